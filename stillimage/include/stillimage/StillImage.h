@@ -1,0 +1,40 @@
+#pragma once
+// Stand-in for the Still Image service through which the driver reaches the scanner.
+//
+// Contract:
+// - StillImage::Create() is the service instance (StiCreateInstance). Any number may exist; they
+//   all see the same devices.
+// - GetDeviceList fills one StiDeviceInfo per device, in a stable order. The devices are
+//   simulated scanners: one per profile file "*.ini" in the folder named by TQ4400_DEVICES
+//   (sorted by file name), else one built-in "TQ4400" by maker "QYX" on USB with a 135 carrier.
+// - CreateDevice(internalName, mode) gives a StiDevice or kNotFound; a device that is
+//   disconnected (unplugged) is not found either, until it is back.
+// - StiDevice::LockDevice(timeoutMs) / UnLockDevice: exclusive across processes (flock on a lock
+//   file in the temp folder); a device locked elsewhere gives kDeviceLocked after the time-out.
+// - StiDevice::Escape(function, in, inSize, out, outSize, &returned): 0x1001 monitor block,
+//   0x1002 control block, 0x1003 status or read block, 0x1004 identity (144 bytes, no input).
+//   Returns kOk or a failure code; kDeviceNotConnected (0x8007048F) when the device vanished,
+//   after which the device must be created again.
+// - Tests reach the simulator behind a device through stillimage/SimulatedDevices.h.
+
+#include <stillimage/StiDevice.h>
+#include <stillimage/StiDeviceInfo.h>
+#include <stillimage/StiTypes.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace stillimage {
+
+class StillImage
+{
+public:
+    static std::unique_ptr<StillImage> Create();
+
+    HRESULT GetDeviceList(std::vector<StiDeviceInfo>& devices) const;
+    HRESULT CreateDevice(const std::u16string& internalName, std::uint32_t mode,
+                         std::unique_ptr<StiDevice>& device) const;
+};
+
+} // namespace stillimage
