@@ -1,0 +1,142 @@
+#pragma once
+
+#include <cstdarg>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "runtime/TracerString.h"
+
+class CTracerEntry;
+class CTracerExclusions;
+class CTracerQueue;
+class CTracerThread;
+
+// Entry levels; the value is stored in each entry and picks its header tag.
+enum eTracerNiveau : int
+{
+    TRACE_CONFIG = 0,
+    TRACE_INFO = 1,
+    TRACE_DEBUG = 2,
+    TRACE_WARNING = 3,
+    TRACE_ERROR = 4,
+    TRACE_ABORT = 5,
+};
+
+// Header parts, as numbered by CTracer::EstEnTete.
+enum eTracerEnTete : int
+{
+    ENTETE_DATE = 0,
+    ENTETE_TIME = 1,
+    ENTETE_TYPE = 2,
+    ENTETE_ORIGIN = 3,
+    ENTETE_THREAD = 4,
+    ENTETE_LINE = 5,
+    ENTETE_PATH = 6,
+    ENTETE_FILENAME = 7,
+};
+
+// The diagnostic log of the module: entries wait in a ring and are written as
+// context in front of any warning, error or abort; text goes to dated,
+// numbered files under the data root, rotated past a maximum size.
+class CTracer
+{
+public:
+    static constexpr std::size_t TAILLE_MAX_TAMPON = 0x80000;
+
+    // An empty base name takes the program's name, an empty settings file
+    // "Tracer.ini" in the data root; relative paths are taken under the data root.
+    CTracer(const char* baseName, const char* settingsFile, bool writerThread, bool reserved, int filesKept,
+            int maxFileSize);
+    virtual ~CTracer();
+
+    CTracer(const CTracer&) = delete;
+    CTracer& operator=(const CTracer&) = delete;
+
+    void Flush();
+
+    // Builds one entry and traces it; the level functions below land here.
+    void AjouteEntree(int level, const char* origin, const char* file, int line, const char* format, va_list args);
+
+    bool EstEnTete(int part) const;
+    bool EstLxVersion() const { return m_bLxVersion; }
+    bool EstAffiche(int level) const;
+
+    // The log file now in use (full path), empty before the first opening.
+    std::string Donne_NomFichier() const;
+    std::string Donne_NomFichierIni() const;
+
+private:
+    friend class CTracerThread;
+
+    void OuvreFichier();
+    void Lecture_INI();
+    void Sauvegarde_INI();
+    bool SupprimePlusAncien(int allowed);
+    void EcritSeparateur();
+    void TraceConfiguration();
+    void LitExclusions();
+    void AjouteExclusion(const char* word);
+    void Trace(std::unique_ptr<CTracerEntry> entry);
+    void Ecrit(std::unique_ptr<CTracerEntry> entry, bool forced);
+    bool EstAffichable(const CTracerEntry& entry) const;
+    void AjouteTexte(const CTracerEntry& entry);
+    void FermeFichier();
+    std::string ResoutBase() const;
+
+    mutable std::recursive_mutex m_Verrou;
+
+    bool m_bOutputVisual = false;
+    bool m_bShowConfig = true;
+    bool m_bShowInfo = true;
+    bool m_bShowDebug = false;
+    bool m_bShowWarning = true;
+    bool m_bShowError = true;
+    bool m_bShowAbort = true;
+    bool m_bHeaderDate = true;
+    bool m_bHeaderTime = true;
+    bool m_bHeaderType = true;
+    bool m_bHeaderOrigin = true;
+    bool m_bHeaderThread = false;
+    bool m_bHeaderLine = true;
+    bool m_bHeaderPath = false;
+    bool m_bHeaderFilename = true;
+    bool m_bLxVersion = false;
+
+    std::FILE* m_pFichier = nullptr;
+    CTracerString m_Tampon;
+    CTracerString m_TexteExclusions;
+    std::unique_ptr<CTracerExclusions> m_pExclusions;
+    std::unique_ptr<CTracerThread> m_pThread;
+    std::unique_ptr<CTracerQueue> m_pQueue;
+
+    std::string m_strBase;
+    std::string m_strFichierIni;
+    bool m_bThread;
+    bool m_bReserve;
+    std::string m_strNomFichier;
+    int m_nFichiersGardes;
+    int32_t m_nTailleMax;
+};
+
+// The module's current tracer, or null when the module has none.
+CTracer* GetTracer();
+// Makes the given tracer current (null clears it); returns it.
+CTracer* SetTracer(CTracer* tracer);
+
+// Level functions: a null tracer makes them do nothing. Callers pass
+// __FILE__ and __LINE__ of the call: GetTracer(), "ScanScsi", __FILE__, __LINE__, "...".
+void TraceConfig(CTracer* tracer, const char* origin, const char* file, int line, const char* format, ...)
+    __attribute__((format(printf, 5, 6)));
+void TraceInfo(CTracer* tracer, const char* origin, const char* file, int line, const char* format, ...)
+    __attribute__((format(printf, 5, 6)));
+void TraceDebug(CTracer* tracer, const char* origin, const char* file, int line, const char* format, ...)
+    __attribute__((format(printf, 5, 6)));
+void TraceWarning(CTracer* tracer, const char* origin, const char* file, int line, const char* format, ...)
+    __attribute__((format(printf, 5, 6)));
+void TraceError(CTracer* tracer, const char* origin, const char* file, int line, const char* format, ...)
+    __attribute__((format(printf, 5, 6)));
+void TraceAbort(CTracer* tracer, const char* origin, const char* file, int line, const char* format, ...)
+    __attribute__((format(printf, 5, 6)));
