@@ -1,0 +1,72 @@
+#pragma once
+
+#include "platform/win_types.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+// Private-profile (INI) files with the Win32 semantics the suite relies on:
+// sections and keys match case-insensitively, the first match wins, values are
+// trimmed and lose one pair of surrounding quotes, a missing file reads as an
+// empty one. Files are read as bytes, so any content loads without harm.
+//
+// Every write is a read-modify-write under an exclusive flock on a lock file
+// beside the target (".<name>.lock", shared by every process), and replaces
+// the file through a temp file + rename, so a concurrent writer or a crash
+// never loses a key. Parsed files are cached per process and re-read when the
+// file changes on disk (inode, size and modification time).
+//
+// Paths may use '\' or '/'. A same-named section appearing twice reads as one
+// section: its keys in file order, the first of a duplicated key winning.
+namespace platform
+{
+
+using ProfilePairs = std::vector<std::pair<std::string, std::string>>;
+
+// The value of key in section, or nothing when the file, section or key is missing.
+std::optional<std::string> profile_read(std::string_view path, std::string_view section,
+                                        std::string_view key);
+
+// Writes key=value, creating the file and the section when needed; a null value
+// deletes the key. False when the folder is missing, the names cannot be stored
+// (a line break in any name or value, ']' in a section, '=' in a key) or the
+// file cannot be replaced.
+bool profile_write(std::string_view path, std::string_view section, std::string_view key,
+                   const char* value);
+
+// Removes every occurrence of the section with its keys and comments.
+bool profile_delete_section(std::string_view path, std::string_view section);
+
+// Section names in file order, each once.
+std::vector<std::string> profile_sections(std::string_view path);
+
+// Key names of a section in file order, each once.
+std::vector<std::string> profile_keys(std::string_view path, std::string_view section);
+
+// Key/value pairs of a section in file order, values as profile_read gives them.
+ProfilePairs profile_section(std::string_view path, std::string_view section);
+
+// Forgets the cached copy of one file (the next read parses it again).
+void profile_flush(std::string_view path);
+
+} // namespace platform
+
+// The Win32-shaped calls, with their buffer, truncation and return rules.
+// Null section or key in GetPrivateProfileStringA lists section or key names
+// as a double-null-terminated list.
+extern "C" DWORD GetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR defaultValue,
+                                          LPSTR buffer, DWORD size, LPCSTR fileName);
+extern "C" UINT GetPrivateProfileIntA(LPCSTR section, LPCSTR key, INT defaultValue,
+                                      LPCSTR fileName);
+// Null key deletes the section, null value deletes the key; all three null
+// flushes the file's cached copy and returns FALSE, as Win32 does.
+extern "C" BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value,
+                                           LPCSTR fileName);
+extern "C" DWORD GetPrivateProfileSectionNamesA(LPSTR buffer, DWORD size, LPCSTR fileName);
+// "key=value" entries of a section as a double-null-terminated list; an entry
+// that does not fit is left out whole.
+extern "C" DWORD GetPrivateProfileSectionA(LPCSTR section, LPSTR buffer, DWORD size,
+                                           LPCSTR fileName);

@@ -1,0 +1,242 @@
+#include "platform/profile.h"
+
+#include "profile_cache.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace platform
+{
+namespace
+{
+
+std::shared_ptr<const ProfileDocument> load(std::string_view path)
+{
+    return ProfileCache::instance().load(std::string(path));
+}
+
+bool storable(std::string_view text)
+{
+    return text.find_first_of("\r\n") == std::string_view::npos;
+}
+
+} // namespace
+
+std::optional<std::string> profile_read(std::string_view path, std::string_view section,
+                                        std::string_view key)
+{
+    auto doc = load(path);
+    const auto* entry = doc->find(section, key);
+    if (!entry)
+        return std::nullopt;
+    return std::string(strip_quotes(entry->value));
+}
+
+bool profile_write(std::string_view path, std::string_view section, std::string_view key,
+                   const char* value)
+{
+    // A line break, a ']' in a section or a '=' in a key would store other keys than the caller's.
+    std::string_view name = trim_blanks(section);
+    std::string_view field = trim_blanks(key);
+    if (path.empty() || name.empty() || field.empty() || !storable(name) || !storable(field) ||
+        name.find(']') != std::string_view::npos || field.find('=') != std::string_view::npos ||
+        field.front() == '[' || field.front() == ';')
+        return false;
+    if (value && !storable(value))
+        return false;
+    return ProfileCache::instance().modify(std::string(path), [&](ProfileDocument& doc) {
+        return value ? doc.set(name, field, value) : doc.removeKey(name, field);
+    });
+}
+
+bool profile_delete_section(std::string_view path, std::string_view section)
+{
+    if (path.empty())
+        return false;
+    return ProfileCache::instance().modify(
+        std::string(path), [&](ProfileDocument& doc) { return doc.removeSection(section); });
+}
+
+std::vector<std::string> profile_sections(std::string_view path)
+{
+    return load(path)->sectionNames();
+}
+
+std::vector<std::string> profile_keys(std::string_view path, std::string_view section)
+{
+    std::vector<std::string> keys;
+    for (const auto* entry : load(path)->entries(section))
+        keys.push_back(entry->key);
+    return keys;
+}
+
+ProfilePairs profile_section(std::string_view path, std::string_view section)
+{
+    ProfilePairs pairs;
+    for (const auto* entry : load(path)->entries(section))
+        pairs.emplace_back(entry->key, std::string(strip_quotes(entry->value)));
+    return pairs;
+}
+
+void profile_flush(std::string_view path)
+{
+    ProfileCache::instance().forget(std::string(path));
+}
+
+} // namespace platform
+
+namespace
+{
+
+using platform::ProfileDocument;
+
+// Copies a value with the Win32 rule: at most size - 1 bytes, always terminated.
+DWORD copy_value(std::string_view value, LPSTR buffer, DWORD size)
+{
+    std::size_t n = std::min<std::size_t>(value.size(), size - 1);
+    std::memcpy(buffer, value.data(), n);
+    buffer[n] = '\0';
+    return static_cast<DWORD>(n);
+}
+
+// A double-null list; when it does not fit, the last string is cut (or, with
+// wholeOnly, left out) and the result is size - 2.
+DWORD copy_list(const std::vector<std::string>& items, LPSTR buffer, DWORD size, bool wholeOnly)
+{
+    if (size < 2) {
+        buffer[0] = '\0';
+        return 0;
+    }
+    std::size_t used = 0;
+    for (const auto& item : items) {
+        if (used + item.size() + 2 <= size) {
+            std::memcpy(buffer + used, item.data(), item.size());
+            used += item.size();
+            buffer[used++] = '\0';
+            continue;
+        }
+        if (!wholeOnly) {
+            std::size_t room = size - 2 - used;
+            std::memcpy(buffer + used, item.data(), room);
+            used += room;
+        }
+        buffer[used] = '\0';
+        if (used + 1 < size)
+            buffer[used + 1] = '\0';
+        buffer[size - 2] = '\0';
+        buffer[size - 1] = '\0';
+        return size - 2;
+    }
+    buffer[used] = '\0';
+    if (used == 0)
+        buffer[1] = '\0';
+    return static_cast<DWORD>(used == 0 ? 0 : used);
+}
+
+std::vector<std::string> key_names(const ProfileDocument& doc, std::string_view section)
+{
+    std::vector<std::string> keys;
+    for (const auto* entry : doc.entries(section))
+        keys.push_back(entry->key);
+    return keys;
+}
+
+} // namespace
+
+extern "C" DWORD GetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR defaultValue,
+                                          LPSTR buffer, DWORD size, LPCSTR fileName)
+{
+    if (!buffer || size == 0)
+        return 0;
+    try {
+        auto doc = platform::ProfileCache::instance().load(fileName ? fileName : "");
+        if (!section)
+            return copy_list(doc->sectionNames(), buffer, size, false);
+        if (!key)
+            return copy_list(key_names(*doc, section), buffer, size, false);
+        if (const auto* entry = doc->find(section, key))
+            return copy_value(platform::strip_quotes(entry->value), buffer, size);
+        // Win32 drops trailing blanks of the default.
+        std::string_view fallback = defaultValue ? defaultValue : "";
+        while (!fallback.empty() && fallback.back() == ' ')
+            fallback.remove_suffix(1);
+        return copy_value(fallback, buffer, size);
+    } catch (...) {
+        buffer[0] = '\0';
+        return 0;
+    }
+}
+
+extern "C" UINT GetPrivateProfileIntA(LPCSTR section, LPCSTR key, INT defaultValue, LPCSTR fileName)
+{
+    if (!section || !key || !fileName)
+        return static_cast<UINT>(defaultValue);
+    try {
+        auto value = platform::profile_read(fileName, section, key);
+        if (!value || value->empty())
+            return static_cast<UINT>(defaultValue);
+        // Leading decimal digits with an optional sign; none gives 0.
+        const char* text = value->c_str();
+        bool negative = *text == '-';
+        if (*text == '-' || *text == '+')
+            ++text;
+        unsigned long long number = 0;
+        for (; *text >= '0' && *text <= '9'; ++text)
+            number = (number * 10 + static_cast<unsigned>(*text - '0')) & 0xFFFFFFFFull;
+        UINT result = static_cast<UINT>(number);
+        return negative ? 0u - result : result;
+    } catch (...) {
+        return static_cast<UINT>(defaultValue);
+    }
+}
+
+extern "C" BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR fileName)
+{
+    if (!fileName)
+        return FALSE;
+    try {
+        if (!section && !key && !value) {
+            platform::profile_flush(fileName);
+            return FALSE;
+        }
+        if (!section)
+            return FALSE;
+        if (!key)
+            return platform::profile_delete_section(fileName, section) ? TRUE : FALSE;
+        return platform::profile_write(fileName, section, key, value) ? TRUE : FALSE;
+    } catch (...) {
+        return FALSE;
+    }
+}
+
+extern "C" DWORD GetPrivateProfileSectionNamesA(LPSTR buffer, DWORD size, LPCSTR fileName)
+{
+    if (!buffer || size == 0)
+        return 0;
+    try {
+        return copy_list(platform::profile_sections(fileName ? fileName : ""), buffer, size, false);
+    } catch (...) {
+        buffer[0] = '\0';
+        return 0;
+    }
+}
+
+extern "C" DWORD GetPrivateProfileSectionA(LPCSTR section, LPSTR buffer, DWORD size, LPCSTR fileName)
+{
+    if (!buffer || size == 0)
+        return 0;
+    try {
+        if (!section || !fileName) {
+            copy_list({}, buffer, size, true);
+            return 0;
+        }
+        auto doc = platform::ProfileCache::instance().load(fileName);
+        std::vector<std::string> lines;
+        for (const auto* entry : doc->entries(section))
+            lines.push_back(entry->hasEquals ? entry->key + "=" + entry->value : entry->key);
+        return copy_list(lines, buffer, size, true);
+    } catch (...) {
+        buffer[0] = '\0';
+        return 0;
+    }
+}

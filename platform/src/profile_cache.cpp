@@ -1,0 +1,230 @@
+#include "profile_cache.h"
+
+#include "platform/paths.h"
+
+#include <cerrno>
+#include <filesystem>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
+namespace platform
+{
+namespace
+{
+
+ProfileCache::Stamp stamp_of(const struct stat& st)
+{
+    ProfileCache::Stamp stamp;
+    stamp.exists = true;
+    stamp.device = st.st_dev;
+    stamp.inode = st.st_ino;
+    stamp.size = static_cast<unsigned long long>(st.st_size);
+    stamp.mtimeSec = st.st_mtim.tv_sec;
+    stamp.mtimeNsec = st.st_mtim.tv_nsec;
+    stamp.ctimeSec = st.st_ctim.tv_sec;
+    stamp.ctimeNsec = st.st_ctim.tv_nsec;
+    return stamp;
+}
+
+ProfileCache::Stamp stamp_path(const std::string& path)
+{
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return {};
+    return stamp_of(st);
+}
+
+// Closes a descriptor on every path out.
+class Fd
+{
+public:
+    explicit Fd(int fd) : m_fd(fd) {}
+    ~Fd()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    int get() const { return m_fd; }
+    int release()
+    {
+        int fd = m_fd;
+        m_fd = -1;
+        return fd;
+    }
+
+private:
+    int m_fd;
+};
+
+enum class ReadResult { Ok, Missing, Failed };
+
+// Reads the whole file through one descriptor, so stamp and bytes belong together.
+ReadResult read_file(const std::string& path, std::string& bytes, ProfileCache::Stamp& stamp)
+{
+    bytes.clear();
+    stamp = {};
+    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (fd.get() < 0)
+        return errno == ENOENT || errno == ENOTDIR ? ReadResult::Missing : ReadResult::Failed;
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0)
+        return ReadResult::Failed;
+    if (!S_ISREG(st.st_mode))
+        return ReadResult::Failed;
+    bytes.reserve(static_cast<std::size_t>(st.st_size));
+    char chunk[65536];
+    for (;;) {
+        ssize_t got = ::read(fd.get(), chunk, sizeof chunk);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return ReadResult::Failed;
+        if (got == 0)
+            break;
+        bytes.append(chunk, static_cast<std::size_t>(got));
+    }
+    stamp = stamp_of(st);
+    return ReadResult::Ok;
+}
+
+bool write_all(int fd, const std::string& bytes)
+{
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t put = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put <= 0)
+            return false;
+        done += static_cast<std::size_t>(put);
+    }
+    return true;
+}
+
+// Holds an exclusive flock on the lock file beside the target for its lifetime.
+class WriterLock
+{
+public:
+    explicit WriterLock(const std::string& lockPath)
+        : m_fd(::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666))
+    {
+        if (m_fd.get() < 0)
+            return;
+        int rc;
+        do
+            rc = ::flock(m_fd.get(), LOCK_EX);
+        while (rc != 0 && errno == EINTR);
+        m_locked = rc == 0;
+    }
+    bool locked() const { return m_locked; }
+
+private:
+    Fd m_fd;
+    bool m_locked = false;
+};
+
+constexpr long long kRacyWindowNs = 50'000'000;
+
+std::string cache_key(const std::string& path)
+{
+    std::error_code ec;
+    auto absolute = std::filesystem::absolute(path, ec);
+    return ec ? path : absolute.lexically_normal().string();
+}
+
+} // namespace
+
+ProfileCache& ProfileCache::instance()
+{
+    static ProfileCache cache;
+    return cache;
+}
+
+void ProfileCache::store(const std::string& key, const Stamp& stamp,
+                         std::shared_ptr<const ProfileDocument> doc)
+{
+    struct timespec now {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    long long age = (now.tv_sec - stamp.mtimeSec) * 1000000000LL + (now.tv_nsec - stamp.mtimeNsec);
+    bool racy = stamp.exists && age < kRacyWindowNs;
+    std::lock_guard lock(m_mutex);
+    m_files[key] = Cached{stamp, std::move(doc), racy};
+}
+
+std::shared_ptr<const ProfileDocument> ProfileCache::load(const std::string& rawPath)
+{
+    std::string path = normalise_separators(rawPath);
+    if (path.empty())
+        return std::make_shared<const ProfileDocument>();
+    std::string key = cache_key(path);
+    Stamp now = stamp_path(path);
+    {
+        std::lock_guard lock(m_mutex);
+        auto it = m_files.find(key);
+        if (it != m_files.end() && it->second.stamp == now && !it->second.racy)
+            return it->second.doc;
+    }
+    std::string bytes;
+    Stamp stamp;
+    ReadResult result = read_file(path, bytes, stamp);
+    auto doc = std::make_shared<const ProfileDocument>(ProfileDocument::parse(bytes));
+    if (result == ReadResult::Failed)
+        return doc; // not cached: an unreadable file is tried again next time
+    store(key, stamp, doc);
+    return doc;
+}
+
+bool ProfileCache::modify(const std::string& rawPath, const std::function<bool(ProfileDocument&)>& edit)
+{
+    std::filesystem::path path(normalise_separators(rawPath));
+    if (path.filename().empty())
+        return false;
+    std::filesystem::path folder = path.parent_path();
+    if (folder.empty())
+        folder = ".";
+    std::string name = path.filename().string();
+    WriterLock writer((folder / ("." + name + ".lock")).string());
+    if (!writer.locked())
+        return false;
+
+    std::string bytes;
+    Stamp stamp;
+    ReadResult result = read_file(path.string(), bytes, stamp);
+    if (result == ReadResult::Failed)
+        return false; // never replace a file we could not read
+    ProfileDocument doc = ProfileDocument::parse(bytes);
+    std::string key = cache_key(path.string());
+    if (!edit(doc)) {
+        store(key, stamp, std::make_shared<const ProfileDocument>(std::move(doc)));
+        return true;
+    }
+
+    std::string temp = (folder / ("." + name + "." + std::to_string(::getpid()) + ".tmp")).string();
+    Fd out(::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+    if (out.get() < 0)
+        return false;
+    struct stat old {};
+    if (result == ReadResult::Ok && ::stat(path.c_str(), &old) == 0)
+        ::fchmod(out.get(), old.st_mode & 07777);
+    bool written = write_all(out.get(), doc.serialise());
+    written = ::close(out.release()) == 0 && written;
+    if (!written || ::rename(temp.c_str(), path.c_str()) != 0) {
+        ::unlink(temp.c_str());
+        return false;
+    }
+    store(key, stamp_path(path.string()), std::make_shared<const ProfileDocument>(std::move(doc)));
+    return true;
+}
+
+void ProfileCache::forget(const std::string& path)
+{
+    std::lock_guard lock(m_mutex);
+    m_files.erase(cache_key(normalise_separators(path)));
+}
+
+} // namespace platform

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace platform
+{
+
+// One INI file as lines, kept byte for byte so that a write changes only the
+// lines it must; the section and key index is rebuilt after every change.
+class ProfileDocument
+{
+public:
+    struct Entry
+    {
+        std::string key;
+        std::string lowerKey;
+        std::string value; // trimmed, quotes kept
+        bool hasEquals = true;
+        std::size_t line = 0;
+    };
+
+    struct Section
+    {
+        std::string name;
+        std::size_t header = 0; // line of "[name]"
+        std::size_t end = 0;    // first line after the section
+        std::vector<Entry> entries;
+    };
+
+    static ProfileDocument parse(std::string_view bytes);
+    std::string serialise() const;
+
+    // Value of the first matching key in any section of that name (trimmed, quotes kept).
+    const Entry* find(std::string_view section, std::string_view key) const;
+    bool hasSection(std::string_view section) const;
+    std::vector<std::string> sectionNames() const;
+    // Entries of every same-named section in file order, a duplicated key once.
+    std::vector<const Entry*> entries(std::string_view section) const;
+
+    // Return whether the document changed.
+    bool set(std::string_view section, std::string_view key, std::string_view value);
+    bool removeKey(std::string_view section, std::string_view key);
+    bool removeSection(std::string_view section);
+
+private:
+    void reindex();
+    const std::vector<std::size_t>* sectionsNamed(std::string_view section) const;
+
+    std::string m_bom;
+    std::string m_eol = "\n";
+    std::vector<std::string> m_lines;
+    std::vector<Section> m_sections;
+    std::unordered_map<std::string, std::vector<std::size_t>> m_byName; // lower-case name -> sections
+};
+
+std::string to_lower_ascii(std::string_view text);
+std::string_view trim_blanks(std::string_view text);
+// Win32 drops one pair of matching single or double quotes around a value.
+std::string_view strip_quotes(std::string_view value);
+
+} // namespace platform
