@@ -26,3 +26,7 @@ using LPCSTR = const char*;
 #endif
 
 inline constexpr DWORD INFINITE = 0xFFFFFFFFu;
+
+// A client window as the platform's window registry knows it (opaque).
+struct HWND__;
+using HWND = HWND__*;
