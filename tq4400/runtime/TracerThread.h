@@ -1,0 +1,25 @@
+#pragma once
+
+#include <atomic>
+#include <thread>
+
+class CTracer;
+
+// Writes a tracer's buffer to its file about once a second, at idle priority,
+// so that callers never wait for the disk.
+class CTracerThread
+{
+public:
+    explicit CTracerThread(CTracer* tracer);
+    virtual ~CTracerThread();
+
+    CTracerThread(const CTracerThread&) = delete;
+    CTracerThread& operator=(const CTracerThread&) = delete;
+
+private:
+    void Boucle();
+
+    CTracer* m_pTracer;
+    std::atomic<bool> m_bStop{false};
+    std::thread m_Thread;
+};

@@ -1,0 +1,167 @@
+#include "runtime/TracerString.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdarg>
+#include <string>
+
+namespace
+{
+
+std::size_t Estime(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    const std::size_t estimate = CTracerString::EstimeLongueurFormat(format, args);
+    va_end(args);
+    return estimate;
+}
+
+} // namespace
+
+TEST(TracerStringGrowth, ShortTextStaysInline)
+{
+    CTracerString text;
+    text.Affecte(std::string(1022, 'a').c_str());
+    text.AjouteCaractere('b');
+    EXPECT_EQ(text.Longueur(), 1023u);
+    EXPECT_FALSE(text.EstSurTas());
+    EXPECT_EQ(text.Capacite(), 1024u);
+}
+
+TEST(TracerStringGrowth, CharacterPastInlineCapacityMovesToHeap)
+{
+    CTracerString text;
+    text.Affecte(std::string(1023, 'a').c_str());
+    EXPECT_FALSE(text.EstSurTas());
+    text.AjouteCaractere('b');
+    EXPECT_TRUE(text.EstSurTas());
+    EXPECT_EQ(text.Capacite(), 4096u);
+    EXPECT_EQ(text.Longueur(), 1024u);
+    EXPECT_EQ(text.Caractere(1023), 'b');
+    EXPECT_EQ(text.Texte()[1024], '\0');
+}
+
+struct ReserveCase
+{
+    std::size_t asked;
+    std::size_t capacity;
+};
+
+class TracerStringReserve : public testing::TestWithParam<ReserveCase>
+{
+};
+
+TEST_P(TracerStringReserve, GrowsFourfold)
+{
+    CTracerString text;
+    text.Affecte("keep");
+    text.Reserve(GetParam().asked);
+    EXPECT_EQ(text.Capacite(), GetParam().capacity);
+    EXPECT_STREQ(text.Texte(), "keep");
+}
+
+INSTANTIATE_TEST_SUITE_P(Capacities, TracerStringReserve,
+                         testing::Values(ReserveCase{1024, 1024}, ReserveCase{1025, 4096}, ReserveCase{5000, 16384},
+                                         ReserveCase{70000, 262144}, ReserveCase{262145, 1048576}),
+                         [](const auto& info) { return "Asked" + std::to_string(info.param.asked); });
+
+TEST(TracerStringText, ZeroCharacterAppendsNothing)
+{
+    CTracerString text("ab");
+    text.AjouteCaractere('\0');
+    EXPECT_EQ(text.Longueur(), 2u);
+}
+
+TEST(TracerStringText, CharacterAtOrPastLengthIsZero)
+{
+    CTracerString text("ab");
+    EXPECT_EQ(text.Caractere(1), 'b');
+    EXPECT_EQ(text.Caractere(2), '\0');
+    EXPECT_EQ(text.Caractere(5000), '\0');
+}
+
+TEST(TracerStringText, AffecteCopiesVerbatim)
+{
+    CTracerString text("old");
+    text.Affecte("100% sure");
+    EXPECT_STREQ(text.Texte(), "100% sure");
+    text.Affecte(nullptr);
+    EXPECT_EQ(text.Longueur(), 0u);
+}
+
+TEST(TracerStringFormat, AppendsFormattedText)
+{
+    CTracerString text("a=%d", 5);
+    text.AppendFormat(" b=%s c=%05.1f", "x", 2.25);
+    EXPECT_STREQ(text.Texte(), "a=5 b=x c=002.2");
+}
+
+TEST(TracerStringFormat, TextLongerThanEstimateIsStoredWhole)
+{
+    CTracerString text;
+    text.AppendFormat("%f", 1e300);
+    const std::string expected = std::to_string(1e300);
+    EXPECT_EQ(std::string(text.Texte()), expected);
+    EXPECT_EQ(text.Longueur(), expected.size());
+}
+
+TEST(TracerStringFormat, LongFormattedTextMovesToHeap)
+{
+    const std::string big(5000, 'z');
+    CTracerString text("[%s]", big.c_str());
+    EXPECT_EQ(text.Longueur(), 5002u);
+    EXPECT_EQ(text.Capacite(), 16384u);
+}
+
+TEST(TracerStringFormat, NullStringArgumentIsPrintedSafely)
+{
+    const char* none = nullptr;
+    CTracerString text;
+    text.AppendFormat("<%s>", none);
+    EXPECT_STREQ(text.Texte(), "<(null)>");
+}
+
+TEST(TracerStringEstimate, MissingFormatGivesZero)
+{
+    EXPECT_EQ(Estime(nullptr), 0u);
+}
+
+TEST(TracerStringEstimate, PlainCharactersCountOneEachPlusTerminator)
+{
+    EXPECT_EQ(Estime("abc"), 4u);
+    EXPECT_EQ(Estime(""), 1u);
+}
+
+TEST(TracerStringEstimate, StringPrecisionCapsTheLength)
+{
+    EXPECT_EQ(Estime("%.3s", "abcdef"), 1u + 3u);
+    EXPECT_EQ(Estime("%s", "abcdef"), 1u + 6u);
+}
+
+TEST(TracerStringEstimate, DecimalWidthAboveBaseWins)
+{
+    EXPECT_EQ(Estime("%10d", 1), 1u + 23u);
+    EXPECT_EQ(Estime("%30d", 1), 1u + 30u);
+    EXPECT_EQ(Estime("%.40d", 1), 1u + 40u);
+    EXPECT_EQ(Estime("%x", 1u), 1u + 19u);
+    EXPECT_EQ(Estime("%c", 'a'), 1u + 1u);
+    EXPECT_EQ(Estime("%g", 1.0), 1u + 28u);
+}
+
+TEST(TracerStringEstimate, StarWidthIsTakenBeforeTheValue)
+{
+    EXPECT_EQ(Estime("%*d|%s", 40, 7, "abcd"), 1u + 40u + 1u + 4u);
+}
+
+TEST(TracerStringEstimate, SizedConversionUsesItsWholeArgument)
+{
+    EXPECT_EQ(Estime("%I64d%s", static_cast<long long>(1) << 40, "xy"), 1u + 23u + 2u);
+    EXPECT_EQ(Estime("%lld%s", static_cast<long long>(1) << 40, "xy"), 1u + 23u + 2u);
+}
+
+TEST(TracerStringEstimate, PercentPairCountsOneAndLonePercentNothing)
+{
+    EXPECT_EQ(Estime("%%%s", "abc"), 1u + 1u + 3u);
+    EXPECT_EQ(Estime("ab%"), 1u + 2u);
+}

@@ -1,0 +1,463 @@
+#include "runtime/Tracer.h"
+#include "runtime/TracerOrigine.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <ctime>
+#include <filesystem>
+#include <memory>
+#include <regex>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "platform/profile.h"
+#include "RuntimeTestSupport.h"
+
+namespace fs = std::filesystem;
+
+namespace
+{
+
+const std::string SEPARATOR(87, '=');
+
+std::string Today()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char date[16];
+    std::strftime(date, sizeof date, "%Y-%m-%d", &local);
+    return date;
+}
+
+class TracerTest : public testing::Test
+{
+protected:
+    fs::path Settings() const { return m_Root.Path() / "Parametres" / "Tracer.ini"; }
+    fs::path LogFile(int index) const
+    {
+        char name[64];
+        std::snprintf(name, sizeof name, "Test_%s_%05d.log", Today().c_str(), index);
+        return m_Root.Path() / "Logs" / name;
+    }
+
+    void Set(const char* key, const char* value)
+    {
+        fs::create_directories(Settings().parent_path());
+        ASSERT_TRUE(platform::profile_write(Settings().string(), "Tracer", key, value));
+    }
+
+    // Header reduced to the level tag and the origin, so lines compare exactly.
+    void ShortHeader()
+    {
+        for (const char* key : {"Header_Date", "Header_Time", "Header_Filename", "Header_Line"})
+            Set(key, "0");
+    }
+
+    std::unique_ptr<CTracer> Make(bool writerThread = false, int filesKept = 20, int maxSize = 4194304)
+    {
+        return std::make_unique<CTracer>("Logs\\Test", "Parametres\\Tracer.ini", writerThread, false, filesKept,
+                                         maxSize);
+    }
+
+    // Lines without the blanks that align them on the module's widest prefix.
+    std::vector<std::string> Lines(int index = 0) const
+    {
+        auto lines = SplitLines(ReadText(LogFile(index)));
+        for (auto& line : lines)
+            line.erase(0, line.find_first_not_of(' ') == std::string::npos ? 0 : line.find_first_not_of(' '));
+        return lines;
+    }
+
+    TempRoot m_Root;
+};
+
+} // namespace
+
+TEST_F(TracerTest, FreshTracerWritesOnlyTheSeparator)
+{
+    auto tracer = Make();
+    EXPECT_EQ(tracer->Donne_NomFichier(), LogFile(0).string());
+    EXPECT_EQ(ReadText(LogFile(0)), SEPARATOR + "\n");
+}
+
+TEST_F(TracerTest, OpeningWritesEverySettingBack)
+{
+    auto tracer = Make();
+    const auto keys = platform::profile_keys(Settings().string(), "Tracer");
+    const std::vector<std::string> expected = {"LX_Version",    "Show_Debug",    "Show_Info",   "Show_Warning",
+                                               "Output_Visual", "Header_Date",   "Header_Time", "Header_Type",
+                                               "Header_Origin", "Header_Thread", "Header_Line", "Header_Path",
+                                               "Header_Filename", "Exclude_Origine"};
+    EXPECT_EQ(keys, expected);
+    EXPECT_EQ(platform::profile_read(Settings().string(), "Tracer", "Show_Info"), "1");
+    EXPECT_EQ(platform::profile_read(Settings().string(), "Tracer", "Show_Debug"), "0");
+}
+
+TEST_F(TracerTest, ConfigurationReportReachesTheFileAtDestruction)
+{
+    ShortHeader();
+    Make().reset();
+    const auto lines = Lines();
+    ASSERT_EQ(lines.size(), 21u);
+    EXPECT_EQ(lines[0], SEPARATOR);
+    EXPECT_EQ(lines[1], "-Cfg Tracer     CTracer::CTracer()");
+    EXPECT_EQ(lines[2], "-Cfg Tracer     CTracer file uses unbuffered output (setvbuf(_IONBF))");
+    EXPECT_EQ(lines[3], "-Cfg Tracer     Software is not an LX version");
+    EXPECT_EQ(lines[4], "-Cfg Tracer     CTracer max file size = 4096Ko");
+    EXPECT_EQ(lines[5], "-Cfg Tracer     CTracer shows events 'Config'");
+    EXPECT_EQ(lines[6], "-Cfg Tracer     CTracer hides events 'Debug'");
+    EXPECT_EQ(lines[11], "-Cfg Tracer     CTracer header omits Date");
+    EXPECT_EQ(lines[13], "-Cfg Tracer     CTracer header includes Type");
+    EXPECT_EQ(lines[15], "-Cfg Tracer     CTracer header omits ThreadId");
+    EXPECT_EQ(lines[19], "-Cfg Tracer     CTracer ignores Visual Trace");
+    EXPECT_EQ(lines[20], "-Inf Tracer     CTracer::~Tracer()");
+}
+
+TEST_F(TracerTest, WarningWritesTheHeldContextInOrderOfArrival)
+{
+    ShortHeader();
+    Set("Show_Warning", "0");
+    Set("Exclude_Origine", "ScanLog");
+    auto tracer = Make();
+    TraceDebug(tracer.get(), "ScanScsi", "a.cpp", 1, "hidden debug");
+    TraceDebug(tracer.get(), "ScanLog", "a.cpp", 2, "excluded debug");
+    TraceInfo(tracer.get(), "ScanScsi", "a.cpp", 3, "info");
+    TraceWarning(tracer.get(), "ScanScsi", "a.cpp", 4, "warning");
+    const auto lines = Lines();
+    ASSERT_GE(lines.size(), 5u);
+    const std::vector<std::string> tail(lines.end() - 4, lines.end());
+    EXPECT_EQ(tail, (std::vector<std::string>{"-Dbg ScanScsi   hidden debug", "-Dbg ScanLog    excluded debug",
+                                              "-Inf ScanScsi   info", "#WRN ScanScsi   warning"}));
+    EXPECT_EQ(lines[0], SEPARATOR);
+    EXPECT_EQ(lines[1], "-Cfg Tracer     CTracer::CTracer()");
+}
+
+TEST_F(TracerTest, ShowDebugWritesEachEntryOneEntryLate)
+{
+    ShortHeader();
+    Set("Show_Debug", "1");
+    auto tracer = Make();
+    const std::size_t before = Lines().size();
+    TraceDebug(tracer.get(), "ScanScsi", "a.cpp", 1, "first");
+    TraceDebug(tracer.get(), "ScanScsi", "a.cpp", 2, "second");
+    auto lines = Lines();
+    // The last configuration line was still waiting in the ring of one.
+    ASSERT_EQ(lines.size(), before + 2);
+    EXPECT_EQ(lines.back(), "-Dbg ScanScsi   first");
+    TraceWarning(tracer.get(), "ScanScsi", "a.cpp", 3, "now");
+    lines = Lines();
+    ASSERT_EQ(lines.size(), before + 4);
+    EXPECT_EQ(lines[before + 2], "-Dbg ScanScsi   second");
+    EXPECT_EQ(lines[before + 3], "#WRN ScanScsi   now");
+}
+
+TEST_F(TracerTest, ExcludedOriginsHoldOutOnlyTheirDebugEntries)
+{
+    ShortHeader();
+    Set("Show_Debug", "1");
+    Set("Exclude_Origine", "ScanScsi;ScanLog;;ScanScsi");
+    auto tracer = Make();
+    TraceDebug(tracer.get(), "ScanScsi", "a.cpp", 1, "scsi debug");
+    TraceInfo(tracer.get(), "ScanLog", "a.cpp", 1, "log info");
+    TraceDebug(tracer.get(), "ScanLog", "a.cpp", 1, "log debug");
+    TraceDebug(tracer.get(), "ScanMode", "a.cpp", 1, "mode debug");
+    TraceInfo(tracer.get(), "ScanMode", "a.cpp", 1, "push");
+    const std::string text = ReadText(LogFile(0));
+    EXPECT_EQ(text.find("scsi debug"), std::string::npos);
+    EXPECT_EQ(text.find("log debug"), std::string::npos);
+    EXPECT_NE(text.find("log info"), std::string::npos);
+    EXPECT_NE(text.find("mode debug"), std::string::npos);
+    const auto lines = Lines();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "-Cfg Tracer     CTracer will exclude 'ScanScsi' Debug events'"),
+              1);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "-Cfg Tracer     CTracer will exclude 'ScanLog' Debug events'"),
+              1);
+}
+
+TEST_F(TracerTest, HiddenInfoIsDroppedWhenPushedOutOfTheRing)
+{
+    ShortHeader();
+    Set("Show_Debug", "1");
+    Set("Show_Info", "0");
+    auto tracer = Make();
+    TraceInfo(tracer.get(), "ScanMode", "a.cpp", 1, "quiet");
+    TraceDebug(tracer.get(), "ScanMode", "a.cpp", 1, "next");
+    TraceDebug(tracer.get(), "ScanMode", "a.cpp", 1, "last");
+    const std::string text = ReadText(LogFile(0));
+    EXPECT_EQ(text.find("quiet"), std::string::npos);
+    EXPECT_NE(text.find("next"), std::string::npos);
+}
+
+TEST_F(TracerTest, FullRingPushesTheOldestOutAfter255NewerEntries)
+{
+    ShortHeader();
+    auto tracer = Make();
+    for (int n = 0; n < 255 - 19; ++n)
+        TraceInfo(tracer.get(), "ScanMode", "a.cpp", 1, "info %d", n);
+    EXPECT_EQ(Lines().size(), 1u);
+    TraceInfo(tracer.get(), "ScanMode", "a.cpp", 1, "one more");
+    const auto lines = Lines();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[1], "-Cfg Tracer     CTracer::CTracer()");
+}
+
+TEST_F(TracerTest, EntryLineCarriesTheHeaderParts)
+{
+    Set("Header_Thread", "1");
+    auto tracer = Make();
+    TraceError(tracer.get(), "ScanScsi", "src.cpp", 42, "value %d%%", 7);
+    const auto lines = Lines();
+    const std::regex shape(R"(^src\.cpp\(42\): *\d{4}-\d\d-\d\d \d\d:\d\d:\d\d #ERR ScanScsi   t\d{4,} value 7%$)");
+    EXPECT_TRUE(std::regex_match(lines.back(), shape)) << lines.back();
+}
+
+TEST_F(TracerTest, PrefixIsPaddedToTheWidestSeenInTheModule)
+{
+    Set("Header_Date", "0");
+    Set("Header_Time", "0");
+    auto tracer = Make();
+    const std::string wide(200, 'w');
+    TraceWarning(tracer.get(), "A", wide.c_str(), 1, "wide");
+    TraceWarning(tracer.get(), "A", "n.cpp", 1, "narrow");
+    const auto lines = Lines();
+    const std::string& narrow = lines.back();
+    EXPECT_EQ(narrow.find("n.cpp(1):"), 0u);
+    EXPECT_EQ(narrow.find("#WRN "), wide.size() + 4);
+}
+
+TEST_F(TracerTest, MessageEndingWithNewlineGetsNoSecondOne)
+{
+    ShortHeader();
+    auto tracer = Make();
+    TraceWarning(tracer.get(), "X", "a.cpp", 1, "ends\n");
+    TraceWarning(tracer.get(), "X", "a.cpp", 1, "%s", "50% %d raw");
+    const auto lines = Lines();
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[lines.size() - 2], "#WRN X          ends");
+    EXPECT_EQ(lines.back(), "#WRN X          50% %d raw");
+}
+
+TEST_F(TracerTest, EmptyOriginShowsTenDots)
+{
+    ShortHeader();
+    auto tracer = Make();
+    TraceWarning(tracer.get(), "", "a.cpp", 1, "loaded");
+    EXPECT_EQ(Lines().back(), "#WRN .......... loaded");
+}
+
+TEST_F(TracerTest, NullTracerIgnoresEveryCall)
+{
+    TraceConfig(nullptr, "X", "a.cpp", 1, "nothing %d", 1);
+    TraceInfo(nullptr, "X", "a.cpp", 1, "nothing");
+    TraceDebug(nullptr, "X", "a.cpp", 1, "nothing");
+    TraceWarning(nullptr, "X", "a.cpp", 1, "nothing");
+    TraceError(nullptr, "X", "a.cpp", 1, "nothing");
+    TraceAbort(nullptr, "X", "a.cpp", 1, "nothing");
+    EXPECT_FALSE(fs::exists(m_Root.Path() / "Logs"));
+}
+
+TEST_F(TracerTest, DestructionClearsTheCurrentTracerOnlyWhenItIsCurrent)
+{
+    auto current = Make();
+    auto other = std::make_unique<CTracer>("Logs\\Other", "Parametres\\Tracer.ini", false, false, 20, 4194304);
+    EXPECT_EQ(SetTracer(current.get()), current.get());
+    EXPECT_EQ(GetTracer(), current.get());
+    other.reset();
+    EXPECT_EQ(GetTracer(), current.get());
+    current.reset();
+    EXPECT_EQ(GetTracer(), nullptr);
+}
+
+TEST_F(TracerTest, LxVersionWritesNothingToTheFile)
+{
+    Set("LX_Version", "1");
+    auto tracer = Make();
+    TraceConfig(tracer.get(), "X", "a.cpp", 1, "config");
+    TraceError(tracer.get(), "X", "a.cpp", 1, "error");
+    tracer->Flush();
+    tracer.reset();
+    EXPECT_TRUE(fs::exists(LogFile(0)));
+    EXPECT_EQ(ReadText(LogFile(0)), "");
+}
+
+TEST_F(TracerTest, FileGrownPastTheMaximumRotatesAtTheNextFlush)
+{
+    ShortHeader();
+    Set("Show_Debug", "1");
+    auto tracer = Make(false, 20, 4096);
+    while (fs::file_size(LogFile(0)) <= 4096)
+        TraceWarning(tracer.get(), "X", "a.cpp", 1, "%s", std::string(100, 'r').c_str());
+    EXPECT_EQ(tracer->Donne_NomFichier(), LogFile(1).string());
+    TraceWarning(tracer.get(), "X", "a.cpp", 1, "in the new file");
+    EXPECT_EQ(Lines(1).back(), "#WRN X          in the new file");
+}
+
+TEST_F(TracerTest, FileAtExactlyTheMaximumStaysInUse)
+{
+    ShortHeader();
+    const int size = static_cast<int>(SEPARATOR.size() + 1);
+    auto tracer = Make(false, 20, size);
+    tracer->Flush();
+    EXPECT_EQ(fs::file_size(LogFile(0)), static_cast<std::uintmax_t>(size));
+    EXPECT_EQ(tracer->Donne_NomFichier(), LogFile(0).string());
+}
+
+TEST_F(TracerTest, OpeningKeepsFilesKeptMinusOneOlderFiles)
+{
+    fs::create_directories(m_Root.Path() / "Logs");
+    const auto base = fs::file_time_type::clock::now() - std::chrono::hours(100);
+    for (int n = 0; n < 25; ++n)
+    {
+        const fs::path old = m_Root.Path() / "Logs" / ("Test_2001-01-01_" + std::to_string(10000 + n) + ".log");
+        std::ofstream(old) << "old";
+        fs::last_write_time(old, base + std::chrono::hours(n));
+    }
+    std::ofstream(m_Root.Path() / "Logs" / "Other_2001-01-01_00000.log") << "keep";
+    auto tracer = Make();
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(m_Root.Path() / "Logs"))
+        left.push_back(entry.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left.size(), 21u);
+    EXPECT_EQ(left.front(), "Other_2001-01-01_00000.log");
+    EXPECT_EQ(left[1], "Test_2001-01-01_10006.log");
+}
+
+TEST_F(TracerTest, FilesKeptBelowTwoKeepsTwo)
+{
+    fs::create_directories(m_Root.Path() / "Logs");
+    for (int n = 0; n < 3; ++n)
+        std::ofstream(m_Root.Path() / "Logs" / ("Test_2001-01-01_0000" + std::to_string(n) + ".log")) << "old";
+    auto tracer = Make(false, 1);
+    int count = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(m_Root.Path() / "Logs"))
+        ++count;
+    EXPECT_EQ(count, 2);
+}
+
+TEST_F(TracerTest, NextFreeIndexOfTheDayIsChosen)
+{
+    fs::create_directories(m_Root.Path() / "Logs");
+    std::ofstream(LogFile(0)) << "";
+    std::ofstream(LogFile(1)) << "";
+    auto tracer = Make();
+    EXPECT_EQ(tracer->Donne_NomFichier(), LogFile(2).string());
+}
+
+TEST_F(TracerTest, EmptyNamesTakeTheProgramAndTheRootSettings)
+{
+    auto tracer = std::make_unique<CTracer>("", "", false, false, 20, 4194304);
+    EXPECT_EQ(tracer->Donne_NomFichierIni(), (m_Root.Path() / "Tracer.ini").string());
+    EXPECT_TRUE(fs::exists(m_Root.Path() / "Tracer.ini"));
+    const std::string program = fs::read_symlink("/proc/self/exe").stem().string();
+    EXPECT_EQ(fs::path(tracer->Donne_NomFichier()).filename().string().rfind(program + "_", 0), 0u);
+    EXPECT_EQ(fs::path(tracer->Donne_NomFichier()).parent_path(), m_Root.Path());
+}
+
+TEST_F(TracerTest, OversizedBufferIsFlushedWithAWarning)
+{
+    ShortHeader();
+    auto tracer = Make(true);
+    const std::string huge(600000, 'h');
+    TraceWarning(tracer.get(), "X", "a.cpp", 1, "%s", huge.c_str());
+    const std::string text = ReadText(LogFile(0));
+    EXPECT_NE(text.find(huge), std::string::npos);
+    tracer->Flush();
+    EXPECT_NE(ReadText(LogFile(0)).find("#WRN Tracer     FLUSH BECAUSE CTRACER SIZE EXEED 256Ko"), std::string::npos);
+}
+
+TEST_F(TracerTest, WriterThreadLeavesTheWriteToItself)
+{
+    ShortHeader();
+    auto tracer = Make(true);
+    tracer->Flush();
+    const std::size_t before = ReadText(LogFile(0)).size();
+    TraceWarning(tracer.get(), "X", "a.cpp", 1, "buffered");
+    tracer.reset();
+    const std::string text = ReadText(LogFile(0));
+    EXPECT_GT(text.size(), before);
+    EXPECT_NE(text.find("#WRN X          buffered"), std::string::npos);
+}
+
+TEST_F(TracerTest, MissingLogFolderAccessKeepsTracing)
+{
+    fs::create_directories(m_Root.Path() / "Logs");
+    std::ofstream(m_Root.Path() / "Blocked") << "a file where a folder should be";
+    auto tracer = std::make_unique<CTracer>("Blocked\\Test", "Parametres\\Tracer.ini", false, false, 20, 4194304);
+    const std::string huge(300000, 'h');
+    for (int n = 0; n < 4; ++n)
+        TraceError(tracer.get(), "X", "a.cpp", 1, "%s", huge.c_str());
+    tracer->Flush();
+    SUCCEED();
+}
+
+TEST_F(TracerTest, ManyThreadsWriteWholeLines)
+{
+    ShortHeader();
+    Set("Show_Debug", "1");
+    auto tracer = Make();
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&tracer, t] {
+            for (int n = 0; n < 200; ++n)
+                TraceInfo(tracer.get(), "Worker", "a.cpp", 1, "thread %d entry %d", t, n);
+        });
+    for (auto& thread : threads)
+        thread.join();
+    tracer.reset();
+    const auto lines = Lines();
+    const auto workers = std::count_if(lines.begin(), lines.end(), [](const std::string& line) {
+        return std::regex_match(line, std::regex(R"(-Inf Worker     thread \d entry \d+)"));
+    });
+    EXPECT_EQ(workers, 800);
+}
+
+struct OriginCase
+{
+    const char* name;
+    const char* first;
+    const char* second;
+    bool sameKey;
+};
+
+class TracerOrigineKey : public testing::TestWithParam<OriginCase>
+{
+};
+
+TEST_P(TracerOrigineKey, KeysMatchMappedWords)
+{
+    const CTracerOrigine first(GetParam().first);
+    const CTracerOrigine second(GetParam().second);
+    EXPECT_EQ(first.Donne_Cle() == second.Donne_Cle(), GetParam().sameKey);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Words, TracerOrigineKey,
+    testing::Values(OriginCase{"SameWord", "ScanScsi", "ScanScsi", true},
+                    OriginCase{"DifferAfterTenth", "ScanScsiReX", "ScanScsiReY", true},
+                    OriginCase{"DifferInBlankedCharacter", "Scan-Log", "Scan+Log", true},
+                    OriginCase{"DifferInLetter", "ScanLog", "ScanLug", false},
+                    OriginCase{"DifferInCase", "scanlog", "ScanLog", false},
+                    OriginCase{"HighByteMapsAsLowSeven", "Sc\xE1n", "Scan", true},
+                    OriginCase{"PrefixIsNotEqual", "Scan", "ScanL", false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(TracerOrigine, DisplayFormIsTheMappedFirstTenCharacters)
+{
+    EXPECT_STREQ(CTracerOrigine("ScanScsiReXYZ").Donne_Affichage(), "ScanScsiRe");
+    EXPECT_STREQ(CTracerOrigine("Scan-Log.1").Donne_Affichage(), "Scan Log.1");
+    EXPECT_STREQ(CTracerOrigine("Ab\x7F" "cd").Donne_Affichage(), "Ab");
+    EXPECT_STREQ(CTracerOrigine("").Donne_Affichage(), "..........");
+    EXPECT_STREQ(CTracerOrigine(nullptr).Donne_Affichage(), "..........");
+    EXPECT_EQ(CTracerOrigine("").Donne_Cle(), 0u);
+}
+
+TEST(TracerOrigine, KeyPacksSixBitCodesFirstCharacterHighest)
+{
+    EXPECT_EQ(CTracerOrigine("A").Donne_Cle(), std::uint64_t{1} << 54);
+    EXPECT_EQ(CTracerOrigine("_9").Donne_Cle(), (std::uint64_t{63} << 54) | (std::uint64_t{62} << 48));
+}
