@@ -1,0 +1,91 @@
+#include "platform/message_box.h"
+#include "platform/memory_message_box.h"
+
+#include <atomic>
+
+namespace platform
+{
+namespace
+{
+
+MemoryMessageBox& builtin_message_box()
+{
+    static MemoryMessageBox box;
+    return box;
+}
+
+std::atomic<MessageBoxService*> g_messageBox{nullptr};
+
+} // namespace
+
+int default_answer(UINT type)
+{
+    switch (type & MB_TYPEMASK) {
+    case MB_ABORTRETRYIGNORE:
+        return IDABORT;
+    case MB_YESNOCANCEL:
+    case MB_YESNO:
+        return IDYES;
+    case MB_RETRYCANCEL:
+        return IDRETRY;
+    default:
+        return IDOK;
+    }
+}
+
+MessageBoxService& current_message_box()
+{
+    MessageBoxService* installed = g_messageBox.load();
+    return installed ? *installed : builtin_message_box();
+}
+
+MessageBoxService* install_message_box(MessageBoxService* service)
+{
+    return g_messageBox.exchange(service);
+}
+
+int message_box(std::string_view text, std::string_view caption, UINT type)
+{
+    return current_message_box().show(text, caption, type);
+}
+
+int MemoryMessageBox::show(std::string_view text, std::string_view caption, UINT type)
+{
+    std::lock_guard lock(m_mutex);
+    m_shown.push_back(Shown{std::string(text), std::string(caption), type});
+    if (m_answers.empty())
+        return default_answer(type);
+    int answer = m_answers.front();
+    m_answers.pop_front();
+    return answer;
+}
+
+void MemoryMessageBox::queueAnswer(int answer)
+{
+    std::lock_guard lock(m_mutex);
+    m_answers.push_back(answer);
+}
+
+std::vector<MemoryMessageBox::Shown> MemoryMessageBox::shown() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_shown;
+}
+
+void MemoryMessageBox::clear()
+{
+    std::lock_guard lock(m_mutex);
+    m_answers.clear();
+    m_shown.clear();
+}
+
+} // namespace platform
+
+extern "C" int MessageBoxA(HWND, LPCSTR text, LPCSTR caption, UINT type)
+{
+    try {
+        return platform::message_box(text ? text : "", caption ? caption : "Error", type);
+    } catch (...) {
+        return 0;
+    }
+}
