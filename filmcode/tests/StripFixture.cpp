@@ -1,0 +1,35 @@
+#include "StripFixture.h"
+
+namespace dxtest {
+
+Decoded decodeStrip(edgestrip::EdgeStrip& strip, int filmType, int interfaceMax, int debug)
+{
+    Decoded decoded;
+    ALGImage image = strip.descriptor();
+    DX_HANDLE handle = DX_create_context(&image);
+    if (!handle) {
+        decoded.code = DX_ERR_CONTEXT;
+        return decoded;
+    }
+    decoded.code = DX_set_film_type(handle, filmType);
+    if (decoded.code == 0 && interfaceMax != 60)
+        decoded.code = DX_set_interface_max(handle, interfaceMax);
+    if (decoded.code == 0)
+        decoded.code = DX_set_debug(handle, debug);
+    if (decoded.code == 0)
+        decoded.code = DX_find_and_decode(handle);
+    if (decoded.code == 0)
+        decoded.code = DX_get_barcode(handle, &decoded.barcode);
+    DX_destroy_context(handle);
+    return decoded;
+}
+
+edgestrip::TrackGeometry trackAt(edgestrip::Side side, int stripWidth)
+{
+    edgestrip::TrackGeometry track;
+    track.side = side;
+    track.interfaceTop = track.interfaceBottom = side == edgestrip::Side::Left ? 30 : stripWidth - 30;
+    return track;
+}
+
+}  // namespace dxtest
