@@ -74,8 +74,8 @@ void EcritBooleen(const std::string& file, const char* key, bool value)
     platform::profile_write(file, SECTION, key, value ? "1" : "0");
 }
 
-void TraceNiveau(int level, CTracer* tracer, const char* origin, const char* file, int line, const char* format,
-                 va_list args)
+void TraceNiveauV(int level, CTracer* tracer, const char* origin, const char* file, int line, const char* format,
+                  va_list args)
 {
     if (!tracer)
         return;
@@ -102,7 +102,7 @@ CTracer* SetTracer(CTracer* tracer)
     {                                                                                                            \
         va_list args;                                                                                            \
         va_start(args, format);                                                                                  \
-        TraceNiveau(level, tracer, origin, file, line, format, args);                                            \
+        TraceNiveauV(level, tracer, origin, file, line, format, args);                                           \
         va_end(args);                                                                                            \
     }
 
@@ -114,6 +114,14 @@ TQ_TRACE_NIVEAU(TraceError, TRACE_ERROR)
 TQ_TRACE_NIVEAU(TraceAbort, TRACE_ABORT)
 
 #undef TQ_TRACE_NIVEAU
+
+void TraceNiveau(int level, CTracer* tracer, const char* origin, const char* file, int line, const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    TraceNiveauV(level, tracer, origin, file, line, format, args);
+    va_end(args);
+}
 
 CTracer::CTracer(const char* baseName, const char* settingsFile, bool writerThread, bool reserved, int filesKept,
                  int maxFileSize)

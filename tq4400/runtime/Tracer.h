@@ -140,3 +140,6 @@ void TraceError(CTracer* tracer, const char* origin, const char* file, int line,
     __attribute__((format(printf, 5, 6)));
 void TraceAbort(CTracer* tracer, const char* origin, const char* file, int line, const char* format, ...)
     __attribute__((format(printf, 5, 6)));
+// The level function of a level chosen at run time (0 Config .. 5 Abort).
+void TraceNiveau(int level, CTracer* tracer, const char* origin, const char* file, int line, const char* format, ...)
+    __attribute__((format(printf, 6, 7)));

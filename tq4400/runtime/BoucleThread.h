@@ -1,0 +1,64 @@
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+// Base of the driver's polling threads: the thread starts idle at
+// construction and, once switched on, calls Cycle with a pause between passes
+// until Cycle reports false or the object is destroyed.
+class CBoucleThread
+{
+public:
+    static constexpr int PAUSE_DEFAUT_MS = 50;
+    static constexpr int CODE_FIN_CYCLE = -1;
+    static constexpr int CODE_FIN_ARRET = 0;
+
+    CBoucleThread();
+    virtual ~CBoucleThread();
+
+    CBoucleThread(const CBoucleThread&) = delete;
+    CBoucleThread& operator=(const CBoucleThread&) = delete;
+
+    virtual bool Demarre();
+    virtual bool Arrete();
+    // One pass of work; false ends the thread.
+    virtual bool Cycle();
+    // A further step that derived classes call from their own Cycle.
+    virtual bool Travail();
+
+    // Priority in the Win32 scale (-15 idle .. 15 time critical).
+    bool AffectePriorite(int priority);
+    // Suspension is a count the loop honours between passes, never a thread stop mid-cycle.
+    bool Suspend();
+    bool Reprend();
+
+    void Affecte_Pause(int milliseconds) { m_nPause = milliseconds; }
+    int Donne_Pause() const { return m_nPause; }
+    bool EstEnMarche() const { return m_bEnMarche; }
+    bool EstTermine() const { return m_bTermine; }
+    // Exit code of the ended loop (-1 after a Cycle that failed, 0 after a stop).
+    int Donne_CodeSortie() const { return m_nCodeSortie; }
+
+protected:
+    // Stops the loop and waits for it. A derived class calls it first in its
+    // destructor, so that no Cycle of it runs while its members go away.
+    void TermineBoucle();
+
+private:
+    void Boucle();
+    void SignaleFin(int code);
+    void Attend(int milliseconds);
+
+    std::atomic<bool> m_bEnMarche{false};
+    std::atomic<int> m_nPause{PAUSE_DEFAUT_MS};
+    std::atomic<bool> m_bStop{false};
+    std::atomic<bool> m_bTermine{false};
+    std::atomic<int> m_nCodeSortie{CODE_FIN_ARRET};
+    std::atomic<int> m_nSuspensions{0};
+
+    std::mutex m_Verrou;
+    std::condition_variable m_Reveil;
+    std::thread m_Thread;
+};
