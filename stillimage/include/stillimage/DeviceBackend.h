@@ -16,8 +16,8 @@ public:
     // False while the device is unplugged or switched off.
     virtual bool IsConnected() const = 0;
 
-    // Names the device's lock file; unique per device, safe as a file name.
-    virtual std::string LockName() const = 0;
+    // The device's lock file, shared by every process that may use the device.
+    virtual std::string LockPath() const = 0;
 
     virtual HRESULT Escape(std::uint32_t function, const void* in, std::uint32_t inSize, void* out,
                            std::uint32_t outSize, std::uint32_t* returned) = 0;

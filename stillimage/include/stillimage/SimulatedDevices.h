@@ -38,6 +38,9 @@ public:
 
     std::shared_ptr<DeviceBackend> Backend(const std::u16string& internalName);
 
+    // Why profiles were left out at the last load (unreadable file, bad value), one line each.
+    std::vector<std::string> Errors();
+
 private:
     SimulatedDevices() = default;
     void LoadLocked();
@@ -46,6 +49,7 @@ private:
     std::mutex mutex_;
     bool loaded_ = false;
     std::vector<std::shared_ptr<Entry>> entries_;
+    std::vector<std::string> errors_;
 };
 
 } // namespace stillimage

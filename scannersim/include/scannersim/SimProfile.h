@@ -1,0 +1,73 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace scannersim {
+
+enum class SimBus { Scsi, Usb };
+
+// Film carrier types as the scanner reports them; None answers -1.
+enum class SimCarrier : std::int32_t { None = -1, Film135 = 0, Aps = 1, Film120 = 2, MountedSlide = 3 };
+
+struct SimErrorPair
+{
+    std::uint32_t code = 0;
+    std::uint32_t action = 0;
+};
+
+// Everything that describes one simulated scanner. Read from a small INI file:
+//
+//   [Device]   Name, Vendor, Model, InternalName, Bus (USB|SCSI), Port, Carrier (135|APS|120|SLIDE|NONE),
+//              FilmPresent (0|1), Cartridge (0|1), Seed, Booted (0|1: firmware already running at power-on)
+//   [Firmware] ProtocolVersion, CpuImageCrc, AcexImageCrc (optional CRC-32 the monitor checks before boot),
+//              BootMs (ACEX boot to standby), PhotoMemory (bytes)
+//   [Versions] Flash, ACEX, MAX, Motor, Filter, FC_120, FC_135, FC_APS, FC_DIA, TQ44RAM ("a.b.c")
+//   [Faults]   Disconnected, NeverReady, FlashBusy, ReadState3 (0|1), FailExchange (n-th escape fails),
+//              FailReadChunk (n-th read chunk fails), HardwareErrors ("code:action,code:action")
+struct SimProfile
+{
+    std::string name = "TQ4400";
+    std::string vendor = "QYX";
+    std::string model = "TQ4400";
+    std::string internalName = "QYX-TQ4400-SIM\\0000";
+    SimBus bus = SimBus::Usb;
+    std::string port = "USB001";
+    SimCarrier carrier = SimCarrier::Film135;
+    bool filmPresent = false;
+    bool cartridge = false;
+    std::uint32_t seed = 1;
+    bool booted = false;
+
+    std::uint32_t protocolVersion = 0x02000000;
+    bool checkCpuCrc = false;
+    std::uint32_t cpuImageCrc = 0;
+    bool checkAcexCrc = false;
+    std::uint32_t acexImageCrc = 0;
+    std::uint32_t bootMs = 1500;
+    std::uint32_t photoMemory = 0x10000000;
+
+    // Module versions, in the order of the configuration record: Flash, ACEX, MAX, Motor, Filter,
+    // FC_120, FC_135, FC_APS, FC_DIA, TQ44RAM; each {major, minor, build}.
+    std::uint32_t versions[10][3] = {{5, 0, 0},  {5, 0, 2},  {5, 0, 0},  {26, 0, 0}, {40, 0, 0},
+                                     {27, 0, 0}, {27, 0, 0}, {37, 0, 0}, {17, 0, 0}, {3, 1, 3}};
+
+    bool disconnected = false;
+    bool neverReady = false;
+    bool flashBusy = false;
+    bool readState3 = false;
+    std::uint32_t failExchange = 0;  // 0 = never
+    std::uint32_t failReadChunk = 0; // 0 = never
+    std::vector<SimErrorPair> hardwareErrors;
+};
+
+// Reads a profile file over the defaults above. False with a message naming the file, section and
+// key for an unreadable file or a value that does not parse; the profile is then left unchanged.
+bool LoadSimProfile(const std::filesystem::path& path, SimProfile& profile, std::string& error);
+
+// Profile names as a lock or file name may use them: letters, digits, '-' and '_' only.
+std::string SafeFileName(const std::string& text);
+
+} // namespace scannersim

@@ -1,0 +1,150 @@
+#pragma once
+
+#include <scannersim/ReceivedBlock.h>
+#include <scannersim/SimProfile.h>
+#include <scannersim/SimState.h>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace scannersim {
+
+// The simulated TQ4400: decodes the monitor, control, status and read blocks of the scanner's
+// protocol byte by byte and answers them from its device model. Thread-safe: escape calls are
+// serialised. Time comes from the clock function (milliseconds, monotonic), by default the
+// platform clock, so a virtual clock in tests moves lamps, motors and modes along.
+class SimScanner
+{
+public:
+    using Clock = std::function<std::uint64_t()>;
+
+    static constexpr std::uint32_t kOk = 0;
+    static constexpr std::uint32_t kDeviceNotConnected = 0x8007048F;
+    static constexpr std::uint32_t kDeviceFailure = 0x8007001F; // the device refused the block
+    static constexpr std::uint32_t kInvalidArg = 0x80070057;
+
+    explicit SimScanner(const SimProfile& profile = SimProfile{}, Clock clock = {});
+
+    const SimProfile& Profile() const { return profile_; }
+
+    std::uint32_t Escape(std::uint32_t function, const void* in, std::uint32_t inSize, void* out,
+                         std::uint32_t outSize, std::uint32_t* returned);
+
+    // Power and cable.
+    bool IsConnected() const;
+    void Disconnect();   // escapes answer 0x8007048F until Reconnect
+    void Reconnect();    // cable back; the scanner kept its state
+    void PowerCycle();   // back to the boot monitor, volatile state lost, flash kept
+
+    // Fault injection.
+    void FailNextExchanges(std::uint32_t count, std::uint32_t result = kDeviceFailure);
+    // The next `count` blocks with this function (0x1001-0x1004) and command number fail.
+    void FailCommand(std::uint32_t function, std::uint8_t command, std::uint32_t count = 1,
+                     std::uint32_t result = kDeviceFailure);
+    void FailReadChunk(std::uint32_t nth); // the n-th read block from now (1-based) fails
+    void RaiseHardwareError(std::uint32_t code, std::uint32_t action);
+    void RaiseWarning(std::uint32_t code);
+    void SetFlashBusy(bool busy);
+    void SetNeverReady(bool neverReady); // no boot reaches standby, no timed operation ends
+    void SetReadState3(bool on);         // the data read state of both channels reports an error
+    void SetLampFailure(bool failed);
+    void SetPhotoMemory(std::uint32_t bytes);
+    // The next answers of a 4-byte status command come from this script, one per read.
+    void ScriptStatus(std::uint8_t command, std::vector<std::uint32_t> answers);
+    // Carrier and film as an operator would change them.
+    void InsertCarrier(SimCarrier carrier);
+    void SetFilmPresent(bool present);
+    void SetCartridge(bool present);
+    void SetEncoderInfos(std::vector<std::array<std::uint8_t, 8>> infos);
+    void SetTimeStamps(std::uint8_t selector, std::vector<std::uint32_t> values);
+    void SetFilmLevels(std::vector<std::uint32_t> levels);
+    void SetAutofocusLines(std::vector<std::uint32_t> values);
+    void SetPeripheralSignature(std::uint8_t module, std::array<std::uint8_t, 3> signature);
+    void SetFlashFile(std::uint32_t number, std::vector<std::uint8_t> content);
+
+    // Record of received blocks.
+    std::vector<ReceivedBlock> Received() const;
+    std::vector<std::string> ReceivedText() const;
+    void ClearReceived();
+
+    // The model, for inspection while no escape runs.
+    const SimState& State() const { return state_; }
+    std::uint64_t Now() const;
+
+private:
+    struct Block
+    {
+        std::uint8_t number = 0;
+        std::uint8_t param1 = 0;
+        std::uint32_t param2 = 0;
+        std::uint32_t length = 0;
+    };
+    struct FailRule
+    {
+        std::uint32_t count = 0;
+        std::uint32_t result = 0;
+    };
+
+    void ResetVolatile(bool running);
+    void EnterRunning();
+    void Advance(std::uint64_t now);
+    void AddLog(FirmwareLog::Type type, std::uint16_t module, std::uint16_t line, std::uint32_t category,
+                const char* text, std::uint32_t v1 = 0, std::uint32_t v2 = 0);
+    void LoadNextError();
+
+    std::uint32_t DoEscape(std::uint32_t function, const std::uint8_t* in, std::uint32_t inSize,
+                           std::uint8_t* out, std::uint32_t outSize, ReceivedBlock& record);
+    bool TakeFailure(std::uint32_t function, std::uint8_t command, std::uint32_t& result);
+
+    std::uint32_t Monitor(std::uint8_t command, std::uint8_t value, const std::uint8_t* data,
+                          std::uint32_t size);
+    bool ProgramLine(LoadedImage& image, const std::uint8_t* data, std::uint32_t size);
+    std::uint32_t Control(const Block& b, const std::uint8_t* data);
+    std::uint32_t Status(const Block& b, std::uint8_t* data);
+    std::uint32_t Read(std::uint8_t flags, std::uint32_t length, std::uint8_t* data);
+    void Identity(std::uint8_t* out) const;
+
+    bool ControlGeneral(const Block& b, const std::uint8_t* data);
+    bool ControlModules(const Block& b, const std::uint8_t* data);
+    bool ControlMotion(const Block& b, const std::uint8_t* data);
+    bool ControlElectronics(const Block& b, const std::uint8_t* data);
+    bool ControlRecords(const Block& b, const std::uint8_t* data);
+    bool StatusGeneral(const Block& b, std::uint8_t* data);
+    bool StatusModules(const Block& b, std::uint8_t* data);
+    bool StatusMotion(const Block& b, std::uint8_t* data);
+    bool StatusElectronics(const Block& b, std::uint8_t* data);
+    bool StatusRecords(const Block& b, std::uint8_t* data);
+
+    void SetMode(std::int32_t mode);
+    void StartScan();
+    void BuildStatusRecord(std::uint8_t* out);
+    void BuildLampRecord(std::uint8_t* out);
+    void BuildConfigRecord(std::uint8_t* out) const;
+    std::uint8_t SpiRegister(std::uint8_t module, std::uint8_t reg);
+    std::uint64_t DataReady(int channel) const;
+    std::int32_t MotorNow(std::uint64_t now) const;
+    bool FlashOpen(const Block& b, std::uint8_t* data);
+    void FillDefaultTables();
+
+    SimProfile profile_;
+    Clock clock_;
+    mutable std::mutex mutex_;
+    SimState state_;
+    bool connected_ = true;
+    bool neverReady_ = false;
+    bool readState3_ = false;
+    bool flashBusy_ = false;
+    FailRule nextFailures_;
+    std::map<std::uint32_t, FailRule> commandFailures_; // function << 8 | command
+    std::uint32_t failReadChunk_ = 0;
+    std::uint32_t exchangeCount_ = 0;
+    std::map<std::uint8_t, std::deque<std::uint32_t>> scripts_;
+    std::vector<ReceivedBlock> received_;
+    std::uint64_t bootTime_ = 0;
+};
+
+} // namespace scannersim

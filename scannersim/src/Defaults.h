@@ -1,0 +1,60 @@
+#pragma once
+// Fixed answers and sizes of the simulated scanner.
+
+#include <cstdint>
+
+namespace scannersim::defaults {
+
+constexpr std::uint32_t kIdentitySize = 144;
+constexpr std::uint32_t kStatusRecordSize = 1232;
+constexpr std::uint32_t kConfigRecordSize = 52;
+constexpr std::uint32_t kLampRecordSize = 56;
+constexpr std::uint32_t kErrorRecordSize = 36;
+constexpr std::uint32_t kDumpSize = 64012;
+constexpr std::uint32_t kMaxDumpValues = 16000;
+constexpr std::uint32_t kLutEntries = 4096;
+constexpr std::uint32_t kLutBlockEntries = 64;
+constexpr std::uint32_t kFlashCapacity = 2 * 1024 * 1024;
+constexpr std::uint32_t kFlashRefused = 0xFFFFFFFFu;
+constexpr std::uint32_t kMaxSramFill = 0x10000;
+constexpr std::uint32_t kMaxFifo = 0x10000;
+
+// Bytes one photo leaves in each channel's memory (flat image data for now).
+constexpr std::uint64_t kPhotoBytesRgb = 3 * 1024 * 1024;
+constexpr std::uint64_t kPhotoBytesIr = 1024 * 1024;
+// Packed pixel word of the flat image: mid-range on all three channels.
+constexpr std::uint32_t kFlatPixel = (512u << 22) | (512u << 12) | 2048u;
+
+// Peripheral module bus codes and their programming answers.
+constexpr std::uint8_t kModuleCarrier = 0;
+constexpr std::uint8_t kModuleMotor = 1;
+constexpr std::uint8_t kModuleLight = 2;
+constexpr std::uint32_t kProgFinished = 0x8000;
+constexpr std::uint32_t kProgBusy = 0x8001;
+constexpr std::uint32_t kEepromReadDone = 0x8004;
+constexpr std::uint32_t kVerifyOk = 0x8004;
+constexpr std::uint32_t kReadBusy = 0x8005;
+constexpr std::uint32_t kBadProgram = 0x8008;
+
+// Module versions in the configuration record: byte offset of entry i is 2 + 4 i.
+constexpr std::uint32_t kConfigVersionOffset = 2;
+
+// Firmware log modules and categories the simulator writes under.
+constexpr std::uint16_t kLogBoot = 5;
+constexpr std::uint16_t kLogError = 9;
+constexpr std::uint16_t kLogFilmCarrier = 10;
+constexpr std::uint16_t kLogMain = 12;
+constexpr std::uint16_t kLogScsi = 13;
+constexpr std::uint32_t kCatErr = 1;
+constexpr std::uint32_t kCatMode = 256;
+constexpr std::uint32_t kCatInit = 16384;
+constexpr std::uint32_t kCatFlash = 2097152;
+
+// Firmware modes.
+constexpr std::int32_t kModeRamBoot = 0;
+constexpr std::int32_t kModeAcexDownload = 1;
+constexpr std::int32_t kModeAcexBoot = 2;
+constexpr std::int32_t kModeStandby = 3;
+constexpr std::int32_t kModeEjection = 6;
+
+} // namespace scannersim::defaults

@@ -1,0 +1,429 @@
+// Control blocks (0x8B): orders with their data to the scanner. Each family handler answers false
+// for a number that is not its own or an order the scanner refuses.
+#include <scannersim/SimScanner.h>
+
+#include "Bytes.h"
+#include "CommandNumbers.h"
+#include "Defaults.h"
+#include "Timings.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+namespace scannersim {
+
+void SimScanner::StartScan()
+{
+    auto& s = state_;
+    const std::uint64_t photos = std::max<std::uint32_t>(s.photosQueued, 1);
+    s.scanTotal = {photos * defaults::kPhotoBytesRgb, photos * defaults::kPhotoBytesIr};
+    s.acquired = {0, 0};
+    s.readBytes = {0, 0};
+    s.scanStartAt = Now();
+    s.scanRunning = true;
+    s.paused = false;
+    s.photosQueued = 0;
+    for (int c = 0; c < 2; ++c)
+        s.lbaMax[c] = std::uint32_t(s.scanTotal[c] / 2048);
+}
+
+bool SimScanner::ControlGeneral(const Block& b, const std::uint8_t* data)
+{
+    auto& s = state_;
+    switch (b.number) {
+    case ctl::kPing:
+        return b.param1 == 0 && b.param2 == 0;
+    case ctl::kScan:
+        switch (b.param1) {
+        case 0:
+            StartScan();
+            return true;
+        case 1:
+            s.paused = b.param2 != 0;
+            return true;
+        case 2:
+        case 3:
+            s.scanRunning = false;
+            s.paused = false;
+            if (b.param1 == 3)
+                s.readBytes = s.acquired;
+            return true;
+        default:
+            return false;
+        }
+    case ctl::kInfoDebug:
+        std::memcpy(s.debugInfo[b.param1].data(), data, 64);
+        return true;
+    case ctl::kResolution:
+        if (b.param1 < 1 || b.param1 > 8)
+            return false;
+        s.resolution = b.param1;
+        return true;
+    case ctl::kInitModeSimu:
+        s.simulationMode = true;
+        s.simulationMask = b.param1;
+        s.simulationPeriod = b.param2;
+        return true;
+    case ctl::kScanPhoto:
+        std::memcpy(s.scanPhoto.data(), data, s.scanPhoto.size());
+        ++s.photosQueued;
+        return true;
+    case ctl::kTest:
+        s.testNumber = b.param1;
+        return true;
+    case ctl::kMode:
+        if (b.param1 > 12)
+            return false;
+        SetMode(b.param1);
+        if (b.param1 == 9 || b.param1 == 8)
+            s.topEndPrescan = s.motorTarget;
+        return true;
+    case ctl::kLoop:
+        s.loop = b.param1 != 0;
+        return true;
+    case ctl::kTestSpi:
+        return true;
+    case ctl::kPcRestarted:
+        // Number 0x0B also opens a signature read of the module in param1.
+        if (b.param1 == 0)
+            s.pcRestarted = true;
+        [[fallthrough]];
+    case ctl::kSignature: {
+        const auto module = s.peripherals.find(b.param1);
+        if (module == s.peripherals.end())
+            return b.number == ctl::kPcRestarted && b.param1 == 0;
+        s.signatureAnswer = {0, 0, 0};
+        module->second.signatureRequested = true;
+        module->second.signatureReadyAt = Now() + timing::kSignature;
+        return true;
+    }
+    case ctl::kSetParam:
+        s.params[b.param1] = b.param2;
+        return true;
+    case ctl::kLba:
+        if (b.param1 > 1)
+            return false;
+        s.lba[b.param1] = b.param2;
+        s.readBytes[b.param1] = std::min<std::uint64_t>(std::uint64_t(b.param2) * 2048, s.acquired[b.param1]);
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool SimScanner::ControlModules(const Block& b, const std::uint8_t* data)
+{
+    auto& s = state_;
+    const std::uint64_t now = Now();
+    switch (b.number) {
+    case ctl::kSpiWrite: {
+        const std::uint8_t reg = b.param2 & 0xFF;
+        const std::uint8_t value = (b.param2 >> 8) & 0xFF;
+        if (b.param2 > 0xFFFF || b.param1 > 2)
+            return false;
+        s.spiRegs[b.param1][reg] = value;
+        if (b.param1 == defaults::kModuleLight && reg == 2)
+            s.filterPeriod = value;
+        return true;
+    }
+    case ctl::kSpiRead:
+        if (b.param2 > 0xFF)
+            return false;
+        s.spiRequested[std::uint16_t(b.param1 << 8 | b.param2)] = true;
+        return true;
+    case ctl::kFilterPosition: {
+        const std::int32_t from = s.filterArriveAt ? s.filterTarget : s.filterPosition;
+        s.filterPosition = from;
+        s.filterTarget = b.param1;
+        s.filterArriveAt = now + timing::kFilterMoveBase + timing::kFilterPerStep * std::abs(s.filterTarget - from);
+        return true;
+    }
+    case ctl::kLampConfig:
+        for (int i = 0; i < 4; ++i)
+            s.lamp.config[i] = GetLe32(data + 4 * i);
+        return true;
+    case ctl::kLampReset:
+        s.lamp.pending = false;
+        s.lamp.millivolt = 0;
+        s.lamp.ir = false;
+        s.lamp.offAt = now;
+        s.lamp.rejects = 0;
+        return true;
+    case ctl::kLamp: {
+        auto& lamp = s.lamp;
+        const std::uint32_t millivolt = GetLe32(data);
+        if (millivolt > 24000) {
+            ++lamp.rejects;
+            return true; // the firmware counts the rejected order and keeps the lamp as it is
+        }
+        lamp.cmdMillivolt = millivolt;
+        lamp.cmdIr = data[4] != 0;
+        lamp.cmdDelay = GetLe32(data + 8);
+        lamp.applyAt = now + lamp.cmdDelay;
+        lamp.pending = true;
+        Advance(now);
+        return true;
+    }
+    case ctl::kFcReset:
+        s.programState = 0;
+        s.verifyState = 0;
+        return true;
+    case ctl::kPeriphData:
+        s.peripheralData.assign(data, data + b.length);
+        return true;
+    case ctl::kFilmLevels:
+        s.filmLevelThreshold = b.param2;
+        return true;
+    case ctl::kDetectCartridge:
+        s.detectCartridge = b.param1 != 0;
+        return true;
+    case ctl::kEject:
+        SetMode(defaults::kModeEjection);
+        return true;
+    case ctl::kFilmLevelPercent:
+        s.filmLevelThreshold = b.param2;
+        return b.param2 <= 100;
+    default:
+        return false;
+    }
+}
+
+bool SimScanner::ControlMotion(const Block& b, const std::uint8_t* data)
+{
+    auto& s = state_;
+    const std::uint64_t now = Now();
+    auto moveTo = [&](std::int32_t target) {
+        const std::int32_t from = MotorNow(now);
+        s.motorPosition = from;
+        s.motorTarget = target;
+        s.motorStartAt = now;
+        s.motorArriveAt = now + std::uint64_t(std::abs(std::int64_t(target) - from)) / timing::kMotorStepsPerMs;
+    };
+    switch (b.number) {
+    case ctl::kMotorPosition:
+        moveTo(std::int32_t(b.param2));
+        return true;
+    case ctl::kMotorZero:
+        s.motorPosition = s.motorTarget = 0;
+        s.motorArriveAt = now;
+        return true;
+    case ctl::kMotorDelta:
+        moveTo(s.motorTarget + std::int32_t(b.param2));
+        return true;
+    case ctl::kMotorPower:
+        if (b.param1 == 0 && b.param2 == 0xFF) {
+            s.motorOn = false;
+            return true;
+        }
+        if (b.param1 != 1 && b.param1 != 2)
+            return false;
+        s.motorOn = true;
+        return true;
+    case ctl::kMotorSetpoints:
+        std::memcpy(s.motorSetpoints.data(), data, s.motorSetpoints.size());
+        return true;
+    case ctl::kBacklashCalibration:
+        s.backlash = 12;
+        return true;
+    case ctl::kBacklashCompensation:
+        s.backlashCompensation = std::int32_t(b.param2);
+        return true;
+    case ctl::kApsPower:
+        s.apsMotorOn = b.param1 == 1;
+        return b.param1 <= 1;
+    case ctl::kApsSetpoints:
+        if (b.param1 >= s.apsSetpoints.size())
+            return false;
+        std::memcpy(s.apsSetpoints[b.param1].data(), data, 52);
+        return true;
+    case ctl::kApsEngage:
+        if (s.carrier != SimCarrier::Aps || !s.cartridge) {
+            s.apsEngage = 14;
+            state_.pendingErrors.push_back({0x4004, 3});
+            LoadNextError();
+            return true;
+        }
+        s.apsEngage = 11;
+        s.apsDoneAt = now + timing::kApsEngage;
+        s.filmPresent = true;
+        return true;
+    case ctl::kApsP4:
+        s.apsP4 = 0;
+        s.apsDoneAt = now + timing::kApsP4;
+        return true;
+    case ctl::kApsTimings:
+        s.apsTimingsResolution = b.param1;
+        for (int i = 0; i < 10; ++i)
+            s.apsTimings[i] = GetLe32(data + 4 * i);
+        return true;
+    case ctl::kApsPerfo:
+        s.apsPerfo = 4;
+        s.apsDoneAt = now + timing::kApsPerfo;
+        return true;
+    case ctl::kApsDisengage:
+        s.apsDisengage = 105;
+        s.apsDoneAt = now + timing::kApsDisengage;
+        return true;
+    case ctl::kApsPosition:
+        s.apsPosition = 105;
+        s.apsDoneAt = now + timing::kApsPosition;
+        moveTo(std::int32_t(b.param2));
+        return true;
+    case ctl::kAcqInfo:
+        std::memcpy(s.acqInfo.data(), data, s.acqInfo.size());
+        return true;
+    case ctl::kInterfaceReinit:
+        s.fifo.clear();
+        return b.param1 <= 1;
+    case ctl::kCarriageZero:
+        s.carriageAtZero = false;
+        s.carriageZeroAt = now + timing::kCarriageZero;
+        return s.carrier == SimCarrier::MountedSlide;
+    case ctl::kAutofocusStart:
+        std::memcpy(s.autofocusParams.data(), data, s.autofocusParams.size());
+        s.autofocusState = 1;
+        s.autofocusEndsAt = now + timing::kAutofocus;
+        return true;
+    case ctl::kAutofocusPosition:
+    case ctl::kAutofocusSetpoint:
+        s.autofocusSetpoint = b.param1;
+        s.autofocusState = 1;
+        s.autofocusEndsAt = now + timing::kAutofocus;
+        return true;
+    case ctl::kAutofocusStop:
+        s.autofocusState = 0;
+        s.autofocusEndsAt = 0;
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool SimScanner::ControlElectronics(const Block& b, const std::uint8_t* data)
+{
+    auto& s = state_;
+    const std::uint64_t now = Now();
+    switch (b.number) {
+    case ctl::kAcexWrite:
+        s.acexRegs[b.param1] = b.param2;
+        if (b.param1 == 1 && b.param2 == 0)
+            s.simulationMode = false;
+        return true;
+    case ctl::kAdcWrite:
+        s.adcRegs[std::uint16_t(b.param1 << 8 | (b.param2 & 0xFF))] = GetLe32(data);
+        return b.param2 <= 0xFF;
+    case ctl::kAdcGains:
+        if (b.param1 >= s.adcGains.size())
+            return false;
+        std::memcpy(s.adcGains[b.param1].data(), data, 24);
+        return true;
+    case ctl::kTimingRegs:
+        for (int i = 0; i < 10; ++i)
+            s.timingRegs[i] = GetLe32(data + 4 * i);
+        return true;
+    case ctl::kPurgeScsi:
+        s.readBytes = s.acquired;
+        return true;
+    case ctl::kDma:
+        if (b.param1 > 1)
+            return false;
+        s.dmaRunning = b.param1 == 1;
+        s.dmaEndsAt = now + timing::kDma;
+        return true;
+    case ctl::kDmaSram:
+        for (int i = 0; i < 3; ++i)
+            s.dmaRecord[i] = GetLe32(data + 4 * i);
+        return true;
+    case ctl::kFifoSend: {
+        for (int i = 0; i < 3; ++i)
+            s.fifoRecord[i] = GetLe32(data + 4 * i);
+        const std::uint32_t count = std::min(s.fifoRecord[0], defaults::kMaxFifo);
+        s.fifo.resize(count);
+        for (std::uint32_t i = 0; i < count; ++i)
+            s.fifo[i] = s.fifoRecord[2] + i * s.fifoRecord[1];
+        return true;
+    }
+    case ctl::kMaxWrite:
+        s.maxRegs[b.param1] = b.param2;
+        return true;
+    case ctl::kPrnuStart:
+        std::memcpy(s.prnuParams.data(), data, s.prnuParams.size());
+        s.prnuEndsAt = now + timing::kPrnu;
+        return true;
+    case ctl::kSramWrite: {
+        // {address, count, value}
+        const std::uint32_t address = GetLe32(data);
+        const std::uint32_t count = GetLe32(data + 4);
+        const std::uint32_t value = GetLe32(data + 8);
+        if (count > defaults::kMaxSramFill)
+            return false;
+        for (std::uint32_t i = 0; i < count; ++i)
+            s.sram[address + i] = value;
+        return true;
+    }
+    case ctl::kSramLut: {
+        const bool table = b.param1 <= 2 || (b.param1 >= 4 && b.param1 <= 6);
+        if (!table || b.param2 % defaults::kLutBlockEntries != 0 ||
+            b.param2 > defaults::kLutEntries - defaults::kLutBlockEntries)
+            return false;
+        for (std::uint32_t i = 0; i < defaults::kLutBlockEntries; ++i)
+            s.luts[b.param1][b.param2 + i] = GetLe16(data + 2 * i);
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+bool SimScanner::ControlRecords(const Block& b, const std::uint8_t* data)
+{
+    auto& s = state_;
+    const std::uint64_t now = Now();
+    switch (b.number) {
+    case ctl::kErrorPosition: {
+        for (int i = 0; i < 3; ++i)
+            s.errorPosition[i] = GetLe32(data + 4 * i);
+        auto& record = s.errorRecord;
+        if (s.errorPosition[0] == 0 && s.errorPosition[1] == 0) {
+            record[1] = record[2] = 0;
+            LoadNextError();
+        } else {
+            record[0] = std::uint32_t(now - bootTime_);
+            record[1] = s.errorPosition[0];
+            record[2] = s.errorPosition[1];
+        }
+        return true;
+    }
+    case ctl::kDumpFilmLevelInit:
+    case ctl::kDumpDatagramInit:
+    case ctl::kDumpCodersInit:
+        return true;
+    case ctl::kFlashWrite: {
+        if (!s.flashOpen || s.flashAccess != 'w' || *s.flashOpen != b.param2 || now < s.flashBusyUntil ||
+            flashBusy_)
+            return false;
+        if (s.flashWriting.size() + b.length > defaults::kFlashCapacity)
+            return false;
+        s.flashWriting.insert(s.flashWriting.end(), data, data + b.length);
+        s.flashBusyUntil = now + timing::kFlashWrite;
+        return true;
+    }
+    case ctl::kFlashReset:
+        s.flashOpen.reset();
+        s.flashWriting.clear();
+        s.flashWritten = true;
+        s.flashBusyUntil = now + timing::kFlashReset;
+        return true;
+    case ctl::kFlashOptions:
+        s.flashOptions.assign(data, data + b.length);
+        s.flashOptionsParam = b.param1;
+        s.flashOptionsState = 3;
+        s.flashBusyUntil = now + timing::kFlashOptions;
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace scannersim

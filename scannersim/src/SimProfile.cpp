@@ -1,0 +1,204 @@
+#include <scannersim/SimProfile.h>
+
+#include "IniFile.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+
+namespace scannersim {
+namespace {
+
+std::string Upper(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return char(std::toupper(c)); });
+    return text;
+}
+
+// Decimal or 0x-prefixed hexadecimal, the whole text.
+bool ParseNumber(const std::string& text, std::uint32_t& value)
+{
+    const char* begin = text.data();
+    const char* end = text.data() + text.size();
+    int base = 10;
+    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+        begin += 2;
+        base = 16;
+    }
+    if (begin == end)
+        return false;
+    std::uint64_t parsed = 0;
+    const auto result = std::from_chars(begin, end, parsed, base);
+    if (result.ec != std::errc() || result.ptr != end || parsed > 0xFFFFFFFFull)
+        return false;
+    value = std::uint32_t(parsed);
+    return true;
+}
+
+bool ParseFlag(const std::string& text, bool& value)
+{
+    std::uint32_t number = 0;
+    if (!ParseNumber(text, number) || number > 1)
+        return false;
+    value = number != 0;
+    return true;
+}
+
+bool ParseVersion(const std::string& text, std::uint32_t (&version)[3])
+{
+    std::uint32_t parts[3] = {0, 0, 0};
+    std::size_t start = 0;
+    for (int i = 0; i < 3; ++i) {
+        const auto dot = text.find('.', start);
+        const std::string part = text.substr(start, dot == std::string::npos ? std::string::npos : dot - start);
+        if (!ParseNumber(part, parts[i]) || parts[i] > (i < 2 ? 255u : 65535u))
+            return false;
+        if (dot == std::string::npos) {
+            if (i != 2)
+                return false;
+            break;
+        }
+        if (i == 2)
+            return false;
+        start = dot + 1;
+    }
+    std::copy(parts, parts + 3, version);
+    return true;
+}
+
+bool ParseErrors(const std::string& text, std::vector<SimErrorPair>& errors)
+{
+    std::vector<SimErrorPair> parsed;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        const auto comma = text.find(',', start);
+        std::string item = text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        item.erase(std::remove_if(item.begin(), item.end(), [](unsigned char c) { return std::isspace(c); }),
+                   item.end());
+        if (!item.empty()) {
+            const auto colon = item.find(':');
+            SimErrorPair pair;
+            if (colon == std::string::npos || !ParseNumber(item.substr(0, colon), pair.code) ||
+                !ParseNumber(item.substr(colon + 1), pair.action) || pair.code == 0)
+                return false;
+            parsed.push_back(pair);
+        }
+        if (comma == std::string::npos)
+            break;
+        start = comma + 1;
+    }
+    errors = std::move(parsed);
+    return true;
+}
+
+} // namespace
+
+std::string SafeFileName(const std::string& text)
+{
+    std::string safe;
+    for (unsigned char c : text)
+        safe += (std::isalnum(c) || c == '-' || c == '_') ? char(c) : '_';
+    return safe.empty() ? std::string("_") : safe;
+}
+
+bool LoadSimProfile(const std::filesystem::path& path, SimProfile& profile, std::string& error)
+{
+    IniFile ini;
+    if (!ini.Load(path, error))
+        return false;
+
+    SimProfile p = profile;
+    p.internalName = "QYX-TQ4400-SIM\\" + path.stem().string();
+    std::string bad;
+    auto fail = [&](const char* section, const char* key) {
+        if (bad.empty())
+            bad = path.string() + ": [" + section + "] " + key + ": invalid value";
+    };
+    auto text = [&](const char* section, const char* key, std::string& out) {
+        if (auto v = ini.Get(section, key))
+            out = *v;
+    };
+    auto number = [&](const char* section, const char* key, std::uint32_t& out) {
+        if (auto v = ini.Get(section, key); v && !ParseNumber(*v, out))
+            fail(section, key);
+    };
+    auto flag = [&](const char* section, const char* key, bool& out) {
+        if (auto v = ini.Get(section, key); v && !ParseFlag(*v, out))
+            fail(section, key);
+    };
+
+    text("Device", "Name", p.name);
+    text("Device", "Vendor", p.vendor);
+    text("Device", "Model", p.model);
+    text("Device", "InternalName", p.internalName);
+    text("Device", "Port", p.port);
+    if (auto v = ini.Get("Device", "Bus")) {
+        const auto bus = Upper(*v);
+        if (bus == "USB")
+            p.bus = SimBus::Usb;
+        else if (bus == "SCSI")
+            p.bus = SimBus::Scsi;
+        else
+            fail("Device", "Bus");
+    }
+    if (auto v = ini.Get("Device", "Carrier")) {
+        const auto carrier = Upper(*v);
+        if (carrier == "135")
+            p.carrier = SimCarrier::Film135;
+        else if (carrier == "APS")
+            p.carrier = SimCarrier::Aps;
+        else if (carrier == "120")
+            p.carrier = SimCarrier::Film120;
+        else if (carrier == "SLIDE")
+            p.carrier = SimCarrier::MountedSlide;
+        else if (carrier == "NONE")
+            p.carrier = SimCarrier::None;
+        else
+            fail("Device", "Carrier");
+    }
+    flag("Device", "FilmPresent", p.filmPresent);
+    flag("Device", "Cartridge", p.cartridge);
+    number("Device", "Seed", p.seed);
+    flag("Device", "Booted", p.booted);
+
+    number("Firmware", "ProtocolVersion", p.protocolVersion);
+    if (ini.Get("Firmware", "CpuImageCrc")) {
+        p.checkCpuCrc = true;
+        number("Firmware", "CpuImageCrc", p.cpuImageCrc);
+    }
+    if (ini.Get("Firmware", "AcexImageCrc")) {
+        p.checkAcexCrc = true;
+        number("Firmware", "AcexImageCrc", p.acexImageCrc);
+    }
+    number("Firmware", "BootMs", p.bootMs);
+    number("Firmware", "PhotoMemory", p.photoMemory);
+
+    static const char* const kModules[10] = {"Flash",  "ACEX",   "MAX",    "Motor",  "Filter",
+                                             "FC_120", "FC_135", "FC_APS", "FC_DIA", "TQ44RAM"};
+    for (int i = 0; i < 10; ++i)
+        if (auto v = ini.Get("Versions", kModules[i]); v && !ParseVersion(*v, p.versions[i]))
+            fail("Versions", kModules[i]);
+
+    flag("Faults", "Disconnected", p.disconnected);
+    flag("Faults", "NeverReady", p.neverReady);
+    flag("Faults", "FlashBusy", p.flashBusy);
+    flag("Faults", "ReadState3", p.readState3);
+    number("Faults", "FailExchange", p.failExchange);
+    number("Faults", "FailReadChunk", p.failReadChunk);
+    if (auto v = ini.Get("Faults", "HardwareErrors"); v && !ParseErrors(*v, p.hardwareErrors))
+        fail("Faults", "HardwareErrors");
+
+    if (p.name.empty())
+        fail("Device", "Name");
+    if (p.internalName.empty())
+        fail("Device", "InternalName");
+    if (!bad.empty()) {
+        error = bad;
+        return false;
+    }
+    profile = std::move(p);
+    return true;
+}
+
+} // namespace scannersim

@@ -1,0 +1,578 @@
+#include <scannersim/SimScanner.h>
+
+#include "Bytes.h"
+#include "CommandNumbers.h"
+#include "CommandTable.h"
+#include "Defaults.h"
+#include "Timings.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+
+namespace scannersim {
+namespace {
+
+constexpr std::size_t kRecordLimit = 200000;
+
+SimScanner::Clock SteadyClock()
+{
+    const auto start = std::chrono::steady_clock::now();
+    return [start] {
+        return std::uint64_t(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                 std::chrono::steady_clock::now() - start)
+                                 .count());
+    };
+}
+
+} // namespace
+
+SimScanner::SimScanner(const SimProfile& profile, Clock clock)
+    : profile_(profile), clock_(clock ? std::move(clock) : SteadyClock())
+{
+    connected_ = !profile_.disconnected;
+    neverReady_ = profile_.neverReady;
+    flashBusy_ = profile_.flashBusy;
+    readState3_ = profile_.readState3;
+    failReadChunk_ = profile_.failReadChunk;
+    state_.carrier = profile_.carrier;
+    state_.filmPresent = profile_.filmPresent;
+    state_.cartridge = profile_.cartridge;
+    state_.photoMemory = profile_.photoMemory;
+    ResetVolatile(profile_.booted);
+    FillDefaultTables();
+    for (const auto& error : profile_.hardwareErrors)
+        state_.pendingErrors.push_back(error);
+    LoadNextError();
+}
+
+std::uint64_t SimScanner::Now() const
+{
+    return clock_();
+}
+
+void SimScanner::ResetVolatile(bool running)
+{
+    // Everything held in RAM is lost; flash, carrier and film stay as they are.
+    SimState fresh;
+    fresh.carrier = state_.carrier;
+    fresh.filmPresent = state_.filmPresent;
+    fresh.cartridge = state_.cartridge;
+    fresh.photoMemory = state_.photoMemory;
+    fresh.flashFiles = std::move(state_.flashFiles);
+    fresh.flashWritten = state_.flashWritten;
+    fresh.flashOptions = std::move(state_.flashOptions);
+    fresh.peripherals = std::move(state_.peripherals);
+    fresh.encoderInfos = std::move(state_.encoderInfos);
+    fresh.timeStamps = std::move(state_.timeStamps);
+    fresh.filmLevels = std::move(state_.filmLevels);
+    fresh.autofocusLines = std::move(state_.autofocusLines);
+    fresh.pendingErrors = std::move(state_.pendingErrors);
+    state_ = std::move(fresh);
+    for (auto& lut : state_.luts)
+        lut.assign(defaults::kLutEntries, 0);
+    for (std::uint8_t module : {defaults::kModuleCarrier, defaults::kModuleMotor, defaults::kModuleLight})
+        state_.peripherals[module];
+    state_.boot = SimState::Boot::Monitor;
+    state_.mode = defaults::kModeRamBoot;
+    bootTime_ = Now();
+    if (running) {
+        EnterRunning();
+        state_.acexBooted = true;
+        state_.mode = defaults::kModeStandby;
+    }
+}
+
+void SimScanner::FillDefaultTables()
+{
+    // Encoder records, time stamps and film levels as a carrier pass would leave them.
+    std::uint32_t x = profile_.seed * 747796405u + 2891336453u;
+    auto next = [&x] {
+        x ^= x << 13;
+        x ^= x >> 17;
+        x ^= x << 5;
+        return x;
+    };
+    state_.encoderInfos.resize(600);
+    for (std::size_t i = 0; i < state_.encoderInfos.size(); ++i) {
+        auto& info = state_.encoderInfos[i];
+        PutLe32(info.data(), std::uint32_t(i * 64 + next() % 8));
+        PutLe32(info.data() + 4, 2000 + next() % 100);
+    }
+    for (auto& stamps : state_.timeStamps) {
+        stamps.resize(400);
+        for (auto& value : stamps)
+            value = 500 + next() % 40;
+    }
+    state_.filmLevels.resize(500);
+    for (auto& level : state_.filmLevels)
+        level = 20 + next() % 200;
+}
+
+void SimScanner::EnterRunning()
+{
+    state_.boot = SimState::Boot::Running;
+    state_.mode = defaults::kModeRamBoot;
+    state_.log.Clear();
+    AddLog(FirmwareLog::Info, defaults::kLogBoot, 120, defaults::kCatInit, "Firmware started");
+    LoadNextError();
+}
+
+void SimScanner::AddLog(FirmwareLog::Type type, std::uint16_t module, std::uint16_t line,
+                        std::uint32_t category, const char* text, std::uint32_t v1, std::uint32_t v2)
+{
+    state_.log.Add(std::uint32_t(Now() - bootTime_), type, module, line, category, text, v1, v2);
+}
+
+void SimScanner::LoadNextError()
+{
+    auto& record = state_.errorRecord;
+    if (record[1] != 0 || state_.pendingErrors.empty())
+        return;
+    const SimErrorPair next = state_.pendingErrors.front();
+    state_.pendingErrors.pop_front();
+    record[0] = std::uint32_t(Now() - bootTime_);
+    record[1] = next.code;
+    record[2] = next.action;
+    AddLog(FirmwareLog::Error, defaults::kLogError, 88, defaults::kCatErr, "GS error @ action #", next.code,
+           next.action);
+}
+
+void SimScanner::SetMode(std::int32_t mode)
+{
+    state_.mode = mode;
+    state_.modeEndsAt = 0;
+    AddLog(FirmwareLog::Info, defaults::kLogMain, 310, defaults::kCatMode, "Mode #", std::uint32_t(mode));
+    if (mode == defaults::kModeEjection)
+        state_.modeEndsAt = Now() + timing::kEject;
+}
+
+std::uint32_t SimScanner::Escape(std::uint32_t function, const void* in, std::uint32_t inSize, void* out,
+                                 std::uint32_t outSize, std::uint32_t* returned)
+{
+    std::lock_guard lock(mutex_);
+    if (returned)
+        *returned = 0;
+
+    ReceivedBlock record;
+    record.function = function;
+    record.dataSize = outSize;
+    record.timeMs = Now();
+    const auto* input = static_cast<const std::uint8_t*>(in);
+    auto* data = static_cast<std::uint8_t*>(out);
+    if (input && inSize <= 64)
+        record.block.assign(input, input + inSize);
+    if ((function == 0x1001 || function == 0x1002) && data)
+        record.dataIn.assign(data, data + outSize);
+
+    std::uint32_t result = kDeviceNotConnected;
+    if (connected_) {
+        Advance(record.timeMs);
+        result = DoEscape(function, input, inSize, data, outSize, record);
+    }
+    if (result == kOk && returned)
+        *returned = outSize;
+    record.result = result;
+    if (received_.size() >= kRecordLimit)
+        received_.erase(received_.begin(), received_.begin() + kRecordLimit / 2);
+    received_.push_back(std::move(record));
+    return result;
+}
+
+bool SimScanner::TakeFailure(std::uint32_t function, std::uint8_t command, std::uint32_t& result)
+{
+    ++exchangeCount_;
+    if (profile_.failExchange != 0 && exchangeCount_ == profile_.failExchange) {
+        result = kDeviceFailure;
+        return true;
+    }
+    if (nextFailures_.count > 0) {
+        --nextFailures_.count;
+        result = nextFailures_.result;
+        return true;
+    }
+    const auto rule = commandFailures_.find((function << 8) | command);
+    if (rule != commandFailures_.end() && rule->second.count > 0) {
+        --rule->second.count;
+        result = rule->second.result;
+        return true;
+    }
+    return false;
+}
+
+std::uint32_t SimScanner::DoEscape(std::uint32_t function, const std::uint8_t* in, std::uint32_t inSize,
+                                   std::uint8_t* out, std::uint32_t outSize, ReceivedBlock&)
+{
+    if (outSize != 0 && !out)
+        return kInvalidArg;
+    std::uint32_t failure = 0;
+
+    if (function == 0x1001) {
+        if (!in || inSize != 6)
+            return kInvalidArg;
+        if (in[0] != block::kMonitor || in[1] != 0 || in[5] != 0 || in[4] != (outSize & 0xFF))
+            return kDeviceFailure;
+        if (TakeFailure(function, in[2], failure))
+            return failure;
+        return Monitor(in[2], in[3], out, outSize);
+    }
+
+    if (function == 0x1002 || function == 0x1003) {
+        if (!in || inSize != 16)
+            return kInvalidArg;
+        const bool zeros = in[1] == 0 && in[14] == 0 && in[15] == 0;
+        if (function == 0x1003 && in[0] == block::kRead) {
+            for (int i = 3; i <= 9; ++i)
+                if (in[i] != 0)
+                    return kDeviceFailure;
+            const std::uint32_t length = GetBe32(in + 10);
+            if (!zeros || length != outSize || length == 0 || length > block::kMaxChunk)
+                return kDeviceFailure;
+            if (TakeFailure(function, block::kRead, failure))
+                return failure;
+            return Read(in[2], length, out);
+        }
+        const std::uint8_t expected = function == 0x1002 ? block::kControl : block::kStatus;
+        if (in[0] != expected || !zeros || in[4] != 0 || in[5] != 0)
+            return kDeviceFailure;
+        Block b;
+        b.number = in[2];
+        b.param1 = in[3];
+        b.param2 = GetBe32(in + 6);
+        b.length = GetBe32(in + 10);
+        if (b.length != outSize)
+            return kDeviceFailure;
+        if (TakeFailure(function, b.number, failure))
+            return failure;
+        if (state_.boot != SimState::Boot::Running)
+            return kDeviceFailure; // the boot monitor knows monitor blocks only
+        return function == 0x1002 ? Control(b, out) : Status(b, out);
+    }
+
+    if (function == 0x1004) {
+        if (in || inSize != 0 || outSize != defaults::kIdentitySize)
+            return kInvalidArg;
+        if (TakeFailure(function, 0, failure))
+            return failure;
+        Identity(out);
+        return kOk;
+    }
+    return kInvalidArg;
+}
+
+std::uint32_t SimScanner::Control(const Block& b, const std::uint8_t* data)
+{
+    const CommandSpec* spec = FindControlSpec(b.number);
+    if (!spec || !LengthMatches(*spec, b.param1, b.param2, b.length))
+        return kDeviceFailure;
+    const bool ok = ControlGeneral(b, data) || ControlModules(b, data) || ControlMotion(b, data) ||
+                    ControlElectronics(b, data) || ControlRecords(b, data);
+    return ok ? kOk : kDeviceFailure;
+}
+
+std::uint32_t SimScanner::Status(const Block& b, std::uint8_t* data)
+{
+    const CommandSpec* spec = FindStatusSpec(b.number);
+    if (!spec || !LengthMatches(*spec, b.param1, b.param2, b.length))
+        return kDeviceFailure;
+    if (b.length != 0)
+        std::memset(data, 0, b.length);
+    const auto script = scripts_.find(b.number);
+    if (script != scripts_.end() && !script->second.empty() && b.length == 4) {
+        PutLe32(data, script->second.front());
+        script->second.pop_front();
+        return kOk;
+    }
+    const bool ok = StatusGeneral(b, data) || StatusModules(b, data) || StatusMotion(b, data) ||
+                    StatusElectronics(b, data) || StatusRecords(b, data);
+    return ok ? kOk : kDeviceFailure;
+}
+
+void SimScanner::Identity(std::uint8_t* out) const
+{
+    // Shaped as a SCSI inquiry answer; the driver stores it without reading it.
+    std::memset(out, 0, defaults::kIdentitySize);
+    out[0] = 0x06; // scanner device
+    out[2] = 0x02;
+    out[4] = defaults::kIdentitySize - 5;
+    auto put = [&](std::size_t offset, std::size_t width, const std::string& text) {
+        std::memset(out + offset, ' ', width);
+        std::memcpy(out + offset, text.data(), std::min(width, text.size()));
+    };
+    put(8, 8, profile_.vendor);
+    put(16, 16, profile_.model);
+    const auto& ram = profile_.versions[9];
+    put(32, 4, std::to_string(ram[0]) + std::to_string(ram[1]) + std::to_string(ram[2]));
+}
+
+void SimScanner::Advance(std::uint64_t now)
+{
+    auto& s = state_;
+    if (s.standbyAt != 0 && now >= s.standbyAt && !neverReady_) {
+        s.standbyAt = 0;
+        SetMode(defaults::kModeStandby);
+    }
+    if (s.modeEndsAt != 0 && now >= s.modeEndsAt && s.mode == defaults::kModeEjection) {
+        s.modeEndsAt = 0;
+        s.filmPresent = false;
+        s.cartridge = false;
+        SetMode(defaults::kModeStandby);
+    }
+    auto& lamp = s.lamp;
+    if (lamp.pending && now >= lamp.applyAt) {
+        lamp.pending = false;
+        if (lamp.cmdMillivolt != lamp.millivolt || lamp.cmdIr != lamp.ir) {
+            lamp.fromCold = lamp.millivolt == 0;
+            if (lamp.cmdMillivolt == 0)
+                lamp.offAt = lamp.applyAt;
+            lamp.millivolt = lamp.cmdMillivolt;
+            lamp.ir = lamp.cmdIr;
+            lamp.changedAt = lamp.applyAt;
+        }
+        lamp.timeCommand = std::uint32_t(lamp.applyAt - bootTime_);
+    }
+    if (s.filterArriveAt != 0 && now >= s.filterArriveAt && !neverReady_) {
+        s.filterArriveAt = 0;
+        s.filterPosition = s.filterTarget;
+    }
+    if (s.scanRunning) {
+        const std::uint64_t produced = (now - s.scanStartAt) * timing::kScanBytesPerMs;
+        bool done = true;
+        for (int c = 0; c < 2; ++c) {
+            s.acquired[c] = std::min(s.scanTotal[c], produced);
+            done = done && s.acquired[c] >= s.scanTotal[c];
+        }
+        if (done && !neverReady_) {
+            s.scanRunning = false;
+            s.topEndScan = s.motorTarget;
+        }
+    }
+    if (neverReady_)
+        return;
+    if (s.prnuEndsAt != 0 && now >= s.prnuEndsAt)
+        s.prnuEndsAt = 0;
+    if (s.dmaRunning && now >= s.dmaEndsAt)
+        s.dmaRunning = false;
+    if (s.carriageZeroAt != 0 && now >= s.carriageZeroAt) {
+        s.carriageZeroAt = 0;
+        s.carriageAtZero = true;
+    }
+    if (s.autofocusEndsAt != 0 && now >= s.autofocusEndsAt) {
+        s.autofocusEndsAt = 0;
+        s.autofocusState = 0;
+        s.autofocusPosition = s.autofocusSetpoint;
+    }
+    if (s.apsDoneAt != 0 && now >= s.apsDoneAt) {
+        s.apsDoneAt = 0;
+        if (s.apsEngage == 11)
+            s.apsEngage = 18;
+        if (s.apsPerfo == 4)
+            s.apsPerfo = 13;
+        if (s.apsPosition == 105)
+            s.apsPosition = 1;
+        if (s.apsDisengage == 105) {
+            s.apsDisengage = 1;
+            s.filmPresent = false;
+        }
+        if (s.apsP4 == 0)
+            s.apsP4 = 1;
+    }
+    if (s.peripheralDoneAt != 0 && now >= s.peripheralDoneAt) {
+        s.peripheralDoneAt = 0;
+        if (s.programState < 0x8000 || s.programState == defaults::kProgBusy)
+            s.programState = defaults::kProgFinished;
+        if (s.verifyState < 0x8000 || s.verifyState == defaults::kReadBusy) {
+            const auto& module = s.peripherals[s.signatureModule];
+            s.verifyState =
+                module.program == s.peripheralImage.Flat() ? defaults::kVerifyOk : defaults::kBadProgram;
+        }
+        if (s.eepromState == defaults::kReadBusy)
+            s.eepromState = defaults::kEepromReadDone;
+        else if (s.eepromState == defaults::kProgBusy)
+            s.eepromState = defaults::kProgFinished;
+    }
+    for (auto& [module, peripheral] : s.peripherals)
+        if (peripheral.signatureRequested && now >= peripheral.signatureReadyAt) {
+            peripheral.signatureRequested = false;
+            s.signatureAnswer = peripheral.signature;
+        }
+}
+
+// ---- test API ----
+
+bool SimScanner::IsConnected() const
+{
+    std::lock_guard lock(mutex_);
+    return connected_;
+}
+
+void SimScanner::Disconnect()
+{
+    std::lock_guard lock(mutex_);
+    connected_ = false;
+}
+
+void SimScanner::Reconnect()
+{
+    std::lock_guard lock(mutex_);
+    connected_ = true;
+}
+
+void SimScanner::PowerCycle()
+{
+    std::lock_guard lock(mutex_);
+    state_.errorRecord = {};
+    ResetVolatile(profile_.booted);
+}
+
+void SimScanner::FailNextExchanges(std::uint32_t count, std::uint32_t result)
+{
+    std::lock_guard lock(mutex_);
+    nextFailures_ = {count, result};
+}
+
+void SimScanner::FailCommand(std::uint32_t function, std::uint8_t command, std::uint32_t count,
+                             std::uint32_t result)
+{
+    std::lock_guard lock(mutex_);
+    commandFailures_[(function << 8) | command] = {count, result};
+}
+
+void SimScanner::FailReadChunk(std::uint32_t nth)
+{
+    std::lock_guard lock(mutex_);
+    failReadChunk_ = nth;
+}
+
+void SimScanner::RaiseHardwareError(std::uint32_t code, std::uint32_t action)
+{
+    std::lock_guard lock(mutex_);
+    state_.pendingErrors.push_back({code, action});
+    LoadNextError();
+}
+
+void SimScanner::RaiseWarning(std::uint32_t code)
+{
+    std::lock_guard lock(mutex_);
+    state_.errorRecord[5] = code;
+    state_.errorRecord[6] = ++state_.warningStamp;
+    AddLog(FirmwareLog::Warning, defaults::kLogError, 140, defaults::kCatErr, "Warning #", code);
+}
+
+void SimScanner::SetFlashBusy(bool busy)
+{
+    std::lock_guard lock(mutex_);
+    flashBusy_ = busy;
+}
+
+void SimScanner::SetNeverReady(bool neverReady)
+{
+    std::lock_guard lock(mutex_);
+    neverReady_ = neverReady;
+}
+
+void SimScanner::SetReadState3(bool on)
+{
+    std::lock_guard lock(mutex_);
+    readState3_ = on;
+}
+
+void SimScanner::SetLampFailure(bool failed)
+{
+    std::lock_guard lock(mutex_);
+    state_.lamp.failed = failed;
+}
+
+void SimScanner::SetPhotoMemory(std::uint32_t bytes)
+{
+    std::lock_guard lock(mutex_);
+    state_.photoMemory = bytes;
+}
+
+void SimScanner::ScriptStatus(std::uint8_t command, std::vector<std::uint32_t> answers)
+{
+    std::lock_guard lock(mutex_);
+    scripts_[command] = std::deque<std::uint32_t>(answers.begin(), answers.end());
+}
+
+void SimScanner::InsertCarrier(SimCarrier carrier)
+{
+    std::lock_guard lock(mutex_);
+    state_.carrier = carrier;
+    state_.carrierNew = carrier != SimCarrier::None;
+    state_.filmPresent = false;
+    state_.cartridge = false;
+}
+
+void SimScanner::SetFilmPresent(bool present)
+{
+    std::lock_guard lock(mutex_);
+    state_.filmPresent = present;
+}
+
+void SimScanner::SetCartridge(bool present)
+{
+    std::lock_guard lock(mutex_);
+    state_.cartridge = present;
+}
+
+void SimScanner::SetEncoderInfos(std::vector<std::array<std::uint8_t, 8>> infos)
+{
+    std::lock_guard lock(mutex_);
+    state_.encoderInfos = std::move(infos);
+}
+
+void SimScanner::SetTimeStamps(std::uint8_t selector, std::vector<std::uint32_t> values)
+{
+    std::lock_guard lock(mutex_);
+    state_.timeStamps[selector % state_.timeStamps.size()] = std::move(values);
+}
+
+void SimScanner::SetFilmLevels(std::vector<std::uint32_t> levels)
+{
+    std::lock_guard lock(mutex_);
+    state_.filmLevels = std::move(levels);
+}
+
+void SimScanner::SetAutofocusLines(std::vector<std::uint32_t> values)
+{
+    std::lock_guard lock(mutex_);
+    state_.autofocusLines = std::move(values);
+}
+
+void SimScanner::SetPeripheralSignature(std::uint8_t module, std::array<std::uint8_t, 3> signature)
+{
+    std::lock_guard lock(mutex_);
+    state_.peripherals[module].signature = signature;
+}
+
+void SimScanner::SetFlashFile(std::uint32_t number, std::vector<std::uint8_t> content)
+{
+    std::lock_guard lock(mutex_);
+    state_.flashFiles[number] = std::move(content);
+    state_.flashWritten = true;
+}
+
+std::vector<ReceivedBlock> SimScanner::Received() const
+{
+    std::lock_guard lock(mutex_);
+    return received_;
+}
+
+std::vector<std::string> SimScanner::ReceivedText() const
+{
+    std::lock_guard lock(mutex_);
+    std::vector<std::string> lines;
+    lines.reserve(received_.size());
+    for (const auto& block : received_)
+        lines.push_back(block.Text());
+    return lines;
+}
+
+void SimScanner::ClearReceived()
+{
+    std::lock_guard lock(mutex_);
+    received_.clear();
+}
+
+} // namespace scannersim

@@ -1,0 +1,580 @@
+// Status blocks (0x89) and data reads (0x88): answers from the scanner. The data area arrives
+// zeroed and its length already checked against the command.
+#include <scannersim/SimScanner.h>
+
+#include "Bytes.h"
+#include "CommandNumbers.h"
+#include "Defaults.h"
+#include "Timings.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace scannersim {
+namespace {
+
+std::uint32_t CarrierVersionIndex(SimCarrier carrier)
+{
+    switch (carrier) {
+    case SimCarrier::Film120:
+        return 5;
+    case SimCarrier::Film135:
+        return 6;
+    case SimCarrier::Aps:
+        return 7;
+    case SimCarrier::MountedSlide:
+        return 8;
+    default:
+        return 10;
+    }
+}
+
+// A repeatable table value for synthetic motor, current and sum tables.
+std::uint32_t Synthetic(std::uint32_t seed, std::uint32_t index, std::uint32_t base, std::uint32_t spread)
+{
+    std::uint32_t x = seed * 2654435761u + index * 40503u + 0x9E3779B9u;
+    x ^= x >> 15;
+    x *= 0x2C1B3C6Du;
+    x ^= x >> 12;
+    return base + x % spread;
+}
+
+} // namespace
+
+std::int32_t SimScanner::MotorNow(std::uint64_t now) const
+{
+    const auto& s = state_;
+    if (now >= s.motorArriveAt || s.motorArriveAt <= s.motorStartAt)
+        return s.motorTarget;
+    const double done = double(now - s.motorStartAt) / double(s.motorArriveAt - s.motorStartAt);
+    return s.motorPosition + std::int32_t((s.motorTarget - s.motorPosition) * done);
+}
+
+std::uint64_t SimScanner::DataReady(int channel) const
+{
+    const auto& s = state_;
+    return s.acquired[channel] > s.readBytes[channel] ? s.acquired[channel] - s.readBytes[channel] : 0;
+}
+
+std::uint8_t SimScanner::SpiRegister(std::uint8_t module, std::uint8_t reg)
+{
+    const auto& s = state_;
+    std::uint32_t versionIndex = 10;
+    if (module == defaults::kModuleCarrier)
+        versionIndex = CarrierVersionIndex(s.carrier);
+    else if (module == defaults::kModuleMotor)
+        versionIndex = 3;
+    else if (module == defaults::kModuleLight)
+        versionIndex = 4;
+    if (reg <= 1 && versionIndex < 10)
+        return std::uint8_t(profile_.versions[versionIndex][reg]);
+    if (module == defaults::kModuleCarrier && reg == 8)
+        return s.filmPresent ? 200 : 30;
+    if (module == defaults::kModuleLight && reg == 2)
+        return std::uint8_t((s.filterPeriod & 0x7F) | (s.filterArriveAt == 0 ? 0x80 : 0));
+    const auto regs = s.spiRegs.find(module);
+    return regs == s.spiRegs.end() ? 0 : regs->second[reg];
+}
+
+void SimScanner::BuildLampRecord(std::uint8_t* out)
+{
+    const auto& lamp = state_.lamp;
+    const std::uint64_t now = Now();
+    const std::uint32_t settle = lamp.fromCold ? lamp.config[0] : timing::kLampSettle;
+    const bool on = lamp.millivolt > 0;
+    const bool steady = on && !lamp.failed && now - lamp.changedAt >= settle;
+    const bool fan = on || (lamp.offAt != 0 && now - lamp.offAt < lamp.config[1]);
+    PutLe32(out + 0, std::uint32_t(now - bootTime_));
+    PutLe32(out + 4, lamp.millivolt);
+    out[8] = lamp.ir ? 1 : 0;
+    out[9] = steady ? 1 : 0;
+    out[10] = lamp.failed ? 0 : 1;
+    out[11] = fan ? 1 : 0;
+    for (int i = 0; i < 4; ++i)
+        PutLe32(out + 12 + 4 * i, lamp.config[i]);
+    PutLe32(out + 28, lamp.cmdMillivolt);
+    PutLe32(out + 32, lamp.cmdIr ? 1 : 0);
+    PutLe32(out + 36, lamp.cmdDelay);
+    PutLe32(out + 40, lamp.pending ? 1 : 0);
+    PutLe32(out + 44, lamp.timeCommand);
+    PutLe32(out + 48, 0);
+    PutLe32(out + 52, lamp.rejects);
+}
+
+void SimScanner::BuildConfigRecord(std::uint8_t* out) const
+{
+    std::memset(out, 0, defaults::kConfigRecordSize);
+    for (int i = 0; i < 10; ++i) {
+        std::uint8_t* entry = out + defaults::kConfigVersionOffset + 4 * i;
+        entry[0] = std::uint8_t(profile_.versions[i][0]);
+        entry[1] = std::uint8_t(profile_.versions[i][1]);
+        PutLe16(entry + 2, std::uint16_t(profile_.versions[i][2]));
+    }
+}
+
+void SimScanner::BuildStatusRecord(std::uint8_t* out)
+{
+    const auto& s = state_;
+    const std::uint64_t now = Now();
+    std::memset(out, 0, defaults::kStatusRecordSize);
+    out[0] = 1;
+    out[1] = defaults::kModuleLight;
+    out[2] = std::uint8_t(profile_.versions[4][0]);
+    out[4] = std::uint8_t(s.lamp.millivolt / 100);
+    out[5] = defaults::kModuleMotor;
+    out[6] = std::uint8_t(profile_.versions[3][0]);
+    out[8] = s.motorOn ? 240 : 0;
+    out[9] = 50;
+    out[10] = 80;
+    out[11] = 170;
+    out[12] = 240;
+    const std::uint32_t carrierVersion = CarrierVersionIndex(s.carrier);
+    out[16] = std::uint8_t(std::int32_t(s.carrier) + 1);
+    out[17] = carrierVersion < 10 ? std::uint8_t(profile_.versions[carrierVersion][0]) : 0;
+    out[19] = s.cartridge ? 1 : 0;
+    out[20] = s.cartridgeDoorOpen ? 1 : 0;
+    out[22] = s.carriageAtZero ? 1 : 0;
+    out[23] = s.filmPresent ? 200 : 30;
+    out[24] = std::uint8_t(std::min<std::uint32_t>(s.filmLevelThreshold, 255));
+    PutLe32(out + 32, std::uint32_t(std::int32_t(s.carrier)));
+    out[36] = s.carrierNew ? 1 : 0;
+    out[40] = 1;
+    out[41] = std::uint8_t(profile_.versions[2][0]);
+    out[43] = 1;
+    out[44] = profile_.bus == SimBus::Scsi ? 2 : 0;
+    out[48] = 1;
+    PutLe32(out + 68, std::uint32_t(now - bootTime_));
+    out[72] = 1;
+    out[88] = 1; // left light green
+    out[112] = s.errorRecord[1] != 0 ? 2 : 1;
+    BuildLampRecord(out + 136);
+    PutLe32(out + 192, std::uint32_t(s.mode));
+    PutLe32(out + 196, s.errorRecord[1]);
+    PutLe32(out + 200, s.errorRecord[2]);
+    PutLe32(out + 208, s.errorPosition[0]);
+    PutLe32(out + 212, s.errorRecord[5]);
+    PutLe32(out + 216, s.warningStamp);
+    out[228] = 1;
+    for (int c = 0; c < 2; ++c) {
+        PutLe32(out + 1184 + 4 * c, s.lba[c]);
+        PutLe32(out + 1192 + 4 * c, s.lbaMax[c]);
+        const std::uint32_t dataState = s.scanRunning ? 1 : (s.acquired[c] > 0 ? 2 : 0);
+        PutLe32(out + 1208 + 4 * c, dataState);
+    }
+    PutLe32(out + 1200, 1);
+    PutLe32(out + 1204, s.scanRunning ? std::uint32_t(s.mode) : 0);
+    PutLe32(out + 1216, std::uint32_t(MotorNow(now)));
+    PutLe32(out + 1220, std::uint32_t(s.topEndPrescan));
+    PutLe32(out + 1224, std::uint32_t(s.topEndScan));
+    PutLe32(out + 1228, s.scanRunning && (s.mode == 8 || s.mode == 9) ? 1 : 0);
+}
+
+bool SimScanner::StatusGeneral(const Block& b, std::uint8_t* data)
+{
+    auto& s = state_;
+    const int channel = b.param1 == 1 ? 1 : 0;
+    switch (b.number) {
+    case sta::kVersion:
+        PutLe32(data, profile_.protocolVersion);
+        return true;
+    case sta::kStatus:
+        BuildStatusRecord(data);
+        return true;
+    case sta::kScanPhoto: {
+        const std::uint64_t held = DataReady(channel);
+        PutLe32(data, held >= s.photoMemory ? 0 : std::uint32_t(s.photoMemory - held));
+        return true;
+    }
+    case sta::kScanRunning:
+        PutLe32(data, s.scanRunning ? (s.paused ? 2 : 1) : 0);
+        return true;
+    case sta::kReadState:
+        PutLe32(data, readState3_ ? 3 : s.scanRunning ? 1 : (s.acquired[channel] > 0 ? 2 : 0));
+        return true;
+    case sta::kInfoDebug: {
+        const auto info = s.debugInfo.find(b.param1);
+        if (info != s.debugInfo.end())
+            std::memcpy(data, info->second.data(), 64);
+        return true;
+    }
+    case sta::kResolution:
+        PutLe32(data, s.resolution);
+        return true;
+    case sta::kDataSize:
+        PutLe32(data, std::uint32_t(std::min<std::uint64_t>(DataReady(channel), 0xFFFFFFFFu)));
+        return true;
+    case sta::kConfig:
+        BuildConfigRecord(data);
+        return true;
+    case sta::kSignature:
+        std::memcpy(data, s.signatureAnswer.data(), 3);
+        return true;
+    case sta::kSumG:
+        for (std::uint32_t i = 0; i < b.param1; ++i) {
+            const std::uint32_t index = b.param2 + i;
+            PutLe32(data + 4 * i, index % 100 < 90 ? Synthetic(profile_.seed, index, 150000, 2000) : 40000);
+        }
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool SimScanner::StatusModules(const Block& b, std::uint8_t* data)
+{
+    auto& s = state_;
+    switch (b.number) {
+    case sta::kSpiRead: {
+        const bool module = b.param1 <= 2 && !(b.param1 == 0 && s.carrier == SimCarrier::None);
+        const bool asked = b.param2 <= 0xFF && s.spiRequested[std::uint16_t(b.param1 << 8 | b.param2)];
+        if (module && asked) {
+            const std::uint8_t value = SpiRegister(b.param1, std::uint8_t(b.param2));
+            data[0] = 1;
+            data[1] = value;
+            data[5] = value;
+        }
+        return true;
+    }
+    case sta::kFilterPosition:
+        PutLe32(data, std::uint32_t(s.filterArriveAt ? s.filterPosition : s.filterTarget));
+        return true;
+    case sta::kLamp:
+        BuildLampRecord(data);
+        return true;
+    case sta::kFilmPresent:
+        PutLe32(data, s.filmPresent && s.carrier != SimCarrier::None ? 1 : 0);
+        return true;
+    case sta::kFcVersion: {
+        const std::uint32_t index = CarrierVersionIndex(s.carrier);
+        PutLe32(data, index < 10 ? profile_.versions[index][0] : 0);
+        return true;
+    }
+    case sta::kFcType:
+        PutLe32(data, std::uint32_t(std::int32_t(s.carrier)));
+        return true;
+    case sta::kApsInCartridge:
+        PutLe32(data, s.carrier == SimCarrier::Aps && s.cartridge && s.apsEngage != 18 ? 1 : 0);
+        return true;
+    case sta::kConfigDone:
+        PutLe32(data, s.programState);
+        return true;
+    case sta::kPeriphData:
+        std::memcpy(data, s.peripheralData.data(), std::min<std::size_t>(b.length, s.peripheralData.size()));
+        return true;
+    case sta::kVerifDone:
+        PutLe32(data, s.verifyState);
+        return true;
+    case sta::kBytesToProgram:
+        PutLe32(data, std::uint32_t(s.peripheralImage.bytes.size()));
+        return true;
+    case sta::kFilmLevels:
+        for (std::uint32_t i = 0; i < b.param2; ++i) {
+            const std::uint32_t level =
+                i < s.filmLevels.size() ? s.filmLevels[i] : Synthetic(profile_.seed, i, 20, 200);
+            PutLe32(data + 8 * i, i * 100);
+            data[8 * i + 4] = std::uint8_t(b.param1);
+            data[8 * i + 5] = std::uint8_t(std::min<std::uint32_t>(level, 255));
+        }
+        return true;
+    case sta::kFcNew:
+        PutLe32(data, s.carrierNew ? 1 : 0);
+        s.carrierNew = false;
+        return true;
+    case sta::kEepromState:
+        PutLe32(data, s.eepromState);
+        return true;
+    case sta::kEepromContent:
+        std::memcpy(data, s.eepromCopy.data(), s.eepromCopy.size());
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool SimScanner::StatusMotion(const Block& b, std::uint8_t* data)
+{
+    auto& s = state_;
+    const std::uint64_t now = Now();
+    auto table = [&](std::uint32_t base, std::uint32_t spread, std::uint32_t salt) {
+        for (std::uint32_t i = 0; i < b.param2; ++i)
+            PutLe32(data + 4 * i, Synthetic(profile_.seed + salt, i, base, spread));
+    };
+    switch (b.number) {
+    case sta::kMotorOn:
+        PutLe32(data, s.motorOn ? 1 : 0);
+        return true;
+    case sta::kMotorSetpoints:
+        std::memcpy(data, s.motorSetpoints.data(), s.motorSetpoints.size());
+        return true;
+    case sta::kHsyncDelays:
+        table(1000, 16, 1);
+        return true;
+    case sta::kMotorTop:
+        PutLe32(data, std::uint32_t(MotorNow(now)));
+        return true;
+    case sta::kApsCurrents:
+        table(300, 50, 2);
+        return true;
+    case sta::kPwmTable:
+        table(128, 64, 3);
+        return true;
+    case sta::kFifo:
+        for (std::uint32_t i = 0; i < b.param2 && i < s.fifo.size(); ++i)
+            PutLe32(data + 4 * i, s.fifo[i]);
+        return true;
+    case sta::kFifoSize:
+        PutLe32(data, std::uint32_t(s.fifo.size() * 4));
+        return true;
+    case sta::kTopEndPrescan:
+        PutLe32(data, std::uint32_t(s.topEndPrescan));
+        return true;
+    case sta::kBacklash:
+        PutLe32(data, std::uint32_t(s.backlash));
+        return true;
+    case sta::kMagnetic:
+        std::memcpy(data, s.magneticBuffer.data(), s.magneticBuffer.size());
+        return true;
+    case sta::kApsEngage:
+        PutLe32(data, s.apsEngage);
+        return true;
+    case sta::kApsP4:
+        PutLe32(data, s.apsP4);
+        return true;
+    case sta::kApsDisengage:
+        PutLe32(data, s.apsDisengage);
+        return true;
+    case sta::kApsPosition:
+        PutLe32(data, s.apsPosition);
+        return true;
+    case sta::kApsPerfo:
+        PutLe32(data, s.apsPerfo);
+        return true;
+    case sta::kCarriageZero:
+    case sta::kCarriageAtZero:
+        PutLe32(data, s.carriageAtZero ? 1 : 0);
+        return true;
+    case sta::kAutofocus:
+        PutLe32(data, s.autofocusState);
+        return true;
+    case sta::kAutofocusSize:
+        PutLe32(data, std::uint32_t(s.autofocusLines.size() * 4));
+        return true;
+    case sta::kAutofocusLines:
+        PutLe32(data, std::uint32_t(s.autofocusLines.size()));
+        return true;
+    case sta::kAutofocusValue:
+        if (b.param2 >= s.autofocusLines.size())
+            return false;
+        PutLe32(data, s.autofocusLines[b.param2]);
+        return true;
+    case sta::kAutofocusPosition:
+        PutLe32(data, s.autofocusState == 0 ? 1 : 0);
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool SimScanner::StatusElectronics(const Block& b, std::uint8_t* data)
+{
+    auto& s = state_;
+    auto find = [](const auto& map, auto key) {
+        const auto it = map.find(key);
+        return it == map.end() ? 0u : it->second;
+    };
+    switch (b.number) {
+    case sta::kAcexRead: {
+        std::uint32_t value = find(s.acexRegs, b.param1);
+        // Registers 10 to 12 carry the three 12-bit line sums while the simulation mode runs.
+        if (b.param1 >= 10 && b.param1 <= 12)
+            value = s.simulationMode ? 1800 + 100 * (b.param1 - 10) : 0;
+        PutLe32(data, value);
+        return true;
+    }
+    case sta::kAdcRead:
+        PutLe32(data, find(s.adcRegs, std::uint16_t(b.param1 << 8 | (b.param2 & 0xFF))));
+        return b.param2 <= 0xFF;
+    case sta::kAdcGains:
+        if (b.param1 >= s.adcGains.size())
+            return false;
+        std::memcpy(data, s.adcGains[b.param1].data(), 24);
+        return true;
+    case sta::kTimingRegs:
+        for (int i = 0; i < 10; ++i)
+            PutLe32(data + 4 * i, s.timingRegs[i]);
+        return true;
+    case sta::kCpuScsiReg:
+        PutLe32(data, find(s.cpuScsiRegs, b.param1));
+        return true;
+    case sta::kDma:
+        PutLe32(data, s.dmaRunning ? 1 : 0);
+        return true;
+    case sta::kMaxRead:
+        PutLe32(data, find(s.maxRegs, b.param1));
+        return true;
+    case sta::kSramRead:
+        PutLe32(data, find(s.sram, b.param2));
+        return true;
+    case sta::kPrnuRunning:
+        PutLe32(data, s.prnuEndsAt != 0 ? 1 : 0);
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool SimScanner::StatusRecords(const Block& b, std::uint8_t* data)
+{
+    auto& s = state_;
+    const std::uint64_t now = Now();
+    switch (b.number) {
+    case sta::kErrorStatus:
+        PutLe32(data, s.errorRecord[1]);
+        PutLe32(data + 4, s.errorRecord[2]);
+        PutLe32(data + 8, s.errorRecord[1] == 0 ? 1 : 0);
+        return true;
+    case sta::kErrorRecord:
+        for (int i = 0; i < 9; ++i)
+            PutLe32(data + 4 * i, s.errorRecord[i]);
+        return true;
+    case sta::kLog:
+        s.log.Serialise(data);
+        return true;
+    case sta::kDumpFilmLevel: {
+        const std::uint32_t count =
+            std::uint32_t(std::min<std::size_t>(s.filmLevels.size(), defaults::kMaxDumpValues));
+        PutLe32(data, count);
+        for (std::uint32_t i = 0; i < count; ++i)
+            PutLe32(data + 12 + 4 * i, s.filmLevels[i]);
+        return true;
+    }
+    case sta::kDumpDatagram:
+        std::memcpy(data, s.datagramDump.data(), defaults::kDumpSize);
+        return true;
+    case sta::kDumpCoders:
+        std::memcpy(data, s.codersDump.data(), defaults::kDumpSize);
+        return true;
+    case sta::kEncoderCount:
+        PutLe32(data, std::uint32_t(s.encoderInfos.size()));
+        return true;
+    case sta::kEncoderInfos: {
+        const std::uint32_t first = b.param2 & 0xFFFFFF;
+        for (std::uint32_t i = 0; i < (b.param2 >> 24); ++i)
+            if (first + i < s.encoderInfos.size())
+                std::memcpy(data + 8 * i, s.encoderInfos[first + i].data(), 8);
+        return true;
+    }
+    case sta::kTimeStamps:
+    case sta::kTimeStampSums: {
+        if (b.param1 >= s.timeStamps.size())
+            return false;
+        const auto& values = s.timeStamps[b.param1];
+        const std::uint32_t first = b.param2 & 0xFFFFFF;
+        std::uint32_t sum = 0;
+        for (std::uint32_t i = 0; i < first && i < values.size(); ++i)
+            sum += values[i];
+        for (std::uint32_t i = 0; i < (b.param2 >> 24); ++i) {
+            const std::uint32_t value = first + i < values.size() ? values[first + i] : 0;
+            sum += value;
+            PutLe32(data + 4 * i, b.number == sta::kTimeStamps ? value : sum);
+        }
+        return true;
+    }
+    case sta::kTimeStampCount:
+        if (b.param1 >= s.timeStamps.size())
+            return false;
+        PutLe32(data, std::uint32_t(s.timeStamps[b.param1].size()));
+        return true;
+    case sta::kEncoderTop:
+        PutLe32(data, std::uint32_t(MotorNow(now)));
+        PutLe32(data + 4, std::uint32_t(s.encoderInfos.size()));
+        return true;
+    case sta::kFlashOpen:
+        return FlashOpen(b, data);
+    case sta::kFlashClose:
+        if (!s.flashOpen || *s.flashOpen != b.param2) {
+            PutLe32(data, defaults::kFlashRefused);
+            return true;
+        }
+        if (s.flashAccess == 'w') {
+            s.flashFiles[b.param2] = std::move(s.flashWriting);
+            s.flashWritten = true;
+            s.flashBusyUntil = now + timing::kFlashWrite;
+        }
+        s.flashWriting.clear();
+        s.flashOpen.reset();
+        PutLe32(data, 0);
+        return true;
+    case sta::kFlashRead: {
+        if (!s.flashOpen || s.flashAccess != 'r' || *s.flashOpen != b.param2)
+            return false;
+        const auto& file = s.flashFiles[b.param2];
+        const std::size_t count = std::min<std::size_t>(b.length, file.size() - s.flashReadOffset);
+        std::memcpy(data, file.data() + s.flashReadOffset, count);
+        s.flashReadOffset += std::uint32_t(count);
+        return true;
+    }
+    case sta::kFlashErase:
+        if (flashBusy_ || now < s.flashBusyUntil || s.flashOpen) {
+            PutLe32(data, defaults::kFlashRefused);
+            return true;
+        }
+        s.flashFiles.clear();
+        s.flashWritten = true;
+        s.flashBusyUntil = now + timing::kFlashErase;
+        PutLe32(data, 0);
+        return true;
+    case sta::kFlashWriteState:
+        PutLe32(data, flashBusy_ || now < s.flashBusyUntil ? 3 : (s.flashWritten ? 1 : 0));
+        return true;
+    case sta::kFlashOptionsState:
+        if (s.flashOptionsState == 3 && now >= s.flashBusyUntil && !flashBusy_)
+            s.flashOptionsState = 1;
+        PutLe32(data, s.flashOptionsState);
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool SimScanner::FlashOpen(const Block& b, std::uint8_t* data)
+{
+    auto& s = state_;
+    const std::uint64_t now = Now();
+    std::uint32_t answer = defaults::kFlashRefused;
+    if (b.param1 == 'r') {
+        const auto file = s.flashFiles.find(b.param2);
+        if (file != s.flashFiles.end()) {
+            s.flashOpen = b.param2;
+            s.flashAccess = 'r';
+            s.flashReadOffset = 0;
+            answer = std::uint32_t(file->second.size());
+        }
+    } else if (b.param1 == 'w' && !flashBusy_ && now >= s.flashBusyUntil) {
+        s.flashOpen = b.param2;
+        s.flashAccess = 'w';
+        s.flashWriting.clear();
+        answer = 0;
+    }
+    PutLe32(data, answer);
+    return true;
+}
+
+std::uint32_t SimScanner::Read(std::uint8_t flags, std::uint32_t length, std::uint8_t* data)
+{
+    if (failReadChunk_ != 0 && --failReadChunk_ == 0)
+        return kDeviceFailure;
+    if (state_.boot != SimState::Boot::Running)
+        return kDeviceFailure;
+    auto& s = state_;
+    const int channel = (flags & block::kReadInfrared) ? 1 : 0;
+    std::uint8_t pixel[4];
+    PutLe32(pixel, defaults::kFlatPixel);
+    const std::uint64_t start = s.readBytes[channel];
+    for (std::uint32_t i = 0; i < length; ++i)
+        data[i] = pixel[(start + i) % 4];
+    s.readBytes[channel] += length;
+    return kOk;
+}
+
+} // namespace scannersim

@@ -1,0 +1,160 @@
+#include <stillimage/SimulatedDevices.h>
+
+#include "SimDeviceBackend.h"
+#include "Utf16.h"
+
+#include <scannersim/SimProfile.h>
+#include <scannersim/SimScanner.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+#include <unistd.h>
+
+namespace stillimage {
+
+namespace fs = std::filesystem;
+
+struct SimulatedDevices::Entry
+{
+    StiDeviceInfo info;
+    std::shared_ptr<scannersim::SimScanner> scanner;
+    std::shared_ptr<DeviceBackend> backend;
+};
+
+namespace {
+
+StiDeviceInfo InfoOf(const scannersim::SimProfile& profile)
+{
+    StiDeviceInfo info;
+    info.internalName = ToUtf16(profile.internalName);
+    info.vendorDescription = ToUtf16(profile.vendor);
+    info.deviceDescription = ToUtf16(profile.model);
+    info.localName = ToUtf16(profile.name);
+    info.portName = ToUtf16(profile.port);
+    info.hardwareConfiguration = profile.bus == scannersim::SimBus::Scsi ? kHwConfigScsi : kHwConfigUsb;
+    return info;
+}
+
+fs::path LockFolder(const char* devicesFolder)
+{
+    std::error_code error;
+    fs::path folder = devicesFolder && *devicesFolder
+                          ? fs::path(devicesFolder)
+                          : fs::temp_directory_path(error) / ("tq4400-sti-" + std::to_string(::getuid()));
+    fs::create_directories(folder, error);
+    return folder;
+}
+
+} // namespace
+
+SimulatedDevices& SimulatedDevices::Instance()
+{
+    static SimulatedDevices devices;
+    return devices;
+}
+
+void SimulatedDevices::Reload()
+{
+    std::lock_guard lock(mutex_);
+    loaded_ = false;
+    LoadLocked();
+}
+
+void SimulatedDevices::LoadLocked()
+{
+    if (loaded_)
+        return;
+    loaded_ = true;
+    entries_.clear();
+    errors_.clear();
+
+    const char* folder = std::getenv("TQ4400_DEVICES");
+    std::vector<scannersim::SimProfile> profiles;
+    if (!folder || !*folder) {
+        profiles.emplace_back(); // the built-in TQ4400 by QYX on USB with a 135 carrier
+    } else {
+        std::vector<fs::path> files;
+        std::error_code error;
+        for (const auto& item : fs::directory_iterator(folder, error))
+            if (item.is_regular_file() && item.path().extension() == ".ini")
+                files.push_back(item.path());
+        if (error)
+            errors_.push_back(std::string(folder) + ": " + error.message());
+        std::sort(files.begin(), files.end());
+        for (const auto& file : files) {
+            scannersim::SimProfile profile;
+            std::string message;
+            if (scannersim::LoadSimProfile(file, profile, message))
+                profiles.push_back(std::move(profile));
+            else
+                errors_.push_back(message);
+        }
+    }
+
+    const fs::path locks = LockFolder(folder);
+    for (const auto& profile : profiles) {
+        const bool duplicate = std::any_of(entries_.begin(), entries_.end(), [&](const auto& entry) {
+            return entry->scanner->Profile().internalName == profile.internalName;
+        });
+        if (duplicate) {
+            errors_.push_back(profile.internalName + ": internal name used twice, second profile left out");
+            continue;
+        }
+        auto entry = std::make_shared<Entry>();
+        entry->info = InfoOf(profile);
+        entry->scanner = std::make_shared<scannersim::SimScanner>(profile);
+        const std::string lockFile = scannersim::SafeFileName(profile.internalName) + ".lock";
+        entry->backend = std::make_shared<SimDeviceBackend>(entry->scanner, (locks / lockFile).string());
+        entries_.push_back(std::move(entry));
+    }
+}
+
+std::vector<StiDeviceInfo> SimulatedDevices::List()
+{
+    std::lock_guard lock(mutex_);
+    LoadLocked();
+    std::vector<StiDeviceInfo> list;
+    for (const auto& entry : entries_)
+        if (entry->backend->IsConnected())
+            list.push_back(entry->info);
+    return list;
+}
+
+std::shared_ptr<scannersim::SimScanner> SimulatedDevices::Scanner(const std::u16string& internalName)
+{
+    std::lock_guard lock(mutex_);
+    LoadLocked();
+    for (const auto& entry : entries_)
+        if (entry->info.internalName == internalName)
+            return entry->scanner;
+    return nullptr;
+}
+
+std::shared_ptr<scannersim::SimScanner> SimulatedDevices::ScannerAt(std::size_t index)
+{
+    std::lock_guard lock(mutex_);
+    LoadLocked();
+    return index < entries_.size() ? entries_[index]->scanner : nullptr;
+}
+
+std::shared_ptr<DeviceBackend> SimulatedDevices::Backend(const std::u16string& internalName)
+{
+    std::lock_guard lock(mutex_);
+    LoadLocked();
+    for (const auto& entry : entries_)
+        if (entry->info.internalName == internalName)
+            return entry->backend;
+    return nullptr;
+}
+
+std::vector<std::string> SimulatedDevices::Errors()
+{
+    std::lock_guard lock(mutex_);
+    LoadLocked();
+    return errors_;
+}
+
+} // namespace stillimage

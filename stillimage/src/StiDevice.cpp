@@ -1,0 +1,68 @@
+#include <stillimage/DeviceBackend.h>
+#include <stillimage/StiDevice.h>
+
+#include <chrono>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace stillimage {
+
+StiDevice::StiDevice(std::shared_ptr<DeviceBackend> backend, std::uint32_t mode)
+    : backend_(std::move(backend)), mode_(mode)
+{
+}
+
+StiDevice::~StiDevice()
+{
+    UnLockDevice();
+}
+
+HRESULT StiDevice::LockDevice(std::uint32_t timeoutMs)
+{
+    if (!backend_->IsConnected())
+        return kDeviceNotConnected;
+    if (lockFd_ >= 0)
+        return kOk;
+    const int fd = ::open(backend_->LockPath().c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return kFail;
+    // Another process holds the device for as long as its lock: wait in real time, since the
+    // holder's clock is not ours.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if (std::chrono::steady_clock::now() >= deadline) {
+            ::close(fd);
+            return kDeviceLocked;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    lockFd_ = fd;
+    return kOk;
+}
+
+HRESULT StiDevice::UnLockDevice()
+{
+    if (lockFd_ < 0)
+        return kNotLocked;
+    ::flock(lockFd_, LOCK_UN);
+    ::close(lockFd_);
+    lockFd_ = -1;
+    return kOk;
+}
+
+HRESULT StiDevice::Escape(std::uint32_t function, const void* in, std::uint32_t inSize, void* out,
+                          std::uint32_t outSize, std::uint32_t* returned)
+{
+    if (returned)
+        *returned = 0;
+    if ((inSize != 0 && !in) || (outSize != 0 && !out))
+        return kInvalidArg;
+    if (function < kEscapeMonitor || function > kEscapeIdentity)
+        return kNotSupported;
+    return backend_->Escape(function, in, inSize, out, outSize, returned);
+}
+
+} // namespace stillimage
