@@ -1,0 +1,29 @@
+#pragma once
+
+#include "platform/memory_surface.h"
+
+#include <memory>
+#include <string>
+
+class CDibFont;
+
+// The drawing surface of a bitmap between BeginDrawGDI and EndDrawGDI: the
+// bitmap's picture copied into a surface that drawing goes to, copied back when
+// drawing ends. Text is rendered with FreeType in the selected font (DejaVu
+// Sans unless the font names another face).
+class CDibDC : public platform::MemorySurface
+{
+public:
+    CDibDC(int width, int height);
+    ~CDibDC() override;
+
+    void selectFont(const platform::FontSpec& font) override;
+    platform::Size textExtent(std::string_view text) const override;
+    void textOut(int x, int y, std::string_view text, COLORREF colour) override;
+
+    const platform::FontSpec& font() const { return m_Font; }
+
+private:
+    platform::FontSpec m_Font;
+    std::unique_ptr<CDibFont> m_pPolice;
+};

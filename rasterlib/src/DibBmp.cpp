@@ -1,0 +1,117 @@
+#include "rasterlib/Dib.h"
+
+#include "DibFormat.h"
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+namespace
+{
+
+struct FermerFichier
+{
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
+using Fichier = std::unique_ptr<std::FILE, FermerFichier>;
+
+// Room for the info header, a full palette and colour masks, with slack for
+// writers that leave a gap before the rows; anything larger is not a bitmap of ours.
+constexpr DWORD EN_TETE_MAX = 64 * 1024;
+
+DWORD lireDword(const unsigned char* p)
+{
+    return static_cast<DWORD>(p[0]) | static_cast<DWORD>(p[1]) << 8 | static_cast<DWORD>(p[2]) << 16 |
+           static_cast<DWORD>(p[3]) << 24;
+}
+
+void ecrireDword(unsigned char* p, DWORD v)
+{
+    for (int i = 0; i < 4; ++i)
+        p[i] = static_cast<unsigned char>(v >> (8 * i));
+}
+
+bool lireTout(std::FILE* f, void* dest, std::size_t n)
+{
+    return std::fread(dest, 1, n, f) == n;
+}
+
+bool ecrireTout(std::FILE* f, const void* src, std::size_t n)
+{
+    return n == 0 || std::fwrite(src, 1, n, f) == n;
+}
+
+} // namespace
+
+bool CDib::ReadBMP(const char* path)
+{
+    if (!path)
+        return false;
+    Fichier f(std::fopen(path, "rb"));
+    if (!f)
+        return false;
+    Free();
+
+    unsigned char enTeteFichier[BMP_FILE_HEADER_SIZE];
+    if (!lireTout(f.get(), enTeteFichier, sizeof enTeteFichier))
+        return false;
+    if ((enTeteFichier[0] | enTeteFichier[1] << 8) != BMP_SIGNATURE)
+        return false;
+    const DWORD offBits = lireDword(enTeteFichier + 10);
+    if (offBits < BMP_FILE_HEADER_SIZE + sizeof(BITMAPINFOHEADER) || offBits > EN_TETE_MAX)
+        return false;
+
+    const std::size_t octetsEnTete = offBits - BMP_FILE_HEADER_SIZE;
+    std::unique_ptr<unsigned char[]> enTete(new unsigned char[octetsEnTete]);
+    if (!lireTout(f.get(), enTete.get(), octetsEnTete))
+        return false;
+    BITMAPINFOHEADER h;
+    std::memcpy(&h, enTete.get(), sizeof h);
+    const auto valide = dib_format::valider_en_tete(h, octetsEnTete);
+    if (!valide)
+        return false;
+
+    std::unique_ptr<unsigned char[]> pixels(new unsigned char[valide->tailleImage + TAILLE_ZONE_GARDE]);
+    if (!lireTout(f.get(), pixels.get(), valide->tailleImage))
+        return false;
+    std::memset(pixels.get() + valide->tailleImage, OCTET_GARDE, TAILLE_ZONE_GARDE);
+
+    m_pBMI = reinterpret_cast<BITMAPINFO*>(enTete.release());
+    m_pBMI->bmiHeader.biSizeImage = static_cast<DWORD>(valide->tailleImage);
+    m_pBits = pixels.release();
+    m_NbCouleurs = valide->nbCouleurs;
+    m_bProprietaire = true;
+    return true;
+}
+
+bool CDib::WriteBMP(const char* path)
+{
+    if (!path || !m_pBMI || !m_pBits)
+        return false;
+    Fichier f(std::fopen(path, "wb"));
+    if (!f)
+        return false;
+
+    // Rows are written by the computed size: a caller's header may leave biSizeImage at 0.
+    const std::size_t tailleImage = static_cast<std::size_t>(Pitch()) * static_cast<std::size_t>(Height());
+    const std::size_t octetsEnTete = sizeof(BITMAPINFOHEADER) + 4u * static_cast<std::size_t>(m_NbCouleurs);
+    const DWORD offBits = static_cast<DWORD>(BMP_FILE_HEADER_SIZE + octetsEnTete);
+
+    unsigned char enTeteFichier[BMP_FILE_HEADER_SIZE] = {};
+    enTeteFichier[0] = 'B';
+    enTeteFichier[1] = 'M';
+    ecrireDword(enTeteFichier + 2, static_cast<DWORD>(offBits + tailleImage));
+    ecrireDword(enTeteFichier + 10, offBits);
+
+    BITMAPINFOHEADER h = m_pBMI->bmiHeader;
+    h.biSizeImage = static_cast<DWORD>(tailleImage);
+    // No colour masks are stored, so the file says plain RGB (blue, green, red, unused).
+    if (h.biBitCount == 32 && h.biCompression == BI_BITFIELDS)
+        h.biCompression = BI_RGB;
+
+    const auto* palette = reinterpret_cast<const unsigned char*>(m_pBMI) + sizeof(BITMAPINFOHEADER);
+    if (!ecrireTout(f.get(), enTeteFichier, sizeof enTeteFichier) || !ecrireTout(f.get(), &h, sizeof h) ||
+        !ecrireTout(f.get(), palette, octetsEnTete - sizeof h) || !ecrireTout(f.get(), m_pBits, tailleImage))
+        return false;
+    return std::fclose(f.release()) == 0;
+}

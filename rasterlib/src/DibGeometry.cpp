@@ -1,0 +1,217 @@
+#include "rasterlib/Dib.h"
+#include "rasterlib/RectInterieur.h"
+
+#include "PixelIndex.h"
+
+#include <cstring>
+#include <vector>
+
+void CDib::Crop(CRect* rect)
+{
+    if (!rect || !IsOK())
+        return;
+    CRect r = *rect;
+    r.NormalizeRect();
+    if (r.Width() == 0 || r.Height() == 0 || r.right < 0 || r.bottom < 0 || r.left >= Width() || r.top >= Height())
+        return;
+    r.left = std::max(r.left, 0);
+    r.top = std::max(r.top, 0);
+    r.right = std::min(r.right, static_cast<int>(Width()));
+    r.bottom = std::min(r.bottom, static_cast<int>(Height()));
+    const int w = r.Width();
+    const int h = r.Height();
+    if (w == Width() && h == Height())
+        return;
+
+    CDib nouveau(w, h, BitCount());
+    if (!nouveau.IsOK())
+        return;
+    const std::size_t octets = static_cast<std::size_t>(w) * BitCount() / 8;
+    for (int i = 0; i < h; ++i)
+        std::memcpy(nouveau.PixelPtrTopLeft(0, i), PixelPtrTopLeft(r.left, r.top + i), octets);
+    Transfert(nouveau);
+}
+
+bool CDib::Rotation_Multiple_90(e_Angle angle)
+{
+    if (!IsOK() || Width() == 0 || Height() == 0 || angle == static_cast<e_Angle>(0))
+        return true;
+    if (angle != e_Angle90 && angle != e_Angle180 && angle != e_Angle270)
+        return false;
+
+    const int W = Width();
+    const int H = Height();
+    const int bits = BitCount();
+    const bool quart = angle != e_Angle180;
+    CDib nouveau(quart ? H : W, quart ? W : H, bits);
+    if (!nouveau.IsOK())
+        return false;
+    const int nW = nouveau.Width();
+    const int nH = nouveau.Height();
+
+    // Old position of new pixel (x, y), all in memory-order coordinates.
+    auto source = [&](int x, int y, int& ox, int& oy) {
+        if (angle == e_Angle90) {
+            ox = W - 1 - y;
+            oy = x;
+        } else if (angle == e_Angle270) {
+            ox = y;
+            oy = H - 1 - x;
+        } else {
+            ox = W - 1 - x;
+            oy = H - 1 - y;
+        }
+    };
+
+    if (bits >= 8) {
+        const int octets = bits / 8;
+        const long pitch = Pitch();
+        for (int y = 0; y < nH; ++y) {
+            int ox = 0;
+            int oy = 0;
+            source(0, y, ox, oy);
+            const unsigned char* s = PixelPtr(ox, oy);
+            // Along a new row the old pixel moves by one row (quarter turns) or one pixel back.
+            const long pas = angle == e_Angle90 ? pitch : angle == e_Angle270 ? -pitch : -octets;
+            unsigned char* d = nouveau.PixelPtr(0, y);
+            for (int x = 0; x < nW; ++x, d += octets, s += pas)
+                std::memcpy(d, s, octets);
+        }
+    } else {
+        for (int y = 0; y < nH; ++y) {
+            unsigned char* d = nouveau.PixelPtr(0, y);
+            for (int x = 0; x < nW; ++x) {
+                int ox = 0;
+                int oy = 0;
+                source(x, y, ox, oy);
+                pixel_index::ecrire(d, x, bits, pixel_index::lire(PixelPtr(0, oy), ox, bits));
+            }
+        }
+    }
+    Transfert(nouveau);
+    return true;
+}
+
+void CDib::Miroir_Horizontal()
+{
+    if (!IsOK())
+        return;
+    const long pitch = Pitch();
+    const int H = Height();
+    std::vector<unsigned char> tampon(static_cast<std::size_t>(pitch));
+    for (int i = 0; i < H / 2; ++i) {
+        unsigned char* a = PixelPtr(0, i);
+        unsigned char* b = PixelPtr(0, H - 1 - i);
+        std::memcpy(tampon.data(), a, pitch);
+        std::memcpy(a, b, pitch);
+        std::memcpy(b, tampon.data(), pitch);
+    }
+}
+
+void CDib::Miroir_Vertical()
+{
+    if (!IsOK() || (BitCount() != 8 && BitCount() != 24))
+        return;
+    const int octets = BitCount() / 8;
+    const int W = Width();
+    for (int y = 0; y < Height(); ++y) {
+        unsigned char* row = PixelPtr(0, y);
+        for (int j = 0; j < W / 2; ++j) {
+            unsigned char* a = row + j * octets;
+            unsigned char* b = row + (W - 1 - j) * octets;
+            for (int c = 0; c < octets; ++c)
+                std::swap(a[c], b[c]);
+        }
+    }
+}
+
+bool CDib::Moyennage2x2()
+{
+    if (!IsOK() || (BitCount() != 8 && BitCount() != 24))
+        return false;
+    const int octets = BitCount() / 8;
+    const int nW = Width() / 2;
+    const int nH = Height() / 2;
+    CDib nouveau(nW, nH, BitCount());
+    if (!nouveau.IsOK())
+        return false;
+    const int n = nW * octets;
+    for (int i = 0; i < nH; ++i) {
+        // Result row i from the top comes from source rows 2i and 2i + 1 from the top.
+        const unsigned char* haut = PixelPtrTopLeft(0, 2 * i);
+        const unsigned char* bas = PixelPtrTopLeft(0, 2 * i + 1);
+        unsigned char* d = nouveau.PixelPtrTopLeft(0, i);
+        if (octets == 3) {
+            for (int x = 0; x < nW; ++x, haut += 6, bas += 6, d += 3) {
+                d[0] = static_cast<unsigned char>((haut[0] + haut[3] + bas[0] + bas[3]) >> 2);
+                d[1] = static_cast<unsigned char>((haut[1] + haut[4] + bas[1] + bas[4]) >> 2);
+                d[2] = static_cast<unsigned char>((haut[2] + haut[5] + bas[2] + bas[5]) >> 2);
+            }
+        } else {
+            for (int x = 0; x < n; ++x)
+                d[x] = static_cast<unsigned char>((haut[2 * x] + haut[2 * x + 1] + bas[2 * x] + bas[2 * x + 1]) >> 2);
+        }
+    }
+    Transfert(nouveau);
+    return true;
+}
+
+void CDib::ReechantillonneNN(int width, int height)
+{
+    if (!IsOK() || width < 0 || height < 0)
+        return;
+    CDib nouveau(width, height, BitCount());
+    if (!nouveau.IsOK())
+        return;
+    const int bits = BitCount();
+    const auto pasX = width > 0 ? static_cast<std::uint32_t>(Width() * 256.0 / width) : 0u;
+    const auto pasY = height > 0 ? static_cast<std::uint32_t>(Height() * 256.0 / height) : 0u;
+
+    std::vector<int> colonnes(static_cast<std::size_t>(width));
+    std::uint32_t acc = 0;
+    for (int j = 0; j < width; ++j, acc += pasX)
+        colonnes[j] = static_cast<int>(acc >> 8);
+
+    acc = 0;
+    for (int i = 0; i < height; ++i, acc += pasY) {
+        const unsigned char* s = PixelPtr(0, static_cast<int>(acc >> 8));
+        unsigned char* d = nouveau.PixelPtr(0, i);
+        if (bits < 8) {
+            for (int j = 0; j < width; ++j)
+                pixel_index::ecrire(d, j, bits, pixel_index::lire(s, colonnes[j], bits));
+        } else if (bits == 8) {
+            for (int j = 0; j < width; ++j)
+                d[j] = s[colonnes[j]];
+        } else if (bits == 24) {
+            for (int j = 0; j < width; ++j, d += 3) {
+                const unsigned char* p = s + 3 * colonnes[j];
+                d[0] = p[0];
+                d[1] = p[1];
+                d[2] = p[2];
+            }
+        } else {
+            const int octets = bits / 8;
+            for (int j = 0; j < width; ++j, d += octets)
+                std::memcpy(d, s + static_cast<long>(octets) * colonnes[j], octets);
+        }
+    }
+    Transfert(nouveau);
+}
+
+void CDib::ReechantilloneDansRectangle(const CRect& rect)
+{
+    if (!IsOK())
+        return;
+    const CRectInterieur interieur(rect, Width(), Height(), e_Place_Centre);
+    if (!interieur.m_Rect.IsRectEmpty())
+        Reechantillonne(interieur.m_Rect.Width(), interieur.m_Rect.Height());
+}
+
+void CDib::ReechantilloneDansRectangleNN(const CRect& rect)
+{
+    if (!IsOK())
+        return;
+    const CRectInterieur interieur(rect, Width(), Height(), e_Place_Centre);
+    if (!interieur.m_Rect.IsRectEmpty())
+        ReechantillonneNN(interieur.m_Rect.Width(), interieur.m_Rect.Height());
+}

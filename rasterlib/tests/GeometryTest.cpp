@@ -1,0 +1,353 @@
+#include "TestImages.h"
+
+#include "rasterlib/RectExterieur.h"
+#include "rasterlib/RectInterieur.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+
+using namespace test_images;
+
+
+TEST(DibRotation, QuarterTurnMovesCornersAsSeen)
+{
+    DossierTemporaire dossier;
+    auto dib = codee24(3, 2);
+    ASSERT_TRUE(dib->Rotation_Multiple_90(e_Angle90));
+    ASSERT_EQ(dib->Width(), 2);
+    ASSERT_EQ(dib->Height(), 3);
+    EXPECT_EQ(lire24(*dib, 0, 2), attendu24(0, 0));
+    EXPECT_EQ(lire24(*dib, 0, 0), attendu24(2, 0));
+    EXPECT_EQ(lire24(*dib, 1, 0), attendu24(2, 1));
+}
+
+class DibRotationProfondeur : public ::testing::TestWithParam<int>
+{
+};
+
+TEST_P(DibRotationProfondeur, FourQuarterTurnsAndTwoHalfTurnsGiveTheFirstPicture)
+{
+    DossierTemporaire dossier;
+    const int bits = GetParam();
+    auto dib = motif(9, 5, bits);
+    const CDib reference(*dib);
+    for (int i = 0; i < 4; ++i)
+        ASSERT_TRUE(dib->Rotation_Multiple_90(e_Angle90));
+    EXPECT_TRUE(memesPixels(*dib, reference));
+    ASSERT_TRUE(dib->Rotation_Multiple_90(e_Angle270));
+    ASSERT_TRUE(dib->Rotation_Multiple_90(e_Angle90));
+    EXPECT_TRUE(memesPixels(*dib, reference));
+}
+
+INSTANTIATE_TEST_SUITE_P(Profondeurs, DibRotationProfondeur, ::testing::Values(1, 4, 8, 24, 32),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return std::to_string(info.param) + "Bits";
+                         });
+
+TEST(DibRotation, HalfAndThreeQuarterTurnsFollowTheirMaps)
+{
+    DossierTemporaire dossier;
+    auto demi = codee24(4, 3);
+    demi->Rotation_Multiple_90(e_Angle180);
+    EXPECT_EQ(lire24(*demi, 0, 0), attendu24(3, 2));
+    EXPECT_EQ(lire24(*demi, 1, 2), attendu24(2, 0));
+    auto trois = codee24(4, 3);
+    trois->Rotation_Multiple_90(e_Angle270);
+    ASSERT_EQ(trois->Width(), 3);
+    // new (x, y) = old (y, H - 1 - x)
+    EXPECT_EQ(lire24(*trois, 0, 1), attendu24(1, 2));
+    EXPECT_EQ(lire24(*trois, 2, 3), attendu24(3, 0));
+}
+
+TEST(DibRotation, OtherAnglesAreRefusedUnchanged)
+{
+    DossierTemporaire dossier;
+    auto dib = codee24(3, 2);
+    EXPECT_FALSE(dib->Rotation_Multiple_90(static_cast<e_Angle>(45)));
+    EXPECT_EQ(dib->Width(), 3);
+    EXPECT_TRUE(dib->Rotation_Multiple_90(static_cast<e_Angle>(0)));
+    EXPECT_EQ(lire24(*dib, 2, 1), attendu24(2, 1));
+}
+
+TEST(DibCrop, ReversedRectangleIsNormalisedAndCountsFromTheTop)
+{
+    DossierTemporaire dossier;
+    auto dib = codee24(20, 30);
+    CRect r(10, 10, 0, 0);
+    dib->Crop(&r);
+    ASSERT_EQ(dib->Width(), 10);
+    ASSERT_EQ(dib->Height(), 10);
+    // Top-left pixel of the result is the top-left pixel of the source (memory row 29).
+    EXPECT_EQ(lire24(*dib, 0, 9), attendu24(0, 29));
+    EXPECT_EQ(lire24(*dib, 9, 0), attendu24(9, 20));
+}
+
+TEST(DibCrop, RectangleOutsideOrEmptyChangesNothingAndOverhangIsClipped)
+{
+    DossierTemporaire dossier;
+    auto dib = codee24(20, 30);
+    for (CRect r : {CRect(25, 0, 40, 10), CRect(0, 0, 0, 10), CRect(-10, -10, -1, -1)}) {
+        dib->Crop(&r);
+        ASSERT_EQ(dib->Width(), 20);
+        ASSERT_EQ(dib->Height(), 30);
+    }
+    CRect r(15, 25, 40, 50);
+    dib->Crop(&r);
+    EXPECT_EQ(dib->Width(), 5);
+    EXPECT_EQ(dib->Height(), 5);
+    EXPECT_EQ(lire24(*dib, 0, 0), attendu24(15, 0));
+}
+
+TEST(DibMiroir, FlipsExchangeRowsAndColumns)
+{
+    DossierTemporaire dossier;
+    auto dib = codee24(5, 3);
+    dib->Miroir_Horizontal();
+    EXPECT_EQ(lire24(*dib, 1, 0), attendu24(1, 2));
+    EXPECT_EQ(lire24(*dib, 1, 1), attendu24(1, 1));
+    dib->Miroir_Vertical();
+    EXPECT_EQ(lire24(*dib, 0, 0), attendu24(4, 2));
+    EXPECT_EQ(lire24(*dib, 2, 0), attendu24(2, 2));
+    auto huit = codee8(5, 2);
+    huit->Miroir_Vertical();
+    EXPECT_EQ(*huit->PixelPtr(0, 1), 4 + 16);
+}
+
+TEST(DibMoyennage, FiveByFiveEightBitGivesTwoByTwoAverages)
+{
+    DossierTemporaire dossier;
+    CDib dib(5, 5, 8);
+    std::memset(dib.GetBits(), 0, dib.SizeImage());
+    // Top-left block: top rows 0 and 1 are memory rows 4 and 3.
+    *dib.PixelPtrTopLeft(0, 0) = 1;
+    *dib.PixelPtrTopLeft(1, 0) = 2;
+    *dib.PixelPtrTopLeft(0, 1) = 3;
+    *dib.PixelPtrTopLeft(1, 1) = 5;
+    ASSERT_TRUE(dib.Moyennage2x2());
+    EXPECT_EQ(dib.Width(), 2);
+    EXPECT_EQ(dib.Height(), 2);
+    EXPECT_EQ(*dib.PixelPtrTopLeft(0, 0), 2);
+    EXPECT_EQ(*dib.PixelPtrTopLeft(1, 1), 0);
+}
+
+TEST(DibMoyennage, TwentyFourBitAveragesEachChannelAndOtherDepthsRefuse)
+{
+    DossierTemporaire dossier;
+    auto dib = codee24(4, 5);
+    ASSERT_TRUE(dib->Moyennage2x2());
+    // Result top row 0 comes from top rows 0 and 1 = memory rows 4 and 3; columns 0 and 1.
+    const Bgr c = lire24(*dib, 0, 1);
+    EXPECT_EQ(c.b, (0 + 1 + 0 + 1) >> 2);
+    EXPECT_EQ(c.g, (4 + 4 + 3 + 3) >> 2);
+    auto trenteDeux = motif(4, 4, 32);
+    EXPECT_FALSE(trenteDeux->Moyennage2x2());
+    EXPECT_EQ(trenteDeux->Width(), 4);
+}
+
+TEST(DibReechantillonne, TooSmallOrSameSizeDoesNothing)
+{
+    DossierTemporaire dossier;
+    auto dib = codee24(20, 20);
+    dib->Reechantillonne(4, 100);
+    EXPECT_EQ(dib->Width(), 20);
+    dib->Reechantillonne(20, 20);
+    EXPECT_EQ(lire24(*dib, 3, 4), attendu24(3, 4));
+}
+
+TEST(DibReechantillonne, LargeReductionHalvesFirst)
+{
+    DossierTemporaire dossier;
+    auto direct = codee24(1000, 1000);
+    CDib halved(*direct);
+    ASSERT_TRUE(halved.Moyennage2x2());
+    direct->Reechantillonne(300, 300);
+    halved.Reechantillonne(300, 300);
+    ASSERT_EQ(direct->Width(), 300);
+    EXPECT_TRUE(memesPixels(*direct, halved));
+}
+
+TEST(DibReechantillonne, ConstantPictureStaysConstant)
+{
+    DossierTemporaire dossier;
+    CDib dib(7, 6, 24);
+    std::memset(dib.GetBits(), 77, dib.SizeImage());
+    dib.Reechantillonne(23, 17);
+    for (int y = 0; y < 17; ++y)
+        for (int x = 0; x < 23; ++x)
+            ASSERT_EQ(lire24(dib, x, y), (Bgr{77, 77, 77})) << x << "," << y;
+}
+
+TEST(DibReechantillonne, StepEdgeOvershootIsClipped)
+{
+    DossierTemporaire dossier;
+    CDib dib(10, 5, 8);
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 10; ++x)
+            *dib.PixelPtr(x, y) = x < 5 ? 0 : 255;
+    dib.Reechantillonne(40, 5);
+    int mini = 255;
+    int maxi = 0;
+    for (int x = 0; x < 40; ++x) {
+        mini = std::min<int>(mini, *dib.PixelPtr(x, 2));
+        maxi = std::max<int>(maxi, *dib.PixelPtr(x, 2));
+    }
+    EXPECT_EQ(mini, 0);
+    EXPECT_EQ(maxi, 255);
+    // Phase 4 between the last dark and first light column: (-1*0 + 5*0 + 5*255 - 255) * 8 / 64.
+    EXPECT_EQ(*dib.PixelPtr(18, 2), (5 * 255 - 255) * 8 / 64);
+}
+
+namespace
+{
+
+// The cubic convolution written straight from its definition, one pixel at a time.
+int poids(int phase, int k)
+{
+    static const int table[8][4] = {{0, 8, 0, 0},  {0, 7, 1, 0},  {-1, 7, 2, 0}, {-1, 6, 3, 0},
+                                    {-1, 5, 5, -1}, {0, 3, 6, -1}, {0, 2, 7, -1}, {0, 1, 7, 0}};
+    return table[phase][k];
+}
+
+int reference(const CDib& s, int nW, int nH, int i, int j, int canal, int octets)
+{
+    const long long qx = 8ll * i * s.Width() / nW;
+    const long long qy = 8ll * j * s.Height() / nH;
+    const int x = static_cast<int>(qx / 8);
+    const int y = static_cast<int>(qy / 8);
+    long somme = 0;
+    for (int k = 0; k < 4; ++k) {
+        const int yy = std::clamp(y + k - 1, 0, static_cast<int>(s.Height()) - 1);
+        long ligne = 0;
+        for (int m = 0; m < 4; ++m) {
+            const int xx = std::clamp(x + m - 1, 0, static_cast<int>(s.Width()) - 1);
+            ligne += poids(static_cast<int>(qx % 8), m) * s.PixelPtr(xx, yy)[canal + 0 * octets];
+        }
+        somme += poids(static_cast<int>(qy % 8), k) * ligne;
+    }
+    return somme < 0 ? 0 : somme >= 16384 ? 255 : static_cast<int>(somme / 64);
+}
+
+} // namespace
+
+struct CasBicubique
+{
+    int w, h, nW, nH, bits;
+};
+
+class DibBicubique : public ::testing::TestWithParam<CasBicubique>
+{
+};
+
+TEST_P(DibBicubique, EveryPixelMatchesTheDirectFormula)
+{
+    DossierTemporaire dossier;
+    const auto cas = GetParam();
+    auto source = motif(cas.w, cas.h, cas.bits);
+    CDib dib(*source);
+    dib.Reechantillonne(cas.nW, cas.nH);
+    ASSERT_EQ(dib.Width(), cas.nW);
+    ASSERT_EQ(dib.Height(), cas.nH);
+    const int octets = cas.bits / 8;
+    for (int j = 0; j < cas.nH; ++j)
+        for (int i = 0; i < cas.nW; ++i)
+            for (int c = 0; c < octets; ++c)
+                ASSERT_EQ(dib.PixelPtr(i, j)[c], reference(*source, cas.nW, cas.nH, i, j, c, octets))
+                    << i << "," << j << " channel " << c;
+}
+
+INSTANTIATE_TEST_SUITE_P(Tailles, DibBicubique,
+                         ::testing::Values(CasBicubique{17, 13, 29, 31, 24}, CasBicubique{30, 20, 20, 15, 24},
+                                           CasBicubique{12, 9, 40, 7, 8}, CasBicubique{8, 8, 11, 5, 32},
+                                           CasBicubique{6, 6, 5, 5, 24}),
+                         [](const ::testing::TestParamInfo<CasBicubique>& info) {
+                             const auto& c = info.param;
+                             return std::to_string(c.w) + "x" + std::to_string(c.h) + "To" + std::to_string(c.nW) +
+                                    "x" + std::to_string(c.nH) + "At" + std::to_string(c.bits);
+                         });
+
+TEST(DibReechantillonneNN, FourToTwoColumnsTakesZeroAndTwo)
+{
+    DossierTemporaire dossier;
+    auto dib = codee24(4, 3);
+    dib->ReechantillonneNN(2, 3);
+    ASSERT_EQ(dib->Width(), 2);
+    EXPECT_EQ(lire24(*dib, 0, 1), attendu24(0, 1));
+    EXPECT_EQ(lire24(*dib, 1, 2), attendu24(2, 2));
+    auto huit = codee8(4, 4);
+    huit->ReechantillonneNN(8, 2);
+    EXPECT_EQ(*huit->PixelPtr(3, 1), 1 + 16 * 2);
+}
+
+TEST(DibReechantillonneNN, NegativeSizeChangesNothing)
+{
+    DossierTemporaire dossier;
+    auto dib = codee24(4, 3);
+    dib->ReechantillonneNN(-2, 3);
+    EXPECT_EQ(dib->Width(), 4);
+    EXPECT_TRUE(dib->IsOK());
+}
+
+TEST(DibReechantillonneDansRectangle, KeepsTheAspectInsideTheRectangle)
+{
+    DossierTemporaire dossier;
+    auto dib = codee24(40, 20);
+    dib->ReechantilloneDansRectangle(CRect(0, 0, 30, 30));
+    EXPECT_EQ(dib->Width(), 30);
+    EXPECT_EQ(dib->Height(), 15);
+    dib->ReechantilloneDansRectangleNN(CRect(5, 5, 11, 25));
+    EXPECT_EQ(dib->Width(), 6);
+    EXPECT_EQ(dib->Height(), 3);
+}
+
+struct CasInterieur
+{
+    const char* nom;
+    int place;
+    CRect attendu;
+};
+
+class RectInterieurPlace : public ::testing::TestWithParam<CasInterieur>
+{
+};
+
+TEST_P(RectInterieurPlace, SquareInLandscapeIsPlacedByFlags)
+{
+    DossierTemporaire dossier;
+    const CRectInterieur r(CRect(0, 0, 400, 300), 100, 100, static_cast<e_Place>(GetParam().place));
+    EXPECT_EQ(r.m_Rect, GetParam().attendu);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cas, RectInterieurPlace,
+                         ::testing::Values(CasInterieur{"Centred", 0, CRect(50, 0, 350, 300)},
+                                           CasInterieur{"Left", 0x1, CRect(0, 0, 300, 300)},
+                                           CasInterieur{"RightBottom", 0x2 | 0x20, CRect(100, 0, 400, 300)},
+                                           CasInterieur{"Top", 0x10, CRect(50, 0, 350, 300)}),
+                         [](const ::testing::TestParamInfo<CasInterieur>& info) { return info.param.nom; });
+
+TEST(RectInterieur, PortraitAspectSpansTheWidthOfATallRectangle)
+{
+    DossierTemporaire dossier;
+    CRect outer(10, 10, 110, 410);
+    const CRectInterieur r(outer, CSize(2, 1), e_Place_Bas);
+    EXPECT_EQ(r.m_Rect, CRect(10, 360, 110, 410));
+}
+
+TEST(RectInterieur, NonPositiveSizeLeavesTheRectangleEmpty)
+{
+    DossierTemporaire dossier;
+    EXPECT_TRUE(CRectInterieur(CRect(0, 0, 400, 300), 0, 100, e_Place_Centre).m_Rect.IsRectEmpty());
+    EXPECT_TRUE(CRectInterieur(CRect(0, 0, -4, 300), 1, 1, e_Place_Centre).m_Rect.IsRectEmpty());
+    CRectInterieur copie(CRectInterieur(CRect(0, 0, 400, 300), 1, 1, e_Place_Centre));
+    EXPECT_EQ(copie.m_Rect, CRect(50, 0, 350, 300));
+}
+
+TEST(RectExterieur, SquareAroundLandscapeAndLandscapeAroundPortrait)
+{
+    DossierTemporaire dossier;
+    CRect paysage(0, 0, 400, 300);
+    EXPECT_EQ(CRectExterieur(paysage, CSize(1, 1)).m_Rect, CRect(0, -50, 400, 350));
+    CRect portrait(0, 0, 100, 200);
+    EXPECT_EQ(CRectExterieur(portrait, CSize(2, 1)).m_Rect, CRect(-150, 0, 250, 200));
+}
