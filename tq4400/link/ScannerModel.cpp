@@ -1,0 +1,7 @@
+#include "link/ScannerModel.h"
+
+const SScannerModel g_ModelesTq4400[] = {
+    {"QYX", "TQ4400"},
+    {"QYX", "TQ4400 Pro"},
+    {nullptr, nullptr},
+};

@@ -1,0 +1,362 @@
+#include "link/TQScsiEmbarque.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include <stillimage/StillImage.h>
+
+#include "link/CommandBlocks.h"
+#include "runtime/Tracer.h"
+
+namespace
+{
+
+constexpr const char* ORIGINE = "ScanScsi";
+constexpr const char* ORIGINE_RE = "ScanScsiRe";
+// What the exchange's error text always reads in the log.
+constexpr const char* TEXTE_ERREUR = "temp";
+constexpr std::uint32_t MODE_STATUS_ET_DONNEES = 3;
+constexpr int BUS_AUTRE = 0;
+constexpr int BUS_SCSI = 1;
+constexpr int BUS_USB = 2;
+
+// The device list of the last enumeration, shared by every link of the module.
+std::mutex g_VerrouListe;
+std::vector<SDeviceRecord> g_ListeDevices;
+
+std::string EnTexte(const std::u16string& texte)
+{
+    std::string resultat;
+    for (std::size_t i = 0; i < texte.size(); ++i)
+    {
+        char32_t c = texte[i];
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < texte.size() && texte[i + 1] >= 0xDC00 && texte[i + 1] <= 0xDFFF)
+            c = 0x10000 + ((c - 0xD800) << 10) + (texte[++i] - 0xDC00);
+        else if (c >= 0xD800 && c <= 0xDFFF)
+            c = U'?';
+        if (c < 0x80)
+            resultat += static_cast<char>(c);
+        else if (c < 0x800)
+        {
+            resultat += static_cast<char>(0xC0 | (c >> 6));
+            resultat += static_cast<char>(0x80 | (c & 0x3F));
+        }
+        else if (c < 0x10000)
+        {
+            resultat += static_cast<char>(0xE0 | (c >> 12));
+            resultat += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            resultat += static_cast<char>(0x80 | (c & 0x3F));
+        }
+        else
+        {
+            resultat += static_cast<char>(0xF0 | (c >> 18));
+            resultat += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            resultat += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            resultat += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return resultat;
+}
+
+int BusDepuisConfiguration(std::uint32_t configuration)
+{
+    if (configuration == 2)
+        return BUS_SCSI;
+    if (configuration == 4)
+        return BUS_USB;
+    return BUS_AUTRE;
+}
+
+const SScannerModel* ModeleCorrespondant(const SScannerModel* modeles, const std::string& fabricant,
+                                         const std::string& description)
+{
+    for (const SScannerModel* m = modeles; m && m->szModele; ++m)
+    {
+        if (m->szFabricant && fabricant == m->szFabricant && description == m->szModele)
+            return m;
+    }
+    return nullptr;
+}
+
+void TraceLigneEtoiles()
+{
+    TraceError(GetTracer(), ORIGINE_RE, __FILE__, __LINE__, "%s",
+               "*************************************************************************");
+}
+
+} // namespace
+
+CTQScsiEmbarque::CTQScsiEmbarque(int index)
+{
+    Lie(false, index, {});
+}
+
+CTQScsiEmbarque::CTQScsiEmbarque(const char* nom)
+{
+    EnumereDevices(g_ModelesTq4400, 0, nullptr, nullptr);
+    Lie(true, 0, nom ? nom : "");
+}
+
+CTQScsiEmbarque::~CTQScsiEmbarque()
+{
+    std::lock_guard<std::recursive_mutex> garde(m_Garde);
+    Ferme();
+    m_pService.reset();
+}
+
+void CTQScsiEmbarque::Lie(bool parNom, int index, const std::string& nom)
+{
+    const std::vector<SDeviceRecord> liste = Donne_ListeDevices();
+    std::lock_guard<std::recursive_mutex> garde(m_Garde);
+    for (const SDeviceRecord& record : liste)
+    {
+        const bool retenu = parNom ? (nom.empty() || record.strNomLocal == nom) : record.nId == index;
+        if (!retenu)
+            continue;
+        m_Record = record;
+        if (Ouvre())
+            return;
+    }
+}
+
+bool CTQScsiEmbarque::Ouvre()
+{
+    std::lock_guard<std::recursive_mutex> garde(m_Garde);
+    if (!m_pService)
+        m_pService = stillimage::StillImage::Create();
+    bool ok = m_pService != nullptr;
+    if (ok)
+    {
+        m_pDevice.reset();
+        ok = m_pService->CreateDevice(m_Record.strNomInterne, MODE_STATUS_ET_DONNEES, m_pDevice) == S_OK_ &&
+             m_pDevice;
+    }
+    if (ok)
+        ok = m_pDevice->LockDevice(DELAI_VERROU_MS) == S_OK_;
+    if (!ok)
+    {
+        Ferme();
+        return false;
+    }
+    m_bOuvert = true;
+    return true;
+}
+
+void CTQScsiEmbarque::Ferme()
+{
+    std::lock_guard<std::recursive_mutex> garde(m_Garde);
+    if (m_bOuvert && m_pDevice)
+        m_pDevice->UnLockDevice();
+    m_pDevice.reset();
+    m_bOuvert = false;
+}
+
+bool CTQScsiEmbarque::EstOuvert() const
+{
+    return m_bOuvert;
+}
+
+CTQScsiEmbarque::HRESULT CTQScsiEmbarque::Escape(std::uint32_t fonction, const void* entree,
+                                                 std::uint32_t tailleEntree, void* donnees,
+                                                 std::uint32_t tailleDonnees, std::uint32_t* tailleReelle)
+{
+    std::lock_guard<std::recursive_mutex> garde(m_Garde);
+    if (!m_bOuvert)
+        Ouvre();
+    if (!m_bOuvert)
+        return E_LIEN_FERME;
+    const HRESULT resultat = m_pDevice->Escape(fonction, entree, tailleEntree, donnees, tailleDonnees, tailleReelle);
+    // Facility 7 (Win32), code 0x048F: the device was switched off or unplugged.
+    if (((resultat >> 16) & 0x1FFF) == 7 && (resultat & 0xFFFF) == 0x048F)
+        Ferme();
+    return resultat;
+}
+
+bool CTQScsiEmbarque::EnvoieMonitor(std::uint8_t commande, std::uint8_t valeur, std::uint32_t longueur,
+                                    const void* donnees)
+{
+    if (longueur > 0 && !donnees)
+        return false;
+    auto bloc = CommandBlocks::Monitor(commande, valeur, longueur);
+    std::uint32_t reel = 0;
+    return Escape(CommandBlocks::ESCAPE_MONITOR, bloc.data(), bloc.size(), const_cast<void*>(donnees), longueur,
+                  &reel) == S_OK_;
+}
+
+bool CTQScsiEmbarque::EnvoieControl(std::uint8_t commande, std::uint8_t param1, std::uint32_t param2,
+                                    std::uint32_t longueur, const void* donnees)
+{
+    if (longueur > 0 && !donnees)
+        return false;
+    auto bloc = CommandBlocks::Commande(CommandBlocks::BLOC_CONTROL, commande, param1, param2, longueur);
+    std::uint32_t reel = 0;
+    return Escape(CommandBlocks::ESCAPE_CONTROL, bloc.data(), bloc.size(), const_cast<void*>(donnees), longueur,
+                  &reel) == S_OK_;
+}
+
+bool CTQScsiEmbarque::EnvoieStatus(std::uint8_t commande, std::uint8_t param1, std::uint32_t param2,
+                                   std::uint32_t longueur, void* donnees)
+{
+    if (longueur > 0 && !donnees)
+        return false;
+    auto bloc = CommandBlocks::Commande(CommandBlocks::BLOC_STATUS, commande, param1, param2, longueur);
+    std::uint32_t reel = 0;
+    return Escape(CommandBlocks::ESCAPE_STATUS, bloc.data(), bloc.size(), donnees, longueur, &reel) == S_OK_;
+}
+
+bool CTQScsiEmbarque::EnvoieMonitorTrace(std::uint8_t commande, std::uint8_t valeur, std::uint32_t longueur,
+                                         const void* donnees, const char* fichier, int ligne)
+{
+    const bool ok = EnvoieMonitor(commande, valeur, longueur, donnees);
+    if (!ok)
+    {
+        TraceError(GetTracer(), ORIGINE_RE, fichier, ligne, "%s", TEXTE_ERREUR);
+        TraceError(GetTracer(), ORIGINE_RE, fichier, ligne, "[Monitor] result = %08x", ok);
+    }
+    return ok;
+}
+
+// A failed control exchange is reported as a failure like any other, so the command set can
+// raise its communication error for it.
+bool CTQScsiEmbarque::EnvoieControlTrace(std::uint8_t commande, std::uint8_t param1, std::uint32_t param2,
+                                         std::uint32_t longueur, const void* donnees, const char* fichier,
+                                         int ligne)
+{
+    const bool ok = EnvoieControl(commande, param1, param2, longueur, donnees);
+    if (!ok)
+    {
+        TraceError(GetTracer(), ORIGINE_RE, fichier, ligne, "%s", TEXTE_ERREUR);
+        TraceError(GetTracer(), ORIGINE_RE, fichier, ligne, "[Control] result = %08x", ok);
+    }
+    return ok;
+}
+
+bool CTQScsiEmbarque::EnvoieStatusTrace(std::uint8_t commande, std::uint8_t param1, std::uint32_t param2,
+                                        std::uint32_t longueur, void* donnees, const char* fichier, int ligne)
+{
+    const bool ok = EnvoieStatus(commande, param1, param2, longueur, donnees);
+    if (!ok)
+    {
+        TraceError(GetTracer(), ORIGINE_RE, fichier, ligne,
+                   "Status(cmd=%d, param1=%d, param2=%ld, length=%d, pData=%p)", commande, param1,
+                   static_cast<long>(static_cast<std::int32_t>(param2)), static_cast<int>(longueur), donnees);
+        TraceError(GetTracer(), ORIGINE_RE, fichier, ligne, "%s", TEXTE_ERREUR);
+        TraceError(GetTracer(), ORIGINE_RE, fichier, ligne, "[Status] result = %08x", ok);
+    }
+    return ok;
+}
+
+bool CTQScsiEmbarque::LitDonnees(void* tampon, std::uint32_t longueurMax, std::uint8_t flags)
+{
+    if (longueurMax == 0 || !tampon)
+        return false;
+    auto bloc = CommandBlocks::Lecture(flags, 0);
+    auto* octets = static_cast<std::uint8_t*>(tampon);
+    std::uint32_t offset = 0;
+    while (offset < longueurMax)
+    {
+        const std::uint32_t morceau = std::min(longueurMax - offset, TAILLE_MAX_LECTURE);
+        CommandBlocks::EcritBigEndian32(&bloc[10], morceau);
+        std::uint32_t reel = 0;
+        const HRESULT resultat =
+            Escape(CommandBlocks::ESCAPE_STATUS, bloc.data(), bloc.size(), octets + offset, morceau, &reel);
+        if (resultat != S_OK_)
+        {
+            TraceLigneEtoiles();
+            TraceError(GetTracer(), ORIGINE_RE, __FILE__, __LINE__, "%s",
+                       "*                ERREUR USB/SCSI PENDANT LA LECTURE DES DATAS");
+            TraceLigneEtoiles();
+            TraceError(GetTracer(), ORIGINE_RE, __FILE__, __LINE__, "pBuffer=%p MaxLen=%d Offset=%d (Size=%d)",
+                       tampon, static_cast<int>(longueurMax), static_cast<int>(offset), static_cast<int>(morceau));
+            TraceError(GetTracer(), ORIGINE_RE, __FILE__, __LINE__, "%s", TEXTE_ERREUR);
+            TraceError(GetTracer(), ORIGINE_RE, __FILE__, __LINE__, "[Read10] result = %08x\n", resultat);
+            TraceLigneEtoiles();
+            return false;
+        }
+        offset += morceau;
+        bloc[2] |= CommandBlocks::LECTURE_SUITE;
+    }
+    return true;
+}
+
+bool CTQScsiEmbarque::Ping()
+{
+    if (m_bTelechargementCPU || m_bTelechargementACEX)
+        return false;
+    TraceDebug(GetTracer(), ORIGINE, __FILE__, __LINE__, "Ping()");
+    return EnvoieControlTrace(0x00, 0, 0, 0, nullptr, __FILE__, __LINE__);
+}
+
+std::vector<SDeviceRecord> CTQScsiEmbarque::Donne_ListeDevices()
+{
+    std::lock_guard<std::mutex> verrou(g_VerrouListe);
+    return g_ListeDevices;
+}
+
+void CTQScsiEmbarque::LitIdentite(const stillimage::StillImage& service, SDeviceRecord& record)
+{
+    std::unique_ptr<stillimage::StiDevice> device;
+    bool ok = service.CreateDevice(record.strNomInterne, MODE_STATUS_ET_DONNEES, device) == S_OK_ && device;
+    bool verrouille = false;
+    if (ok)
+        ok = verrouille = device->LockDevice(DELAI_VERROU_MS) == S_OK_;
+    if (ok && record.nBus == BUS_SCSI)
+    {
+        std::uint32_t reel = 0;
+        ok = device->Escape(CommandBlocks::ESCAPE_IDENTITE, nullptr, 0, record.identite,
+                            SDeviceRecord::TAILLE_IDENTITE, &reel) == S_OK_;
+    }
+    if (ok)
+        record.bAccessible = true;
+    if (verrouille)
+        device->UnLockDevice();
+}
+
+CTQScsiEmbarque::HRESULT CTQScsiEmbarque::EnumereDevices(const SScannerModel* modeles, int capacite,
+                                                         ZSCANScannerInfo* infos, int* nbInfos)
+{
+    std::unique_ptr<stillimage::StillImage> service = stillimage::StillImage::Create();
+    std::vector<stillimage::StiDeviceInfo> devices;
+    if (service && service->GetDeviceList(devices) == S_OK_)
+    {
+        std::vector<SDeviceRecord> liste;
+        for (const auto& device : devices)
+        {
+            SDeviceRecord record;
+            record.strFabricant = EnTexte(device.vendorDescription);
+            record.strDescription = EnTexte(device.deviceDescription);
+            if (!ModeleCorrespondant(modeles, record.strFabricant, record.strDescription))
+                continue;
+            record.strNomLocal = EnTexte(device.localName);
+            record.strNomInterne = device.internalName.substr(0, SDeviceRecord::LONGUEUR_MAX_NOM_INTERNE);
+            record.nBus = BusDepuisConfiguration(device.hardwareConfiguration);
+            record.nId = static_cast<int>(liste.size()) + 1;
+            LitIdentite(*service, record);
+            liste.push_back(std::move(record));
+        }
+        std::lock_guard<std::mutex> verrou(g_VerrouListe);
+        g_ListeDevices = std::move(liste);
+    }
+
+    const std::vector<SDeviceRecord> liste = Donne_ListeDevices();
+    if (liste.empty())
+        return E_AUCUN_SCANNER;
+    if (nbInfos)
+        *nbInfos = 0;
+    int compte = 0;
+    for (const SDeviceRecord& record : liste)
+    {
+        if (!infos || compte >= capacite)
+            break;
+        ZSCANScannerInfo& info = infos[compte];
+        std::memset(info.szName, 0, sizeof info.szName);
+        std::strncpy(info.szName, record.strNomLocal.c_str(), sizeof info.szName - 1);
+        info.nBus = record.nBus;
+        info.bReachable = record.bAccessible ? 1 : 0;
+        info.nId = record.nId;
+        ++compte;
+    }
+    if (nbInfos)
+        *nbInfos = compte;
+    return S_OK_;
+}
