@@ -405,7 +405,8 @@ bool SimScanner::ControlRecords(const Block& b, const std::uint8_t* data)
             return false;
         if (s.flashWriting.size() + b.length > defaults::kFlashCapacity)
             return false;
-        s.flashWriting.insert(s.flashWriting.end(), data, data + b.length);
+        if (b.length > 0)
+            s.flashWriting.insert(s.flashWriting.end(), data, data + b.length);
         s.flashBusyUntil = now + timing::kFlashWrite;
         return true;
     }

@@ -259,7 +259,8 @@ bool SimScanner::StatusModules(const Block& b, std::uint8_t* data)
         PutLe32(data, s.programState);
         return true;
     case sta::kPeriphData:
-        std::memcpy(data, s.peripheralData.data(), std::min<std::size_t>(b.length, s.peripheralData.size()));
+        if (const auto count = std::min<std::size_t>(b.length, s.peripheralData.size()); count > 0)
+            std::memcpy(data, s.peripheralData.data(), count);
         return true;
     case sta::kVerifDone:
         PutLe32(data, s.verifyState);
@@ -510,7 +511,8 @@ bool SimScanner::StatusRecords(const Block& b, std::uint8_t* data)
             return false;
         const auto& file = s.flashFiles[b.param2];
         const std::size_t count = std::min<std::size_t>(b.length, file.size() - s.flashReadOffset);
-        std::memcpy(data, file.data() + s.flashReadOffset, count);
+        if (count > 0)
+            std::memcpy(data, file.data() + s.flashReadOffset, count);
         s.flashReadOffset += std::uint32_t(count);
         return true;
     }
