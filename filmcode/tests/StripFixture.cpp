@@ -33,3 +33,14 @@ edgestrip::TrackGeometry trackAt(edgestrip::Side side, int stripWidth)
 }
 
 }  // namespace dxtest
+
+namespace dxtest {
+
+HalfFrame halfFrameAfter(int firstFrame, bool firstHalf, int k)
+{
+    const int halfFrames = 2 * firstFrame + (firstHalf ? 1 : 0) + k;
+    const int frame = halfFrames >= 0 ? halfFrames / 2 : -((1 - halfFrames) / 2);
+    return {frame, halfFrames - 2 * frame};
+}
+
+}  // namespace dxtest

@@ -20,4 +20,11 @@ Decoded decodeStrip(edgestrip::EdgeStrip& strip, int filmType, int interfaceMax 
 // Track pair at the given side, 30 columns from that border.
 edgestrip::TrackGeometry trackAt(edgestrip::Side side, int stripWidth);
 
+// Frame and half flag of the code painted k half frames after the first.
+struct HalfFrame {
+    int frame;
+    int half;
+};
+HalfFrame halfFrameAfter(int firstFrame, bool firstHalf, int k);
+
 }  // namespace dxtest
