@@ -27,6 +27,10 @@ using LPCSTR = const char*;
 
 inline constexpr DWORD INFINITE = 0xFFFFFFFFu;
 
+// A kernel object (event, mutex, thread) of the platform's handle table.
+using HANDLE = void*;
+using LPVOID = void*;
+
 // A client window as the platform's window registry knows it (opaque).
 struct HWND__;
 using HWND = HWND__*;

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "platform/waitable.h"
+#include "platform/win_types.h"
+
+#include <memory>
+
+namespace platform
+{
+
+// The process's handle table: a HANDLE names a waitable object until it is
+// closed. Handle values are never reused, so a stale or made-up handle is
+// refused instead of reaching freed memory.
+HANDLE register_handle(std::shared_ptr<Waitable> object);
+std::shared_ptr<Waitable> object_of(HANDLE handle);
+bool close_handle(HANDLE handle);
+
+} // namespace platform
+
+inline constexpr DWORD ERROR_SUCCESS = 0;
+inline constexpr DWORD ERROR_INVALID_HANDLE = 6;
+inline constexpr DWORD ERROR_NOT_OWNER = 288;
+inline constexpr DWORD ERROR_ALREADY_EXISTS = 183;
+inline constexpr DWORD ERROR_INVALID_PARAMETER = 87;
+
+// The Win32-shaped calls over the handle table. Security attributes are not
+// used. Creating a named event or mutex that exists gives a new handle to the
+// same object and sets ERROR_ALREADY_EXISTS.
+extern "C" HANDLE CreateEventA(void* security, BOOL manualReset, BOOL initialState, LPCSTR name);
+extern "C" HANDLE OpenEventA(DWORD access, BOOL inherit, LPCSTR name);
+extern "C" BOOL SetEvent(HANDLE event);
+extern "C" BOOL ResetEvent(HANDLE event);
+extern "C" HANDLE CreateMutexA(void* security, BOOL initialOwner, LPCSTR name);
+extern "C" BOOL ReleaseMutex(HANDLE mutex);
+extern "C" DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds);
+extern "C" DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD milliseconds);
+extern "C" BOOL CloseHandle(HANDLE handle);
+// The calling thread's last error from these calls.
+extern "C" DWORD GetLastError();
+extern "C" void SetLastError(DWORD error);

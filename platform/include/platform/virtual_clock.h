@@ -1,0 +1,73 @@
+#pragma once
+
+#include "platform/clock.h"
+
+#include <atomic>
+#include <map>
+#include <optional>
+#include <thread>
+
+namespace platform
+{
+
+// Time for tests: it stands still while threads work and jumps when they wait.
+//
+// Threads that matter register (platform::Thread bodies do so on their own,
+// ClockParticipant does it for any other thread). When every registered thread
+// is blocked in a sleep or wait on this clock (or marked blocked outside it),
+// time jumps to the earliest deadline among the waiters. Unregistered threads
+// that sleep or wait are waiters too, but nobody waits for them to block: with
+// no registered thread at all, each sleep or timed wait jumps at once. A wait
+// with a zero time-out never moves time.
+//
+// A registered thread blocked elsewhere (a raw condition variable, a pipe)
+// would freeze time; after stallGrace of real time without progress, time
+// jumps anyway, so such a test is slowed down but never hangs.
+//
+// Waiters notice a jump by polling every couple of real milliseconds; a wait
+// ends early as soon as its condition is notified.
+class VirtualClock : public Clock
+{
+public:
+    explicit VirtualClock(std::uint64_t startMs = 1'000'000,
+                          std::chrono::system_clock::time_point wallStart = defaultWallStart(),
+                          std::chrono::milliseconds stallGrace = std::chrono::milliseconds(1000));
+
+    std::uint64_t nowMs() const override { return m_now.load(); }
+    std::chrono::system_clock::time_point wallTime() const override;
+    void sleep(std::chrono::milliseconds duration) override;
+    bool waitFor(std::unique_lock<std::mutex>& lock, std::condition_variable& condition,
+                 std::chrono::milliseconds timeout, const std::function<bool()>& ready) override;
+    void registerThread(std::thread::id thread) override;
+    void unregisterThread(std::thread::id thread) override;
+    void enterBlocked() override;
+    void leaveBlocked() override;
+
+    // Moves time forward by hand (a test's "let ten seconds pass").
+    void advance(std::chrono::milliseconds duration);
+
+    // 2026-01-01 00:00:00 UTC: dates in tests do not depend on the day they run.
+    static std::chrono::system_clock::time_point defaultWallStart();
+
+private:
+    using Deadlines = std::multimap<std::uint64_t, std::thread::id>;
+
+    Deadlines::iterator beginWait(std::uint64_t deadline);
+    void endWait(Deadlines::iterator waiter);
+    void markBlocked(bool blocked);
+    void tryAdvance();
+    void noteProgress();
+
+    std::atomic<std::uint64_t> m_now;
+    const std::uint64_t m_start;
+    const std::chrono::system_clock::time_point m_wallStart;
+    const std::chrono::milliseconds m_stallGrace;
+
+    std::mutex m_mutex; // a leaf: nothing else is locked while it is held
+    std::map<std::thread::id, int> m_registered;
+    std::map<std::thread::id, int> m_blocked; // registered threads inside a wait
+    Deadlines m_waiters;
+    std::optional<std::chrono::steady_clock::time_point> m_stallSince;
+};
+
+} // namespace platform

@@ -1,0 +1,68 @@
+#include "platform/waitable.h"
+
+#include "platform/clock.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <mutex>
+
+namespace platform
+{
+namespace
+{
+
+std::mutex& sync_mutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::condition_variable& sync_condition()
+{
+    static std::condition_variable condition;
+    return condition;
+}
+
+} // namespace
+
+void Waitable::lockSync()
+{
+    sync_mutex().lock();
+}
+
+void Waitable::unlockAndNotify()
+{
+    sync_mutex().unlock();
+    sync_condition().notify_all();
+}
+
+std::optional<std::size_t> wait_for(std::span<Waitable* const> objects, bool waitAll,
+                                     std::chrono::milliseconds timeout)
+{
+    if (objects.empty() || std::find(objects.begin(), objects.end(), nullptr) != objects.end())
+        return std::nullopt;
+    std::optional<std::size_t> result;
+    auto ready = [&] {
+        if (waitAll) {
+            for (Waitable* object : objects)
+                if (!object->signaled())
+                    return false;
+            for (Waitable* object : objects)
+                object->acquire();
+            result = 0;
+            return true;
+        }
+        for (std::size_t i = 0; i < objects.size(); ++i)
+            if (objects[i]->signaled()) {
+                objects[i]->acquire();
+                result = i;
+                return true;
+            }
+        return false;
+    };
+    std::unique_lock lock(sync_mutex());
+    current_clock().waitFor(lock, sync_condition(), timeout, ready);
+    return result;
+}
+
+} // namespace platform

@@ -1,0 +1,129 @@
+#include "platform/clock.h"
+#include "platform/event.h"
+#include "platform/steady_clock.h"
+#include "platform/thread.h"
+#include "platform/virtual_clock.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+namespace
+{
+
+using namespace std::chrono_literals;
+using platform::VirtualClock;
+
+TEST(VirtualClockTest, SixtySecondSleepCostsNoRealTime)
+{
+    VirtualClock clock;
+    platform::ScopedClock installed(clock);
+    auto realStart = std::chrono::steady_clock::now();
+    DWORD start = GetTickCount();
+    Sleep(60000);
+    EXPECT_EQ(GetTickCount() - start, 60000u);
+    EXPECT_LT(std::chrono::steady_clock::now() - realStart, 30s) << "the sleep must not be real";
+}
+
+TEST(VirtualClockTest, TickCountWrapsAfter32Bits)
+{
+    VirtualClock clock(0xFFFFFFFFull - 10);
+    platform::ScopedClock installed(clock);
+    DWORD before = GetTickCount();
+    Sleep(20);
+    EXPECT_EQ(GetTickCount(), 9u);
+    EXPECT_EQ(GetTickCount() - before, 20u) << "differences survive the wrap";
+    EXPECT_EQ(GetTickCount64(), 0xFFFFFFFFull + 10);
+}
+
+TEST(VirtualClockTest, WallTimeFollowsVirtualTime)
+{
+    VirtualClock clock;
+    platform::ScopedClock installed(clock);
+    Sleep(90000);
+    clock.advance(10s);
+    EXPECT_EQ(platform::current_clock().wallTime(), VirtualClock::defaultWallStart() + 100s);
+}
+
+TEST(VirtualClockTest, ZeroTimeoutPollDoesNotMoveTime)
+{
+    VirtualClock clock;
+    platform::ScopedClock installed(clock);
+    platform::Event event(true, false);
+    std::uint64_t before = clock.nowMs();
+    EXPECT_FALSE(event.wait(0ms));
+    EXPECT_EQ(clock.nowMs(), before);
+}
+
+TEST(VirtualClockTest, TimedWaitEndsAtItsDeadline)
+{
+    VirtualClock clock;
+    platform::ScopedClock installed(clock);
+    platform::Event event(true, false);
+    std::uint64_t before = clock.nowMs();
+    EXPECT_FALSE(event.wait(5000ms));
+    EXPECT_EQ(clock.nowMs() - before, 5000u);
+}
+
+TEST(VirtualClockTest, WaiterWakesWhenWorkerSignalsAfterItsSleep)
+{
+    VirtualClock clock;
+    platform::ScopedClock installed(clock);
+    platform::Event event(true, false);
+    std::uint64_t before = clock.nowMs();
+    platform::Thread worker([&] {
+        Sleep(30000);
+        event.set();
+        return DWORD{0};
+    });
+    EXPECT_TRUE(event.wait(60000ms));
+    EXPECT_EQ(clock.nowMs() - before, 30000u);
+}
+
+TEST(VirtualClockTest, TimeStandsStillWhileRegisteredThreadWorks)
+{
+    VirtualClock clock;
+    platform::ScopedClock installed(clock);
+    platform::Event event(true, false);
+    platform::Thread worker([&] {
+        std::this_thread::sleep_for(50ms); // real work, not a clock wait
+        event.set();
+        return DWORD{0};
+    });
+    EXPECT_TRUE(event.wait(10ms)) << "a 10 ms virtual time-out must not pass while the worker runs";
+}
+
+TEST(VirtualClockTest, ThreadBlockedOutsideClockOnlyDelaysTime)
+{
+    VirtualClock clock(0, VirtualClock::defaultWallStart(), 20ms);
+    platform::ScopedClock installed(clock);
+    std::mutex mutex;
+    std::condition_variable raw;
+    bool release = false;
+    platform::Thread stuck([&] {
+        std::unique_lock lock(mutex);
+        raw.wait(lock, [&] { return release; });
+        return DWORD{0};
+    });
+    Sleep(1000);
+    EXPECT_EQ(clock.nowMs(), 1000u);
+    {
+        std::lock_guard lock(mutex);
+        release = true;
+    }
+    raw.notify_all();
+}
+
+TEST(SteadyClockTest, TicksAdvanceAndWaitTimesOut)
+{
+    platform::SteadyClock clock;
+    std::uint64_t before = clock.nowMs();
+    std::mutex mutex;
+    std::condition_variable condition;
+    std::unique_lock lock(mutex);
+    EXPECT_FALSE(clock.waitFor(lock, condition, 5ms, [] { return false; }));
+    EXPECT_GE(clock.nowMs() - before, 5u);
+    EXPECT_TRUE(clock.waitFor(lock, condition, platform::Clock::kForever, [] { return true; }));
+}
+
+} // namespace
