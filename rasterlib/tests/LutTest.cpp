@@ -1,0 +1,180 @@
+#include "TestImages.h"
+
+#include "rasterlib/LUT.h"
+#include "rasterlib/LUT_Coul.h"
+
+#include "platform/gdi_constants.h"
+#include "platform/memory_surface.h"
+#include "platform/profile.h"
+
+#include <gtest/gtest.h>
+
+using namespace test_images;
+
+namespace
+{
+
+CLUT table(int (*f)(int))
+{
+    unsigned char t[256];
+    for (int i = 0; i < 256; ++i)
+        t[i] = static_cast<unsigned char>(f(i));
+    return CLUT(t);
+}
+
+} // namespace
+
+TEST(Lut, IdentityByDefaultAndFromBytes)
+{
+    DossierTemporaire dossier;
+    CLUT identite;
+    EXPECT_TRUE(identite.IsLinear45());
+    const CLUT inverse = table([](int i) { return 255 - i; });
+    EXPECT_FALSE(inverse.IsLinear45());
+    EXPECT_EQ(inverse.m_Lut[10], 245);
+    CLUT copie(inverse);
+    EXPECT_EQ(copie.m_Lut[0], 255);
+    identite = inverse;
+    EXPECT_EQ(identite.m_Lut[255], 0);
+}
+
+TEST(Lut, ComposingAppliesThisTableFirst)
+{
+    DossierTemporaire dossier;
+    CLUT t = table([](int i) { return (i * 3 + 1) & 0xFF; });
+    const CLUT original(t);
+    t *= t;
+    for (int i = 0; i < 256; ++i)
+        ASSERT_EQ(t.m_Lut[i], original.m_Lut[original.m_Lut[i]]);
+    CLUT demi = table([](int i) { return i / 2; });
+    demi *= table([](int i) { return 255 - i; });
+    EXPECT_EQ(demi.m_Lut[100], 255 - 50);
+}
+
+TEST(LutCouleur, ProcessAppliesBlueGreenRedTablesToTwentyFourBits)
+{
+    DossierTemporaire dossier;
+    CLUT_Coul luts(table([](int i) { return i / 2; }), table([](int i) { return 255 - i; }),
+                   table([](int) { return 9; }));
+    auto dib = codee24(5, 4);
+    ASSERT_TRUE(luts.Process(dib.get()));
+    const Bgr avant = attendu24(4, 3);
+    EXPECT_EQ(lire24(*dib, 4, 3), (Bgr{9, 255 - avant.g, avant.r / 2}));
+    auto huit = codee8(2, 2);
+    EXPECT_FALSE(luts.Process(huit.get()));
+    EXPECT_FALSE(luts.Process(nullptr));
+}
+
+TEST(LutCouleur, SavedTablesReadBack)
+{
+    DossierTemporaire dossier;
+    const std::string fichier = dossier.fichier("lut.ini");
+    CLUT_Coul luts(table([](int i) { return i / 2; }), table([](int i) { return 255 - i; }),
+                   table([](int i) { return (i * 7) & 0xFF; }));
+    luts.Sauvegarde_INI(fichier.c_str(), "Courbe");
+    EXPECT_EQ(platform::profile_read(fichier, "Courbe", "RGB3").value_or(""), "1,252,21");
+    CLUT_Coul relu(fichier.c_str(), "Courbe");
+    EXPECT_EQ(relu.Donne_Section(), "Courbe");
+    EXPECT_TRUE(relu.Lecture_INI(nullptr, nullptr, false));
+    for (int i = 0; i < 256; ++i) {
+        ASSERT_EQ(relu.m_LutRouge.m_Lut[i], luts.m_LutRouge.m_Lut[i]);
+        ASSERT_EQ(relu.m_LutVert.m_Lut[i], luts.m_LutVert.m_Lut[i]);
+        ASSERT_EQ(relu.m_LutBleu.m_Lut[i], luts.m_LutBleu.m_Lut[i]);
+    }
+}
+
+TEST(LutCouleur, SingleKeyIsInterpolatedToTheEnds)
+{
+    DossierTemporaire dossier;
+    const std::string fichier = dossier.fichier("une.ini");
+    ASSERT_TRUE(platform::profile_write(fichier, "RGBLut", "RGB128", "200,100,50"));
+    CLUT_Coul luts;
+    EXPECT_TRUE(luts.Lecture_INI(fichier.c_str(), nullptr, true));
+    EXPECT_EQ(luts.m_LutRouge.m_Lut[0], 0);
+    EXPECT_EQ(luts.m_LutRouge.m_Lut[128], 200);
+    EXPECT_EQ(luts.m_LutRouge.m_Lut[255], 255);
+    EXPECT_EQ(luts.m_LutRouge.m_Lut[64], 100);
+    EXPECT_EQ(luts.m_LutRouge.m_Lut[192], 228);
+    EXPECT_EQ(luts.m_LutBleu.m_Lut[128], 50);
+}
+
+TEST(LutCouleur, SingleKeyWithoutInterpolationChangesOnlyThatEntry)
+{
+    DossierTemporaire dossier;
+    const std::string fichier = dossier.fichier("une.ini");
+    ASSERT_TRUE(platform::profile_write(fichier, "RGBLut", "RGB128", "200,100,50"));
+    CLUT_Coul luts;
+    EXPECT_FALSE(luts.Lecture_INI(fichier.c_str(), nullptr, false));
+    for (int i = 0; i < 256; ++i) {
+        if (i != 128) {
+            ASSERT_EQ(luts.m_LutVert.m_Lut[i], i);
+        }
+    }
+    EXPECT_EQ(luts.m_LutVert.m_Lut[128], 100);
+}
+
+struct CasValeur
+{
+    const char* nom;
+    const char* valeur;
+    int rouge, vert, bleu;
+    bool complet;
+};
+
+class LutValeur : public ::testing::TestWithParam<CasValeur>
+{
+};
+
+TEST_P(LutValeur, ValueIsCutAtCommasSemicolonsAndColons)
+{
+    DossierTemporaire dossier;
+    const std::string fichier = dossier.fichier("valeur.ini");
+    ASSERT_TRUE(platform::profile_write(fichier, "RGBLut", "RGB10", GetParam().valeur));
+    CLUT_Coul luts;
+    luts.Lecture_INI(fichier.c_str(), nullptr, false);
+    EXPECT_EQ(luts.m_LutRouge.m_Lut[10], GetParam().rouge);
+    EXPECT_EQ(luts.m_LutVert.m_Lut[10], GetParam().vert);
+    EXPECT_EQ(luts.m_LutBleu.m_Lut[10], GetParam().bleu);
+    // Interpolating, a complete key anchors the curve at 10; an incomplete one does not.
+    CLUT_Coul interpole;
+    EXPECT_TRUE(interpole.Lecture_INI(fichier.c_str(), nullptr, true));
+    EXPECT_EQ(interpole.m_LutRouge.m_Lut[10] == GetParam().rouge, GetParam().complet || GetParam().rouge == 10);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cas, LutValeur,
+                         ::testing::Values(CasValeur{"MixedSeparators", "1;2:3", 1, 2, 3, true},
+                                           CasValeur{"LowByteKept", "300,0,0", 44, 0, 0, true},
+                                           CasValeur{"MissingBlue", "7,8", 7, 8, 10, false}),
+                         [](const ::testing::TestParamInfo<CasValeur>& info) { return info.param.nom; });
+
+TEST(LutCouleur, MissingFileReadsFalseAndKeepsIdentity)
+{
+    DossierTemporaire dossier;
+    CLUT_Coul luts(dossier.fichier("absent.ini").c_str(), nullptr);
+    EXPECT_EQ(luts.Donne_Section(), "RGBLut");
+    EXPECT_FALSE(luts.Lecture_INI(nullptr, nullptr, false));
+    EXPECT_TRUE(luts.m_LutRouge.IsLinear45());
+}
+
+TEST(LutCouleur, DisplayFramesTheBoxAndDrawsTheCurves)
+{
+    DossierTemporaire dossier;
+    platform::MemorySurface surface(260, 260, RGB(0, 0, 0));
+    CLUT_Coul luts;
+    CRect rect(0, 0, 258, 258);
+    luts.Display(&surface, &rect);
+    EXPECT_EQ(rect, CRect(1, 1, 257, 257));
+    EXPECT_EQ(surface.getPixel(5, 0), RGB(255, 255, 255));
+    EXPECT_EQ(surface.getPixel(257, 5), RGB(105, 105, 105));
+    // The identity curve: the blue one is drawn last, over the others.
+    EXPECT_EQ(surface.getPixel(1 + 100, 257 - 100), RGB(0, 0, 255));
+    CLUT seule(table([](int) { return 0; }));
+    platform::MemorySurface autre(100, 100, RGB(0, 0, 0));
+    CRect zone(0, 0, 100, 100);
+    seule.Display(&autre, &zone, RGB(1, 2, 3));
+    // A flat zero curve lies on the rectangle's bottom edge, just outside the surface.
+    EXPECT_EQ(autre.getPixel(50, 99), RGB(0, 0, 0));
+    CLUT haute(table([](int) { return 128; }));
+    haute.Display(&autre, &zone, RGB(1, 2, 3));
+    EXPECT_EQ(autre.getPixel(50, 50), RGB(1, 2, 3));
+}
