@@ -1,0 +1,303 @@
+#include "toolbase/Com.h"
+#include "toolbase/ComConfigDialog.h"
+
+#include "platform/memory_message_box.h"
+#include "platform/message_box.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <pty.h>
+#include <string>
+#include <termios.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace
+{
+
+// A pseudo-terminal pair: the object under test opens the slave by path, the
+// test plays the device on the master.
+class PtyPair
+{
+public:
+    PtyPair()
+    {
+        char name[128] = {};
+        if (::openpty(&m_master, &m_slave, name, nullptr, nullptr) == 0)
+            m_path = name;
+    }
+    ~PtyPair()
+    {
+        if (m_master >= 0)
+            ::close(m_master);
+        if (m_slave >= 0)
+            ::close(m_slave);
+    }
+    const std::string& path() const { return m_path; }
+    void write(const std::vector<unsigned char>& bytes) const
+    {
+        ASSERT_EQ(::write(m_master, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    }
+    std::vector<unsigned char> read(size_t n) const
+    {
+        std::vector<unsigned char> out(n);
+        size_t got = 0;
+        while (got < n) {
+            const ssize_t r = ::read(m_master, out.data() + got, n - got);
+            if (r <= 0)
+                break;
+            got += static_cast<size_t>(r);
+        }
+        out.resize(got);
+        return out;
+    }
+    void closeMaster()
+    {
+        ::close(m_master);
+        m_master = -1;
+    }
+
+private:
+    int m_master = -1;
+    int m_slave = -1;
+    std::string m_path;
+};
+
+class TempDir
+{
+public:
+    TempDir()
+    {
+        char pattern[] = "/tmp/comtest-XXXXXX";
+        m_path = ::mkdtemp(pattern);
+    }
+    ~TempDir() { std::filesystem::remove_all(m_path); }
+    std::string file(const char* name) const { return (m_path / name).string(); }
+
+private:
+    std::filesystem::path m_path;
+};
+
+void WriteFile(const std::string& path, const std::string& text)
+{
+    std::ofstream(path) << text;
+}
+
+TEST(ComPortName, MapsComNumbersToSerialDevices)
+{
+    EXPECT_EQ(CCom::CheminPeripherique("COM1"), "/dev/ttyS0");
+    EXPECT_EQ(CCom::CheminPeripherique("COM12"), "/dev/ttyS11");
+    EXPECT_EQ(CCom::CheminPeripherique("/dev/ttyUSB0"), "/dev/ttyUSB0");
+    EXPECT_EQ(CCom::CheminPeripherique("COMX"), "COMX");
+    EXPECT_EQ(CCom::CheminPeripherique("COM0"), "COM0");
+}
+
+TEST(ComSettings, SectionWithPortOnlyTakesTheTableDefaults)
+{
+    PtyPair pty;
+    TempDir dir;
+    const auto ini = dir.file("com.ini");
+    WriteFile(ini, "[COM]\nPORT=" + pty.path() + "\n");
+
+    CCom com(ini.c_str(), "COM");
+    ASSERT_EQ(com.Donne_ErrCom(), ERRCOM_AUCUNE);
+    const DCB& dcb = com.Donne_Dcb();
+    EXPECT_EQ(dcb.BaudRate, 9600u);
+    EXPECT_EQ(dcb.ByteSize, 8);
+    EXPECT_EQ(dcb.Parity, DCB::NOPARITY);
+    EXPECT_EQ(dcb.StopBits, DCB::ONESTOPBIT);
+    EXPECT_TRUE(dcb.Flags & DCB::F_OUTX_CTS_FLOW);
+    EXPECT_FALSE(dcb.Flags & DCB::F_OUTX);
+    EXPECT_FALSE(dcb.Flags & DCB::F_INX);
+    EXPECT_EQ(dcb.DtrControl(), 0u);
+    EXPECT_EQ(dcb.RtsControl(), 0u);
+}
+
+TEST(ComSettings, SectionWithoutPortFallsBackToCom1)
+{
+    TempDir dir;
+    const auto ini = dir.file("com.ini");
+    WriteFile(ini, "[COM]\nBAUD_RATE=19200\n");
+    CCom com(ini.c_str(), "COM");
+    EXPECT_EQ(com.Donne_Port(), "COM1");
+}
+
+TEST(ComSettings, SavedSettingsReadBackIntoTheSameFields)
+{
+    PtyPair pty;
+    TempDir dir;
+    const auto ini = dir.file("com.ini");
+    WriteFile(ini, "[LIAISON]\nPORT=" + pty.path() +
+                       "\nBAUD_RATE=19200\nBYTE_SIZE=7\nPARITY=2\nSTOP_BITS=2\nOUTX=1\nINX=1\nOUT_CTS_FLOW=0\n"
+                       "DTR_CONTROL=1\nRTS_CONTROL=2\n");
+    CCom first(ini.c_str(), "LIAISON");
+    ASSERT_EQ(first.Donne_ErrCom(), ERRCOM_AUCUNE);
+    const auto copy = dir.file("copy.ini");
+    first.Sauvegarde_Ini(copy.c_str());
+    const DCB a = first.Donne_Dcb();
+    EXPECT_EQ(a.BaudRate, 19200u);
+    EXPECT_EQ(a.ByteSize, 7);
+    EXPECT_EQ(a.Parity, DCB::EVENPARITY);
+    EXPECT_EQ(a.StopBits, DCB::TWOSTOPBITS);
+    EXPECT_EQ(a.DtrControl(), 1u);
+    EXPECT_EQ(a.RtsControl(), 2u);
+
+    // The port is held exclusively: the copy opens once the first is gone.
+    CCom busy(copy.c_str(), "LIAISON");
+    EXPECT_EQ(busy.Donne_ErrCom(), ERRCOM_OUVERTURE);
+}
+
+TEST(ComSettings, MissingDeviceFailsToOpenAndTransfersFail)
+{
+    CCom com("/dev/does-not-exist", 9600, 8, 0, 0);
+    EXPECT_EQ(com.Donne_ErrCom(), ERRCOM_OUVERTURE);
+    const char byte = 'x';
+    EXPECT_EQ(com.Emission(&byte, 1), ERRCOM_EMISSION);
+    unsigned read = 0;
+    char buffer[4];
+    EXPECT_EQ(com.Reception(buffer, sizeof buffer, &read, false), ERRCOM_RECEPTION);
+}
+
+TEST(ComSettings, DialogFailureShowsTheMessage)
+{
+    platform::MemoryMessageBox box;
+    auto* previous = platform::install_message_box(&box);
+    PtyPair pty;
+    CCom com(pty.path().c_str(), 9600, 8, 0, 0);
+    com.DoModal(nullptr, false);
+    platform::install_message_box(previous);
+    ASSERT_EQ(box.shown().size(), 1u);
+    EXPECT_EQ(box.shown()[0].text.rfind("Echec appel CommConfigDialog dans CCom::DoModal\nErreur ", 0), 0u);
+}
+
+TEST(ComSettings, AcceptedDialogAppliesAndSaves)
+{
+    struct Dialog : IComConfigDialog
+    {
+        Resultat Affiche(const std::string&, DCB& settings, HWND, long&) override
+        {
+            settings.BaudRate = 57600;
+            return Resultat::Accepte;
+        }
+    } dialog;
+    PtyPair pty;
+    TempDir dir;
+    const auto ini = dir.file("com.ini");
+    WriteFile(ini, "[COM]\nPORT=" + pty.path() + "\n");
+    auto* previous = Affecte_ComConfigDialog(&dialog);
+    {
+        CCom com(ini.c_str(), "COM");
+        com.DoModal(nullptr, true);
+        EXPECT_EQ(com.Donne_Dcb().BaudRate, 57600u);
+    }
+    Affecte_ComConfigDialog(previous);
+    std::ifstream in(ini);
+    const std::string text((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_NE(text.find("BAUD_RATE=57600"), std::string::npos);
+}
+
+class ComFrames : public ::testing::Test
+{
+protected:
+    PtyPair pty;
+    CCom com{pty.path().c_str(), 9600, 8, 0, 0};
+};
+
+TEST_F(ComFrames, FrameIsBuiltAroundTheMessageWhenItFits)
+{
+    com.DefinitionTrame(0x02, 0x03, 0);
+    std::array<unsigned char, 6> buffer{0x41, 0x42, 0x43};
+    unsigned length = 3;
+    ASSERT_TRUE(com.FabriqueTrame(buffer.data(), &length, 6));
+    EXPECT_EQ(length, 5u);
+    EXPECT_EQ((std::vector<unsigned char>(buffer.begin(), buffer.begin() + 5)),
+              (std::vector<unsigned char>{0x02, 0x41, 0x42, 0x43, 0x03}));
+    length = 3;
+    EXPECT_FALSE(com.FabriqueTrame(buffer.data(), &length, 5));
+}
+
+struct DetectCase
+{
+    const char* name;
+    int length;
+    std::vector<unsigned char> bytes;
+    bool found;
+    std::vector<unsigned char> frame;
+};
+
+class ComDetect : public ComFrames, public ::testing::WithParamInterface<DetectCase>
+{
+};
+
+TEST_P(ComDetect, FindsTheFrameAmongReceivedBytes)
+{
+    const auto& c = GetParam();
+    com.DefinitionTrame(0x02, 0x03, c.length);
+    auto bytes = c.bytes;
+    int count = static_cast<int>(bytes.size());
+    ASSERT_EQ(com.DetecteTrame(bytes.data(), &count), c.found);
+    if (c.found) {
+        EXPECT_EQ(std::vector<unsigned char>(bytes.begin(), bytes.begin() + count), c.frame);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ComDetect,
+    ::testing::Values(DetectCase{"VariableLength", 0, {0x11, 0x02, 0x41, 0x03, 0x12}, true, {0x02, 0x41, 0x03}},
+                      DetectCase{"VariableWithoutEnd", 0, {0x11, 0x02, 0x41}, false, {}},
+                      DetectCase{"FixedStartTooLate", 4, {1, 1, 1, 1, 1, 0x02, 1}, false, {}},
+                      DetectCase{"FixedComplete", 4, {9, 0x02, 7, 8, 9, 5}, true, {0x02, 7, 8, 9}},
+                      DetectCase{"ZeroByteIsData", 0, {0x02, 0x00, 0x41, 0x03}, true, {0x02, 0x00, 0x41, 0x03}},
+                      DetectCase{"NegativeLengthNeverFinds", -1, {0x02, 0x41, 0x03}, false, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ComFrames, ReceptionWithoutFrameDefinitionFailsAtOnce)
+{
+    unsigned char buffer[16];
+    unsigned count = 0;
+    EXPECT_EQ(com.ReceptionTrameReperee(buffer, sizeof buffer, &count, 1000), ERRCOM_TRAME);
+}
+
+TEST_F(ComFrames, FramedExchangeWithADevice)
+{
+    com.DefinitionTrame(0x02, 0x03, 0);
+    std::thread device([this] {
+        const auto request = pty.read(5);
+        EXPECT_EQ(request, (std::vector<unsigned char>{0x02, 'P', 0x00, 'G', 0x03}));
+        pty.write({0x7F, 0x02, 'O', 0x00, 'K', 0x03});
+    });
+    unsigned char out[8] = {'P', 0x00, 'G'};
+    unsigned outLength = 3;
+    unsigned char in[16] = {};
+    unsigned inCount = 0;
+    EXPECT_EQ(com.EmissionReceptionTramesReperees(out, &outLength, sizeof out, in, sizeof in, &inCount, 5000),
+              ERRCOM_AUCUNE);
+    device.join();
+    ASSERT_EQ(inCount, 5u);
+    EXPECT_EQ(std::vector<unsigned char>(in, in + 5), (std::vector<unsigned char>{0x02, 'O', 0x00, 'K', 0x03}));
+}
+
+TEST_F(ComFrames, ExchangeGetsAllExpectedBytesOrTimesOut)
+{
+    std::thread device([this] {
+        pty.read(2);
+        pty.write({1, 2, 3, 4});
+    });
+    unsigned char out[2] = {9, 9};
+    unsigned char in[8] = {};
+    unsigned expected = 4;
+    EXPECT_EQ(com.EmissionReception(out, 2, in, sizeof in, &expected, 5000), ERRCOM_AUCUNE);
+    device.join();
+    EXPECT_EQ(expected, 4u);
+
+    expected = 3;
+    EXPECT_EQ(com.EmissionReception(out, 2, in, sizeof in, &expected, 50), ERRCOM_TIMEOUT);
+    EXPECT_EQ(expected, 0u);
+}
+
+} // namespace
