@@ -1,0 +1,88 @@
+#include "platform/dynamic_library.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+struct NameCase
+{
+    const char* name;
+    const char* given;
+    const char* file; // null: refused
+};
+
+class LibraryNameTest : public ::testing::TestWithParam<NameCase>
+{
+};
+
+TEST_P(LibraryNameTest, MapsWindowsNames)
+{
+    const auto& c = GetParam();
+    auto file = platform::DynamicLibrary::file_name_for(c.given);
+    if (!c.file) {
+        EXPECT_FALSE(file.has_value());
+        return;
+    }
+    ASSERT_TRUE(file.has_value());
+    EXPECT_EQ(*file, c.file);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LibraryNameTest,
+                         ::testing::Values(NameCase{"Dll", "spk.dll", "libspk.so"},
+                                           NameCase{"UpperCaseDll", "XSPK.DLL", "libXSPK.so"},
+                                           NameCase{"BareName", "fseg", "libfseg.so"},
+                                           NameCase{"SharedObject", "libm.so.6", "libm.so.6"},
+                                           NameCase{"SlashRefused", "../evil.dll", nullptr},
+                                           NameCase{"BackslashRefused", "C:\\x\\spk.dll", nullptr},
+                                           NameCase{"EmptyRefused", "", nullptr},
+                                           NameCase{"OnlyExtensionRefused", ".dll", nullptr}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(DynamicLibraryTest, LoadsTestLibraryFromProgramFolder)
+{
+    platform::DynamicLibrary library("tqprobe.dll");
+    ASSERT_TRUE(library.loaded()) << library.error();
+    auto answer = library.function<int (*)()>("tq_probe_answer");
+    ASSERT_NE(answer, nullptr);
+    EXPECT_EQ(answer(), 42);
+    EXPECT_EQ(*static_cast<int*>(library.symbol("tq_probe_counter")), 7);
+    EXPECT_EQ(library.symbol("no_such_symbol"), nullptr);
+    EXPECT_NE(library.loadedAs().find('/'), std::string::npos) << "found beside the program";
+    library.unload();
+    EXPECT_FALSE(library.loaded());
+    EXPECT_EQ(library.symbol("tq_probe_answer"), nullptr);
+}
+
+TEST(DynamicLibraryTest, FallsBackToLibraryPath)
+{
+    platform::DynamicLibrary library("libstdc++.so.6");
+    ASSERT_TRUE(library.loaded()) << library.error();
+    EXPECT_EQ(library.loadedAs(), "libstdc++.so.6");
+}
+
+TEST(DynamicLibraryTest, RefusesPathAndReportsMissing)
+{
+    platform::DynamicLibrary refused("./tqprobe.dll");
+    EXPECT_FALSE(refused.loaded());
+    EXPECT_NE(refused.error().find("refused"), std::string::npos);
+    platform::DynamicLibrary missing("tq_no_such_library.dll");
+    EXPECT_FALSE(missing.loaded());
+    EXPECT_FALSE(missing.error().empty());
+}
+
+TEST(DynamicLibraryTest, Win32CallsCheckTheirHandles)
+{
+    HMODULE module = LoadLibraryA("tqprobe.dll");
+    ASSERT_NE(module, nullptr);
+    auto answer = reinterpret_cast<int (*)()>(GetProcAddress(module, "tq_probe_answer"));
+    ASSERT_NE(answer, nullptr);
+    EXPECT_EQ(answer(), 42);
+    EXPECT_TRUE(FreeLibrary(module));
+    EXPECT_FALSE(FreeLibrary(module));
+    EXPECT_EQ(GetProcAddress(module, "tq_probe_answer"), nullptr);
+    EXPECT_EQ(LoadLibraryA("/tmp/x.dll"), nullptr);
+    EXPECT_EQ(LoadLibraryA(nullptr), nullptr);
+}
+
+} // namespace
