@@ -1,7 +1,8 @@
 #include "toolbase/DateHeure.h"
 
+#include "platform/clock.h"
+
 #include <cctype>
-#include <chrono>
 #include <cstdio>
 #include <ctime>
 
@@ -94,9 +95,7 @@ CDateHeure::CDateHeure(int annee, int mois, int jour, int heure, int minute, int
 
 CDateHeure CDateHeure::Maintenant()
 {
-    const std::time_t t = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-    std::tm l{};
-    localtime_r(&t, &l);
+    const std::tm l = platform::local_time();
     return CDateHeure(l.tm_year + 1900, l.tm_mon + 1, l.tm_mday, l.tm_hour, l.tm_min, l.tm_sec);
 }
 

@@ -1,8 +1,8 @@
 #include "toolbase/LogFichier.h"
 
+#include "platform/clock.h"
 #include "platform/paths.h"
 
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
@@ -21,9 +21,7 @@ constexpr std::uint64_t TAILLE_LIMITE_ABSOLUE = 4ull * 1024 * 1024 * 1024;
 // whatever locale the machine runs with.
 std::string dateHeureLocale()
 {
-    const std::time_t maintenant = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-    std::tm t{};
-    localtime_r(&maintenant, &t);
+    const std::tm t = platform::local_time();
     char buffer[80];
     std::snprintf(buffer, sizeof buffer, "%02d/%02d/%04d %02d:%02d:%02d", t.tm_mday, t.tm_mon + 1,
                   t.tm_year + 1900, t.tm_hour, t.tm_min, t.tm_sec);

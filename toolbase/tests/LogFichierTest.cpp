@@ -1,7 +1,11 @@
 #include "toolbase/LogFichier.h"
 
+#include "platform/virtual_clock.h"
+
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -77,6 +81,25 @@ TEST_F(LogFichierTest, DatePrefixPrecedesText)
     LogFichier(m_file.c_str(), "texte", true, 10);
     EXPECT_TRUE(std::regex_match(contenu(), std::regex(R"(\d\d/\d\d/\d{4} \d\d:\d\d:\d\d texte\r\n)")))
         << contenu();
+}
+
+TEST_F(LogFichierTest, DateComesFromPlatformClock)
+{
+    const char* ancien = std::getenv("TZ");
+    const std::string sauve = ancien ? ancien : "";
+    ::setenv("TZ", "UTC", 1);
+    ::tzset();
+    {
+        platform::VirtualClock horloge;
+        platform::ScopedClock installe(horloge);
+        LogFichier(m_file.c_str(), "texte", true, 10);
+    }
+    if (ancien)
+        ::setenv("TZ", sauve.c_str(), 1);
+    else
+        ::unsetenv("TZ");
+    ::tzset();
+    EXPECT_EQ(contenu(), "01/01/2026 00:00:00 texte\r\n");
 }
 
 struct CasTaille

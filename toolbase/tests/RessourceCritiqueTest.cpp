@@ -1,0 +1,188 @@
+#include "toolbase/MultipleInstanceApp.h"
+#include "toolbase/RessourceCritique.h"
+
+#include "platform/clock.h"
+#include "platform/virtual_clock.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+
+// A second process that holds a name until told to let go.
+class AutreProcessus
+{
+public:
+    explicit AutreProcessus(const std::string& nom)
+    {
+        int versEnfant[2], versParent[2];
+        if (::pipe(versEnfant) != 0 || ::pipe(versParent) != 0)
+            std::abort();
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            ::close(versEnfant[1]);
+            ::close(versParent[0]);
+            CRessourceCritique r(nom.c_str());
+            const char pret = r.OccupperRessource() ? 'o' : 'n';
+            (void)!::write(versParent[1], &pret, 1);
+            char fin;
+            (void)!::read(versEnfant[0], &fin, 1);
+            r.LibererRessource();
+            _exit(0);
+        }
+        ::close(versEnfant[0]);
+        ::close(versParent[1]);
+        m_Ordre = versEnfant[1];
+        char pret = 0;
+        (void)!::read(versParent[0], &pret, 1);
+        ::close(versParent[0]);
+        m_bTient = pret == 'o';
+    }
+    ~AutreProcessus()
+    {
+        Libere();
+        int statut = 0;
+        ::waitpid(m_pid, &statut, 0);
+    }
+    bool Tient() const { return m_bTient; }
+    void Libere()
+    {
+        if (m_Ordre >= 0) {
+            ::close(m_Ordre);
+            m_Ordre = -1;
+        }
+    }
+
+private:
+    pid_t m_pid = -1;
+    int m_Ordre = -1;
+    bool m_bTient = false;
+};
+
+class RessourceCritiqueTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_dir = fs::temp_directory_path() / ("runtime_" + std::to_string(::getpid()));
+        fs::create_directories(m_dir);
+        fs::permissions(m_dir, fs::perms::owner_all);
+        const char* ancien = std::getenv("XDG_RUNTIME_DIR");
+        m_Ancien = ancien ? ancien : "";
+        ::setenv("XDG_RUNTIME_DIR", m_dir.c_str(), 1);
+        m_Nom = std::string("Ressource-") + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    }
+    void TearDown() override
+    {
+        if (m_Ancien.empty())
+            ::unsetenv("XDG_RUNTIME_DIR");
+        else
+            ::setenv("XDG_RUNTIME_DIR", m_Ancien.c_str(), 1);
+        fs::remove_all(m_dir);
+    }
+    fs::path m_dir;
+    std::string m_Ancien;
+    std::string m_Nom;
+};
+
+TEST_F(RessourceCritiqueTest, FirstLaunchThenSecondInstanceInThisProcess)
+{
+    CMultipleInstanceApp premier;
+    EXPECT_FALSE(premier.EstProcessLance(m_Nom.c_str()));
+    EXPECT_TRUE(premier.VerifiePremierLancement(m_Nom.c_str()));
+    EXPECT_TRUE(premier.EstProcessLance(m_Nom.c_str()));
+    CMultipleInstanceApp second;
+    EXPECT_FALSE(second.VerifiePremierLancement(m_Nom.c_str()));
+}
+
+TEST_F(RessourceCritiqueTest, SecondProcessIsNotFirst)
+{
+    AutreProcessus autre(m_Nom);
+    ASSERT_TRUE(autre.Tient());
+    CMultipleInstanceApp app;
+    EXPECT_TRUE(app.EstProcessLance(m_Nom.c_str()));
+    EXPECT_FALSE(app.VerifiePremierLancement(m_Nom.c_str()));
+    autre.Libere();
+}
+
+TEST_F(RessourceCritiqueTest, ReleaseOnDestructionFreesTheName)
+{
+    {
+        CMultipleInstanceApp app;
+        ASSERT_TRUE(app.VerifiePremierLancement(m_Nom.c_str()));
+        CMultipleInstanceApp copie(app);
+    }
+    CMultipleInstanceApp suivant;
+    EXPECT_TRUE(suivant.VerifiePremierLancement(m_Nom.c_str()));
+}
+
+TEST_F(RessourceCritiqueTest, OccupyAndRelease)
+{
+    CRessourceCritique a(m_Nom.c_str());
+    CRessourceCritique b(m_Nom.c_str());
+    EXPECT_TRUE(a.EstRessourceDisponible());
+    EXPECT_TRUE(a.OccupperRessource());
+    EXPECT_FALSE(a.OccupperRessource());
+    EXPECT_FALSE(b.EstRessourceDisponible());
+    EXPECT_FALSE(b.OccupperRessource());
+    a.LibererRessource();
+    EXPECT_TRUE(b.OccupperRessource());
+}
+
+TEST_F(RessourceCritiqueTest, NamesCannotLeaveTheRuntimeFolder)
+{
+    const std::string nom = "../../etc/" + m_Nom;
+    CRessourceCritique r(nom.c_str());
+    EXPECT_TRUE(r.OccupperRessource());
+    for (const auto& entree : fs::directory_iterator(m_dir))
+        EXPECT_EQ(entree.path().parent_path(), m_dir);
+}
+
+TEST_F(RessourceCritiqueTest, WaitGivesUpAfterTimeout)
+{
+    platform::VirtualClock horloge;
+    platform::ScopedClock installe(horloge);
+    AutreProcessus autre(m_Nom);
+    ASSERT_TRUE(autre.Tient());
+    CRessourceCritique r(m_Nom.c_str());
+    const DWORD debut = GetTickCount();
+    EXPECT_FALSE(r.AttendrePourOccupperRessource(50, 200));
+    const DWORD ecoule = GetTickCount() - debut;
+    EXPECT_GE(ecoule, 200u);
+    EXPECT_LT(ecoule, 300u);
+}
+
+TEST_F(RessourceCritiqueTest, WaitForEverSucceedsOnceReleased)
+{
+    platform::VirtualClock horloge;
+    platform::ScopedClock installe(horloge);
+    AutreProcessus autre(m_Nom);
+    ASSERT_TRUE(autre.Tient());
+    CRessourceCritique r(m_Nom.c_str());
+    EXPECT_FALSE(r.AttendrePourOccupperRessource(10, 30));
+    autre.Libere();
+    EXPECT_TRUE(r.AttendrePourOccupperRessource(10, INFINITE));
+    EXPECT_FALSE(r.EstRessourceDisponible());
+}
+
+TEST_F(RessourceCritiqueTest, NameIsCutAt259Characters)
+{
+    const std::string longue(400, 'n');
+    CRessourceCritique a(longue.c_str());
+    CRessourceCritique b(longue.substr(0, 259).c_str());
+    EXPECT_TRUE(a.OccupperRessource());
+    EXPECT_FALSE(b.EstRessourceDisponible());
+    CRessourceCritique autre((std::string(258, 'n') + "x").c_str());
+    EXPECT_TRUE(autre.EstRessourceDisponible());
+}
+
+} // namespace
