@@ -408,6 +408,7 @@ bool SimScanner::ControlRecords(const Block& b, const std::uint8_t* data)
         if (b.length > 0)
             s.flashWriting.insert(s.flashWriting.end(), data, data + b.length);
         s.flashBusyUntil = now + timing::kFlashWrite;
+        s.flashWritten = true;
         return true;
     }
     case ctl::kFlashReset:
