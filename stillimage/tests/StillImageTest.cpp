@@ -1,0 +1,226 @@
+// The service stand-in: device list from profiles or the built-in default, creation, locks across
+// handles and processes, escapes routed to the simulator.
+#include <stillimage/SimulatedDevices.h>
+#include <stillimage/StillImage.h>
+
+#include <scannersim/SimScanner.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace stillimage;
+
+// A profile folder named by TQ4400_DEVICES for one test.
+class DeviceFolder
+{
+public:
+    DeviceFolder()
+    {
+        path_ = fs::temp_directory_path() /
+                ("sti_" + std::to_string(::getpid()) + "_" +
+                 testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(path_);
+        fs::create_directories(path_);
+        ::setenv("TQ4400_DEVICES", path_.c_str(), 1);
+    }
+    ~DeviceFolder()
+    {
+        ::unsetenv("TQ4400_DEVICES");
+        SimulatedDevices::Instance().Reload();
+        fs::remove_all(path_);
+    }
+    void Add(const std::string& file, const std::string& text) { std::ofstream(path_ / file) << text; }
+    void Load() { SimulatedDevices::Instance().Reload(); }
+
+private:
+    fs::path path_;
+};
+
+std::string Narrow(const std::u16string& text)
+{
+    return std::string(text.begin(), text.end());
+}
+
+TEST(DeviceListTest, BuiltInDefaultIsOneTq4400OnUsb)
+{
+    ::unsetenv("TQ4400_DEVICES");
+    SimulatedDevices::Instance().Reload();
+    std::vector<StiDeviceInfo> devices;
+    ASSERT_EQ(StillImage::Create()->GetDeviceList(devices), kOk);
+    ASSERT_EQ(devices.size(), 1u);
+    EXPECT_EQ(Narrow(devices[0].vendorDescription), "QYX");
+    EXPECT_EQ(Narrow(devices[0].deviceDescription), "TQ4400");
+    EXPECT_EQ(Narrow(devices[0].localName), "TQ4400");
+    EXPECT_EQ(devices[0].hardwareConfiguration, kHwConfigUsb);
+    EXPECT_FALSE(devices[0].internalName.empty());
+    const auto scanner = SimulatedDevices::Instance().ScannerAt(0);
+    ASSERT_TRUE(scanner);
+    EXPECT_EQ(scanner->Profile().carrier, scannersim::SimCarrier::Film135);
+}
+
+TEST(DeviceListTest, ProfilesAreListedInFileNameOrder)
+{
+    DeviceFolder folder;
+    folder.Add("b.ini", "[Device]\nName=Second\nBus=SCSI\nModel=TQ4400 Pro\n");
+    folder.Add("a.ini", "[Device]\nName=First\n");
+    folder.Add("notes.txt", "not a profile");
+    folder.Load();
+    std::vector<StiDeviceInfo> devices;
+    ASSERT_EQ(StillImage::Create()->GetDeviceList(devices), kOk);
+    ASSERT_EQ(devices.size(), 2u);
+    EXPECT_EQ(Narrow(devices[0].localName), "First");
+    EXPECT_EQ(Narrow(devices[1].localName), "Second");
+    EXPECT_EQ(Narrow(devices[1].deviceDescription), "TQ4400 Pro");
+    EXPECT_EQ(devices[1].hardwareConfiguration, kHwConfigScsi);
+    EXPECT_NE(devices[0].internalName, devices[1].internalName);
+}
+
+TEST(DeviceListTest, BadProfileIsLeftOutWithItsReason)
+{
+    DeviceFolder folder;
+    folder.Add("good.ini", "[Device]\nName=Good\n");
+    folder.Add("broken.ini", "[Device]\nBus=Parallel\n");
+    folder.Add("twin.ini", "[Device]\nName=Twin\nInternalName=QYX-TQ4400-SIM\\good\n");
+    folder.Load();
+    std::vector<StiDeviceInfo> devices;
+    ASSERT_EQ(StillImage::Create()->GetDeviceList(devices), kOk);
+    ASSERT_EQ(devices.size(), 1u);
+    EXPECT_EQ(Narrow(devices[0].localName), "Good");
+    const auto errors = SimulatedDevices::Instance().Errors();
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_NE(errors[0].find("[Device] Bus"), std::string::npos);
+    EXPECT_NE(errors[1].find("used twice"), std::string::npos);
+}
+
+TEST(DeviceListTest, EmptyFolderHasNoDevices)
+{
+    DeviceFolder folder;
+    folder.Load();
+    std::vector<StiDeviceInfo> devices;
+    ASSERT_EQ(StillImage::Create()->GetDeviceList(devices), kOk);
+    EXPECT_TRUE(devices.empty());
+}
+
+class DeviceTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        folder.Add("one.ini", "[Device]\nName=One\nBooted=1\n");
+        folder.Load();
+        std::vector<StiDeviceInfo> devices;
+        ASSERT_EQ(service->GetDeviceList(devices), kOk);
+        ASSERT_EQ(devices.size(), 1u);
+        name = devices[0].internalName;
+    }
+
+    DeviceFolder folder;
+    std::unique_ptr<StillImage> service = StillImage::Create();
+    std::u16string name;
+};
+
+TEST_F(DeviceTest, UnknownNameOrModeIsRefused)
+{
+    std::unique_ptr<StiDevice> device;
+    EXPECT_EQ(service->CreateDevice(u"nothing", kModeBoth, device), kNotFound);
+    EXPECT_FALSE(device);
+    EXPECT_EQ(service->CreateDevice(name, 0, device), kInvalidArg);
+}
+
+TEST_F(DeviceTest, EscapesReachTheSimulatorAndItsStateOutlivesTheDevice)
+{
+    std::unique_ptr<StiDevice> device;
+    ASSERT_EQ(service->CreateDevice(name, kModeBoth, device), kOk);
+    std::uint8_t block[16] = {0x8B, 0, 0x0C, 1, 0, 0, 0, 0, 0, 42, 0, 0, 0, 0, 0, 0}; // SetParam(1, 42)
+    ASSERT_EQ(device->Escape(kEscapeControl, block, 16, nullptr, 0, nullptr), kOk);
+    device.reset();
+    ASSERT_EQ(service->CreateDevice(name, kModeBoth, device), kOk);
+    const auto scanner = SimulatedDevices::Instance().Scanner(name);
+    ASSERT_TRUE(scanner);
+    EXPECT_EQ(scanner->State().params.at(1), 42u);
+    EXPECT_EQ(scanner->ReceivedText().back(), "CTL 0C p1=1 p2=42 len=0");
+}
+
+TEST_F(DeviceTest, IdentityEscapeAndBadArguments)
+{
+    std::unique_ptr<StiDevice> device;
+    ASSERT_EQ(service->CreateDevice(name, kModeBoth, device), kOk);
+    std::uint8_t identity[kIdentitySize];
+    std::uint32_t returned = 0;
+    ASSERT_EQ(device->Escape(kEscapeIdentity, nullptr, 0, identity, kIdentitySize, &returned), kOk);
+    EXPECT_EQ(returned, kIdentitySize);
+    EXPECT_EQ(device->Escape(0x1005, nullptr, 0, identity, kIdentitySize, nullptr), kNotSupported);
+    EXPECT_EQ(device->Escape(kEscapeStatus, nullptr, 16, identity, 4, nullptr), kInvalidArg);
+}
+
+TEST_F(DeviceTest, DisconnectedDeviceLeavesTheListAndComesBack)
+{
+    const auto scanner = SimulatedDevices::Instance().Scanner(name);
+    std::unique_ptr<StiDevice> device;
+    ASSERT_EQ(service->CreateDevice(name, kModeBoth, device), kOk);
+    scanner->Disconnect();
+    std::uint8_t block[16] = {0x8B};
+    EXPECT_EQ(device->Escape(kEscapeControl, block, 16, nullptr, 0, nullptr), kDeviceNotConnected);
+    std::unique_ptr<StiDevice> again;
+    EXPECT_EQ(service->CreateDevice(name, kModeBoth, again), kDeviceNotConnected);
+    std::vector<StiDeviceInfo> devices;
+    ASSERT_EQ(service->GetDeviceList(devices), kOk);
+    EXPECT_TRUE(devices.empty());
+    scanner->Reconnect();
+    ASSERT_EQ(service->CreateDevice(name, kModeBoth, again), kOk);
+    EXPECT_EQ(again->Escape(kEscapeControl, block, 16, nullptr, 0, nullptr), kOk);
+}
+
+TEST_F(DeviceTest, SecondHandleIsRefusedUntilTheFirstUnlocks)
+{
+    std::unique_ptr<StiDevice> first, second;
+    ASSERT_EQ(service->CreateDevice(name, kModeBoth, first), kOk);
+    ASSERT_EQ(service->CreateDevice(name, kModeBoth, second), kOk);
+    ASSERT_EQ(first->LockDevice(2000), kOk);
+    EXPECT_TRUE(first->IsLocked());
+    EXPECT_EQ(second->LockDevice(30), kDeviceLocked);
+    EXPECT_EQ(first->UnLockDevice(), kOk);
+    EXPECT_EQ(first->UnLockDevice(), kNotLocked);
+    EXPECT_EQ(second->LockDevice(30), kOk);
+    second.reset(); // destruction unlocks
+    EXPECT_EQ(first->LockDevice(30), kOk);
+}
+
+TEST_F(DeviceTest, DeviceLockedByAnotherProcessIsRefused)
+{
+    int ready[2], release[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(release), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::unique_ptr<StiDevice> device;
+        char byte = service->CreateDevice(name, kModeBoth, device) == kOk && device->LockDevice(1000) == kOk;
+        (void)!::write(ready[1], &byte, 1);
+        (void)!::read(release[0], &byte, 1);
+        ::_exit(0); // the lock goes with the process
+    }
+    char locked = 0;
+    ASSERT_EQ(::read(ready[0], &locked, 1), 1);
+    ASSERT_EQ(locked, 1);
+    std::unique_ptr<StiDevice> device;
+    ASSERT_EQ(service->CreateDevice(name, kModeBoth, device), kOk);
+    EXPECT_EQ(device->LockDevice(50), kDeviceLocked);
+    char go = 1;
+    ASSERT_EQ(::write(release[1], &go, 1), 1);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_EQ(device->LockDevice(50), kOk);
+    for (int fd : {ready[0], ready[1], release[0], release[1]})
+        ::close(fd);
+}
+
+} // namespace
