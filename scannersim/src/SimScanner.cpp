@@ -6,29 +6,47 @@
 #include "Defaults.h"
 #include "Timings.h"
 
+#include <platform/clock.h>
+
 #include <algorithm>
-#include <chrono>
 #include <cstring>
+#include <memory>
+#include <mutex>
 
 namespace scannersim {
 namespace {
 
 constexpr std::size_t kRecordLimit = 200000;
 
-SimScanner::Clock SteadyClock()
+// The platform clock, kept monotonic when a test installs or removes its own clock while the
+// simulator lives: time then goes on from where it was.
+SimScanner::Clock PlatformClock()
 {
-    const auto start = std::chrono::steady_clock::now();
-    return [start] {
-        return std::uint64_t(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                 std::chrono::steady_clock::now() - start)
-                                 .count());
+    struct Source
+    {
+        std::mutex mutex;
+        const platform::Clock* clock = nullptr;
+        std::int64_t offset = 0;
+        std::uint64_t last = 0;
+    };
+    auto source = std::make_shared<Source>();
+    return [source] {
+        const platform::Clock& clock = platform::current_clock();
+        const std::uint64_t raw = clock.nowMs();
+        std::lock_guard lock(source->mutex);
+        if (&clock != source->clock) {
+            source->offset = source->clock ? std::int64_t(source->last) - std::int64_t(raw) : 0;
+            source->clock = &clock;
+        }
+        source->last = std::max(source->last, std::uint64_t(std::int64_t(raw) + source->offset));
+        return source->last;
     };
 }
 
 } // namespace
 
 SimScanner::SimScanner(const SimProfile& profile, Clock clock)
-    : profile_(profile), clock_(clock ? std::move(clock) : SteadyClock())
+    : profile_(profile), clock_(clock ? std::move(clock) : PlatformClock())
 {
     connected_ = !profile_.disconnected;
     neverReady_ = profile_.neverReady;
