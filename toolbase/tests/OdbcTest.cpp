@@ -1,0 +1,134 @@
+#include "toolbase/DataBaseODBC.h"
+#include "toolbase/Database.h"
+#include "toolbase/RecordsetEx.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace
+{
+
+// A temporary user odbc.ini and a real SQLite database with a table of films.
+class OdbcFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/odbctest-XXXXXX";
+        m_dir = ::mkdtemp(pattern);
+        m_odbcIni = (m_dir / "odbc.ini").string();
+        std::ofstream(m_odbcIni).flush();
+        ::setenv("ODBCINI", m_odbcIni.c_str(), 1);
+        m_database = (m_dir / "films.db").string();
+        CDatabase creator;
+        ASSERT_TRUE(creator.OpenEx("Driver=SQLite3;Database=" + m_database)) << creator.Donne_DerniereErreur();
+        Execute(creator, "CREATE TABLE films (id INTEGER, titre TEXT)");
+        Execute(creator, "CREATE TABLE vide (id INTEGER)");
+        Execute(creator, "INSERT INTO films VALUES (1, 'Kodachrome'), (2, NULL), (3, 'Velvia')");
+    }
+    void TearDown() override
+    {
+        ::unsetenv("ODBCINI");
+        std::filesystem::remove_all(m_dir);
+    }
+
+    static void Execute(CDatabase& database, const char* sql)
+    {
+        CRecordsetEx statement("", "", &database);
+        statement.Affecte_DefaultSQL(sql);
+        statement.OpenEx();
+        ASSERT_TRUE(statement.Donne_DerniereErreur().empty()) << statement.Donne_DerniereErreur();
+    }
+
+    std::string OdbcIniText() const
+    {
+        std::ifstream in(m_odbcIni);
+        return std::string((std::istreambuf_iterator<char>(in)), {});
+    }
+
+    std::filesystem::path m_dir;
+    std::string m_odbcIni;
+    std::string m_database;
+};
+
+TEST_F(OdbcFixture, MissingDatabaseFileIsRefusedBeforeTheInstaller)
+{
+    EXPECT_EQ(CDataBaseODBC::Init((m_dir / "absent.db").c_str(), "Films"), -1);
+    EXPECT_EQ(OdbcIniText().find("Films"), std::string::npos);
+}
+
+TEST_F(OdbcFixture, RegisteredSourceOpensAndCountsRows)
+{
+    ASSERT_EQ(CDataBaseODBC::Init(m_database.c_str(), "Films"), 0) << CDataBaseODBC::m_strErrInfo;
+    EXPECT_NE(OdbcIniText().find("[Films]"), std::string::npos);
+
+    CRecordsetEx films("Films", "", nullptr);
+    films.Affecte_DefaultSQL("films");
+    ASSERT_TRUE(films.OpenEx()) << films.Donne_DerniereErreur();
+    EXPECT_EQ(films.GetFieldValue("titre"), std::optional<std::string>("Kodachrome"));
+    EXPECT_EQ(films.GetNbRecords(), 3);
+    EXPECT_TRUE(films.IsEOF());
+
+    ASSERT_TRUE(films.MoveFirst());
+    ASSERT_TRUE(films.MoveNext());
+    EXPECT_EQ(films.GetFieldValue(0), std::optional<std::string>("2"));
+    EXPECT_EQ(films.GetFieldValue(1), std::nullopt);
+    EXPECT_TRUE(films.CloseEx());
+    EXPECT_FALSE(films.IsOpen());
+}
+
+TEST_F(OdbcFixture, EmptyTableCountsZero)
+{
+    ASSERT_EQ(CDataBaseODBC::Init(m_database.c_str(), "Films"), 0);
+    CRecordsetEx empty("Films", "", nullptr);
+    empty.Affecte_DefaultSQL("vide");
+    ASSERT_TRUE(empty.OpenEx());
+    EXPECT_EQ(empty.GetNbRecords(), 0);
+}
+
+TEST_F(OdbcFixture, NamesThatWouldBreakTheIniFileAreRefused)
+{
+    for (const char* name : {"Bad]Name", "[Films", "Two\nLines", ""}) {
+        EXPECT_EQ(CDataBaseODBC::Init(m_database.c_str(), name), -3) << name;
+        EXPECT_FALSE(CDataBaseODBC::m_strErrInfo.empty());
+    }
+}
+
+TEST_F(OdbcFixture, UnknownSourceFailsToOpenWithoutThrowing)
+{
+    CRecordsetEx films("NoSuchSource", "secret", nullptr);
+    films.Affecte_DefaultSQL("films");
+    EXPECT_FALSE(films.OpenEx());
+    EXPECT_FALSE(films.Donne_DerniereErreur().empty());
+    EXPECT_EQ(films.Donne_DerniereErreur().find("secret"), std::string::npos);
+}
+
+struct ConnectCase
+{
+    const char* dsn;
+    const char* pwd;
+    const char* expected;
+};
+
+class ConnectString : public ::testing::TestWithParam<ConnectCase>
+{
+};
+
+TEST_P(ConnectString, JoinsNameAndPasswordSafely)
+{
+    CRecordsetEx set(GetParam().dsn, GetParam().pwd, nullptr);
+    EXPECT_EQ(set.GetDefaultConnect(), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ConnectString,
+                         ::testing::Values(ConnectCase{"Films", "", "ODBC;DSN=Films;PWD="},
+                                           ConnectCase{"Films", "abc", "ODBC;DSN=Films;PWD=abc"},
+                                           ConnectCase{"Films", "a;DRIVER=x", "ODBC;DSN=Films;PWD={a;DRIVER=x}"},
+                                           ConnectCase{"Films", "p}q", "ODBC;DSN=Films;PWD={p}}q}"},
+                                           ConnectCase{"Films", " pad", "ODBC;DSN=Films;PWD={ pad}"}));
+
+} // namespace
