@@ -15,8 +15,6 @@ namespace platform
 namespace
 {
 
-thread_local DWORD t_lastError = ERROR_SUCCESS;
-
 class HandleTable
 {
 public:
@@ -71,13 +69,13 @@ std::shared_ptr<T> typed(HANDLE handle)
 {
     auto object = std::dynamic_pointer_cast<T>(HandleTable::instance().find(handle));
     if (!object)
-        t_lastError = ERROR_INVALID_HANDLE;
+        SetLastError(ERROR_INVALID_HANDLE);
     return object;
 }
 
 BOOL fail(DWORD error)
 {
-    t_lastError = error;
+    SetLastError(error);
     return FALSE;
 }
 
@@ -115,10 +113,10 @@ extern "C" HANDLE CreateEventA(void*, BOOL manualReset, BOOL initialState, LPCST
         bool existed = false;
         auto event = Event::open(name ? name : "", manualReset != FALSE, initialState != FALSE, &existed);
         if (!event) {
-            t_lastError = ERROR_INVALID_HANDLE;
+            SetLastError(ERROR_INVALID_HANDLE);
             return nullptr;
         }
-        t_lastError = existed ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS;
+        SetLastError(existed ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
         return register_handle(event);
     } catch (...) {
         return nullptr;
@@ -128,7 +126,7 @@ extern "C" HANDLE CreateEventA(void*, BOOL manualReset, BOOL initialState, LPCST
 extern "C" HANDLE OpenEventA(DWORD, BOOL, LPCSTR name)
 {
     if (!name || !*name) {
-        t_lastError = ERROR_INVALID_PARAMETER;
+        SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
     try {
@@ -137,10 +135,10 @@ extern "C" HANDLE OpenEventA(DWORD, BOOL, LPCSTR name)
         // Opening never creates: a made-up event is dropped when the name was free.
         event = Event::open(name, true, false, &existed);
         if (!existed || !event) {
-            t_lastError = ERROR_INVALID_HANDLE;
+            SetLastError(ERROR_INVALID_HANDLE);
             return nullptr;
         }
-        t_lastError = ERROR_SUCCESS;
+        SetLastError(ERROR_SUCCESS);
         return register_handle(event);
     } catch (...) {
         return nullptr;
@@ -171,11 +169,11 @@ extern "C" HANDLE CreateMutexA(void*, BOOL initialOwner, LPCSTR name)
         bool existed = false;
         auto mutex = Mutex::open(name ? name : "", initialOwner != FALSE, &existed);
         if (!mutex) {
-            t_lastError = ERROR_INVALID_HANDLE;
+            SetLastError(ERROR_INVALID_HANDLE);
             return nullptr;
         }
         // An existing mutex is not taken over by the initial-owner flag, as in Win32.
-        t_lastError = existed ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS;
+        SetLastError(existed ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
         return register_handle(mutex);
     } catch (...) {
         return nullptr;
@@ -198,7 +196,7 @@ extern "C" DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds)
 extern "C" DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD milliseconds)
 {
     if (!handles || count == 0 || count > MAXIMUM_WAIT_OBJECTS) {
-        t_lastError = ERROR_INVALID_PARAMETER;
+        SetLastError(ERROR_INVALID_PARAMETER);
         return WAIT_FAILED;
     }
     try {
@@ -208,7 +206,7 @@ extern "C" DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL
         for (DWORD i = 0; i < count; ++i) {
             auto object = object_of(handles[i]);
             if (!object) {
-                t_lastError = ERROR_INVALID_HANDLE;
+                SetLastError(ERROR_INVALID_HANDLE);
                 return WAIT_FAILED;
             }
             objects.push_back(object.get());
@@ -219,7 +217,7 @@ extern "C" DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL
             return WAIT_TIMEOUT;
         return WAIT_OBJECT_0 + static_cast<DWORD>(*index);
     } catch (...) {
-        t_lastError = ERROR_INVALID_PARAMETER;
+        SetLastError(ERROR_INVALID_PARAMETER);
         return WAIT_FAILED;
     }
 }
@@ -227,14 +225,4 @@ extern "C" DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL
 extern "C" BOOL CloseHandle(HANDLE handle)
 {
     return close_handle(handle) ? TRUE : fail(ERROR_INVALID_HANDLE);
-}
-
-extern "C" DWORD GetLastError()
-{
-    return t_lastError;
-}
-
-extern "C" void SetLastError(DWORD error)
-{
-    t_lastError = error;
 }

@@ -201,6 +201,15 @@ bool ProfileDocument::removeKey(std::string_view section, std::string_view key)
     return true;
 }
 
+bool ProfileDocument::addSection(std::string_view section)
+{
+    if (hasSection(section))
+        return false;
+    m_lines.push_back("[" + std::string(trim_blanks(section)) + "]");
+    reindex();
+    return true;
+}
+
 bool ProfileDocument::removeSection(std::string_view section)
 {
     const auto* indices = sectionsNamed(section);

@@ -45,6 +45,8 @@ public:
     // Return whether the document changed.
     bool set(std::string_view section, std::string_view key, std::string_view value);
     bool removeKey(std::string_view section, std::string_view key);
+    // Adds an empty section unless one of that name exists.
+    bool addSection(std::string_view section);
     bool removeSection(std::string_view section);
 
 private:

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/last_error.h"
 #include "platform/waitable.h"
 #include "platform/win_types.h"
 
@@ -17,13 +18,6 @@ bool close_handle(HANDLE handle);
 
 } // namespace platform
 
-inline constexpr DWORD ERROR_SUCCESS = 0;
-inline constexpr DWORD ERROR_INVALID_HANDLE = 6;
-inline constexpr DWORD ERROR_NOT_OWNER = 288;
-inline constexpr DWORD ERROR_ALREADY_EXISTS = 183;
-inline constexpr DWORD ERROR_INVALID_PARAMETER = 87;
-inline constexpr DWORD ERROR_MOD_NOT_FOUND = 126;
-
 // The Win32-shaped calls over the handle table. Security attributes are not
 // used. Creating a named event or mutex that exists gives a new handle to the
 // same object and sets ERROR_ALREADY_EXISTS.
@@ -36,6 +30,3 @@ extern "C" BOOL ReleaseMutex(HANDLE mutex);
 extern "C" DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds);
 extern "C" DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD milliseconds);
 extern "C" BOOL CloseHandle(HANDLE handle);
-// The calling thread's last error from these calls.
-extern "C" DWORD GetLastError();
-extern "C" void SetLastError(DWORD error);
