@@ -207,3 +207,44 @@ TEST(DxInterfaceTest, LogSinkSlotOutlivesTheContextAndCanBeEmptied)
 }
 
 }  // namespace
+
+namespace {
+
+struct OddStrip {
+    int width;
+    int height;
+    int interfaceMax;
+};
+
+class OddStripTest : public ::testing::TestWithParam<OddStrip> {};
+
+// Small, narrow or short strips full of noise and partial codes stay inside
+// their buffers (checked by the sanitizers) and decode to a plain result.
+TEST_P(OddStripTest, DecodesWithinBounds)
+{
+    const OddStrip& s = GetParam();
+    EdgeStrip strip(s.width, s.height);
+    EdgeStripPainter painter(strip);
+    Film135 film;
+    film.track.interfaceTop = film.track.interfaceBottom = std::min(8, s.width);
+    film.shortCodes = true;
+    film.firstRow = -40;
+    paintFilm135(painter, s.width, s.height, film);
+    painter.addNoise(60.0, uint32_t(s.width * 31 + s.height));
+    for (int filmType : {DX_FILM_135, DX_FILM_APS}) {
+        const dxtest::Decoded decoded = dxtest::decodeStrip(strip, filmType, s.interfaceMax);
+        EXPECT_EQ(decoded.code, 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, OddStripTest,
+                         ::testing::Values(OddStrip{2, 2, 1}, OddStrip{2, 700, 1}, OddStrip{61, 61, 60},
+                                           OddStrip{61, 1500, 60}, OddStrip{70, 3000, 12},
+                                           OddStrip{16, 16, 15}),
+                         [](const ::testing::TestParamInfo<OddStrip>& info) {
+                             return "W" + std::to_string(info.param.width) + "H" +
+                                    std::to_string(info.param.height) + "Max" +
+                                    std::to_string(info.param.interfaceMax);
+                         });
+
+}  // namespace
