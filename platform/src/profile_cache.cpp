@@ -130,11 +130,11 @@ private:
 
 constexpr long long kRacyWindowNs = 50'000'000;
 
-std::string cache_key(const std::string& path)
+// The path as given: a stamp carries device and inode, so two spellings of
+// one file, or one relative name seen from two working folders, stay correct.
+const std::string& cache_key(const std::string& path)
 {
-    std::error_code ec;
-    auto absolute = std::filesystem::absolute(path, ec);
-    return ec ? path : absolute.lexically_normal().string();
+    return path;
 }
 
 } // namespace
@@ -161,7 +161,7 @@ std::shared_ptr<const ProfileDocument> ProfileCache::load(const std::string& raw
     std::string path = normalise_separators(rawPath);
     if (path.empty())
         return std::make_shared<const ProfileDocument>();
-    std::string key = cache_key(path);
+    const std::string& key = cache_key(path);
     Stamp now = stamp_path(path);
     {
         std::lock_guard lock(m_mutex);

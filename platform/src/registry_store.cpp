@@ -215,7 +215,12 @@ bool RegistryStore::storeValue(std::string_view key, std::string_view name, cons
 
 bool RegistryStore::setString(std::string_view key, std::string_view name, std::string_view value)
 {
-    return storeValue(key, name, "\"" + std::string(value) + "\"");
+    std::string quoted;
+    quoted.reserve(value.size() + 2);
+    quoted.push_back('"');
+    quoted.append(value);
+    quoted.push_back('"');
+    return storeValue(key, name, quoted);
 }
 
 bool RegistryStore::setDword(std::string_view key, std::string_view name, DWORD value)
