@@ -2,14 +2,10 @@
 
 #include <chrono>
 
-#include <pthread.h>
-#include <sched.h>
-#include <sys/resource.h>
-#include <unistd.h>
+#include "platform/clock.h"
 
-CBoucleThread::CBoucleThread()
+CBoucleThread::CBoucleThread() : m_Thread([this] { return Boucle(); }, THREAD_PRIORITY_NORMAL)
 {
-    m_Thread = std::thread([this] { Boucle(); });
 }
 
 CBoucleThread::~CBoucleThread()
@@ -26,8 +22,7 @@ void CBoucleThread::TermineBoucle()
         m_bStop = true;
     }
     m_Reveil.notify_all();
-    if (m_Thread.joinable())
-        m_Thread.join();
+    m_Thread.join();
 }
 
 bool CBoucleThread::Demarre()
@@ -59,21 +54,14 @@ bool CBoucleThread::Travail()
 
 bool CBoucleThread::AffectePriorite(int priority)
 {
-    if (!m_Thread.joinable() || m_bTermine)
+    if (!Disponible())
         return false;
-    const pthread_t handle = const_cast<std::thread&>(m_Thread).native_handle();
-    sched_param param{};
-    if (priority <= -15)
-        return pthread_setschedparam(handle, SCHED_IDLE, &param) == 0;
-    // Within the normal policy the scale maps onto the nice values of the thread.
-    if (pthread_setschedparam(handle, SCHED_OTHER, &param) != 0)
-        return false;
-    return true;
+    return m_Thread.setPriority(priority);
 }
 
 bool CBoucleThread::Suspend()
 {
-    if (!m_Thread.joinable() || m_bTermine)
+    if (!Disponible())
         return false;
     ++m_nSuspensions;
     return true;
@@ -81,7 +69,7 @@ bool CBoucleThread::Suspend()
 
 bool CBoucleThread::Reprend()
 {
-    if (!m_Thread.joinable() || m_bTermine)
+    if (!Disponible())
         return false;
     {
         std::lock_guard lock(m_Verrou);
@@ -91,37 +79,27 @@ bool CBoucleThread::Reprend()
     return true;
 }
 
-void CBoucleThread::Attend(int milliseconds)
+DWORD CBoucleThread::Boucle()
 {
-    std::unique_lock lock(m_Verrou);
-    m_Reveil.wait_for(lock, std::chrono::milliseconds(milliseconds), [this] { return m_bStop.load(); });
-}
-
-void CBoucleThread::SignaleFin(int code)
-{
-    m_nCodeSortie = code;
-    m_bTermine = true;
-}
-
-void CBoucleThread::Boucle()
-{
+    platform::Clock& clock = platform::current_clock();
     while (!m_bStop)
     {
         {
             std::unique_lock lock(m_Verrou);
-            m_Reveil.wait(lock, [this] { return m_bStop || m_nSuspensions == 0; });
+            clock.waitFor(lock, m_Reveil, platform::Clock::kForever,
+                          [this] { return m_bStop || m_nSuspensions == 0; });
         }
         if (m_bStop)
             break;
         if (m_bEnMarche && !Cycle())
-        {
-            SignaleFin(CODE_FIN_CYCLE);
-            return;
-        }
+            return CODE_FIN_CYCLE;
         const int pause = m_nPause;
         if (pause > 0)
-            Attend(pause);
+        {
+            std::unique_lock lock(m_Verrou);
+            clock.waitFor(lock, m_Reveil, std::chrono::milliseconds(pause), [this] { return m_bStop.load(); });
+        }
     }
     m_bEnMarche = false;
-    SignaleFin(CODE_FIN_ARRET);
+    return CODE_FIN_ARRET;
 }

@@ -3,7 +3,8 @@
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
-#include <thread>
+
+#include "platform/thread.h"
 
 // Base of the driver's polling threads: the thread starts idle at
 // construction and, once switched on, calls Cycle with a pause between passes
@@ -12,8 +13,8 @@ class CBoucleThread
 {
 public:
     static constexpr int PAUSE_DEFAUT_MS = 50;
-    static constexpr int CODE_FIN_CYCLE = -1;
-    static constexpr int CODE_FIN_ARRET = 0;
+    static constexpr DWORD CODE_FIN_CYCLE = 0xFFFFFFFF;
+    static constexpr DWORD CODE_FIN_ARRET = 0;
 
     CBoucleThread();
     virtual ~CBoucleThread();
@@ -28,18 +29,20 @@ public:
     // A further step that derived classes call from their own Cycle.
     virtual bool Travail();
 
-    // Priority in the Win32 scale (-15 idle .. 15 time critical).
+    // Priority in the Win32 scale (THREAD_PRIORITY_IDLE .. THREAD_PRIORITY_TIME_CRITICAL).
     bool AffectePriorite(int priority);
-    // Suspension is a count the loop honours between passes, never a thread stop mid-cycle.
+    // Suspension is a count the loop honours between passes: a thread is never
+    // stopped in the middle of a cycle, holding a lock.
     bool Suspend();
     bool Reprend();
 
     void Affecte_Pause(int milliseconds) { m_nPause = milliseconds; }
     int Donne_Pause() const { return m_nPause; }
     bool EstEnMarche() const { return m_bEnMarche; }
-    bool EstTermine() const { return m_bTermine; }
-    // Exit code of the ended loop (-1 after a Cycle that failed, 0 after a stop).
-    int Donne_CodeSortie() const { return m_nCodeSortie; }
+    bool EstTermine() const { return m_Thread.finished(); }
+    int Donne_Suspensions() const { return m_nSuspensions; }
+    // Exit code of the ended loop (all bits set after a Cycle that failed, 0 after a stop).
+    DWORD Donne_CodeSortie() const { return m_Thread.exitCode().value_or(STILL_ACTIVE); }
 
 protected:
     // Stops the loop and waits for it. A derived class calls it first in its
@@ -47,18 +50,15 @@ protected:
     void TermineBoucle();
 
 private:
-    void Boucle();
-    void SignaleFin(int code);
-    void Attend(int milliseconds);
+    DWORD Boucle();
+    bool Disponible() const { return m_Thread.joinable() && !m_Thread.finished(); }
 
     std::atomic<bool> m_bEnMarche{false};
     std::atomic<int> m_nPause{PAUSE_DEFAUT_MS};
     std::atomic<bool> m_bStop{false};
-    std::atomic<bool> m_bTermine{false};
-    std::atomic<int> m_nCodeSortie{CODE_FIN_ARRET};
     std::atomic<int> m_nSuspensions{0};
 
     std::mutex m_Verrou;
     std::condition_variable m_Reveil;
-    std::thread m_Thread;
+    platform::Thread m_Thread;
 };

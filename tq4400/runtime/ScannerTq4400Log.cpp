@@ -1,10 +1,9 @@
 #include "runtime/ScannerTq4400Log.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstring>
-#include <thread>
 
+#include "platform/clock.h"
 #include "runtime/Tracer.h"
 
 namespace
@@ -78,7 +77,7 @@ void CScannerTq4400Log::Decode(bool trace)
                 continue;
             // A short breath now and then keeps a long log from hogging the tracer.
             if (step % PAS_SANS_PAUSE != 0)
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                Sleep(1);
             EcritEntree(entry);
         }
     }

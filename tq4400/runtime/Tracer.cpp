@@ -11,13 +11,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/clock.h"
 #include "platform/paths.h"
-#include "platform/profile.h"
+#include "platform/thread.h"
 #include "runtime/TracerEntry.h"
 #include "runtime/TracerExclusions.h"
 #include "runtime/TracerQueue.h"
 #include "runtime/TracerTextes.h"
 #include "runtime/TracerThread.h"
+#include "toolbase/Ini.h"
+#include "toolbase/IniLecture.h"
 
 namespace fs = std::filesystem;
 
@@ -28,7 +31,6 @@ constexpr const char* ORIGINE = "Tracer";
 constexpr const char* SECTION = "Tracer";
 constexpr int INDEX_MAX = 99999;
 constexpr int LONGUEUR_SEPARATEUR = 87;
-constexpr std::size_t LONGUEUR_VALEUR_INI = 99;
 
 std::atomic<CTracer*> g_pTracerCourant{nullptr};
 // Widest "file(line):" prefix of the module, to align the header columns.
@@ -36,10 +38,7 @@ std::atomic<int> g_nLargeurPrefixe{0};
 
 std::tm HeureLocale()
 {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    return local;
+    return platform::local_time();
 }
 
 // Relative names are taken under the data root, whatever their separators.
@@ -59,19 +58,6 @@ std::string NomProgramme()
     if (error || exe.empty())
         return "tq4400";
     return exe.stem().string();
-}
-
-bool LitBooleen(const std::string& file, const char* key, bool defaultValue)
-{
-    const std::optional<std::string> value = platform::profile_read(file, SECTION, key);
-    if (!value || value->empty())
-        return defaultValue;
-    return value->substr(0, LONGUEUR_VALEUR_INI) == "1";
-}
-
-void EcritBooleen(const std::string& file, const char* key, bool value)
-{
-    platform::profile_write(file, SECTION, key, value ? "1" : "0");
 }
 
 void TraceNiveauV(int level, CTracer* tracer, const char* origin, const char* file, int line, const char* format,
@@ -203,21 +189,23 @@ std::string CTracer::Donne_NomFichierIni() const
 void CTracer::Lecture_INI()
 {
     const std::string file = Donne_NomFichierIni();
-    m_bLxVersion = LitBooleen(file, "LX_Version", false);
-    m_bOutputVisual = LitBooleen(file, "Output_Visual", false);
-    m_bShowDebug = LitBooleen(file, "Show_Debug", false);
-    m_bShowInfo = LitBooleen(file, "Show_Info", true);
-    m_bShowWarning = LitBooleen(file, "Show_Warning", true);
-    m_bHeaderDate = LitBooleen(file, "Header_Date", true);
-    m_bHeaderTime = LitBooleen(file, "Header_Time", true);
-    m_bHeaderType = LitBooleen(file, "Header_Type", true);
-    m_bHeaderOrigin = LitBooleen(file, "Header_Origin", true);
-    m_bHeaderThread = LitBooleen(file, "Header_Thread", false);
-    m_bHeaderLine = LitBooleen(file, "Header_Line", true);
-    m_bHeaderFilename = LitBooleen(file, "Header_Filename", true);
-    m_bHeaderPath = LitBooleen(file, "Header_Path", false);
-    const std::optional<std::string> exclusions = platform::profile_read(file, SECTION, "Exclude_Origine");
-    m_TexteExclusions.Affecte(exclusions ? exclusions->substr(0, LONGUEUR_VALEUR_INI).c_str() : "");
+    CIniLecture ini(file.c_str(), SECTION);
+    ini.Echange(m_bLxVersion, false, "LX_Version");
+    ini.Echange(m_bOutputVisual, false, "Output_Visual");
+    ini.Echange(m_bShowDebug, false, "Show_Debug");
+    ini.Echange(m_bShowInfo, true, "Show_Info");
+    ini.Echange(m_bShowWarning, true, "Show_Warning");
+    ini.Echange(m_bHeaderDate, true, "Header_Date");
+    ini.Echange(m_bHeaderTime, true, "Header_Time");
+    ini.Echange(m_bHeaderType, true, "Header_Type");
+    ini.Echange(m_bHeaderOrigin, true, "Header_Origin");
+    ini.Echange(m_bHeaderThread, false, "Header_Thread");
+    ini.Echange(m_bHeaderLine, true, "Header_Line");
+    ini.Echange(m_bHeaderFilename, true, "Header_Filename");
+    ini.Echange(m_bHeaderPath, false, "Header_Path");
+    std::string exclusions;
+    ini.Echange(exclusions, "", "Exclude_Origine");
+    m_TexteExclusions.Affecte(exclusions.c_str());
 }
 
 void CTracer::Sauvegarde_INI()
@@ -225,20 +213,22 @@ void CTracer::Sauvegarde_INI()
     const std::string file = Donne_NomFichierIni();
     std::error_code error;
     fs::create_directories(fs::path(file).parent_path(), error);
-    EcritBooleen(file, "LX_Version", m_bLxVersion);
-    EcritBooleen(file, "Show_Debug", m_bShowDebug);
-    EcritBooleen(file, "Show_Info", m_bShowInfo);
-    EcritBooleen(file, "Show_Warning", m_bShowWarning);
-    EcritBooleen(file, "Output_Visual", m_bOutputVisual);
-    EcritBooleen(file, "Header_Date", m_bHeaderDate);
-    EcritBooleen(file, "Header_Time", m_bHeaderTime);
-    EcritBooleen(file, "Header_Type", m_bHeaderType);
-    EcritBooleen(file, "Header_Origin", m_bHeaderOrigin);
-    EcritBooleen(file, "Header_Thread", m_bHeaderThread);
-    EcritBooleen(file, "Header_Line", m_bHeaderLine);
-    EcritBooleen(file, "Header_Path", m_bHeaderPath);
-    EcritBooleen(file, "Header_Filename", m_bHeaderFilename);
-    platform::profile_write(file, SECTION, "Exclude_Origine", m_TexteExclusions.Texte());
+    CIni ini(file.c_str(), SECTION, eIniEcriture);
+    ini.Echange(m_bLxVersion, false, "LX_Version");
+    ini.Echange(m_bShowDebug, false, "Show_Debug");
+    ini.Echange(m_bShowInfo, true, "Show_Info");
+    ini.Echange(m_bShowWarning, true, "Show_Warning");
+    ini.Echange(m_bOutputVisual, false, "Output_Visual");
+    ini.Echange(m_bHeaderDate, true, "Header_Date");
+    ini.Echange(m_bHeaderTime, true, "Header_Time");
+    ini.Echange(m_bHeaderType, true, "Header_Type");
+    ini.Echange(m_bHeaderOrigin, true, "Header_Origin");
+    ini.Echange(m_bHeaderThread, false, "Header_Thread");
+    ini.Echange(m_bHeaderLine, true, "Header_Line");
+    ini.Echange(m_bHeaderPath, false, "Header_Path");
+    ini.Echange(m_bHeaderFilename, true, "Header_Filename");
+    std::string exclusions = m_TexteExclusions.Texte();
+    ini.Echange(exclusions, "", "Exclude_Origine");
 }
 
 std::string CTracer::ResoutBase() const

@@ -1,33 +1,19 @@
 #include "runtime/TracerThread.h"
 
-#include <chrono>
-
-#include <pthread.h>
-#include <sched.h>
-
+#include "platform/clock.h"
 #include "runtime/Tracer.h"
 
 namespace
 {
 
-constexpr int PAS_MS = 100;
+constexpr DWORD PAS_MS = 100;
 constexpr int PAS_PAR_FLUSH = 10;
-
-void PrioriteRalentie()
-{
-    sched_param param{};
-    param.sched_priority = 0;
-    pthread_setschedparam(pthread_self(), SCHED_IDLE, &param);
-}
 
 } // namespace
 
-CTracerThread::CTracerThread(CTracer* tracer) : m_pTracer(tracer)
+CTracerThread::CTracerThread(CTracer* tracer)
+    : m_pTracer(tracer), m_Thread([this] { return Boucle(); }, THREAD_PRIORITY_IDLE)
 {
-    m_Thread = std::thread([this] {
-        PrioriteRalentie();
-        Boucle();
-    });
     TraceInfo(GetTracer(), "Tracer", __FILE__, __LINE__, "CTracerThread()");
 }
 
@@ -35,20 +21,19 @@ CTracerThread::~CTracerThread()
 {
     TraceInfo(GetTracer(), "Tracer", __FILE__, __LINE__, "~CTracerThread()");
     m_bStop = true;
-    if (m_Thread.joinable())
-        m_Thread.join();
+    m_Thread.join();
 }
 
-void CTracerThread::Boucle()
+DWORD CTracerThread::Boucle()
 {
     for (;;)
     {
         m_pTracer->Flush();
         for (int step = 0; step < PAS_PAR_FLUSH; ++step)
         {
-            std::this_thread::sleep_for(std::chrono::milliseconds(PAS_MS));
+            Sleep(PAS_MS);
             if (m_bStop)
-                return;
+                return 0;
         }
     }
 }

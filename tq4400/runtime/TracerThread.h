@@ -1,7 +1,8 @@
 #pragma once
 
 #include <atomic>
-#include <thread>
+
+#include "platform/thread.h"
 
 class CTracer;
 
@@ -17,9 +18,9 @@ public:
     CTracerThread& operator=(const CTracerThread&) = delete;
 
 private:
-    void Boucle();
+    DWORD Boucle();
 
     CTracer* m_pTracer;
     std::atomic<bool> m_bStop{false};
-    std::thread m_Thread;
+    platform::Thread m_Thread;
 };

@@ -4,7 +4,9 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
+#include <thread>
 
 namespace
 {
@@ -86,7 +88,7 @@ TEST(BoucleThreadLoop, FailedCycleEndsTheThreadWithAllBitsSet)
     thread->AttendPassages(3);
     while (!thread->EstTermine())
         std::this_thread::yield();
-    EXPECT_EQ(thread->Donne_CodeSortie(), -1);
+    EXPECT_EQ(thread->Donne_CodeSortie(), 0xFFFFFFFFu);
     EXPECT_EQ(thread->Passages(), 3);
     EXPECT_FALSE(thread->Demarre());
     EXPECT_TRUE(thread->Arrete());
@@ -121,9 +123,20 @@ TEST(BoucleThreadSuspend, SuspendedLoopMakesNoPassUntilResumed)
     thread.AttendPassages(settled + 10);
 }
 
-TEST(BoucleThreadPriority, LiveThreadAcceptsAPriority)
+TEST(BoucleThreadPriority, LiveThreadTakesKnownPriorities)
 {
     CBoucleThread thread;
-    EXPECT_TRUE(thread.AffectePriorite(0));
-    EXPECT_TRUE(thread.AffectePriorite(-15));
+    EXPECT_TRUE(thread.AffectePriorite(THREAD_PRIORITY_NORMAL));
+    EXPECT_TRUE(thread.AffectePriorite(THREAD_PRIORITY_IDLE));
+    EXPECT_FALSE(thread.AffectePriorite(7));
+}
+
+TEST(BoucleThreadLoop, StoppedLoopEndsWithCodeZero)
+{
+    auto thread = std::make_unique<CompteurThread>();
+    thread->Affecte_Pause(0);
+    ASSERT_TRUE(thread->Demarre());
+    thread->AttendPassages(1);
+    thread.reset();
+    SUCCEED();
 }

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/clock.h"
 #include "platform/profile.h"
 #include "RuntimeTestSupport.h"
 
@@ -25,9 +26,7 @@ const std::string SEPARATOR(87, '=');
 
 std::string Today()
 {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
+    const std::tm local = platform::local_time();
     char date[16];
     std::strftime(date, sizeof date, "%Y-%m-%d", &local);
     return date;
