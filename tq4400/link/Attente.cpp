@@ -1,9 +1,8 @@
 #include "link/Attente.h"
 
-#include <chrono>
-#include <thread>
+#include <platform/clock.h>
 
 void AttenteMs(unsigned millisecondes)
 {
-    std::this_thread::sleep_for(std::chrono::milliseconds(millisecondes));
+    Sleep(millisecondes);
 }

@@ -52,8 +52,8 @@ public:
     virtual bool Donne_Imprimabilite(int index) = 0;
     virtual double Donne_ValeurPhotoPrescan(int index) = 0;
     virtual int Donne_PresenceFilm(bool* present) = 0;
-    // evenementArret: the platform event that ends the wait early, may be null.
-    virtual int Donne_PresenceFilmSurPeriode(bool* present, void* evenementArret) = 0;
+    // evenementArret: an event that ends the wait early, may be null.
+    virtual int Donne_PresenceFilmSurPeriode(bool* present, HANDLE evenementArret) = 0;
     virtual int Donne_PresenceCartouche(bool* present) = 0;
     virtual int Donne_TypePasseVueEtErreur(int* type) = 0;
     virtual int CheckConfigCode(bool global) = 0;

@@ -1,0 +1,232 @@
+#include "link/TQScsiEmbarque.h"
+
+#include "SimulatedScanners.h"
+
+#include <hexwriter/HexWriter.h>
+#include <platform/virtual_clock.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <fstream>
+#include <thread>
+
+namespace
+{
+
+using Octets = std::vector<std::uint8_t>;
+
+// A scanner still in its boot monitor, and a folder for the firmware files of one test.
+class FirmwareDownload : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_Sims = std::make_unique<SimulatedScanners>(
+            std::initializer_list<SimulatedScanners::Profil>{{"Moniteur", "QYX", "TQ4400", "USB", false}});
+        m_Lien = std::make_unique<CTQScsiEmbarque>("Moniteur");
+        ASSERT_TRUE(m_Lien->EstOuvert());
+        m_Sim = m_Sims->Scanner(0);
+        m_Sim->ClearReceived();
+    }
+
+    std::string Fichier(const char* nom, const std::vector<hexwriter::Segment>& segments,
+                        const hexwriter::Options& options = {})
+    {
+        const auto chemin = m_Sims->Dossier() / nom;
+        EXPECT_TRUE(hexwriter::write_file(chemin, segments, options));
+        return chemin.string();
+    }
+
+    std::vector<std::string> Textes() const { return m_Sim->ReceivedText(); }
+
+    // Main CPU firmware loaded and started, as the logic device and modules need it.
+    void DemarreCpu()
+    {
+        const std::string cpu = Fichier("cpu.hex", {{0x0, hexwriter::pattern(1024, 11)}});
+        ASSERT_TRUE(m_Lien->CPU_Monitor_Reset());
+        ASSERT_TRUE(m_Lien->CPU_Monitor_Program(cpu.c_str()));
+        ASSERT_TRUE(m_Lien->CPU_Monitor_DoRam());
+        m_Sim->ClearReceived();
+    }
+
+    platform::VirtualClock m_Horloge;
+    platform::ScopedClock m_Installe{m_Horloge};
+    std::unique_ptr<SimulatedScanners> m_Sims;
+    std::unique_ptr<CTQScsiEmbarque> m_Lien;
+    std::shared_ptr<scannersim::SimScanner> m_Sim;
+};
+
+} // namespace
+
+TEST_F(FirmwareDownload, CpuImageArrivesWholeAndRuns)
+{
+    const Octets image = hexwriter::pattern(20000, 42);
+    const std::string chemin = Fichier("cpu.hex", {{0x0, image}});
+    ASSERT_TRUE(m_Lien->CPU_Monitor_Reset());
+    ASSERT_TRUE(m_Lien->CPU_Monitor_Program(chemin.c_str()));
+    EXPECT_EQ(m_Sim->State().cpuImage.Flat(), image);
+    EXPECT_EQ(m_Sim->State().cpuLinesRefused, 0u);
+    EXPECT_FALSE(m_Lien->EstTelechargementCPU());
+    ASSERT_TRUE(m_Lien->CPU_Monitor_DoRam());
+    EXPECT_EQ(m_Sim->State().boot, scannersim::SimState::Boot::Running);
+}
+
+TEST_F(FirmwareDownload, ContiguousRecordsAreMergedWithoutSplittingOne)
+{
+    // Sixteen contiguous 16-byte records: 15 fit in 247 bytes, the 16th starts a new line.
+    const std::string chemin = Fichier("cpu.hex", {{0x4000, hexwriter::pattern(256, 3)}});
+    ASSERT_TRUE(m_Lien->CPU_Monitor_Program(chemin.c_str()));
+    EXPECT_EQ(Textes(), (std::vector<std::string>{"MON 01 v=0 len=0", "MON 00 v=0 len=248", "MON 00 v=0 len=24"}));
+    const auto recus = m_Sim->Received();
+    EXPECT_EQ(Octets(recus[2].dataIn.begin(), recus[2].dataIn.begin() + 8),
+              (Octets{0x00, 0x00, 0x40, 0xF0, 0x00, 0x00, 0x00, 0x10}));
+}
+
+TEST_F(FirmwareDownload, AddressGapEndsALine)
+{
+    const std::string chemin = Fichier("cpu.hex", {{0x100, Octets(16, 1)}, {0x120, Octets(16, 2)}});
+    ASSERT_TRUE(m_Lien->CPU_Monitor_Program(chemin.c_str()));
+    EXPECT_EQ(Textes(), (std::vector<std::string>{"MON 01 v=0 len=0", "MON 00 v=0 len=24", "MON 00 v=0 len=24"}));
+}
+
+TEST_F(FirmwareDownload, LogicDeviceGetsOneLinePerRecord)
+{
+    DemarreCpu();
+    const Octets image = hexwriter::pattern(100, 5);
+    hexwriter::Options o;
+    o.bytesPerRecord = 32;
+    o.crlf = false;
+    const std::string chemin = Fichier("acex.hex", {{0x0, image}}, o);
+    ASSERT_TRUE(m_Lien->ACEX_Monitor_Program(chemin.c_str()));
+    EXPECT_EQ(Textes(), (std::vector<std::string>{"MON 04 v=0 len=40", "MON 04 v=0 len=40", "MON 04 v=0 len=40",
+                                                  "MON 04 v=0 len=12"}));
+    EXPECT_EQ(m_Sim->State().acexImage.Flat(), image);
+    EXPECT_FALSE(m_Lien->EstTelechargementACEX());
+}
+
+TEST_F(FirmwareDownload, FullBootSequenceReachesRunningFirmware)
+{
+    const std::string cpu = Fichier("cpu.hex", {{0x0, hexwriter::pattern(4096, 1)}});
+    const std::string acex = Fichier("acex.hex", {{0x0, hexwriter::pattern(2048, 2)}});
+    ASSERT_TRUE(m_Lien->CPU_Monitor_Reset());
+    ASSERT_TRUE(m_Lien->CPU_Monitor_Program(cpu.c_str()));
+    ASSERT_TRUE(m_Lien->CPU_Monitor_DoRam());
+    ASSERT_TRUE(m_Lien->ACEX_Monitor_Program(acex.c_str()));
+    ASSERT_TRUE(m_Lien->ACEX_Monitor_Boot());
+    EXPECT_TRUE(m_Sim->State().acexBooted);
+    std::uint32_t version = 0;
+    EXPECT_TRUE(m_Lien->EnvoieStatus(0x00, 0, 0, 4, &version));
+    EXPECT_EQ(version, 0x02000000u);
+}
+
+TEST_F(FirmwareDownload, PeripheralProgramMarksItsFirstBlock)
+{
+    DemarreCpu();
+    const std::string chemin = Fichier("module.hex", {{0x0, hexwriter::pattern(48, 7)}});
+    ASSERT_TRUE(m_Lien->Peripherique_ChargeFichierHex(chemin.c_str()));
+    EXPECT_EQ(Textes(), (std::vector<std::string>{"MON 06 v=1 len=24", "MON 06 v=0 len=24", "MON 06 v=0 len=24"}));
+    EXPECT_EQ(m_Sim->State().peripheralImage.Flat(), hexwriter::pattern(48, 7));
+}
+
+struct FichierAbime
+{
+    const char* nom;
+    std::string texte;
+};
+
+class FirmwareRefused : public FirmwareDownload, public ::testing::WithParamInterface<FichierAbime>
+{
+};
+
+TEST_P(FirmwareRefused, NothingIsSentFromABadFile)
+{
+    const auto chemin = m_Sims->Dossier() / "abime.hex";
+    {
+        std::ofstream f(chemin, std::ios::binary);
+        f << GetParam().texte;
+    }
+    EXPECT_FALSE(m_Lien->CPU_Monitor_Program(chemin.c_str()));
+    EXPECT_FALSE(m_Lien->ACEX_Monitor_Program(chemin.c_str()));
+    EXPECT_FALSE(m_Lien->Peripherique_ChargeFichierHex(chemin.c_str()));
+    EXPECT_TRUE(m_Sim->Received().empty());
+    EXPECT_FALSE(m_Lien->EstTelechargementCPU());
+}
+
+std::string Tronque()
+{
+    const std::string t = hexwriter::to_intel_hex({{0, hexwriter::pattern(64, 1)}});
+    return t.substr(0, t.size() / 2);
+}
+
+std::string ChecksumFaux()
+{
+    std::string t = hexwriter::to_intel_hex({{0, hexwriter::pattern(64, 1)}});
+    t[t.find("\r\n:10") + 14] ^= 0x01; // one data digit of the second data record
+    return t;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cas, FirmwareRefused,
+                         ::testing::Values(FichierAbime{"Truncated", Tronque()},
+                                           FichierAbime{"BadChecksum", ChecksumFaux()},
+                                           FichierAbime{"NotHex", "this is not a firmware file\n"},
+                                           FichierAbime{"Empty", ""}),
+                         [](const ::testing::TestParamInfo<FichierAbime>& info) { return std::string(info.param.nom); });
+
+TEST_F(FirmwareDownload, MissingFileSendsNothing)
+{
+    EXPECT_FALSE(m_Lien->CPU_Monitor_Program((m_Sims->Dossier() / "absent.hex").c_str()));
+    EXPECT_FALSE(m_Lien->CPU_Monitor_Program(nullptr));
+    EXPECT_TRUE(m_Sim->Received().empty());
+}
+
+TEST_F(FirmwareDownload, FailedLineStopsTheDownloadAndClearsTheFlag)
+{
+    const std::string chemin = Fichier("cpu.hex", {{0x0, hexwriter::pattern(2000, 1)}});
+    m_Sim->FailCommand(0x1001, 0x00, 1);
+    EXPECT_FALSE(m_Lien->CPU_Monitor_Program(chemin.c_str()));
+    EXPECT_EQ(Textes().size(), 2u); // SDTR, then the failed first line
+    EXPECT_FALSE(m_Lien->EstTelechargementCPU());
+}
+
+TEST_F(FirmwareDownload, PingIsRefusedWhileADownloadRuns)
+{
+    const std::string chemin = Fichier("gros.hex", {{0x0, hexwriter::pattern(1 << 18, 9)}});
+    std::atomic<bool> fini{false};
+    std::atomic<int> refus{0};
+    std::thread observateur([&] {
+        while (!fini)
+        {
+            if (m_Lien->EstTelechargementCPU() && !m_Lien->Ping())
+                ++refus;
+            std::this_thread::yield();
+        }
+    });
+    EXPECT_TRUE(m_Lien->CPU_Monitor_Program(chemin.c_str()));
+    fini = true;
+    observateur.join();
+    EXPECT_GT(refus.load(), 0);
+    for (const auto& t : Textes())
+        EXPECT_NE(t.rfind("CTL 00", 0), 0u) << "a ping went out during the download";
+}
+
+TEST_F(FirmwareDownload, SignatureIsPolledUntilTheModuleAnswers)
+{
+    DemarreCpu();
+    m_Sim->SetPeripheralSignature(2, {0x1E, 0x93, 0x07});
+    std::uint8_t signature[3] = {9, 9, 9};
+    EXPECT_TRUE(m_Lien->Peripherique_Monitor_LectureSignature(2, signature));
+    EXPECT_EQ(Octets(signature, signature + 3), (Octets{0x1E, 0x93, 0x07}));
+}
+
+TEST_F(FirmwareDownload, SilentModuleGivesZeroSignatureAfter200Polls)
+{
+    DemarreCpu();
+    m_Sim->SetPeripheralSignature(3, {0, 0, 0});
+    std::uint8_t signature[3] = {9, 9, 9};
+    const auto debut = m_Horloge.nowMs();
+    EXPECT_TRUE(m_Lien->Peripherique_Monitor_LectureSignature(3, signature));
+    EXPECT_EQ(Octets(signature, signature + 3), (Octets{0, 0, 0}));
+    EXPECT_EQ(m_Horloge.nowMs() - debut, 20300u);
+    EXPECT_EQ(Textes().size(), 201u);
+}
