@@ -84,6 +84,29 @@ const CMTRDataItem* CMTRRecord::ItemAt(uint32_t itemId, size_t column) const
     return index == NO_ITEM || index >= m_items.size() ? nullptr : m_items[index];
 }
 
+CMTRRecord* CMTRRecord::Clone() const
+{
+    std::unique_ptr<CMTRRecord> copy(new (std::nothrow) CMTRRecord(m_parityCheck, m_lrcCheck));
+    if (!copy)
+        return nullptr;
+    try {
+        copy->m_items.reserve(m_items.size());
+        for (const CMTRDataItem* item : m_items) {
+            auto* itemCopy = new (std::nothrow) CMTRDataItem(*item);
+            if (!itemCopy)
+                return nullptr;
+            copy->m_items.push_back(itemCopy);
+        }
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+    std::memcpy(copy->m_matrix, m_matrix, sizeof(m_matrix));
+    std::memcpy(copy->m_fieldErrors, m_fieldErrors, sizeof(m_fieldErrors));
+    copy->m_lastError = m_lastError;
+    copy->m_errorWord = m_errorWord;
+    return copy.release();
+}
+
 CMTRRecord* CMTRRecord::Merge(const CMTRRecord& first, const CMTRRecord& second)
 {
     std::unique_ptr<CMTRRecord> merged(new (std::nothrow) CMTRRecord(first.m_parityCheck, first.m_lrcCheck));

@@ -51,6 +51,8 @@ public:
     uint32_t AddOpticalLeaderData(const OpticalLeaderDataIn* optical);
     uint32_t AddTrailerData(const TrailerDataIn* trailer);
 
+    // A deep copy; null without memory.
+    CMTRRecord* Clone() const;
     // A new record with the items of both (the second's wins a cell filled in both); null without memory.
     static CMTRRecord* Merge(const CMTRRecord& first, const CMTRRecord& second);
 
