@@ -90,10 +90,11 @@ bool SimScanner::ControlGeneral(const Block& b, const std::uint8_t* data)
             s.pcRestarted = true;
         [[fallthrough]];
     case ctl::kSignature: {
+        // The request goes out on the module bus; a module that is not fitted never answers.
+        s.signatureAnswer = {0, 0, 0};
         const auto module = s.peripherals.find(b.param1);
         if (module == s.peripherals.end())
-            return b.number == ctl::kPcRestarted && b.param1 == 0;
-        s.signatureAnswer = {0, 0, 0};
+            return true;
         module->second.signatureRequested = true;
         module->second.signatureReadyAt = Now() + timing::kSignature;
         return true;

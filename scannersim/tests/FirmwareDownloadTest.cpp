@@ -275,4 +275,9 @@ TEST_F(PeripheralTest, UnknownModuleIsRefused)
     EXPECT_EQ(h.Monitor(kPeriphVerify, 9), SimScanner::kDeviceFailure);
 }
 
+TEST_F(PeripheralTest, ModuleNotFittedNeverAnswersItsSignature)
+{
+    EXPECT_EQ(Signature(9), (std::array<std::uint8_t, 3>{0, 0, 0}));
+}
+
 } // namespace
