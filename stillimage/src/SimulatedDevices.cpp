@@ -7,6 +7,8 @@
 #include <scannersim/SimScanner.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <functional>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
@@ -38,14 +40,27 @@ StiDeviceInfo InfoOf(const scannersim::SimProfile& profile)
     return info;
 }
 
-fs::path LockFolder(const char* devicesFolder)
+// Locks live in the temp folder, never beside the profiles (which may be read-only); devices of
+// different profile folders get different locks, so tests with folders of their own never meet.
+fs::path LockFolder()
 {
     std::error_code error;
-    fs::path folder = devicesFolder && *devicesFolder
-                          ? fs::path(devicesFolder)
-                          : fs::temp_directory_path(error) / ("tq4400-sti-" + std::to_string(::getuid()));
+    fs::path folder = fs::temp_directory_path(error) / ("tq4400-sti-" + std::to_string(::getuid()));
     fs::create_directories(folder, error);
     return folder;
+}
+
+std::string LockFileName(const char* devicesFolder, const std::string& internalName)
+{
+    std::string prefix = "default";
+    if (devicesFolder && *devicesFolder) {
+        std::error_code error;
+        const fs::path absolute = fs::weakly_canonical(fs::absolute(devicesFolder, error), error);
+        char hash[17];
+        std::snprintf(hash, sizeof hash, "%016zx", std::hash<std::string>{}(absolute.string()));
+        prefix = hash;
+    }
+    return prefix + "-" + scannersim::SafeFileName(internalName) + ".lock";
 }
 
 } // namespace
@@ -94,7 +109,7 @@ void SimulatedDevices::LoadLocked()
         }
     }
 
-    const fs::path locks = LockFolder(folder);
+    const fs::path locks = LockFolder();
     for (const auto& profile : profiles) {
         const bool duplicate = std::any_of(entries_.begin(), entries_.end(), [&](const auto& entry) {
             return entry->scanner->Profile().internalName == profile.internalName;
@@ -106,8 +121,8 @@ void SimulatedDevices::LoadLocked()
         auto entry = std::make_shared<Entry>();
         entry->info = InfoOf(profile);
         entry->scanner = std::make_shared<scannersim::SimScanner>(profile);
-        const std::string lockFile = scannersim::SafeFileName(profile.internalName) + ".lock";
-        entry->backend = std::make_shared<SimDeviceBackend>(entry->scanner, (locks / lockFile).string());
+        entry->backend = std::make_shared<SimDeviceBackend>(
+            entry->scanner, (locks / LockFileName(folder, profile.internalName)).string());
         entries_.push_back(std::move(entry));
     }
 }

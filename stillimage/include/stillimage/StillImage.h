@@ -6,11 +6,13 @@
 //   all see the same devices.
 // - GetDeviceList fills one StiDeviceInfo per device, in a stable order. The devices are
 //   simulated scanners: one per profile file "*.ini" in the folder named by TQ4400_DEVICES
-//   (sorted by file name), else one built-in "TQ4400" by maker "QYX" on USB with a 135 carrier.
-// - CreateDevice(internalName, mode) gives a StiDevice or kNotFound; a device that is
-//   disconnected (unplugged) is not found either, until it is back.
+//   (sorted by file name), else one built-in "TQ4400" by maker "QYX" on USB with a 135 carrier,
+//   which starts in its boot monitor (a profile with Booted=1 starts with its firmware running).
+// - CreateDevice(internalName, mode) gives a StiDevice, kNotFound for an unknown name, or
+//   kDeviceNotConnected while the device is unplugged (it is then missing from the list too).
 // - StiDevice::LockDevice(timeoutMs) / UnLockDevice: exclusive across processes (flock on a lock
-//   file in the temp folder); a device locked elsewhere gives kDeviceLocked after the time-out.
+//   file in the temp folder, one per profile folder and device); a device locked elsewhere gives
+//   kDeviceLocked after the time-out, which runs in real time.
 // - StiDevice::Escape(function, in, inSize, out, outSize, &returned): 0x1001 monitor block,
 //   0x1002 control block, 0x1003 status or read block, 0x1004 identity (144 bytes, no input).
 //   Returns kOk or a failure code; kDeviceNotConnected (0x8007048F) when the device vanished,
