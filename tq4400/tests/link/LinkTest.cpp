@@ -123,16 +123,16 @@ TEST(LinkBinding, UnknownNameLeavesLinkClosedAndSendsNothing)
 TEST(LinkBinding, SecondLinkToALockedDeviceStaysClosed)
 {
     SimulatedScanners sims({{"Seul"}});
-    CTQScsiEmbarque premier(1);
+    CTQScsiEmbarque premier("Seul");
     ASSERT_TRUE(premier.EstOuvert());
-    CTQScsiEmbarque second(1);
+    CTQScsiEmbarque second("Seul");
     EXPECT_FALSE(second.EstOuvert());
 }
 
 TEST(LinkRead, ChunksOf64KiBWithContinuationFlag)
 {
     SimulatedScanners sims({{"Lecture"}});
-    CTQScsiEmbarque lien(1);
+    CTQScsiEmbarque lien("Lecture");
     ASSERT_TRUE(lien.EstOuvert());
     auto sim = sims.Scanner(0);
     sim->ClearReceived();
@@ -153,7 +153,7 @@ TEST(LinkRead, ChunksOf64KiBWithContinuationFlag)
 TEST(LinkRead, InfraredFlagStaysOnEveryChunk)
 {
     SimulatedScanners sims({{"Lecture"}});
-    CTQScsiEmbarque lien(1);
+    CTQScsiEmbarque lien("Lecture");
     auto sim = sims.Scanner(0);
     sim->ClearReceived();
     std::vector<std::uint8_t> tampon(70000);
@@ -164,7 +164,7 @@ TEST(LinkRead, InfraredFlagStaysOnEveryChunk)
 TEST(LinkRead, ZeroLengthOrNoBufferSendsNothing)
 {
     SimulatedScanners sims({{"Lecture"}});
-    CTQScsiEmbarque lien(1);
+    CTQScsiEmbarque lien("Lecture");
     auto sim = sims.Scanner(0);
     sim->ClearReceived();
     std::uint8_t octet = 0;
@@ -176,7 +176,7 @@ TEST(LinkRead, ZeroLengthOrNoBufferSendsNothing)
 TEST(LinkRead, FailedChunkStopsTheRead)
 {
     SimulatedScanners sims({{"Lecture"}});
-    CTQScsiEmbarque lien(1);
+    CTQScsiEmbarque lien("Lecture");
     auto sim = sims.Scanner(0);
     sim->ClearReceived();
     sim->FailReadChunk(2);
@@ -188,7 +188,7 @@ TEST(LinkRead, FailedChunkStopsTheRead)
 TEST(LinkSenders, FailedControlAndStatusExchangesReportFailure)
 {
     SimulatedScanners sims({{"Echec"}});
-    CTQScsiEmbarque lien(1);
+    CTQScsiEmbarque lien("Echec");
     auto sim = sims.Scanner(0);
     sim->FailNextExchanges(1);
     EXPECT_FALSE(lien.EnvoieControlTrace(0x08, 3, 0, 0, nullptr, __FILE__, __LINE__));
@@ -203,7 +203,7 @@ TEST(LinkSenders, FailedControlAndStatusExchangesReportFailure)
 TEST(LinkSenders, MissingDataAreaIsRefusedBeforeSending)
 {
     SimulatedScanners sims({{"Donnees"}});
-    CTQScsiEmbarque lien(1);
+    CTQScsiEmbarque lien("Donnees");
     auto sim = sims.Scanner(0);
     sim->ClearReceived();
     EXPECT_FALSE(lien.EnvoieStatus(0x01, 0, 0, 1232, nullptr));
@@ -215,7 +215,7 @@ TEST(LinkSenders, MissingDataAreaIsRefusedBeforeSending)
 TEST(LinkReconnection, DisconnectClosesAndTheFirstCallAfterReturnReopens)
 {
     SimulatedScanners sims({{"Debranche"}});
-    CTQScsiEmbarque lien(1);
+    CTQScsiEmbarque lien("Debranche");
     auto sim = sims.Scanner(0);
     std::uint32_t version = 0;
     sim->Disconnect();
@@ -233,7 +233,7 @@ TEST(LinkReconnection, DisconnectClosesAndTheFirstCallAfterReturnReopens)
 TEST(LinkPing, ReportsTheRealOutcome)
 {
     SimulatedScanners sims({{"Ping"}});
-    CTQScsiEmbarque lien(1);
+    CTQScsiEmbarque lien("Ping");
     auto sim = sims.Scanner(0);
     sim->ClearReceived();
     EXPECT_TRUE(lien.Ping());
