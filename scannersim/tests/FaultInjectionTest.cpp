@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 using namespace simtest;
 using scannersim::SimScanner;
 
@@ -164,6 +166,30 @@ TEST(ReceivedRecordTest, DataSentToTheScannerIsKept)
     EXPECT_EQ(blocks[1].dataIn.size(), 12u);
     EXPECT_EQ(blocks[1].dataIn[0], 0xE0);
     EXPECT_EQ(h.sim->State().params.at(1), 77u);
+}
+
+} // namespace
+
+namespace {
+
+TEST(ConcurrencyTest, EscapesFromSeveralThreadsAreSerialised)
+{
+    Harness h;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&h, t] {
+            for (int i = 0; i < 200; ++i) {
+                const auto block = CommandBlock(0x8B, 0x0C, std::uint8_t(t), std::uint32_t(i), 0);
+                EXPECT_EQ(h.sim->Escape(0x1002, block.data(), 16, nullptr, 0, nullptr), 0u);
+                std::uint8_t out[4];
+                const auto status = CommandBlock(0x89, 0x00, 0, 0, 4);
+                EXPECT_EQ(h.sim->Escape(0x1003, status.data(), 16, out, 4, nullptr), 0u);
+            }
+        });
+    for (auto& thread : threads)
+        thread.join();
+    EXPECT_EQ(h.sim->Received().size(), 1600u);
+    EXPECT_EQ(h.sim->State().params.at(3), 199u);
 }
 
 } // namespace

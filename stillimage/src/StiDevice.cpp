@@ -62,7 +62,12 @@ HRESULT StiDevice::Escape(std::uint32_t function, const void* in, std::uint32_t 
         return kInvalidArg;
     if (function < kEscapeMonitor || function > kEscapeIdentity)
         return kNotSupported;
-    return backend_->Escape(function, in, inSize, out, outSize, returned);
+    // A device fault never unwinds into the caller's driver code.
+    try {
+        return backend_->Escape(function, in, inSize, out, outSize, returned);
+    } catch (...) {
+        return kFail;
+    }
 }
 
 } // namespace stillimage
