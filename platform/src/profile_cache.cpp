@@ -184,6 +184,14 @@ bool ProfileCache::modify(const std::string& rawPath, const std::function<bool(P
     std::filesystem::path path(normalise_separators(rawPath));
     if (path.filename().empty())
         return false;
+    // Replacing a link would cut it: write where it points.
+    std::error_code linkError;
+    if (std::filesystem::is_symlink(path, linkError)) {
+        auto target = std::filesystem::weakly_canonical(path, linkError);
+        if (linkError)
+            return false;
+        path = target;
+    }
     std::filesystem::path folder = path.parent_path();
     if (folder.empty())
         folder = ".";
@@ -198,7 +206,7 @@ bool ProfileCache::modify(const std::string& rawPath, const std::function<bool(P
     if (result == ReadResult::Failed)
         return false; // never replace a file we could not read
     ProfileDocument doc = ProfileDocument::parse(bytes);
-    std::string key = cache_key(path.string());
+    std::string key = cache_key(normalise_separators(rawPath));
     if (!edit(doc)) {
         store(key, stamp, std::make_shared<const ProfileDocument>(std::move(doc)));
         return true;

@@ -29,6 +29,17 @@ std::chrono::system_clock::time_point VirtualClock::wallTime() const
     return m_wallStart + std::chrono::milliseconds(m_now.load() - m_start);
 }
 
+std::uint64_t VirtualClock::nowMs() const
+{
+    std::uint64_t step = m_tickOnRead.load();
+    return step ? m_now.fetch_add(step) : m_now.load();
+}
+
+void VirtualClock::setTickOnRead(std::chrono::milliseconds step)
+{
+    m_tickOnRead.store(step.count() > 0 ? static_cast<std::uint64_t>(step.count()) : 0);
+}
+
 void VirtualClock::advance(std::chrono::milliseconds duration)
 {
     if (duration.count() > 0)

@@ -114,6 +114,19 @@ TEST(VirtualClockTest, ThreadBlockedOutsideClockOnlyDelaysTime)
     raw.notify_all();
 }
 
+TEST(VirtualClockTest, TickOnReadEndsPollingLoopsWithoutSleep)
+{
+    VirtualClock clock;
+    platform::ScopedClock installed(clock);
+    clock.setTickOnRead(1ms);
+    DWORD start = GetTickCount();
+    int polls = 0;
+    while (GetTickCount() - start < 5000)
+        ++polls;
+    EXPECT_GE(polls, 4000);
+    EXPECT_LE(polls, 5000);
+}
+
 TEST(SteadyClockTest, TicksAdvanceAndWaitTimesOut)
 {
     platform::SteadyClock clock;

@@ -282,6 +282,19 @@ TEST(ProfileWriteTest, AcceptsBackslashPaths)
     EXPECT_EQ(platform::profile_read(folder.file("sub/x.ini"), "A", "k"), "1");
 }
 
+TEST(ProfileWriteTest, WritesThroughSymbolicLinkKeepingIt)
+{
+    TempFolder folder;
+    std::string target = folder.write("real.ini", "[A]\nk=1\n");
+    std::string link = folder.file("link.ini");
+    std::filesystem::create_symlink(target, link);
+    EXPECT_TRUE(platform::profile_write(link, "A", "k", "2"));
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(TempFolder::read(target), "[A]\nk=2\n");
+    EXPECT_EQ(platform::profile_read(link, "A", "k"), "2");
+    EXPECT_EQ(platform::profile_read(target, "A", "k"), "2");
+}
+
 TEST(ProfileCorruptFileTest, BinaryBytesReadAndWriteWithoutHarm)
 {
     TempFolder folder;

@@ -1,16 +1,25 @@
 #pragma once
 
+#include "platform/clock.h"
+
 #include <mutex>
 
 namespace platform
 {
 
 // A Win32 critical section: a recursive lock of one process, without time-out.
-// Usable with std::lock_guard (lock, unlock, try_lock).
+// Usable with std::lock_guard (lock, unlock, try_lock). A thread that has to
+// wait for it counts as blocked for a virtual clock.
 class CriticalSection
 {
 public:
-    void lock() { m_mutex.lock(); }
+    void lock()
+    {
+        if (m_mutex.try_lock())
+            return;
+        ClockBlocked blocked;
+        m_mutex.lock();
+    }
     void unlock() { m_mutex.unlock(); }
     bool try_lock() { return m_mutex.try_lock(); }
 

@@ -25,7 +25,9 @@ namespace platform
 // jumps anyway, so such a test is slowed down but never hangs.
 //
 // Waiters notice a jump by polling every couple of real milliseconds; a wait
-// ends early as soon as its condition is notified.
+// ends early as soon as its condition is notified. A thread made with
+// std::thread is not registered: give its body a ClockParticipant when timed
+// waits elsewhere depend on its work.
 class VirtualClock : public Clock
 {
 public:
@@ -33,7 +35,8 @@ public:
                           std::chrono::system_clock::time_point wallStart = defaultWallStart(),
                           std::chrono::milliseconds stallGrace = std::chrono::milliseconds(1000));
 
-    std::uint64_t nowMs() const override { return m_now.load(); }
+    // Each read also moves time by the tick-on-read step (0 unless set).
+    std::uint64_t nowMs() const override;
     std::chrono::system_clock::time_point wallTime() const override;
     void sleep(std::chrono::milliseconds duration) override;
     bool waitFor(std::unique_lock<std::mutex>& lock, std::condition_variable& condition,
@@ -45,6 +48,11 @@ public:
 
     // Moves time forward by hand (a test's "let ten seconds pass").
     void advance(std::chrono::milliseconds duration);
+
+    // Makes every reading of the time move it on by step: for code that polls
+    // the tick count in a loop without ever sleeping, which would otherwise
+    // spin forever on a clock that only moves when someone waits.
+    void setTickOnRead(std::chrono::milliseconds step);
 
     // 2026-01-01 00:00:00 UTC: dates in tests do not depend on the day they run.
     static std::chrono::system_clock::time_point defaultWallStart();
@@ -58,7 +66,8 @@ private:
     void tryAdvance();
     void noteProgress();
 
-    std::atomic<std::uint64_t> m_now;
+    mutable std::atomic<std::uint64_t> m_now;
+    std::atomic<std::uint64_t> m_tickOnRead{0};
     const std::uint64_t m_start;
     const std::chrono::system_clock::time_point m_wallStart;
     const std::chrono::milliseconds m_stallGrace;
