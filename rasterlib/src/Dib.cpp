@@ -3,6 +3,7 @@
 #include "rasterlib/DibDC.h"
 #include "DibFormat.h"
 #include "DibLog.h"
+#include "PixelMemory.h"
 
 #include <cinttypes>
 #include <cstdio>
@@ -14,7 +15,7 @@ namespace
 
 unsigned char* allouerPixels(std::size_t tailleImage)
 {
-    auto* bloc = new unsigned char[tailleImage + CDib::TAILLE_ZONE_GARDE];
+    unsigned char* bloc = pixel_memory::allouer(tailleImage + CDib::TAILLE_ZONE_GARDE);
     std::memset(bloc + tailleImage, CDib::OCTET_GARDE, CDib::TAILLE_ZONE_GARDE);
     return bloc;
 }
@@ -124,7 +125,7 @@ void CDib::Free()
     Check();
     if (m_bProprietaire) {
         libererEnTete(m_pBMI);
-        delete[] m_pBits;
+        pixel_memory::liberer(m_pBits);
     }
     m_pBMI = nullptr;
     m_pBits = nullptr;

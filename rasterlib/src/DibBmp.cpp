@@ -1,6 +1,7 @@
 #include "rasterlib/Dib.h"
 
 #include "DibFormat.h"
+#include "PixelMemory.h"
 
 #include <cstdio>
 #include <cstring>
@@ -14,6 +15,11 @@ struct FermerFichier
     void operator()(std::FILE* f) const { std::fclose(f); }
 };
 using Fichier = std::unique_ptr<std::FILE, FermerFichier>;
+
+struct LibererPixels
+{
+    void operator()(unsigned char* p) const { pixel_memory::liberer(p); }
+};
 
 // Room for the info header, a full palette and colour masks, with slack for
 // writers that leave a gap before the rows; anything larger is not a bitmap of ours.
@@ -71,7 +77,7 @@ bool CDib::ReadBMP(const char* path)
     if (!valide)
         return false;
 
-    std::unique_ptr<unsigned char[]> pixels(new unsigned char[valide->tailleImage + TAILLE_ZONE_GARDE]);
+    std::unique_ptr<unsigned char, LibererPixels> pixels(pixel_memory::allouer(valide->tailleImage + TAILLE_ZONE_GARDE));
     if (!lireTout(f.get(), pixels.get(), valide->tailleImage))
         return false;
     std::memset(pixels.get() + valide->tailleImage, OCTET_GARDE, TAILLE_ZONE_GARDE);

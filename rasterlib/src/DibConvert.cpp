@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 
 namespace
@@ -75,26 +76,29 @@ int CDib::Couleur8Vers24()
 {
     if (!IsOK() || BitCount() != 8)
         return 0;
-    if (Width() <= 0 || Height() <= 0)
+    const int W = Width();
+    const int H = Height();
+    if (W <= 0 || H <= 0)
         return -1;
     // Indexes past a short palette read as black rather than past the header.
-    std::array<Bgr, 256> table{};
+    std::array<std::uint32_t, 256> table{};
     for (int i = 0; i < std::min(m_NbCouleurs, 256); ++i) {
         const RGBQUAD& q = m_pBMI->bmiColors[i];
-        table[i] = {q.rgbBlue, q.rgbGreen, q.rgbRed};
+        table[i] = q.rgbBlue | static_cast<std::uint32_t>(q.rgbGreen) << 8 | static_cast<std::uint32_t>(q.rgbRed) << 16;
     }
-    CDib nouveau(Width(), Height(), 24);
+    CDib nouveau(W, H, 24);
     if (!nouveau.IsOK())
         return -1;
-    for (int y = 0; y < Height(); ++y) {
+    for (int y = 0; y < H; ++y) {
         const unsigned char* s = PixelPtr(0, y);
         unsigned char* d = nouveau.PixelPtr(0, y);
-        for (int x = 0; x < Width(); ++x, d += 3) {
-            const Bgr& c = table[s[x]];
-            d[0] = c.b;
-            d[1] = c.g;
-            d[2] = c.r;
-        }
+        // Four-byte stores overlap the next pixel; the last one of a row is written byte by byte.
+        for (int x = 0; x < W - 1; ++x, d += 3)
+            std::memcpy(d, &table[s[x]], 4);
+        const std::uint32_t c = table[s[W - 1]];
+        d[0] = static_cast<unsigned char>(c);
+        d[1] = static_cast<unsigned char>(c >> 8);
+        d[2] = static_cast<unsigned char>(c >> 16);
     }
     Transfert(nouveau);
     return 0;
@@ -107,10 +111,12 @@ void CDib::CouleurVersComposante(int plane)
     CDib nouveau(Width(), Height(), 8);
     if (!nouveau.IsOK())
         return;
-    for (int y = 0; y < Height(); ++y) {
+    const int W = Width();
+    const int H = Height();
+    for (int y = 0; y < H; ++y) {
         const unsigned char* s = PixelPtr(0, y) + plane;
         unsigned char* d = nouveau.PixelPtr(0, y);
-        for (int x = 0; x < Width(); ++x, s += 3)
+        for (int x = 0; x < W; ++x, s += 3)
             d[x] = *s;
     }
     Transfert(nouveau);
@@ -120,9 +126,11 @@ void CDib::CouleurVersNoirBlanc()
 {
     if (!IsOK() || BitCount() != 24)
         return;
-    for (int y = 0; y < Height(); ++y) {
+    const int W = Width();
+    const int H = Height();
+    for (int y = 0; y < H; ++y) {
         unsigned char* p = PixelPtr(0, y);
-        for (int x = 0; x < Width(); ++x, p += 3) {
+        for (int x = 0; x < W; ++x, p += 3) {
             const auto gris = static_cast<unsigned char>((11 * p[0] + 59 * p[1] + 30 * p[2]) / 100);
             p[0] = p[1] = p[2] = gris;
         }
