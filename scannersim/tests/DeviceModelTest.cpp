@@ -507,3 +507,44 @@ TEST(FlashTest, OptionsCommandIsBusyThenDone)
 }
 
 } // namespace
+
+namespace {
+
+// Timing registers as the driver builds them from values: window 2896..3096, gate start 100,
+// gate length 3000, integration times per colour.
+std::vector<std::uint8_t> Timings(std::uint32_t r, std::uint32_t g, std::uint32_t b)
+{
+    const std::uint32_t end = 100 + 3000;
+    return Words({10, 20, 2896, 3096, end - r, end - g, end - b, 0, 100, end});
+}
+
+TEST(LineSumTest, DarkLevelFollowsTheAdcOffsetLinearly)
+{
+    Harness h;
+    ASSERT_EQ(h.Control(0x04, 1, 2500), 0u); // simulation mode, full resolution
+    ASSERT_EQ(h.Control(0x73, 0, 0, Timings(500, 500, 500)), 0u);
+    ASSERT_EQ(h.Control(0x72, 0, 0, Words({100, 100, 100, 40, 40, 40})), 0u);
+    const auto m0 = h.Word(0x70, 10) / 200; // 200 pixels in the window
+    ASSERT_EQ(h.Control(0x72, 0, 0, Words({100, 100, 100, 80, 80, 80})), 0u);
+    const auto m1 = h.Word(0x70, 10) / 200;
+    EXPECT_EQ(m0, 50u);
+    EXPECT_EQ(m1, 70u);
+}
+
+TEST(LineSumTest, LightGrowsWithIntegrationTimeAndNeedsAnOpenFilter)
+{
+    Harness h;
+    ASSERT_EQ(h.Control(0x04, 2, 2500), 0u); // middle resolution: half the pixels
+    ASSERT_EQ(h.Control(0x23, 0, 0, Words({12000, 0, 0})), 0u);
+    ASSERT_EQ(h.Control(0x73, 0, 0, Timings(500, 1000, 2000)), 0u);
+    const auto dark = h.Word(0x70, 10);
+    ASSERT_EQ(h.Control(0x20, 3), 0u); // filter away from the shutter
+    h.Wait(2000);
+    const auto red = h.Word(0x70, 10), green = h.Word(0x70, 11), blue = h.Word(0x70, 12);
+    EXPECT_GT(red, dark);
+    EXPECT_EQ((green - dark) / 100, 2 * ((red - dark) / 100));
+    EXPECT_EQ((blue - dark) / 100, 4 * ((red - dark) / 100));
+    EXPECT_EQ(red % 100, 0u);
+}
+
+} // namespace

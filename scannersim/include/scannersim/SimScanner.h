@@ -127,6 +127,7 @@ private:
     std::uint8_t SpiRegister(std::uint8_t module, std::uint8_t reg);
     std::uint64_t DataReady(int channel) const;
     std::int32_t MotorNow(std::uint64_t now) const;
+    std::uint32_t LineSum(int colour) const;
     bool FlashOpen(const Block& b, std::uint8_t* data);
     void FillDefaultTables();
 
