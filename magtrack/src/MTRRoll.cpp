@@ -2,6 +2,7 @@
 
 #include "MTRDataDump.h"
 #include "MTRMessageList.h"
+#include "MTRProducer.h"
 
 #include <algorithm>
 #include <new>
@@ -355,4 +356,53 @@ void MTRRoll::CreateMTRLeaderDataFile(const LeaderDataIn* leader, const OpticalL
         return;
     mtr_dump::Write(mtr_dump::Name("Leader", std::nullopt, ".dat"), leader, sizeof(LeaderDataIn));
     mtr_dump::Write(mtr_dump::Name("OpLeader", std::nullopt, ".dat"), optical, sizeof(OpticalLeaderDataIn));
+}
+
+uint32_t MTRRoll::ProduceRawFrame(uint32_t frameNumber, CMTR_RawFrame* frame, Data& data, const char* path)
+{
+    if (!frame) {
+        CMTRMessageList::Instance().Append("Frame Data is not provided");
+        return ER_FRAME_DATA_NOT_PROVIDED;
+    }
+    CMTRProducer producer;
+    uint32_t result = producer.Convert(*frame) | ER_SUCCESS;
+    if ((result & (ER_FRAME_DATA_NOT_PROVIDED | ER_LEADER_DATA_NOT_PROVIDED)) == 0) {
+        result |= producer.Encode(data, CMTRProducer::KIND_FRAME);
+        if (isDataDump())
+            CreateMTRFrameDataFile(frameNumber, data, path);
+    }
+    return result;
+}
+
+uint32_t MTRRoll::ProduceRawLeader(CMTR_RawLeader* leader, LeaderDataIn& data, const char* path)
+{
+    if (!leader) {
+        CMTRMessageList::Instance().Append("Leader Data is not provided");
+        return ER_LEADER_DATA_NOT_PROVIDED;
+    }
+    CMTRProducer producer;
+    uint32_t result = producer.Convert(*leader) | ER_SUCCESS;
+    if ((result & (ER_FRAME_DATA_NOT_PROVIDED | ER_LEADER_DATA_NOT_PROVIDED)) == 0) {
+        result |= producer.Encode(data.first, CMTRProducer::KIND_LEADER);
+        data.second = data.first;
+        if (isDataDump())
+            CreateMTRLeaderDataFile(data, path);
+    }
+    return result;
+}
+
+void MTRRoll::CreateMTRFrameDataFile(uint32_t frameNumber, const Data& data, const char* path) const
+{
+    if (path)
+        mtr_dump::WriteTo(path, &data, sizeof(Data));
+    else
+        mtr_dump::Write(mtr_dump::Name("Frame", frameNumber, ".track"), &data, sizeof(Data));
+}
+
+void MTRRoll::CreateMTRLeaderDataFile(const LeaderDataIn& leader, const char* path) const
+{
+    if (path)
+        mtr_dump::WriteTo(path, &leader, sizeof(LeaderDataIn));
+    else
+        mtr_dump::Write(mtr_dump::Name("Leader", std::nullopt, ".track"), &leader, sizeof(LeaderDataIn));
 }

@@ -53,6 +53,11 @@ public:
     ErrorDefinition GetErrorDescription() const { return m_errorDescription; }
     std::vector<CMTRDataItem*>* GetDataVector(uint32_t index);
 
+    // Tracks from a raw object; bad values may be replaced in the object. A non-null path
+    // names the dump file of the produced tracks.
+    uint32_t ProduceRawFrame(uint32_t frameNumber, CMTR_RawFrame* frame, Data& data, const char* path);
+    uint32_t ProduceRawLeader(CMTR_RawLeader* leader, LeaderDataIn& data, const char* path);
+
 private:
     enum eSlot
     {
@@ -65,6 +70,8 @@ private:
     static bool isDataDump();
     void CreateMTRFrameDataFile(uint32_t frameNumber, const Data* data, const OpticalFrameDataIn* optical) const;
     void CreateMTRLeaderDataFile(const LeaderDataIn* leader, const OpticalLeaderDataIn* optical) const;
+    void CreateMTRFrameDataFile(uint32_t frameNumber, const Data& data, const char* path) const;
+    void CreateMTRLeaderDataFile(const LeaderDataIn& leader, const char* path) const;
 
     CMTRRecord* Usable(size_t slot) const;
     bool Store(size_t slot, std::unique_ptr<CMTRRecord> record);
