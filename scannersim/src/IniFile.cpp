@@ -55,8 +55,10 @@ bool IniFile::Load(const std::filesystem::path& path, std::string& error)
             error = path.string() + ":" + std::to_string(number) + ": expected key=value";
             return false;
         }
-        auto& keys = sections_[section];
-        keys.emplace(Lower(Trim(text.substr(0, equals))), Trim(text.substr(equals + 1)));
+        std::string value = Trim(text.substr(equals + 1));
+        if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
+            value = value.substr(1, value.size() - 2);
+        sections_[section].emplace(Lower(Trim(text.substr(0, equals))), value);
     }
     return true;
 }

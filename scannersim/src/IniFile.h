@@ -8,7 +8,7 @@
 namespace scannersim {
 
 // A small read-only INI file: sections and keys match without regard to case, the first of a
-// duplicated key wins, values are trimmed.
+// duplicated key wins, values are trimmed and lose one pair of surrounding quotes.
 class IniFile
 {
 public:

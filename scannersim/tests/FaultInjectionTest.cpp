@@ -193,3 +193,39 @@ TEST(ConcurrencyTest, EscapesFromSeveralThreadsAreSerialised)
 }
 
 } // namespace
+
+namespace {
+
+// Blocks of random bytes and sizes are answered or refused, never read or written past their areas.
+TEST(GarbageInputTest, RandomBlocksNeverHarmTheSimulator)
+{
+    Harness h;
+    std::uint32_t x = 12345;
+    auto next = [&x] {
+        x ^= x << 13;
+        x ^= x >> 17;
+        x ^= x << 5;
+        return x;
+    };
+    for (int i = 0; i < 5000; ++i) {
+        std::vector<std::uint8_t> in(next() % 2 ? 16 : next() % 20);
+        for (auto& b : in)
+            b = std::uint8_t(next());
+        if (in.size() >= 3 && next() % 2)
+            in[0] = std::array<std::uint8_t, 4>{0x02, 0x88, 0x89, 0x8B}[next() % 4];
+        std::vector<std::uint8_t> out(next() % 4 ? next() % 64 : next() % 70000);
+        for (auto& b : out)
+            b = std::uint8_t(next());
+        if (in.size() == 16 && next() % 4) { // a well-formed block around random numbers
+            in[1] = in[4] = in[5] = in[14] = in[15] = 0;
+            PutBe32(&in[10], std::uint32_t(out.size()));
+        }
+        const std::uint32_t function = 0x1000 + next() % 6;
+        h.sim->Escape(function, in.empty() ? nullptr : in.data(), std::uint32_t(in.size()),
+                      out.empty() ? nullptr : out.data(), std::uint32_t(out.size()), nullptr);
+        h.Wait(next() % 50);
+    }
+    EXPECT_EQ(h.sim->Received().size(), 5000u);
+}
+
+} // namespace

@@ -32,7 +32,7 @@ protected:
 
 TEST_F(SimProfileTest, ReadsEverySectionOverTheDefaults)
 {
-    const auto path = Write("pro.ini", "; a Pro on SCSI\n[device]\nName = Bench Pro\nModel=TQ4400 Pro\nBus=scsi\n"
+    const auto path = Write("pro.ini", "; a Pro on SCSI\n[device]\nName = \"Bench Pro\"\nModel=TQ4400 Pro\nBus=scsi\n"
                                        "Carrier=APS\nCartridge=1\nBooted=1\n"
                                        "[Firmware]\nProtocolVersion=0x02000000\nCpuImageCrc=0x1234\n"
                                        "PhotoMemory=0x20000000\n[Versions]\nACEX=5.1.300\n"
