@@ -24,7 +24,7 @@ struct Key
 // A settings file of about 30 KB: 20 sections of 25 keys, values of typical length.
 class SettingsFile
 {
-public:
+  public:
     SettingsFile()
     {
         std::string pattern = (std::filesystem::temp_directory_path() / "tqbench.XXXXXX").string();
@@ -33,13 +33,15 @@ public:
         m_path = (m_folder / "Parametres.ini").string();
         std::ofstream out(m_path, std::ios::binary);
         char line[128];
-        for (int s = 0; s < kSections; ++s) {
+        for (int s = 0; s < kSections; ++s)
+        {
             std::string section = "Section_Parametres_" + std::to_string(s);
             out << "[" << section << "]\r\n";
-            for (int k = 0; k < kKeysPerSection; ++k) {
+            for (int k = 0; k < kKeysPerSection; ++k)
+            {
                 std::string key = "Cle_Reglage_" + std::to_string(k);
-                std::snprintf(line, sizeof line, "%s = %d,%d,%d ; valeur %08d de reglage\r\n", key.c_str(), s * 7,
-                              k * 13, s * k, s * 1000 + k);
+                std::snprintf(line, sizeof line, "%s = %d,%d,%d ; valeur %08d de reglage\r\n", key.c_str(),
+                              s * 7, k * 13, s * k, s * 1000 + k);
                 out << line;
                 m_keys.push_back({section, key});
             }
@@ -48,7 +50,8 @@ public:
         out.close();
         m_bytes = std::filesystem::file_size(m_path);
         // Written well before it is read, as settings files are.
-        std::filesystem::last_write_time(m_path, std::filesystem::last_write_time(m_path) - std::chrono::seconds(10));
+        std::filesystem::last_write_time(m_path,
+                                         std::filesystem::last_write_time(m_path) - std::chrono::seconds(10));
     }
     ~SettingsFile()
     {
@@ -60,7 +63,7 @@ public:
     const std::vector<Key>& keys() const { return m_keys; }
     std::uintmax_t bytes() const { return m_bytes; }
 
-private:
+  private:
     std::filesystem::path m_folder;
     std::string m_path;
     std::vector<Key> m_keys;
@@ -70,9 +73,10 @@ private:
 void read_all(const SettingsFile& file, benchmark::State& state)
 {
     char buffer[100];
-    for (const auto& key : file.keys()) {
-        DWORD n = GetPrivateProfileStringA(key.section.c_str(), key.key.c_str(), "@@@@@", buffer, sizeof buffer,
-                                           file.path().c_str());
+    for (const auto& key : file.keys())
+    {
+        DWORD n = GetPrivateProfileStringA(key.section.c_str(), key.key.c_str(), "@@@@@", buffer,
+                                           sizeof buffer, file.path().c_str());
         benchmark::DoNotOptimize(n);
         if (buffer[0] == '@')
             state.SkipWithError("key not found");
@@ -95,7 +99,8 @@ BENCHMARK(BM_Read500KeysWin32)->Unit(benchmark::kMicrosecond);
 void BM_Read500KeysWin32FirstLoad(benchmark::State& state)
 {
     SettingsFile file;
-    for (auto _ : state) {
+    for (auto _ : state)
+    {
         platform::profile_flush(file.path());
         read_all(file, state);
     }

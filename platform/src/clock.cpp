@@ -51,7 +51,8 @@ std::chrono::system_clock::time_point SteadyClock::wallTime() const
 
 void SteadyClock::sleep(std::chrono::milliseconds duration)
 {
-    if (duration == kForever) {
+    if (duration == kForever)
+    {
         for (;;)
             std::this_thread::sleep_for(std::chrono::hours(24));
     }
@@ -64,7 +65,8 @@ void SteadyClock::sleep(std::chrono::milliseconds duration)
 bool SteadyClock::waitFor(std::unique_lock<std::mutex>& lock, std::condition_variable& condition,
                           std::chrono::milliseconds timeout, const std::function<bool()>& ready)
 {
-    if (timeout == kForever) {
+    if (timeout == kForever)
+    {
         condition.wait(lock, ready);
         return true;
     }
@@ -76,7 +78,8 @@ bool SteadyClock::waitFor(std::unique_lock<std::mutex>& lock, std::condition_var
 extern "C" void Sleep(DWORD milliseconds)
 {
     auto& clock = platform::current_clock();
-    clock.sleep(milliseconds == INFINITE ? platform::Clock::kForever : std::chrono::milliseconds(milliseconds));
+    clock.sleep(milliseconds == INFINITE ? platform::Clock::kForever
+                                         : std::chrono::milliseconds(milliseconds));
 }
 
 extern "C" DWORD GetTickCount()

@@ -18,7 +18,8 @@ bool ends_with_nocase(std::string_view text, std::string_view suffix)
 {
     if (text.size() < suffix.size())
         return false;
-    for (std::size_t i = 0; i < suffix.size(); ++i) {
+    for (std::size_t i = 0; i < suffix.size(); ++i)
+    {
         char a = text[text.size() - suffix.size() + i];
         if (a >= 'A' && a <= 'Z')
             a = static_cast<char>(a - 'A' + 'a');
@@ -34,7 +35,8 @@ std::optional<std::string> DynamicLibrary::file_name_for(std::string_view name)
 {
     if (name.empty() || name.find_first_of("/\\") != std::string_view::npos || name == "." || name == "..")
         return std::nullopt;
-    if (ends_with_nocase(name, ".dll")) {
+    if (ends_with_nocase(name, ".dll"))
+    {
         name.remove_suffix(4);
         if (name.empty())
             return std::nullopt;
@@ -58,7 +60,8 @@ DynamicLibrary::DynamicLibrary(DynamicLibrary&& other) noexcept
 
 DynamicLibrary& DynamicLibrary::operator=(DynamicLibrary&& other) noexcept
 {
-    if (this != &other) {
+    if (this != &other)
+    {
         unload();
         m_handle = other.m_handle;
         m_error = std::move(other.m_error);
@@ -73,7 +76,8 @@ bool DynamicLibrary::load(std::string_view name)
     unload();
     m_error.clear();
     auto file = file_name_for(name);
-    if (!file) {
+    if (!file)
+    {
         m_error = "refused library name \"" + std::string(name) + "\"";
         return false;
     }
@@ -81,7 +85,8 @@ bool DynamicLibrary::load(std::string_view name)
     auto beside = program_folder() / *file;
     std::string target = std::filesystem::is_regular_file(beside, ec) ? beside.string() : *file;
     m_handle = ::dlopen(target.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!m_handle) {
+    if (!m_handle)
+    {
         const char* why = ::dlerror();
         m_error = why ? why : "cannot load " + target;
         return false;
@@ -110,7 +115,7 @@ namespace
 
 class ModuleTable
 {
-public:
+  public:
     static ModuleTable& instance()
     {
         static ModuleTable table;
@@ -144,7 +149,7 @@ public:
         return true;
     }
 
-private:
+  private:
     std::mutex m_mutex;
     std::uintptr_t m_next = 0x10000;
     std::unordered_map<std::uintptr_t, std::unique_ptr<DynamicLibrary>> m_modules;
@@ -155,18 +160,23 @@ private:
 
 extern "C" HMODULE LoadLibraryA(LPCSTR name)
 {
-    if (!name) {
+    if (!name)
+    {
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
-    try {
+    try
+    {
         auto library = std::make_unique<platform::DynamicLibrary>(name);
-        if (!library->loaded()) {
+        if (!library->loaded())
+        {
             SetLastError(ERROR_MOD_NOT_FOUND);
             return nullptr;
         }
         return platform::ModuleTable::instance().add(std::move(library));
-    } catch (...) {
+    }
+    catch (...)
+    {
         return nullptr;
     }
 }
@@ -175,19 +185,25 @@ extern "C" FARPROC GetProcAddress(HMODULE module, LPCSTR name)
 {
     if (!module || !name)
         return nullptr;
-    try {
+    try
+    {
         return reinterpret_cast<FARPROC>(platform::ModuleTable::instance().symbol(module, name));
-    } catch (...) {
+    }
+    catch (...)
+    {
         return nullptr;
     }
 }
 
 extern "C" BOOL FreeLibrary(HMODULE module)
 {
-    try {
+    try
+    {
         if (platform::ModuleTable::instance().remove(module))
             return TRUE;
-    } catch (...) {
+    }
+    catch (...)
+    {
     }
     SetLastError(ERROR_INVALID_HANDLE);
     return FALSE;

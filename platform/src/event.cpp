@@ -7,10 +7,11 @@ namespace platform
 
 Event::Event(bool manualReset, bool initialState) : m_manual(manualReset), m_state(initialState) {}
 
-std::shared_ptr<Event> Event::open(const std::string& name, bool manualReset, bool initialState, bool* existed)
+std::shared_ptr<Event> Event::open(const std::string& name, bool manualReset, bool initialState,
+                                   bool* existed)
 {
-    return NamedObjects::instance().open<Event>(name, existed,
-                                                [&] { return std::make_shared<Event>(manualReset, initialState); });
+    return NamedObjects::instance().open<Event>(
+        name, existed, [&] { return std::make_shared<Event>(manualReset, initialState); });
 }
 
 void Event::set()

@@ -22,7 +22,7 @@ struct Block
 
 class GlobalHeap
 {
-public:
+  public:
     static GlobalHeap& instance()
     {
         static GlobalHeap heap;
@@ -33,13 +33,15 @@ public:
     {
         if (bytes > kLargestBlock)
             return nullptr;
-        void* data = (flags & GMEM_ZEROINIT) ? std::calloc(bytes ? bytes : 1, 1) : std::malloc(bytes ? bytes : 1);
+        void* data =
+            (flags & GMEM_ZEROINIT) ? std::calloc(bytes ? bytes : 1, 1) : std::malloc(bytes ? bytes : 1);
         if (!data)
             return nullptr;
         bool moveable = (flags & GMEM_MOVEABLE) != 0;
         std::lock_guard lock(m_mutex);
         std::uintptr_t key = reinterpret_cast<std::uintptr_t>(data);
-        if (moveable) {
+        if (moveable)
+        {
             do
                 m_nextHandle += 16;
             while (m_blocks.count(m_nextHandle));
@@ -66,7 +68,8 @@ public:
         Block* block = find(handle);
         if (!block)
             return FALSE;
-        if (!block->moveable || block->locks == 0) {
+        if (!block->moveable || block->locks == 0)
+        {
             SetLastError(ERROR_NOT_LOCKED);
             return FALSE;
         }
@@ -89,7 +92,8 @@ public:
         {
             std::lock_guard guard(m_mutex);
             auto it = m_blocks.find(reinterpret_cast<std::uintptr_t>(handle));
-            if (it == m_blocks.end()) {
+            if (it == m_blocks.end())
+            {
                 SetLastError(ERROR_INVALID_HANDLE);
                 return handle;
             }
@@ -106,11 +110,12 @@ public:
         return m_blocks.size();
     }
 
-private:
+  private:
     Block* find(HGLOBAL handle)
     {
         auto it = m_blocks.find(reinterpret_cast<std::uintptr_t>(handle));
-        if (it == m_blocks.end()) {
+        if (it == m_blocks.end())
+        {
             SetLastError(ERROR_INVALID_HANDLE);
             return nullptr;
         }
@@ -127,48 +132,63 @@ private:
 
 extern "C" HGLOBAL GlobalAlloc(UINT flags, SIZE_T bytes)
 {
-    try {
+    try
+    {
         HGLOBAL block = GlobalHeap::instance().allocate(flags, bytes);
         if (!block)
             SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return block;
-    } catch (...) {
+    }
+    catch (...)
+    {
         return nullptr;
     }
 }
 
 extern "C" LPVOID GlobalLock(HGLOBAL block)
 {
-    try {
+    try
+    {
         return GlobalHeap::instance().lock(block);
-    } catch (...) {
+    }
+    catch (...)
+    {
         return nullptr;
     }
 }
 
 extern "C" BOOL GlobalUnlock(HGLOBAL block)
 {
-    try {
+    try
+    {
         return GlobalHeap::instance().unlock(block);
-    } catch (...) {
+    }
+    catch (...)
+    {
         return FALSE;
     }
 }
 
 extern "C" SIZE_T GlobalSize(HGLOBAL block)
 {
-    try {
+    try
+    {
         return GlobalHeap::instance().size(block);
-    } catch (...) {
+    }
+    catch (...)
+    {
         return 0;
     }
 }
 
 extern "C" HGLOBAL GlobalFree(HGLOBAL block)
 {
-    try {
+    try
+    {
         return GlobalHeap::instance().free(block);
-    } catch (...) {
+    }
+    catch (...)
+    {
         return block;
     }
 }

@@ -1,9 +1,9 @@
 #include "platform/handles.h"
 
+#include "named_objects.h"
 #include "platform/clock.h"
 #include "platform/event.h"
 #include "platform/mutex.h"
-#include "named_objects.h"
 
 #include <chrono>
 #include <mutex>
@@ -17,7 +17,7 @@ namespace
 
 class HandleTable
 {
-public:
+  public:
     static HandleTable& instance()
     {
         static HandleTable table;
@@ -53,7 +53,7 @@ public:
         return true;
     }
 
-private:
+  private:
     std::mutex m_mutex;
     std::uintptr_t m_next = 0x1000;
     std::unordered_map<std::uintptr_t, std::shared_ptr<Waitable>> m_objects;
@@ -64,8 +64,7 @@ std::chrono::milliseconds timeout_of(DWORD milliseconds)
     return milliseconds == INFINITE ? Clock::kForever : std::chrono::milliseconds(milliseconds);
 }
 
-template <class T>
-std::shared_ptr<T> typed(HANDLE handle)
+template <class T> std::shared_ptr<T> typed(HANDLE handle)
 {
     auto object = std::dynamic_pointer_cast<T>(HandleTable::instance().find(handle));
     if (!object)
@@ -104,43 +103,51 @@ bool close_handle(HANDLE handle)
 
 } // namespace platform
 
-
 using namespace platform;
 
 extern "C" HANDLE CreateEventA(void*, BOOL manualReset, BOOL initialState, LPCSTR name)
 {
-    try {
+    try
+    {
         bool existed = false;
         auto event = Event::open(name ? name : "", manualReset != FALSE, initialState != FALSE, &existed);
-        if (!event) {
+        if (!event)
+        {
             SetLastError(ERROR_INVALID_HANDLE);
             return nullptr;
         }
         SetLastError(existed ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
         return register_handle(event);
-    } catch (...) {
+    }
+    catch (...)
+    {
         return nullptr;
     }
 }
 
 extern "C" HANDLE OpenEventA(DWORD, BOOL, LPCSTR name)
 {
-    if (!name || !*name) {
+    if (!name || !*name)
+    {
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
-    try {
+    try
+    {
         bool existed = false;
         std::shared_ptr<Event> event;
         // Opening never creates: a made-up event is dropped when the name was free.
         event = Event::open(name, true, false, &existed);
-        if (!existed || !event) {
+        if (!existed || !event)
+        {
             SetLastError(ERROR_INVALID_HANDLE);
             return nullptr;
         }
         SetLastError(ERROR_SUCCESS);
         return register_handle(event);
-    } catch (...) {
+    }
+    catch (...)
+    {
         return nullptr;
     }
 }
@@ -165,17 +172,21 @@ extern "C" BOOL ResetEvent(HANDLE handle)
 
 extern "C" HANDLE CreateMutexA(void*, BOOL initialOwner, LPCSTR name)
 {
-    try {
+    try
+    {
         bool existed = false;
         auto mutex = Mutex::open(name ? name : "", initialOwner != FALSE, &existed);
-        if (!mutex) {
+        if (!mutex)
+        {
             SetLastError(ERROR_INVALID_HANDLE);
             return nullptr;
         }
         // An existing mutex is not taken over by the initial-owner flag, as in Win32.
         SetLastError(existed ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
         return register_handle(mutex);
-    } catch (...) {
+    }
+    catch (...)
+    {
         return nullptr;
     }
 }
@@ -195,17 +206,21 @@ extern "C" DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds)
 
 extern "C" DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD milliseconds)
 {
-    if (!handles || count == 0 || count > MAXIMUM_WAIT_OBJECTS) {
+    if (!handles || count == 0 || count > MAXIMUM_WAIT_OBJECTS)
+    {
         SetLastError(ERROR_INVALID_PARAMETER);
         return WAIT_FAILED;
     }
-    try {
+    try
+    {
         // The objects are held for the whole wait, so a handle closed meanwhile cannot free them.
         std::vector<std::shared_ptr<Waitable>> held;
         std::vector<Waitable*> objects;
-        for (DWORD i = 0; i < count; ++i) {
+        for (DWORD i = 0; i < count; ++i)
+        {
             auto object = object_of(handles[i]);
-            if (!object) {
+            if (!object)
+            {
                 SetLastError(ERROR_INVALID_HANDLE);
                 return WAIT_FAILED;
             }
@@ -216,7 +231,9 @@ extern "C" DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL
         if (!index)
             return WAIT_TIMEOUT;
         return WAIT_OBJECT_0 + static_cast<DWORD>(*index);
-    } catch (...) {
+    }
+    catch (...)
+    {
         SetLastError(ERROR_INVALID_PARAMETER);
         return WAIT_FAILED;
     }

@@ -43,7 +43,8 @@ int memory_row(const DibImage& image, int visualRow)
 COLORREF dib_pixel(const DibImage& image, int x, int v)
 {
     const BYTE* row = image.bits + image.stride() * static_cast<std::size_t>(memory_row(image, v));
-    switch (image.bitCount) {
+    switch (image.bitCount)
+    {
     case 1:
         return palette_colour(image, (row[x / 8] >> (7 - x % 8)) & 1);
     case 4:
@@ -61,13 +62,15 @@ unsigned nearest_index(const DibImage& format, COLORREF colour)
 {
     unsigned best = 0;
     long bestDistance = std::numeric_limits<long>::max();
-    for (int i = 0; i < format.paletteCount; ++i) {
+    for (int i = 0; i < format.paletteCount; ++i)
+    {
         COLORREF entry = palette_colour(format, static_cast<unsigned>(i));
         long dr = GetRValue(entry) - GetRValue(colour);
         long dg = GetGValue(entry) - GetGValue(colour);
         long db = GetBValue(entry) - GetBValue(colour);
         long distance = dr * dr + dg * dg + db * db;
-        if (distance < bestDistance) {
+        if (distance < bestDistance)
+        {
             bestDistance = distance;
             best = static_cast<unsigned>(i);
         }
@@ -77,16 +80,21 @@ unsigned nearest_index(const DibImage& format, COLORREF colour)
 
 void put_dib_pixel(const DibImage& format, BYTE* row, int x, COLORREF colour)
 {
-    switch (format.bitCount) {
-    case 1: {
+    switch (format.bitCount)
+    {
+    case 1:
+    {
         BYTE mask = static_cast<BYTE>(0x80 >> (x % 8));
-        row[x / 8] = static_cast<BYTE>(nearest_index(format, colour) ? row[x / 8] | mask : row[x / 8] & ~mask);
+        row[x / 8] =
+            static_cast<BYTE>(nearest_index(format, colour) ? row[x / 8] | mask : row[x / 8] & ~mask);
         break;
     }
-    case 4: {
+    case 4:
+    {
         unsigned index = nearest_index(format, colour);
         BYTE& byte = row[x / 2];
-        byte = x % 2 ? static_cast<BYTE>((byte & 0xF0) | index) : static_cast<BYTE>((byte & 0x0F) | (index << 4));
+        byte = x % 2 ? static_cast<BYTE>((byte & 0xF0) | index)
+                     : static_cast<BYTE>((byte & 0x0F) | (index << 4));
         break;
     }
     case 8:
@@ -130,7 +138,8 @@ struct Axis
 
 bool known_operation(DWORD rop)
 {
-    switch (rop) {
+    switch (rop)
+    {
     case SRCCOPY:
     case SRCPAINT:
     case SRCAND:
@@ -146,7 +155,8 @@ bool known_operation(DWORD rop)
 
 COLORREF combine(DWORD rop, COLORREF source, COLORREF dest)
 {
-    switch (rop) {
+    switch (rop)
+    {
     case SRCPAINT:
         return source | dest;
     case SRCAND:
@@ -166,8 +176,8 @@ COLORREF combine(DWORD rop, COLORREF source, COLORREF dest)
 
 std::size_t code_points(std::string_view text)
 {
-    return static_cast<std::size_t>(
-        std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+    return static_cast<std::size_t>(std::count_if(
+        text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
 }
 
 } // namespace
@@ -181,7 +191,8 @@ std::size_t DibImage::stride() const
 
 bool DibImage::valid() const
 {
-    if (width <= 0 || height == 0 || width > (1 << 24) || std::abs(static_cast<long long>(height)) > (1 << 24))
+    if (width <= 0 || height == 0 || width > (1 << 24) ||
+        std::abs(static_cast<long long>(height)) > (1 << 24))
         return false;
     if (bitCount != 1 && bitCount != 4 && bitCount != 8 && bitCount != 24 && bitCount != 32)
         return false;
@@ -200,7 +211,8 @@ std::uint32_t MemorySurface::bgra(int x, int y) const
 {
     if (x < 0 || y < 0 || x >= m_width || y >= m_height)
         return 0;
-    return m_pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(m_width) + static_cast<std::size_t>(x)];
+    return m_pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(m_width) +
+                    static_cast<std::size_t>(x)];
 }
 
 void MemorySurface::plot(int x, int y, COLORREF colour)
@@ -233,19 +245,22 @@ bool MemorySurface::stretchDib(const Rect& destination, const Rect& source, cons
     int rows = std::abs(image.height);
     Axis across(destination.left, destination.width(), source.left, source.width());
     Axis down(destination.top, destination.height(), source.top, source.height());
-    if (image.height > 0) {
+    if (image.height > 0)
+    {
         // A bottom-up image's source rows count up from its bottom row.
         int lowest = std::min(source.top, source.bottom);
         down.sourceStart = rows - lowest - down.sourceCount;
     }
     if (across.destCount == 0 || down.destCount == 0 || across.sourceCount == 0 || down.sourceCount == 0)
         return true;
-    for (int j = 0; j < down.destCount; ++j) {
+    for (int j = 0; j < down.destCount; ++j)
+    {
         int y = down.destStart + j;
         int v = down.sourceOf(j);
         if (y < 0 || y >= m_height || v < 0 || v >= rows)
             continue;
-        for (int i = 0; i < across.destCount; ++i) {
+        for (int i = 0; i < across.destCount; ++i)
+        {
             int x = across.destStart + i;
             int u = across.sourceOf(i);
             if (x < 0 || x >= m_width || u < 0 || u >= image.width)
@@ -267,18 +282,21 @@ bool MemorySurface::stretchBlit(const Rect& destination, const DrawingSurface& f
         return true;
     // Read everything first so that a blit from this surface onto itself sees the old pixels.
     std::vector<std::pair<std::size_t, COLORREF>> result;
-    for (int j = 0; j < down.destCount; ++j) {
+    for (int j = 0; j < down.destCount; ++j)
+    {
         int y = down.destStart + j;
         if (y < 0 || y >= m_height)
             continue;
-        for (int i = 0; i < across.destCount; ++i) {
+        for (int i = 0; i < across.destCount; ++i)
+        {
             int x = across.destStart + i;
             if (x < 0 || x >= m_width)
                 continue;
             COLORREF sourceColour = from.getPixel(across.sourceOf(i), down.sourceOf(j));
             if (sourceColour == CLR_INVALID)
                 continue;
-            result.emplace_back(static_cast<std::size_t>(y) * static_cast<std::size_t>(m_width) + static_cast<std::size_t>(x),
+            result.emplace_back(static_cast<std::size_t>(y) * static_cast<std::size_t>(m_width) +
+                                    static_cast<std::size_t>(x),
                                 combine(rasterOperation, sourceColour, getPixel(x, y)));
         }
     }
@@ -296,7 +314,8 @@ bool MemorySurface::readDib(const DibImage& format, BYTE* bits, std::size_t bits
         return false;
     int rows = std::min(std::abs(format.height), m_height);
     int columns = std::min(format.width, m_width);
-    for (int v = 0; v < rows; ++v) {
+    for (int v = 0; v < rows; ++v)
+    {
         BYTE* row = bits + target.stride() * static_cast<std::size_t>(memory_row(target, v));
         for (int x = 0; x < columns; ++x)
             put_dib_pixel(target, row, x, getPixel(x, v));
@@ -310,14 +329,17 @@ void MemorySurface::line(Point from, Point to, COLORREF colour)
     int dy = -std::abs(to.y - from.y), sy = from.y < to.y ? 1 : -1;
     int error = dx + dy;
     Point at = from;
-    while (at != to) {
+    while (at != to)
+    {
         plot(at.x, at.y, colour);
         int twice = 2 * error;
-        if (twice >= dy) {
+        if (twice >= dy)
+        {
             error += dy;
             at.x += sx;
         }
-        if (twice <= dx) {
+        if (twice <= dx)
+        {
             error += dx;
             at.y += sy;
         }
@@ -355,12 +377,14 @@ void MemorySurface::ellipse(const Rect& bounds, COLORREF outline, std::optional<
         return;
     double cx = (bounds.left + bounds.right - 1) / 2.0, cy = (bounds.top + bounds.bottom - 1) / 2.0;
     double rx = bounds.width() / 2.0, ry = bounds.height() / 2.0;
-    auto inside = [&](int x, int y) {
+    auto inside = [&](int x, int y)
+    {
         double nx = (x - cx) / rx, ny = (y - cy) / ry;
         return nx * nx + ny * ny <= 1.0;
     };
     for (int y = bounds.top; y < bounds.bottom; ++y)
-        for (int x = bounds.left; x < bounds.right; ++x) {
+        for (int x = bounds.left; x < bounds.right; ++x)
+        {
             if (!inside(x, y))
                 continue;
             bool edge = !inside(x - 1, y) || !inside(x + 1, y) || !inside(x, y - 1) || !inside(x, y + 1);
@@ -389,12 +413,16 @@ void MemorySurface::textOut(int x, int y, std::string_view text, COLORREF colour
     int cell = std::max(1, m_font.height * 3 / 5);
     int top = y + m_font.height / 5, bottom = y + m_font.height - m_font.height / 10;
     int column = 0;
-    for (char c : text) {
+    for (char c : text)
+    {
         if ((static_cast<unsigned char>(c) & 0xC0) == 0x80)
             continue;
-        if (c != ' ' && c != '\t') {
+        if (c != ' ' && c != '\t')
+        {
             int left = x + column * cell;
-            fillRect({left + (cell > 2 ? 1 : 0), top, left + std::max(1, cell - 1), std::max(top + 1, bottom)}, colour);
+            fillRect(
+                {left + (cell > 2 ? 1 : 0), top, left + std::max(1, cell - 1), std::max(top + 1, bottom)},
+                colour);
         }
         ++column;
     }

@@ -20,7 +20,8 @@ std::atomic<MessageBoxService*> g_messageBox{nullptr};
 
 int default_answer(UINT type)
 {
-    switch (type & MB_TYPEMASK) {
+    switch (type & MB_TYPEMASK)
+    {
     case MB_ABORTRETRYIGNORE:
         return IDABORT;
     case MB_YESNOCANCEL:
@@ -83,9 +84,12 @@ void MemoryMessageBox::clear()
 
 extern "C" int MessageBoxA(HWND, LPCSTR text, LPCSTR caption, UINT type)
 {
-    try {
+    try
+    {
         return platform::message_box(text ? text : "", caption ? caption : "Error", type);
-    } catch (...) {
+    }
+    catch (...)
+    {
         return 0;
     }
 }

@@ -7,7 +7,8 @@ namespace platform
 
 Mutex::Mutex(bool initiallyOwned)
 {
-    if (initiallyOwned) {
+    if (initiallyOwned)
+    {
         m_owner = std::this_thread::get_id();
         m_count = 1;
     }
@@ -16,8 +17,8 @@ Mutex::Mutex(bool initiallyOwned)
 std::shared_ptr<Mutex> Mutex::open(const std::string& name, bool initiallyOwned, bool* existed)
 {
     bool found = false;
-    auto mutex = NamedObjects::instance().open<Mutex>(name, &found,
-                                                      [&] { return std::make_shared<Mutex>(initiallyOwned); });
+    auto mutex = NamedObjects::instance().open<Mutex>(
+        name, &found, [&] { return std::make_shared<Mutex>(initiallyOwned); });
     if (existed)
         *existed = found;
     return mutex;
@@ -26,13 +27,15 @@ std::shared_ptr<Mutex> Mutex::open(const std::string& name, bool initiallyOwned,
 bool Mutex::release()
 {
     bool released = false;
-    change([&] {
-        if (m_count == 0 || m_owner != std::this_thread::get_id())
-            return;
-        if (--m_count == 0)
-            m_owner = {};
-        released = true;
-    });
+    change(
+        [&]
+        {
+            if (m_count == 0 || m_owner != std::this_thread::get_id())
+                return;
+            if (--m_count == 0)
+                m_owner = {};
+            released = true;
+        });
     return released;
 }
 

@@ -15,20 +15,22 @@ namespace platform
 // some holder keeps its object; events and mutexes share one name space.
 class NamedObjects
 {
-public:
+  public:
     static NamedObjects& instance();
 
     // The object of that name (null when the name belongs to an object of
     // another kind), or a new one from make; an empty name is never recorded.
     template <class T>
-    std::shared_ptr<T> open(const std::string& name, bool* existed, const std::function<std::shared_ptr<T>()>& make)
+    std::shared_ptr<T> open(const std::string& name, bool* existed,
+                            const std::function<std::shared_ptr<T>()>& make)
     {
         if (existed)
             *existed = false;
         if (name.empty())
             return make();
         std::lock_guard lock(m_mutex);
-        if (auto current = m_objects[name].lock()) {
+        if (auto current = m_objects[name].lock())
+        {
             if (existed)
                 *existed = true;
             return std::dynamic_pointer_cast<T>(current);
@@ -38,7 +40,7 @@ public:
         return created;
     }
 
-private:
+  private:
     std::mutex m_mutex;
     std::map<std::string, std::weak_ptr<Waitable>> m_objects;
 };

@@ -22,8 +22,7 @@ bool storable(std::string_view text)
 
 } // namespace
 
-std::optional<std::string> profile_read(std::string_view path, std::string_view section,
-                                        std::string_view key)
+std::optional<std::string> profile_read(std::string_view path, std::string_view section, std::string_view key)
 {
     auto doc = load(path);
     const auto* entry = doc->find(section, key);
@@ -32,8 +31,7 @@ std::optional<std::string> profile_read(std::string_view path, std::string_view 
     return std::string(strip_quotes(entry->value));
 }
 
-bool profile_write(std::string_view path, std::string_view section, std::string_view key,
-                   const char* value)
+bool profile_write(std::string_view path, std::string_view section, std::string_view key, const char* value)
 {
     // A line break, a ']' in a section or a '=' in a key would store other keys than the caller's.
     std::string_view name = trim_blanks(section);
@@ -44,17 +42,17 @@ bool profile_write(std::string_view path, std::string_view section, std::string_
         return false;
     if (value && !storable(value))
         return false;
-    return ProfileCache::instance().modify(std::string(path), [&](ProfileDocument& doc) {
-        return value ? doc.set(name, field, value) : doc.removeKey(name, field);
-    });
+    return ProfileCache::instance().modify(
+        std::string(path), [&](ProfileDocument& doc)
+        { return value ? doc.set(name, field, value) : doc.removeKey(name, field); });
 }
 
 bool profile_delete_section(std::string_view path, std::string_view section)
 {
     if (path.empty())
         return false;
-    return ProfileCache::instance().modify(
-        std::string(path), [&](ProfileDocument& doc) { return doc.removeSection(section); });
+    return ProfileCache::instance().modify(std::string(path),
+                                           [&](ProfileDocument& doc) { return doc.removeSection(section); });
 }
 
 std::vector<std::string> profile_sections(std::string_view path)
@@ -103,19 +101,23 @@ DWORD copy_value(std::string_view value, LPSTR buffer, DWORD size)
 // wholeOnly, left out) and the result is size - 2.
 DWORD copy_list(const std::vector<std::string>& items, LPSTR buffer, DWORD size, bool wholeOnly)
 {
-    if (size < 2) {
+    if (size < 2)
+    {
         buffer[0] = '\0';
         return 0;
     }
     std::size_t used = 0;
-    for (const auto& item : items) {
-        if (used + item.size() + 2 <= size) {
+    for (const auto& item : items)
+    {
+        if (used + item.size() + 2 <= size)
+        {
             std::memcpy(buffer + used, item.data(), item.size());
             used += item.size();
             buffer[used++] = '\0';
             continue;
         }
-        if (!wholeOnly) {
+        if (!wholeOnly)
+        {
             std::size_t room = size - 2 - used;
             std::memcpy(buffer + used, item.data(), room);
             used += room;
@@ -143,12 +145,13 @@ std::vector<std::string> key_names(const ProfileDocument& doc, std::string_view 
 
 } // namespace
 
-extern "C" DWORD GetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR defaultValue,
-                                          LPSTR buffer, DWORD size, LPCSTR fileName)
+extern "C" DWORD GetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR buffer,
+                                          DWORD size, LPCSTR fileName)
 {
     if (!buffer || size == 0)
         return 0;
-    try {
+    try
+    {
         auto doc = platform::ProfileCache::instance().load(fileName ? fileName : "");
         if (!section)
             return copy_list(doc->sectionNames(), buffer, size, false);
@@ -161,7 +164,9 @@ extern "C" DWORD GetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR def
         while (!fallback.empty() && fallback.back() == ' ')
             fallback.remove_suffix(1);
         return copy_value(fallback, buffer, size);
-    } catch (...) {
+    }
+    catch (...)
+    {
         buffer[0] = '\0';
         return 0;
     }
@@ -171,7 +176,8 @@ extern "C" UINT GetPrivateProfileIntA(LPCSTR section, LPCSTR key, INT defaultVal
 {
     if (!section || !key || !fileName)
         return static_cast<UINT>(defaultValue);
-    try {
+    try
+    {
         auto value = platform::profile_read(fileName, section, key);
         if (!value || value->empty())
             return static_cast<UINT>(defaultValue);
@@ -185,7 +191,9 @@ extern "C" UINT GetPrivateProfileIntA(LPCSTR section, LPCSTR key, INT defaultVal
             number = (number * 10 + static_cast<unsigned>(*text - '0')) & 0xFFFFFFFFull;
         UINT result = static_cast<UINT>(number);
         return negative ? 0u - result : result;
-    } catch (...) {
+    }
+    catch (...)
+    {
         return static_cast<UINT>(defaultValue);
     }
 }
@@ -194,8 +202,10 @@ extern "C" BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR va
 {
     if (!fileName)
         return FALSE;
-    try {
-        if (!section && !key && !value) {
+    try
+    {
+        if (!section && !key && !value)
+        {
             platform::profile_flush(fileName);
             return FALSE;
         }
@@ -204,7 +214,9 @@ extern "C" BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR va
         if (!key)
             return platform::profile_delete_section(fileName, section) ? TRUE : FALSE;
         return platform::profile_write(fileName, section, key, value) ? TRUE : FALSE;
-    } catch (...) {
+    }
+    catch (...)
+    {
         return FALSE;
     }
 }
@@ -213,9 +225,12 @@ extern "C" DWORD GetPrivateProfileSectionNamesA(LPSTR buffer, DWORD size, LPCSTR
 {
     if (!buffer || size == 0)
         return 0;
-    try {
+    try
+    {
         return copy_list(platform::profile_sections(fileName ? fileName : ""), buffer, size, false);
-    } catch (...) {
+    }
+    catch (...)
+    {
         buffer[0] = '\0';
         return 0;
     }
@@ -225,8 +240,10 @@ extern "C" DWORD GetPrivateProfileSectionA(LPCSTR section, LPSTR buffer, DWORD s
 {
     if (!buffer || size == 0)
         return 0;
-    try {
-        if (!section || !fileName) {
+    try
+    {
+        if (!section || !fileName)
+        {
             copy_list({}, buffer, size, true);
             return 0;
         }
@@ -235,7 +252,9 @@ extern "C" DWORD GetPrivateProfileSectionA(LPCSTR section, LPSTR buffer, DWORD s
         for (const auto* entry : doc->entries(section))
             lines.push_back(entry->hasEquals ? entry->key + "=" + entry->value : entry->key);
         return copy_list(lines, buffer, size, true);
-    } catch (...) {
+    }
+    catch (...)
+    {
         buffer[0] = '\0';
         return 0;
     }

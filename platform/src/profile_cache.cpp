@@ -3,8 +3,8 @@
 #include "platform/paths.h"
 
 #include <cerrno>
-#include <filesystem>
 #include <fcntl.h>
+#include <filesystem>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <time.h>
@@ -31,7 +31,9 @@ ProfileCache::Stamp stamp_of(const struct stat& st)
 
 ProfileCache::Stamp stamp_path(const std::string& path)
 {
-    struct stat st {};
+    struct stat st
+    {
+    };
     if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
         return {};
     return stamp_of(st);
@@ -40,7 +42,7 @@ ProfileCache::Stamp stamp_path(const std::string& path)
 // Closes a descriptor on every path out.
 class Fd
 {
-public:
+  public:
     explicit Fd(int fd) : m_fd(fd) {}
     ~Fd()
     {
@@ -57,11 +59,16 @@ public:
         return fd;
     }
 
-private:
+  private:
     int m_fd;
 };
 
-enum class ReadResult { Ok, Missing, Failed };
+enum class ReadResult
+{
+    Ok,
+    Missing,
+    Failed
+};
 
 // Reads the whole file through one descriptor, so stamp and bytes belong together.
 ReadResult read_file(const std::string& path, std::string& bytes, ProfileCache::Stamp& stamp)
@@ -71,14 +78,17 @@ ReadResult read_file(const std::string& path, std::string& bytes, ProfileCache::
     Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (fd.get() < 0)
         return errno == ENOENT || errno == ENOTDIR ? ReadResult::Missing : ReadResult::Failed;
-    struct stat st {};
+    struct stat st
+    {
+    };
     if (::fstat(fd.get(), &st) != 0)
         return ReadResult::Failed;
     if (!S_ISREG(st.st_mode))
         return ReadResult::Failed;
     bytes.reserve(static_cast<std::size_t>(st.st_size));
     char chunk[65536];
-    for (;;) {
+    for (;;)
+    {
         ssize_t got = ::read(fd.get(), chunk, sizeof chunk);
         if (got < 0 && errno == EINTR)
             continue;
@@ -95,7 +105,8 @@ ReadResult read_file(const std::string& path, std::string& bytes, ProfileCache::
 bool write_all(int fd, const std::string& bytes)
 {
     std::size_t done = 0;
-    while (done < bytes.size()) {
+    while (done < bytes.size())
+    {
         ssize_t put = ::write(fd, bytes.data() + done, bytes.size() - done);
         if (put < 0 && errno == EINTR)
             continue;
@@ -109,7 +120,7 @@ bool write_all(int fd, const std::string& bytes)
 // Holds an exclusive flock on the lock file beside the target for its lifetime.
 class WriterLock
 {
-public:
+  public:
     explicit WriterLock(const std::string& lockPath)
         : m_fd(::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666))
     {
@@ -123,7 +134,7 @@ public:
     }
     bool locked() const { return m_locked; }
 
-private:
+  private:
     Fd m_fd;
     bool m_locked = false;
 };
@@ -148,7 +159,9 @@ ProfileCache& ProfileCache::instance()
 void ProfileCache::store(const std::string& key, const Stamp& stamp,
                          std::shared_ptr<const ProfileDocument> doc)
 {
-    struct timespec now {};
+    struct timespec now
+    {
+    };
     ::clock_gettime(CLOCK_REALTIME, &now);
     long long age = (now.tv_sec - stamp.mtimeSec) * 1000000000LL + (now.tv_nsec - stamp.mtimeNsec);
     bool racy = stamp.exists && age < kRacyWindowNs;
@@ -186,7 +199,8 @@ bool ProfileCache::modify(const std::string& rawPath, const std::function<bool(P
         return false;
     // Replacing a link would cut it: write where it points.
     std::error_code linkError;
-    if (std::filesystem::is_symlink(path, linkError)) {
+    if (std::filesystem::is_symlink(path, linkError))
+    {
         auto target = std::filesystem::weakly_canonical(path, linkError);
         if (linkError)
             return false;
@@ -207,7 +221,8 @@ bool ProfileCache::modify(const std::string& rawPath, const std::function<bool(P
         return false; // never replace a file we could not read
     ProfileDocument doc = ProfileDocument::parse(bytes);
     std::string key = cache_key(normalise_separators(rawPath));
-    if (!edit(doc)) {
+    if (!edit(doc))
+    {
         store(key, stamp, std::make_shared<const ProfileDocument>(std::move(doc)));
         return true;
     }
@@ -216,12 +231,15 @@ bool ProfileCache::modify(const std::string& rawPath, const std::function<bool(P
     Fd out(::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
     if (out.get() < 0)
         return false;
-    struct stat old {};
+    struct stat old
+    {
+    };
     if (result == ReadResult::Ok && ::stat(path.c_str(), &old) == 0)
         ::fchmod(out.get(), old.st_mode & 07777);
     bool written = write_all(out.get(), doc.serialise());
     written = ::close(out.release()) == 0 && written;
-    if (!written || ::rename(temp.c_str(), path.c_str()) != 0) {
+    if (!written || ::rename(temp.c_str(), path.c_str()) != 0)
+    {
         ::unlink(temp.c_str());
         return false;
     }

@@ -16,7 +16,7 @@ namespace platform
 // other writer, edits the latest content and replaces the file atomically.
 class ProfileCache
 {
-public:
+  public:
     static ProfileCache& instance();
 
     // The parsed file; an empty document when the file is missing or unreadable.
@@ -35,7 +35,7 @@ public:
         bool operator==(const Stamp&) const = default;
     };
 
-private:
+  private:
     struct Cached
     {
         Stamp stamp;

@@ -26,8 +26,7 @@ std::string_view trim_blanks(std::string_view text)
 
 std::string_view strip_quotes(std::string_view value)
 {
-    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
-        value.back() == value.front())
+    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
         return value.substr(1, value.size() - 2);
     return value;
 }
@@ -35,7 +34,8 @@ std::string_view strip_quotes(std::string_view value)
 ProfileDocument ProfileDocument::parse(std::string_view bytes)
 {
     ProfileDocument doc;
-    if (bytes.substr(0, 3) == "\xEF\xBB\xBF") {
+    if (bytes.substr(0, 3) == "\xEF\xBB\xBF")
+    {
         doc.m_bom = std::string(bytes.substr(0, 3));
         bytes.remove_prefix(3);
     }
@@ -44,10 +44,12 @@ ProfileDocument ProfileDocument::parse(std::string_view bytes)
         doc.m_eol = "\r\n";
 
     std::size_t start = 0;
-    while (start < bytes.size()) {
+    while (start < bytes.size())
+    {
         std::size_t stop = bytes.find('\n', start);
         std::size_t next = stop == std::string_view::npos ? bytes.size() : stop + 1;
-        std::string_view line = bytes.substr(start, (stop == std::string_view::npos ? bytes.size() : stop) - start);
+        std::string_view line =
+            bytes.substr(start, (stop == std::string_view::npos ? bytes.size() : stop) - start);
         if (!line.empty() && line.back() == '\r')
             line.remove_suffix(1);
         doc.m_lines.emplace_back(line);
@@ -60,7 +62,8 @@ ProfileDocument ProfileDocument::parse(std::string_view bytes)
 std::string ProfileDocument::serialise() const
 {
     std::string out = m_bom;
-    for (const auto& line : m_lines) {
+    for (const auto& line : m_lines)
+    {
         out += line;
         out += m_eol;
     }
@@ -71,11 +74,13 @@ void ProfileDocument::reindex()
 {
     m_sections.clear();
     m_byName.clear();
-    for (std::size_t i = 0; i < m_lines.size(); ++i) {
+    for (std::size_t i = 0; i < m_lines.size(); ++i)
+    {
         std::string_view text = trim_blanks(m_lines[i]);
         if (text.empty() || text.front() == ';')
             continue;
-        if (text.front() == '[') {
+        if (text.front() == '[')
+        {
             if (!m_sections.empty())
                 m_sections.back().end = i;
             std::string_view name = text.substr(1);
@@ -129,7 +134,8 @@ bool ProfileDocument::hasSection(std::string_view section) const
 std::vector<std::string> ProfileDocument::sectionNames() const
 {
     std::vector<std::string> names;
-    for (const Section& section : m_sections) {
+    for (const Section& section : m_sections)
+    {
         const auto& same = m_byName.at(to_lower_ascii(section.name));
         if (&m_sections[same.front()] == &section)
             names.push_back(section.name);
@@ -145,7 +151,8 @@ std::vector<const ProfileDocument::Entry*> ProfileDocument::entries(std::string_
         return out;
     std::vector<std::string> seen;
     for (std::size_t index : *indices)
-        for (const Entry& entry : m_sections[index].entries) {
+        for (const Entry& entry : m_sections[index].entries)
+        {
             if (std::find(seen.begin(), seen.end(), entry.lowerKey) != seen.end())
                 continue;
             seen.push_back(entry.lowerKey);
@@ -158,7 +165,8 @@ bool ProfileDocument::set(std::string_view section, std::string_view key, std::s
 {
     std::string sectionName(trim_blanks(section));
     std::string keyName(trim_blanks(key));
-    if (const Entry* entry = find(sectionName, keyName)) {
+    if (const Entry* entry = find(sectionName, keyName))
+    {
         std::string line = entry->key + "=" + std::string(value);
         if (m_lines[entry->line] == line)
             return false;
@@ -167,14 +175,17 @@ bool ProfileDocument::set(std::string_view section, std::string_view key, std::s
         return true;
     }
     std::string line = keyName + "=" + std::string(value);
-    if (const auto* indices = sectionsNamed(sectionName)) {
+    if (const auto* indices = sectionsNamed(sectionName))
+    {
         // After the section's last non-blank line, so blank separators stay below it.
         const Section& target = m_sections[indices->front()];
         std::size_t at = target.end;
         while (at > target.header + 1 && trim_blanks(m_lines[at - 1]).empty())
             --at;
         m_lines.insert(m_lines.begin() + static_cast<std::ptrdiff_t>(at), std::move(line));
-    } else {
+    }
+    else
+    {
         m_lines.push_back("[" + sectionName + "]");
         m_lines.push_back(std::move(line));
     }
@@ -216,7 +227,8 @@ bool ProfileDocument::removeSection(std::string_view section)
     if (!indices)
         return false;
     std::vector<std::size_t> order(indices->rbegin(), indices->rend());
-    for (std::size_t index : order) {
+    for (std::size_t index : order)
+    {
         const Section& doomed = m_sections[index];
         m_lines.erase(m_lines.begin() + static_cast<std::ptrdiff_t>(doomed.header),
                       m_lines.begin() + static_cast<std::ptrdiff_t>(doomed.end));

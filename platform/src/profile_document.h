@@ -14,7 +14,7 @@ namespace platform
 // lines it must; the section and key index is rebuilt after every change.
 class ProfileDocument
 {
-public:
+  public:
     struct Entry
     {
         std::string key;
@@ -49,7 +49,7 @@ public:
     bool addSection(std::string_view section);
     bool removeSection(std::string_view section);
 
-private:
+  private:
     void reindex();
     const std::vector<std::size_t>* sectionsNamed(std::string_view section) const;
 

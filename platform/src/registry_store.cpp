@@ -14,8 +14,8 @@ namespace platform
 namespace
 {
 
-constexpr std::array<std::string_view, 5> kRoots{"HKEY_CLASSES_ROOT", "HKEY_CURRENT_USER", "HKEY_LOCAL_MACHINE",
-                                                 "HKEY_USERS", "HKEY_CURRENT_CONFIG"};
+constexpr std::array<std::string_view, 5> kRoots{"HKEY_CLASSES_ROOT", "HKEY_CURRENT_USER",
+                                                 "HKEY_LOCAL_MACHINE", "HKEY_USERS", "HKEY_CURRENT_CONFIG"};
 constexpr std::string_view kDwordPrefix = "dword:";
 
 std::mutex g_pathMutex;
@@ -36,14 +36,15 @@ bool valid_value_name(std::string_view name)
     std::string_view trimmed = trim_blanks(name);
     if (name.empty())
         return true;
-    return trimmed == name && storable(name) && name.find('=') == std::string_view::npos && name.front() != '[' &&
-           name.front() != ';';
+    return trimmed == name && storable(name) && name.find('=') == std::string_view::npos &&
+           name.front() != '[' && name.front() != ';';
 }
 
 // "a\b" is below "a" when it starts with "a\" (without case).
 bool below(const std::string& lowerChild, const std::string& lowerParent)
 {
-    return lowerChild.size() > lowerParent.size() + 1 && lowerChild.compare(0, lowerParent.size(), lowerParent) == 0 &&
+    return lowerChild.size() > lowerParent.size() + 1 &&
+           lowerChild.compare(0, lowerParent.size(), lowerParent) == 0 &&
            lowerChild[lowerParent.size()] == '\\';
 }
 
@@ -58,9 +59,12 @@ std::filesystem::path RegistryStore::default_path()
         return explicitPath;
     const char* config = std::getenv("XDG_CONFIG_HOME");
     std::filesystem::path folder;
-    if (config && *config) {
+    if (config && *config)
+    {
         folder = config;
-    } else {
+    }
+    else
+    {
         const char* home = std::getenv("HOME");
         folder = std::filesystem::path(home && *home ? home : ".") / ".config";
     }
@@ -84,7 +88,8 @@ std::optional<std::string> RegistryStore::canonical_key(std::string_view key)
     std::string path;
     std::size_t start = 0;
     bool first = true;
-    while (start <= key.size()) {
+    while (start <= key.size())
+    {
         std::size_t stop = key.find('\\', start);
         if (stop == std::string_view::npos)
             stop = key.size();
@@ -92,7 +97,8 @@ std::optional<std::string> RegistryStore::canonical_key(std::string_view key)
         start = stop + 1;
         if (part.empty())
             continue;
-        if (first) {
+        if (first)
+        {
             std::string upper(part);
             for (char& c : upper)
                 if (c >= 'a' && c <= 'z')
@@ -133,7 +139,8 @@ bool RegistryStore::keyExists(std::string_view key) const
     if (!canonical)
         return false;
     std::string lower = to_lower_ascii(*canonical);
-    for (const auto& section : ProfileCache::instance().load(m_file.string())->sectionNames()) {
+    for (const auto& section : ProfileCache::instance().load(m_file.string())->sectionNames())
+    {
         std::string lowerSection = to_lower_ascii(section);
         if (lowerSection == lower || below(lowerSection, lower))
             return true;
@@ -148,8 +155,8 @@ bool RegistryStore::deleteKey(std::string_view key)
         return false;
     if (!keyExists(*canonical) || !subkeys(*canonical).empty())
         return false;
-    return ProfileCache::instance().modify(m_file.string(),
-                                           [&](ProfileDocument& doc) { return doc.removeSection(*canonical); });
+    return ProfileCache::instance().modify(m_file.string(), [&](ProfileDocument& doc)
+                                           { return doc.removeSection(*canonical); });
 }
 
 std::vector<std::string> RegistryStore::subkeys(std::string_view key) const
@@ -160,7 +167,8 @@ std::vector<std::string> RegistryStore::subkeys(std::string_view key) const
         return names;
     std::string lower = to_lower_ascii(*canonical);
     std::vector<std::string> seen;
-    for (const auto& section : ProfileCache::instance().load(m_file.string())->sectionNames()) {
+    for (const auto& section : ProfileCache::instance().load(m_file.string())->sectionNames())
+    {
         auto sectionKey = canonical_key(section);
         if (!sectionKey)
             continue;
@@ -209,8 +217,8 @@ bool RegistryStore::storeValue(std::string_view key, std::string_view name, cons
     std::error_code ec;
     std::filesystem::create_directories(m_file.parent_path(), ec);
     std::string field = value_key(name);
-    return ProfileCache::instance().modify(
-        m_file.string(), [&](ProfileDocument& doc) { return doc.set(*canonical, field, text); });
+    return ProfileCache::instance().modify(m_file.string(), [&](ProfileDocument& doc)
+                                           { return doc.set(*canonical, field, text); });
 }
 
 bool RegistryStore::setString(std::string_view key, std::string_view name, std::string_view value)
@@ -230,7 +238,8 @@ bool RegistryStore::setDword(std::string_view key, std::string_view name, DWORD 
     return storeValue(key, name, std::string(kDwordPrefix) + text);
 }
 
-std::optional<RegistryStore::ValueType> RegistryStore::valueType(std::string_view key, std::string_view name) const
+std::optional<RegistryStore::ValueType> RegistryStore::valueType(std::string_view key,
+                                                                 std::string_view name) const
 {
     auto raw = rawValue(key, name);
     if (!raw)
@@ -254,7 +263,8 @@ std::optional<DWORD> RegistryStore::getDword(std::string_view key, std::string_v
     if (!raw || raw->rfind(kDwordPrefix, 0) != 0)
         return std::nullopt;
     std::string digits = raw->substr(kDwordPrefix.size());
-    if (digits.empty() || digits.size() > 8 || digits.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
+    if (digits.empty() || digits.size() > 8 ||
+        digits.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
         return std::nullopt;
     return static_cast<DWORD>(std::strtoul(digits.c_str(), nullptr, 16));
 }
@@ -265,8 +275,8 @@ bool RegistryStore::deleteValue(std::string_view key, std::string_view name)
     if (!canonical || !valid_value_name(name) || !rawValue(*canonical, name))
         return false;
     std::string field = value_key(name);
-    return ProfileCache::instance().modify(m_file.string(),
-                                           [&](ProfileDocument& doc) { return doc.removeKey(*canonical, field); });
+    return ProfileCache::instance().modify(m_file.string(), [&](ProfileDocument& doc)
+                                           { return doc.removeKey(*canonical, field); });
 }
 
 } // namespace platform
@@ -279,7 +289,7 @@ using platform::RegistryStore;
 // Opened keys by handle; the predefined roots are always open.
 class KeyTable
 {
-public:
+  public:
     static KeyTable& instance()
     {
         static KeyTable table;
@@ -289,7 +299,8 @@ public:
     std::optional<std::string> path(HKEY key)
     {
         auto value = reinterpret_cast<std::uintptr_t>(key);
-        switch (value) {
+        switch (value)
+        {
         case 0x80000000:
             return "HKEY_CLASSES_ROOT";
         case 0x80000001:
@@ -324,7 +335,7 @@ public:
         return m_keys.erase(reinterpret_cast<std::uintptr_t>(key)) != 0;
     }
 
-private:
+  private:
     std::mutex m_mutex;
     std::uintptr_t m_next = 0x30000;
     std::unordered_map<std::uintptr_t, std::string> m_keys;
@@ -355,13 +366,14 @@ LONG copy_data(const void* bytes, DWORD size, LPBYTE data, LPDWORD dataSize)
     return ERROR_SUCCESS;
 }
 
-LONG query(const RegistryStore& store, const std::string& key, const std::string& name, LPDWORD type, LPBYTE data,
-           LPDWORD dataSize)
+LONG query(const RegistryStore& store, const std::string& key, const std::string& name, LPDWORD type,
+           LPBYTE data, LPDWORD dataSize)
 {
     auto kind = store.valueType(key, name);
     if (!kind)
         return ERROR_FILE_NOT_FOUND;
-    if (*kind == RegistryStore::ValueType::Dword) {
+    if (*kind == RegistryStore::ValueType::Dword)
+    {
         auto value = store.getDword(key, name);
         if (!value)
             return ERROR_FILE_NOT_FOUND;
@@ -380,7 +392,8 @@ LONG copy_name(const std::string& name, LPSTR buffer, LPDWORD size)
 {
     if (!buffer || !size)
         return ERROR_INVALID_PARAMETER;
-    if (*size < name.size() + 1) {
+    if (*size < name.size() + 1)
+    {
         *size = static_cast<DWORD>(name.size() + 1);
         return ERROR_MORE_DATA;
     }
@@ -395,7 +408,8 @@ extern "C" LONG RegOpenKeyExA(HKEY key, LPCSTR subKey, DWORD, REGSAM, PHKEY resu
 {
     if (!result)
         return ERROR_INVALID_PARAMETER;
-    try {
+    try
+    {
         *result = nullptr;
         if (!KeyTable::instance().path(key))
             return ERROR_INVALID_HANDLE;
@@ -404,7 +418,9 @@ extern "C" LONG RegOpenKeyExA(HKEY key, LPCSTR subKey, DWORD, REGSAM, PHKEY resu
             return ERROR_FILE_NOT_FOUND;
         *result = KeyTable::instance().open(*path);
         return ERROR_SUCCESS;
-    } catch (...) {
+    }
+    catch (...)
+    {
         return ERROR_INVALID_PARAMETER;
     }
 }
@@ -414,7 +430,8 @@ extern "C" LONG RegCreateKeyExA(HKEY key, LPCSTR subKey, DWORD, LPSTR, DWORD, RE
 {
     if (!result)
         return ERROR_INVALID_PARAMETER;
-    try {
+    try
+    {
         *result = nullptr;
         if (!KeyTable::instance().path(key))
             return ERROR_INVALID_HANDLE;
@@ -429,69 +446,89 @@ extern "C" LONG RegCreateKeyExA(HKEY key, LPCSTR subKey, DWORD, LPSTR, DWORD, RE
             *disposition = existed ? REG_OPENED_EXISTING_KEY : REG_CREATED_NEW_KEY;
         *result = KeyTable::instance().open(*path);
         return ERROR_SUCCESS;
-    } catch (...) {
+    }
+    catch (...)
+    {
         return ERROR_INVALID_PARAMETER;
     }
 }
 
 extern "C" LONG RegCloseKey(HKEY key)
 {
-    try {
+    try
+    {
         if (KeyTable::instance().close(key))
             return ERROR_SUCCESS;
         return KeyTable::instance().path(key) ? ERROR_SUCCESS : ERROR_INVALID_HANDLE;
-    } catch (...) {
+    }
+    catch (...)
+    {
         return ERROR_INVALID_HANDLE;
     }
 }
 
 extern "C" LONG RegQueryValueExA(HKEY key, LPCSTR name, LPDWORD, LPDWORD type, LPBYTE data, LPDWORD dataSize)
 {
-    try {
+    try
+    {
         auto path = KeyTable::instance().path(key);
         if (!path)
             return ERROR_INVALID_HANDLE;
         return query(RegistryStore::current(), *path, name ? name : "", type, data, dataSize);
-    } catch (...) {
+    }
+    catch (...)
+    {
         return ERROR_INVALID_PARAMETER;
     }
 }
 
 extern "C" LONG RegSetValueExA(HKEY key, LPCSTR name, DWORD, DWORD type, const BYTE* data, DWORD dataSize)
 {
-    try {
+    try
+    {
         auto path = KeyTable::instance().path(key);
         if (!path)
             return ERROR_INVALID_HANDLE;
         RegistryStore store = RegistryStore::current();
         bool stored = false;
-        if (type == REG_SZ) {
+        if (type == REG_SZ)
+        {
             const char* text = reinterpret_cast<const char*>(data);
             std::string value = text ? std::string(text, strnlen(text, dataSize)) : std::string();
             stored = store.setString(*path, name ? name : "", value);
-        } else if (type == REG_DWORD) {
+        }
+        else if (type == REG_DWORD)
+        {
             if (!data || dataSize != sizeof(DWORD))
                 return ERROR_INVALID_PARAMETER;
             DWORD value = 0;
             std::memcpy(&value, data, sizeof value);
             stored = store.setDword(*path, name ? name : "", value);
-        } else {
+        }
+        else
+        {
             return ERROR_INVALID_PARAMETER;
         }
         return stored ? ERROR_SUCCESS : ERROR_ACCESS_DENIED;
-    } catch (...) {
+    }
+    catch (...)
+    {
         return ERROR_INVALID_PARAMETER;
     }
 }
 
 extern "C" LONG RegDeleteValueA(HKEY key, LPCSTR name)
 {
-    try {
+    try
+    {
         auto path = KeyTable::instance().path(key);
         if (!path)
             return ERROR_INVALID_HANDLE;
-        return RegistryStore::current().deleteValue(*path, name ? name : "") ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND;
-    } catch (...) {
+        return RegistryStore::current().deleteValue(*path, name ? name : "") ? ERROR_SUCCESS
+                                                                             : ERROR_FILE_NOT_FOUND;
+    }
+    catch (...)
+    {
         return ERROR_INVALID_PARAMETER;
     }
 }
@@ -500,7 +537,8 @@ extern "C" LONG RegDeleteKeyA(HKEY key, LPCSTR subKey)
 {
     if (!subKey || !*subKey)
         return ERROR_INVALID_PARAMETER;
-    try {
+    try
+    {
         if (!KeyTable::instance().path(key))
             return ERROR_INVALID_HANDLE;
         auto path = sub_path(key, subKey);
@@ -508,14 +546,18 @@ extern "C" LONG RegDeleteKeyA(HKEY key, LPCSTR subKey)
         if (!path || !store.keyExists(*path))
             return ERROR_FILE_NOT_FOUND;
         return store.deleteKey(*path) ? ERROR_SUCCESS : ERROR_ACCESS_DENIED;
-    } catch (...) {
+    }
+    catch (...)
+    {
         return ERROR_INVALID_PARAMETER;
     }
 }
 
-extern "C" LONG RegEnumKeyExA(HKEY key, DWORD index, LPSTR name, LPDWORD nameSize, LPDWORD, LPSTR, LPDWORD, void*)
+extern "C" LONG RegEnumKeyExA(HKEY key, DWORD index, LPSTR name, LPDWORD nameSize, LPDWORD, LPSTR, LPDWORD,
+                              void*)
 {
-    try {
+    try
+    {
         auto path = KeyTable::instance().path(key);
         if (!path)
             return ERROR_INVALID_HANDLE;
@@ -523,7 +565,9 @@ extern "C" LONG RegEnumKeyExA(HKEY key, DWORD index, LPSTR name, LPDWORD nameSiz
         if (index >= names.size())
             return ERROR_NO_MORE_ITEMS;
         return copy_name(names[index], name, nameSize);
-    } catch (...) {
+    }
+    catch (...)
+    {
         return ERROR_INVALID_PARAMETER;
     }
 }
@@ -531,7 +575,8 @@ extern "C" LONG RegEnumKeyExA(HKEY key, DWORD index, LPSTR name, LPDWORD nameSiz
 extern "C" LONG RegEnumValueA(HKEY key, DWORD index, LPSTR name, LPDWORD nameSize, LPDWORD, LPDWORD type,
                               LPBYTE data, LPDWORD dataSize)
 {
-    try {
+    try
+    {
         auto path = KeyTable::instance().path(key);
         if (!path)
             return ERROR_INVALID_HANDLE;
@@ -545,7 +590,9 @@ extern "C" LONG RegEnumValueA(HKEY key, DWORD index, LPSTR name, LPDWORD nameSiz
         if (!type && !data && !dataSize)
             return ERROR_SUCCESS;
         return query(store, *path, names[index], type, data, dataSize);
-    } catch (...) {
+    }
+    catch (...)
+    {
         return ERROR_INVALID_PARAMETER;
     }
 }

@@ -14,7 +14,8 @@ namespace platform
 
 std::optional<int> nice_for_priority(int priority)
 {
-    switch (priority) {
+    switch (priority)
+    {
     case THREAD_PRIORITY_IDLE:
         return 19;
     case THREAD_PRIORITY_LOWEST:
@@ -52,11 +53,13 @@ void ThreadState::started(pid_t tid)
 
 void ThreadState::finish(DWORD exitCode, const std::function<void()>& alsoUnderLock)
 {
-    change([&] {
-        m_exitCode = exitCode;
-        m_finished = true;
-        alsoUnderLock();
-    });
+    change(
+        [&]
+        {
+            m_exitCode = exitCode;
+            m_finished = true;
+            alsoUnderLock();
+        });
     std::lock_guard lock(m_mutex);
     m_tid = 0;
 }
@@ -93,10 +96,12 @@ bool ThreadState::finished() const
 std::optional<DWORD> ThreadState::exitCode() const
 {
     std::optional<DWORD> code;
-    change([&] {
-        if (m_finished)
-            code = m_exitCode;
-    });
+    change(
+        [&]
+        {
+            if (m_finished)
+                code = m_exitCode;
+        });
     return code;
 }
 
@@ -106,9 +111,12 @@ void run_thread(std::shared_ptr<ThreadState> state, const std::function<DWORD()>
     registered.wait(); // the clock knows this thread before it can sleep or end
     state->started(::gettid());
     DWORD code = 0xFFFFFFFF;
-    try {
+    try
+    {
         code = body();
-    } catch (...) {
+    }
+    catch (...)
+    {
     }
     // Leaving the clock together with the end signal: no waiter times out in
     // between, and none sees the end before the clock is done with this thread.
@@ -121,7 +129,8 @@ Thread::Thread(std::function<DWORD()> body, int priority) : m_state(std::make_sh
     m_state->setPriority(priority);
     Clock& clock = current_clock();
     std::promise<void> registered;
-    m_thread = std::thread(run_thread, m_state, std::move(body), std::ref(clock), registered.get_future().share());
+    m_thread =
+        std::thread(run_thread, m_state, std::move(body), std::ref(clock), registered.get_future().share());
     clock.registerThread(m_thread.get_id());
     registered.set_value();
 }
@@ -135,7 +144,8 @@ Thread::Thread(Thread&& other) noexcept = default;
 
 Thread& Thread::operator=(Thread&& other) noexcept
 {
-    if (this != &other) {
+    if (this != &other)
+    {
         join();
         m_state = std::move(other.m_state);
         m_thread = std::move(other.m_thread);
@@ -147,7 +157,8 @@ void Thread::join()
 {
     if (!m_thread.joinable())
         return;
-    if (m_thread.get_id() == std::this_thread::get_id()) {
+    if (m_thread.get_id() == std::this_thread::get_id())
+    {
         m_thread.detach(); // a thread cannot join itself
         return;
     }
@@ -199,27 +210,32 @@ DWORD thread_id_of(std::thread::id id)
 
 } // namespace
 
-extern "C" HANDLE CreateThread(void*, std::size_t, LPTHREAD_START_ROUTINE start, LPVOID parameter, DWORD flags,
-                               DWORD* threadId)
+extern "C" HANDLE CreateThread(void*, std::size_t, LPTHREAD_START_ROUTINE start, LPVOID parameter,
+                               DWORD flags, DWORD* threadId)
 {
-    if (!start || (flags & CREATE_SUSPENDED)) {
+    if (!start || (flags & CREATE_SUSPENDED))
+    {
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
-    try {
+    try
+    {
         auto state = std::make_shared<ThreadState>();
         HANDLE handle = register_handle(state);
         Clock& clock = current_clock();
         std::promise<void> registered;
-        std::thread thread(run_thread, state, [start, parameter] { return start(parameter); }, std::ref(clock),
-                           registered.get_future().share());
+        std::thread thread(
+            run_thread, state, [start, parameter] { return start(parameter); }, std::ref(clock),
+            registered.get_future().share());
         clock.registerThread(thread.get_id());
         if (threadId)
             *threadId = thread_id_of(thread.get_id());
         registered.set_value();
         thread.detach();
         return handle;
-    } catch (...) {
+    }
+    catch (...)
+    {
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
@@ -228,7 +244,8 @@ extern "C" HANDLE CreateThread(void*, std::size_t, LPTHREAD_START_ROUTINE start,
 extern "C" BOOL SetThreadPriority(HANDLE thread, int priority)
 {
     auto state = std::dynamic_pointer_cast<ThreadState>(object_of(thread));
-    if (!state) {
+    if (!state)
+    {
         SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
     }
@@ -244,7 +261,8 @@ extern "C" int GetThreadPriority(HANDLE thread)
 extern "C" BOOL GetExitCodeThread(HANDLE thread, DWORD* exitCode)
 {
     auto state = std::dynamic_pointer_cast<ThreadState>(object_of(thread));
-    if (!state || !exitCode) {
+    if (!state || !exitCode)
+    {
         SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
     }

@@ -12,7 +12,7 @@ namespace platform
 // What a thread's owner and its handle share: the end signal, exit code and priority.
 class ThreadState : public Waitable
 {
-public:
+  public:
     void started(pid_t tid);
     void finish(DWORD exitCode, const std::function<void()>& alsoUnderLock);
     bool setPriority(int priority);
@@ -21,10 +21,10 @@ public:
     bool finished() const;
     std::optional<DWORD> exitCode() const;
 
-protected:
+  protected:
     bool signaled() const override { return m_finished; }
 
-private:
+  private:
     void apply();
 
     mutable std::mutex m_mutex;

@@ -74,9 +74,12 @@ void VirtualClock::unregisterThread(std::thread::id thread)
 void VirtualClock::markBlocked(bool blocked)
 {
     auto id = std::this_thread::get_id();
-    if (blocked) {
+    if (blocked)
+    {
         ++m_blocked[id];
-    } else {
+    }
+    else
+    {
         auto it = m_blocked.find(id);
         if (it != m_blocked.end() && --it->second == 0)
             m_blocked.erase(it);
@@ -120,9 +123,11 @@ void VirtualClock::tryAdvance()
         return;
     bool allBlocked = std::all_of(m_registered.begin(), m_registered.end(),
                                   [&](const auto& entry) { return m_blocked.count(entry.first) != 0; });
-    if (!allBlocked) {
+    if (!allBlocked)
+    {
         auto realNow = std::chrono::steady_clock::now();
-        if (!m_stallSince) {
+        if (!m_stallSince)
+        {
             m_stallSince = realNow;
             return;
         }
@@ -137,7 +142,8 @@ void VirtualClock::tryAdvance()
 
 void VirtualClock::sleep(std::chrono::milliseconds duration)
 {
-    if (duration.count() <= 0) {
+    if (duration.count() <= 0)
+    {
         std::this_thread::yield();
         return;
     }
@@ -167,7 +173,8 @@ bool VirtualClock::waitFor(std::unique_lock<std::mutex>& lock, std::condition_va
     } end{*this, waiter};
 
     // The condition is checked before any jump, so a satisfied waiter never pushes time on.
-    for (;;) {
+    for (;;)
+    {
         if (ready())
             return true;
         if (m_now.load() >= deadline)

@@ -37,13 +37,15 @@ void Waitable::unlockAndNotify()
 }
 
 std::optional<std::size_t> wait_for(std::span<Waitable* const> objects, bool waitAll,
-                                     std::chrono::milliseconds timeout)
+                                    std::chrono::milliseconds timeout)
 {
     if (objects.empty() || std::find(objects.begin(), objects.end(), nullptr) != objects.end())
         return std::nullopt;
     std::optional<std::size_t> result;
-    auto ready = [&] {
-        if (waitAll) {
+    auto ready = [&]
+    {
+        if (waitAll)
+        {
             for (Waitable* object : objects)
                 if (!object->signaled())
                     return false;
@@ -53,7 +55,8 @@ std::optional<std::size_t> wait_for(std::span<Waitable* const> objects, bool wai
             return true;
         }
         for (std::size_t i = 0; i < objects.size(); ++i)
-            if (objects[i]->signaled()) {
+            if (objects[i]->signaled())
+            {
                 objects[i]->acquire();
                 result = i;
                 return true;

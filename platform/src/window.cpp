@@ -7,7 +7,6 @@
 #include <mutex>
 #include <unordered_map>
 
-
 namespace platform
 {
 
@@ -24,7 +23,8 @@ struct WindowRegistry::Queue
     // Index of the first message in the filter range, or -1.
     long firstMatch(UINT first, UINT last) const
     {
-        for (std::size_t i = 0; i < messages.size(); ++i) {
+        for (std::size_t i = 0; i < messages.size(); ++i)
+        {
             UINT id = messages[i].message;
             if ((first == 0 && last == 0) || (id >= first && id <= last))
                 return static_cast<long>(i);
@@ -133,12 +133,14 @@ std::optional<MSG> WindowRegistry::get(HWND window, std::chrono::milliseconds ti
         return std::nullopt;
     std::unique_lock lock(queue->mutex);
     long index = -1;
-    current_clock().waitFor(lock, queue->arrived, timeout, [&] {
-        if (queue->destroyed)
-            return true;
-        index = queue->firstMatch(first, last);
-        return index >= 0;
-    });
+    current_clock().waitFor(lock, queue->arrived, timeout,
+                            [&]
+                            {
+                                if (queue->destroyed)
+                                    return true;
+                                index = queue->firstMatch(first, last);
+                                return index >= 0;
+                            });
     if (queue->destroyed || index < 0)
         return std::nullopt;
     return queue->take(index, true);
@@ -178,7 +180,8 @@ bool WindowRegistry::setPostHook(HWND window, PostHook hook)
 int run_message_loop(HWND window, const std::function<void(const MSG&)>& handler)
 {
     auto& registry = WindowRegistry::instance();
-    for (;;) {
+    for (;;)
+    {
         auto message = registry.get(window, Clock::kForever);
         if (!message)
             return -1;
@@ -195,18 +198,24 @@ using platform::WindowRegistry;
 
 extern "C" BOOL IsWindow(HWND window)
 {
-    try {
+    try
+    {
         return WindowRegistry::instance().isWindow(window) ? TRUE : FALSE;
-    } catch (...) {
+    }
+    catch (...)
+    {
         return FALSE;
     }
 }
 
 extern "C" BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    try {
+    try
+    {
         return WindowRegistry::instance().post(window, message, wParam, lParam) ? TRUE : FALSE;
-    } catch (...) {
+    }
+    catch (...)
+    {
         return FALSE;
     }
 }
@@ -215,13 +224,16 @@ extern "C" BOOL GetMessageA(MSG* message, HWND window, UINT first, UINT last)
 {
     if (!message)
         return -1;
-    try {
+    try
+    {
         auto got = WindowRegistry::instance().get(window, platform::Clock::kForever, first, last);
         if (!got)
             return -1;
         *message = *got;
         return got->message == WM_QUIT ? 0 : 1;
-    } catch (...) {
+    }
+    catch (...)
+    {
         return -1;
     }
 }
@@ -230,13 +242,16 @@ extern "C" BOOL PeekMessageA(MSG* message, HWND window, UINT first, UINT last, U
 {
     if (!message)
         return FALSE;
-    try {
+    try
+    {
         auto got = WindowRegistry::instance().peek(window, (removeFlags & PM_REMOVE) != 0, first, last);
         if (!got)
             return FALSE;
         *message = *got;
         return TRUE;
-    } catch (...) {
+    }
+    catch (...)
+    {
         return FALSE;
     }
 }

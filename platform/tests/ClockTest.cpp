@@ -71,11 +71,13 @@ TEST(VirtualClockTest, WaiterWakesWhenWorkerSignalsAfterItsSleep)
     platform::ScopedClock installed(clock);
     platform::Event event(true, false);
     std::uint64_t before = clock.nowMs();
-    platform::Thread worker([&] {
-        Sleep(30000);
-        event.set();
-        return DWORD{0};
-    });
+    platform::Thread worker(
+        [&]
+        {
+            Sleep(30000);
+            event.set();
+            return DWORD{0};
+        });
     EXPECT_TRUE(event.wait(60000ms));
     EXPECT_EQ(clock.nowMs() - before, 30000u);
 }
@@ -85,11 +87,13 @@ TEST(VirtualClockTest, TimeStandsStillWhileRegisteredThreadWorks)
     VirtualClock clock;
     platform::ScopedClock installed(clock);
     platform::Event event(true, false);
-    platform::Thread worker([&] {
-        std::this_thread::sleep_for(50ms); // real work, not a clock wait
-        event.set();
-        return DWORD{0};
-    });
+    platform::Thread worker(
+        [&]
+        {
+            std::this_thread::sleep_for(50ms); // real work, not a clock wait
+            event.set();
+            return DWORD{0};
+        });
     EXPECT_TRUE(event.wait(10ms)) << "a 10 ms virtual time-out must not pass while the worker runs";
 }
 
@@ -100,11 +104,13 @@ TEST(VirtualClockTest, ThreadBlockedOutsideClockOnlyDelaysTime)
     std::mutex mutex;
     std::condition_variable raw;
     bool release = false;
-    platform::Thread stuck([&] {
-        std::unique_lock lock(mutex);
-        raw.wait(lock, [&] { return release; });
-        return DWORD{0};
-    });
+    platform::Thread stuck(
+        [&]
+        {
+            std::unique_lock lock(mutex);
+            raw.wait(lock, [&] { return release; });
+            return DWORD{0};
+        });
     Sleep(1000);
     EXPECT_EQ(clock.nowMs(), 1000u);
     {

@@ -20,7 +20,8 @@ TEST_P(LibraryNameTest, MapsWindowsNames)
 {
     const auto& c = GetParam();
     auto file = platform::DynamicLibrary::file_name_for(c.given);
-    if (!c.file) {
+    if (!c.file)
+    {
         EXPECT_FALSE(file.has_value());
         return;
     }

@@ -56,7 +56,7 @@ TEST(MemorySurfaceTest, NegativeDestinationWidthMirrors)
 
 TEST(MemorySurfaceTest, PalettePictureUsesItsPaletteAndReadsBack)
 {
-    std::array<BYTE, 8> palette{0, 0, 0, 0, 255, 0, 0, 0}; // black, blue
+    std::array<BYTE, 8> palette{0, 0, 0, 0, 255, 0, 0, 0};  // black, blue
     std::array<BYTE, 8> bits{0x80, 0, 0, 0, 0x40, 0, 0, 0}; // bottom row: pixel 0 blue; top row: pixel 1 blue
     DibImage image{2, 2, 1, palette.data(), 2, bits.data(), bits.size()};
     MemorySurface surface(2, 2);
@@ -90,11 +90,12 @@ TEST_P(MemorySurfaceInvalidTest, RefusesWithoutReadingPastTheBits)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, MemorySurfaceInvalidTest,
-    ::testing::Values(InvalidImageCase{"TooFewBits", DibImage{8, 8, 24, nullptr, 0, g_bytes.data(), g_bytes.size()}},
-                      InvalidImageCase{"NoPalette", DibImage{2, 2, 8, nullptr, 0, g_bytes.data(), g_bytes.size()}},
-                      InvalidImageCase{"OddDepth", DibImage{2, 2, 16, nullptr, 0, g_bytes.data(), g_bytes.size()}},
-                      InvalidImageCase{"NoBits", DibImage{2, 2, 24, nullptr, 0, nullptr, 0}},
-                      InvalidImageCase{"ZeroHeight", DibImage{2, 0, 24, nullptr, 0, g_bytes.data(), g_bytes.size()}}),
+    ::testing::Values(
+        InvalidImageCase{"TooFewBits", DibImage{8, 8, 24, nullptr, 0, g_bytes.data(), g_bytes.size()}},
+        InvalidImageCase{"NoPalette", DibImage{2, 2, 8, nullptr, 0, g_bytes.data(), g_bytes.size()}},
+        InvalidImageCase{"OddDepth", DibImage{2, 2, 16, nullptr, 0, g_bytes.data(), g_bytes.size()}},
+        InvalidImageCase{"NoBits", DibImage{2, 2, 24, nullptr, 0, nullptr, 0}},
+        InvalidImageCase{"ZeroHeight", DibImage{2, 0, 24, nullptr, 0, g_bytes.data(), g_bytes.size()}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MemorySurfaceTest, ShapesStayInsideAndExcludeFarEdges)
@@ -173,7 +174,8 @@ TEST_P(MemorySurfaceBlitTest, CombinesWithRasterOperation)
 INSTANTIATE_TEST_SUITE_P(Cases, MemorySurfaceBlitTest,
                          ::testing::Values(BlitCase{"Copy", SRCCOPY, kRed, kBlue, kRed},
                                            BlitCase{"Paint", SRCPAINT, kRed, kBlue, RGB(255, 0, 255)},
-                                           BlitCase{"And", SRCAND, RGB(255, 255, 0), RGB(0, 255, 255), kGreen},
+                                           BlitCase{"And", SRCAND, RGB(255, 255, 0), RGB(0, 255, 255),
+                                                    kGreen},
                                            BlitCase{"Invert", SRCINVERT, kWhite, kRed, RGB(0, 255, 255)},
                                            BlitCase{"NotCopy", NOTSRCCOPY, kRed, kBlue, RGB(0, 255, 255)},
                                            BlitCase{"Black", BLACKNESS, kRed, kBlue, kBlack}),

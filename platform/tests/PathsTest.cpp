@@ -26,7 +26,8 @@ TEST_P(JoinPathTest, JoinsWithOneSlash)
 
 INSTANTIATE_TEST_SUITE_P(Cases, JoinPathTest,
                          ::testing::Values(JoinCase{"a", "b", "a/b"}, JoinCase{"a/", "b", "a/b"},
-                                           JoinCase{"a", "/b", "a/b"}, JoinCase{".\\Tq4400\\", "x.ini", "./Tq4400/x.ini"},
+                                           JoinCase{"a", "/b", "a/b"},
+                                           JoinCase{".\\Tq4400\\", "x.ini", "./Tq4400/x.ini"},
                                            JoinCase{"", "b", "b"}, JoinCase{"a", "", "a"},
                                            JoinCase{"/", "etc", "/etc"},
                                            JoinCase{"Constantes", "Aps\\fr.txt", "Constantes/Aps/fr.txt"}));

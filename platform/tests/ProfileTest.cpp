@@ -12,26 +12,25 @@
 namespace
 {
 
-const char* const kSample =
-    "; settings of the sample\r\n"
-    "orphan=1\r\n"
-    "[General]\r\n"
-    "Name = Scanner  \r\n"
-    "Quoted=\"  padded  \"\r\n"
-    "Single='x'\r\n"
-    "Mismatch=\"abc'\r\n"
-    "Empty=\r\n"
-    "NoEquals\r\n"
-    "Dup=first\r\n"
-    "Dup=second\r\n"
-    "\r\n"
-    "[ Spaced ]\r\n"
-    " Key With Space = v\r\n"
-    "[general]\r\n"
-    "Late=yes\r\n"
-    "Dup=third\r\n"
-    "[Other]\r\n"
-    "Name=other\r\n";
+const char* const kSample = "; settings of the sample\r\n"
+                            "orphan=1\r\n"
+                            "[General]\r\n"
+                            "Name = Scanner  \r\n"
+                            "Quoted=\"  padded  \"\r\n"
+                            "Single='x'\r\n"
+                            "Mismatch=\"abc'\r\n"
+                            "Empty=\r\n"
+                            "NoEquals\r\n"
+                            "Dup=first\r\n"
+                            "Dup=second\r\n"
+                            "\r\n"
+                            "[ Spaced ]\r\n"
+                            " Key With Space = v\r\n"
+                            "[general]\r\n"
+                            "Late=yes\r\n"
+                            "Dup=third\r\n"
+                            "[Other]\r\n"
+                            "Name=other\r\n";
 
 struct ReadCase
 {
@@ -43,7 +42,7 @@ struct ReadCase
 
 class ProfileReadTest : public ::testing::TestWithParam<ReadCase>
 {
-protected:
+  protected:
     TempFolder folder;
     std::string path = folder.write("sample.ini", kSample);
 };
@@ -52,7 +51,8 @@ TEST_P(ProfileReadTest, ReadsLikeWin32)
 {
     const auto& c = GetParam();
     auto value = platform::profile_read(path, c.section, c.key);
-    if (!c.expected) {
+    if (!c.expected)
+    {
         EXPECT_FALSE(value.has_value());
         return;
     }
@@ -99,7 +99,8 @@ TEST(ProfileListingTest, ListsSectionsKeysAndPairsInFileOrder)
     std::string path = folder.write("sample.ini", kSample);
     EXPECT_EQ(platform::profile_sections(path), (std::vector<std::string>{"General", "Spaced", "Other"}));
     EXPECT_EQ(platform::profile_keys(path, "GENERAL"),
-              (std::vector<std::string>{"Name", "Quoted", "Single", "Mismatch", "Empty", "NoEquals", "Dup", "Late"}));
+              (std::vector<std::string>{"Name", "Quoted", "Single", "Mismatch", "Empty", "NoEquals", "Dup",
+                                        "Late"}));
     auto pairs = platform::profile_section(path, "general");
     ASSERT_EQ(pairs.size(), 8u);
     EXPECT_EQ(pairs[1], (std::pair<std::string, std::string>{"Quoted", "  padded  "}));
@@ -123,7 +124,7 @@ struct BufferCase
 
 class ProfileBufferTest : public ::testing::TestWithParam<BufferCase>
 {
-protected:
+  protected:
     TempFolder folder;
     std::string path = folder.write("sample.ini", kSample);
 };
@@ -186,7 +187,8 @@ TEST_P(ProfileIntTest, ReadsLeadingDecimal)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ProfileIntTest,
-                         ::testing::Values(IntCase{"Plain", "42", 5, 42u}, IntCase{"TrailingText", "12ab", 5, 12u},
+                         ::testing::Values(IntCase{"Plain", "42", 5, 42u},
+                                           IntCase{"TrailingText", "12ab", 5, 12u},
                                            IntCase{"NoDigits", "abc", 5, 0u}, IntCase{"Empty", "", 5, 5u},
                                            IntCase{"Missing", nullptr, 5, 5u},
                                            IntCase{"Negative", "-3", 5, static_cast<UINT>(-3)},
@@ -207,7 +209,8 @@ TEST(ProfileWriteTest, CreatesFileAndSection)
 TEST(ProfileWriteTest, ReplacesInPlaceKeepingCommentsSpellingAndLineEnds)
 {
     TempFolder folder;
-    std::string path = folder.write("w.ini", "; keep\r\n[Main]\r\nKEY = old ; x\r\nB=1\r\n\r\n[Tail]\r\nz=9\r\n");
+    std::string path =
+        folder.write("w.ini", "; keep\r\n[Main]\r\nKEY = old ; x\r\nB=1\r\n\r\n[Tail]\r\nz=9\r\n");
     EXPECT_TRUE(platform::profile_write(path, "main", "key", "new"));
     EXPECT_TRUE(platform::profile_write(path, "MAIN", "C", "3"));
     EXPECT_EQ(TempFolder::read(path), "; keep\r\n[Main]\r\nKEY=new\r\nB=1\r\nC=3\r\n\r\n[Tail]\r\nz=9\r\n");
@@ -319,7 +322,9 @@ TEST(ProfileCacheTest, SeesOutsideChangesOfTheSameSize)
     TempFolder folder;
     std::string path = folder.write("c.ini", "[A]\nk=aaa\n");
     EXPECT_EQ(platform::profile_read(path, "A", "k"), "aaa");
-    { std::ofstream(path, std::ios::binary | std::ios::in | std::ios::out) << "[A]\nk=bbb\n"; }
+    {
+        std::ofstream(path, std::ios::binary | std::ios::in | std::ios::out) << "[A]\nk=bbb\n";
+    }
     EXPECT_EQ(platform::profile_read(path, "A", "k"), "bbb");
     folder.write("c.ini", "[A]\nk=longer\n");
     EXPECT_EQ(platform::profile_read(path, "A", "k"), "longer");
@@ -340,7 +345,8 @@ constexpr int kWritesPerWriter = 60;
 
 void write_keys(const std::string& path, const std::string& prefix)
 {
-    for (int i = 0; i < kWritesPerWriter; ++i) {
+    for (int i = 0; i < kWritesPerWriter; ++i)
+    {
         std::string key = prefix + std::to_string(i);
         WritePrivateProfileStringA(i % 2 ? "Odd" : "Even", key.c_str(), key.c_str(), path.c_str());
     }
@@ -349,7 +355,8 @@ void write_keys(const std::string& path, const std::string& prefix)
 void expect_all_keys(const std::string& path, const std::vector<std::string>& prefixes)
 {
     for (const auto& prefix : prefixes)
-        for (int i = 0; i < kWritesPerWriter; ++i) {
+        for (int i = 0; i < kWritesPerWriter; ++i)
+        {
             std::string key = prefix + std::to_string(i);
             EXPECT_EQ(platform::profile_read(path, i % 2 ? "Odd" : "Even", key), key);
         }
@@ -372,7 +379,8 @@ TEST(ProfileConcurrencyTest, TwoProcessesLoseNothing)
     std::string path = folder.file("p.ini");
     pid_t child = ::fork();
     ASSERT_GE(child, 0);
-    if (child == 0) {
+    if (child == 0)
+    {
         write_keys(path, "child");
         ::_exit(0);
     }

@@ -15,7 +15,7 @@ const char* const kOrb = "HKEY_LOCAL_MACHINE\\Software\\Merix\\DariRid\\MerixOrb
 
 class RegistryStoreTest : public ::testing::Test
 {
-protected:
+  protected:
     void SetUp() override { RegistryStore::set_path(folder.path() / "cfg" / "registry.ini"); }
     void TearDown() override { RegistryStore::set_path(std::nullopt); }
 
@@ -43,7 +43,8 @@ TEST_F(RegistryStoreTest, StringsAndDwordsRoundTripInTheIniFile)
     EXPECT_TRUE(store.setString(kOrb, "WorkingDir", " D:\\Orb "));
     EXPECT_TRUE(store.setDword(kOrb, "Steps", 201));
     EXPECT_TRUE(store.setString(kOrb, "", "default"));
-    EXPECT_EQ(store.getString("hkey_local_machine\\software\\merix\\DARIRID\\MerixOrb", "workingdir"), " D:\\Orb ");
+    EXPECT_EQ(store.getString("hkey_local_machine\\software\\merix\\DARIRID\\MerixOrb", "workingdir"),
+              " D:\\Orb ");
     EXPECT_EQ(store.getDword(kOrb, "STEPS"), 201u);
     EXPECT_FALSE(store.getDword(kOrb, "WorkingDir").has_value()) << "type mismatch";
     EXPECT_FALSE(store.getString(kOrb, "Steps").has_value());
@@ -106,10 +107,12 @@ TEST_F(RegistryStoreTest, Win32CallsFollowTheirRules)
               0);
     EXPECT_EQ(disposition, REG_CREATED_NEW_KEY);
     const char scale[] = "1.25";
-    EXPECT_EQ(RegSetValueExA(key, "NeutralButtonScale", 0, REG_SZ, reinterpret_cast<const BYTE*>(scale), sizeof scale),
+    EXPECT_EQ(RegSetValueExA(key, "NeutralButtonScale", 0, REG_SZ, reinterpret_cast<const BYTE*>(scale),
+                             sizeof scale),
               0);
     DWORD steps = 201;
-    EXPECT_EQ(RegSetValueExA(key, "Steps", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&steps), sizeof steps), 0);
+    EXPECT_EQ(RegSetValueExA(key, "Steps", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&steps), sizeof steps),
+              0);
     EXPECT_EQ(RegSetValueExA(key, "Bad", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&steps), 2),
               static_cast<LONG>(ERROR_INVALID_PARAMETER));
     EXPECT_EQ(RegCloseKey(key), 0);
@@ -121,18 +124,21 @@ TEST_F(RegistryStoreTest, Win32CallsFollowTheirRules)
     EXPECT_EQ(size, 5u);
     char text[8] = {};
     size = 3;
-    EXPECT_EQ(RegQueryValueExA(key, "NeutralButtonScale", nullptr, &type, reinterpret_cast<BYTE*>(text), &size),
-              static_cast<LONG>(ERROR_MORE_DATA));
+    EXPECT_EQ(
+        RegQueryValueExA(key, "NeutralButtonScale", nullptr, &type, reinterpret_cast<BYTE*>(text), &size),
+        static_cast<LONG>(ERROR_MORE_DATA));
     EXPECT_EQ(size, 5u);
     size = sizeof text;
-    EXPECT_EQ(RegQueryValueExA(key, "NeutralButtonScale", nullptr, &type, reinterpret_cast<BYTE*>(text), &size), 0);
+    EXPECT_EQ(
+        RegQueryValueExA(key, "NeutralButtonScale", nullptr, &type, reinterpret_cast<BYTE*>(text), &size), 0);
     EXPECT_STREQ(text, "1.25");
     DWORD number = 0;
     size = sizeof number;
     EXPECT_EQ(RegQueryValueExA(key, "Steps", nullptr, &type, reinterpret_cast<BYTE*>(&number), &size), 0);
     EXPECT_EQ(type, REG_DWORD);
     EXPECT_EQ(number, 201u);
-    EXPECT_EQ(RegQueryValueExA(key, "Missing", nullptr, &type, nullptr, &size), static_cast<LONG>(ERROR_FILE_NOT_FOUND));
+    EXPECT_EQ(RegQueryValueExA(key, "Missing", nullptr, &type, nullptr, &size),
+              static_cast<LONG>(ERROR_FILE_NOT_FOUND));
 
     char name[32];
     DWORD nameSize = sizeof name;
@@ -145,7 +151,8 @@ TEST_F(RegistryStoreTest, Win32CallsFollowTheirRules)
     EXPECT_EQ(RegDeleteValueA(key, "Steps"), static_cast<LONG>(ERROR_FILE_NOT_FOUND));
     EXPECT_EQ(RegCloseKey(key), 0);
     EXPECT_EQ(RegCloseKey(key), static_cast<LONG>(ERROR_INVALID_HANDLE));
-    EXPECT_EQ(RegQueryValueExA(key, "Steps", nullptr, &type, nullptr, &size), static_cast<LONG>(ERROR_INVALID_HANDLE));
+    EXPECT_EQ(RegQueryValueExA(key, "Steps", nullptr, &type, nullptr, &size),
+              static_cast<LONG>(ERROR_INVALID_HANDLE));
 
     HKEY parent = nullptr;
     ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "Software\\Merix", 0, KEY_READ, &parent), 0);

@@ -17,7 +17,7 @@ using namespace std::chrono_literals;
 
 class SyncTest : public ::testing::Test
 {
-protected:
+  protected:
     platform::VirtualClock clock;
     platform::ScopedClock installed{clock};
 };
@@ -28,11 +28,13 @@ TEST_F(SyncTest, ManualResetEventReleasesEveryWaiter)
     std::atomic<int> released{0};
     std::vector<platform::Thread> waiters;
     for (int i = 0; i < 3; ++i)
-        waiters.emplace_back([&] {
-            if (event.wait(platform::Clock::kForever))
-                ++released;
-            return DWORD{0};
-        });
+        waiters.emplace_back(
+            [&]
+            {
+                if (event.wait(platform::Clock::kForever))
+                    ++released;
+                return DWORD{0};
+            });
     event.set();
     waiters.clear();
     EXPECT_EQ(released.load(), 3);
@@ -47,10 +49,12 @@ TEST_F(SyncTest, AutoResetEventReleasesOneWaiter)
     {
         std::vector<platform::Thread> waiters;
         for (int i = 0; i < 2; ++i)
-            waiters.emplace_back([&] {
-                (event.wait(1000ms) ? released : timedOut)++;
-                return DWORD{0};
-            });
+            waiters.emplace_back(
+                [&]
+                {
+                    (event.wait(1000ms) ? released : timedOut)++;
+                    return DWORD{0};
+                });
         event.set();
     }
     EXPECT_EQ(released.load(), 1);
@@ -78,7 +82,8 @@ TEST_F(SyncTest, NamedEventIsSharedWithinTheProcess)
 
 TEST_F(SyncTest, WaitForAnyGivesLowestSignalledIndex)
 {
-    HANDLE events[3] = {CreateEventA(nullptr, TRUE, FALSE, nullptr), CreateEventA(nullptr, FALSE, TRUE, nullptr),
+    HANDLE events[3] = {CreateEventA(nullptr, TRUE, FALSE, nullptr),
+                        CreateEventA(nullptr, FALSE, TRUE, nullptr),
                         CreateEventA(nullptr, TRUE, TRUE, nullptr)};
     EXPECT_EQ(WaitForMultipleObjects(3, events, FALSE, 100), WAIT_OBJECT_0 + 1);
     EXPECT_EQ(WaitForMultipleObjects(3, events, FALSE, 100), WAIT_OBJECT_0 + 2) << "auto reset consumed";
@@ -88,7 +93,8 @@ TEST_F(SyncTest, WaitForAnyGivesLowestSignalledIndex)
 
 TEST_F(SyncTest, WaitForAllNeedsEveryObjectAtOnce)
 {
-    HANDLE events[2] = {CreateEventA(nullptr, FALSE, TRUE, nullptr), CreateEventA(nullptr, FALSE, FALSE, nullptr)};
+    HANDLE events[2] = {CreateEventA(nullptr, FALSE, TRUE, nullptr),
+                        CreateEventA(nullptr, FALSE, FALSE, nullptr)};
     EXPECT_EQ(WaitForMultipleObjects(2, events, TRUE, 2000), WAIT_TIMEOUT);
     EXPECT_EQ(WaitForSingleObject(events[0], 0), WAIT_OBJECT_0) << "a failed wait-all takes nothing";
     SetEvent(events[0]);
@@ -121,23 +127,27 @@ TEST_F(SyncTest, MutexIsRecursiveAndOwnedByOneThread)
     EXPECT_EQ(WaitForSingleObject(mutex, 0), WAIT_OBJECT_0) << "the owner enters again";
     DWORD otherResult = 0;
     {
-        platform::Thread other([&] {
-            otherResult = WaitForSingleObject(mutex, 500);
-            if (ReleaseMutex(mutex) == FALSE && GetLastError() == ERROR_NOT_OWNER)
-                otherResult |= 0x10000;
-            return DWORD{0};
-        });
+        platform::Thread other(
+            [&]
+            {
+                otherResult = WaitForSingleObject(mutex, 500);
+                if (ReleaseMutex(mutex) == FALSE && GetLastError() == ERROR_NOT_OWNER)
+                    otherResult |= 0x10000;
+                return DWORD{0};
+            });
     }
     EXPECT_EQ(otherResult, WAIT_TIMEOUT | 0x10000);
     EXPECT_TRUE(ReleaseMutex(mutex));
     EXPECT_TRUE(ReleaseMutex(mutex));
     EXPECT_FALSE(ReleaseMutex(mutex)) << "released as often as taken";
     {
-        platform::Thread other([&] {
-            otherResult = WaitForSingleObject(mutex, 500);
-            ReleaseMutex(mutex);
-            return DWORD{0};
-        });
+        platform::Thread other(
+            [&]
+            {
+                otherResult = WaitForSingleObject(mutex, 500);
+                ReleaseMutex(mutex);
+                return DWORD{0};
+            });
     }
     EXPECT_EQ(otherResult, WAIT_OBJECT_0);
     CloseHandle(mutex);
@@ -165,14 +175,17 @@ TEST_F(SyncTest, CriticalSectionIsRecursiveAndExcludesOthers)
     {
         std::vector<platform::Thread> threads;
         for (int t = 0; t < 2; ++t)
-            threads.emplace_back([&] {
-                for (int i = 0; i < 1000; ++i) {
-                    EnterCriticalSection(&section);
-                    ++counter;
-                    LeaveCriticalSection(&section);
-                }
-                return DWORD{0};
-            });
+            threads.emplace_back(
+                [&]
+                {
+                    for (int i = 0; i < 1000; ++i)
+                    {
+                        EnterCriticalSection(&section);
+                        ++counter;
+                        LeaveCriticalSection(&section);
+                    }
+                    return DWORD{0};
+                });
         LeaveCriticalSection(&section);
     }
     EXPECT_EQ(counter, 2000);

@@ -8,7 +8,7 @@
 // A fresh folder under the system temp folder, removed with everything in it.
 class TempFolder
 {
-public:
+  public:
     TempFolder()
     {
         std::string pattern = (std::filesystem::temp_directory_path() / "tqplatform.XXXXXX").string();
@@ -38,6 +38,6 @@ public:
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
 
-private:
+  private:
     std::filesystem::path m_path;
 };

@@ -1,5 +1,5 @@
-#include "platform/handles.h"
 #include "platform/thread.h"
+#include "platform/handles.h"
 #include "platform/virtual_clock.h"
 
 #include <gtest/gtest.h>
@@ -32,7 +32,8 @@ TEST(ThreadTest, LowerPriorityIsAppliedAsNiceValue)
 {
     int nice = -100;
     platform::Thread thread(
-        [&] {
+        [&]
+        {
             nice = ::getpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()));
             return DWORD{0};
         },

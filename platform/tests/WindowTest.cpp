@@ -1,6 +1,6 @@
+#include "platform/window.h"
 #include "platform/thread.h"
 #include "platform/virtual_clock.h"
-#include "platform/window.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@ using platform::WindowRegistry;
 
 class WindowTest : public ::testing::Test
 {
-protected:
+  protected:
     void TearDown() override
     {
         for (HWND window : created)
@@ -52,12 +52,15 @@ TEST_F(WindowTest, MessagesCrossThreadsInOrder)
 {
     HWND window = make();
     constexpr int kCount = 500;
-    platform::Thread producer([&] {
-        for (int i = 0; i < kCount; ++i)
-            PostMessageA(window, WM_APP + 1, static_cast<WPARAM>(i), -i);
-        return DWORD{0};
-    });
-    for (int i = 0; i < kCount; ++i) {
+    platform::Thread producer(
+        [&]
+        {
+            for (int i = 0; i < kCount; ++i)
+                PostMessageA(window, WM_APP + 1, static_cast<WPARAM>(i), -i);
+            return DWORD{0};
+        });
+    for (int i = 0; i < kCount; ++i)
+    {
         MSG message{};
         ASSERT_EQ(GetMessageA(&message, window, 0, 0), 1);
         EXPECT_EQ(message.hwnd, window);
@@ -94,11 +97,13 @@ TEST_F(WindowTest, DestroyWakesBlockedReader)
 {
     HWND window = make();
     BOOL result = 1;
-    platform::Thread reader([&] {
-        MSG message{};
-        result = GetMessageA(&message, window, 0, 0);
-        return DWORD{0};
-    });
+    platform::Thread reader(
+        [&]
+        {
+            MSG message{};
+            result = GetMessageA(&message, window, 0, 0);
+            return DWORD{0};
+        });
     while (!WindowRegistry::instance().destroy(window))
         ;
     reader.join();
@@ -132,7 +137,9 @@ TEST_F(WindowTest, MessageLoopRunsUntilQuit)
     PostMessageA(window, WM_APP, 2, 0);
     PostMessageA(window, WM_QUIT, 7, 0);
     PostMessageA(window, WM_APP, 3, 0);
-    EXPECT_EQ(platform::run_message_loop(window, [&](const MSG& message) { handled.push_back(message.wParam); }), 7);
+    EXPECT_EQ(
+        platform::run_message_loop(window, [&](const MSG& message) { handled.push_back(message.wParam); }),
+        7);
     EXPECT_EQ(handled, (std::vector<WPARAM>{1, 2}));
     MSG message{};
     PostMessageA(window, WM_QUIT, 0, 0);

@@ -13,7 +13,7 @@ namespace platform
 // Placing either empties the clipboard first, as the system's callers do.
 class Clipboard
 {
-public:
+  public:
     virtual ~Clipboard() = default;
 
     // False when the blob is too short to hold a bitmap header.

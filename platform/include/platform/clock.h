@@ -17,7 +17,7 @@ namespace platform
 // VirtualClock so that long waits cost no real time.
 class Clock
 {
-public:
+  public:
     static constexpr std::chrono::milliseconds kForever = std::chrono::milliseconds::max();
 
     virtual ~Clock() = default;
@@ -57,39 +57,39 @@ std::tm local_time();
 // the previous one. Threads using the clock must be joined before it ends.
 class ScopedClock
 {
-public:
+  public:
     explicit ScopedClock(Clock& clock) : m_previous(install_clock(&clock)) {}
     ~ScopedClock() { install_clock(m_previous); }
     ScopedClock(const ScopedClock&) = delete;
     ScopedClock& operator=(const ScopedClock&) = delete;
 
-private:
+  private:
     Clock* m_previous;
 };
 
 // Registers the calling thread with the current clock for a scope.
 class ClockParticipant
 {
-public:
+  public:
     ClockParticipant() : m_clock(current_clock()) { m_clock.registerThread(std::this_thread::get_id()); }
     ~ClockParticipant() { m_clock.unregisterThread(std::this_thread::get_id()); }
     ClockParticipant(const ClockParticipant&) = delete;
     ClockParticipant& operator=(const ClockParticipant&) = delete;
 
-private:
+  private:
     Clock& m_clock;
 };
 
 // Marks the calling thread blocked outside the clock for a scope.
 class ClockBlocked
 {
-public:
+  public:
     ClockBlocked() : m_clock(current_clock()) { m_clock.enterBlocked(); }
     ~ClockBlocked() { m_clock.leaveBlocked(); }
     ClockBlocked(const ClockBlocked&) = delete;
     ClockBlocked& operator=(const ClockBlocked&) = delete;
 
-private:
+  private:
     Clock& m_clock;
 };
 

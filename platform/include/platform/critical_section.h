@@ -12,7 +12,7 @@ namespace platform
 // wait for it counts as blocked for a virtual clock.
 class CriticalSection
 {
-public:
+  public:
     void lock()
     {
         if (m_mutex.try_lock())
@@ -23,7 +23,7 @@ public:
     void unlock() { m_mutex.unlock(); }
     bool try_lock() { return m_mutex.try_lock(); }
 
-private:
+  private:
     std::recursive_mutex m_mutex;
 };
 

@@ -43,7 +43,7 @@ struct FontSpec
 // exclude their right and bottom edges; colours are COLORREF (0x00BBGGRR).
 class DrawingSurface
 {
-public:
+  public:
     virtual ~DrawingSurface() = default;
 
     virtual int width() const = 0;

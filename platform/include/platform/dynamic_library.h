@@ -16,7 +16,7 @@ namespace platform
 // settings file can never reach outside those places.
 class DynamicLibrary
 {
-public:
+  public:
     DynamicLibrary() = default;
     explicit DynamicLibrary(std::string_view name) { load(name); }
     ~DynamicLibrary();
@@ -32,11 +32,7 @@ public:
 
     // The address of an exported symbol, or null.
     void* symbol(const char* name) const;
-    template <class F>
-    F function(const char* name) const
-    {
-        return reinterpret_cast<F>(symbol(name));
-    }
+    template <class F> F function(const char* name) const { return reinterpret_cast<F>(symbol(name)); }
 
     const std::string& error() const { return m_error; }
     // What was handed to the loader: a full path or the bare file name.
@@ -45,7 +41,7 @@ public:
     // The file name a library name stands for; nothing for a refused name.
     static std::optional<std::string> file_name_for(std::string_view name);
 
-private:
+  private:
     void* m_handle = nullptr;
     std::string m_error;
     std::string m_loadedAs;

@@ -12,7 +12,7 @@ namespace platform
 // or auto reset (a satisfied wait resets it, releasing one waiter).
 class Event : public Waitable
 {
-public:
+  public:
     Event(bool manualReset, bool initialState);
 
     // The event of that name within the process, created with the given
@@ -28,11 +28,11 @@ public:
 
     bool wait(std::chrono::milliseconds timeout) { return wait_for(*this, timeout); }
 
-protected:
+  protected:
     bool signaled() const override;
     void acquire() override;
 
-private:
+  private:
     const bool m_manual;
     bool m_state;
 };

@@ -14,7 +14,7 @@ namespace platform
 // records every box it was asked to show.
 class MemoryMessageBox : public MessageBoxService
 {
-public:
+  public:
     struct Shown
     {
         std::string text;
@@ -28,7 +28,7 @@ public:
     std::vector<Shown> shown() const;
     void clear();
 
-private:
+  private:
     mutable std::mutex m_mutex;
     std::deque<int> m_answers;
     std::vector<Shown> m_shown;

@@ -14,7 +14,7 @@ namespace platform
 // tests can check both where text went and what it said.
 class MemorySurface : public DrawingSurface
 {
-public:
+  public:
     struct TextCall
     {
         Point at;
@@ -46,7 +46,7 @@ public:
     const std::vector<std::uint32_t>& pixels() const { return m_pixels; }
     const std::vector<TextCall>& texts() const { return m_texts; }
 
-private:
+  private:
     void plot(int x, int y, COLORREF colour);
 
     int m_width;

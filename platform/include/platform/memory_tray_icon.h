@@ -12,8 +12,13 @@ namespace platform
 // Keeps the icons in memory and records every call, for tests.
 class MemoryTrayIcon : public TrayIcon
 {
-public:
-    enum class Action { Add, Modify, Remove };
+  public:
+    enum class Action
+    {
+        Add,
+        Modify,
+        Remove
+    };
     struct Call
     {
         Action action;
@@ -29,7 +34,7 @@ public:
     std::optional<TrayIconData> icon(HWND window, UINT id) const;
     std::vector<Call> calls() const;
 
-private:
+  private:
     std::vector<TrayIconData>::iterator find(HWND window, UINT id);
 
     mutable std::mutex m_mutex;

@@ -31,7 +31,7 @@ namespace platform
 // Asks the user a question; a GUI shows a dialog, tests answer from a script.
 class MessageBoxService
 {
-public:
+  public:
     virtual ~MessageBoxService() = default;
     // Returns the answer (IDOK, IDYES, ...) for the buttons in type.
     virtual int show(std::string_view text, std::string_view caption, UINT type) = 0;

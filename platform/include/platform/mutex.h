@@ -13,7 +13,7 @@ namespace platform
 // (each wait counts, each release undoes one), waitable with a time-out.
 class Mutex : public Waitable
 {
-public:
+  public:
     explicit Mutex(bool initiallyOwned = false);
 
     // The mutex of that name within the process (see Event::open).
@@ -24,11 +24,11 @@ public:
     bool release();
     bool ownedByCaller() const;
 
-protected:
+  protected:
     bool signaled() const override;
     void acquire() override;
 
-private:
+  private:
     std::thread::id m_owner;
     unsigned m_count = 0;
 };

@@ -34,8 +34,7 @@ std::optional<std::string> profile_read(std::string_view path, std::string_view 
 // deletes the key. False when the folder is missing, the names cannot be stored
 // (a line break in any name or value, ']' in a section, '=' in a key) or the
 // file cannot be replaced.
-bool profile_write(std::string_view path, std::string_view section, std::string_view key,
-                   const char* value);
+bool profile_write(std::string_view path, std::string_view section, std::string_view key, const char* value);
 
 // Removes every occurrence of the section with its keys and comments.
 bool profile_delete_section(std::string_view path, std::string_view section);
@@ -57,16 +56,13 @@ void profile_flush(std::string_view path);
 // The Win32-shaped calls, with their buffer, truncation and return rules.
 // Null section or key in GetPrivateProfileStringA lists section or key names
 // as a double-null-terminated list.
-extern "C" DWORD GetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR defaultValue,
-                                          LPSTR buffer, DWORD size, LPCSTR fileName);
-extern "C" UINT GetPrivateProfileIntA(LPCSTR section, LPCSTR key, INT defaultValue,
-                                      LPCSTR fileName);
+extern "C" DWORD GetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR buffer,
+                                          DWORD size, LPCSTR fileName);
+extern "C" UINT GetPrivateProfileIntA(LPCSTR section, LPCSTR key, INT defaultValue, LPCSTR fileName);
 // Null key deletes the section, null value deletes the key; all three null
 // flushes the file's cached copy and returns FALSE, as Win32 does.
-extern "C" BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value,
-                                           LPCSTR fileName);
+extern "C" BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR fileName);
 extern "C" DWORD GetPrivateProfileSectionNamesA(LPSTR buffer, DWORD size, LPCSTR fileName);
 // "key=value" entries of a section as a double-null-terminated list; an entry
 // that does not fit is left out whole.
-extern "C" DWORD GetPrivateProfileSectionA(LPCSTR section, LPSTR buffer, DWORD size,
-                                           LPCSTR fileName);
+extern "C" DWORD GetPrivateProfileSectionA(LPCSTR section, LPSTR buffer, DWORD size, LPCSTR fileName);

@@ -23,8 +23,12 @@ namespace platform
 // several processes lose nothing.
 class RegistryStore
 {
-public:
-    enum class ValueType { String, Dword };
+  public:
+    enum class ValueType
+    {
+        String,
+        Dword
+    };
 
     explicit RegistryStore(std::filesystem::path file);
 
@@ -57,7 +61,7 @@ public:
     // The canonical form of a key path (root upper-case, single '\'), or nothing when refused.
     static std::optional<std::string> canonical_key(std::string_view key);
 
-private:
+  private:
     std::optional<std::string> rawValue(std::string_view key, std::string_view name) const;
     bool storeValue(std::string_view key, std::string_view name, const std::string& text);
 

@@ -5,16 +5,15 @@ namespace platform
 
 // Installs a process-wide service for a scope and puts the previous one back,
 // e.g. ScopedInstall<Clipboard, install_clipboard> guard(&memoryClipboard);
-template <class Service, Service* (*Install)(Service*)>
-class ScopedInstall
+template <class Service, Service* (*Install)(Service*)> class ScopedInstall
 {
-public:
+  public:
     explicit ScopedInstall(Service* service) : m_previous(Install(service)) {}
     ~ScopedInstall() { Install(m_previous); }
     ScopedInstall(const ScopedInstall&) = delete;
     ScopedInstall& operator=(const ScopedInstall&) = delete;
 
-private:
+  private:
     Service* m_previous;
 };
 

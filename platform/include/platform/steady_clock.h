@@ -8,7 +8,7 @@ namespace platform
 // Real time: the monotonic clock for ticks and waits, the system clock for dates.
 class SteadyClock : public Clock
 {
-public:
+  public:
     std::uint64_t nowMs() const override;
     std::chrono::system_clock::time_point wallTime() const override;
     void sleep(std::chrono::milliseconds duration) override;

@@ -30,7 +30,7 @@ class ThreadState;
 // for its whole run (the clock must outlive it).
 class Thread
 {
-public:
+  public:
     Thread() = default;
     // The body's result becomes the exit code; an exception escaping it ends
     // the thread with exit code 0xFFFFFFFF instead of the process.
@@ -54,7 +54,7 @@ public:
     Waitable& done() const;
     std::shared_ptr<ThreadState> state() const { return m_state; }
 
-private:
+  private:
     std::shared_ptr<ThreadState> m_state;
     std::thread m_thread;
 };

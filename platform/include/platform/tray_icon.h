@@ -21,7 +21,7 @@ struct TrayIconData
 // The notification area (Shell_NotifyIcon add, modify, delete).
 class TrayIcon
 {
-public:
+  public:
     virtual ~TrayIcon() = default;
     // False when an icon with the same window and id is already there.
     virtual bool add(const TrayIconData& data) = 0;

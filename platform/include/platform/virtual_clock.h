@@ -30,7 +30,7 @@ namespace platform
 // waits elsewhere depend on its work.
 class VirtualClock : public Clock
 {
-public:
+  public:
     explicit VirtualClock(std::uint64_t startMs = 1'000'000,
                           std::chrono::system_clock::time_point wallStart = defaultWallStart(),
                           std::chrono::milliseconds stallGrace = std::chrono::milliseconds(1000));
@@ -57,7 +57,7 @@ public:
     // 2026-01-01 00:00:00 UTC: dates in tests do not depend on the day they run.
     static std::chrono::system_clock::time_point defaultWallStart();
 
-private:
+  private:
     using Deadlines = std::multimap<std::uint64_t, std::thread::id>;
 
     Deadlines::iterator beginWait(std::uint64_t deadline);

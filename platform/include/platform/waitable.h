@@ -22,10 +22,10 @@ namespace platform
 // run on the current clock.
 class Waitable
 {
-public:
+  public:
     virtual ~Waitable() = default;
 
-protected:
+  protected:
     Waitable() = default;
     Waitable(const Waitable&) = delete;
     Waitable& operator=(const Waitable&) = delete;
@@ -37,23 +37,24 @@ protected:
     virtual void acquire() {}
 
     // Runs change under the sync lock and wakes every waiter.
-    template <class F>
-    static void change(F&& change);
+    template <class F> static void change(F&& change);
 
     friend std::optional<std::size_t> wait_for(std::span<Waitable* const>, bool, std::chrono::milliseconds);
 
-private:
+  private:
     static void lockSync();
     static void unlockAndNotify();
 };
 
-template <class F>
-void Waitable::change(F&& change)
+template <class F> void Waitable::change(F&& change)
 {
     lockSync();
-    try {
+    try
+    {
         change();
-    } catch (...) {
+    }
+    catch (...)
+    {
         unlockAndNotify();
         throw;
     }
@@ -64,7 +65,7 @@ void Waitable::change(F&& change)
 // the objects are signalled, or the time-out passes (nothing). An empty list
 // or a null object gives nothing at once.
 std::optional<std::size_t> wait_for(std::span<Waitable* const> objects, bool waitAll,
-                                     std::chrono::milliseconds timeout);
+                                    std::chrono::milliseconds timeout);
 
 inline bool wait_for(Waitable& object, std::chrono::milliseconds timeout)
 {

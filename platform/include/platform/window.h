@@ -35,7 +35,7 @@ namespace platform
 // rather than delivered to another one.
 class WindowRegistry
 {
-public:
+  public:
     // Called on the posting thread after each post, outside every lock: a GUI
     // uses it to wake its own event loop and drain the queue there.
     using PostHook = std::function<void(HWND)>;
@@ -61,7 +61,7 @@ public:
 
     bool setPostHook(HWND window, PostHook hook);
 
-private:
+  private:
     WindowRegistry();
     ~WindowRegistry();
     struct Queue;
