@@ -4,6 +4,7 @@
 #include "platform/clipboard.h"
 #include "platform/drawing_surface.h"
 #include "platform/gdi_constants.h"
+#include "platform/global_memory.h"
 
 #include <cstring>
 #include <vector>
@@ -17,6 +18,34 @@ platform::Rect versPlateforme(const CRect& r)
 }
 
 } // namespace
+
+namespace
+{
+
+struct Verrou
+{
+    void* bloc;
+    void* adresse;
+    explicit Verrou(void* b) : bloc(b), adresse(GlobalLock(b)) {}
+    ~Verrou()
+    {
+        if (adresse)
+            GlobalUnlock(bloc);
+    }
+    Verrou(const Verrou&) = delete;
+    Verrou& operator=(const Verrou&) = delete;
+};
+
+} // namespace
+
+CDib::CDib(void* hGlobal)
+{
+    if (!hGlobal)
+        return;
+    const Verrou verrou(hGlobal);
+    if (verrou.adresse)
+        ChargerPacked(static_cast<const unsigned char*>(verrou.adresse), GlobalSize(hGlobal));
+}
 
 CDib::CDib(const void* packed, std::size_t size)
 {

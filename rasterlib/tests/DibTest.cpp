@@ -1,5 +1,7 @@
 #include "TestImages.h"
 
+#include "platform/global_memory.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -152,6 +154,40 @@ TEST(DibPacked, PackedBlockGivesBackHeaderPaletteAndPixels)
     EXPECT_EQ(dib.GetInfo()->bmiColors[3].rgbGreen, 8);
     EXPECT_EQ(std::memcmp(dib.GetBits(), source->GetBits(), source->SizeImage()), 0);
     EXPECT_TRUE(dib.Check());
+}
+
+TEST(DibPacked, GlobalMemoryBlockIsReadAndStaysTheCallers)
+{
+    DossierTemporaire dossier;
+    auto source = codee24(6, 5);
+    const auto bloc = packed(*source);
+    HGLOBAL handle = GlobalAlloc(GMEM_MOVEABLE, bloc.size());
+    ASSERT_NE(handle, nullptr);
+    std::memcpy(GlobalLock(handle), bloc.data(), bloc.size());
+    GlobalUnlock(handle);
+    {
+        CDib dib(handle);
+        ASSERT_TRUE(dib.IsOK());
+        EXPECT_TRUE(memesPixels(dib, *source));
+    }
+    EXPECT_EQ(GlobalUnlock(handle), FALSE) << "the constructor leaves no lock behind";
+    EXPECT_EQ(GlobalFree(handle), nullptr);
+    CDib libere(handle);
+    EXPECT_FALSE(libere.IsOK());
+    CDib nul(static_cast<void*>(nullptr));
+    EXPECT_FALSE(nul.IsOK());
+}
+
+TEST(DibPacked, ShortGlobalBlockIsRefused)
+{
+    DossierTemporaire dossier;
+    const auto bloc = packed(*codee24(6, 5));
+    HGLOBAL handle = GlobalAlloc(GMEM_MOVEABLE, bloc.size() - 4);
+    std::memcpy(GlobalLock(handle), bloc.data(), bloc.size() - 4);
+    GlobalUnlock(handle);
+    CDib dib(handle);
+    EXPECT_FALSE(dib.IsOK());
+    GlobalFree(handle);
 }
 
 struct CasPacked

@@ -50,7 +50,10 @@ public:
     CDib(int width, int height, int bits);
     CDib(const CDib& other);
     // A packed bitmap (header, palette, pixels one after the other, as on the
-    // clipboard) of size bytes; stays empty when the block does not hold one.
+    // clipboard) in a platform global memory block; stays empty when the block
+    // cannot be locked or does not hold a bitmap.
+    explicit CDib(void* hGlobal);
+    // The same packed form from size bytes of memory.
     CDib(const void* packed, std::size_t size);
     // Wraps memory that stays the caller's for the object's lifetime.
     CDib(BITMAPINFO* header, unsigned char* bits);
