@@ -57,11 +57,11 @@ SimScanner::SimScanner(const SimProfile& profile, Clock clock)
     state_.filmPresent = profile_.filmPresent;
     state_.cartridge = profile_.cartridge;
     state_.photoMemory = profile_.photoMemory;
-    ResetVolatile(profile_.booted);
-    FillDefaultTables();
+    // Errors of the profile wait for the firmware: they show from its first run on.
     for (const auto& error : profile_.hardwareErrors)
         state_.pendingErrors.push_back(error);
-    LoadNextError();
+    ResetVolatile(profile_.booted);
+    FillDefaultTables();
 }
 
 std::uint64_t SimScanner::Now() const
@@ -145,7 +145,7 @@ void SimScanner::AddLog(FirmwareLog::Type type, std::uint16_t module, std::uint1
 void SimScanner::LoadNextError()
 {
     auto& record = state_.errorRecord;
-    if (record[1] != 0 || state_.pendingErrors.empty())
+    if (state_.boot != SimState::Boot::Running || record[1] != 0 || state_.pendingErrors.empty())
         return;
     const SimErrorPair next = state_.pendingErrors.front();
     state_.pendingErrors.pop_front();

@@ -229,3 +229,20 @@ TEST(GarbageInputTest, RandomBlocksNeverHarmTheSimulator)
 }
 
 } // namespace
+
+namespace {
+
+TEST(FaultInjectionTest, ProfileErrorsShowOnceTheFirmwareRuns)
+{
+    auto profile = Harness::PoweredOn();
+    profile.hardwareErrors = {{0x4002, 2}};
+    Harness h(profile);
+    ASSERT_EQ(h.Monitor(3, 0), 0u); // CPU reset
+    ASSERT_EQ(h.Monitor(0, 0, ProgramLine(0, {1, 2, 3})), 0u);
+    ASSERT_EQ(h.Monitor(2, 0), 0u);
+    std::vector<std::uint8_t> record(36);
+    ASSERT_EQ(h.Status(0x61, 0, 0, record), 0u);
+    EXPECT_EQ(Le32(&record[4]), 0x4002u);
+}
+
+} // namespace
