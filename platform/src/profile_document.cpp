@@ -24,6 +24,22 @@ std::string_view trim_blanks(std::string_view text)
     return text;
 }
 
+namespace
+{
+
+// Built by appending: GCC 12 warns falsely on "[" + std::string(...) in release builds.
+std::string header_line(std::string_view name)
+{
+    std::string line;
+    line.reserve(name.size() + 2);
+    line.push_back('[');
+    line.append(name);
+    line.push_back(']');
+    return line;
+}
+
+} // namespace
+
 std::string_view strip_quotes(std::string_view value)
 {
     if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
@@ -186,7 +202,7 @@ bool ProfileDocument::set(std::string_view section, std::string_view key, std::s
     }
     else
     {
-        m_lines.push_back("[" + sectionName + "]");
+        m_lines.push_back(header_line(sectionName));
         m_lines.push_back(std::move(line));
     }
     reindex();
@@ -216,7 +232,7 @@ bool ProfileDocument::addSection(std::string_view section)
 {
     if (hasSection(section))
         return false;
-    m_lines.push_back("[" + std::string(trim_blanks(section)) + "]");
+    m_lines.push_back(header_line(trim_blanks(section)));
     reindex();
     return true;
 }
