@@ -1,5 +1,6 @@
 #pragma once
 
+#include <platform/global_memory.h>
 #include <platform/win_types.h>
 
 struct _GIAInterface;
@@ -43,8 +44,8 @@ public:
     virtual bool Scan() = 0;
     virtual bool AbortAndEject() = 0;
     virtual int Donne_NbDocuments() = 0;
-    // A global memory block (the platform's handle) that the caller frees, or null.
-    virtual void* Donne_DibPrescanDocument(int index, bool analyse) = 0;
+    // A global memory block that the caller frees, or null.
+    virtual HGLOBAL Donne_DibPrescanDocument(int index, bool analyse) = 0;
     virtual void Affecte_IndexPremierDocument(int premier) = 0;
     virtual const char* Donne_CheminImageScannee(int index) = 0;
     virtual bool EstResolutionDisponible() = 0;

@@ -35,7 +35,7 @@ public:
     bool Scan() override { return false; }
     bool AbortAndEject() override { return false; }
     int Donne_NbDocuments() override { return 0; }
-    void* Donne_DibPrescanDocument(int, bool) override { return nullptr; }
+    HGLOBAL Donne_DibPrescanDocument(int, bool) override { return nullptr; }
     void Affecte_IndexPremierDocument(int) override {}
     const char* Donne_CheminImageScannee(int) override { return ""; }
     bool EstResolutionDisponible() override { return false; }
@@ -43,7 +43,7 @@ public:
     bool Donne_Imprimabilite(int) override { return false; }
     double Donne_ValeurPhotoPrescan(int) override { return 0; }
     int Donne_PresenceFilm(bool*) override { return 0; }
-    int Donne_PresenceFilmSurPeriode(bool*, void*) override { return 0; }
+    int Donne_PresenceFilmSurPeriode(bool*, HANDLE) override { return 0; }
     int Donne_PresenceCartouche(bool*) override { return 0; }
     int Donne_TypePasseVueEtErreur(int*) override { return 0; }
     int CheckConfigCode(bool) override { return 0; }
