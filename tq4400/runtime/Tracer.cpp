@@ -334,6 +334,12 @@ std::string CTracer::Donne_NomFichier() const
     return m_strNomFichier;
 }
 
+std::size_t CTracer::Donne_LongueurTampon() const
+{
+    std::lock_guard lock(m_Verrou);
+    return m_Tampon.Longueur();
+}
+
 void CTracer::EcritSeparateur()
 {
     std::lock_guard lock(m_Verrou);

@@ -67,6 +67,8 @@ public:
     // The log file now in use (full path), empty before the first opening.
     std::string Donne_NomFichier() const;
     std::string Donne_NomFichierIni() const;
+    // Characters waiting in the text buffer for the file.
+    std::size_t Donne_LongueurTampon() const;
 
 private:
     friend class CTracerThread;

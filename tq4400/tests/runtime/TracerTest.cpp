@@ -1,9 +1,11 @@
 #include "runtime/Tracer.h"
 #include "runtime/TracerOrigine.h"
+#include "runtime/TracerTextes.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <ctime>
 #include <filesystem>
 #include <memory>
@@ -387,11 +389,14 @@ TEST_F(TracerTest, MissingLogFolderAccessKeepsTracing)
     fs::create_directories(m_Root.Path() / "Logs");
     std::ofstream(m_Root.Path() / "Blocked") << "a file where a folder should be";
     auto tracer = std::make_unique<CTracer>("Blocked\\Test", "Parametres\\Tracer.ini", false, false, 20, 4194304);
+    EXPECT_FALSE(fs::exists(tracer->Donne_NomFichier()));
     const std::string huge(300000, 'h');
     for (int n = 0; n < 4; ++n)
+    {
         TraceError(tracer.get(), "X", "a.cpp", 1, "%s", huge.c_str());
+        EXPECT_LE(tracer->Donne_LongueurTampon(), CTracer::TAILLE_MAX_TAMPON);
+    }
     tracer->Flush();
-    SUCCEED();
 }
 
 TEST_F(TracerTest, ManyThreadsWriteWholeLines)
@@ -459,4 +464,38 @@ TEST(TracerOrigine, KeyPacksSixBitCodesFirstCharacterHighest)
 {
     EXPECT_EQ(CTracerOrigine("A").Donne_Cle(), std::uint64_t{1} << 54);
     EXPECT_EQ(CTracerOrigine("_9").Donne_Cle(), (std::uint64_t{63} << 54) | (std::uint64_t{62} << 48));
+}
+
+struct CauseCase
+{
+    const char* name;
+    int error;
+    const char* text;
+};
+
+class TracerRemoveCause : public testing::TestWithParam<CauseCase>
+{
+};
+
+TEST_P(TracerRemoveCause, NamesTheFailure)
+{
+    EXPECT_STREQ(tracer_textes::TexteCause(tracer_textes::CauseErrno(GetParam().error)), GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(Errors, TracerRemoveCause,
+                         testing::Values(CauseCase{"None", 0, "No error occurred."},
+                                         CauseCase{"Missing", ENOENT, "The file could not be located."},
+                                         CauseCase{"BadPath", ENOTDIR, "All or part of the path is invalid."},
+                                         CauseCase{"Denied", EACCES, "The file could not be accessed."},
+                                         CauseCase{"ReadOnly", EROFS, "The file could not be accessed."},
+                                         CauseCase{"DiskFull", ENOSPC, "The disk is full."},
+                                         CauseCase{"Hardware", EIO, "There was a hardware error."},
+                                         CauseCase{"Other", EINVAL, "An unspecified error occurred."}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(TracerRemoveCauseText, UnknownCauseIsUnknown)
+{
+    EXPECT_STREQ(tracer_textes::TexteCause(15), "Unknown");
+    EXPECT_STREQ(tracer_textes::TexteCause(-1), "Unknown");
+    EXPECT_STREQ(tracer_textes::TexteCause(14), "EndOfFile");
 }
