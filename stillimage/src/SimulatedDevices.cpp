@@ -80,13 +80,16 @@ void SimulatedDevices::Reload()
 
 void SimulatedDevices::LoadLocked()
 {
-    if (loaded_)
+    // A changed TQ4400_DEVICES is a different set of hardware.
+    const char* folder = std::getenv("TQ4400_DEVICES");
+    const std::string source = folder ? folder : "";
+    if (loaded_ && source == source_)
         return;
     loaded_ = true;
+    source_ = source;
     entries_.clear();
     errors_.clear();
 
-    const char* folder = std::getenv("TQ4400_DEVICES");
     std::vector<scannersim::SimProfile> profiles;
     if (!folder || !*folder) {
         profiles.emplace_back(); // the built-in TQ4400 by QYX on USB with a 135 carrier

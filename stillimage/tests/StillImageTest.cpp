@@ -100,6 +100,26 @@ TEST(DeviceListTest, BadProfileIsLeftOutWithItsReason)
     EXPECT_NE(errors[1].find("used twice"), std::string::npos);
 }
 
+TEST(DeviceListTest, ChangedFolderIsReadWithoutAReload)
+{
+    DeviceFolder folder;
+    folder.Add("x.ini", "[Device]\nName=Fresh\n");
+    std::vector<StiDeviceInfo> devices;
+    ASSERT_EQ(StillImage::Create()->GetDeviceList(devices), kOk);
+    ASSERT_EQ(devices.size(), 1u);
+    EXPECT_EQ(Narrow(devices[0].localName), "Fresh");
+}
+
+TEST(DeviceListTest, MissingFolderHasNoDevicesAndSaysWhy)
+{
+    ::setenv("TQ4400_DEVICES", "/nonexistent/tq4400-devices", 1);
+    std::vector<StiDeviceInfo> devices;
+    ASSERT_EQ(StillImage::Create()->GetDeviceList(devices), kOk);
+    EXPECT_TRUE(devices.empty());
+    EXPECT_EQ(SimulatedDevices::Instance().Errors().size(), 1u);
+    ::unsetenv("TQ4400_DEVICES");
+}
+
 TEST(DeviceListTest, EmptyFolderHasNoDevices)
 {
     DeviceFolder folder;

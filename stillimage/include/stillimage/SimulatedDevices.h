@@ -17,7 +17,8 @@ namespace stillimage {
 class DeviceBackend;
 
 // The process's simulated hardware: the devices read from the profiles of TQ4400_DEVICES (or the
-// built-in default) the first time the service is used. A device keeps its simulator, and
+// built-in default) the first time the service is used, and again whenever TQ4400_DEVICES names
+// another folder. A device keeps its simulator, and
 // therefore its state, across CreateDevice calls, as a real scanner would.
 class SimulatedDevices
 {
@@ -48,6 +49,7 @@ private:
     struct Entry;
     std::mutex mutex_;
     bool loaded_ = false;
+    std::string source_; // TQ4400_DEVICES at the last load
     std::vector<std::shared_ptr<Entry>> entries_;
     std::vector<std::string> errors_;
 };
