@@ -1,5 +1,6 @@
 #include "platform/handles.h"
 
+#include "guarded.h"
 #include "named_objects.h"
 #include "platform/clock.h"
 #include "platform/event.h"
@@ -154,20 +155,28 @@ extern "C" HANDLE OpenEventA(DWORD, BOOL, LPCSTR name)
 
 extern "C" BOOL SetEvent(HANDLE handle)
 {
-    auto event = typed<Event>(handle);
-    if (!event)
-        return FALSE;
-    event->set();
-    return TRUE;
+    return platform::guarded(BOOL{FALSE},
+                             [&]
+                             {
+                                 auto event = typed<Event>(handle);
+                                 if (!event)
+                                     return FALSE;
+                                 event->set();
+                                 return TRUE;
+                             });
 }
 
 extern "C" BOOL ResetEvent(HANDLE handle)
 {
-    auto event = typed<Event>(handle);
-    if (!event)
-        return FALSE;
-    event->reset();
-    return TRUE;
+    return platform::guarded(BOOL{FALSE},
+                             [&]
+                             {
+                                 auto event = typed<Event>(handle);
+                                 if (!event)
+                                     return FALSE;
+                                 event->reset();
+                                 return TRUE;
+                             });
 }
 
 extern "C" HANDLE CreateMutexA(void*, BOOL initialOwner, LPCSTR name)
@@ -193,10 +202,14 @@ extern "C" HANDLE CreateMutexA(void*, BOOL initialOwner, LPCSTR name)
 
 extern "C" BOOL ReleaseMutex(HANDLE handle)
 {
-    auto mutex = typed<Mutex>(handle);
-    if (!mutex)
-        return FALSE;
-    return mutex->release() ? TRUE : fail(ERROR_NOT_OWNER);
+    return platform::guarded(BOOL{FALSE},
+                             [&]
+                             {
+                                 auto mutex = typed<Mutex>(handle);
+                                 if (!mutex)
+                                     return FALSE;
+                                 return mutex->release() ? TRUE : fail(ERROR_NOT_OWNER);
+                             });
 }
 
 extern "C" DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds)
@@ -241,5 +254,6 @@ extern "C" DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL
 
 extern "C" BOOL CloseHandle(HANDLE handle)
 {
-    return close_handle(handle) ? TRUE : fail(ERROR_INVALID_HANDLE);
+    return platform::guarded(BOOL{FALSE},
+                             [&] { return close_handle(handle) ? TRUE : fail(ERROR_INVALID_HANDLE); });
 }

@@ -1,5 +1,6 @@
 #include "platform/thread.h"
 
+#include "guarded.h"
 #include "platform/clock.h"
 #include "platform/handles.h"
 #include "thread_state.h"
@@ -243,31 +244,43 @@ extern "C" HANDLE CreateThread(void*, std::size_t, LPTHREAD_START_ROUTINE start,
 
 extern "C" BOOL SetThreadPriority(HANDLE thread, int priority)
 {
-    auto state = std::dynamic_pointer_cast<ThreadState>(object_of(thread));
-    if (!state)
-    {
-        SetLastError(ERROR_INVALID_HANDLE);
-        return FALSE;
-    }
-    return state->setPriority(priority) ? TRUE : FALSE;
+    return platform::guarded(BOOL{FALSE},
+                             [&]
+                             {
+                                 auto state = std::dynamic_pointer_cast<ThreadState>(object_of(thread));
+                                 if (!state)
+                                 {
+                                     SetLastError(ERROR_INVALID_HANDLE);
+                                     return FALSE;
+                                 }
+                                 return state->setPriority(priority) ? TRUE : FALSE;
+                             });
 }
 
 extern "C" int GetThreadPriority(HANDLE thread)
 {
-    auto state = std::dynamic_pointer_cast<ThreadState>(object_of(thread));
-    return state ? state->priority() : THREAD_PRIORITY_ERROR_RETURN;
+    return platform::guarded(int{THREAD_PRIORITY_ERROR_RETURN},
+                             [&]
+                             {
+                                 auto state = std::dynamic_pointer_cast<ThreadState>(object_of(thread));
+                                 return state ? state->priority() : THREAD_PRIORITY_ERROR_RETURN;
+                             });
 }
 
 extern "C" BOOL GetExitCodeThread(HANDLE thread, DWORD* exitCode)
 {
-    auto state = std::dynamic_pointer_cast<ThreadState>(object_of(thread));
-    if (!state || !exitCode)
-    {
-        SetLastError(ERROR_INVALID_HANDLE);
-        return FALSE;
-    }
-    *exitCode = state->exitCode().value_or(STILL_ACTIVE);
-    return TRUE;
+    return platform::guarded(BOOL{FALSE},
+                             [&]
+                             {
+                                 auto state = std::dynamic_pointer_cast<ThreadState>(object_of(thread));
+                                 if (!state || !exitCode)
+                                 {
+                                     SetLastError(ERROR_INVALID_HANDLE);
+                                     return FALSE;
+                                 }
+                                 *exitCode = state->exitCode().value_or(STILL_ACTIVE);
+                                 return TRUE;
+                             });
 }
 
 extern "C" DWORD GetCurrentThreadId()
