@@ -20,6 +20,9 @@ CDibDC::~CDibDC() = default;
 void CDibDC::selectFont(const platform::FontSpec& font)
 {
     platform::MemorySurface::selectFont(font);
+    // Loading a face goes through fontconfig: keep the one in use when nothing changes.
+    if (m_pPolice && font.height == m_Font.height && font.weight == m_Font.weight && font.face == m_Font.face)
+        return;
     m_Font = font;
     const int hauteur = font.height < 0 ? -font.height : font.height;
     m_pPolice = std::make_unique<CDibFont>(hauteur > 0 ? hauteur : 16,

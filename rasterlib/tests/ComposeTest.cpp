@@ -261,3 +261,59 @@ TEST(DibCompare, EightBitOtherIsConvertedAndTheReverseIsRefused)
     EXPECT_EQ(huit->BitCount(), 8) << "the caller's bitmap is not converted";
     EXPECT_EQ(huit->Compare(vingtQuatre), nullptr);
 }
+
+struct CasHorsLimites
+{
+    const char* nom;
+    void (*operation)(CDib& cible, CDib& source);
+    int x, y;      // a pixel of the target (memory order) that the operation must write
+    Bgr attendu;   // its value afterwards
+};
+
+class DibHorsLimites : public ::testing::TestWithParam<CasHorsLimites>
+{
+};
+
+TEST_P(DibHorsLimites, RectanglesReachingOutsideAreClippedAndTheInsideIsWritten)
+{
+    DossierTemporaire dossier;
+    auto cible = uni24(6, 6, 0);
+    auto source = codee24(5, 5);
+    GetParam().operation(*cible, *source);
+    EXPECT_EQ(lire24(*cible, GetParam().x, GetParam().y), GetParam().attendu);
+    EXPECT_TRUE(cible->Check());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cas, DibHorsLimites,
+    ::testing::Values(
+        CasHorsLimites{"IncrustationLeftBelow",
+                       [](CDib& c, CDib& s) {
+                           CRect r(-2, -2, 3, 3);
+                           c.Incrustation(&s, r);
+                       },
+                       0, 0, attendu24(2, 2)},
+        CasHorsLimites{"IncrustationRightAbove",
+                       [](CDib& c, CDib& s) {
+                           CRect r(4, 4, 9, 9);
+                           c.Incrustation(&s, r);
+                       },
+                       5, 5, attendu24(1, 1)},
+        CasHorsLimites{"IncrustationTopLeftAbove",
+                       [](CDib& c, CDib& s) {
+                           CRect r(-1, -3, 4, 2);
+                           c.IncrustationTopLeft(&s, r);
+                       },
+                       0, 5, attendu24(1, 1)},
+        CasHorsLimites{"PasteFromNegativeSourcePosition",
+                       [](CDib& c, CDib& s) { c.Paste(&s, CPoint(-1, -1), CRect(0, 0, 6, 6)); },
+                       1, 4, attendu24(0, 4)},
+        CasHorsLimites{"MergeWithLargeOffset",
+                       [](CDib& c, CDib& s) {
+                           c.Merge(&c, &s, CDib::Merge_100, CPoint(10, 10));
+                           c.Merge(&c, &s, CDib::Merge_100, CPoint(-10, 4));
+                       },
+                       0, 0, (Bgr{0, 0, 0})},
+        CasHorsLimites{"PercentMergeWithSmallerOther",
+                       [](CDib& c, CDib& s) { c.Merge(&s, 100, CPoint(-2, 0)); }, 2, 0, attendu24(4, 0)}),
+    [](const ::testing::TestParamInfo<CasHorsLimites>& info) { return info.param.nom; });

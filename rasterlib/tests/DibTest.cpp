@@ -45,6 +45,16 @@ TEST(DibConstruction, NegativeSizeLeavesBitmapEmpty)
     EXPECT_FALSE(dib.IsOK());
 }
 
+TEST(DibConstruction, UnsupportedDepthIsReportedAndKeepsNoPalette)
+{
+    DossierTemporaire dossier;
+    CDib dib(3, 2, 16);
+    EXPECT_EQ(dib.NbCouleurs(), 0);
+    EXPECT_EQ(dib.Pitch(), 8);
+    EXPECT_NE(lireFichier(dossier.journalDib()).find("CDib only supports 1, 8 ,24 and 32 bits per pixel"),
+              std::string::npos);
+}
+
 TEST(DibConstruction, PaletteDepthsGetGreyPalettes)
 {
     DossierTemporaire dossier;
