@@ -1,6 +1,7 @@
 #include "profile_document.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace platform
 {
@@ -165,15 +166,11 @@ std::vector<const ProfileDocument::Entry*> ProfileDocument::entries(std::string_
     const auto* indices = sectionsNamed(section);
     if (!indices)
         return out;
-    std::vector<std::string> seen;
+    std::unordered_set<std::string_view> seen;
     for (std::size_t index : *indices)
         for (const Entry& entry : m_sections[index].entries)
-        {
-            if (std::find(seen.begin(), seen.end(), entry.lowerKey) != seen.end())
-                continue;
-            seen.push_back(entry.lowerKey);
-            out.push_back(&entry);
-        }
+            if (seen.insert(entry.lowerKey).second)
+                out.push_back(&entry);
     return out;
 }
 
