@@ -7,6 +7,7 @@
 #include "platform/global_memory.h"
 
 #include <cstring>
+#include <new>
 #include <vector>
 
 namespace
@@ -153,7 +154,12 @@ void CDib::CopyToClipboard()
         return;
     const std::size_t enTete = sizeof(BITMAPINFOHEADER) + 4u * static_cast<std::size_t>(m_NbCouleurs);
     const std::size_t pixels = static_cast<std::size_t>(Pitch()) * static_cast<std::size_t>(Height());
-    std::vector<std::uint8_t> bloc(enTete + pixels);
+    std::vector<std::uint8_t> bloc;
+    try {
+        bloc.resize(enTete + pixels);
+    } catch (const std::bad_alloc&) {
+        return; // like a block that cannot be allocated: nothing happens
+    }
     std::memcpy(bloc.data(), m_pBMI, enTete);
     BITMAPINFOHEADER h;
     std::memcpy(&h, bloc.data(), sizeof h);

@@ -20,7 +20,8 @@ void CDib::Crop(CRect* rect)
     r.bottom = std::min(r.bottom, static_cast<int>(Height()));
     const int w = r.Width();
     const int h = r.Height();
-    if (w == Width() && h == Height())
+    // A rectangle that only touches the picture would leave an empty bitmap: keep the picture.
+    if ((w == Width() && h == Height()) || w <= 0 || h <= 0)
         return;
 
     CDib nouveau(w, h, BitCount());

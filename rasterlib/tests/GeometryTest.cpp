@@ -88,7 +88,7 @@ TEST(DibCrop, RectangleOutsideOrEmptyChangesNothingAndOverhangIsClipped)
 {
     DossierTemporaire dossier;
     auto dib = codee24(20, 30);
-    for (CRect r : {CRect(25, 0, 40, 10), CRect(0, 0, 0, 10), CRect(-10, -10, -1, -1)}) {
+    for (CRect r : {CRect(25, 0, 40, 10), CRect(0, 0, 0, 10), CRect(-10, -10, -1, -1), CRect(-5, -5, 0, 0)}) {
         dib->Crop(&r);
         ASSERT_EQ(dib->Width(), 20);
         ASSERT_EQ(dib->Height(), 30);
