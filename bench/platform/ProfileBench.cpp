@@ -108,4 +108,20 @@ void BM_Read500KeysWin32FirstLoad(benchmark::State& state)
 }
 BENCHMARK(BM_Read500KeysWin32FirstLoad)->Unit(benchmark::kMicrosecond);
 
+// Right after a write (as when settings are saved, then read back): the file is
+// fresh, so each read also compares the bytes on disk with the cached copy.
+void BM_Write1Read500KeysWin32(benchmark::State& state)
+{
+    SettingsFile file;
+    int round = 0;
+    for (auto _ : state)
+    {
+        std::string value = std::to_string(++round);
+        WritePrivateProfileStringA("Section_Parametres_0", "Cle_Reglage_0", value.c_str(), file.path().c_str());
+        read_all(file, state);
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(file.keys().size()));
+}
+BENCHMARK(BM_Write1Read500KeysWin32)->Unit(benchmark::kMicrosecond);
+
 } // namespace

@@ -139,7 +139,9 @@ class WriterLock
     bool m_locked = false;
 };
 
-constexpr long long kRacyWindowNs = 50'000'000;
+// File times come from the kernel's coarse clock (one tick, 10 ms at worst):
+// a file changed less than two ticks ago could change again unseen.
+constexpr long long kRacyWindowNs = 20'000'000;
 
 // The path as given: a stamp carries device and inode, so two spellings of
 // one file, or one relative name seen from two working folders, stay correct.
@@ -157,7 +159,7 @@ ProfileCache& ProfileCache::instance()
 }
 
 void ProfileCache::store(const std::string& key, const Stamp& stamp,
-                         std::shared_ptr<const ProfileDocument> doc)
+                         std::shared_ptr<const ProfileDocument> doc, std::string bytes)
 {
     struct timespec now
     {
@@ -166,7 +168,7 @@ void ProfileCache::store(const std::string& key, const Stamp& stamp,
     long long age = (now.tv_sec - stamp.mtimeSec) * 1000000000LL + (now.tv_nsec - stamp.mtimeNsec);
     bool racy = stamp.exists && age < kRacyWindowNs;
     std::lock_guard lock(m_mutex);
-    m_files[key] = Cached{stamp, std::move(doc), racy};
+    m_files[key] = Cached{stamp, std::move(doc), racy, racy ? std::move(bytes) : std::string()};
 }
 
 std::shared_ptr<const ProfileDocument> ProfileCache::load(const std::string& rawPath)
@@ -176,19 +178,31 @@ std::shared_ptr<const ProfileDocument> ProfileCache::load(const std::string& raw
         return std::make_shared<const ProfileDocument>();
     const std::string& key = cache_key(path);
     Stamp now = stamp_path(path);
+    std::shared_ptr<const ProfileDocument> racyDoc;
+    std::string racyBytes;
     {
         std::lock_guard lock(m_mutex);
         auto it = m_files.find(key);
-        if (it != m_files.end() && it->second.stamp == now && !it->second.racy)
-            return it->second.doc;
+        if (it != m_files.end() && it->second.stamp == now)
+        {
+            if (!it->second.racy)
+                return it->second.doc;
+            racyDoc = it->second.doc;
+            racyBytes = it->second.bytes;
+        }
     }
     std::string bytes;
     Stamp stamp;
     ReadResult result = read_file(path, bytes, stamp);
+    if (racyDoc && result == ReadResult::Ok && stamp == now && bytes == racyBytes)
+    {
+        store(key, stamp, racyDoc, std::move(bytes));
+        return racyDoc;
+    }
     auto doc = std::make_shared<const ProfileDocument>(ProfileDocument::parse(bytes));
     if (result == ReadResult::Failed)
         return doc; // not cached: an unreadable file is tried again next time
-    store(key, stamp, doc);
+    store(key, stamp, doc, std::move(bytes));
     return doc;
 }
 
@@ -223,7 +237,7 @@ bool ProfileCache::modify(const std::string& rawPath, const std::function<bool(P
     std::string key = cache_key(normalise_separators(rawPath));
     if (!edit(doc))
     {
-        store(key, stamp, std::make_shared<const ProfileDocument>(std::move(doc)));
+        store(key, stamp, std::make_shared<const ProfileDocument>(std::move(doc)), std::move(bytes));
         return true;
     }
 
@@ -236,14 +250,16 @@ bool ProfileCache::modify(const std::string& rawPath, const std::function<bool(P
     };
     if (result == ReadResult::Ok && ::stat(path.c_str(), &old) == 0)
         ::fchmod(out.get(), old.st_mode & 07777);
-    bool written = write_all(out.get(), doc.serialise());
+    std::string content = doc.serialise();
+    bool written = write_all(out.get(), content);
     written = ::close(out.release()) == 0 && written;
     if (!written || ::rename(temp.c_str(), path.c_str()) != 0)
     {
         ::unlink(temp.c_str());
         return false;
     }
-    store(key, stamp_path(path.string()), std::make_shared<const ProfileDocument>(std::move(doc)));
+    store(key, stamp_path(path.string()), std::make_shared<const ProfileDocument>(std::move(doc)),
+          std::move(content));
     return true;
 }
 

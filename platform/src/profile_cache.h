@@ -41,11 +41,14 @@ class ProfileCache
         Stamp stamp;
         std::shared_ptr<const ProfileDocument> doc;
         // Modified within the file system's timestamp granularity of being read:
-        // a same-size rewrite in that window would keep the stamp, so re-read.
+        // a same-size rewrite in that window would keep the stamp, so the bytes
+        // are read again and compared before the parsed copy is trusted.
         bool racy = false;
+        std::string bytes;
     };
 
-    void store(const std::string& key, const Stamp& stamp, std::shared_ptr<const ProfileDocument> doc);
+    void store(const std::string& key, const Stamp& stamp, std::shared_ptr<const ProfileDocument> doc,
+               std::string bytes);
 
     std::mutex m_mutex;
     std::unordered_map<std::string, Cached> m_files;
