@@ -286,3 +286,106 @@ TEST(DataItemTest, FormatResultStringRespectsTheBufferSize)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST(DataItemLayoutTest, DatesTimesAndNumberGroups)
+{
+    uint8_t buffer[64] = {};
+    size_t offset = 0;
+
+    CMTRDataItem date;
+    const MTRDateTime value{1, 98, 4, 15, 4, 30, 1, 1, 2};
+    date.SetDateTime(value);
+    date.FormatResultValue(buffer, offset, 24);
+    EXPECT_EQ(24u, offset);
+    EXPECT_EQ(0, std::memcmp(&value, buffer, sizeof(value)));
+
+    CMTRDataItem lab;
+    lab.SetShortDateTime(MTRDateTime{1, 97, 6, 15, 13, 45, 2, 4, 4});
+    offset = 0;
+    lab.FormatResultValue(buffer, offset, 12);
+    EXPECT_EQ(12u, offset);
+    const auto shortDate = At<MTRShortDateTimeValue>(buffer, 0);
+    EXPECT_EQ(1, shortDate.valid);
+    EXPECT_EQ(97, shortDate.year);
+    EXPECT_EQ(45, shortDate.minute);
+
+    CMTRDataItem elapsed;
+    elapsed.SetTime(ElapsedTime{1, 2, 3, 4, 5});
+    offset = 0;
+    elapsed.FormatResultValue(buffer, offset, 10);
+    EXPECT_EQ(10u, offset);
+    EXPECT_EQ(5, At<ElapsedTime>(buffer, 0).hundredths);
+
+    CMTRDataItem crop;
+    const uint8_t c[4] = {10, 20, 30, 40};
+    crop.SetCrop(c);
+    offset = 0;
+    crop.FormatResultValue(buffer, offset, 20);
+    EXPECT_EQ(20u, offset);
+    const auto cropValue = At<MTRCropValue>(buffer, 0);
+    EXPECT_EQ(1u, cropValue.valid);
+    EXPECT_EQ(40u, cropValue.size);
+
+    CMTRDataItem rotation;
+    rotation.SetRotation(359.9);
+    offset = 0;
+    rotation.FormatResultValue(buffer, offset, 8);
+    EXPECT_EQ(8u, offset);
+    EXPECT_FLOAT_EQ(359.9f, At<MTRRotationValue>(buffer, 0).value);
+
+    CMTRDataItem equipment;
+    const uint8_t e[4] = {7, 2, 13, 5};
+    equipment.SetEquipment(e);
+    offset = 0;
+    equipment.FormatResultValue(buffer, offset, 12);
+    EXPECT_EQ(12u, offset);
+    const auto eq = At<MTREquipmentValue>(buffer, 0);
+    EXPECT_EQ(7, eq.identification);
+    EXPECT_EQ(2u, eq.type);
+    EXPECT_EQ(13, eq.hour);
+    EXPECT_EQ(5, eq.minute);
+
+    CMTRDataItem location;
+    location.SetSubjectLocation(0x1234);
+    offset = 0;
+    location.FormatResultValue(buffer, offset, 2);
+    EXPECT_EQ(2u, offset);
+    EXPECT_EQ(1, buffer[0]);
+    EXPECT_EQ(0x34, buffer[1]);
+}
+
+TEST(DataItemLayoutTest, InlineTextLayouts)
+{
+    CMTRDataItem item;
+    item.SetString(13, u"ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789");
+    uint8_t buffer[64] = {};
+    size_t offset = 0;
+    item.FormatResultValue(buffer, offset, 62);
+    EXPECT_EQ(62u, offset);
+    const auto owner = At<MTRString30Value>(buffer, 0);
+    EXPECT_EQ(std::u16string(u"ABCDEFGHIJKLMNOPQRSTUVWXYZ0123"), std::u16string(owner.text, 30));
+    offset = 0;
+    item.FormatResultValue(buffer, offset, 64);
+    EXPECT_EQ(64u, offset);
+    EXPECT_EQ(13, At<MTRCodeString30Value>(buffer, 0).code);
+}
+
+TEST(DataItemLayoutTest, ByteArrayHandsOutACopy)
+{
+    CMTRDataItem item;
+    const uint8_t bytes[3] = {1, 2, 3};
+    item.SetByteArray(bytes, 3);
+    ScratchPad pad{};
+    size_t offset = 0;
+    ASSERT_EQ(ER_SUCCESS, item.FormatResultValue(reinterpret_cast<uint8_t*>(&pad), offset, 12));
+    EXPECT_EQ(1u, pad.present);
+    EXPECT_EQ(3, pad.length);
+    ASSERT_NE(nullptr, pad.bytes);
+    EXPECT_EQ(3, pad.bytes[2]);
+    CoTaskMemFree(pad.bytes);
+}
+
+} // namespace

@@ -4,7 +4,10 @@
 
 #include "magtrack/MTRRoll.h"
 
+#include <array>
 #include <cstring>
+#include <functional>
+#include <ostream>
 
 using namespace mtr_test;
 
@@ -312,6 +315,94 @@ TEST_F(ProducerTest, LeaderIsCopiedIntoTheSecondRecording)
     EXPECT_EQ(0, std::memcmp(&data.first, &data.second, sizeof(Data)));
     EXPECT_NE(0, data.first.C1.length);
     delete leader;
+}
+
+} // namespace
+
+namespace
+{
+
+struct ConverterCase
+{
+    const char* name;
+    std::function<void(CMTR_RawLeader&)> set;
+    const char* message;
+    std::function<void(const CMTR_RawLeader&)> check;
+};
+
+void PrintTo(const ConverterCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class ConverterCheckTest : public WithTitleDatabase, public ::testing::WithParamInterface<ConverterCase>
+{
+};
+
+TEST_P(ConverterCheckTest, BadValueIsToldAndReplaced)
+{
+    while (CMTRMessageList::Instance().Size() > 0)
+        CMTRMessageList::Instance().TakeNext(std::array<char, 256>{}.data());
+    auto* leader = new CMTR_RawLeader;
+    GetParam().set(*leader);
+    MTRRoll roll;
+    LeaderDataIn data{};
+    const uint32_t result = roll.ProduceRawLeader(leader, data, nullptr);
+    EXPECT_EQ(uint32_t{ER_OUT_OF_RANGE}, result & ER_OUT_OF_RANGE);
+    std::vector<std::string> messages;
+    char buffer[256];
+    while (CMTRMessageList::Instance().Size() > 0) {
+        CMTRMessageList::Instance().TakeNext(buffer);
+        messages.emplace_back(buffer);
+    }
+    EXPECT_NE(messages.end(), std::find(messages.begin(), messages.end(), std::string(GetParam().message)));
+    GetParam().check(*leader);
+    delete leader;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, ConverterCheckTest,
+    ::testing::Values(
+        ConverterCase{"CidNumber",
+                      [](CMTR_RawLeader& l) { l.m_CIDNumberFilmstripLength = MTRCIDValue{1, 0, 0, 1000000000}; },
+                      "CID number is greater than 9 digits:CID Number/Filmstrip Length,Photofinishing Leader Data Field 1\n",
+                      [](const CMTR_RawLeader& l) { EXPECT_EQ(0u, l.m_CIDNumberFilmstripLength.number); }},
+        ConverterCase{"CidLength",
+                      [](CMTR_RawLeader& l) { l.m_CIDNumberFilmstripLength = MTRCIDValue{1, 0, 4, 5}; },
+                      "CID length is greater than 3:CID Number/Filmstrip Length,Photofinishing Leader Data Field 1\n",
+                      [](const CMTR_RawLeader& l) { EXPECT_EQ(3u, l.m_CIDNumberFilmstripLength.length); }},
+        ConverterCase{"CidType",
+                      [](CMTR_RawLeader& l) { l.m_CIDNumberFilmstripLength = MTRCIDValue{1, 2, 1, 5}; },
+                      "CID type is greater than 1:CID Number/Filmstrip Length,Photofinishing Leader Data Field 1\n",
+                      [](const CMTR_RawLeader& l) { EXPECT_EQ(0u, l.m_CIDNumberFilmstripLength.type); }},
+        ConverterCase{"EquipmentHour",
+                      [](CMTR_RawLeader& l) { l.m_EquipmentIDAndTimeStamp = MTREquipmentValue{1, 7, 2, 24, 5}; },
+                      "eqipment hour out of range:Equipment ID and TimeStamp,Photofinishing Leader Data Field 2\n",
+                      [](const CMTR_RawLeader& l) { EXPECT_EQ(0, l.m_EquipmentIDAndTimeStamp.hour); }},
+        ConverterCase{"EquipmentMinute",
+                      [](CMTR_RawLeader& l) { l.m_EquipmentIDAndTimeStamp = MTREquipmentValue{1, 7, 2, 5, 60}; },
+                      "eqipment min out of range:Equipment ID and TimeStamp,Photofinishing Leader Data Field 2\n",
+                      [](const CMTR_RawLeader& l) { EXPECT_EQ(0, l.m_EquipmentIDAndTimeStamp.minute); }},
+        ConverterCase{"LabDateDay",
+                      [](CMTR_RawLeader& l) { l.m_LabDateAndTimeReceived = MTRShortDateTimeValue{1, 97, 6, 0, 13, 45}; },
+                      "day data out of range:Lab Date and Time Received,Photofinishing Leader Data Field 1\n",
+                      [](const CMTR_RawLeader& l) { EXPECT_EQ(1, l.m_LabDateAndTimeReceived.day); }},
+        ConverterCase{"LabDateYear",
+                      [](CMTR_RawLeader& l) { l.m_LabDateAndTimeReceived = MTRShortDateTimeValue{1, 1997, 6, 1, 13, 45}; },
+                      "year out of range:Lab Date and Time Received,Photofinishing Leader Data Field 1\n",
+                      [](const CMTR_RawLeader& l) { EXPECT_EQ(0, l.m_LabDateAndTimeReceived.year); }}),
+    [](const ::testing::TestParamInfo<ConverterCase>& info) { return std::string(info.param.name); });
+
+TEST_F(ProducerTest, ProducedTracksAreDumpedToTheGivenPath)
+{
+    TempFolder folder;
+    setenv("MTR_DATADUMP", "1", 1);
+    SetCameraValues(*m_frame);
+    const std::string path = (folder.Path() / "frame.track").string();
+    m_roll.ProduceRawFrame(1, m_frame, m_data, path.c_str());
+    unsetenv("MTR_DATADUMP");
+    ASSERT_TRUE(std::filesystem::exists(path));
+    EXPECT_EQ(sizeof(Data), std::filesystem::file_size(path));
 }
 
 } // namespace

@@ -367,3 +367,31 @@ TEST_F(RollDumpTest, ALinkInPlaceOfTheFolderIsNotFollowed)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST_F(RollTest, BothLeaderRecordingsAreJoined)
+{
+    LeaderDataIn leader;
+    leader.first.C1 = TrackBuilder().Add(FieldBlock(kCameraLeader1, 0x08).Numbers({12, 34, 56, 78, 90})).Build();
+    leader.second.P1 = TrackBuilder().Add(FieldBlock(kFinisherLeader1, 0x01).Numbers({97, 6, 15, 13, 45})).Build();
+    OpticalLeaderDataIn optical;
+    LeaderDataIn* pLeader = &leader;
+    OpticalLeaderDataIn* pOptical = &optical;
+    EXPECT_EQ(ER_SUCCESS, m_roll.setLeaderData(pLeader, pOptical));
+    Released<CMTR_RawLeader> raw;
+    ASSERT_EQ(ER_SUCCESS, m_roll.getRawLeader(raw.object));
+    EXPECT_EQ(std::string("1234567890"), std::string(raw.object->m_CameraSerialNumber.digits, 10));
+    EXPECT_EQ(97, raw.object->m_LabDateAndTimeReceived.year);
+}
+
+TEST_F(RollTest, NullLeaderIsReported)
+{
+    LeaderDataIn* pLeader = nullptr;
+    OpticalLeaderDataIn* pOptical = nullptr;
+    const uint32_t result = m_roll.setLeaderData(pLeader, pOptical);
+    EXPECT_EQ(uint32_t{ER_FRAME_DATA_NOT_PROVIDED | ER_LEADER_DATA_NOT_PROVIDED}, result);
+}
+
+} // namespace
