@@ -19,7 +19,8 @@
 // never loses a key. Parsed files are cached per process and re-read when the
 // file changes on disk (inode, size and modification time).
 //
-// Paths may use '\' or '/'. A same-named section appearing twice reads as one
+// Paths may use '\' or '/'; a relative path starts at the working folder (no
+// Windows-folder lookup: callers join the data root themselves). A same-named section appearing twice reads as one
 // section: its keys in file order, the first of a duplicated key winning.
 namespace platform
 {
