@@ -200,6 +200,12 @@ bool SimScanner::ControlMotion(const Block& b, const std::uint8_t* data)
         s.motorTarget = target;
         s.motorStartAt = now;
         s.motorArriveAt = now + std::uint64_t(std::abs(std::int64_t(target) - from)) / timing::kMotorStepsPerMs;
+        // An armed film level dump samples the film under the sensor every 100 steps of the move.
+        if (s.recordingFilmLevels && !s.filmLevels.empty())
+            for (std::int64_t step = 0; step < std::abs(std::int64_t(target) - from) / 100 &&
+                                        s.filmLevelDump.size() < defaults::kMaxDumpValues;
+                 ++step)
+                s.filmLevelDump.push_back(s.filmLevels[s.filmLevelDump.size() % s.filmLevels.size()]);
     };
     switch (b.number) {
     case ctl::kMotorPosition:
@@ -397,8 +403,14 @@ bool SimScanner::ControlRecords(const Block& b, const std::uint8_t* data)
         return true;
     }
     case ctl::kDumpFilmLevelInit:
+        s.filmLevelDump.clear();
+        s.recordingFilmLevels = true;
+        return true;
     case ctl::kDumpDatagramInit:
+        std::fill(s.datagramDump.begin(), s.datagramDump.end(), 0);
+        return true;
     case ctl::kDumpCodersInit:
+        std::fill(s.codersDump.begin(), s.codersDump.end(), 0);
         return true;
     case ctl::kFlashWrite: {
         if (!s.flashOpen || s.flashAccess != 'w' || *s.flashOpen != b.param2 || now < s.flashBusyUntil ||

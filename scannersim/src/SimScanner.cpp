@@ -84,6 +84,7 @@ void SimScanner::ResetVolatile(bool running)
     fresh.encoderInfos = std::move(state_.encoderInfos);
     fresh.timeStamps = std::move(state_.timeStamps);
     fresh.filmLevels = std::move(state_.filmLevels);
+    fresh.filmLevelDump = std::move(state_.filmLevelDump);
     fresh.autofocusLines = std::move(state_.autofocusLines);
     fresh.pendingErrors = std::move(state_.pendingErrors);
     state_ = std::move(fresh);
@@ -125,6 +126,7 @@ void SimScanner::FillDefaultTables()
     state_.filmLevels.resize(500);
     for (auto& level : state_.filmLevels)
         level = 20 + next() % 200;
+    state_.filmLevelDump = state_.filmLevels;
 }
 
 void SimScanner::EnterRunning()
@@ -550,6 +552,7 @@ void SimScanner::SetFilmLevels(std::vector<std::uint32_t> levels)
 {
     std::lock_guard lock(mutex_);
     state_.filmLevels = std::move(levels);
+    state_.filmLevelDump = state_.filmLevels;
 }
 
 void SimScanner::SetAutofocusLines(std::vector<std::uint32_t> values)

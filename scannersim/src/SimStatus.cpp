@@ -471,10 +471,10 @@ bool SimScanner::StatusRecords(const Block& b, std::uint8_t* data)
         return true;
     case sta::kDumpFilmLevel: {
         const std::uint32_t count =
-            std::uint32_t(std::min<std::size_t>(s.filmLevels.size(), defaults::kMaxDumpValues));
+            std::uint32_t(std::min<std::size_t>(s.filmLevelDump.size(), defaults::kMaxDumpValues));
         PutLe32(data, count);
         for (std::uint32_t i = 0; i < count; ++i)
-            PutLe32(data + 12 + 4 * i, s.filmLevels[i]);
+            PutLe32(data + 12 + 4 * i, s.filmLevelDump[i]);
         return true;
     }
     case sta::kDumpDatagram:

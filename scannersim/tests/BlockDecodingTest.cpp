@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 using namespace simtest;
@@ -49,11 +50,13 @@ TEST_P(ControlCommandTest, AcceptedWithItsDataLength)
                   " len=" + std::to_string(c.length));
 }
 
-TEST_P(ControlCommandTest, RefusedWithOneByteTooMany)
+class FixedControlTest : public testing::TestWithParam<CommandCase>
+{
+};
+
+TEST_P(FixedControlTest, RefusedWithOneByteTooMany)
 {
     const auto& c = GetParam();
-    if (c.number == 0x31 || c.number == 0xB0 || c.number == 0xB2)
-        GTEST_SKIP() << "variable length";
     Harness h(SlideRunning());
     EXPECT_EQ(h.Control(c.number, c.param1, c.param2, std::vector<std::uint8_t>(c.length + 1)),
               scannersim::SimScanner::kDeviceFailure);
@@ -136,7 +139,20 @@ const CommandCase kControlCases[] = {
     {"Flash_Options_Ecrit", 0xB2, 1, 0, 8},
 };
 
+// The cases whose data length is fixed by the command (variable-length data is bounded only).
+template <std::size_t N>
+std::vector<CommandCase> FixedLength(const CommandCase (&cases)[N], std::initializer_list<std::uint8_t> variable)
+{
+    std::vector<CommandCase> fixed;
+    for (const auto& c : cases)
+        if (std::find(variable.begin(), variable.end(), c.number) == variable.end())
+            fixed.push_back(c);
+    return fixed;
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryControl, ControlCommandTest, testing::ValuesIn(kControlCases), CaseName);
+INSTANTIATE_TEST_SUITE_P(EveryControl, FixedControlTest,
+                         testing::ValuesIn(FixedLength(kControlCases, {0x31, 0xB0, 0xB2})), CaseName);
 
 class StatusCommandTest : public testing::TestWithParam<CommandCase>
 {
@@ -151,11 +167,13 @@ TEST_P(StatusCommandTest, AnsweredWithItsDataLength)
     EXPECT_EQ(h.Status(c.number, c.param1, c.param2, out), 0u);
 }
 
-TEST_P(StatusCommandTest, RefusedWithOneByteTooMany)
+class FixedStatusTest : public testing::TestWithParam<CommandCase>
+{
+};
+
+TEST_P(FixedStatusTest, RefusedWithOneByteTooMany)
 {
     const auto& c = GetParam();
-    if (c.number == 0x35 || c.number == 0xB2)
-        GTEST_SKIP() << "variable length";
     Harness h(SlideRunning());
     std::vector<std::uint8_t> out(c.length + 1);
     EXPECT_EQ(h.Status(c.number, c.param1, c.param2, out), scannersim::SimScanner::kDeviceFailure);
@@ -240,6 +258,8 @@ const CommandCase kStatusCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(EveryStatus, StatusCommandTest, testing::ValuesIn(kStatusCases), CaseName);
+INSTANTIATE_TEST_SUITE_P(EveryStatus, FixedStatusTest, testing::ValuesIn(FixedLength(kStatusCases, {0x35, 0xB2})),
+                         CaseName);
 
 TEST(BlockShapeTest, UnknownCommandNumbersAreRefused)
 {

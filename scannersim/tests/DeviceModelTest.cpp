@@ -421,6 +421,22 @@ TEST(DumpTest, FilmLevelDumpHoldsItsCountAndValues)
     EXPECT_EQ(Le32(&dump[20]), 9u);
 }
 
+TEST(DumpTest, ArmedFilmLevelDumpRecordsTheNextMoves)
+{
+    Harness h;
+    h.sim->SetFilmLevels({50, 60});
+    ASSERT_EQ(h.Control(0x61), 0u); // DUMP_FilmLevel_Init
+    std::vector<std::uint8_t> dump(64012);
+    ASSERT_EQ(h.Status(0x63, 0, 0, dump), 0u);
+    EXPECT_EQ(Le32(&dump[0]), 0u);
+    ASSERT_EQ(h.Control(0x40, 0, 350), 0u); // 350 steps: three samples
+    ASSERT_EQ(h.Status(0x63, 0, 0, dump), 0u);
+    EXPECT_EQ(Le32(&dump[0]), 3u);
+    EXPECT_EQ(Le32(&dump[12]), 50u);
+    EXPECT_EQ(Le32(&dump[16]), 60u);
+    EXPECT_EQ(Le32(&dump[20]), 50u);
+}
+
 TEST(ScanDataTest, ScanProducesDataThatReadsConsume)
 {
     Harness h;

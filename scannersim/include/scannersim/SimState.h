@@ -174,7 +174,9 @@ struct SimState
     std::vector<std::array<std::uint8_t, 8>> encoderInfos;
     std::array<std::vector<std::uint32_t>, 4> timeStamps;
     std::array<std::uint8_t, 8> currentTop{};
-    std::vector<std::uint32_t> filmLevels;
+    std::vector<std::uint32_t> filmLevels;     // film presence levels along the strip
+    std::vector<std::uint32_t> filmLevelDump;  // what the film level dump holds
+    bool recordingFilmLevels = false;          // armed by DUMP_FilmLevel_Init
     std::vector<std::uint8_t> datagramDump = std::vector<std::uint8_t>(64012);
     std::vector<std::uint8_t> codersDump = std::vector<std::uint8_t>(64012);
 
