@@ -25,12 +25,15 @@ constexpr int HAUTEUR = 4000;
 // A smooth picture with some texture, so neither path meets a degenerate case.
 const CDib& scan24()
 {
-    static const std::unique_ptr<CDib> dib = [] {
+    static const std::unique_ptr<CDib> dib = []
+    {
         auto d = std::make_unique<CDib>(LARGEUR, HAUTEUR, 24);
         std::minstd_rand alea(4400);
-        for (int y = 0; y < HAUTEUR; ++y) {
+        for (int y = 0; y < HAUTEUR; ++y)
+        {
             unsigned char* p = d->PixelPtr(0, y);
-            for (int x = 0; x < LARGEUR; ++x, p += 3) {
+            for (int x = 0; x < LARGEUR; ++x, p += 3)
+            {
                 const int bruit = static_cast<int>(alea() % 16);
                 p[0] = static_cast<unsigned char>((x / 24 + bruit) & 0xFF);
                 p[1] = static_cast<unsigned char>((y / 16 + bruit) & 0xFF);
@@ -44,7 +47,8 @@ const CDib& scan24()
 
 const CDib& scan8()
 {
-    static const std::unique_ptr<CDib> dib = [] {
+    static const std::unique_ptr<CDib> dib = []
+    {
         auto d = std::make_unique<CDib>(scan24());
         d->CouleurVersComposante(1);
         return d;
@@ -73,7 +77,8 @@ const std::filesystem::path& dossierBench()
 
 void BM_Reechantillonne_Moitie(benchmark::State& state)
 {
-    for (auto _ : state) {
+    for (auto _ : state)
+    {
         state.PauseTiming();
         CDib dib(scan24());
         state.ResumeTiming();
@@ -85,7 +90,8 @@ BENCHMARK(BM_Reechantillonne_Moitie)->Unit(benchmark::kMillisecond)->UseRealTime
 
 void BM_Reechantillonne_4000x2667(benchmark::State& state)
 {
-    for (auto _ : state) {
+    for (auto _ : state)
+    {
         state.PauseTiming();
         CDib dib(scan24());
         state.ResumeTiming();
@@ -109,7 +115,8 @@ void BM_ReadBMP(benchmark::State& state)
 {
     const std::string chemin = (dossierBench() / "lu.bmp").string();
     CDib(scan24()).WriteBMP(chemin.c_str());
-    for (auto _ : state) {
+    for (auto _ : state)
+    {
         CDib dib;
         benchmark::DoNotOptimize(dib.ReadBMP(chemin.c_str()));
     }
@@ -119,7 +126,8 @@ BENCHMARK(BM_ReadBMP)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_Couleur8Vers24(benchmark::State& state)
 {
-    for (auto _ : state) {
+    for (auto _ : state)
+    {
         state.PauseTiming();
         CDib dib(scan8());
         state.ResumeTiming();
@@ -131,7 +139,8 @@ BENCHMARK(BM_Couleur8Vers24)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_CouleurVersNoirBlanc(benchmark::State& state)
 {
     CDib dib(scan24());
-    for (auto _ : state) {
+    for (auto _ : state)
+    {
         dib.CouleurVersNoirBlanc();
         benchmark::DoNotOptimize(dib.GetBits());
     }
@@ -140,7 +149,8 @@ BENCHMARK(BM_CouleurVersNoirBlanc)->Unit(benchmark::kMillisecond)->UseRealTime()
 
 void BM_CouleurVersComposante(benchmark::State& state)
 {
-    for (auto _ : state) {
+    for (auto _ : state)
+    {
         state.PauseTiming();
         CDib dib(scan24());
         state.ResumeTiming();
@@ -166,7 +176,8 @@ double secondesCommande(const std::string& commande)
 std::string commandeImageMagick(const std::string& operation)
 {
     const auto entree = dossierBench() / "scan.bgr";
-    if (!std::filesystem::exists(entree)) {
+    if (!std::filesystem::exists(entree))
+    {
         std::FILE* f = std::fopen(entree.c_str(), "wb");
         for (int y = HAUTEUR - 1; y >= 0 && f; --y)
             std::fwrite(scan24().PixelPtr(0, y), 1, static_cast<std::size_t>(LARGEUR) * 3, f);
@@ -184,10 +195,12 @@ void imageMagickResize(benchmark::State& state, const std::string& taille)
 {
     const std::string avec = commandeImageMagick("-filter Catrom -resize " + taille + "!");
     const std::string sans = commandeImageMagick("");
-    for (auto _ : state) {
+    for (auto _ : state)
+    {
         const double tAvec = secondesCommande(avec);
         const double tSans = secondesCommande(sans);
-        if (tAvec < 0 || tSans < 0) {
+        if (tAvec < 0 || tSans < 0)
+        {
             state.SkipWithError("ImageMagick convert failed");
             return;
         }

@@ -26,11 +26,13 @@ struct Prises
 std::vector<Prises> construirePrises(int source, int destination)
 {
     std::vector<Prises> prises(static_cast<std::size_t>(destination));
-    for (int i = 0; i < destination; ++i) {
+    for (int i = 0; i < destination; ++i)
+    {
         const std::int64_t q = 8ll * i * source / destination;
         const int x = static_cast<int>(q / 8);
         const auto& poids = TABLE_POIDS[static_cast<std::size_t>(q % 8)];
-        for (int m = 0; m < 4; ++m) {
+        for (int m = 0; m < 4; ++m)
+        {
             prises[i].indice[m] = std::clamp(x + m - 1, 0, source - 1);
             prises[i].poids[m] = poids[m];
         }
@@ -42,7 +44,8 @@ std::vector<Prises> construirePrises(int source, int destination)
 template <int Canaux>
 void filtrerLigne(const unsigned char* s, const std::vector<Prises>& colonnes, std::int16_t* sortie)
 {
-    for (const Prises& p : colonnes) {
+    for (const Prises& p : colonnes)
+    {
         const unsigned char* a = s + Canaux * p.indice[0];
         const unsigned char* b = s + Canaux * p.indice[1];
         const unsigned char* c = s + Canaux * p.indice[2];
@@ -64,14 +67,14 @@ void combinerLignes(const std::int16_t* const lignes[4], const int poids[4], int
     const int vb = poids[1];
     const int vc = poids[2];
     const int ve = poids[3];
-    for (int j = 0; j < n; ++j) {
+    for (int j = 0; j < n; ++j)
+    {
         const int somme = va * a[j] + vb * b[j] + vc * c[j] + ve * e[j];
         d[j] = static_cast<unsigned char>(somme < 0 ? 0 : somme >= 16384 ? 255 : somme >> 6);
     }
 }
 
-template <int Canaux>
-void reechantillonnerCanaux(const CDib& source, CDib& destination)
+template <int Canaux> void reechantillonnerCanaux(const CDib& source, CDib& destination)
 {
     const int W = source.Width();
     const int H = source.Height();
@@ -84,17 +87,20 @@ void reechantillonnerCanaux(const CDib& source, CDib& destination)
     // Four horizontally filtered source rows, each slot tagged with its row.
     std::vector<std::int16_t> cache(4 * static_cast<std::size_t>(n));
     int etiquette[4] = {-1, -1, -1, -1};
-    auto ligneFiltree = [&](int y) -> const std::int16_t* {
+    auto ligneFiltree = [&](int y) -> const std::int16_t*
+    {
         const int slot = y & 3;
         std::int16_t* ligne = cache.data() + static_cast<std::size_t>(slot) * n;
-        if (etiquette[slot] != y) {
+        if (etiquette[slot] != y)
+        {
             filtrerLigne<Canaux>(source.PixelPtr(0, y), colonnes, ligne);
             etiquette[slot] = y;
         }
         return ligne;
     };
 
-    for (int i = 0; i < nH; ++i) {
+    for (int i = 0; i < nH; ++i)
+    {
         const Prises& p = lignes[i];
         // Four consecutive (clamped) rows never share a slot unless they are the same row.
         const std::int16_t* quatre[4];
@@ -112,11 +118,13 @@ void reechantillonner(const CDib& source, CDib& destination)
         return;
     if (destination.Width() == 0 || destination.Height() == 0)
         return;
-    if (source.Width() == 0 || source.Height() == 0 || source.BitCount() != destination.BitCount()) {
+    if (source.Width() == 0 || source.Height() == 0 || source.BitCount() != destination.BitCount())
+    {
         std::memset(destination.GetBits(), 0, destination.SizeImage());
         return;
     }
-    switch (source.BitCount()) {
+    switch (source.BitCount())
+    {
     case 8:
         reechantillonnerCanaux<1>(source, destination);
         break;

@@ -1,9 +1,9 @@
 #include "rasterlib/Dib.h"
 
-#include "rasterlib/DibDC.h"
 #include "DibFormat.h"
 #include "DibLog.h"
 #include "PixelMemory.h"
+#include "rasterlib/DibDC.h"
 
 #include <cinttypes>
 #include <cstdio>
@@ -53,8 +53,8 @@ CDib::CDib(BITMAPINFO* header, unsigned char* bits)
         return;
     m_pBMI = header;
     NbCouleursDansPalette(header->bmiHeader.biBitCount);
-    m_pBits = bits ? bits
-                   : reinterpret_cast<unsigned char*>(header) + sizeof(BITMAPINFOHEADER) + 4 * m_NbCouleurs;
+    m_pBits =
+        bits ? bits : reinterpret_cast<unsigned char*>(header) + sizeof(BITMAPINFOHEADER) + 4 * m_NbCouleurs;
     m_bProprietaire = false;
 }
 
@@ -92,7 +92,8 @@ void CDib::Init(int width, int height, int bits, const unsigned char* src)
     // allocating from a wrapped size.
     const std::int64_t pitch = ScanBytes(width, bits);
     const std::int64_t taille = pitch * static_cast<std::int64_t>(height);
-    if (width < 0 || height < 0 || bits <= 0 || taille > 0x7FFFFFFFll - TAILLE_ZONE_GARDE) {
+    if (width < 0 || height < 0 || bits <= 0 || taille > 0x7FFFFFFFll - TAILLE_ZONE_GARDE)
+    {
         dib_log::avertir("CDib::Init refused a negative or oversized bitmap");
         return;
     }
@@ -105,11 +106,14 @@ void CDib::Init(int width, int height, int bits, const unsigned char* src)
     h.biPlanes = 1;
     h.biBitCount = static_cast<WORD>(bits);
     h.biCompression = bits == 32 ? BI_BITFIELDS : BI_RGB;
-    if (bits == 1 && m_NbCouleurs == 2) {
+    if (bits == 1 && m_NbCouleurs == 2)
+    {
         // Black and white reads better than the grey step of 128.
         m_pBMI->bmiColors[0] = {0, 0, 0, 0};
         m_pBMI->bmiColors[1] = {255, 255, 255, 0};
-    } else if (bits == 4 || bits == 8) {
+    }
+    else if (bits == 4 || bits == 8)
+    {
         PaletteGrise();
     }
     h.biSizeImage = static_cast<DWORD>(taille);
@@ -123,7 +127,8 @@ void CDib::Init(int width, int height, int bits, const unsigned char* src)
 void CDib::Free()
 {
     Check();
-    if (m_bProprietaire) {
+    if (m_bProprietaire)
+    {
         libererEnTete(m_pBMI);
         pixel_memory::liberer(m_pBits);
     }
@@ -145,7 +150,8 @@ void CDib::Transfert(CDib& other)
 
 void CDib::NbCouleursDansPalette(int bits)
 {
-    if (m_pBMI && m_pBMI->bmiHeader.biClrUsed != 0) {
+    if (m_pBMI && m_pBMI->bmiHeader.biClrUsed != 0)
+    {
         m_NbCouleurs = static_cast<int>(m_pBMI->bmiHeader.biClrUsed);
         return;
     }
@@ -160,7 +166,8 @@ void CDib::PaletteGrise()
     if (!m_pBMI || m_NbCouleurs <= 0)
         return;
     const int pas = 256 / m_NbCouleurs;
-    for (int i = 0; i < m_NbCouleurs; ++i) {
+    for (int i = 0; i < m_NbCouleurs; ++i)
+    {
         const auto v = static_cast<BYTE>(i * pas);
         m_pBMI->bmiColors[i] = {v, v, v, 0};
     }
@@ -178,10 +185,12 @@ bool CDib::Check() const
         return true;
 
     char debut[64];
-    std::snprintf(debut, sizeof debut, "this=0x%" PRIdPTR "-Donnees =", reinterpret_cast<std::intptr_t>(this));
+    std::snprintf(debut, sizeof debut,
+                  "this=0x%" PRIdPTR "-Donnees =", reinterpret_cast<std::intptr_t>(this));
     std::string ligne = debut;
     ligne.reserve(ligne.size() + 3 * TAILLE_ZONE_GARDE);
-    for (int i = 0; i < TAILLE_ZONE_GARDE; ++i) {
+    for (int i = 0; i < TAILLE_ZONE_GARDE; ++i)
+    {
         char octet[8];
         std::snprintf(octet, sizeof octet, " %02x", garde[i]);
         ligne += octet;
@@ -205,7 +214,8 @@ bool CDib::ChargerPacked(const unsigned char* block, std::size_t size)
     const auto valide = dib_format::valider_en_tete(h, size);
     if (!valide)
         return false;
-    const std::size_t octetsEnTete = sizeof(BITMAPINFOHEADER) + 4u * static_cast<std::size_t>(valide->nbCouleurs);
+    const std::size_t octetsEnTete =
+        sizeof(BITMAPINFOHEADER) + 4u * static_cast<std::size_t>(valide->nbCouleurs);
     if (size - octetsEnTete < valide->tailleImage)
         return false;
 

@@ -77,7 +77,8 @@ bool CDib::ReadBMP(const char* path)
     if (!valide)
         return false;
 
-    std::unique_ptr<unsigned char, LibererPixels> pixels(pixel_memory::allouer(valide->tailleImage + TAILLE_ZONE_GARDE));
+    std::unique_ptr<unsigned char, LibererPixels> pixels(
+        pixel_memory::allouer(valide->tailleImage + TAILLE_ZONE_GARDE));
     if (!lireTout(f.get(), pixels.get(), valide->tailleImage))
         return false;
     std::memset(pixels.get() + valide->tailleImage, OCTET_GARDE, TAILLE_ZONE_GARDE);

@@ -34,7 +34,8 @@ void copierBloc(const CDib& s, int sx, int sy, CDib& d, int dx, int dy, int w, i
     if (colonnes.fin <= colonnes.debut)
         return;
     const std::size_t octets = static_cast<std::size_t>(colonnes.fin - colonnes.debut) * OCTETS_24;
-    for (int i = lignes.debut; i < lignes.fin; ++i) {
+    for (int i = lignes.debut; i < lignes.fin; ++i)
+    {
         const int x = colonnes.debut;
         const unsigned char* de = topLeft ? s.PixelPtrTopLeft(sx + x, sy + i) : s.PixelPtr(sx + x, sy + i);
         unsigned char* vers = topLeft ? d.PixelPtrTopLeft(dx + x, dy + i) : d.PixelPtr(dx + x, dy + i);
@@ -129,9 +130,11 @@ Transformation transformation(const CRect& from, const CRect& to)
     const int c = (vFrom == vTo && hFrom == hTo) ? 0 : (vFrom == vTo) ? 1 : (hFrom == hTo) ? 2 : 3;
 
     Transformation t;
-    switch (c) {
+    switch (c)
+    {
     case 0:
-        if (tourne && !carre) {
+        if (tourne && !carre)
+        {
             t.hautBas = true;
             t.angle = memesFlips ? e_Angle270 : e_Angle90;
         }
@@ -149,10 +152,13 @@ Transformation transformation(const CRect& from, const CRect& to)
             t.hautBas = true;
         break;
     default:
-        if (tourne && !carre) {
+        if (tourne && !carre)
+        {
             t.hautBas = true;
             t.angle = memesFlips ? e_Angle90 : e_Angle270;
-        } else {
+        }
+        else
+        {
             t.angle = e_Angle180;
         }
         break;
@@ -208,7 +214,8 @@ CDib* CDib::Merge(CDib* other, int percent, CPoint offset)
     if (colonnes <= 0)
         return this;
     const long n = static_cast<long>(colonnes) * bpp;
-    for (int k = 0; k < lignes; ++k) {
+    for (int k = 0; k < lignes; ++k)
+    {
         unsigned char* d = PixelPtr(std::max(x, 0), std::max(y, 0) + k);
         const unsigned char* o = other->PixelPtr(std::max(-x, 0), std::max(-y, 0) + k);
         for (long i = 0; i < n; ++i)
@@ -250,7 +257,8 @@ void CDib::MergeCommun(CDib* first, CDib* second, e_Pourcent_Merge share, CPoint
     if (colonnes <= 0)
         return;
     const long n = static_cast<long>(colonnes) * octetsParPixel(*this);
-    for (int k = 0; k < lignes; ++k) {
+    for (int k = 0; k < lignes; ++k)
+    {
         unsigned char* d = PixelPtr(x0, y0 + k);
         const unsigned char* a = first->PixelPtr(x0, y0 + k);
         const unsigned char* b = second->PixelPtr(sx0, sy0 + k);
@@ -267,7 +275,8 @@ namespace
 // The blend of one byte in eighths of the second picture; -1 for a value outside 0..8.
 inline int melange(int q, int s, int part)
 {
-    switch (part) {
+    switch (part)
+    {
     case 0:
         return q;
     case 1:
@@ -297,7 +306,8 @@ void CDib::MergeBits(unsigned char*& out, const unsigned char*& first, const uns
                      e_Pourcent_Merge share, long count)
 {
     const int part = share;
-    if (part >= 0 && part <= 8) {
+    if (part >= 0 && part <= 8)
+    {
         for (long i = 0; i < count; ++i)
             out[i] = static_cast<unsigned char>(melange(first[i], second[i], part));
     }
@@ -310,9 +320,11 @@ void CDib::MergeBitsAvecTransparence(unsigned char*& out, const unsigned char*& 
                                      const unsigned char*& second, e_Pourcent_Merge share, long count)
 {
     const int part = share;
-    if (part >= 0 && part <= 8) {
+    if (part >= 0 && part <= 8)
+    {
         for (long i = 0; i < count; ++i)
-            out[i] = static_cast<unsigned char>(second[i] == 255 ? first[i] : melange(first[i], second[i], part));
+            out[i] =
+                static_cast<unsigned char>(second[i] == 255 ? first[i] : melange(first[i], second[i], part));
     }
     out += count;
     first += count;
@@ -332,7 +344,8 @@ CDib* CDib::Compare(CDib& other) const
         return nullptr;
     const CDib* autre = &other;
     std::unique_ptr<CDib> converti;
-    if (other.BitCount() != BitCount()) {
+    if (other.BitCount() != BitCount())
+    {
         if (other.BitCount() > BitCount())
             return nullptr;
         converti = std::make_unique<CDib>(other);
@@ -347,7 +360,8 @@ CDib* CDib::Compare(CDib& other) const
     if (!resultat->IsOK())
         return nullptr;
     const long n = static_cast<long>(w) * (BitCount() / 8);
-    for (int y = 0; y < h; ++y) {
+    for (int y = 0; y < h; ++y)
+    {
         const unsigned char* a = PixelPtr(0, y);
         const unsigned char* b = autre->PixelPtr(0, y);
         unsigned char* d = resultat->PixelPtr(0, y);

@@ -15,7 +15,8 @@ struct Bgr
 
 Bgr versBgr(COLORREF c)
 {
-    return {static_cast<unsigned char>(c >> 16), static_cast<unsigned char>(c >> 8), static_cast<unsigned char>(c)};
+    return {static_cast<unsigned char>(c >> 16), static_cast<unsigned char>(c >> 8),
+            static_cast<unsigned char>(c)};
 }
 
 } // namespace
@@ -26,7 +27,8 @@ void CDib::Fill24Bits(COLORREF colour)
         return;
     const Bgr c = versBgr(colour);
     unsigned char* premiere = PixelPtr(0, 0);
-    for (int x = 0; x < Width(); ++x) {
+    for (int x = 0; x < Width(); ++x)
+    {
         premiere[3 * x] = c.b;
         premiere[3 * x + 1] = c.g;
         premiere[3 * x + 2] = c.r;
@@ -41,10 +43,13 @@ void CDib::ReplaceColor(COLORREF from, COLORREF to)
         return;
     const Bgr a = versBgr(from);
     const Bgr b = versBgr(to);
-    for (int y = 0; y < Height(); ++y) {
+    for (int y = 0; y < Height(); ++y)
+    {
         unsigned char* p = PixelPtr(0, y);
-        for (int x = 0; x < Width(); ++x, p += 3) {
-            if (p[0] == a.b && p[1] == a.g && p[2] == a.r) {
+        for (int x = 0; x < Width(); ++x, p += 3)
+        {
+            if (p[0] == a.b && p[1] == a.g && p[2] == a.r)
+            {
                 p[0] = b.b;
                 p[1] = b.g;
                 p[2] = b.r;
@@ -57,7 +62,8 @@ void CDib::SwitchPlane(int a, int b)
 {
     if (!IsOK() || BitCount() != 24 || a > 2 || b > 2 || a < 0 || b < 0)
         return;
-    for (int y = 0; y < Height(); ++y) {
+    for (int y = 0; y < Height(); ++y)
+    {
         unsigned char* p = PixelPtr(0, y);
         for (int x = 0; x < Width(); ++x, p += 3)
             std::swap(p[a], p[b]);
@@ -82,14 +88,17 @@ int CDib::Couleur8Vers24()
         return -1;
     // Indexes past a short palette read as black rather than past the header.
     std::array<std::uint32_t, 256> table{};
-    for (int i = 0; i < std::min(m_NbCouleurs, 256); ++i) {
+    for (int i = 0; i < std::min(m_NbCouleurs, 256); ++i)
+    {
         const RGBQUAD& q = m_pBMI->bmiColors[i];
-        table[i] = q.rgbBlue | static_cast<std::uint32_t>(q.rgbGreen) << 8 | static_cast<std::uint32_t>(q.rgbRed) << 16;
+        table[i] = q.rgbBlue | static_cast<std::uint32_t>(q.rgbGreen) << 8 |
+                   static_cast<std::uint32_t>(q.rgbRed) << 16;
     }
     CDib nouveau(W, H, 24);
     if (!nouveau.IsOK())
         return -1;
-    for (int y = 0; y < H; ++y) {
+    for (int y = 0; y < H; ++y)
+    {
         const unsigned char* s = PixelPtr(0, y);
         unsigned char* d = nouveau.PixelPtr(0, y);
         // Four-byte stores overlap the next pixel; the last one of a row is written byte by byte.
@@ -113,7 +122,8 @@ void CDib::CouleurVersComposante(int plane)
         return;
     const int W = Width();
     const int H = Height();
-    for (int y = 0; y < H; ++y) {
+    for (int y = 0; y < H; ++y)
+    {
         const unsigned char* s = PixelPtr(0, y) + plane;
         unsigned char* d = nouveau.PixelPtr(0, y);
         for (int x = 0; x < W; ++x, s += 3)
@@ -128,9 +138,11 @@ void CDib::CouleurVersNoirBlanc()
         return;
     const int W = Width();
     const int H = Height();
-    for (int y = 0; y < H; ++y) {
+    for (int y = 0; y < H; ++y)
+    {
         unsigned char* p = PixelPtr(0, y);
-        for (int x = 0; x < W; ++x, p += 3) {
+        for (int x = 0; x < W; ++x, p += 3)
+        {
             const auto gris = static_cast<unsigned char>((11 * p[0] + 59 * p[1] + 30 * p[2]) / 100);
             p[0] = p[1] = p[2] = gris;
         }
@@ -142,7 +154,8 @@ void CDib::CouleurVersNegatif()
     if (!IsOK() || (BitCount() != 24 && BitCount() != 8))
         return;
     const long n = static_cast<long>(Width()) * (BitCount() / 8);
-    for (int y = 0; y < Height(); ++y) {
+    for (int y = 0; y < Height(); ++y)
+    {
         unsigned char* p = PixelPtr(0, y);
         for (long i = 0; i < n; ++i)
             p[i] = static_cast<unsigned char>(255 - p[i]);

@@ -25,8 +25,8 @@ void CDibDC::selectFont(const platform::FontSpec& font)
         return;
     m_Font = font;
     const int hauteur = font.height < 0 ? -font.height : font.height;
-    m_pPolice = std::make_unique<CDibFont>(hauteur > 0 ? hauteur : 16,
-                                           font.face.empty() ? FAMILLE_PAR_DEFAUT : font.face, font.weight >= GRAS);
+    m_pPolice = std::make_unique<CDibFont>(
+        hauteur > 0 ? hauteur : 16, font.face.empty() ? FAMILLE_PAR_DEFAUT : font.face, font.weight >= GRAS);
 }
 
 platform::Size CDibDC::textExtent(std::string_view text) const
@@ -37,14 +37,17 @@ platform::Size CDibDC::textExtent(std::string_view text) const
 
 void CDibDC::textOut(int x, int y, std::string_view text, COLORREF colour)
 {
-    m_pPolice->Render(std::string(text), x, y, [&](int px, int py, std::uint8_t couverture) {
-        const COLORREF fond = getPixel(px, py);
-        if (fond == CLR_INVALID)
-            return;
-        auto mix = [&](BYTE a, BYTE b) {
-            return static_cast<BYTE>((a * couverture + b * (255 - couverture) + 127) / 255);
-        };
-        setPixel(px, py, RGB(mix(GetRValue(colour), GetRValue(fond)), mix(GetGValue(colour), GetGValue(fond)),
-                             mix(GetBValue(colour), GetBValue(fond))));
-    });
+    m_pPolice->Render(
+        std::string(text), x, y,
+        [&](int px, int py, std::uint8_t couverture)
+        {
+            const COLORREF fond = getPixel(px, py);
+            if (fond == CLR_INVALID)
+                return;
+            auto mix = [&](BYTE a, BYTE b)
+            { return static_cast<BYTE>((a * couverture + b * (255 - couverture) + 127) / 255); };
+            setPixel(px, py,
+                     RGB(mix(GetRValue(colour), GetRValue(fond)), mix(GetGValue(colour), GetGValue(fond)),
+                         mix(GetBValue(colour), GetBValue(fond))));
+        });
 }

@@ -73,7 +73,8 @@ bool CDib::Display(platform::DrawingSurface* surface, CRect* destination, CRect*
     if (!surface || !destination || !IsOK())
         return false;
     const CRect tout(0, 0, Width(), Height());
-    return surface->stretchDib(versPlateforme(*destination), versPlateforme(source ? *source : tout), DonneDibImage());
+    return surface->stretchDib(versPlateforme(*destination), versPlateforme(source ? *source : tout),
+                               DonneDibImage());
 }
 
 void CDib::BeginDrawGDI()
@@ -95,8 +96,9 @@ void CDib::EndDrawGDI()
     m_pDC = nullptr;
 }
 
-void CDib::DrawTextGDI(const std::string& text, CRect* rect, const platform::FontSpec* font, bool fillBackground,
-                       COLORREF backgroundColour, COLORREF textColour, bool alignByMode, int alignMode)
+void CDib::DrawTextGDI(const std::string& text, CRect* rect, const platform::FontSpec* font,
+                       bool fillBackground, COLORREF backgroundColour, COLORREF textColour, bool alignByMode,
+                       int alignMode)
 {
     if (!m_pDC || !rect)
         return;
@@ -111,14 +113,16 @@ void CDib::DrawTextGDI(const std::string& text, CRect* rect, const platform::Fon
         n += c == '|';
     std::vector<std::string> lignes;
     std::size_t debut = 0;
-    while (debut <= text.size() && static_cast<int>(lignes.size()) < n) {
+    while (debut <= text.size() && static_cast<int>(lignes.size()) < n)
+    {
         const std::size_t fin = std::min(text.find('|', debut), text.size());
         if (fin > debut)
             lignes.push_back(text.substr(debut, fin - debut));
         debut = fin + 1;
     }
 
-    for (int j = 0; j < static_cast<int>(lignes.size()); ++j) {
+    for (int j = 0; j < static_cast<int>(lignes.size()); ++j)
+    {
         const platform::Size etendue = m_pDC->textExtent(lignes[j]);
         const int cx = etendue.cx;
         const int cy = etendue.cy;
@@ -155,9 +159,12 @@ void CDib::CopyToClipboard()
     const std::size_t enTete = sizeof(BITMAPINFOHEADER) + 4u * static_cast<std::size_t>(m_NbCouleurs);
     const std::size_t pixels = static_cast<std::size_t>(Pitch()) * static_cast<std::size_t>(Height());
     std::vector<std::uint8_t> bloc;
-    try {
+    try
+    {
         bloc.resize(enTete + pixels);
-    } catch (const std::bad_alloc&) {
+    }
+    catch (const std::bad_alloc&)
+    {
         return; // like a block that cannot be allocated: nothing happens
     }
     std::memcpy(bloc.data(), m_pBMI, enTete);

@@ -16,13 +16,15 @@ std::string trouverFichierPolice(const std::string& family, bool bold)
     if (!config)
         return chemin;
     FcPattern* motif = FcNameParse(reinterpret_cast<const FcChar8*>(family.c_str()));
-    if (motif) {
+    if (motif)
+    {
         FcPatternAddInteger(motif, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
         FcConfigSubstitute(config, motif, FcMatchPattern);
         FcDefaultSubstitute(motif);
         FcResult resultat = FcResultNoMatch;
         FcPattern* trouve = FcFontMatch(config, motif, &resultat);
-        if (trouve) {
+        if (trouve)
+        {
             FcChar8* fichier = nullptr;
             if (FcPatternGetString(trouve, FC_FILE, 0, &fichier) == FcResultMatch && fichier)
                 chemin = reinterpret_cast<const char*>(fichier);
@@ -38,19 +40,22 @@ std::string trouverFichierPolice(const std::string& family, bool bold)
 std::vector<char32_t> decoder(const std::string& texte)
 {
     std::vector<char32_t> points;
-    for (std::size_t i = 0; i < texte.size();) {
+    for (std::size_t i = 0; i < texte.size();)
+    {
         const auto c = static_cast<unsigned char>(texte[i]);
         int suite = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
         if (i + suite >= texte.size())
             suite = 0;
         char32_t point = suite == 0 ? c : c & (0x3F >> suite);
         bool valide = true;
-        for (int k = 1; k <= suite; ++k) {
+        for (int k = 1; k <= suite; ++k)
+        {
             const auto o = static_cast<unsigned char>(texte[i + k]);
             valide = valide && (o & 0xC0) == 0x80;
             point = (point << 6) | (o & 0x3F);
         }
-        if (!valide) {
+        if (!valide)
+        {
             point = c;
             suite = 0;
         }
@@ -103,7 +108,8 @@ CSize CDibFont::GetTextExtent(const std::string& text) const
         return {0, m_PixelHeight};
     FT_Face face = m_pFace->face;
     long largeur = 0;
-    for (char32_t point : decoder(text)) {
+    for (char32_t point : decoder(text))
+    {
         if (FT_Load_Char(face, point, FT_LOAD_DEFAULT) == 0)
             largeur += face->glyph->advance.x >> 6;
     }
@@ -119,14 +125,17 @@ void CDibFont::Render(const std::string& text, int x, int y,
     FT_Face face = m_pFace->face;
     const int ligneDeBase = y + static_cast<int>(face->size->metrics.ascender >> 6);
     int plume = x;
-    for (char32_t point : decoder(text)) {
+    for (char32_t point : decoder(text))
+    {
         if (FT_Load_Char(face, point, FT_LOAD_RENDER) != 0)
             continue;
         const FT_GlyphSlot g = face->glyph;
         const FT_Bitmap& bitmap = g->bitmap;
-        for (unsigned row = 0; row < bitmap.rows; ++row) {
+        for (unsigned row = 0; row < bitmap.rows; ++row)
+        {
             const unsigned char* ligne = bitmap.buffer + static_cast<long>(row) * bitmap.pitch;
-            for (unsigned col = 0; col < bitmap.width; ++col) {
+            for (unsigned col = 0; col < bitmap.width; ++col)
+            {
                 if (ligne[col] != 0)
                     plot(plume + g->bitmap_left + static_cast<int>(col),
                          ligneDeBase - g->bitmap_top + static_cast<int>(row), ligne[col]);

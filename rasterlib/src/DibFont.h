@@ -11,7 +11,7 @@
 // with FreeType. Without a usable font file IsOK is false and text draws nothing.
 class CDibFont
 {
-public:
+  public:
     explicit CDibFont(int pixelHeight = 16, const std::string& family = "DejaVu Sans", bool bold = false);
     ~CDibFont();
     CDibFont(const CDibFont&) = delete;
@@ -28,7 +28,7 @@ public:
     void Render(const std::string& text, int x, int y,
                 const std::function<void(int, int, std::uint8_t)>& plot) const;
 
-private:
+  private:
     struct Face;
     std::unique_ptr<Face> m_pFace;
     int m_PixelHeight;

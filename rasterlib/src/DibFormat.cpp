@@ -14,7 +14,8 @@ constexpr DWORD PALETTE_MAX = 256;
 
 std::optional<int> palette_par_profondeur(int bits)
 {
-    switch (bits) {
+    switch (bits)
+    {
     case 1:
         return 2;
     case 4:
@@ -39,7 +40,8 @@ std::optional<EnTeteValide> valider_en_tete(const BITMAPINFOHEADER& h, std::size
     const bool bitfields32 = h.biCompression == BI_BITFIELDS && h.biBitCount == 32;
     if (h.biCompression != BI_RGB && !bitfields32)
         return std::nullopt;
-    if (h.biWidth < 0 || h.biHeight < 0 || h.biWidth > CDib::DIMENSION_MAX || h.biHeight > CDib::DIMENSION_MAX)
+    if (h.biWidth < 0 || h.biHeight < 0 || h.biWidth > CDib::DIMENSION_MAX ||
+        h.biHeight > CDib::DIMENSION_MAX)
         return std::nullopt;
     const DWORD maxCouleurs = h.biBitCount <= 8 ? (1u << h.biBitCount) : PALETTE_MAX;
     if (h.biClrUsed > maxCouleurs)

@@ -12,7 +12,8 @@ void CDib::Crop(CRect* rect)
         return;
     CRect r = *rect;
     r.NormalizeRect();
-    if (r.Width() == 0 || r.Height() == 0 || r.right < 0 || r.bottom < 0 || r.left >= Width() || r.top >= Height())
+    if (r.Width() == 0 || r.Height() == 0 || r.right < 0 || r.bottom < 0 || r.left >= Width() ||
+        r.top >= Height())
         return;
     r.left = std::max(r.left, 0);
     r.top = std::max(r.top, 0);
@@ -51,23 +52,31 @@ bool CDib::Rotation_Multiple_90(e_Angle angle)
     const int nH = nouveau.Height();
 
     // Old position of new pixel (x, y), all in memory-order coordinates.
-    auto source = [&](int x, int y, int& ox, int& oy) {
-        if (angle == e_Angle90) {
+    auto source = [&](int x, int y, int& ox, int& oy)
+    {
+        if (angle == e_Angle90)
+        {
             ox = W - 1 - y;
             oy = x;
-        } else if (angle == e_Angle270) {
+        }
+        else if (angle == e_Angle270)
+        {
             ox = y;
             oy = H - 1 - x;
-        } else {
+        }
+        else
+        {
             ox = W - 1 - x;
             oy = H - 1 - y;
         }
     };
 
-    if (bits >= 8) {
+    if (bits >= 8)
+    {
         const int octets = bits / 8;
         const long pitch = Pitch();
-        for (int y = 0; y < nH; ++y) {
+        for (int y = 0; y < nH; ++y)
+        {
             int ox = 0;
             int oy = 0;
             source(0, y, ox, oy);
@@ -78,10 +87,14 @@ bool CDib::Rotation_Multiple_90(e_Angle angle)
             for (int x = 0; x < nW; ++x, d += octets, s += pas)
                 std::memcpy(d, s, octets);
         }
-    } else {
-        for (int y = 0; y < nH; ++y) {
+    }
+    else
+    {
+        for (int y = 0; y < nH; ++y)
+        {
             unsigned char* d = nouveau.PixelPtr(0, y);
-            for (int x = 0; x < nW; ++x) {
+            for (int x = 0; x < nW; ++x)
+            {
                 int ox = 0;
                 int oy = 0;
                 source(x, y, ox, oy);
@@ -100,7 +113,8 @@ void CDib::Miroir_Horizontal()
     const long pitch = Pitch();
     const int H = Height();
     std::vector<unsigned char> tampon(static_cast<std::size_t>(pitch));
-    for (int i = 0; i < H / 2; ++i) {
+    for (int i = 0; i < H / 2; ++i)
+    {
         unsigned char* a = PixelPtr(0, i);
         unsigned char* b = PixelPtr(0, H - 1 - i);
         std::memcpy(tampon.data(), a, pitch);
@@ -115,9 +129,11 @@ void CDib::Miroir_Vertical()
         return;
     const int octets = BitCount() / 8;
     const int W = Width();
-    for (int y = 0; y < Height(); ++y) {
+    for (int y = 0; y < Height(); ++y)
+    {
         unsigned char* row = PixelPtr(0, y);
-        for (int j = 0; j < W / 2; ++j) {
+        for (int j = 0; j < W / 2; ++j)
+        {
             unsigned char* a = row + j * octets;
             unsigned char* b = row + (W - 1 - j) * octets;
             for (int c = 0; c < octets; ++c)
@@ -137,20 +153,26 @@ bool CDib::Moyennage2x2()
     if (!nouveau.IsOK())
         return false;
     const int n = nW * octets;
-    for (int i = 0; i < nH; ++i) {
+    for (int i = 0; i < nH; ++i)
+    {
         // Result row i from the top comes from source rows 2i and 2i + 1 from the top.
         const unsigned char* haut = PixelPtrTopLeft(0, 2 * i);
         const unsigned char* bas = PixelPtrTopLeft(0, 2 * i + 1);
         unsigned char* d = nouveau.PixelPtrTopLeft(0, i);
-        if (octets == 3) {
-            for (int x = 0; x < nW; ++x, haut += 6, bas += 6, d += 3) {
+        if (octets == 3)
+        {
+            for (int x = 0; x < nW; ++x, haut += 6, bas += 6, d += 3)
+            {
                 d[0] = static_cast<unsigned char>((haut[0] + haut[3] + bas[0] + bas[3]) >> 2);
                 d[1] = static_cast<unsigned char>((haut[1] + haut[4] + bas[1] + bas[4]) >> 2);
                 d[2] = static_cast<unsigned char>((haut[2] + haut[5] + bas[2] + bas[5]) >> 2);
             }
-        } else {
+        }
+        else
+        {
             for (int x = 0; x < n; ++x)
-                d[x] = static_cast<unsigned char>((haut[2 * x] + haut[2 * x + 1] + bas[2 * x] + bas[2 * x + 1]) >> 2);
+                d[x] = static_cast<unsigned char>(
+                    (haut[2 * x] + haut[2 * x + 1] + bas[2 * x] + bas[2 * x + 1]) >> 2);
         }
     }
     Transfert(nouveau);
@@ -174,23 +196,32 @@ void CDib::ReechantillonneNN(int width, int height)
         colonnes[j] = static_cast<int>(acc >> 8);
 
     acc = 0;
-    for (int i = 0; i < height; ++i, acc += pasY) {
+    for (int i = 0; i < height; ++i, acc += pasY)
+    {
         const unsigned char* s = PixelPtr(0, static_cast<int>(acc >> 8));
         unsigned char* d = nouveau.PixelPtr(0, i);
-        if (bits < 8) {
+        if (bits < 8)
+        {
             for (int j = 0; j < width; ++j)
                 pixel_index::ecrire(d, j, bits, pixel_index::lire(s, colonnes[j], bits));
-        } else if (bits == 8) {
+        }
+        else if (bits == 8)
+        {
             for (int j = 0; j < width; ++j)
                 d[j] = s[colonnes[j]];
-        } else if (bits == 24) {
-            for (int j = 0; j < width; ++j, d += 3) {
+        }
+        else if (bits == 24)
+        {
+            for (int j = 0; j < width; ++j, d += 3)
+            {
                 const unsigned char* p = s + 3 * colonnes[j];
                 d[0] = p[0];
                 d[1] = p[1];
                 d[2] = p[2];
             }
-        } else {
+        }
+        else
+        {
             const int octets = bits / 8;
             for (int j = 0; j < width; ++j, d += octets)
                 std::memcpy(d, s + static_cast<long>(octets) * colonnes[j], octets);

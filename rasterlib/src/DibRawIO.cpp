@@ -64,7 +64,8 @@ unsigned char* CDibRawIO::ReadRAWSubSample(const char* path, CSize size, CSize& 
     // A non-positive request means no sub-sampling, like an empty one.
     if (out.cx <= 0 || out.cy <= 0 || out == size)
         return lu.release();
-    if (size.cx < out.cx || size.cy < out.cy) {
+    if (size.cx < out.cx || size.cy < out.cy)
+    {
         out = size;
         return lu.release();
     }
@@ -77,10 +78,12 @@ unsigned char* CDibRawIO::ReadRAWSubSample(const char* path, CSize size, CSize& 
     const auto pasY = static_cast<std::uint32_t>(static_cast<std::int64_t>(size.cy) * 256 / out.cy);
     const std::size_t planSource = static_cast<std::size_t>(size.cx) * size.cy;
     unsigned char* d = sortie.get();
-    for (int p = 0; p < 3; ++p) {
+    for (int p = 0; p < 3; ++p)
+    {
         const unsigned char* s = lu.get() + 2 * p * planSource;
         std::uint32_t accY = 0;
-        for (int i = 0; i < out.cy; ++i, accY += pasY) {
+        for (int i = 0; i < out.cy; ++i, accY += pasY)
+        {
             const unsigned char* ligne = s + 2 * static_cast<std::size_t>(accY >> 8) * size.cx;
             std::uint32_t accX = 0;
             for (int j = 0; j < out.cx; ++j, accX += pasX, d += 2)

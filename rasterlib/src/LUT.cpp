@@ -6,7 +6,8 @@
 
 CLUT::CLUT(const unsigned char* src)
 {
-    if (src) {
+    if (src)
+    {
         std::memcpy(m_Lut, src, TAILLE);
         return;
     }
@@ -21,7 +22,8 @@ CLUT::CLUT(const CLUT& other) : CPurify(other)
 
 CLUT& CLUT::operator=(const CLUT& other)
 {
-    if (this != &other) {
+    if (this != &other)
+    {
         CPurify::operator=(other);
         std::memcpy(m_Lut, other.m_Lut, TAILLE);
     }
@@ -32,7 +34,8 @@ CLUT::~CLUT() = default;
 
 bool CLUT::IsLinear45() const
 {
-    for (int i = 0; i < TAILLE; ++i) {
+    for (int i = 0; i < TAILLE; ++i)
+    {
         if (m_Lut[i] != i)
             return false;
     }
@@ -55,11 +58,14 @@ void CLUT::Display(platform::DrawingSurface* surface, CRect* rect, COLORREF colo
         return;
     const double pasX = rect->Width() / 256.0;
     const double pasY = rect->Height() / 256.0;
-    auto point = [&](int i) {
-        return platform::Point{static_cast<int>(i * pasX + rect->left), static_cast<int>(rect->bottom - m_Lut[i] * pasY)};
+    auto point = [&](int i)
+    {
+        return platform::Point{static_cast<int>(i * pasX + rect->left),
+                               static_cast<int>(rect->bottom - m_Lut[i] * pasY)};
     };
     platform::Point precedent = point(0);
-    for (int i = 1; i < TAILLE; ++i) {
+    for (int i = 1; i < TAILLE; ++i)
+    {
         const platform::Point suivant = point(i);
         surface->line(precedent, suivant, colour);
         precedent = suivant;

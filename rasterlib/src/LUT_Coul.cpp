@@ -28,7 +28,8 @@ int decouper(const std::string& texte, int valeurs[3])
 {
     int n = 0;
     std::size_t debut = 0;
-    while (n < 3 && debut < texte.size()) {
+    while (n < 3 && debut < texte.size())
+    {
         const std::size_t fin = std::min(texte.find_first_of(",;:", debut), texte.size());
         if (fin > debut)
             valeurs[n++] = std::atoi(texte.substr(debut, fin - debut).c_str());
@@ -83,9 +84,11 @@ bool CLUT_Coul::Process(CDib* dib) const
     const unsigned char* bleu = m_LutBleu.m_Lut;
     const unsigned char* vert = m_LutVert.m_Lut;
     const unsigned char* rouge = m_LutRouge.m_Lut;
-    for (int y = 0; y < dib->Height(); ++y) {
+    for (int y = 0; y < dib->Height(); ++y)
+    {
         unsigned char* p = dib->PixelPtr(0, y);
-        for (int x = 0; x < dib->Width(); ++x, p += 3) {
+        for (int x = 0; x < dib->Width(); ++x, p += 3)
+        {
             p[0] = bleu[p[0]];
             p[1] = vert[p[1]];
             p[2] = rouge[p[2]];
@@ -117,7 +120,8 @@ bool CLUT_Coul::DonneValIni(std::string& out, const char* key, const std::string
 {
     char tampon[TAILLE_TAMPON] = {};
     GetPrivateProfileStringA(section, key, "", tampon, TAILLE_TAMPON, file);
-    if (tampon[0] != '\0') {
+    if (tampon[0] != '\0')
+    {
         out = tampon;
         return true;
     }
@@ -125,7 +129,8 @@ bool CLUT_Coul::DonneValIni(std::string& out, const char* key, const std::string
     return false;
 }
 
-bool CLUT_Coul::AffecteValIni(const std::string& value, const char* key, const char* section, const char* file)
+bool CLUT_Coul::AffecteValIni(const std::string& value, const char* key, const char* section,
+                              const char* file)
 {
     const bool ok = WritePrivateProfileStringA(section, key, value.c_str(), file) != 0;
     WritePrivateProfileStringA(nullptr, nullptr, nullptr, file);
@@ -142,10 +147,12 @@ bool CLUT_Coul::Lecture_INI(const char* file, const char* section, bool interpol
     unsigned char* sorties[3] = {m_LutRouge.m_Lut, m_LutVert.m_Lut, m_LutBleu.m_Lut};
     bool lu[CLUT::TAILLE] = {};
     bool resultat = true;
-    for (int i = 0; i < CLUT::TAILLE; ++i) {
+    for (int i = 0; i < CLUT::TAILLE; ++i)
+    {
         std::string texte;
         DonneValIni(texte, cle(i).c_str(), ECHEC, m_strSection.c_str(), m_strFichier.c_str());
-        if (texte == ECHEC) {
+        if (texte == ECHEC)
+        {
             resultat = false;
             continue;
         }
@@ -164,18 +171,23 @@ bool CLUT_Coul::Lecture_INI(const char* file, const char* section, bool interpol
     if (!lu[0])
         for (unsigned char* s : sorties)
             s[0] = 0;
-    if (!lu[CLUT::TAILLE - 1]) {
+    if (!lu[CLUT::TAILLE - 1])
+    {
         for (unsigned char* s : sorties)
             s[CLUT::TAILLE - 1] = 255;
         lu[CLUT::TAILLE - 1] = true;
     }
-    for (int r = 0; r < CLUT::TAILLE - 1;) {
+    for (int r = 0; r < CLUT::TAILLE - 1;)
+    {
         int p = r + 1;
         while (!lu[p])
             ++p;
-        for (int j = r + 1; j < p; ++j) {
-            for (unsigned char* s : sorties) {
-                const double v = (static_cast<double>(s[r]) * (p - j) + static_cast<double>(s[p]) * (j - r)) / (p - r);
+        for (int j = r + 1; j < p; ++j)
+        {
+            for (unsigned char* s : sorties)
+            {
+                const double v =
+                    (static_cast<double>(s[r]) * (p - j) + static_cast<double>(s[p]) * (j - r)) / (p - r);
                 s[j] = static_cast<unsigned char>(std::floor(v + 0.5));
             }
         }
@@ -190,9 +202,11 @@ void CLUT_Coul::Sauvegarde_INI(const char* file, const char* section)
         m_strFichier = file;
     if (section)
         m_strSection = section;
-    for (int i = 0; i < CLUT::TAILLE; ++i) {
+    for (int i = 0; i < CLUT::TAILLE; ++i)
+    {
         char valeur[32];
-        std::snprintf(valeur, sizeof valeur, "%d,%d,%d", m_LutRouge.m_Lut[i], m_LutVert.m_Lut[i], m_LutBleu.m_Lut[i]);
+        std::snprintf(valeur, sizeof valeur, "%d,%d,%d", m_LutRouge.m_Lut[i], m_LutVert.m_Lut[i],
+                      m_LutBleu.m_Lut[i]);
         AffecteValIni(valeur, cle(i).c_str(), m_strSection.c_str(), m_strFichier.c_str());
     }
 }

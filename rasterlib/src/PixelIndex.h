@@ -13,13 +13,15 @@ inline int lire(const unsigned char* row, int x, int bits)
 
 inline void ecrire(unsigned char* row, int x, int bits, int value)
 {
-    if (bits == 1) {
+    if (bits == 1)
+    {
         const int masque = 1 << (7 - (x & 7));
         row[x >> 3] = static_cast<unsigned char>((row[x >> 3] & ~masque) | ((value & 1) ? masque : 0));
         return;
     }
     const int decalage = (x & 1) ? 0 : 4;
-    row[x >> 1] = static_cast<unsigned char>((row[x >> 1] & ~(0x0F << decalage)) | ((value & 0x0F) << decalage));
+    row[x >> 1] =
+        static_cast<unsigned char>((row[x >> 1] & ~(0x0F << decalage)) | ((value & 0x0F) << decalage));
 }
 
 } // namespace pixel_index

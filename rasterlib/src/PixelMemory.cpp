@@ -16,7 +16,8 @@ constexpr std::size_t SEUIL_PAGES_ENORMES = 4 * PAGE_ENORME;
 
 unsigned char* allouer(std::size_t bytes)
 {
-    if (bytes < SEUIL_PAGES_ENORMES) {
+    if (bytes < SEUIL_PAGES_ENORMES)
+    {
         void* bloc = std::malloc(bytes > 0 ? bytes : 1);
         if (!bloc)
             throw std::bad_alloc();

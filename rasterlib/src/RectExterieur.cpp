@@ -7,13 +7,16 @@ CRectExterieur::CRectExterieur(CRect& inner, CSize aspect)
     // Without a usable aspect or inner size there is nothing to enclose by.
     if (aspect.cx <= 0 || aspect.cy <= 0 || inner.Width() <= 0 || inner.Height() <= 0)
         return;
-    if (r.Width() < inner.Width()) {
+    if (r.Width() < inner.Width())
+    {
         const int n = static_cast<int>(static_cast<long long>(inner.Width()) * aspect.cy / aspect.cx);
         m_Rect.left = inner.left;
         m_Rect.right = inner.right;
         m_Rect.top = r.top - (n - r.Height()) / 2;
         m_Rect.bottom = m_Rect.top + n;
-    } else {
+    }
+    else
+    {
         const int n = static_cast<int>(static_cast<long long>(aspect.cx) * inner.Height() / aspect.cy);
         m_Rect.top = inner.top;
         m_Rect.bottom = inner.bottom;

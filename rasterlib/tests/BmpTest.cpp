@@ -26,14 +26,14 @@ TEST_P(BmpAllerRetour, WrittenFileReadsBackTheSamePixels)
     EXPECT_EQ(lu.NbCouleurs(), source->NbCouleurs());
     ASSERT_EQ(lu.SizeImage(), source->SizeImage());
     EXPECT_EQ(std::memcmp(lu.GetBits(), source->GetBits(), source->SizeImage()), 0);
-    EXPECT_EQ(std::memcmp(lu.GetInfo()->bmiColors, source->GetInfo()->bmiColors, 4u * source->NbCouleurs()), 0);
+    EXPECT_EQ(std::memcmp(lu.GetInfo()->bmiColors, source->GetInfo()->bmiColors, 4u * source->NbCouleurs()),
+              0);
     EXPECT_TRUE(lu.Check());
 }
 
 INSTANTIATE_TEST_SUITE_P(Profondeurs, BmpAllerRetour, ::testing::Values(1, 4, 8, 24, 32),
-                         [](const ::testing::TestParamInfo<int>& info) {
-                             return std::to_string(info.param) + "Bits";
-                         });
+                         [](const ::testing::TestParamInfo<int>& info)
+                         { return std::to_string(info.param) + "Bits"; });
 
 TEST(BmpEcriture, EightBitFileHasPaletteOffsetAndSize)
 {
@@ -43,7 +43,8 @@ TEST(BmpEcriture, EightBitFileHasPaletteOffsetAndSize)
     ASSERT_TRUE(dib.WriteBMP(chemin.c_str()));
     const std::string contenu = lireFichier(chemin);
     ASSERT_EQ(contenu.size(), 1078u + 8u);
-    auto dword = [&](std::size_t at) {
+    auto dword = [&](std::size_t at)
+    {
         DWORD v = 0;
         std::memcpy(&v, contenu.data() + at, 4);
         return v;
@@ -163,27 +164,35 @@ TEST_P(BmpRefus, MalformedOrUnsupportedFileIsRefusedAndLeavesBitmapEmpty)
 
 INSTANTIATE_TEST_SUITE_P(
     Cas, BmpRefus,
-    ::testing::Values(
-        CasRefus{"EmptyFile", [](std::string& f) { f.clear(); }},
-        CasRefus{"ShortFileHeader", [](std::string& f) { f.resize(10); }},
-        CasRefus{"WrongSignature", [](std::string& f) { f[0] = 'X'; }},
-        CasRefus{"ShortInfoHeader", [](std::string& f) { f.resize(30); }},
-        CasRefus{"InfoHeaderOf108Bytes", [](std::string& f) { poserDword(f, INFO, 108); }},
-        CasRefus{"Rle8", [](std::string& f) { poserDword(f, INFO + 16, BI_RLE8); }},
-        CasRefus{"Rle4", [](std::string& f) { poserDword(f, INFO + 16, BI_RLE4); }},
-        CasRefus{"Jpeg", [](std::string& f) { poserDword(f, INFO + 16, 4); }},
-        CasRefus{"BitfieldsAt24Bits", [](std::string& f) { poserDword(f, INFO + 16, BI_BITFIELDS); }},
-        CasRefus{"SixteenBits", [](std::string& f) { poserWord(f, INFO + 14, 16); }},
-        CasRefus{"ZeroBits", [](std::string& f) { poserWord(f, INFO + 14, 0); }},
-        CasRefus{"TopDownRows", [](std::string& f) { poserDword(f, INFO + 8, static_cast<DWORD>(-4)); }},
-        CasRefus{"NegativeWidth", [](std::string& f) { poserDword(f, INFO + 4, static_cast<DWORD>(-5)); }},
-        CasRefus{"HugeDimensions", [](std::string& f) {
-                     poserDword(f, INFO + 4, 100000);
-                     poserDword(f, INFO + 8, 100000);
-                 }},
-        CasRefus{"PixelOffsetInsideInfoHeader", [](std::string& f) { poserDword(f, 10, 40); }},
-        CasRefus{"PixelOffsetPastEnd", [](std::string& f) { poserDword(f, 10, 0x7FFFFFF0); }},
-        CasRefus{"PaletteLongerThanHeaderBlock", [](std::string& f) { poserDword(f, INFO + 32, 200); }},
-        CasRefus{"TruncatedPixels", [](std::string& f) { f.resize(f.size() - 1); }},
-        CasRefus{"NoPixels", [](std::string& f) { f.resize(54); }}),
+    ::
+        testing::
+            Values(
+                CasRefus{"EmptyFile", [](std::string& f) { f.clear(); }},
+                CasRefus{"ShortFileHeader", [](std::string& f) { f.resize(10); }},
+                CasRefus{"WrongSignature", [](std::string& f) { f[0] = 'X'; }},
+                CasRefus{"ShortInfoHeader", [](std::string& f) { f.resize(30); }},
+                CasRefus{"InfoHeaderOf108Bytes", [](std::string& f) { poserDword(f, INFO, 108); }},
+                CasRefus{"Rle8", [](std::string& f) { poserDword(f, INFO + 16, BI_RLE8); }},
+                CasRefus{"Rle4", [](std::string& f) { poserDword(f, INFO + 16, BI_RLE4); }},
+                CasRefus{"Jpeg", [](std::string& f) { poserDword(f, INFO + 16, 4); }},
+                CasRefus{"BitfieldsAt24Bits", [](std::string& f) { poserDword(f, INFO + 16, BI_BITFIELDS); }},
+                CasRefus{"SixteenBits", [](std::string& f) { poserWord(f, INFO + 14, 16); }},
+                CasRefus{"ZeroBits", [](std::string& f) { poserWord(f, INFO + 14, 0); }},
+                CasRefus{"TopDownRows",
+                         [](std::string& f) { poserDword(f, INFO + 8, static_cast<DWORD>(-4)); }},
+                CasRefus{"NegativeWidth",
+                         [](std::string& f) { poserDword(f, INFO + 4, static_cast<DWORD>(-5)); }},
+                CasRefus{
+                    "HugeDimensions",
+                    [](std::string& f)
+                    {
+                        poserDword(f, INFO + 4, 100000);
+                        poserDword(f, INFO + 8, 100000);
+                    }},
+                CasRefus{"PixelOffsetInsideInfoHeader", [](std::string& f) { poserDword(f, 10, 40); }},
+                CasRefus{"PixelOffsetPastEnd", [](std::string& f) { poserDword(f, 10, 0x7FFFFFF0); }},
+                CasRefus{"PaletteLongerThanHeaderBlock",
+                         [](std::string& f) { poserDword(f, INFO + 32, 200); }},
+                CasRefus{"TruncatedPixels", [](std::string& f) { f.resize(f.size() - 1); }},
+                CasRefus{"NoPixels", [](std::string& f) { f.resize(54); }}),
     [](const ::testing::TestParamInfo<CasRefus>& info) { return info.param.nom; });

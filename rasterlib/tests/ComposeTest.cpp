@@ -47,16 +47,17 @@ TEST_P(DibMelange, ByteBlendFollowsTheEighthsRule)
     EXPECT_EQ(*sortie.PixelPtr(0, 0), c.attendu);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cas, DibMelange,
-                         ::testing::Values(CasMelange{4, 255, 1, 127}, CasMelange{5, 0, 200, 125},
-                                           CasMelange{1, 7, 255, 38}, CasMelange{0, 9, 200, 9},
-                                           CasMelange{8, 9, 200, 200}, CasMelange{3, 100, 20, 100 + 5 + 2 - 25 - 12},
-                                           CasMelange{6, 100, 20, 25 + 20 - 5}, CasMelange{7, 100, 20, 12 + 20 - 2},
-                                           CasMelange{2, 100, 20, 100 + 5 - 25}),
-                         [](const ::testing::TestParamInfo<CasMelange>& info) {
-                             return "Eighths" + std::to_string(info.param.part) + "Q" + std::to_string(info.param.q) +
-                                    "S" + std::to_string(info.param.s);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Cas, DibMelange,
+    ::testing::Values(CasMelange{4, 255, 1, 127}, CasMelange{5, 0, 200, 125}, CasMelange{1, 7, 255, 38},
+                      CasMelange{0, 9, 200, 9}, CasMelange{8, 9, 200, 200},
+                      CasMelange{3, 100, 20, 100 + 5 + 2 - 25 - 12}, CasMelange{6, 100, 20, 25 + 20 - 5},
+                      CasMelange{7, 100, 20, 12 + 20 - 2}, CasMelange{2, 100, 20, 100 + 5 - 25}),
+    [](const ::testing::TestParamInfo<CasMelange>& info)
+    {
+        return "Eighths" + std::to_string(info.param.part) + "Q" + std::to_string(info.param.q) + "S" +
+               std::to_string(info.param.s);
+    });
 
 TEST(DibMelange, TransparentWhiteShowsTheFirstPicture)
 {
@@ -266,8 +267,8 @@ struct CasHorsLimites
 {
     const char* nom;
     void (*operation)(CDib& cible, CDib& source);
-    int x, y;      // a pixel of the target (memory order) that the operation must write
-    Bgr attendu;   // its value afterwards
+    int x, y;    // a pixel of the target (memory order) that the operation must write
+    Bgr attendu; // its value afterwards
 };
 
 class DibHorsLimites : public ::testing::TestWithParam<CasHorsLimites>
@@ -286,34 +287,38 @@ TEST_P(DibHorsLimites, RectanglesReachingOutsideAreClippedAndTheInsideIsWritten)
 
 INSTANTIATE_TEST_SUITE_P(
     Cas, DibHorsLimites,
-    ::testing::Values(
-        CasHorsLimites{"IncrustationLeftBelow",
-                       [](CDib& c, CDib& s) {
-                           CRect r(-2, -2, 3, 3);
-                           c.Incrustation(&s, r);
-                       },
-                       0, 0, attendu24(2, 2)},
-        CasHorsLimites{"IncrustationRightAbove",
-                       [](CDib& c, CDib& s) {
-                           CRect r(4, 4, 9, 9);
-                           c.Incrustation(&s, r);
-                       },
-                       5, 5, attendu24(1, 1)},
-        CasHorsLimites{"IncrustationTopLeftAbove",
-                       [](CDib& c, CDib& s) {
-                           CRect r(-1, -3, 4, 2);
-                           c.IncrustationTopLeft(&s, r);
-                       },
-                       0, 5, attendu24(1, 1)},
-        CasHorsLimites{"PasteFromNegativeSourcePosition",
-                       [](CDib& c, CDib& s) { c.Paste(&s, CPoint(-1, -1), CRect(0, 0, 6, 6)); },
-                       1, 4, attendu24(0, 4)},
-        CasHorsLimites{"MergeWithLargeOffset",
-                       [](CDib& c, CDib& s) {
-                           c.Merge(&c, &s, CDib::Merge_100, CPoint(10, 10));
-                           c.Merge(&c, &s, CDib::Merge_100, CPoint(-10, 4));
-                       },
-                       0, 0, (Bgr{0, 0, 0})},
-        CasHorsLimites{"PercentMergeWithSmallerOther",
-                       [](CDib& c, CDib& s) { c.Merge(&s, 100, CPoint(-2, 0)); }, 2, 0, attendu24(4, 0)}),
+    ::testing::Values(CasHorsLimites{"IncrustationLeftBelow",
+                                     [](CDib& c, CDib& s)
+                                     {
+                                         CRect r(-2, -2, 3, 3);
+                                         c.Incrustation(&s, r);
+                                     },
+                                     0, 0, attendu24(2, 2)},
+                      CasHorsLimites{"IncrustationRightAbove",
+                                     [](CDib& c, CDib& s)
+                                     {
+                                         CRect r(4, 4, 9, 9);
+                                         c.Incrustation(&s, r);
+                                     },
+                                     5, 5, attendu24(1, 1)},
+                      CasHorsLimites{"IncrustationTopLeftAbove",
+                                     [](CDib& c, CDib& s)
+                                     {
+                                         CRect r(-1, -3, 4, 2);
+                                         c.IncrustationTopLeft(&s, r);
+                                     },
+                                     0, 5, attendu24(1, 1)},
+                      CasHorsLimites{"PasteFromNegativeSourcePosition",
+                                     [](CDib& c, CDib& s) { c.Paste(&s, CPoint(-1, -1), CRect(0, 0, 6, 6)); },
+                                     1, 4, attendu24(0, 4)},
+                      CasHorsLimites{"MergeWithLargeOffset",
+                                     [](CDib& c, CDib& s)
+                                     {
+                                         c.Merge(&c, &s, CDib::Merge_100, CPoint(10, 10));
+                                         c.Merge(&c, &s, CDib::Merge_100, CPoint(-10, 4));
+                                     },
+                                     0, 0, (Bgr{0, 0, 0})},
+                      CasHorsLimites{"PercentMergeWithSmallerOther",
+                                     [](CDib& c, CDib& s) { c.Merge(&s, 100, CPoint(-2, 0)); }, 2, 0,
+                                     attendu24(4, 0)}),
     [](const ::testing::TestParamInfo<CasHorsLimites>& info) { return info.param.nom; });

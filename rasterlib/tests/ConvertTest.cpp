@@ -60,7 +60,8 @@ TEST(DibPlans, MirrorAndSwitchFlipsAllRowsIncludingTheMiddle)
     DossierTemporaire dossier;
     auto dib = codee24(2, 3);
     dib->MirroirHorizSwitchPlane(0, 2);
-    for (int y = 0; y < 3; ++y) {
+    for (int y = 0; y < 3; ++y)
+    {
         const Bgr origine = attendu24(1, 2 - y);
         EXPECT_EQ(lire24(*dib, 1, y), (Bgr{origine.r, origine.g, origine.b})) << y;
     }
@@ -91,8 +92,10 @@ TEST_P(DibNoirBlanc, WeightsBlueGreenRed)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cas, DibNoirBlanc,
-                         ::testing::Values(CasGris{"Blue", {255, 0, 0}, 28}, CasGris{"Green", {0, 255, 0}, 150},
-                                           CasGris{"Red", {0, 0, 255}, 76}, CasGris{"White", {255, 255, 255}, 255}),
+                         ::testing::Values(CasGris{"Blue", {255, 0, 0}, 28},
+                                           CasGris{"Green", {0, 255, 0}, 150},
+                                           CasGris{"Red", {0, 0, 255}, 76},
+                                           CasGris{"White", {255, 255, 255}, 255}),
                          [](const ::testing::TestParamInfo<CasGris>& info) { return info.param.nom; });
 
 TEST(DibConversion, EightTo24UsesThePalette)

@@ -27,9 +27,12 @@ COLORREF couleurTopLeft(const CDib& dib, int x, int y)
 std::vector<int> lignesEncrees(const CDib& dib, COLORREF fond)
 {
     std::vector<int> lignes;
-    for (int y = 0; y < dib.Height(); ++y) {
-        for (int x = 0; x < dib.Width(); ++x) {
-            if (couleurTopLeft(dib, x, y) != fond) {
+    for (int y = 0; y < dib.Height(); ++y)
+    {
+        for (int x = 0; x < dib.Width(); ++x)
+        {
+            if (couleurTopLeft(dib, x, y) != fond)
+            {
                 lignes.push_back(y);
                 break;
             }
@@ -88,7 +91,7 @@ TEST(DibDessin, DrawingGoesToTheBitmapWhenClosed)
 
 class DibTexte : public ::testing::Test
 {
-protected:
+  protected:
     static constexpr COLORREF FOND = RGB(0, 0, 0);
     static constexpr COLORREF ENCRE = RGB(255, 255, 255);
 
@@ -127,7 +130,8 @@ TEST_F(DibTexte, TextIsRenderedWithSmoothEdges)
     int intermediaires = 0;
     int pleins = 0;
     for (int y = 0; y < 120; ++y)
-        for (int x = 0; x < 200; ++x) {
+        for (int x = 0; x < 200; ++x)
+        {
             const int r = GetRValue(couleurTopLeft(m_Dib, x, y));
             intermediaires += r > 0 && r < 255;
             pleins += r == 255;

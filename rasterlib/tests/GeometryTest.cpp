@@ -10,7 +10,6 @@
 
 using namespace test_images;
 
-
 TEST(DibRotation, QuarterTurnMovesCornersAsSeen)
 {
     DossierTemporaire dossier;
@@ -42,9 +41,8 @@ TEST_P(DibRotationProfondeur, FourQuarterTurnsAndTwoHalfTurnsGiveTheFirstPicture
 }
 
 INSTANTIATE_TEST_SUITE_P(Profondeurs, DibRotationProfondeur, ::testing::Values(1, 4, 8, 24, 32),
-                         [](const ::testing::TestParamInfo<int>& info) {
-                             return std::to_string(info.param) + "Bits";
-                         });
+                         [](const ::testing::TestParamInfo<int>& info)
+                         { return std::to_string(info.param) + "Bits"; });
 
 TEST(DibRotation, HalfAndThreeQuarterTurnsFollowTheirMaps)
 {
@@ -88,7 +86,8 @@ TEST(DibCrop, RectangleOutsideOrEmptyChangesNothingAndOverhangIsClipped)
 {
     DossierTemporaire dossier;
     auto dib = codee24(20, 30);
-    for (CRect r : {CRect(25, 0, 40, 10), CRect(0, 0, 0, 10), CRect(-10, -10, -1, -1), CRect(-5, -5, 0, 0)}) {
+    for (CRect r : {CRect(25, 0, 40, 10), CRect(0, 0, 0, 10), CRect(-10, -10, -1, -1), CRect(-5, -5, 0, 0)})
+    {
         dib->Crop(&r);
         ASSERT_EQ(dib->Width(), 20);
         ASSERT_EQ(dib->Height(), 30);
@@ -189,7 +188,8 @@ TEST(DibReechantillonne, StepEdgeOvershootIsClipped)
     dib.Reechantillonne(40, 5);
     int mini = 255;
     int maxi = 0;
-    for (int x = 0; x < 40; ++x) {
+    for (int x = 0; x < 40; ++x)
+    {
         mini = std::min<int>(mini, *dib.PixelPtr(x, 2));
         maxi = std::max<int>(maxi, *dib.PixelPtr(x, 2));
     }
@@ -205,7 +205,7 @@ namespace
 // The cubic convolution written straight from its definition, one pixel at a time.
 int poids(int phase, int k)
 {
-    static const int table[8][4] = {{0, 8, 0, 0},  {0, 7, 1, 0},  {-1, 7, 2, 0}, {-1, 6, 3, 0},
+    static const int table[8][4] = {{0, 8, 0, 0},   {0, 7, 1, 0},  {-1, 7, 2, 0}, {-1, 6, 3, 0},
                                     {-1, 5, 5, -1}, {0, 3, 6, -1}, {0, 2, 7, -1}, {0, 1, 7, 0}};
     return table[phase][k];
 }
@@ -217,10 +217,12 @@ int reference(const CDib& s, int nW, int nH, int i, int j, int canal, int octets
     const int x = static_cast<int>(qx / 8);
     const int y = static_cast<int>(qy / 8);
     long somme = 0;
-    for (int k = 0; k < 4; ++k) {
+    for (int k = 0; k < 4; ++k)
+    {
         const int yy = std::clamp(y + k - 1, 0, static_cast<int>(s.Height()) - 1);
         long ligne = 0;
-        for (int m = 0; m < 4; ++m) {
+        for (int m = 0; m < 4; ++m)
+        {
             const int xx = std::clamp(x + m - 1, 0, static_cast<int>(s.Width()) - 1);
             ligne += poids(static_cast<int>(qx % 8), m) * s.PixelPtr(xx, yy)[canal + 0 * octets];
         }
@@ -261,10 +263,12 @@ INSTANTIATE_TEST_SUITE_P(Tailles, DibBicubique,
                          ::testing::Values(CasBicubique{17, 13, 29, 31, 24}, CasBicubique{30, 20, 20, 15, 24},
                                            CasBicubique{12, 9, 40, 7, 8}, CasBicubique{8, 8, 11, 5, 32},
                                            CasBicubique{6, 6, 5, 5, 24}),
-                         [](const ::testing::TestParamInfo<CasBicubique>& info) {
+                         [](const ::testing::TestParamInfo<CasBicubique>& info)
+                         {
                              const auto& c = info.param;
-                             return std::to_string(c.w) + "x" + std::to_string(c.h) + "To" + std::to_string(c.nW) +
-                                    "x" + std::to_string(c.nH) + "At" + std::to_string(c.bits);
+                             return std::to_string(c.w) + "x" + std::to_string(c.h) + "To" +
+                                    std::to_string(c.nW) + "x" + std::to_string(c.nH) + "At" +
+                                    std::to_string(c.bits);
                          });
 
 TEST(DibReechantillonneNN, FourToTwoColumnsTakesZeroAndTwo)

@@ -76,7 +76,8 @@ TEST(LutCouleur, SavedTablesReadBack)
     CLUT_Coul relu(fichier.c_str(), "Courbe");
     EXPECT_EQ(relu.Donne_Section(), "Courbe");
     EXPECT_TRUE(relu.Lecture_INI(nullptr, nullptr, false));
-    for (int i = 0; i < 256; ++i) {
+    for (int i = 0; i < 256; ++i)
+    {
         ASSERT_EQ(relu.m_LutRouge.m_Lut[i], luts.m_LutRouge.m_Lut[i]);
         ASSERT_EQ(relu.m_LutVert.m_Lut[i], luts.m_LutVert.m_Lut[i]);
         ASSERT_EQ(relu.m_LutBleu.m_Lut[i], luts.m_LutBleu.m_Lut[i]);
@@ -105,8 +106,10 @@ TEST(LutCouleur, SingleKeyWithoutInterpolationChangesOnlyThatEntry)
     ASSERT_TRUE(platform::profile_write(fichier, "RGBLut", "RGB128", "200,100,50"));
     CLUT_Coul luts;
     EXPECT_FALSE(luts.Lecture_INI(fichier.c_str(), nullptr, false));
-    for (int i = 0; i < 256; ++i) {
-        if (i != 128) {
+    for (int i = 0; i < 256; ++i)
+    {
+        if (i != 128)
+        {
             ASSERT_EQ(luts.m_LutVert.m_Lut[i], i);
         }
     }
@@ -138,7 +141,8 @@ TEST_P(LutValeur, ValueIsCutAtCommasSemicolonsAndColons)
     // Interpolating, a complete key anchors the curve at 10; an incomplete one does not.
     CLUT_Coul interpole;
     EXPECT_TRUE(interpole.Lecture_INI(fichier.c_str(), nullptr, true));
-    EXPECT_EQ(interpole.m_LutRouge.m_Lut[10] == GetParam().rouge, GetParam().complet || GetParam().rouge == 10);
+    EXPECT_EQ(interpole.m_LutRouge.m_Lut[10] == GetParam().rouge,
+              GetParam().complet || GetParam().rouge == 10);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cas, LutValeur,

@@ -21,7 +21,8 @@ std::string raw(int w, int h)
     std::size_t k = 0;
     for (int p = 0; p < 3; ++p)
         for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x, k += 2) {
+            for (int x = 0; x < w; ++x, k += 2)
+            {
                 const auto v = static_cast<std::uint16_t>(p * 10000 + y * 100 + x);
                 std::memcpy(contenu.data() + k, &v, 2);
             }
@@ -31,7 +32,8 @@ std::string raw(int w, int h)
 std::uint16_t echantillon(const unsigned char* buffer, int w, int h, int plane, int y, int x)
 {
     std::uint16_t v = 0;
-    std::memcpy(&v, buffer + 2 * (static_cast<std::size_t>(plane) * w * h + static_cast<std::size_t>(y) * w + x), 2);
+    std::memcpy(
+        &v, buffer + 2 * (static_cast<std::size_t>(plane) * w * h + static_cast<std::size_t>(y) * w + x), 2);
     return v;
 }
 
@@ -72,12 +74,14 @@ TEST(RawSubSample, EmptyEqualOrLargerRequestGivesTheWholeFile)
     DossierTemporaire dossier;
     const std::string chemin = dossier.fichier("scan.raw");
     ecrireFichier(chemin, raw(8, 6));
-    for (CSize demande : {CSize(0, 5), CSize(8, 6), CSize(9, 3), CSize(-4, -4)}) {
+    for (CSize demande : {CSize(0, 5), CSize(8, 6), CSize(9, 3), CSize(-4, -4)})
+    {
         CSize out = demande;
         std::unique_ptr<unsigned char[]> lu(CDibRawIO::ReadRAWSubSample(chemin.c_str(), CSize(8, 6), out));
         ASSERT_TRUE(lu);
         EXPECT_EQ(echantillon(lu.get(), 8, 6, 1, 5, 7), 10507);
-        if (demande == CSize(9, 3)) {
+        if (demande == CSize(9, 3))
+        {
             EXPECT_EQ(out, CSize(8, 6));
         }
     }

@@ -12,9 +12,11 @@ namespace test_images
 std::unique_ptr<CDib> codee24(int width, int height)
 {
     auto dib = std::make_unique<CDib>(width, height, 24);
-    for (int y = 0; y < height; ++y) {
+    for (int y = 0; y < height; ++y)
+    {
         unsigned char* p = dib->PixelPtr(0, y);
-        for (int x = 0; x < width; ++x, p += 3) {
+        for (int x = 0; x < width; ++x, p += 3)
+        {
             const Bgr c = attendu24(x, y);
             p[0] = static_cast<unsigned char>(c.b);
             p[1] = static_cast<unsigned char>(c.g);
@@ -46,11 +48,14 @@ bool memesPixels(const CDib& a, const CDib& b)
     if (a.Width() != b.Width() || a.Height() != b.Height() || a.BitCount() != b.BitCount())
         return false;
     const int bits = a.BitCount();
-    for (int y = 0; y < a.Height(); ++y) {
+    for (int y = 0; y < a.Height(); ++y)
+    {
         const unsigned char* ra = a.PixelPtr(0, y);
         const unsigned char* rb = b.PixelPtr(0, y);
-        for (int x = 0; x < a.Width(); ++x) {
-            if (bits >= 8) {
+        for (int x = 0; x < a.Width(); ++x)
+        {
+            if (bits >= 8)
+            {
                 if (std::memcmp(ra + x * bits / 8, rb + x * bits / 8, bits / 8) != 0)
                     return false;
                 continue;
@@ -81,7 +86,8 @@ DossierTemporaire::DossierTemporaire()
     std::random_device alea;
     m_Chemin = std::filesystem::temp_directory_path() / ("rasterlib_test_" + std::to_string(alea()));
     std::filesystem::create_directories(m_Chemin / "Logs");
-    if (const char* racine = std::getenv("TQ4400_ROOT")) {
+    if (const char* racine = std::getenv("TQ4400_ROOT"))
+    {
         m_AvaitRacine = true;
         m_AncienneRacine = racine;
     }

@@ -31,14 +31,14 @@ Bgr attendu24(int x, int y);
 // A temporary folder that TQ4400_ROOT points at for the test's lifetime, with Logs/.
 class DossierTemporaire
 {
-public:
+  public:
     DossierTemporaire();
     ~DossierTemporaire();
     const std::filesystem::path& chemin() const { return m_Chemin; }
     std::string fichier(const std::string& nom) const { return (m_Chemin / nom).string(); }
     std::filesystem::path journalDib() const { return m_Chemin / "Logs" / "WARNING_Dib.Log"; }
 
-private:
+  private:
     std::filesystem::path m_Chemin;
     std::string m_AncienneRacine;
     bool m_AvaitRacine = false;

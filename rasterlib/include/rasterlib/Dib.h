@@ -20,13 +20,12 @@ struct DibImage;
 struct FontSpec;
 } // namespace platform
 
-
 // The bitmap of the whole suite: a BITMAPINFO header with palette and bottom-up
 // rows padded to four bytes (1, 4, 8, 24 or 32 bits per pixel), followed by a
 // guard zone of 1024 bytes that Check verifies.
 class CDib : public CPurify
 {
-public:
+  public:
     static constexpr int TAILLE_ZONE_GARDE = 1024;
     static constexpr unsigned char OCTET_GARDE = 0xA5;
     // Largest width or height accepted from a file or a packed block.
@@ -66,7 +65,6 @@ public:
     bool IsOK() const;
 
     // Header fields; an empty bitmap answers 0.
-
     DWORD Size() const { return m_pBMI ? m_pBMI->bmiHeader.biSize : 0; }
     LONG Width() const { return m_pBMI ? m_pBMI->bmiHeader.biWidth : 0; }
     LONG Height() const { return m_pBMI ? m_pBMI->bmiHeader.biHeight : 0; }
@@ -112,8 +110,9 @@ public:
     void BeginDrawGDI();
     void EndDrawGDI();
     // Lines separated by '|', centred vertically in rect; a null font keeps the current one.
-    void DrawTextGDI(const std::string& text, CRect* rect, const platform::FontSpec* font, bool fillBackground,
-                     COLORREF backgroundColour, COLORREF textColour, bool alignByMode, int alignMode);
+    void DrawTextGDI(const std::string& text, CRect* rect, const platform::FontSpec* font,
+                     bool fillBackground, COLORREF backgroundColour, COLORREF textColour, bool alignByMode,
+                     int alignMode);
     void IncrustationGDI(CDib* other, CRect& destination, DWORD rasterOperation, CRect* source = nullptr);
     void CopyToClipboard();
     // The bitmap as a drawing call reads it (valid while the bitmap is unchanged).
@@ -141,7 +140,7 @@ public:
     static int DonnePourcent(e_Pourcent_Merge share);
     CDib* Compare(CDib& other) const;
 
-protected:
+  protected:
     void Init(int width, int height, int bits, const unsigned char* src);
     void Free();
     void Transfert(CDib& other);
@@ -153,7 +152,7 @@ protected:
     static void MergeBitsAvecTransparence(unsigned char*& out, const unsigned char*& first,
                                           const unsigned char*& second, e_Pourcent_Merge share, long count);
 
-private:
+  private:
     bool ChargerPacked(const unsigned char* block, std::size_t size);
     void MergeCommun(CDib* first, CDib* second, e_Pourcent_Merge share, CPoint offset, bool transparence);
 

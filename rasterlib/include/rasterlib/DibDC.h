@@ -13,7 +13,7 @@ class CDibFont;
 // Sans unless the font names another face).
 class CDibDC : public platform::MemorySurface
 {
-public:
+  public:
     CDibDC(int width, int height);
     ~CDibDC() override;
 
@@ -23,7 +23,7 @@ public:
 
     const platform::FontSpec& font() const { return m_Font; }
 
-private:
+  private:
     platform::FontSpec m_Font;
     std::unique_ptr<CDibFont> m_pPolice;
 };

@@ -7,7 +7,7 @@
 // the caller, who releases them with delete[].
 class CDibRawIO
 {
-public:
+  public:
     // Sets size's height to the aspect of ref; false for empty sizes or opposite orientations.
     static bool ForceRatio(CSize ref, CSize& size);
     // The whole file when its length is width x height x 6 (any length for 0 x 0); else null.

@@ -14,7 +14,7 @@ class DrawingSurface;
 // An 8-bit look-up table: entry i is the output for input i.
 class CLUT : public CPurify
 {
-public:
+  public:
     static constexpr int TAILLE = 256;
 
     // The 256 bytes at src, or the identity without them.

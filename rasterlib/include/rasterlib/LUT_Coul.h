@@ -10,7 +10,7 @@ class CDib;
 // kept in an INI section as 256 keys "RGB<input>" = "red,green,blue".
 class CLUT_Coul
 {
-public:
+  public:
     static constexpr const char* SECTION_PAR_DEFAUT = "RGBLut";
 
     CLUT_Coul();
@@ -38,12 +38,13 @@ public:
     CLUT m_LutVert;
     CLUT m_LutBleu;
 
-protected:
+  protected:
     static bool DonneValIni(std::string& out, const char* key, const std::string& defaut, const char* section,
                             const char* file);
-    static bool AffecteValIni(const std::string& value, const char* key, const char* section, const char* file);
+    static bool AffecteValIni(const std::string& value, const char* key, const char* section,
+                              const char* file);
 
-private:
+  private:
     std::string m_strFichier;
     std::string m_strSection = SECTION_PAR_DEFAUT;
 };

@@ -35,7 +35,8 @@ struct CRect
     {
         *this = {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
                  std::min(a.bottom, b.bottom)};
-        if (IsRectEmpty()) {
+        if (IsRectEmpty())
+        {
             *this = {};
             return false;
         }

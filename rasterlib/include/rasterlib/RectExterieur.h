@@ -8,7 +8,7 @@
 // The smallest rectangle of a given aspect that encloses another, centred on it.
 class CRectExterieur : public CPurify
 {
-public:
+  public:
     CRectExterieur(CRect& inner, CSize aspect);
     CRectExterieur(const CRectExterieur& other);
     ~CRectExterieur() override;

@@ -19,7 +19,7 @@ enum e_Place : int
 // The largest rectangle of a given aspect that fits inside another, placed by flags.
 class CRectInterieur : public CPurify
 {
-public:
+  public:
     // Empty until made from an outer rectangle and an aspect.
     CRectInterieur() = default;
     CRectInterieur(const CRect& outer, int cx, int cy, e_Place place);
@@ -30,7 +30,7 @@ public:
 
     CRect m_Rect;
 
-protected:
+  protected:
     // A non-positive aspect or outer size leaves the rectangle as it was.
     void Init(const CRect& outer, int cx, int cy, e_Place place);
 };
