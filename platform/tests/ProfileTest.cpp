@@ -276,6 +276,17 @@ TEST(ProfileWriteTest, FailsWhenFolderIsMissing)
     EXPECT_FALSE(WritePrivateProfileStringA("A", "k", "1", path.c_str()));
 }
 
+TEST(ProfileWriteTest, FailedReplaceKeepsTheFile)
+{
+    TempFolder folder;
+    std::string path = folder.write("keep.ini", "[A]\nk=1\n");
+    // A folder where the temp file must go makes the write fail half-way.
+    std::filesystem::create_directory(folder.path() / (".keep.ini." + std::to_string(::getpid()) + ".tmp"));
+    EXPECT_FALSE(WritePrivateProfileStringA("A", "k", "2", path.c_str()));
+    EXPECT_EQ(TempFolder::read(path), "[A]\nk=1\n");
+    EXPECT_EQ(platform::profile_read(path, "A", "k"), "1");
+}
+
 TEST(ProfileWriteTest, AcceptsBackslashPaths)
 {
     TempFolder folder;
@@ -388,7 +399,6 @@ TEST(ProfileConcurrencyTest, TwoProcessesLoseNothing)
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
-    platform::profile_flush(path);
     expect_all_keys(path, {"child", "parent"});
 }
 
