@@ -860,8 +860,13 @@ uint32_t CMTRProducer::Encode(Data& data, eKind kind)
             Message("The Length of data Field exceeds the limit");
             return flags | ER_LOGIC_ERROR;
         }
-        std::vector<uint8_t> bytes{field.idCode, block.m_presence, static_cast<uint8_t>(length + 28)};
-        bytes.insert(bytes.end(), block.m_data.begin(), block.m_data.end());
+        std::vector<uint8_t> bytes;
+        bytes.reserve(length);
+        bytes.push_back(field.idCode);
+        bytes.push_back(block.m_presence);
+        bytes.push_back(static_cast<uint8_t>(length + 28));
+        for (uint8_t c : block.m_data)
+            bytes.push_back(c);
         uint8_t check = 0;
         for (uint8_t c : bytes)
             check ^= c;
