@@ -24,6 +24,8 @@ class CDibDC : public platform::MemorySurface
     const platform::FontSpec& font() const { return m_Font; }
 
   private:
+    const CDibFont& police() const;
+
     platform::FontSpec m_Font;
-    std::unique_ptr<CDibFont> m_pPolice;
+    mutable std::unique_ptr<CDibFont> m_pPolice;
 };
