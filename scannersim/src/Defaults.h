@@ -40,12 +40,15 @@ constexpr std::uint32_t kBadProgram = 0x8008;
 constexpr std::uint32_t kConfigVersionOffset = 2;
 
 // Firmware log modules and categories the simulator writes under.
+constexpr std::uint16_t kLogAcex = 3;
 constexpr std::uint16_t kLogBoot = 5;
 constexpr std::uint16_t kLogError = 9;
 constexpr std::uint16_t kLogFilmCarrier = 10;
 constexpr std::uint16_t kLogMain = 12;
-constexpr std::uint16_t kLogScsi = 13;
+constexpr std::uint16_t kLogIntensity = 14;
+constexpr std::uint16_t kLogPeripheral = 19;
 constexpr std::uint32_t kCatErr = 1;
+constexpr std::uint32_t kCatLamp = 64;
 constexpr std::uint32_t kCatMode = 256;
 constexpr std::uint32_t kCatInit = 16384;
 constexpr std::uint32_t kCatFlash = 2097152;

@@ -156,12 +156,16 @@ bool SimScanner::ControlModules(const Block& b, const std::uint8_t* data)
         const std::uint32_t millivolt = GetLe32(data);
         if (millivolt > 24000) {
             ++lamp.rejects;
+            AddLog(FirmwareLog::Warning, defaults::kLogIntensity, 71, defaults::kCatLamp, "Lamp order # mV rejected",
+                   millivolt);
             return true; // the firmware counts the rejected order and keeps the lamp as it is
         }
         lamp.cmdMillivolt = millivolt;
         lamp.cmdIr = data[4] != 0;
         lamp.cmdDelay = GetLe32(data + 8);
         lamp.applyAt = now + lamp.cmdDelay;
+        AddLog(FirmwareLog::Debug, defaults::kLogIntensity, 77, defaults::kCatLamp, "Lamp # mV delay #", millivolt,
+               lamp.cmdDelay);
         lamp.pending = true;
         Advance(now);
         return true;

@@ -72,6 +72,7 @@ std::uint32_t SimScanner::Monitor(std::uint8_t command, std::uint8_t value, cons
         if (profile_.checkAcexCrc && s.acexImage.Crc() != profile_.acexImageCrc)
             return kDeviceFailure;
         s.acexBooted = true;
+        AddLog(FirmwareLog::Info, defaults::kLogAcex, 210, defaults::kCatInit, "ACEX booted, # lines", s.acexImage.lines);
         SetMode(defaults::kModeAcexBoot);
         s.standbyAt = now + std::max<std::uint32_t>(profile_.bootMs, 1);
         return kOk;
@@ -101,6 +102,8 @@ std::uint32_t SimScanner::Monitor(std::uint8_t command, std::uint8_t value, cons
             return kOk;
         }
         peripheral.program = s.peripheralImage.Flat();
+        AddLog(FirmwareLog::Info, defaults::kLogPeripheral, 402, defaults::kCatInit, "Module # programming @ bytes",
+               module, std::uint32_t(peripheral.program.size()));
         s.programState = 0;
         s.peripheralDoneAt = now + timing::kPeripheralProgram;
         return kOk;

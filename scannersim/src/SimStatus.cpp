@@ -526,6 +526,8 @@ bool SimScanner::StatusRecords(const Block& b, std::uint8_t* data)
             return true;
         }
         if (s.flashAccess == 'w') {
+            AddLog(FirmwareLog::Info, defaults::kLogMain, 540, defaults::kCatFlash, "Flash file # written, # bytes",
+                   b.param2, std::uint32_t(s.flashWriting.size()));
             s.flashFiles[b.param2] = std::move(s.flashWriting);
             s.flashWritten = true;
             s.flashBusyUntil = now + timing::kFlashWrite;
@@ -552,6 +554,7 @@ bool SimScanner::StatusRecords(const Block& b, std::uint8_t* data)
         s.flashFiles.clear();
         s.flashWritten = true;
         s.flashBusyUntil = now + timing::kFlashErase;
+        AddLog(FirmwareLog::Info, defaults::kLogMain, 520, defaults::kCatFlash, "Flash files erased");
         PutLe32(data, 0);
         return true;
     case sta::kFlashWriteState:
