@@ -89,6 +89,18 @@ TEST(DibDessin, DrawingGoesToTheBitmapWhenClosed)
     EXPECT_EQ(couleurTopLeft(dib, 3, 1), RGB(0, 0, 0));
 }
 
+TEST(DibDessin, PaletteBitmapTakesTheNearestEntry)
+{
+    DossierTemporaire dossier;
+    CDib dib(4, 4, 8);
+    std::memset(dib.GetBits(), 0, dib.SizeImage());
+    dib.BeginDrawGDI();
+    dib.Donne_pDC()->fillRect({0, 0, 2, 1}, RGB(130, 128, 126));
+    dib.EndDrawGDI();
+    EXPECT_EQ(*dib.PixelPtrTopLeft(1, 0), 128);
+    EXPECT_EQ(*dib.PixelPtrTopLeft(2, 0), 0);
+}
+
 class DibTexte : public ::testing::Test
 {
   protected:
