@@ -50,6 +50,7 @@ constexpr std::uint16_t kLogPeripheral = 19;
 constexpr std::uint32_t kCatErr = 1;
 constexpr std::uint32_t kCatLamp = 64;
 constexpr std::uint32_t kCatMode = 256;
+constexpr std::uint32_t kCatFilmCarrier = 8192;
 constexpr std::uint32_t kCatInit = 16384;
 constexpr std::uint32_t kCatFlash = 2097152;
 

@@ -336,7 +336,7 @@ void SimScanner::Advance(std::uint64_t now)
         s.modeEndsAt = 0;
         s.filmPresent = false;
         s.cartridge = false;
-        AddLog(FirmwareLog::Info, defaults::kLogFilmCarrier, 615, 8192, "Film ejected");
+        AddLog(FirmwareLog::Info, defaults::kLogFilmCarrier, 615, defaults::kCatFilmCarrier, "Film ejected");
         SetMode(defaults::kModeStandby);
     }
     auto& lamp = s.lamp;
