@@ -208,7 +208,7 @@ CDib* CDib::Merge(CDib* other, int percent, CPoint offset)
     const int x = offset.x;
     const int y = offset.y;
     const int bpp = octetsParPixel(*this);
-    // The Part's region, further held inside the other bitmap.
+    // The blended region, further held inside the other bitmap.
     const int colonnes = std::min(Width() - std::abs(x) - std::max(x, 0), other->Width() - std::max(-x, 0));
     const int lignes = std::min(Height() - std::abs(y) - std::max(y, 0), other->Height() - std::max(-y, 0));
     if (colonnes <= 0)
@@ -249,7 +249,7 @@ void CDib::MergeCommun(CDib* first, CDib* second, e_Pourcent_Merge share, CPoint
     const int y0 = std::max(y, 0);
     const int sx0 = std::max(-x, 0);
     const int sy0 = std::max(-y, 0);
-    // The Part's span and row count, held inside all three bitmaps.
+    // The blended span and row count, held inside all three bitmaps.
     const int colonnes = std::min({Width() - std::abs(x) - x0, static_cast<int>(first->Width()) - x0,
                                    static_cast<int>(second->Width()) - sx0});
     const int lignes = std::min({Height() - std::abs(y) - y0, static_cast<int>(first->Height()) - y0,
@@ -273,9 +273,9 @@ namespace
 {
 
 // The blend of one byte in eighths of the second picture; -1 for a value outside 0..8.
-inline int melange(int q, int s, int part)
+inline int melange(int q, int s, int huitiemes)
 {
-    switch (part)
+    switch (huitiemes)
     {
     case 0:
         return q;
@@ -305,11 +305,11 @@ inline int melange(int q, int s, int part)
 void CDib::MergeBits(unsigned char*& out, const unsigned char*& first, const unsigned char*& second,
                      e_Pourcent_Merge share, long count)
 {
-    const int part = share;
-    if (part >= 0 && part <= 8)
+    const int huitiemes = share;
+    if (huitiemes >= 0 && huitiemes <= 8)
     {
         for (long i = 0; i < count; ++i)
-            out[i] = static_cast<unsigned char>(melange(first[i], second[i], part));
+            out[i] = static_cast<unsigned char>(melange(first[i], second[i], huitiemes));
     }
     out += count;
     first += count;
@@ -319,12 +319,12 @@ void CDib::MergeBits(unsigned char*& out, const unsigned char*& first, const uns
 void CDib::MergeBitsAvecTransparence(unsigned char*& out, const unsigned char*& first,
                                      const unsigned char*& second, e_Pourcent_Merge share, long count)
 {
-    const int part = share;
-    if (part >= 0 && part <= 8)
+    const int huitiemes = share;
+    if (huitiemes >= 0 && huitiemes <= 8)
     {
         for (long i = 0; i < count; ++i)
             out[i] =
-                static_cast<unsigned char>(second[i] == 255 ? first[i] : melange(first[i], second[i], part));
+                static_cast<unsigned char>(second[i] == 255 ? first[i] : melange(first[i], second[i], huitiemes));
     }
     out += count;
     first += count;
@@ -334,8 +334,8 @@ void CDib::MergeBitsAvecTransparence(unsigned char*& out, const unsigned char*& 
 int CDib::DonnePourcent(e_Pourcent_Merge share)
 {
     static constexpr int POURCENTAGES[] = {0, 12, 25, 37, 50, 62, 75, 87, 100};
-    const int part = share;
-    return part >= 0 && part <= 8 ? POURCENTAGES[part] : 0;
+    const int huitiemes = share;
+    return huitiemes >= 0 && huitiemes <= 8 ? POURCENTAGES[huitiemes] : 0;
 }
 
 CDib* CDib::Compare(CDib& other) const
