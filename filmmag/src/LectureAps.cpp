@@ -68,6 +68,9 @@ void CLectureAps::Initialiser()
 
 bool CLectureAps::AjouterDatasTrack(const SRawDataAps& piste1, const SRawDataAps& piste2, int decalageEntete)
 {
+    // Frames of an earlier read that were never handed over would be lost by the reset.
+    LibererProcessedFrame();
+    DetruireRawFrame();
     Initialiser();
     const bool premiere = PrepareFramePourMagtrack(piste1, m_Piste1, decalageEntete);
     const bool seconde = PrepareFramePourMagtrack(piste2, m_Piste2, decalageEntete);

@@ -177,6 +177,19 @@ TEST(LectureApsTest, FramesHandedOverAreNoLongerReleased)
     delete processed;
 }
 
+TEST(LectureApsTest, ReadingAgainReleasesFramesStillOwned)
+{
+    CLectureAps reader;
+    reader.AjouterDatasTrack(RawTrack(CameraFrame(98, 3, 1)), SRawDataAps(nullptr, 0), 0);
+    reader.LireDatasTrack();
+    CMTR_RawFrame* kept = reader.Donne_pRawFrame();
+    reader.AjouterDatasTrack(RawTrack(CameraFrame(97, 1, 0)), SRawDataAps(nullptr, 0), 0);
+    ASSERT_TRUE(reader.LireDatasTrack());
+    EXPECT_EQ(1, reader.Donne_Cadrage());
+    EXPECT_EQ(3u, kept->m_PrintAspectRatio);
+    delete kept;
+}
+
 TEST(LectureApsTest, CallersFramesAreReadNotOwned)
 {
     CMTR_ProcessedFrame* frame = GenererMTRProcessedFrameNul();
