@@ -214,21 +214,29 @@ void CTracer::Sauvegarde_INI()
     std::error_code error;
     fs::create_directories(fs::path(file).parent_path(), error);
     CIni ini(file.c_str(), SECTION, eIniEcriture);
-    ini.Echange(m_bLxVersion, false, "LX_Version");
-    ini.Echange(m_bShowDebug, false, "Show_Debug");
-    ini.Echange(m_bShowInfo, true, "Show_Info");
-    ini.Echange(m_bShowWarning, true, "Show_Warning");
-    ini.Echange(m_bOutputVisual, false, "Output_Visual");
-    ini.Echange(m_bHeaderDate, true, "Header_Date");
-    ini.Echange(m_bHeaderTime, true, "Header_Time");
-    ini.Echange(m_bHeaderType, true, "Header_Type");
-    ini.Echange(m_bHeaderOrigin, true, "Header_Origin");
-    ini.Echange(m_bHeaderThread, false, "Header_Thread");
-    ini.Echange(m_bHeaderLine, true, "Header_Line");
-    ini.Echange(m_bHeaderPath, false, "Header_Path");
-    ini.Echange(m_bHeaderFilename, true, "Header_Filename");
-    std::string exclusions = m_TexteExclusions.Texte();
-    ini.Echange(exclusions, "", "Exclude_Origine");
+    // A key that already holds its value is left alone: every write replaces
+    // the whole file, and a rotation must not keep the callers waiting.
+    auto ecrit = [&ini](const char* key, const std::string& value) {
+        std::string stored;
+        ini.Donne(stored, key, "@@@@@");
+        if (stored != value)
+            ini.Affecte(value.c_str(), key);
+    };
+    auto booleen = [](bool value) { return std::string(value ? "1" : "0"); };
+    ecrit("LX_Version", booleen(m_bLxVersion));
+    ecrit("Show_Debug", booleen(m_bShowDebug));
+    ecrit("Show_Info", booleen(m_bShowInfo));
+    ecrit("Show_Warning", booleen(m_bShowWarning));
+    ecrit("Output_Visual", booleen(m_bOutputVisual));
+    ecrit("Header_Date", booleen(m_bHeaderDate));
+    ecrit("Header_Time", booleen(m_bHeaderTime));
+    ecrit("Header_Type", booleen(m_bHeaderType));
+    ecrit("Header_Origin", booleen(m_bHeaderOrigin));
+    ecrit("Header_Thread", booleen(m_bHeaderThread));
+    ecrit("Header_Line", booleen(m_bHeaderLine));
+    ecrit("Header_Path", booleen(m_bHeaderPath));
+    ecrit("Header_Filename", booleen(m_bHeaderFilename));
+    ecrit("Exclude_Origine", m_TexteExclusions.Texte());
 }
 
 std::string CTracer::ResoutBase() const
