@@ -277,6 +277,20 @@ TEST_F(ProducerTest, FirstBlockPastTheAreaGivesNoMessage)
     EXPECT_EQ(0, m_data.C1.length);
 }
 
+TEST_F(ProducerTest, FieldWhoseItemsGiveNoCharacterIsDropped)
+{
+    m_frame->m_SubjectLocationOverride = MTRSubjectLocationValue{1, 0};
+    Produce();
+    EXPECT_TRUE(BlockOf(m_data.P2, 0x0B).empty());
+    m_frame->m_SubjectLocationOverride = MTRSubjectLocationValue{1, 18};
+    Produce();
+    const auto block = BlockOf(m_data.P2, 0x0B);
+    ASSERT_EQ(6u, block.size());
+    EXPECT_EQ(0x40 | 0x10, Plain(block[1]));
+    EXPECT_EQ(0x41, Plain(block[3]));
+    EXPECT_EQ(18, Plain(block[4]));
+}
+
 TEST_F(ProducerTest, CidRoundTripKeepsLengthAndType)
 {
     auto* leader = new CMTR_RawLeader;
