@@ -1,0 +1,104 @@
+#include "prescanstrip/PrescanStripPainter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace prescanstrip {
+
+namespace {
+
+// Small generator of our own so a seed paints the same strip everywhere.
+class NoiseSource {
+public:
+    explicit NoiseSource(uint32_t seed) : m_state(seed * 0x9E3779B97F4A7C15ull + 1) {}
+
+    double uniform()
+    {
+        m_state += 0x9E3779B97F4A7C15ull;
+        uint64_t z = m_state;
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        z ^= z >> 31;
+        return (double(z >> 11) + 0.5) / 9007199254740992.0;
+    }
+
+    double gaussian()
+    {
+        const double u = uniform();
+        const double v = uniform();
+        return std::sqrt(-2.0 * std::log(u)) * std::cos(2.0 * std::numbers::pi * v);
+    }
+
+private:
+    uint64_t m_state;
+};
+
+uint32_t noisy(uint32_t sample, double noise)
+{
+    return uint32_t(std::clamp(std::round(double(sample) + noise), 0.0, 1023.0));
+}
+
+double blend(double under, double over, double coverage) { return under + (over - under) * coverage; }
+
+}  // namespace
+
+void PrescanStripPainter::paintFilmBase(const Density& base)
+{
+    for (int row = 0; row < m_strip.height(); ++row)
+        for (int column = 0; column < m_strip.width(); ++column)
+            m_strip.setDensity(row, column, base);
+}
+
+void PrescanStripPainter::paintOpenGate(int fromRow)
+{
+    for (int row = std::max(fromRow, 0); row < m_strip.height(); ++row)
+        for (int column = 0; column < m_strip.width(); ++column)
+            m_strip.setDensity(row, column, Density{});
+}
+
+void PrescanStripPainter::paintFrame(const Frame& frame, const ImageBand& band)
+{
+    if (frame.length <= 0.0)
+        return;
+    const double end = frame.begin + frame.length;
+    const int firstRow = std::max(int(std::floor(frame.begin)), 0);
+    const int lastRow = std::min(int(std::ceil(end)), m_strip.height());
+    const int firstColumn = std::max(band.firstColumn, 0);
+    const int lastColumn = std::min(band.firstColumn + band.columnCount, m_strip.width());
+    for (int row = firstRow; row < lastRow; ++row) {
+        const double coverage = std::min(double(row + 1), end) - std::max(double(row), frame.begin);
+        if (coverage <= 0.0)
+            continue;
+        // Soft content: a few broad bands along the picture and a slope across it.
+        const double along = (row + 0.5 - frame.begin) / frame.length;
+        for (int column = firstColumn; column < lastColumn; ++column) {
+            const double across = double(column - firstColumn) / std::max(lastColumn - firstColumn, 1);
+            const double swing =
+                frame.texture * std::sin(2.0 * std::numbers::pi * (1.5 * along + 0.5 * across));
+            const uint32_t word = m_strip.word(row, column);
+            const Density under{alg::packedRed(word) * MAX_DENSITY / 1023.0,
+                                alg::packedGreen(word) * MAX_DENSITY / 1023.0,
+                                alg::packedBlue(word) * MAX_DENSITY / 1023.0};
+            const Density over = frame.density.plus(swing);
+            m_strip.setDensity(row, column,
+                               {blend(under.red, over.red, coverage), blend(under.green, over.green, coverage),
+                                blend(under.blue, over.blue, coverage)});
+        }
+    }
+}
+
+void PrescanStripPainter::addNoise(double sigma, uint32_t seed)
+{
+    if (sigma <= 0.0)
+        return;
+    NoiseSource source(seed);
+    for (uint32_t& word : m_strip.pixels()) {
+        const uint32_t red = noisy(alg::packedRed(word), sigma * source.gaussian());
+        const uint32_t green = noisy(alg::packedGreen(word), sigma * source.gaussian());
+        const uint32_t blue = noisy(alg::packedBlue(word), sigma * source.gaussian());
+        word = alg::packWord(red, green, blue);
+    }
+}
+
+}  // namespace prescanstrip

@@ -1,0 +1,64 @@
+#include "prescanstrip/RollLayout.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace prescanstrip {
+
+namespace {
+
+bool listed(const std::vector<int>& indexes, int index)
+{
+    return std::find(indexes.begin(), indexes.end(), index) != indexes.end();
+}
+
+// Repeatable frame-to-frame variation in -1..1.
+double variation(uint32_t seed, int index)
+{
+    uint64_t z = (uint64_t(seed) << 32) ^ uint64_t(index + 1) * 0x9E3779B97F4A7C15ull;
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    z ^= z >> 31;
+    return double(z >> 11) / 4503599627370496.0 - 1.0;
+}
+
+}  // namespace
+
+Roll::Roll(const RollLayout& layout) : m_layout(layout)
+{
+    const int count = layout.halfFrames ? 2 * layout.frameCount : layout.frameCount;
+    const double length = layout.halfFrames ? (layout.frameLength - layout.gap) / 2.0 : layout.frameLength;
+    const double pitch = length + layout.gap;
+    for (int index = 0; index < count; ++index) {
+        if (listed(layout.missingFrames, index))
+            continue;
+        Frame frame;
+        frame.begin = layout.leader + index * pitch;
+        frame.length = length;
+        const double above = listed(layout.faintFrames, index)
+                                 ? layout.faintDensity
+                                 : layout.pictureDensity + layout.densitySpread * variation(layout.seed, index);
+        frame.density = layout.base.plus(above);
+        frame.texture = listed(layout.faintFrames, index) ? 0.0 : layout.texture;
+        m_frames.push_back(frame);
+    }
+    const double filmEnd = layout.leader + count * pitch - layout.gap + layout.trailer;
+    m_filmEnd = int(std::ceil(std::max(filmEnd, 0.0)));
+    m_height = m_filmEnd + std::max(layout.openGateRows, 0);
+}
+
+PrescanStrip Roll::paint() const
+{
+    PrescanStrip strip(m_layout.width, m_height);
+    PrescanStripPainter painter(strip);
+    painter.paintFilmBase(m_layout.base);
+    const int margin = int(std::lround(m_layout.width * m_layout.imageMargin));
+    const ImageBand band{margin, m_layout.width - 2 * margin};
+    for (const Frame& frame : m_frames)
+        painter.paintFrame(frame, band);
+    painter.paintOpenGate(m_filmEnd);
+    painter.addNoise(m_layout.noiseSigma, m_layout.seed);
+    return strip;
+}
+
+}  // namespace prescanstrip
