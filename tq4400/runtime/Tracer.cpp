@@ -190,7 +190,9 @@ void CTracer::Lecture_INI()
 {
     const std::string file = Donne_NomFichierIni();
     CIniLecture ini(file.c_str(), SECTION);
-    ini.Echange(m_bLxVersion, false, "LX_Version");
+    bool lxVersion = false;
+    ini.Echange(lxVersion, false, "LX_Version");
+    m_bLxVersion = lxVersion;
     ini.Echange(m_bOutputVisual, false, "Output_Visual");
     ini.Echange(m_bShowDebug, false, "Show_Debug");
     ini.Echange(m_bShowInfo, true, "Show_Info");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
@@ -105,7 +106,8 @@ private:
     bool m_bHeaderLine = true;
     bool m_bHeaderPath = false;
     bool m_bHeaderFilename = true;
-    bool m_bLxVersion = false;
+    // Read by the level functions before they take the lock.
+    std::atomic<bool> m_bLxVersion{false};
 
     std::FILE* m_pFichier = nullptr;
     CTracerString m_Tampon;
