@@ -1,0 +1,160 @@
+#include "CopieFlux.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace copie_flux
+{
+
+namespace
+{
+
+constexpr std::size_t TAILLE_BLOC = 1u << 20;
+
+class Descripteur
+{
+public:
+    explicit Descripteur(int fd) : m_fd(fd) {}
+    ~Descripteur()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    Descripteur(const Descripteur&) = delete;
+    Descripteur& operator=(const Descripteur&) = delete;
+    int get() const { return m_fd; }
+    int ferme()
+    {
+        const int r = ::close(m_fd);
+        m_fd = -1;
+        return r;
+    }
+
+private:
+    int m_fd;
+};
+
+bool ecrireTout(int fd, const char* p, std::size_t n, off_t position)
+{
+    while (n > 0) {
+        const ssize_t e = ::pwrite(fd, p, n, position);
+        if (e < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        p += e;
+        n -= static_cast<std::size_t>(e);
+        position += e;
+    }
+    return true;
+}
+
+bool annule(const std::atomic<bool>* annuler)
+{
+    return annuler && annuler->load();
+}
+
+// Copies [debut, fin) of the source; false with errno set.
+bool copieZone(int in, int out, off_t debut, off_t fin, std::vector<char>& tampon, std::uint64_t taille,
+               const std::atomic<bool>* annuler, const Progression& progression)
+{
+    off_t position = debut;
+    while (position < fin) {
+        if (annule(annuler)) {
+            errno = ECANCELED;
+            return false;
+        }
+        const auto voulu = static_cast<std::size_t>(std::min<off_t>(fin - position, off_t(tampon.size())));
+        const ssize_t lu = ::pread(in, tampon.data(), voulu, position);
+        if (lu < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        if (lu == 0)
+            break; // the file shrank while being copied
+        if (!ecrireTout(out, tampon.data(), static_cast<std::size_t>(lu), position))
+            return false;
+        position += lu;
+        // The end of the file is reported once, after the last hole.
+        if (progression && static_cast<std::uint64_t>(position) < taille &&
+            !progression(false, static_cast<std::uint64_t>(position), taille)) {
+            errno = ECANCELED;
+            return false;
+        }
+    }
+    return true;
+}
+
+int copieContenu(int in, int out, std::uint64_t taille, const std::atomic<bool>* annuler,
+                 const Progression& progression)
+{
+    std::vector<char> tampon(TAILLE_BLOC);
+    const auto fin = static_cast<off_t>(taille);
+    off_t position = 0;
+    while (position < fin) {
+        off_t donnees = ::lseek(in, position, SEEK_DATA);
+        if (donnees < 0) {
+            if (errno == ENXIO)
+                break; // only a hole remains
+            donnees = position; // no hole support: copy everything
+        }
+        off_t trou = ::lseek(in, donnees, SEEK_HOLE);
+        if (trou < 0 || trou > fin)
+            trou = fin;
+        if (!copieZone(in, out, donnees, trou, tampon, taille, annuler, progression))
+            return errno ? errno : EIO;
+        position = trou;
+    }
+    if (::ftruncate(out, fin) != 0)
+        return errno;
+    if (progression && !progression(false, taille, taille))
+        return ECANCELED;
+    return 0;
+}
+
+} // namespace
+
+int CopieFichier(const std::string& source, const std::string& cible, const std::atomic<bool>* annuler,
+                 const Progression& progression)
+{
+    Descripteur in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
+    if (in.get() < 0)
+        return errno;
+    struct stat infoSource {};
+    if (::fstat(in.get(), &infoSource) != 0)
+        return errno;
+    if (S_ISDIR(infoSource.st_mode))
+        return EISDIR;
+    if (!S_ISREG(infoSource.st_mode))
+        return EINVAL;
+    struct stat infoCible {};
+    // Truncating the target would destroy the source when both are one file.
+    if (::stat(cible.c_str(), &infoCible) == 0) {
+        if (infoCible.st_dev == infoSource.st_dev && infoCible.st_ino == infoSource.st_ino)
+            return EINVAL;
+        if (S_ISDIR(infoCible.st_mode))
+            return EISDIR;
+    }
+    const auto taille = static_cast<std::uint64_t>(infoSource.st_size);
+    if (progression && !progression(true, 0, taille))
+        return ECANCELED;
+    if (annule(annuler))
+        return ECANCELED;
+    Descripteur out(::open(cible.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, infoSource.st_mode & 0777));
+    if (out.get() < 0)
+        return errno;
+    int erreur = copieContenu(in.get(), out.get(), taille, annuler, progression);
+    if (out.ferme() != 0 && erreur == 0)
+        erreur = errno;
+    if (erreur != 0)
+        ::unlink(cible.c_str());
+    return erreur;
+}
+
+} // namespace copie_flux

@@ -1,0 +1,103 @@
+#include "MotifsFichiers.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fnmatch.h>
+
+namespace motifs_fichiers
+{
+
+std::string DernierComposant(const std::string& chemin)
+{
+    const auto pos = chemin.rfind('/');
+    return pos == std::string::npos ? chemin : chemin.substr(pos + 1);
+}
+
+bool CorrespondMotif(const std::string& motif, const std::string& nom)
+{
+    if (motif == "*.*" || motif == "*")
+        return true;
+    return ::fnmatch(motif.c_str(), nom.c_str(), FNM_CASEFOLD | FNM_NOESCAPE) == 0;
+}
+
+std::vector<std::string> DecoupeMasques(const std::string& masques)
+{
+    std::vector<std::string> liste;
+    std::size_t debut = 0;
+    while (debut <= masques.size()) {
+        auto fin = masques.find('|', debut);
+        if (fin == std::string::npos)
+            fin = masques.size();
+        if (fin > debut)
+            liste.push_back(masques.substr(debut, fin - debut));
+        debut = fin + 1;
+    }
+    return liste;
+}
+
+bool FormateIndex(const std::string& format, long long n, std::string& resultat)
+{
+    resultat.clear();
+    bool place = false;
+    for (std::size_t i = 0; i < format.size(); ++i) {
+        if (format[i] != '%') {
+            resultat += format[i];
+            continue;
+        }
+        // Only "%[flags][width][.precision][length]d|i|u|x|X|o" takes the number, once.
+        std::size_t j = i + 1;
+        while (j < format.size() && std::strchr("-+ 0#", format[j]) && format[j] != '\0')
+            ++j;
+        while (j < format.size() && std::isdigit(static_cast<unsigned char>(format[j])))
+            ++j;
+        if (j < format.size() && format[j] == '.') {
+            ++j;
+            while (j < format.size() && std::isdigit(static_cast<unsigned char>(format[j])))
+                ++j;
+        }
+        while (j < format.size() && (format[j] == 'l' || format[j] == 'h'))
+            ++j;
+        const bool entier = j < format.size() && std::strchr("diuxXo", format[j]) && format[j] != '\0';
+        if (!entier || place || j - i > 12) {
+            resultat += '%';
+            if (i + 1 < format.size() && format[i + 1] == '%')
+                ++i;
+            continue;
+        }
+        std::string spec = format.substr(i, j - i);
+        while (!spec.empty() && (spec.back() == 'l' || spec.back() == 'h'))
+            spec.pop_back();
+        spec += "ll";
+        spec += format[j];
+        char tampon[64];
+        std::snprintf(tampon, sizeof tampon, spec.c_str(), n);
+        resultat += tampon;
+        place = true;
+        i = j;
+    }
+    return place;
+}
+
+std::string CheminAbsolu(const std::string& chemin)
+{
+    std::error_code ec;
+    std::filesystem::path p = std::filesystem::absolute(chemin.empty() ? "." : chemin, ec);
+    if (ec)
+        p = chemin;
+    std::string s = p.lexically_normal().string();
+    while (s.size() > 1 && s.back() == '/')
+        s.pop_back();
+    return s;
+}
+
+bool EstDansArbre(const std::string& base, const std::string& chemin)
+{
+    if (base == "/")
+        return !chemin.empty() && chemin[0] == '/';
+    return chemin == base || (chemin.size() > base.size() && chemin.compare(0, base.size(), base) == 0 &&
+                              chemin[base.size()] == '/');
+}
+
+} // namespace motifs_fichiers

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Name and path helpers shared by the file, folder and copy classes. Paths use
+// '/'; names read from settings may still carry '\', which is normalised first.
+namespace motifs_fichiers
+{
+
+// The part after the last '/', or the whole text.
+std::string DernierComposant(const std::string& chemin);
+
+// A find-first-file pattern (* and ?, case ignored as the original file system
+// did; "*.*" matches every name, with or without a dot).
+bool CorrespondMotif(const std::string& motif, const std::string& nom);
+
+// The masks of a "a|b|c" list, in order (empty parts dropped).
+std::vector<std::string> DecoupeMasques(const std::string& masques);
+
+// Formats n into a name pattern that must hold one integer conversion; every
+// other '%' is literal text. False when the pattern has no integer conversion.
+bool FormateIndex(const std::string& format, long long n, std::string& resultat);
+
+// The absolute, lexically normal form of a path (against the working folder).
+std::string CheminAbsolu(const std::string& chemin);
+
+// Whether chemin is base itself or lies below it (both absolute and normal).
+bool EstDansArbre(const std::string& base, const std::string& chemin);
+
+} // namespace motifs_fichiers

@@ -1,0 +1,206 @@
+#include "toolbase/Fichier.h"
+#include "toolbase/Repertoire.h"
+
+#include "ArbreTemporaire.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+
+class FichierTest : public ArbreTemporaire
+{
+};
+
+struct CasCheckSum
+{
+    const char* nom;
+    const char* chemin;
+    std::uint32_t graine;
+    std::uint32_t attendu;
+};
+
+class CheckSumTest : public ::testing::TestWithParam<CasCheckSum>
+{
+};
+
+TEST_P(CheckSumTest, FoldsLastComponentByPositionInWholePath)
+{
+    EXPECT_EQ(Calcul_CheckSum(GetParam().chemin, GetParam().graine), GetParam().attendu);
+}
+
+INSTANTIATE_TEST_SUITE_P(Chemins, CheckSumTest,
+                         ::testing::Values(CasCheckSum{"ThreeLetters", "abc", 0, 0x00636261u},
+                                           CasCheckSum{"FiveLettersShareByteZero", "abcde", 0, 0x64636204u},
+                                           CasCheckSum{"OnlyLastComponentCounts", "d/ab", 0, 0x62610000u},
+                                           CasCheckSum{"WindowsSeparator", "d\\ab", 0, 0x62610000u},
+                                           CasCheckSum{"Seed", "abc", 0x100, 0x00636361u},
+                                           CasCheckSum{"EmptyGivesSeed", "", 0x12345678u, 0x12345678u},
+                                           CasCheckSum{"TrailingSeparatorGivesSeed", "abc/", 7, 7}),
+                         [](const auto& info) { return std::string(info.param.nom); });
+
+TEST_F(FichierTest, NamePartsSplitAtLastSeparatorAndLastDot)
+{
+    CFichier f(Chemin("dir/a.b.c"));
+    EXPECT_EQ(f.Donne_NomFichier(), "a.b.c");
+    EXPECT_EQ(f.Donne_TitreFichier(), "a.b");
+    EXPECT_EQ(f.Donne_NomExtension(), "c");
+    CFichier sansPoint(Chemin("dir/README"));
+    EXPECT_EQ(sansPoint.Donne_TitreFichier(), "");
+    EXPECT_EQ(sansPoint.Donne_NomExtension(), "README");
+    ASSERT_NE(f.Donne_pRepertoire(), nullptr);
+    EXPECT_EQ(f.Donne_pRepertoire()->Donne_NomComplet(), Chemin("dir"));
+    CFichier nu("plain.txt");
+    EXPECT_EQ(nu.Donne_pRepertoire(), nullptr);
+}
+
+TEST_F(FichierTest, JoinsFolderAndNameWithOneSeparator)
+{
+    CRepertoire dossier(Chemin("d"));
+    EXPECT_EQ(CFichier(dossier, "x.txt").Donne_NomComplet(), Chemin("d/x.txt"));
+    EXPECT_EQ(CFichier(dossier, "/x.txt").Donne_NomComplet(), Chemin("d/x.txt"));
+    EXPECT_EQ(CFichier(dossier, "\\x.txt").Donne_NomComplet(), Chemin("d/x.txt"));
+    EXPECT_EQ(CFichier(dossier, "").Donne_NomComplet(), Chemin("d"));
+    EXPECT_EQ(CFichier(dossier, "scan", "jpg").Donne_NomComplet(), Chemin("d/scan.jpg"));
+}
+
+TEST_F(FichierTest, CacheKeepsFirstAnswerUntilReset)
+{
+    const std::string chemin = Ecrit("a.txt", "hello");
+    CFichier f(chemin);
+    EXPECT_TRUE(f.EstValide());
+    EXPECT_EQ(f.Donne_Taille(), 5u);
+    EXPECT_TRUE(f.EffaceFichier());
+    EXPECT_FALSE(fs::exists(chemin));
+    EXPECT_TRUE(f.EstValide()) << "deletion does not reset the cache";
+    EXPECT_FALSE(CFichier(chemin).EstValide());
+    EXPECT_TRUE(CFichier(chemin).EffaceFichier()) << "a missing file is already deleted";
+}
+
+TEST_F(FichierTest, MissingFileHasNoSizeAndEpochDate)
+{
+    CFichier f(Chemin("none"));
+    EXPECT_FALSE(f.EstValide());
+    EXPECT_EQ(f.Donne_Taille(), 0u);
+    EXPECT_EQ(f.Donne_DateHeureChange(), CFichier::DateFichier{});
+    CFichier cible(Chemin("t"));
+    EXPECT_FALSE(f.CopieFichier(cible));
+    EXPECT_FALSE(f.Rename(cible));
+}
+
+TEST_F(FichierTest, SizeOfSparseFileOverFourGiBIsWhole)
+{
+    const std::string chemin = Chemin("big.raw");
+    const std::uint64_t taille = 5ull << 30;
+    {
+        const int fd = ::open(chemin.c_str(), O_WRONLY | O_CREAT, 0644);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::pwrite(fd, "head", 4, 0), 4);
+        ASSERT_EQ(::pwrite(fd, "tail", 4, static_cast<off_t>(taille - 4)), 4);
+        ::close(fd);
+    }
+    CFichier f(chemin);
+    EXPECT_EQ(f.Donne_Taille(), taille);
+
+    CFichier copie(Chemin("copy.raw"));
+    ASSERT_TRUE(f.CopieFichier(copie));
+    struct stat info {};
+    ASSERT_EQ(::stat(copie.Donne_NomComplet().c_str(), &info), 0);
+    EXPECT_EQ(static_cast<std::uint64_t>(info.st_size), taille);
+    EXPECT_LT(static_cast<std::uint64_t>(info.st_blocks) * 512, 64ull << 20) << "holes stay holes";
+    char bout[4] = {};
+    const int fd = ::open(copie.Donne_NomComplet().c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::pread(fd, bout, 4, static_cast<off_t>(taille - 4)), 4);
+    ::close(fd);
+    EXPECT_EQ(std::string(bout, 4), "tail");
+}
+
+TEST_F(FichierTest, CopyOverReadOnlyTargetClearsItsFlag)
+{
+    const std::string source = Ecrit("s.txt", "new");
+    const std::string cible = Ecrit("t.txt", "old");
+    CFichier t(cible);
+    t.Affecte_LectureSeule(true);
+    struct stat info {};
+    ASSERT_EQ(::stat(cible.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0222, 0u);
+
+    CFichier s(source);
+    ASSERT_TRUE(s.CopieFichier(t));
+    EXPECT_EQ(Lit(cible), "new");
+    ASSERT_EQ(::stat(cible.c_str(), &info), 0);
+    EXPECT_NE(info.st_mode & S_IWUSR, 0u);
+}
+
+TEST_F(FichierTest, CopyOntoItselfFailsAndKeepsData)
+{
+    const std::string chemin = Ecrit("same.txt", "precious");
+    CFichier a(chemin);
+    CFichier b(chemin);
+    EXPECT_FALSE(a.CopieFichier(b));
+    EXPECT_EQ(Lit(chemin), "precious");
+}
+
+TEST_F(FichierTest, CopyOntoFolderFails)
+{
+    const std::string source = Ecrit("s.txt", "data");
+    Dossier("t.txt");
+    CFichier s(source);
+    CFichier t(Chemin("t.txt"));
+    EXPECT_FALSE(s.CopieFichier(t));
+}
+
+TEST_F(FichierTest, RenameNeverOverwrites)
+{
+    const std::string a = Ecrit("a.txt", "A");
+    const std::string b = Ecrit("b.txt", "B");
+    CFichier fa(a);
+    CFichier fb(b);
+    EXPECT_FALSE(fa.Rename(fb));
+    EXPECT_EQ(Lit(a), "A");
+    EXPECT_EQ(Lit(b), "B");
+    CFichier fc(Chemin("c.txt"));
+    EXPECT_TRUE(fa.Rename(fc));
+    EXPECT_EQ(Lit(Chemin("c.txt")), "A");
+    EXPECT_EQ(fa.Donne_NomComplet(), a) << "the object keeps its old path";
+}
+
+TEST_F(FichierTest, ChangeExtensionRenamesAndFollows)
+{
+    Ecrit("photo.bmp", "P");
+    CFichier f(Chemin("photo.bmp"));
+    EXPECT_TRUE(f.ChangeExtension("jpg", true));
+    EXPECT_EQ(f.Donne_NomComplet(), Chemin("photo.jpg"));
+    EXPECT_TRUE(fs::exists(Chemin("photo.jpg")));
+
+    CFichier sansPoint(Chemin("README"));
+    EXPECT_TRUE(sansPoint.ChangeExtension("bmp", false));
+    EXPECT_EQ(sansPoint.Donne_NomComplet(), Chemin(".bmp"));
+}
+
+TEST_F(FichierTest, ChangeExtensionKeepsPathWhenRenameFails)
+{
+    Ecrit("a.bmp", "A");
+    Ecrit("a.jpg", "J");
+    CFichier f(Chemin("a.bmp"));
+    EXPECT_FALSE(f.ChangeExtension("jpg", true));
+    EXPECT_EQ(f.Donne_NomComplet(), Chemin("a.bmp"));
+    EXPECT_EQ(Lit(Chemin("a.jpg")), "J");
+}
+
+TEST_F(FichierTest, RelativeFolderCheckAndCreation)
+{
+    DossierCourant ici(Chemin());
+    EXPECT_TRUE(CFichier::VerifiePathRelatifVersFichier("x.log", false));
+    EXPECT_FALSE(CFichier::VerifiePathRelatifVersFichier("Logs\\x.log", false));
+    EXPECT_TRUE(CFichier::VerifiePathRelatifVersFichier("Logs\\Sub\\x.log", true));
+    EXPECT_TRUE(fs::is_directory(Chemin("Logs/Sub")));
+    EXPECT_TRUE(CFichier::VerifiePathRelatifVersFichier("Logs/x.log", false));
+}
+
+} // namespace
