@@ -142,13 +142,14 @@ CTracer::~CTracer()
     m_pThread.reset();
 
     std::lock_guard lock(m_Verrou);
+    // No longer offered to other threads from here on.
+    CTracer* self = this;
+    g_pTracerCourant.compare_exchange_strong(self, nullptr);
     while (auto entry = m_pQueue->Retire())
         Ecrit(std::move(entry), false);
     Flush();
     m_pQueue.reset();
     m_pExclusions.reset();
-    CTracer* self = this;
-    g_pTracerCourant.compare_exchange_strong(self, nullptr);
     FermeFichier();
 }
 
