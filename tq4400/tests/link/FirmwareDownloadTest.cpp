@@ -230,3 +230,28 @@ TEST_F(FirmwareDownload, SilentModuleGivesZeroSignatureAfter200Polls)
     EXPECT_EQ(m_Horloge.nowMs() - debut, 20300u);
     EXPECT_EQ(Textes().size(), 201u);
 }
+
+TEST_F(FirmwareDownload, BootTrafficMatchesTheKnownGoodLog)
+{
+    const std::string cpu = Fichier("cpu.hex", {{0x0, hexwriter::pattern(300, 1)}});
+    const std::string acex = Fichier("acex.hex", {{0x100, hexwriter::pattern(40, 2)}});
+    ASSERT_TRUE(m_Lien->CPU_Monitor_Reset());
+    ASSERT_TRUE(m_Lien->CPU_Monitor_Program(cpu.c_str()));
+    ASSERT_TRUE(m_Lien->CPU_Monitor_DoRam());
+    ASSERT_TRUE(m_Lien->ACEX_Monitor_Program(acex.c_str()));
+    ASSERT_TRUE(m_Lien->ACEX_Monitor_Boot());
+    std::uint32_t version = 0;
+    ASSERT_TRUE(m_Lien->EnvoieStatus(0x00, 0, 0, 4, &version));
+    EXPECT_EQ(Textes(), (std::vector<std::string>{
+                            "MON 03 v=0 len=0",   // CPU reset
+                            "MON 01 v=0 len=0",   // SDTR
+                            "MON 00 v=0 len=248", // 240 bytes: 15 records of 16
+                            "MON 00 v=0 len=68",  // 60 bytes: the last 4 records
+                            "MON 02 v=0 len=0",   // run from RAM
+                            "MON 04 v=0 len=24",  // logic device, one line per record
+                            "MON 04 v=0 len=24",
+                            "MON 04 v=0 len=16",
+                            "MON 05 v=0 len=0",   // boot the logic device
+                            "STA 00 p1=0 p2=0 len=4",
+                        }));
+}
