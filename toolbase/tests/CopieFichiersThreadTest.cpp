@@ -1,0 +1,301 @@
+#include "toolbase/CopieFichiersThread.h"
+
+#include "ArbreTemporaire.h"
+
+#include <gmock/gmock.h>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <thread>
+#include <mutex>
+#include <unistd.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+
+struct Message
+{
+    unsigned int message;
+    std::uint64_t parametre;
+    std::uint32_t identifiant;
+};
+
+// Records every step; a hook may answer or act from inside the copy's thread.
+class Observateur : public CObservateurCopie
+{
+public:
+    std::function<void(const Message&)> reaction;
+
+    void MessageCopie(unsigned int message, std::uint64_t parametre, std::uint32_t identifier) override
+    {
+        const Message m{message, parametre, identifier};
+        {
+            std::lock_guard<std::mutex> verrou(m_Verrou);
+            m_Messages.push_back(m);
+        }
+        if (reaction)
+            reaction(m);
+    }
+
+    std::vector<Message> Messages() const
+    {
+        std::lock_guard<std::mutex> verrou(m_Verrou);
+        return m_Messages;
+    }
+    int Nombre(unsigned int message) const
+    {
+        int n = 0;
+        for (const auto& m : Messages())
+            n += m.message == message;
+        return n;
+    }
+    std::vector<std::uint64_t> Pourcentages() const
+    {
+        std::vector<std::uint64_t> p;
+        for (const auto& m : Messages())
+            if (m.message == WM_COPIE_PROGRESSION)
+                p.push_back(m.parametre);
+        return p;
+    }
+
+private:
+    mutable std::mutex m_Verrou;
+    std::vector<Message> m_Messages;
+};
+
+class CopieFichiersThreadTest : public ArbreTemporaire
+{
+protected:
+    void Lance(CCopieFichiersThread& copie)
+    {
+        copie.DemarrerCopie();
+        copie.AttendreEtatStable();
+    }
+    void Grand(const std::string& relatif, std::size_t octets)
+    {
+        Ecrit(relatif, std::string(octets, 'z'));
+    }
+
+    Observateur m_Obs;
+    CCopieFichiersThread* copie = nullptr;
+};
+
+TEST_F(CopieFichiersThreadTest, FlatteningNeverOverwritesWhatTheJobWrote)
+{
+    Ecrit("src/a.jpg", "root");
+    Ecrit("src/sub/a.jpg", "sub");
+    m_Obs.reaction = [&](const Message& m) {
+        if (m.message == WM_COPIE_ERREUR)
+            copie->ArreterCopie();
+    };
+    CRepertoire source(Chemin("src"));
+    CRepertoire cible(Chemin("dst"));
+    CCopieFichiersThread objet(7, &m_Obs);
+    copie = &objet;
+    objet.Affecter_Parametres(source, cible, false, false);
+    Lance(objet);
+    const std::string copie1 = Lit(Chemin("dst/a.jpg"));
+    EXPECT_TRUE(copie1 == "root" || copie1 == "sub");
+    EXPECT_EQ(m_Obs.Nombre(WM_COPIE_FICHIER_FAIT), 1);
+    ASSERT_EQ(m_Obs.Nombre(WM_COPIE_ERREUR), 1);
+    for (const auto& m : m_Obs.Messages()) {
+        EXPECT_EQ(m.identifiant, 7u);
+        if (m.message == WM_COPIE_ERREUR) {
+            EXPECT_EQ(m.parametre, static_cast<std::uint64_t>(EEXIST));
+        }
+    }
+    EXPECT_EQ(m_Obs.Nombre(WM_COPIE_TERMINEE), 0);
+}
+
+TEST_F(CopieFichiersThreadTest, RenumberingGivesFreeNumberedNames)
+{
+    Ecrit("src/scan0012.jpg", "one");
+    Ecrit("src/sub/scan0012.jpg", "two");
+    Ecrit("src/sub/100%.txt", "pct");
+    Ecrit("src/0012.jpg", "digits");
+    CRepertoire source(Chemin("src"));
+    CRepertoire cible(Chemin("dst"));
+    CCopieFichiersThread objet(1, &m_Obs);
+    objet.Affecter_Parametres(source, cible, false, true);
+    Lance(objet);
+    EXPECT_TRUE(fs::exists(Chemin("dst/scan0.jpg")));
+    EXPECT_TRUE(fs::exists(Chemin("dst/scan1.jpg")));
+    EXPECT_EQ(Lit(Chemin("dst/100%0.txt")), "pct") << "a percent sign stays literal";
+    EXPECT_EQ(Lit(Chemin("dst/00120.jpg")), "digits") << "an all-digit stem keeps its digits";
+    EXPECT_EQ(m_Obs.Nombre(WM_COPIE_TERMINEE), 1);
+    EXPECT_EQ(m_Obs.Nombre(WM_COPIE_ERREUR), 0);
+}
+
+TEST_F(CopieFichiersThreadTest, EmptyTreeEndsAtOnce)
+{
+    Dossier("src/empty");
+    CRepertoire source(Chemin("src"));
+    CRepertoire cible(Chemin("dst"));
+    CCopieFichiersThread objet(1, &m_Obs);
+    objet.Affecter_Parametres(source, cible, false, false);
+    Lance(objet);
+    ASSERT_EQ(m_Obs.Messages().size(), 1u);
+    EXPECT_EQ(m_Obs.Messages()[0].message, WM_COPIE_TERMINEE);
+}
+
+TEST_F(CopieFichiersThreadTest, RetryCopiesTheSameFileAgain)
+{
+    Ecrit("src/b.txt", "B");
+    Dossier("dst/b.txt");
+    m_Obs.reaction = [&](const Message& m) {
+        if (m.message == WM_COPIE_ERREUR) {
+            fs::remove(Chemin("dst/b.txt"));
+            copie->ReprendreCopie();
+        }
+    };
+    CRepertoire source(Chemin("src"));
+    CRepertoire cible(Chemin("dst"));
+    CCopieFichiersThread objet(1, &m_Obs);
+    copie = &objet;
+    objet.Affecter_Parametres(source, cible, false, false);
+    Lance(objet);
+    EXPECT_EQ(m_Obs.Nombre(WM_COPIE_ERREUR), 1);
+    EXPECT_EQ(Lit(Chemin("dst/b.txt")), "B");
+    EXPECT_EQ(m_Obs.Nombre(WM_COPIE_TERMINEE), 1);
+}
+
+TEST_F(CopieFichiersThreadTest, FailedFileWithoutObserverEndsTheJob)
+{
+    Ecrit("src/b.txt", "B");
+    Dossier("dst/b.txt");
+    CRepertoire source(Chemin("src"));
+    CRepertoire cible(Chemin("dst"));
+    CCopieFichiersThread objet(1, nullptr);
+    objet.Affecter_Parametres(source, cible, false, false);
+    Lance(objet);
+    EXPECT_TRUE(objet.EstStable());
+}
+
+TEST_F(CopieFichiersThreadTest, CancelDuringALargeFileEndsQuietly)
+{
+    Grand("src/big.bin", 16u << 20);
+    m_Obs.reaction = [&](const Message& m) {
+        if (m.message == WM_COPIE_PROGRESSION)
+            copie->AnnulerCopie();
+    };
+    CRepertoire source(Chemin("src"));
+    CRepertoire cible(Chemin("dst"));
+    CCopieFichiersThread objet(1, &m_Obs);
+    copie = &objet;
+    objet.Affecter_Parametres(source, cible, true, false);
+    Lance(objet);
+    EXPECT_EQ(m_Obs.Nombre(WM_COPIE_ERREUR), 0);
+    EXPECT_EQ(m_Obs.Nombre(WM_COPIE_TERMINEE), 0);
+    EXPECT_EQ(m_Obs.Nombre(WM_COPIE_FICHIER_FAIT), 0);
+    EXPECT_TRUE(fs::exists(Chemin("src/big.bin"))) << "a cancelled move keeps its source";
+    EXPECT_FALSE(fs::exists(Chemin("dst/big.bin"))) << "no half-copied target is left";
+}
+
+TEST_F(CopieFichiersThreadTest, MoveDeletesSourcesOnlyAfterTheirCopy)
+{
+    Ecrit("src/ok.txt", "fine");
+    Ecrit("src/sub/blocked.txt", "stays");
+    Dossier("dst/blocked.txt");
+    m_Obs.reaction = [&](const Message& m) {
+        if (m.message == WM_COPIE_ERREUR)
+            copie->ArreterCopie();
+    };
+    CRepertoire source(Chemin("src"));
+    CRepertoire cible(Chemin("dst"));
+    CCopieFichiersThread objet(1, &m_Obs);
+    copie = &objet;
+    objet.Affecter_Parametres(source, cible, true, false);
+    Lance(objet);
+    EXPECT_EQ(Lit(Chemin("src/sub/blocked.txt")), "stays");
+    if (m_Obs.Nombre(WM_COPIE_FICHIER_FAIT) == 1) {
+        EXPECT_FALSE(fs::exists(Chemin("src/ok.txt")));
+        EXPECT_EQ(Lit(Chemin("dst/ok.txt")), "fine");
+    }
+}
+
+TEST_F(CopieFichiersThreadTest, PercentageRisesToOneHundred)
+{
+    Grand("src/a.bin", 3u << 20);
+    Grand("src/sub/b.bin", 2u << 20);
+    Ecrit("src/c.bin", "");
+    CRepertoire source(Chemin("src"));
+    CRepertoire cible(Chemin("dst"));
+    CCopieFichiersThread objet(1, &m_Obs);
+    objet.Affecter_Parametres(source, cible, false, false);
+    Lance(objet);
+    const auto p = m_Obs.Pourcentages();
+    ASSERT_FALSE(p.empty());
+    EXPECT_TRUE(std::is_sorted(p.begin(), p.end()));
+    EXPECT_EQ(p.back(), 100u);
+    EXPECT_EQ(m_Obs.Nombre(WM_COPIE_DEBUT_FICHIER), 3);
+    EXPECT_EQ(m_Obs.Nombre(WM_COPIE_FICHIER_FAIT), 3);
+}
+
+TEST_F(CopieFichiersThreadTest, JobOfEmptyFilesReportsFullProgress)
+{
+    Ecrit("src/a", "");
+    Ecrit("src/b", "");
+    CRepertoire source(Chemin("src"));
+    CRepertoire cible(Chemin("dst"));
+    CCopieFichiersThread objet(1, &m_Obs);
+    objet.Affecter_Parametres(source, cible, false, false);
+    Lance(objet);
+    EXPECT_THAT(m_Obs.Pourcentages(), ::testing::Each(100u));
+    EXPECT_EQ(m_Obs.Nombre(WM_COPIE_TERMINEE), 1);
+}
+
+TEST_F(CopieFichiersThreadTest, SingleFileOverFourGiB)
+{
+    const std::string source = Chemin("big.raw");
+    const std::uint64_t taille = 5ull << 30;
+    const int fd = ::open(source.c_str(), O_WRONLY | O_CREAT, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::pwrite(fd, "end", 3, static_cast<off_t>(taille - 3)), 3);
+    ::close(fd);
+    CCopieFichiersThread objet(1, &m_Obs);
+    objet.Affecter_Parametres(source, Chemin("copy.raw"), false, false);
+    Lance(objet);
+    EXPECT_EQ(fs::file_size(Chemin("copy.raw")), taille);
+    EXPECT_EQ(m_Obs.Pourcentages().back(), 100u);
+    EXPECT_EQ(m_Obs.Nombre(WM_COPIE_FICHIER_FAIT), 1);
+    EXPECT_EQ(m_Obs.Nombre(WM_COPIE_TERMINEE), 0) << "single-file mode has no end message";
+}
+
+TEST_F(CopieFichiersThreadTest, StartWithoutParametersDoesNothing)
+{
+    CCopieFichiersThread objet(1, &m_Obs);
+    objet.DemarrerCopie();
+    objet.AttendreEtatStable();
+    EXPECT_TRUE(m_Obs.Messages().empty());
+}
+
+TEST_F(CopieFichiersThreadTest, AnAnswerReleasesOnlyItsOwnCopy)
+{
+    Ecrit("src/b.txt", "B");
+    Dossier("dst/b.txt");
+    Observateur autre;
+    CRepertoire source(Chemin("src"));
+    CRepertoire cible(Chemin("dst"));
+    CCopieFichiersThread enAttente(1, &m_Obs);
+    CCopieFichiersThread voisin(2, &autre);
+    enAttente.Affecter_Parametres(source, cible, false, false);
+    enAttente.DemarrerCopie();
+    while (m_Obs.Nombre(WM_COPIE_ERREUR) == 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    voisin.ReprendreCopie();
+    voisin.ArreterCopie();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(enAttente.EstStable());
+    EXPECT_EQ(m_Obs.Nombre(WM_COPIE_ERREUR), 1);
+    enAttente.ArreterCopie();
+    enAttente.AttendreEtatStable();
+    EXPECT_EQ(m_Obs.Nombre(WM_COPIE_TERMINEE), 0);
+}
+
+} // namespace
