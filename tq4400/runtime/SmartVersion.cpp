@@ -18,17 +18,17 @@ void CopieBornee(char* target, const char* source, std::size_t length)
     target[n] = '\0';
 }
 
-// Decimal number at the start of the piece; bits past the part's width are dropped by the caller.
-std::uint64_t LitNombre(std::string_view piece)
+// Decimal number at the start of the field; bits past the part's width are dropped by the caller.
+std::uint64_t LitNombre(std::string_view field)
 {
     std::size_t i = 0;
-    while (i < piece.size() && (piece[i] == ' ' || piece[i] == '\t'))
+    while (i < field.size() && (field[i] == ' ' || field[i] == '\t'))
         ++i;
-    if (i < piece.size() && piece[i] == '+')
+    if (i < field.size() && field[i] == '+')
         ++i;
     std::uint64_t value = 0;
-    for (; i < piece.size() && piece[i] >= '0' && piece[i] <= '9'; ++i)
-        value = value * 10 + static_cast<std::uint64_t>(piece[i] - '0');
+    for (; i < field.size() && field[i] >= '0' && field[i] <= '9'; ++i)
+        value = value * 10 + static_cast<std::uint64_t>(field[i] - '0');
     return value;
 }
 
