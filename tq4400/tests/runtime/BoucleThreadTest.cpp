@@ -6,6 +6,10 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <vector>
+
+#include "platform/clock.h"
+#include "platform/virtual_clock.h"
 #include <thread>
 
 namespace
@@ -20,6 +24,10 @@ public:
 
     bool Cycle() override
     {
+        {
+            std::lock_guard lock(m_Verrou);
+            m_Instants.push_back(platform::current_clock().nowMs());
+        }
         const int count = ++m_nPassages;
         {
             std::lock_guard lock(m_Verrou);
@@ -37,12 +45,28 @@ public:
 
     int Passages() const { return m_nPassages; }
 
+    // Clock times of the passes, in order.
+    std::vector<std::uint64_t> Instants()
+    {
+        std::lock_guard lock(m_Verrou);
+        return m_Instants;
+    }
+
 private:
     int m_nLimite;
     std::atomic<int> m_nPassages{0};
     std::mutex m_Verrou;
     std::condition_variable m_Passage;
+    std::vector<std::uint64_t> m_Instants;
 };
+
+std::vector<std::uint64_t> Gaps(const std::vector<std::uint64_t>& instants, std::size_t from, std::size_t to)
+{
+    std::vector<std::uint64_t> gaps;
+    for (std::size_t n = from + 1; n < to && n < instants.size(); ++n)
+        gaps.push_back(instants[n] - instants[n - 1]);
+    return gaps;
+}
 
 } // namespace
 
@@ -139,4 +163,23 @@ TEST(BoucleThreadLoop, StoppedLoopEndsWithCodeZero)
     thread->AttendPassages(1);
     thread.reset();
     SUCCEED();
+}
+
+TEST(BoucleThreadPause, PassesAreOnePauseApartAndStopRestoresFifty)
+{
+    platform::VirtualClock clock;
+    platform::ScopedClock scope(clock);
+    CompteurThread thread;
+    thread.Affecte_Pause(100);
+    ASSERT_TRUE(thread.Demarre());
+    thread.AttendPassages(5);
+    ASSERT_TRUE(thread.Arrete());
+    const std::size_t first = thread.Instants().size();
+    ASSERT_TRUE(thread.Demarre());
+    thread.AttendPassages(static_cast<int>(first) + 5);
+    thread.Arrete();
+    const auto instants = thread.Instants();
+    EXPECT_EQ(Gaps(instants, 0, 5), std::vector<std::uint64_t>(4, 100));
+    // The pass after the restart may fall anywhere inside the pause under way.
+    EXPECT_EQ(Gaps(instants, first + 1, first + 5), std::vector<std::uint64_t>(3, 50));
 }
