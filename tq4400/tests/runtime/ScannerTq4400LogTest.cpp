@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/clock.h"
+#include "platform/virtual_clock.h"
 #include "TracerTestSupport.h"
 
 namespace
@@ -371,4 +373,23 @@ TEST(ScannerLogTrace, FirmwareErrorWritesTheHeldContextDespiteShowSettings)
     ASSERT_NE(error, std::string::npos);
     EXPECT_LT(info, debug);
     EXPECT_LT(debug, error);
+}
+
+TEST(ScannerLogTrace, FullRingPausesBetweenEntriesExceptEveryFiveHundredth)
+{
+    platform::VirtualClock clock;
+    platform::ScopedClock scope(clock);
+    CurrentTestTracer tracer;
+    LogBlock block;
+    for (int slot = 0; slot < 1000; ++slot)
+        block.Entry(slot, scanner_log::TYPE_INFO, ("e" + std::to_string(slot)).c_str());
+    LinesOutput output;
+    const std::uint64_t start = clock.nowMs();
+    CScannerTq4400Log(block.Data(), block.Size(), &output).Decode(true);
+    EXPECT_EQ(clock.nowMs() - start, 998u);
+    EXPECT_EQ(output.lines.size(), 1001u);
+    const auto lines = tracer.LinesAfterReport();
+    ASSERT_EQ(lines.size(), 1002u);
+    EXPECT_NE(lines[1].find("999> "), std::string::npos);
+    EXPECT_NE(lines[1000].find("998> "), std::string::npos);
 }
