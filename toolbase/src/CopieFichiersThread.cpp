@@ -54,6 +54,9 @@ CCopieFichiersThread::~CCopieFichiersThread()
 void CCopieFichiersThread::Affecter_Parametres(const std::string& source, const std::string& target, bool move,
                                                bool renumber)
 {
+    // The running job reads these: they change only between jobs.
+    if (!EstStable())
+        return;
     m_Source = source;
     m_Cible = target;
     m_pSource.reset();
@@ -67,6 +70,9 @@ void CCopieFichiersThread::Affecter_Parametres(const std::string& source, const 
 
 void CCopieFichiersThread::Affecter_Parametres(CRepertoire& source, CRepertoire& target, bool move, bool renumber)
 {
+    // The running job reads these: they change only between jobs.
+    if (!EstStable())
+        return;
     m_Source.clear();
     m_Cible.clear();
     m_pSource = std::make_unique<CRepertoire>(source);

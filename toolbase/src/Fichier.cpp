@@ -52,9 +52,9 @@ void CFichier::Init(const std::string& folder, const std::string& name)
     if (nom.empty() || nom == "/")
         m_Chemin = dossier;
     else if (nom[0] == '/')
-        m_Chemin = dossier + nom;
+        m_Chemin = (!dossier.empty() && dossier.back() == '/') ? dossier + nom.substr(1) : dossier + nom;
     else
-        m_Chemin = dossier + "/" + nom;
+        m_Chemin = motifs_fichiers::Joint(dossier, nom);
     m_pRepertoire.reset();
     m_bExiste = false;
     m_bFrais = false;

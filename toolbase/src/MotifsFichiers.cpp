@@ -80,6 +80,13 @@ bool FormateIndex(const std::string& format, long long n, std::string& resultat)
     return place;
 }
 
+std::string Joint(const std::string& dossier, const std::string& nom)
+{
+    if (!dossier.empty() && dossier.back() == '/')
+        return dossier + nom;
+    return dossier + "/" + nom;
+}
+
 std::string CheminAbsolu(const std::string& chemin)
 {
     std::error_code ec;

@@ -23,6 +23,9 @@ std::vector<std::string> DecoupeMasques(const std::string& masques);
 // other '%' is literal text. False when the pattern has no integer conversion.
 bool FormateIndex(const std::string& format, long long n, std::string& resultat);
 
+// dossier + '/' + nom, without doubling a separator that ends the folder ("/").
+std::string Joint(const std::string& dossier, const std::string& nom);
+
 // The absolute, lexically normal form of a path (against the working folder).
 std::string CheminAbsolu(const std::string& chemin);
 

@@ -27,6 +27,15 @@ bool existeEntree(const std::string& chemin)
     return ::lstat(chemin.c_str(), &info) == 0;
 }
 
+bool estLien(const std::string& chemin)
+{
+    std::string sansFin = chemin;
+    while (sansFin.size() > 1 && sansFin.back() == '/')
+        sansFin.pop_back();
+    struct stat info {};
+    return ::lstat(sansFin.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+}
+
 bool renommeSansEcraser(const std::string& source, const std::string& cible)
 {
     if (::renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, cible.c_str(), RENAME_NOREPLACE) == 0)
@@ -189,7 +198,7 @@ bool CRepertoire::CopieRepertoireRecursive(const std::string& source, const std:
 {
     bool resultat = true;
     for (const SEntree& entree : Enumere(source, "*")) {
-        if (entree.dossier && !CopieRepertoireRecursive(entree.chemin, target + "/" + entree.nom, mask, overwrite))
+        if (entree.dossier && !CopieRepertoireRecursive(entree.chemin, motifs_fichiers::Joint(target, entree.nom), mask, overwrite))
             resultat = false;
     }
     CRepertoire dossierSource(source);
@@ -220,6 +229,9 @@ bool CRepertoire::EffaceRepertoire()
     if (!EstValide())
         return false;
     DebutOperation();
+    // A folder reached through a link: the link goes, what it points to stays.
+    if (estLien(m_Chemin))
+        return ::unlink(m_Chemin.c_str()) == 0;
     return EffaceRepertoireRecursif(m_Chemin, true);
 }
 
@@ -228,6 +240,10 @@ bool CRepertoire::EffaceContenuRepertoire()
     if (!EstValide())
         return false;
     DebutOperation();
+    if (estLien(m_Chemin)) {
+        m_EntreesIgnorees.push_back(m_Chemin);
+        return false;
+    }
     return EffaceRepertoireRecursif(m_Chemin, false);
 }
 
@@ -243,7 +259,7 @@ bool CRepertoire::EffaceRepertoireRecursif(const std::string& path, bool removeF
             const std::string nom = e->d_name;
             if (nom == "." || nom == "..")
                 continue;
-            const std::string chemin = path + "/" + nom;
+            const std::string chemin = motifs_fichiers::Joint(path, nom);
             struct stat info {};
             // lstat: a link is removed as a link, never followed.
             const bool estDossier = ::lstat(chemin.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
@@ -290,7 +306,7 @@ std::string CRepertoire::Donne_NomUniqueDansRepertoire(const std::string& name)
 {
     for (int i = 0; i < NB_NOMS_UNIQUES; ++i) {
         const std::string candidat = name + "+" + std::to_string(i);
-        if (!existeEntree(m_Chemin + "/" + candidat))
+        if (!existeEntree(motifs_fichiers::Joint(m_Chemin, candidat)))
             return candidat;
     }
     return name + "+" + std::to_string(NB_NOMS_UNIQUES);
@@ -315,7 +331,7 @@ std::vector<CRepertoire::SEntree> CRepertoire::Enumere(const std::string& path, 
         const std::string nom = e->d_name;
         if (nom == "." || nom == ".." || !motifs_fichiers::CorrespondMotif(mask, nom))
             continue;
-        const std::string chemin = path + "/" + nom;
+        const std::string chemin = motifs_fichiers::Joint(path, nom);
         struct stat info {};
         if (::lstat(chemin.c_str(), &info) != 0)
             continue;

@@ -267,6 +267,27 @@ TEST_F(CopieFichiersThreadTest, SingleFileOverFourGiB)
     EXPECT_EQ(m_Obs.Nombre(WM_COPIE_TERMINEE), 0) << "single-file mode has no end message";
 }
 
+TEST_F(CopieFichiersThreadTest, ParametersStayWhileAJobRuns)
+{
+    Ecrit("src/a.txt", "A");
+    Ecrit("other/b.txt", "B");
+    CRepertoire source(Chemin("src"));
+    CRepertoire cible(Chemin("dst"));
+    CRepertoire autre(Chemin("other"));
+    CCopieFichiersThread objet(1, &m_Obs);
+    m_Obs.reaction = [&](const Message& m) {
+        if (m.message == WM_COPIE_DEBUT_FICHIER) {
+            objet.Affecter_Parametres(autre, autre, true, true);
+            objet.DemarrerCopie();
+        }
+    };
+    objet.Affecter_Parametres(source, cible, false, false);
+    Lance(objet);
+    EXPECT_EQ(Lit(Chemin("dst/a.txt")), "A");
+    EXPECT_EQ(Lit(Chemin("other/b.txt")), "B");
+    EXPECT_EQ(m_Obs.Nombre(WM_COPIE_TERMINEE), 1);
+}
+
 TEST_F(CopieFichiersThreadTest, StartWithoutParametersDoesNothing)
 {
     CCopieFichiersThread objet(1, &m_Obs);

@@ -66,6 +66,9 @@ TEST_F(FichierTest, JoinsFolderAndNameWithOneSeparator)
     EXPECT_EQ(CFichier(dossier, "\\x.txt").Donne_NomComplet(), Chemin("d/x.txt"));
     EXPECT_EQ(CFichier(dossier, "").Donne_NomComplet(), Chemin("d"));
     EXPECT_EQ(CFichier(dossier, "scan", "jpg").Donne_NomComplet(), Chemin("d/scan.jpg"));
+    CRepertoire racine("/");
+    EXPECT_EQ(CFichier(racine, "x").Donne_NomComplet(), "/x");
+    EXPECT_EQ(CFichier(racine, "/x").Donne_NomComplet(), "/x");
 }
 
 TEST_F(FichierTest, CacheKeepsFirstAnswerUntilReset)

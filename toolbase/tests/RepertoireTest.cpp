@@ -203,6 +203,17 @@ TEST_F(RepertoireTest, DeletionRemovesLinksNotTheirTargets)
     EXPECT_EQ(Lit(Chemin("outside/keep.txt")), "K");
 }
 
+TEST_F(RepertoireTest, DeletingAFolderLinkRemovesOnlyTheLink)
+{
+    Ecrit("real/keep.txt", "K");
+    fs::create_directory_symlink(Chemin("real"), Chemin("alias"));
+    CRepertoire lien(Chemin("alias"));
+    EXPECT_FALSE(lien.EffaceContenuRepertoire());
+    EXPECT_TRUE(lien.EffaceRepertoire());
+    EXPECT_FALSE(fs::exists(fs::symlink_status(Chemin("alias"))));
+    EXPECT_EQ(Lit(Chemin("real/keep.txt")), "K");
+}
+
 TEST_F(RepertoireTest, ContentDeletionTakesReadOnlyFilesAndKeepsFolder)
 {
     Ecrit("d/ro.txt", "R");

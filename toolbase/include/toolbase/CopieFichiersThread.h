@@ -38,6 +38,7 @@ public:
     // Stops a running copy and waits for its thread.
     ~CCopieFichiersThread() override;
 
+    // Ignored while a job runs.
     void Affecter_Parametres(const std::string& source, const std::string& target, bool move, bool renumber);
     void Affecter_Parametres(CRepertoire& source, CRepertoire& target, bool move, bool renumber);
     // Starts the job on its thread; nothing when no parameters were set or a job runs.
