@@ -1,0 +1,105 @@
+#include "FxTestSupport.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <random>
+#include <unistd.h>
+
+namespace fxtest
+{
+
+CDib bitmap24(int width, int height, const std::function<Bgr(int x, int y)>& colour)
+{
+    CDib dib(width, height, 24);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            affecte(dib, x, y, colour(x, y));
+    return dib;
+}
+
+CDib uni24(int width, int height, Bgr colour)
+{
+    return bitmap24(width, height, [colour](int, int) { return colour; });
+}
+
+CDib bruit24(int width, int height, std::uint32_t seed)
+{
+    std::mt19937 gen(seed);
+    std::uniform_int_distribution<int> d(0, 255);
+    CDib dib(width, height, 24);
+    for (int y = 0; y < height; ++y)
+    {
+        unsigned char* p = dib.PixelPtr(0, y);
+        for (int i = 0; i < 3 * width; ++i)
+            p[i] = static_cast<unsigned char>(d(gen));
+    }
+    return dib;
+}
+
+Bgr pixel(const CDib& dib, int x, int y)
+{
+    const unsigned char* p = dib.PixelPtr(x, y);
+    return {p[0], p[1], p[2]};
+}
+
+void affecte(CDib& dib, int x, int y, Bgr colour)
+{
+    unsigned char* p = dib.PixelPtr(x, y);
+    p[0] = static_cast<unsigned char>(colour.b);
+    p[1] = static_cast<unsigned char>(colour.g);
+    p[2] = static_cast<unsigned char>(colour.r);
+}
+
+bool memesPixels(const CDib& a, const CDib& b)
+{
+    if (a.Width() != b.Width() || a.Height() != b.Height() || a.BitCount() != b.BitCount())
+        return false;
+    const long n = a.Width() * a.BitCount() / 8;
+    for (int y = 0; y < a.Height(); ++y)
+        if (std::memcmp(a.PixelPtr(0, y), b.PixelPtr(0, y), static_cast<std::size_t>(n)) != 0)
+            return false;
+    return true;
+}
+
+DossierTemp::DossierTemp()
+{
+    std::string modele = (std::filesystem::temp_directory_path() / "rasterfx_XXXXXX").string();
+    if (::mkdtemp(modele.data()))
+        m_Chemin = modele;
+}
+
+DossierTemp::~DossierTemp()
+{
+    std::error_code ec;
+    if (!m_Chemin.empty())
+        std::filesystem::remove_all(m_Chemin, ec);
+}
+
+std::string DossierTemp::ecrit(const std::string& nom, const std::string& texte) const
+{
+    const std::filesystem::path p = m_Chemin / nom;
+    std::filesystem::create_directories(p.parent_path());
+    std::ofstream(p, std::ios::binary) << texte;
+    return p.string();
+}
+
+VariableEnv::VariableEnv(const char* nom, const std::string& valeur) : m_Nom(nom)
+{
+    if (const char* v = std::getenv(nom))
+    {
+        m_Avait = true;
+        m_Ancienne = v;
+    }
+    ::setenv(nom, valeur.c_str(), 1);
+}
+
+VariableEnv::~VariableEnv()
+{
+    if (m_Avait)
+        ::setenv(m_Nom.c_str(), m_Ancienne.c_str(), 1);
+    else
+        ::unsetenv(m_Nom.c_str());
+}
+
+} // namespace fxtest
