@@ -1,6 +1,6 @@
 #pragma once
 
-#include "rasterlib/Size.h"
+#include "platform/Size.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "rasterlib/BitmapInfo.h"
-#include "rasterlib/Point.h"
-#include "rasterlib/Rect.h"
-#include "rasterlib/Size.h"
+#include "platform/Point.h"
+#include "platform/Rect.h"
+#include "platform/Size.h"
 
 #include "toolbase/Cadrage.h"
 #include "toolbase/Purify.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "rasterlib/Size.h"
+#include "platform/Size.h"
 
 // Readers of headerless raw scan files: three planes one after the other, each
 // width x height 16-bit samples, rows first to last. Returned buffers belong to

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "rasterlib/Rect.h"
+#include "platform/Rect.h"
 
 #include "platform/win_types.h"
 

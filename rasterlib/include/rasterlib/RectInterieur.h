@@ -1,7 +1,7 @@
 #pragma once
 
-#include "rasterlib/Rect.h"
-#include "rasterlib/Size.h"
+#include "platform/Rect.h"
+#include "platform/Size.h"
 
 #include "toolbase/Purify.h"
 

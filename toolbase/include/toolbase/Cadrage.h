@@ -2,7 +2,7 @@
 
 #include "toolbase/Purify.h"
 
-#include "rasterlib/Rect.h"
+#include "platform/Rect.h"
 
 // Rotation of the picture under a frame, clockwise for 90.
 enum e_Angle : int

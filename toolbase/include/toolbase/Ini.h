@@ -3,8 +3,8 @@
 #include "toolbase/DateHeure.h"
 #include "toolbase/Purify.h"
 
-#include "rasterlib/Point.h"
-#include "rasterlib/Rect.h"
+#include "platform/Point.h"
+#include "platform/Rect.h"
 
 #include <cstdint>
 #include <string>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "rasterlib/Point.h"
-#include "rasterlib/Size.h"
+#include "platform/Point.h"
+#include "platform/Size.h"
 
 #include <algorithm>
 
