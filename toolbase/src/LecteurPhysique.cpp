@@ -66,7 +66,7 @@ bool CLecteurPhysique::BranchementDevice()
         return false;
     CSystemeVolumes& systeme = CSystemeVolumes::Courant();
     for (int essai = 0; essai < NB_ESSAIS_OUVERTURE; ++essai) {
-        const int h = systeme.Ouvre(peripherique, AccesEcriture(), false);
+        const int h = systeme.Ouvre(peripherique, AccesSelonTypeLecteur(), false);
         if (h >= 0)
             m_Handle = h;
         if (GestionErreurs(h < 0 ? -h : 0))
@@ -91,7 +91,7 @@ bool CLecteurPhysique::EstCommandeNecessaire(int code)
     return false;
 }
 
-bool CLecteurPhysique::AccesEcriture()
+bool CLecteurPhysique::AccesSelonTypeLecteur()
 {
     const eTypeLecteur type = Donne_TypeLecteur();
     return type != eLecteurAmovible && type != eLecteurCDROM;
@@ -155,7 +155,7 @@ bool CLecteurPhysique::Verouiller()
     CSystemeVolumes& systeme = CSystemeVolumes::Courant();
     const std::uint64_t debut = GetTickCount64();
     for (;;) {
-        const int h = systeme.Ouvre(peripherique, AccesEcriture(), true);
+        const int h = systeme.Ouvre(peripherique, AccesSelonTypeLecteur(), true);
         if (h >= 0) {
             m_HandleVerrou = h;
             return true;

@@ -355,6 +355,23 @@ TEST_F(LecteurSystemeTest, TemporaryFolderLiesOnAUsableMount)
     EXPECT_GT(info.m_LongueurMaxComposant, 0u);
 }
 
+TEST(SystemeVolumesLinuxTest, DeviceThatIsNoDriveRefusesCommands)
+{
+    CSystemeVolumes& systeme = CSystemeVolumes::Courant();
+    const int h = systeme.Ouvre("/dev/null", false, false);
+    ASSERT_GE(h, 0);
+    EXPECT_NE(systeme.Commande(h, eCommande::EjecteSupport), 0);
+    EXPECT_NE(systeme.Commande(h, eCommande::VerifieSupport), 0);
+    EXPECT_NE(systeme.Commande(h, eCommande::InfosPartition), 0);
+    systeme.Ferme(h);
+    EXPECT_LT(systeme.Ouvre("/no/such/device", false, false), 0);
+    CSystemeVolumes::SEtiquette etiquette;
+    EXPECT_FALSE(systeme.Etiquette("/no/such/device", etiquette));
+    EXPECT_FALSE(systeme.EstAmovible("/dev/null"));
+    EXPECT_FALSE(systeme.AffecteEtiquette("/dev/null", "ext4", "-f")) << "a label never reads as an option";
+    EXPECT_FALSE(systeme.Formate("relative", "ext4"));
+}
+
 TEST_F(LecteurSystemeTest, RootIsAlwaysAMount)
 {
     CLecteur racine(std::string("/"));

@@ -40,7 +40,8 @@ private:
     bool BranchementDevice();
     bool EnvoiCommandeDevice(eCommande code);
     bool EstCommandeNecessaire(int code);
-    bool AccesEcriture();
+    // Read-write, except removable and optical drives (read-only opens suffice for their ioctls).
+    bool AccesSelonTypeLecteur();
     bool GestionErreurs(int erreur);
     bool CommandeSimple(eCommande code);
     bool PreventMediaRemoval();
