@@ -59,11 +59,12 @@ void PrescanStripPainter::paintOpenGate(int fromRow)
 
 void PrescanStripPainter::paintFrame(const Frame& frame, const ImageBand& band)
 {
-    if (frame.length <= 0.0)
+    if (!(frame.length > 0.0) || !std::isfinite(frame.begin + frame.length))
         return;
     const double end = frame.begin + frame.length;
-    const int firstRow = std::max(int(std::floor(frame.begin)), 0);
-    const int lastRow = std::min(int(std::ceil(end)), m_strip.height());
+    const double rows = m_strip.height();
+    const int firstRow = int(std::clamp(std::floor(frame.begin), 0.0, rows));
+    const int lastRow = int(std::clamp(std::ceil(end), 0.0, rows));
     const int firstColumn = std::max(band.firstColumn, 0);
     const int lastColumn = std::min(band.firstColumn + band.columnCount, m_strip.width());
     for (int row = firstRow; row < lastRow; ++row) {

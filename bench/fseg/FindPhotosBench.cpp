@@ -1,0 +1,52 @@
+// FSEG_find_photos on a painted 36-exposure 135 prescan strip, with the
+// driver's 135 switches (cropping and packer on), cutting included.
+#include "fseg/FsegInterface.h"
+#include "prescanstrip/RollLayout.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+SFsegParamDecoup params135()
+{
+    SFsegParamDecoup param{};
+    param.dwFrontConvolution = 5;
+    param.dwTailleConvolution = 10;
+    param.dwNbMoyennes = 1;
+    param.fMoyenneMinX = 10.0f;
+    param.fMoyenneMaxX = 90.0f;
+    param.dwTailleIntervue = 21;
+    param.dwTaillePhoto = 504;
+    param.nLongueurNominale = 504;
+    param.nHauteurNominale = 180;
+    param.fCoefFront = 1.0f;
+    param.fCoefLongueur = 0.5f;
+    param.fCoefInter = 0.3f;
+    return param;
+}
+
+void BM_FindPhotos135(benchmark::State& state)
+{
+    prescanstrip::RollLayout layout;
+    layout.frameCount = int(state.range(0));
+    layout.noiseSigma = 2.0;
+    layout.texture = 0.15;
+    prescanstrip::PrescanStrip strip = prescanstrip::Roll(layout).paint();
+    const ALGImage image = strip.descriptor();
+    const SFsegParamDecoup param = params135();
+    FSEG_HANDLE handle = FSEG_create_context(&image);
+    FSEG_use_auto_cropping(handle, 1);
+    FSEG_use_photo_packer(handle, 1);
+    int32_t count = 0;
+    for (auto _ : state) {
+        FSEG_find_photos(handle, &param);
+        FSEG_get_photo_count(handle, &count);
+        benchmark::DoNotOptimize(count);
+    }
+    FSEG_destroy_context(handle);
+    state.counters["photos"] = count;
+    state.counters["rows"] = strip.height();
+}
+BENCHMARK(BM_FindPhotos135)->Arg(36)->Unit(benchmark::kMillisecond);
+
+}  // namespace
