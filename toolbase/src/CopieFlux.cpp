@@ -105,7 +105,7 @@ int copieContenu(int in, int out, std::uint64_t taille, const std::atomic<bool>*
             donnees = position; // no hole support: copy everything
         }
         off_t trou = ::lseek(in, donnees, SEEK_HOLE);
-        if (trou < 0 || trou > fin)
+        if (trou <= donnees || trou > fin)
             trou = fin;
         if (!copieZone(in, out, donnees, trou, tampon, taille, annuler, progression))
             return errno ? errno : EIO;
@@ -146,14 +146,23 @@ int CopieFichier(const std::string& source, const std::string& cible, const std:
         return ECANCELED;
     if (annule(annuler))
         return ECANCELED;
-    Descripteur out(::open(cible.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, infoSource.st_mode & 0777));
+    // Written beside the target and renamed over it: a failed or cancelled copy
+    // leaves an existing target as it was.
+    std::string temporaire = cible + ".tq~XXXXXX";
+    Descripteur out(::mkostemp(temporaire.data(), O_CLOEXEC));
     if (out.get() < 0)
         return errno;
-    int erreur = copieContenu(in.get(), out.get(), taille, annuler, progression);
+    int erreur = 0;
+    if (::fchmod(out.get(), infoSource.st_mode & 0777) != 0)
+        erreur = errno;
+    if (erreur == 0)
+        erreur = copieContenu(in.get(), out.get(), taille, annuler, progression);
     if (out.ferme() != 0 && erreur == 0)
         erreur = errno;
+    if (erreur == 0 && ::rename(temporaire.c_str(), cible.c_str()) != 0)
+        erreur = errno;
     if (erreur != 0)
-        ::unlink(cible.c_str());
+        ::unlink(temporaire.c_str());
     return erreur;
 }
 

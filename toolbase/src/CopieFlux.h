@@ -6,8 +6,8 @@
 #include <string>
 
 // Copies one regular file over another, holes kept as holes, so a large sparse
-// file costs only its data. The target is replaced whole (created when
-// missing); the source is never opened for writing.
+// file costs only its data. The target is replaced whole once the copy is
+// complete (created when missing); the source is never opened for writing.
 namespace copie_flux
 {
 
@@ -16,7 +16,7 @@ namespace copie_flux
 using Progression = std::function<bool(bool debut, std::uint64_t faits, std::uint64_t taille)>;
 
 // 0 on success, else an errno value (ECANCELED when the cancel flag or the
-// progress routine stopped it). A partial target is removed.
+// progress routine stopped it); the target is then left as it was.
 int CopieFichier(const std::string& source, const std::string& cible, const std::atomic<bool>* annuler,
                  const Progression& progression);
 

@@ -180,6 +180,7 @@ TEST_F(CopieFichiersThreadTest, FailedFileWithoutObserverEndsTheJob)
 TEST_F(CopieFichiersThreadTest, CancelDuringALargeFileEndsQuietly)
 {
     Grand("src/big.bin", 16u << 20);
+    Ecrit("dst/big.bin", "old");
     m_Obs.reaction = [&](const Message& m) {
         if (m.message == WM_COPIE_PROGRESSION)
             copie->AnnulerCopie();
@@ -194,7 +195,8 @@ TEST_F(CopieFichiersThreadTest, CancelDuringALargeFileEndsQuietly)
     EXPECT_EQ(m_Obs.Nombre(WM_COPIE_TERMINEE), 0);
     EXPECT_EQ(m_Obs.Nombre(WM_COPIE_FICHIER_FAIT), 0);
     EXPECT_TRUE(fs::exists(Chemin("src/big.bin"))) << "a cancelled move keeps its source";
-    EXPECT_FALSE(fs::exists(Chemin("dst/big.bin"))) << "no half-copied target is left";
+    EXPECT_EQ(Lit(Chemin("dst/big.bin")), "old") << "the target is replaced only by a whole copy";
+    EXPECT_EQ(std::distance(fs::directory_iterator(Chemin("dst")), fs::directory_iterator()), 1);
 }
 
 TEST_F(CopieFichiersThreadTest, MoveDeletesSourcesOnlyAfterTheirCopy)

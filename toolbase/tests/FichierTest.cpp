@@ -149,6 +149,21 @@ TEST_F(FichierTest, CopyOntoItselfFailsAndKeepsData)
     EXPECT_EQ(Lit(chemin), "precious");
 }
 
+TEST_F(FichierTest, FailedCopyLeavesTargetAndNoSideFile)
+{
+    const std::string source = Ecrit("s.txt", "new");
+    const std::string cible = Ecrit("t.txt", "old");
+    ::chmod(source.c_str(), 0000);
+    CFichier s(source);
+    CFichier t(cible);
+    // Root reads anything: only check the outcome when the source is really unreadable.
+    if (::access(source.c_str(), R_OK) == 0)
+        GTEST_SKIP() << "running with rights that read a mode 000 file";
+    EXPECT_FALSE(s.CopieFichier(t));
+    EXPECT_EQ(Lit(cible), "old");
+    EXPECT_EQ(std::distance(fs::directory_iterator(Chemin()), fs::directory_iterator()), 2);
+}
+
 TEST_F(FichierTest, CopyOntoFolderFails)
 {
     const std::string source = Ecrit("s.txt", "data");
