@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <strings.h>
@@ -289,11 +290,12 @@ bool CRepertoire::EffaceRepertoireRecursif(const std::string& path, bool removeF
 
 std::string CRepertoire::RechercheProchainFichierLibre(const char* format)
 {
-    if (!format)
+    // A name of this folder only: a pattern naming another folder is refused.
+    if (!format || std::strpbrk(format, "/\\"))
         return "";
     std::string nom;
     for (int n = 0; n < NB_MAX_NOMS_NUMEROTES; ++n) {
-        if (!motifs_fichiers::FormateIndex(platform::normalise_separators(format), n, nom))
+        if (!motifs_fichiers::FormateIndex(format, n, nom))
             return "";
         CFichier fichier(*this, nom.c_str());
         if (!existeEntree(fichier.Donne_NomComplet()))

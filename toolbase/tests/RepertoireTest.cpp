@@ -252,6 +252,8 @@ TEST_F(RepertoireTest, FreeNumberedNames)
     EXPECT_EQ(r.RechercheProchainFichierLibre("100%%_%d.bmp"), "100%_0.bmp");
     EXPECT_EQ(r.RechercheProchainFichierLibre("%s%d.bmp"), "%s0.bmp") << "only the integer is formatted";
     EXPECT_EQ(r.RechercheProchainFichierLibre("fixed.bmp"), "") << "no number to vary";
+    EXPECT_EQ(r.RechercheProchainFichierLibre("../img%d.bmp"), "") << "names stay in the folder";
+    EXPECT_EQ(r.RechercheProchainFichierLibre("..\\img%d.bmp"), "");
     EXPECT_EQ(r.Donne_NomUniqueDansRepertoire("Scan"), "Scan+2");
 }
 
