@@ -12,7 +12,6 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
-#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -110,8 +109,8 @@ CRepertoire CRepertoire::operator+=(const std::string& subPath)
 
 bool CRepertoire::EstValide() const
 {
-    if (m_pLecteur && ::strcasecmp(m_Chemin.c_str(), m_pLecteur->Donne_NomLecteur().c_str()) == 0 &&
-        m_pLecteur->EstValide())
+    // Names are case-sensitive here: only the mount point itself is the drive.
+    if (m_pLecteur && m_Chemin == m_pLecteur->Donne_NomLecteur() && m_pLecteur->EstValide())
         return true;
     struct stat info {};
     return ::stat(m_Chemin.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
