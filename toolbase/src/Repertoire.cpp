@@ -190,7 +190,7 @@ bool CRepertoire::CopieRepertoire(CRepertoire& target, const std::string& mask, 
     const std::string cible = motifs_fichiers::CheminAbsolu(target.m_Chemin);
     if (motifs_fichiers::EstDansArbre(m_RacineParcours, cible))
         return false;
-    return CopieRepertoireRecursive(m_Chemin, target.m_Chemin, mask, overwrite);
+    return CopieRepertoireRecursive(m_Chemin, target.m_Chemin, mask, overwrite) && !m_bDossierIllisible;
 }
 
 bool CRepertoire::CopieRepertoireRecursive(const std::string& source, const std::string& target,
@@ -204,7 +204,7 @@ bool CRepertoire::CopieRepertoireRecursive(const std::string& source, const std:
     CRepertoire dossierSource(source);
     dossierSource.m_RacineImposee = m_RacineParcours;
     CRepertoire dossierCible(target);
-    if (!dossierSource.CopieFichiers(dossierCible, mask, false, overwrite))
+    if (!dossierSource.CopieFichiers(dossierCible, mask, false, overwrite) || dossierSource.m_bDossierIllisible)
         resultat = false;
     for (const auto& ignoree : dossierSource.m_EntreesIgnorees)
         if (std::find(m_EntreesIgnorees.begin(), m_EntreesIgnorees.end(), ignoree) == m_EntreesIgnorees.end())
@@ -316,6 +316,7 @@ std::string CRepertoire::Donne_NomUniqueDansRepertoire(const std::string& name)
 void CRepertoire::DebutOperation()
 {
     m_EntreesIgnorees.clear();
+    m_bDossierIllisible = false;
     m_RacineParcours =
         m_RacineImposee.empty() ? motifs_fichiers::CheminAbsolu(m_Chemin) : m_RacineImposee;
     char reel[PATH_MAX];
@@ -326,8 +327,14 @@ std::vector<CRepertoire::SEntree> CRepertoire::Enumere(const std::string& path, 
 {
     std::vector<SEntree> entrees;
     Dossier dossier(path);
-    if (!dossier.get())
+    if (!dossier.get()) {
+        // A folder that exists but cannot be read hides its files: say so.
+        if (errno != ENOENT && errno != ENOTDIR) {
+            m_EntreesIgnorees.push_back(path);
+            m_bDossierIllisible = true;
+        }
         return entrees;
+    }
     while (const dirent* e = ::readdir(dossier.get())) {
         const std::string nom = e->d_name;
         if (nom == "." || nom == ".." || !motifs_fichiers::CorrespondMotif(mask, nom))

@@ -152,6 +152,22 @@ TEST_F(RepertoireTest, CopyTreeReportsAnyFailedFile)
     EXPECT_EQ(Lit(Chemin("dst/ok.txt")), "A");
 }
 
+TEST_F(RepertoireTest, CopyTreeReportsUnreadableFolder)
+{
+    Ecrit("src/a.txt", "A");
+    Ecrit("src/locked/b.txt", "B");
+    ::chmod(Chemin("src/locked").c_str(), 0);
+    if (::access(Chemin("src/locked").c_str(), R_OK) == 0) {
+        ::chmod(Chemin("src/locked").c_str(), 0755);
+        GTEST_SKIP() << "running with rights that read a mode 000 folder";
+    }
+    CRepertoire source(Chemin("src"));
+    CRepertoire cible(Chemin("dst"));
+    EXPECT_FALSE(source.CopieRepertoire(cible, "*.*", true));
+    EXPECT_TRUE(Ignore(source, "src/locked"));
+    ::chmod(Chemin("src/locked").c_str(), 0755);
+}
+
 TEST_F(RepertoireTest, CopyTreeIntoItselfIsRefused)
 {
     Ecrit("src/a.txt", "A");

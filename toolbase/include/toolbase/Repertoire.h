@@ -26,7 +26,7 @@ enum e_Masque_Tri : int
 // never follow a symbolic link to a folder; such links, links that loop and
 // links leading out of the walked tree are skipped and listed in
 // Donne_EntreesIgnorees until the next operation, with special files (pipes,
-// sockets, devices), which are never opened.
+// sockets, devices), which are never opened, and folders that cannot be read.
 class CRepertoire : public CPurify
 {
 public:
@@ -125,4 +125,5 @@ private:
     std::string m_RacineParcours;
     std::string m_RacineImposee;
     std::string m_RacineReelle;
+    bool m_bDossierIllisible = false;
 };
