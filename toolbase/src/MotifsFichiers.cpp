@@ -66,13 +66,13 @@ bool FormateIndex(const std::string& format, long long n, std::string& resultat)
                 ++i;
             continue;
         }
-        std::string spec = format.substr(i, j - i);
-        while (!spec.empty() && (spec.back() == 'l' || spec.back() == 'h'))
-            spec.pop_back();
-        spec += "ll";
-        spec += format[j];
+        std::string conversion = format.substr(i, j - i);
+        while (!conversion.empty() && (conversion.back() == 'l' || conversion.back() == 'h'))
+            conversion.pop_back();
+        conversion += "ll";
+        conversion += format[j];
         char tampon[64];
-        std::snprintf(tampon, sizeof tampon, spec.c_str(), n);
+        std::snprintf(tampon, sizeof tampon, conversion.c_str(), n);
         resultat += tampon;
         place = true;
         i = j;
