@@ -27,16 +27,15 @@ function(tq_add_library name type)
 endfunction()
 
 # tq_add_tests(name SOURCES src... LIBS lib...)
-# Test cases are discovered when ctest runs, so a build never executes test code.
+# One ctest entry per test program: each program runs all its cases in one
+# process, which keeps the suite quick on small machines.
 function(tq_add_tests name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   tq_target_defaults(${name})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gmock GTest::gtest_main)
-  gtest_discover_tests(${name}
-    DISCOVERY_MODE PRE_TEST
-    WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
-    PROPERTIES ENVIRONMENT "TQ_TEST_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+  add_test(NAME ${name} COMMAND ${name} --gtest_brief=1 WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "TQ_TEST_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
 endfunction()
 
 # tq_add_bench(name SOURCES src... LIBS lib...): built only with TQ_BENCH.
