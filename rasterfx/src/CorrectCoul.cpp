@@ -71,41 +71,36 @@ unsigned char octet(int v)
     return static_cast<unsigned char>(std::clamp(v, 0, 255));
 }
 
-// Mean-preserving saturation change of one pixel in 20-bit fixed point.
-void saturerPixel(const unsigned char* in, unsigned char* out, std::int32_t G)
+// Mean-preserving saturation change of one pixel in 20-bit fixed point. A channel
+// equal to the mean (d = 0) comes out of the formula unchanged, so no test is needed.
+inline void saturerPixel(int bleu, int vert, int rouge, unsigned char* out, std::int32_t G)
 {
-    const std::int32_t m = (in[0] + in[1] + in[2]) * 1024 / 3;
+    const std::int32_t m = (bleu + vert + rouge) * 1024 / 3;
     const std::int32_t h = m * 1024;
-    std::int32_t d[3];
-    std::int32_t r[3];
-    bool dehors = false;
-    for (int c = 0; c < 3; ++c)
-    {
-        d[c] = in[c] * 1024 - m;
-        r[c] = in[c];
-        if (d[c] != 0)
-        {
-            r[c] = (h + G * d[c]) >> 20;
-            dehors = dehors || r[c] < 0 || r[c] > 255;
-        }
-    }
-    if (dehors)
+    const std::int32_t db = bleu * 1024 - m;
+    const std::int32_t dv = vert * 1024 - m;
+    const std::int32_t dr = rouge * 1024 - m;
+    std::int32_t b = (h + G * db) >> 20;
+    std::int32_t v = (h + G * dv) >> 20;
+    std::int32_t r = (h + G * dr) >> 20;
+    if ((static_cast<std::uint32_t>(b) | static_cast<std::uint32_t>(v) | static_cast<std::uint32_t>(r)) > 255u)
     {
         // Reduce the gain just enough for the channel that leaves the range first: hue is kept.
         std::int32_t A = G;
-        for (int c = 0; c < 3; ++c)
+        for (const std::int32_t d : {db, dv, dr})
         {
-            if (d[c] > 0)
-                A = std::min(A, (255 * (1 << 20) - h) / d[c]);
-            else if (d[c] < 0)
-                A = std::min(A, -h / d[c]);
+            if (d > 0)
+                A = std::min(A, (255 * (1 << 20) - h) / d);
+            else if (d < 0)
+                A = std::min(A, -h / d);
         }
-        for (int c = 0; c < 3; ++c)
-            if (d[c] != 0)
-                r[c] = (h + A * d[c]) >> 20;
+        b = (h + A * db) >> 20;
+        v = (h + A * dv) >> 20;
+        r = (h + A * dr) >> 20;
     }
-    for (int c = 0; c < 3; ++c)
-        out[c] = octet(r[c]);
+    out[0] = octet(b);
+    out[1] = octet(v);
+    out[2] = octet(r);
 }
 
 bool bitmap24(const CDib* dib)
@@ -407,8 +402,7 @@ void CCorrectCoul::Processing(const unsigned char* src, unsigned char* dst, int 
     const auto G = static_cast<std::int32_t>(gain * 1024);
     for (int x = 0; x < count; ++x, src += 3, dst += 3)
     {
-        const unsigned char p[3] = {lutBlue[src[0]], lutGreen[src[1]], lutRed[src[2]]};
-        saturerPixel(p, dst, G);
+        saturerPixel(lutBlue[src[0]], lutGreen[src[1]], lutRed[src[2]], dst, G);
     }
 }
 
@@ -429,8 +423,7 @@ void CCorrectCoul::ProcessingSat(const unsigned char* src, unsigned char* dst, i
     const auto G = static_cast<std::int32_t>(gain * 1024);
     for (int x = 0; x < count; ++x, src += 3, dst += 3)
     {
-        const unsigned char p[3] = {src[0], src[1], src[2]};
-        saturerPixel(p, dst, G);
+        saturerPixel(src[0], src[1], src[2], dst, G);
     }
 }
 

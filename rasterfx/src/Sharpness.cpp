@@ -1,19 +1,21 @@
 #include "rasterfx/Sharpness.h"
 
 #include "SharpnessTables.h"
-#include "SommesFenetre.h"
+#include "MasqueActivite.h"
 
 #include "rasterlib/Dib.h"
 #include "toolbase/Ini.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <vector>
 
 namespace
 {
 
 using sharpness::Plan;
-using sharpness::pour_chaque_somme;
 
 // Smallest pictures whose first neighbourhood sums stay inside the picture.
 constexpr int COTE_MIN_3X3 = 10;
@@ -24,60 +26,69 @@ bool bitmap24(const CDib* dib)
     return dib && dib->IsOK() && dib->BitCount() == 24 && dib->Width() > 0 && dib->Height() > 0;
 }
 
-Plan plan(const CDib& dib)
+// An 8-bit plane owned by the pass; every byte is written before it is read.
+struct PlanOctets
 {
-    return {dib.GetBits(), static_cast<int>(dib.Pitch()), static_cast<int>(dib.Width()),
-            static_cast<int>(dib.Height())};
-}
+    int largeur;
+    int hauteur;
+    std::unique_ptr<unsigned char[]> octets;
 
-Plan plan(const std::vector<unsigned char>& v, int largeur, int hauteur)
-{
-    return {v.data(), largeur, largeur, hauteur};
-}
+    PlanOctets(int w, int h)
+        : largeur(w), hauteur(h),
+          octets(std::make_unique_for_overwrite<unsigned char[]>(static_cast<std::size_t>(w) * h))
+    {
+    }
+    unsigned char* ligne(int y) { return octets.get() + static_cast<std::size_t>(y) * largeur; }
+    Plan plan() const { return {octets.get(), largeur, largeur, hauteur}; }
+};
 
-// Luminance of every pixel, (blue + green + red) / 3, in an 8-bit bitmap of the same size.
-CDib luminance(const CDib& dib, const sharpness::TablesFixes& t)
+// Luminance of every pixel, (blue + green + red) / 3, in memory row order.
+PlanOctets luminance(const CDib& dib, const sharpness::TablesFixes& t)
 {
-    CDib Y(dib.Width(), dib.Height(), 8);
-    if (!Y.IsOK())
-        return Y;
-    for (int y = 0; y < dib.Height(); ++y)
+    PlanOctets Y(dib.Width(), dib.Height());
+    for (int y = 0; y < Y.hauteur; ++y)
     {
         const unsigned char* p = dib.PixelPtr(0, y);
-        unsigned char* l = Y.PixelPtr(0, y);
-        for (int x = 0; x < dib.Width(); ++x, p += 3)
+        unsigned char* l = Y.ligne(y);
+        for (int x = 0; x < Y.largeur; ++x, p += 3)
             l[x] = t.div3[p[0] + p[1] + p[2]];
     }
     return Y;
 }
 
-// Local contrast relative to local brightness: the mean absolute deviation from
-// the local mean (meanRadius window, 5 x 5 average of the deviation) through a
-// ratio table. 0 in flat areas, up to 255 in textured ones.
-std::vector<unsigned char> masque(const Plan& L, int rayonMoyenne, int bordMoyenne, int bordMasque,
-                                  const std::array<std::array<unsigned char, 256>, 256>& ratio)
+// Halved as the bitmap halving does it: rows are paired from the top of the picture.
+PlanOctets moitie(const Plan& Y)
 {
-    const int w = L.largeur;
-    const int h = L.hauteur;
-    const std::size_t taille = static_cast<std::size_t>(w) * h;
-    std::vector<unsigned char> A(taille, 0);
-    std::vector<unsigned char> D(taille, 0);
-    std::vector<unsigned char> M(taille, 0);
-    const int cote = 2 * rayonMoyenne + 1;
-    const int surface = cote * cote;
-    pour_chaque_somme(L, rayonMoyenne, bordMoyenne, h - 1 - bordMoyenne, bordMoyenne, w - 1 - bordMoyenne,
-                      [&](int x, int y, int somme) {
-                          const std::size_t i = static_cast<std::size_t>(y) * w + x;
-                          const int a = somme / surface;
-                          A[i] = static_cast<unsigned char>(a);
-                          D[i] = static_cast<unsigned char>(std::abs(a - L.at(x, y)));
-                      });
-    pour_chaque_somme(plan(D, w, h), 2, bordMasque, h - 1 - bordMasque, bordMasque, w - 1 - bordMasque,
-                      [&](int x, int y, int somme) {
-                          const std::size_t i = static_cast<std::size_t>(y) * w + x;
-                          M[i] = ratio[somme / 25][A[i]];
-                      });
-    return M;
+    PlanOctets Yh(Y.largeur / 2, Y.hauteur / 2);
+    for (int j = 0; j < Yh.hauteur; ++j)
+    {
+        const int haut = Y.hauteur - 1 - 2 * (Yh.hauteur - 1 - j);
+        const unsigned char* a = Y.ligne(haut);
+        const unsigned char* b = Y.ligne(haut - 1);
+        unsigned char* d = Yh.ligne(j);
+        for (int i = 0; i < Yh.largeur; ++i)
+            d[i] = static_cast<unsigned char>((a[2 * i] + a[2 * i + 1] + b[2 * i] + b[2 * i + 1]) >> 2);
+    }
+    return Yh;
+}
+
+// Scales the three bytes of one pixel by a gain (64 = 1.0).
+inline void appliquer_gain(unsigned char* p, const sharpness::TablesFixes& t, unsigned char gain)
+{
+    const auto& mul = t.mul[gain];
+    p[0] = mul[p[0]];
+    p[1] = mul[p[1]];
+    p[2] = mul[p[2]];
+}
+
+// Local means of one row: (2 R + 1)^2 sums of Y divided through the table, for columns x0 .. x1.
+template <int R>
+void moyennes_ligne(const Plan& Y, int y, int x0, int x1, const unsigned char* division, std::uint16_t* col,
+                    unsigned char* moyenne)
+{
+    sharpness::sommes_verticales<R>(Y, y, col);
+    for (int x = x0; x <= x1; ++x)
+        moyenne[x] = division[sharpness::somme_horizontale<R>(col, x)];
 }
 
 } // namespace
@@ -161,40 +172,42 @@ void CSharpness::SmoothSharpenFlat3(CDib* dib, int distance)
     const auto gains = sharpness::table_gain({ForceCourante(), m_nSmooth, m_nThreshold, distance});
     const sharpness::TablesFixes& t = sharpness::tables_fixes();
 
-    const CDib Y = luminance(*dib, t);
-    CDib Yh(Y);
-    if (!Y.IsOK() || !Yh.Moyennage2x2())
-        return;
-    const Plan planY = plan(Y);
-    const Plan planYh = plan(Yh);
-    const std::vector<unsigned char> M = masque(planYh, 1, 2, 3, t.t3);
-
+    const PlanOctets Y = luminance(*dib, t);
+    const Plan planY = Y.plan();
+    const PlanOctets Yh = moitie(planY);
     const int W = planY.largeur;
     const int H = planY.hauteur;
     const bool toutTraiter = m_nSmooth != NEUTRE;
+
     // The half-resolution mask column follows x at half speed, stepping after each x with W - 1 - x odd.
-    int mx = 1;
-    int ligneCourante = -1;
-    pour_chaque_somme(planY, 1, 2, H - 2, 2, W - 2, [&](int x, int y, int somme) {
-        if (y != ligneCourante)
-        {
-            ligneCourante = y;
-            mx = 1;
-        }
-        const int v = M[static_cast<std::size_t>(y / 2) * planYh.largeur + mx];
+    std::vector<int> colonneMasque(static_cast<std::size_t>(W), 0);
+    for (int x = 2, mx = 1; x <= W - 2; ++x)
+    {
+        colonneMasque[x] = mx;
         if ((W - 1 - x) % 2 == 1)
             ++mx;
-        // With neutral smoothing only textured pixels change.
-        if (!toutTraiter && v < 128)
-            return;
-        const unsigned char g = gains->at(v >> 4, planY.at(x, y), t.div9[somme]);
-        if (g == sharpness::GAIN_UNITE)
-            return;
-        unsigned char* p = dib->PixelPtr(x, y);
-        const auto& mul = t.mul[g];
-        p[0] = mul[p[0]];
-        p[1] = mul[p[1]];
-        p[2] = mul[p[2]];
+    }
+    std::vector<std::uint16_t> col(static_cast<std::size_t>(W));
+    std::vector<unsigned char> moyenne(static_cast<std::size_t>(W));
+
+    // Mask row j serves picture rows 2j and 2j + 1.
+    sharpness::masque_par_lignes<1>(Yh.plan(), 2, 3, t.t3, [&](int j, const unsigned char* M) {
+        for (int y = std::max(2 * j, 2); y <= std::min(2 * j + 1, H - 2); ++y)
+        {
+            moyennes_ligne<1>(planY, y, 2, W - 2, t.div9.data(), col.data(), moyenne.data());
+            const unsigned char* l = planY.ligne(y);
+            unsigned char* p = dib->PixelPtr(0, y);
+            for (int x = 2; x <= W - 2; ++x)
+            {
+                const int v = M[colonneMasque[x]];
+                // With neutral smoothing only textured pixels change.
+                if (!toutTraiter && v < 128)
+                    continue;
+                const unsigned char g = gains->at(v >> 4, l[x], moyenne[x]);
+                if (g != sharpness::GAIN_UNITE)
+                    appliquer_gain(p + 3 * x, t, g);
+            }
+        }
     });
 }
 
@@ -205,23 +218,24 @@ void CSharpness::SmoothSharpenFlat5(CDib* dib, int distance)
     const auto gains = sharpness::table_gain({ForceCourante(), m_nSmooth, m_nThreshold, distance});
     const sharpness::TablesFixes& t = sharpness::tables_fixes();
 
-    const CDib Y = luminance(*dib, t);
-    if (!Y.IsOK())
-        return;
-    const Plan planY = plan(Y);
-    const std::vector<unsigned char> M = masque(planY, 4, 5, 3, t.t5);
-
+    const PlanOctets Y = luminance(*dib, t);
+    const Plan planY = Y.plan();
     const int W = planY.largeur;
     const int H = planY.hauteur;
-    pour_chaque_somme(planY, 2, 3, H - 3, 3, W - 3, [&](int x, int y, int somme) {
-        const int v = M[static_cast<std::size_t>(y) * W + x];
-        const unsigned char g = gains->at(v >> 4, planY.at(x, y), t.div25[somme]);
-        if (g == sharpness::GAIN_UNITE)
+    std::vector<std::uint16_t> col(static_cast<std::size_t>(W));
+    std::vector<unsigned char> moyenne(static_cast<std::size_t>(W));
+
+    sharpness::masque_par_lignes<4>(planY, 5, 3, t.t5, [&](int y, const unsigned char* M) {
+        if (y < 3 || y > H - 3)
             return;
-        unsigned char* p = dib->PixelPtr(x, y);
-        const auto& mul = t.mul[g];
-        p[0] = mul[p[0]];
-        p[1] = mul[p[1]];
-        p[2] = mul[p[2]];
+        moyennes_ligne<2>(planY, y, 3, W - 3, t.div25.data(), col.data(), moyenne.data());
+        const unsigned char* l = planY.ligne(y);
+        unsigned char* p = dib->PixelPtr(0, y);
+        for (int x = 3; x <= W - 3; ++x)
+        {
+            const unsigned char g = gains->at(M[x] >> 4, l[x], moyenne[x]);
+            if (g != sharpness::GAIN_UNITE)
+                appliquer_gain(p + 3 * x, t, g);
+        }
     });
 }
