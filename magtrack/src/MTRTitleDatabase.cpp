@@ -204,17 +204,20 @@ int CMTRTitleDatabase::Walk(const std::vector<uint16_t>& words, size_t end)
                 language.g0 = keyG0;
             if (m_pages.count(keyG1))
                 language.g1 = keyG1;
+            // The language is kept before its titles are read, so that a file damaged among
+            // the titles still keeps the titles read before the damage.
+            const auto [added, isNew] = m_languages.emplace(number, std::move(language)); // a repeated language keeps the first
             while (pos < end && words[pos] != kTagEndOfTitles) {
                 const uint16_t code = words[pos++];
                 Title title;
                 if (!ReadText(words, pos, end, title.first) || !ReadText(words, pos, end, title.second))
                     return MLER_FILE_CORRUPTED;
-                language.titles.emplace(code, std::move(title)); // a repeated code keeps the first
+                if (isNew)
+                    added->second.titles.emplace(code, std::move(title)); // a repeated code keeps the first
             }
             if (pos >= end)
                 return MLER_FILE_CORRUPTED;
             ++pos;
-            m_languages.emplace(number, std::move(language)); // a repeated language keeps the first
         } else {
             return MLER_FILE_CORRUPTED;
         }

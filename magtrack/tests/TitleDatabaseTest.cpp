@@ -104,6 +104,36 @@ TEST_F(TitleDatabaseTest, RecordRunningPastTheWordsIsCorrupt)
     EXPECT_EQ(0u, m_db.LanguageCount());
 }
 
+TEST_F(TitleDatabaseTest, DamageAmongTitlesKeepsTheLanguageAndItsEarlierTitles)
+{
+    TitleDbWriter writer;
+    // Title 6 of language 4 has no second text and no end of titles before the size.
+    writer.AddPage(1, TitleDbWriter::AsciiPage(), u"Latin")
+        .AddWords({0xFFF5, 4, 1, 0, 0, 0, 'D', 'e', 0, 5, 'H', 'i', 0, 0, 6, 'N', 'o', 0, 'x'});
+    EXPECT_EQ(MLER_FILE_CORRUPTED, m_db.Load(WriteFile(writer).c_str()));
+    EXPECT_EQ(1u, m_db.LanguageCount());
+    std::u16string first;
+    std::u16string second;
+    ASSERT_EQ(0, m_db.LookupTitle(4, 5, first, second));
+    EXPECT_EQ(u"Hi", first);
+    EXPECT_EQ(MLER_TITLE_NOT_FOUND, m_db.LookupTitle(4, 6, first, second));
+    std::u16string text;
+    bool end = false;
+    const uint8_t bytes[] = {'A'};
+    EXPECT_EQ(0, m_db.Decode(4, bytes, 1, text, end));
+    EXPECT_EQ(u"A", text);
+}
+
+TEST_F(TitleDatabaseTest, MissingEndOfTitlesKeepsTheLanguage)
+{
+    TitleDbWriter writer;
+    writer.AddPage(1, TitleDbWriter::AsciiPage(), u"Latin").AddWords({0xFFF5, 4, 1, 0, 0, 0, 'D', 'e', 0, 5, 'H', 'i', 0, 0});
+    EXPECT_EQ(MLER_FILE_CORRUPTED, m_db.Load(WriteFile(writer).c_str()));
+    std::u16string first;
+    std::u16string second;
+    EXPECT_EQ(0, m_db.LookupTitle(4, 5, first, second));
+}
+
 TEST_F(TitleDatabaseTest, DuplicatesAreSkippedNotCorrupt)
 {
     TitleDbWriter writer;
