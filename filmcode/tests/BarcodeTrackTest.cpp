@@ -145,20 +145,21 @@ struct TrackPair {
     std::vector<float> data;
 };
 
-// One code as the film carries it: 5 cells of lead-in, the run, 3 cells of
-// tail, a closing bar; reversed mirrors it within its rows.
+// One code as the film carries it: on the clear base of both tracks, an
+// exposed clock mark of 5 cells of lead-in, the run alternating from a clear
+// cell, and 3 cells of tail; reversed mirrors it within its rows.
 TrackPair paintCode(int n, double start, const std::vector<int>& bits, double period, bool reversed)
 {
-    TrackPair pair{std::vector<float>(size_t(n), LOW), std::vector<float>(size_t(n), HIGH)};
+    TrackPair pair{std::vector<float>(size_t(n), HIGH), std::vector<float>(size_t(n), HIGH)};
     const int edges = int(bits.size()) + 1;
     const double length = (edges + 7) * period;
     auto cell = [&](std::vector<float>& profile, double u, float level) {
         const double from = reversed ? start + length - u - period : start + u;
         paintBar(profile, from, from + period, level);
     };
+    paintBar(pair.clock, start, start + length, LOW);
     for (int bar = 0; bar < edges / 2; ++bar)
         cell(pair.clock, (5 + 2 * bar) * period, HIGH);
-    cell(pair.clock, (edges + 7) * period, HIGH);
     for (size_t i = 0; i < bits.size(); ++i)
         if (bits[i])
             cell(pair.data, (5 + double(i)) * period, LOW);

@@ -8,8 +8,9 @@ namespace edgestrip {
 
 namespace {
 
-// A code: 5 cells of lead-in, the clock run of bits+1 edges, 3 cells of tail,
-// then one closing clock bar, which tells the reading direction.
+// A code on the clock track is one exposed mark of 5 cells of lead-in, the
+// bits alternating clear and exposed from a clear cell, and 3 cells of tail;
+// the longer lead-in tells the reading direction. Data 1 bits are exposed cells.
 constexpr double LEAD_CELLS = 5.0;
 constexpr double TAIL_CELLS = 3.0;
 constexpr Layer ALL_LAYERS[] = {Layer::Red, Layer::Green, Layer::Blue};
@@ -18,7 +19,7 @@ constexpr Layer ALL_LAYERS[] = {Layer::Red, Layer::Green, Layer::Blue};
 
 double EdgeStripPainter::codeLength(int bitCount, double period)
 {
-    return (double(bitCount) + 1.0 + 7.0) * period;
+    return (LEAD_CELLS + double(bitCount) + TAIL_CELLS) * period;
 }
 
 void EdgeStripPainter::paintRows(double from, double to, double x0Top, double x0Bottom, int columns, Layer layer,
@@ -49,7 +50,7 @@ void EdgeStripPainter::paintTracks(const TrackGeometry& g)
     const double clockTop = left ? g.interfaceTop : g.interfaceTop - w;
     const double clockBottom = left ? g.interfaceBottom : g.interfaceBottom - w;
     paintRows(0.0, h, dataTop, dataBottom, w, g.layer, g.high);
-    paintRows(0.0, h, clockTop, clockBottom, w, g.layer, g.low);
+    paintRows(0.0, h, clockTop, clockBottom, w, g.layer, g.high);
 }
 
 void EdgeStripPainter::paintCode(const TrackGeometry& g, double startRow, const std::vector<uint8_t>& bits)
@@ -68,12 +69,11 @@ void EdgeStripPainter::paintCode(const TrackGeometry& g, double startRow, const 
         const double to = g.reversed ? startRow + length - u0 : startRow + u1;
         paintRows(from, to, g.interfaceTop + shift, g.interfaceBottom + shift, w, g.layer, level);
     };
-    for (int bar = 0; bar < edges / 2; ++bar) {
-        const double u = (LEAD_CELLS + 2.0 * bar) * p;
+    paintCell(0.0, length, clockShift, g.low);
+    for (int cell = 0; cell < edges / 2; ++cell) {
+        const double u = (LEAD_CELLS + 2.0 * cell) * p;
         paintCell(u, u + p, clockShift, g.high);
     }
-    const double closing = (LEAD_CELLS + edges - 1 + TAIL_CELLS) * p;
-    paintCell(closing, closing + p, clockShift, g.high);
     for (size_t i = 0; i < bits.size(); ++i) {
         if (!bits[i])
             continue;

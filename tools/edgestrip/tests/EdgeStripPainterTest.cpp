@@ -86,12 +86,38 @@ TEST_P(PaintCodeTest, ClockBarsAndDataCellsInReadingOrder)
         const double u = (cell + 0.5) * 5.0;
         return int(reversed ? 100.0 + length - u : 100.0 + u);
     };
-    EXPECT_EQ(strip.value(35, rowOf(5), Layer::Green), 850u);   // first clock bar
+    EXPECT_EQ(strip.value(35, rowOf(5), Layer::Green), 850u);   // first clear clock cell
     EXPECT_EQ(strip.value(35, rowOf(6), Layer::Green), 150u);
-    EXPECT_EQ(strip.value(35, rowOf(23), Layer::Green), 850u);  // closing bar
+    EXPECT_EQ(strip.value(35, rowOf(19), Layer::Green), 850u);  // last clear clock cell
+    EXPECT_EQ(strip.value(35, rowOf(23), Layer::Green), 850u);  // film base after the code
     EXPECT_EQ(strip.value(25, rowOf(5), Layer::Green), 150u);   // data bit 0
     EXPECT_EQ(strip.value(25, rowOf(6), Layer::Green), 850u);
     EXPECT_EQ(strip.value(5, rowOf(5), Layer::Green), 512u);    // outside the tracks
+}
+
+// Both tracks carry exposed marks on the same film base: the clock's lead-in
+// and tail are marks, and nothing but base lies outside a code.
+TEST_P(PaintCodeTest, ClockMarksAreExposedLikeDataMarks)
+{
+    const bool reversed = GetParam();
+    EdgeStrip strip(100, 400);
+    EdgeStripPainter painter(strip);
+    TrackGeometry track;
+    track.reversed = reversed;
+    painter.paintTracks(track);
+    painter.paintCode(track, 100.0, std::vector<uint8_t>(15, 0));
+    auto rowOf = [&](double cell) {
+        const double u = (cell + 0.5) * 5.0;
+        return int(reversed ? 100.0 + 115.0 - u : 100.0 + u);
+    };
+    for (int row : {10, 99, 216, 390}) {
+        EXPECT_EQ(strip.value(35, row, Layer::Green), 850u) << "clock base, row " << row;
+        EXPECT_EQ(strip.value(25, row, Layer::Green), 850u) << "data base, row " << row;
+    }
+    for (int cell : {0, 4})
+        EXPECT_EQ(strip.value(35, rowOf(cell), Layer::Green), 150u) << "lead-in cell " << cell;
+    for (int cell : {20, 22})
+        EXPECT_EQ(strip.value(35, rowOf(cell), Layer::Green), 150u) << "tail cell " << cell;
 }
 
 INSTANTIATE_TEST_SUITE_P(Directions, PaintCodeTest, ::testing::Bool(),

@@ -22,8 +22,8 @@ struct TrackGeometry {
     double interfaceBottom = 30;
     int trackWidth = 12;
     Layer layer = Layer::Green;
-    uint32_t low = 150;   // clock background, data 1 bits
-    uint32_t high = 850;  // clock bars, data background
+    uint32_t low = 150;   // exposed marks of both tracks (dense on the scan)
+    uint32_t high = 850;  // film base between marks
     double period = 5.0;  // rows per clock cell
     bool reversed = false;  // codes read towards decreasing rows
 };
