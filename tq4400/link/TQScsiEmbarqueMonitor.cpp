@@ -25,7 +25,8 @@ constexpr std::uint8_t MON_PERIPH_ECRITURE_EEPROM = 9;
 constexpr std::uint8_t MON_PERIPH_LECTURE_EEPROM = 10;
 constexpr std::uint8_t MON_PERIPH_ENVOI_DONNEES = 11;
 
-constexpr std::uint8_t CTL_PERIPH_SIGNATURE = 0x0B;
+// Control 13 asks a module for its signature, status 11 returns it.
+constexpr std::uint8_t CTL_PERIPH_SIGNATURE = 0x0D;
 constexpr std::uint8_t STA_PERIPH_SIGNATURE = 0x0B;
 constexpr int NB_ESSAIS_SIGNATURE = 200;
 

@@ -217,6 +217,11 @@ TEST_F(FirmwareDownload, SignatureIsPolledUntilTheModuleAnswers)
     std::uint8_t signature[3] = {9, 9, 9};
     EXPECT_TRUE(m_Lien->Peripherique_Monitor_LectureSignature(2, signature));
     EXPECT_EQ(Octets(signature, signature + 3), (Octets{0x1E, 0x93, 0x07}));
+    const auto textes = Textes();
+    ASSERT_GE(textes.size(), 2u);
+    EXPECT_EQ(textes.front(), "CTL 0D p1=2 p2=0 len=0");
+    for (std::size_t i = 1; i < textes.size(); ++i)
+        EXPECT_EQ(textes[i], "STA 0B p1=0 p2=0 len=3");
 }
 
 TEST_F(FirmwareDownload, SilentModuleGivesZeroSignatureAfter200Polls)
@@ -228,7 +233,8 @@ TEST_F(FirmwareDownload, SilentModuleGivesZeroSignatureAfter200Polls)
     EXPECT_TRUE(m_Lien->Peripherique_Monitor_LectureSignature(3, signature));
     EXPECT_EQ(Octets(signature, signature + 3), (Octets{0, 0, 0}));
     EXPECT_EQ(m_Horloge.nowMs() - debut, 20300u);
-    EXPECT_EQ(Textes().size(), 201u);
+    ASSERT_EQ(Textes().size(), 201u);
+    EXPECT_EQ(Textes().front(), "CTL 0D p1=3 p2=0 len=0");
 }
 
 TEST_F(FirmwareDownload, BootTrafficMatchesTheKnownGoodLog)
