@@ -337,6 +337,20 @@ TEST_F(CommandSet, ModuleVersionThroughSpiRegisters)
     EXPECT_EQ(second, 0);
 }
 
+TEST_F(CommandSet, ModuleThatNeverValidatesLeavesBothVersionBytesZero)
+{
+    std::uint8_t premier = 0xEE, second = 0xEE;
+    EXPECT_FALSE(m_Scanner->SPI_Status_VersionModule(7, &premier, &second));
+    EXPECT_EQ(premier, 0);
+    EXPECT_EQ(second, 0);
+    std::vector<std::string> textes;
+    for (const auto& b : SansPoll())
+        textes.push_back(b.Text());
+    EXPECT_EQ(textes, (std::vector<std::string>{"CTL 11 p1=7 p2=1 len=0", "CTL 11 p1=7 p2=0 len=0",
+                                                "STA 10 p1=7 p2=1 len=8"}));
+    EXPECT_TRUE(m_Scanner->gsErreurs.empty()) << "an invalid register is no communication failure";
+}
+
 TEST_F(CommandSet, AutofocusValuesOneLineEach)
 {
     std::uint32_t valeurs[3] = {};
