@@ -82,6 +82,7 @@ public:
 
     bool GEN_Status_Version(std::uint32_t* version);
     bool GEN_Status(void* status1232);
+    // Callers pass the data channel (0 colour, 1 infrared) and read that channel's free memory in bytes.
     bool GEN_Status_ScanPhoto(std::uint8_t photo, std::uint32_t* etat);
     bool GEN_Status_ScanEnCours(std::uint32_t* enCours);
     bool GEN_Status_EtatLectureDataScan(std::uint8_t canal, std::uint32_t* etat);
