@@ -103,6 +103,64 @@ inline void saturerPixel(int bleu, int vert, int rouge, unsigned char* out, std:
     out[2] = octet(r);
 }
 
+// One row of saturation, optionally after the tables. The pixels go through a small
+// block of separate planes so that the fixed-point formula runs on whole vectors;
+// only the few pixels that leave the range take the per-pixel gain reduction.
+void saturerLigne(const unsigned char* src, unsigned char* dst, int count, std::int32_t G,
+                  const unsigned char* lutRed, const unsigned char* lutGreen, const unsigned char* lutBlue)
+{
+    constexpr int BLOC = 256;
+    alignas(16) std::int32_t canal[3][BLOC];
+    alignas(16) std::int32_t sortie[3][BLOC];
+    alignas(16) std::int32_t dehors[BLOC];
+    for (int debut = 0; debut < count; debut += BLOC)
+    {
+        const int n = std::min(BLOC, count - debut);
+        const unsigned char* s = src + 3 * debut;
+        if (lutRed)
+            for (int i = 0; i < n; ++i)
+            {
+                canal[0][i] = lutBlue[s[3 * i]];
+                canal[1][i] = lutGreen[s[3 * i + 1]];
+                canal[2][i] = lutRed[s[3 * i + 2]];
+            }
+        else
+            for (int i = 0; i < n; ++i)
+            {
+                canal[0][i] = s[3 * i];
+                canal[1][i] = s[3 * i + 1];
+                canal[2][i] = s[3 * i + 2];
+            }
+        for (int i = 0; i < n; ++i)
+        {
+            // sum * 1024 / 3 for sums up to 765, exactly, without a division.
+            const std::int32_t m = static_cast<std::int32_t>(
+                (static_cast<std::uint32_t>(canal[0][i] + canal[1][i] + canal[2][i]) * 699051u) >> 11);
+            const std::int32_t h = m * 1024;
+            const std::int32_t b = (h + G * (canal[0][i] * 1024 - m)) >> 20;
+            const std::int32_t v = (h + G * (canal[1][i] * 1024 - m)) >> 20;
+            const std::int32_t r = (h + G * (canal[2][i] * 1024 - m)) >> 20;
+            sortie[0][i] = b;
+            sortie[1][i] = v;
+            sortie[2][i] = r;
+            dehors[i] = (static_cast<std::uint32_t>(b) | static_cast<std::uint32_t>(v) |
+                         static_cast<std::uint32_t>(r)) > 255u;
+        }
+        unsigned char* d = dst + 3 * debut;
+        for (int i = 0; i < n; ++i, d += 3)
+        {
+            if (dehors[i])
+            {
+                saturerPixel(canal[0][i], canal[1][i], canal[2][i], d, G);
+                continue;
+            }
+            d[0] = static_cast<unsigned char>(sortie[0][i]);
+            d[1] = static_cast<unsigned char>(sortie[1][i]);
+            d[2] = static_cast<unsigned char>(sortie[2][i]);
+        }
+    }
+}
+
 bool bitmap24(const CDib* dib)
 {
     return dib && dib->IsOK() && dib->BitCount() == 24 && dib->Width() > 0 && dib->Height() > 0;
@@ -399,11 +457,7 @@ void CCorrectCoul::Processing(const unsigned char* src, unsigned char* dst, int 
                               const unsigned char* lutRed, const unsigned char* lutGreen,
                               const unsigned char* lutBlue)
 {
-    const auto G = static_cast<std::int32_t>(gain * 1024);
-    for (int x = 0; x < count; ++x, src += 3, dst += 3)
-    {
-        saturerPixel(lutBlue[src[0]], lutGreen[src[1]], lutRed[src[2]], dst, G);
-    }
+    saturerLigne(src, dst, count, static_cast<std::int32_t>(gain * 1024), lutRed, lutGreen, lutBlue);
 }
 
 void CCorrectCoul::ProcessingLut(const unsigned char* src, unsigned char* dst, int count,
@@ -420,11 +474,7 @@ void CCorrectCoul::ProcessingLut(const unsigned char* src, unsigned char* dst, i
 
 void CCorrectCoul::ProcessingSat(const unsigned char* src, unsigned char* dst, int count, double gain)
 {
-    const auto G = static_cast<std::int32_t>(gain * 1024);
-    for (int x = 0; x < count; ++x, src += 3, dst += 3)
-    {
-        saturerPixel(src[0], src[1], src[2], dst, G);
-    }
+    saturerLigne(src, dst, count, static_cast<std::int32_t>(gain * 1024), nullptr, nullptr, nullptr);
 }
 
 bool CCorrectCoul::Apply(CDib* src, CDib* dst) const

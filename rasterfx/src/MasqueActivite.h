@@ -24,28 +24,34 @@ struct Plan
 using TableRatio = std::array<std::array<unsigned char, 256>, 256>;
 
 // Sum of 2 R + 1 rows centred on y, for every column (the caller keeps the rows inside the plane).
+// The loops below use restrict pointers so that they vectorise: byte stores could
+// otherwise alias every other pointer.
 template <int R>
-void sommes_verticales(const Plan& p, int y, std::uint16_t* out)
+void sommes_verticales(const Plan& p, int y, std::uint16_t* __restrict out)
 {
-    const unsigned char* premiere = p.ligne(y - R);
-    for (int x = 0; x < p.largeur; ++x)
+    const unsigned char* __restrict premiere = p.ligne(y - R);
+    const int w = p.largeur;
+    for (int x = 0; x < w; ++x)
         out[x] = premiere[x];
     for (int k = -R + 1; k <= R; ++k)
     {
-        const unsigned char* l = p.ligne(y + k);
-        for (int x = 0; x < p.largeur; ++x)
+        const unsigned char* __restrict l = p.ligne(y + k);
+        for (int x = 0; x < w; ++x)
             out[x] = static_cast<std::uint16_t>(out[x] + l[x]);
     }
 }
 
-// Sum of 2 R + 1 column sums centred on x.
-template <int R>
-inline int somme_horizontale(const std::uint16_t* col, int x)
+// Window means for columns x0 .. x1: (2 R + 1)^2 sums divided by n (every mean fits a byte).
+template <int R, int n>
+void moyennes(const std::uint16_t* __restrict col, int x0, int x1, unsigned char* __restrict out)
 {
-    int s = 0;
-    for (int k = -R; k <= R; ++k)
-        s += col[x + k];
-    return s;
+    for (int x = x0; x <= x1; ++x)
+    {
+        unsigned s = 0;
+        for (int k = -R; k <= R; ++k)
+            s += col[x + k];
+        out[x] = static_cast<unsigned char>(s / n);
+    }
 }
 
 // The activity mask, one row at a time in memory order: A is the local mean over
@@ -66,6 +72,7 @@ void masque_par_lignes(const Plan& L, int bordA, int bordM, const TableRatio& ra
     std::vector<unsigned char> M(uw, 0);
     std::vector<std::uint16_t> col(uw, 0);
     std::vector<std::uint16_t> colD(uw, 0);
+    std::vector<unsigned char> moyenneD(uw, 0);
 
     auto ligneA = [&](int y) { return A.data() + static_cast<std::size_t>(y % ANNEAU) * uw; };
     auto ligneD = [&](int y) { return D.data() + static_cast<std::size_t>(y % ANNEAU) * uw; };
@@ -78,13 +85,12 @@ void masque_par_lignes(const Plan& L, int bordA, int bordM, const TableRatio& ra
         if (y < bordA || y > h - 1 - bordA || bordA > w - 1 - bordA)
             return;
         sommes_verticales<RA>(L, y, col.data());
-        const unsigned char* l = L.ligne(y);
+        moyennes<RA, N>(col.data(), bordA, w - 1 - bordA, a);
+        const unsigned char* __restrict l = L.ligne(y);
+        const unsigned char* __restrict ar = a;
+        unsigned char* __restrict dr = d;
         for (int x = bordA; x <= w - 1 - bordA; ++x)
-        {
-            const int moyenne = somme_horizontale<RA>(col.data(), x) / N;
-            a[x] = static_cast<unsigned char>(moyenne);
-            d[x] = static_cast<unsigned char>(std::abs(moyenne - l[x]));
-        }
+            dr[x] = static_cast<unsigned char>(std::abs(ar[x] - l[x]));
     };
 
     auto produitM = [&](int y) {
@@ -92,12 +98,19 @@ void masque_par_lignes(const Plan& L, int bordA, int bordM, const TableRatio& ra
         if (y >= bordM && y <= h - 1 - bordM && bordM <= w - 1 - bordM)
         {
             // Rows y - 2 .. y + 2 of D are the last five produced.
-            const unsigned char* d[5] = {ligneD(y - 2), ligneD(y - 1), ligneD(y), ligneD(y + 1), ligneD(y + 2)};
+            const unsigned char* __restrict d0 = ligneD(y - 2);
+            const unsigned char* __restrict d1 = ligneD(y - 1);
+            const unsigned char* __restrict d2 = ligneD(y);
+            const unsigned char* __restrict d3 = ligneD(y + 1);
+            const unsigned char* __restrict d4 = ligneD(y + 2);
+            std::uint16_t* __restrict cd = colD.data();
             for (int x = 0; x < w; ++x)
-                colD[x] = static_cast<std::uint16_t>(d[0][x] + d[1][x] + d[2][x] + d[3][x] + d[4][x]);
+                cd[x] = static_cast<std::uint16_t>(d0[x] + d1[x] + d2[x] + d3[x] + d4[x]);
+            unsigned char* __restrict dm = moyenneD.data();
+            moyennes<2, 25>(cd, bordM, w - 1 - bordM, dm);
             const unsigned char* a = ligneA(y);
             for (int x = bordM; x <= w - 1 - bordM; ++x)
-                M[x] = ratio[somme_horizontale<2>(colD.data(), x) / 25][a[x]];
+                M[x] = ratio[dm[x]][a[x]];
         }
         emit(y, static_cast<const unsigned char*>(M.data()));
     };

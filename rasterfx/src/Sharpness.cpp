@@ -42,8 +42,8 @@ struct PlanOctets
     Plan plan() const { return {octets.get(), largeur, largeur, hauteur}; }
 };
 
-// Luminance of every pixel, (blue + green + red) / 3, in memory row order.
-PlanOctets luminance(const CDib& dib, const sharpness::TablesFixes& t)
+// Luminance of every pixel, (blue + green + red) / 3 (what the division-by-3 table holds), in memory row order.
+PlanOctets luminance(const CDib& dib)
 {
     PlanOctets Y(dib.Width(), dib.Height());
     for (int y = 0; y < Y.hauteur; ++y)
@@ -51,7 +51,7 @@ PlanOctets luminance(const CDib& dib, const sharpness::TablesFixes& t)
         const unsigned char* p = dib.PixelPtr(0, y);
         unsigned char* l = Y.ligne(y);
         for (int x = 0; x < Y.largeur; ++x, p += 3)
-            l[x] = t.div3[p[0] + p[1] + p[2]];
+            l[x] = static_cast<unsigned char>((p[0] + p[1] + p[2]) / 3);
     }
     return Y;
 }
@@ -72,23 +72,28 @@ PlanOctets moitie(const Plan& Y)
     return Yh;
 }
 
-// Scales the three bytes of one pixel by a gain (64 = 1.0).
-inline void appliquer_gain(unsigned char* p, const sharpness::TablesFixes& t, unsigned char gain)
+// Scales every byte of a row by its pixel's gain, as the multiplication table does
+// (min(g v / 64, 253)), leaving the bytes of pixels whose gain is 64 (1.0) as they are.
+// Arithmetic instead of the table so that the loop vectorises.
+void appliquer_gains(unsigned char* __restrict p, const unsigned char* __restrict gains3, int n)
 {
-    const auto& mul = t.mul[gain];
-    p[0] = mul[p[0]];
-    p[1] = mul[p[1]];
-    p[2] = mul[p[2]];
+    for (int i = 0; i < n; ++i)
+    {
+        const unsigned g = gains3[i];
+        const unsigned v = p[i];
+        const unsigned produit = std::min((g * v) >> 6, 253u);
+        p[i] = static_cast<unsigned char>(g == sharpness::GAIN_UNITE ? v : produit);
+    }
 }
 
-// Local means of one row: (2 R + 1)^2 sums of Y divided through the table, for columns x0 .. x1.
+// Local means of one row for columns x0 .. x1: (2 R + 1)^2 sums of Y divided by the
+// window size (the division tables give the same, as no sum exceeds 255 times the size).
 template <int R>
-void moyennes_ligne(const Plan& Y, int y, int x0, int x1, const unsigned char* division, std::uint16_t* col,
-                    unsigned char* moyenne)
+void moyennes_ligne(const Plan& Y, int y, int x0, int x1, std::uint16_t* col, unsigned char* moyenne)
 {
+    constexpr int n = (2 * R + 1) * (2 * R + 1);
     sharpness::sommes_verticales<R>(Y, y, col);
-    for (int x = x0; x <= x1; ++x)
-        moyenne[x] = division[sharpness::somme_horizontale<R>(col, x)];
+    sharpness::moyennes<R, n>(col, x0, x1, moyenne);
 }
 
 } // namespace
@@ -172,7 +177,7 @@ void CSharpness::SmoothSharpenFlat3(CDib* dib, int distance)
     const auto gains = sharpness::table_gain({ForceCourante(), m_nSmooth, m_nThreshold, distance});
     const sharpness::TablesFixes& t = sharpness::tables_fixes();
 
-    const PlanOctets Y = luminance(*dib, t);
+    const PlanOctets Y = luminance(*dib);
     const Plan planY = Y.plan();
     const PlanOctets Yh = moitie(planY);
     const int W = planY.largeur;
@@ -189,24 +194,24 @@ void CSharpness::SmoothSharpenFlat3(CDib* dib, int distance)
     }
     std::vector<std::uint16_t> col(static_cast<std::size_t>(W));
     std::vector<unsigned char> moyenne(static_cast<std::size_t>(W));
+    // Each pixel's gain repeated for its three bytes.
+    std::vector<unsigned char> gains3(3 * static_cast<std::size_t>(W));
 
     // Mask row j serves picture rows 2j and 2j + 1.
     sharpness::masque_par_lignes<1>(Yh.plan(), 2, 3, t.t3, [&](int j, const unsigned char* M) {
         for (int y = std::max(2 * j, 2); y <= std::min(2 * j + 1, H - 2); ++y)
         {
-            moyennes_ligne<1>(planY, y, 2, W - 2, t.div9.data(), col.data(), moyenne.data());
+            moyennes_ligne<1>(planY, y, 2, W - 2, col.data(), moyenne.data());
             const unsigned char* l = planY.ligne(y);
-            unsigned char* p = dib->PixelPtr(0, y);
             for (int x = 2; x <= W - 2; ++x)
             {
                 const int v = M[colonneMasque[x]];
                 // With neutral smoothing only textured pixels change.
-                if (!toutTraiter && v < 128)
-                    continue;
-                const unsigned char g = gains->at(v >> 4, l[x], moyenne[x]);
-                if (g != sharpness::GAIN_UNITE)
-                    appliquer_gain(p + 3 * x, t, g);
+                const unsigned char g =
+                    !toutTraiter && v < 128 ? sharpness::GAIN_UNITE : gains->at(v >> 4, l[x], moyenne[x]);
+                gains3[3 * x] = gains3[3 * x + 1] = gains3[3 * x + 2] = g;
             }
+            appliquer_gains(dib->PixelPtr(2, y), gains3.data() + 6, 3 * (W - 3));
         }
     });
 }
@@ -218,24 +223,25 @@ void CSharpness::SmoothSharpenFlat5(CDib* dib, int distance)
     const auto gains = sharpness::table_gain({ForceCourante(), m_nSmooth, m_nThreshold, distance});
     const sharpness::TablesFixes& t = sharpness::tables_fixes();
 
-    const PlanOctets Y = luminance(*dib, t);
+    const PlanOctets Y = luminance(*dib);
     const Plan planY = Y.plan();
     const int W = planY.largeur;
     const int H = planY.hauteur;
     std::vector<std::uint16_t> col(static_cast<std::size_t>(W));
     std::vector<unsigned char> moyenne(static_cast<std::size_t>(W));
+    // Each pixel's gain repeated for its three bytes.
+    std::vector<unsigned char> gains3(3 * static_cast<std::size_t>(W));
 
     sharpness::masque_par_lignes<4>(planY, 5, 3, t.t5, [&](int y, const unsigned char* M) {
         if (y < 3 || y > H - 3)
             return;
-        moyennes_ligne<2>(planY, y, 3, W - 3, t.div25.data(), col.data(), moyenne.data());
+        moyennes_ligne<2>(planY, y, 3, W - 3, col.data(), moyenne.data());
         const unsigned char* l = planY.ligne(y);
-        unsigned char* p = dib->PixelPtr(0, y);
         for (int x = 3; x <= W - 3; ++x)
         {
             const unsigned char g = gains->at(M[x] >> 4, l[x], moyenne[x]);
-            if (g != sharpness::GAIN_UNITE)
-                appliquer_gain(p + 3 * x, t, g);
+            gains3[3 * x] = gains3[3 * x + 1] = gains3[3 * x + 2] = g;
         }
+        appliquer_gains(dib->PixelPtr(3, y), gains3.data() + 9, 3 * (W - 5));
     });
 }
