@@ -149,10 +149,22 @@ int LitNombre(const char*& p)
     return value;
 }
 
-// One conversion after its '%': moves p past it, steps over its arguments and
-// returns its estimate.
-std::size_t EstimeLongueurConversion(const char*& p, va_list& args)
+// A precision lets the text end without a terminator: never read past it.
+std::size_t Longueur(const char* text, long precision)
 {
+    return precision >= 0 ? ::strnlen(text, static_cast<std::size_t>(precision)) : std::strlen(text);
+}
+
+std::size_t Longueur(const wchar_t* text, long precision)
+{
+    return precision >= 0 ? ::wcsnlen(text, static_cast<std::size_t>(precision)) : std::wcslen(text);
+}
+
+// One conversion after its '%': moves p past it, steps over its arguments and
+// returns its estimate. known is cleared when no type character ends it.
+std::size_t EstimeLongueurConversion(const char*& p, va_list& args, bool& known)
+{
+    known = true;
     if (*p == '%')
     {
         ++p;
@@ -206,7 +218,10 @@ std::size_t EstimeLongueurConversion(const char*& p, va_list& args)
 
     const char type = *p;
     if (!EstDans(type, "cCdiouxXeEfgGnpsSaA"))
+    {
+        known = false;
         return 0;
+    }
     ++p;
 
     std::size_t estimate = 0;
@@ -258,12 +273,12 @@ std::size_t EstimeLongueurConversion(const char*& p, va_list& args)
         {
             const wchar_t* text = va_arg(args, const wchar_t*);
             // A wide character may need several bytes once converted.
-            estimate = text ? std::wcslen(text) * MB_LEN_MAX : 6;
+            estimate = text ? Longueur(text, precision) * MB_LEN_MAX : 6;
         }
         else
         {
             const char* text = va_arg(args, const char*);
-            estimate = text ? std::strlen(text) : 6;
+            estimate = text ? Longueur(text, precision) : 6;
         }
         break;
     }
@@ -291,7 +306,15 @@ std::size_t CTracerString::EstimeLongueurFormat(const char* format, va_list args
         if (*p == '%')
         {
             ++p;
-            estimate += EstimeLongueurConversion(p, walk);
+            bool known = true;
+            estimate += EstimeLongueurConversion(p, walk, known);
+            // Past a conversion we cannot read (a flag or an argument number of the C library),
+            // the arguments' places are unknown: reading on could take a number for a text.
+            if (!known)
+            {
+                estimate += std::strlen(p);
+                break;
+            }
         }
         else
         {

@@ -165,3 +165,19 @@ TEST(TracerStringEstimate, PercentPairCountsOneAndLonePercentNothing)
     EXPECT_EQ(Estime("%%%s", "abc"), 1u + 1u + 3u);
     EXPECT_EQ(Estime("ab%"), 1u + 2u);
 }
+
+TEST(TracerStringFormat, ConversionTheEstimateCannotReadLeavesTheArgumentsAlone)
+{
+    // The thousands flag is the C library's own: the estimate must not take 5 for a text.
+    CTracerString text("%'d %s", 5, "x");
+    EXPECT_STREQ(text.Texte(), "5 x");
+    EXPECT_EQ(Estime("%'d %s", 5, "x"), 1u + 5u);
+}
+
+TEST(TracerStringFormat, PrecisionBoundsATextWithoutTerminator)
+{
+    const char unterminated[4] = {'a', 'b', 'c', 'd'};
+    CTracerString text("%.4s|%.*s", unterminated, 2, unterminated);
+    EXPECT_STREQ(text.Texte(), "abcd|ab");
+    EXPECT_EQ(Estime("%.*s", 3, unterminated), 1u + 3u);
+}
