@@ -44,14 +44,16 @@ CTracerOrigine::CTracerOrigine(const char* word) : m_strMot(word ? word : "")
         m_szAffichage[LONGUEUR_MAX] = '\0';
         return;
     }
+    // Character 127 ends the display form only: the key still takes every mapped character.
+    int shown = -1;
     int n = 0;
     for (; n < LONGUEUR_MAX && n < static_cast<int>(m_strMot.size()); ++n)
     {
         const OrigineCaractere& mapped = TABLE_ORIGINE[static_cast<unsigned char>(m_strMot[n]) & 0x7F];
-        if (mapped.affichage == FIN_AFFICHAGE)
-            break;
+        if (mapped.affichage == FIN_AFFICHAGE && shown < 0)
+            shown = n;
         m_szAffichage[n] = mapped.affichage;
         m_nCle |= static_cast<std::uint64_t>(mapped.code) << (6 * (LONGUEUR_MAX - 1 - n));
     }
-    m_szAffichage[n] = '\0';
+    m_szAffichage[shown < 0 ? n : shown] = '\0';
 }

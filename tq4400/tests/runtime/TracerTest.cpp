@@ -447,7 +447,8 @@ INSTANTIATE_TEST_SUITE_P(
                     OriginCase{"DifferInLetter", "ScanLog", "ScanLug", false},
                     OriginCase{"DifferInCase", "scanlog", "ScanLog", false},
                     OriginCase{"HighByteMapsAsLowSeven", "Sc\xE1n", "Scan", true},
-                    OriginCase{"PrefixIsNotEqual", "Scan", "ScanL", false}),
+                    OriginCase{"PrefixIsNotEqual", "Scan", "ScanL", false},
+                    OriginCase{"KeyGoesOnPastTheDisplayEnd", "Ab\x7F" "cd", "Ab\x7F" "xy", false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TracerOrigine, DisplayFormIsTheMappedFirstTenCharacters)
