@@ -210,6 +210,35 @@ TEST_F(FirmwareDownload, PingIsRefusedWhileADownloadRuns)
         EXPECT_NE(t.rfind("CTL 00", 0), 0u) << "a ping went out during the download";
 }
 
+TEST_F(FirmwareDownload, PingIsRefusedWhileTheLogicDeviceDownloads)
+{
+    DemarreCpu();
+    const std::string chemin = Fichier("acex.hex", {{0x0, hexwriter::pattern(1 << 17, 4)}});
+    std::atomic<bool> fini{false};
+    std::atomic<int> refus{0};
+    std::thread observateur([&] {
+        while (!fini)
+        {
+            if (m_Lien->EstTelechargementACEX() && !m_Lien->Ping())
+                ++refus;
+            std::this_thread::yield();
+        }
+    });
+    EXPECT_TRUE(m_Lien->ACEX_Monitor_Program(chemin.c_str()));
+    fini = true;
+    observateur.join();
+    EXPECT_GT(refus.load(), 0);
+    // A ping may follow the last line once the flag is down, never come before it.
+    const auto textes = Textes();
+    std::size_t derniereLigne = 0;
+    for (std::size_t i = 0; i < textes.size(); ++i)
+        if (textes[i].rfind("MON 04", 0) == 0)
+            derniereLigne = i;
+    for (std::size_t i = 0; i < derniereLigne; ++i)
+        EXPECT_NE(textes[i].rfind("CTL 00", 0), 0u) << "a ping went out during the download";
+    EXPECT_TRUE(m_Lien->Ping()) << "pings go out again once the download is over";
+}
+
 TEST_F(FirmwareDownload, SignatureIsPolledUntilTheModuleAnswers)
 {
     DemarreCpu();
