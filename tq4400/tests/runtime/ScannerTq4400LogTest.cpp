@@ -393,3 +393,35 @@ TEST(ScannerLogTrace, FullRingPausesBetweenEntriesExceptEveryFiveHundredth)
     EXPECT_NE(lines[1].find("999> "), std::string::npos);
     EXPECT_NE(lines[1000].find("998> "), std::string::npos);
 }
+
+struct LevelCase
+{
+    const char* name;
+    int type;
+    const char* tag;
+};
+
+class ScannerLogLevel : public testing::TestWithParam<LevelCase>
+{
+};
+
+TEST_P(ScannerLogLevel, TracesEachTypeAtItsLevel)
+{
+    CurrentTestTracer tracer;
+    LogBlock block;
+    block.RingIndex(3).Entry(3, GetParam().type, "typed", 5, 9);
+    CScannerTq4400Log(block.Data(), block.Size()).Decode(true);
+    const auto lines = tracer.LinesAfterReport();
+    ASSERT_EQ(lines.size(), 3u);
+    const std::string head =
+        std::string("./../../Embedded/Tq4400/projet/Commun/src/boot.c(9): ") + GetParam().tag + "ScanLog    003> ";
+    EXPECT_EQ(lines[1].rfind(head, 0), 0u) << lines[1];
+    EXPECT_EQ(lines[1].substr(lines[1].size() - 6), " typed");
+}
+
+INSTANTIATE_TEST_SUITE_P(Types, ScannerLogLevel,
+                         testing::Values(LevelCase{"Config", 1, "-Cfg "}, LevelCase{"Info", 2, "-Inf "},
+                                         LevelCase{"Debug", 4, "-Dbg "}, LevelCase{"Warning", 8, "#WRN "},
+                                         LevelCase{"Error", 16, "#ERR "}, LevelCase{"Abort", 32, "#ABT "},
+                                         LevelCase{"Marker", 64, "#WRN "}, LevelCase{"Other", 3, "#WRN "}),
+                         [](const auto& info) { return std::string(info.param.name); });
