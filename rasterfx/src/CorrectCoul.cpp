@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -270,16 +271,17 @@ std::string CCorrectCoul::Donne_CorrectionNonNulleSelonEnum(e_CorrectCoul which)
 
 std::string CCorrectCoul::ValeurVersChaine(int value)
 {
-    std::string texte;
+    char texte[16];
     if (value == 0)
-        texte = "0  ";
+        std::snprintf(texte, sizeof texte, "0  ");
     else if (value > 0)
-        texte = "+" + std::to_string(value);
+        std::snprintf(texte, sizeof texte, "+%d", value);
     else
-        texte = std::to_string(value);
-    if (texte.size() < 3)
-        texte.append(3 - texte.size(), ' ');
-    return texte;
+        std::snprintf(texte, sizeof texte, "%d", value);
+    std::string resultat(texte);
+    if (resultat.size() < 3)
+        resultat.append(3 - resultat.size(), ' ');
+    return resultat;
 }
 
 std::string CCorrectCoul::Donne_strValeur() const

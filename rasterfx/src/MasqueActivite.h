@@ -10,15 +10,17 @@
 namespace sharpness
 {
 
-// An 8-bit plane: rows in memory order, stride bytes apart.
+// An 8-bit plane: rows in memory order, stride bytes apart. A ring keeps only
+// the last (anneau + 1) rows, anneau + 1 a power of two; a whole plane has anneau -1.
 struct Plan
 {
     const unsigned char* data;
     int stride;
     int largeur;
     int hauteur;
+    int anneau = -1;
 
-    const unsigned char* ligne(int y) const { return data + static_cast<long>(y) * stride; }
+    const unsigned char* ligne(int y) const { return data + static_cast<long>(y & anneau) * stride; }
 };
 
 using TableRatio = std::array<std::array<unsigned char, 256>, 256>;
@@ -59,8 +61,11 @@ void moyennes(const std::uint16_t* __restrict col, int x0, int x1, unsigned char
 // M = ratio[(5 x 5 sum of D) / 25][A] for rows and columns bordM .. size - 1 - bordM;
 // everything outside those ranges is 0. emit(y, row) gets every row 0 .. h - 1
 // once, in order; A and D live in small row rings instead of full planes.
-template <int RA, class Emit>
-void masque_par_lignes(const Plan& L, int bordA, int bordM, const TableRatio& ratio, Emit&& emit)
+// prepare(y) runs before row y of A is computed, so that a ring L can fill the
+// rows up to y + RA + 1 just in time.
+template <int RA, class Prepare, class Emit>
+void masque_par_lignes(const Plan& L, int bordA, int bordM, const TableRatio& ratio, Prepare&& prepare,
+                       Emit&& emit)
 {
     constexpr int N = (2 * RA + 1) * (2 * RA + 1);
     constexpr int ANNEAU = 8;
@@ -117,6 +122,7 @@ void masque_par_lignes(const Plan& L, int bordA, int bordM, const TableRatio& ra
 
     for (int y = 0; y < h; ++y)
     {
+        prepare(y);
         produitAD(y);
         if (y >= 2)
             produitM(y - 2);

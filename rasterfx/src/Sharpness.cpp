@@ -42,17 +42,19 @@ struct PlanOctets
     Plan plan() const { return {octets.get(), largeur, largeur, hauteur}; }
 };
 
-// Luminance of every pixel, (blue + green + red) / 3 (what the division-by-3 table holds), in memory row order.
+// Luminance of one row, (blue + green + red) / 3 (what the division-by-3 table holds).
+void luminance_ligne(const unsigned char* __restrict p, unsigned char* __restrict l, int largeur)
+{
+    for (int x = 0; x < largeur; ++x, p += 3)
+        l[x] = static_cast<unsigned char>((p[0] + p[1] + p[2]) / 3);
+}
+
+// Luminance of every pixel in memory row order.
 PlanOctets luminance(const CDib& dib)
 {
     PlanOctets Y(dib.Width(), dib.Height());
     for (int y = 0; y < Y.hauteur; ++y)
-    {
-        const unsigned char* p = dib.PixelPtr(0, y);
-        unsigned char* l = Y.ligne(y);
-        for (int x = 0; x < Y.largeur; ++x, p += 3)
-            l[x] = static_cast<unsigned char>((p[0] + p[1] + p[2]) / 3);
-    }
+        luminance_ligne(dib.PixelPtr(0, y), Y.ligne(y), Y.largeur);
     return Y;
 }
 
@@ -198,7 +200,7 @@ void CSharpness::SmoothSharpenFlat3(CDib* dib, int distance)
     std::vector<unsigned char> gains3(3 * static_cast<std::size_t>(W));
 
     // Mask row j serves picture rows 2j and 2j + 1.
-    sharpness::masque_par_lignes<1>(Yh.plan(), 2, 3, t.t3, [&](int j, const unsigned char* M) {
+    sharpness::masque_par_lignes<1>(Yh.plan(), 2, 3, t.t3, [](int) {}, [&](int j, const unsigned char* M) {
         for (int y = std::max(2 * j, 2); y <= std::min(2 * j + 1, H - 2); ++y)
         {
             moyennes_ligne<1>(planY, y, 2, W - 2, col.data(), moyenne.data());
@@ -223,16 +225,27 @@ void CSharpness::SmoothSharpenFlat5(CDib* dib, int distance)
     const auto gains = sharpness::table_gain({ForceCourante(), m_nSmooth, m_nThreshold, distance});
     const sharpness::TablesFixes& t = sharpness::tables_fixes();
 
-    const PlanOctets Y = luminance(*dib);
-    const Plan planY = Y.plan();
-    const int W = planY.largeur;
-    const int H = planY.hauteur;
+    // The luminance lives in a ring of rows filled just ahead of the mask, while the
+    // colour rows it comes from are still unchanged and in cache.
+    constexpr int LIGNES_ANNEAU = 16;
+    const int W = dib->Width();
+    const int H = dib->Height();
+    std::vector<unsigned char> anneau(LIGNES_ANNEAU * static_cast<std::size_t>(W));
+    const Plan planY{anneau.data(), W, W, H, LIGNES_ANNEAU - 1};
+    int prete = 0;
+    auto prepare = [&](int y) {
+        for (; prete <= std::min(y + 5, H - 1); ++prete)
+        {
+            unsigned char* l = anneau.data() + static_cast<std::size_t>(prete & (LIGNES_ANNEAU - 1)) * W;
+            luminance_ligne(dib->PixelPtr(0, prete), l, W);
+        }
+    };
     std::vector<std::uint16_t> col(static_cast<std::size_t>(W));
     std::vector<unsigned char> moyenne(static_cast<std::size_t>(W));
     // Each pixel's gain repeated for its three bytes.
     std::vector<unsigned char> gains3(3 * static_cast<std::size_t>(W));
 
-    sharpness::masque_par_lignes<4>(planY, 5, 3, t.t5, [&](int y, const unsigned char* M) {
+    sharpness::masque_par_lignes<4>(planY, 5, 3, t.t5, prepare, [&](int y, const unsigned char* M) {
         if (y < 3 || y > H - 3)
             return;
         moyennes_ligne<2>(planY, y, 3, W - 3, col.data(), moyenne.data());
