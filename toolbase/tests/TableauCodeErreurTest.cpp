@@ -167,7 +167,7 @@ INSTANTIATE_TEST_SUITE_P(Cas, CatalogueMauvaisTest,
                          ::testing::Values(CasMauvais{"NoEquals", "1 Bonjour\n"}, CasMauvais{"NotANumber", "x=1\n"},
                                            CasMauvais{"NumberTooBig", "99999999999=a\n"},
                                            CasMauvais{"BadEscape", "1=a\\q\n"}, CasMauvais{"TrailingBackslash", "1=a\\\n"},
-                                           CasMauvais{"Binary", std::string("\x01\x02\xff=\x00", 5).c_str()}),
+                                           CasMauvais{"Binary", "\x01\x02\xff="}),
                          [](const auto& info) { return std::string(info.param.nom); });
 
 TEST_F(CatalogueChainesTest, MissingFileIsRefused)
