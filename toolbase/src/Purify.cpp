@@ -74,8 +74,10 @@ void CPurify::Init()
 {
     m_Marqueur = MARQUEUR_VIVANT;
     m_NbOctetsAlloc = longueurCanari();
-    m_pOctetsAlloc = new unsigned char[m_NbOctetsAlloc];
-    for (int i = 0; i < m_NbOctetsAlloc; ++i)
+    // The block always has the longest length, so a check driven by an
+    // overwritten length never reads past it.
+    m_pOctetsAlloc = new unsigned char[NB_OCTETS_MAX];
+    for (int i = 0; i < NB_OCTETS_MAX; ++i)
         m_pOctetsAlloc[i] = OCTET_CANARI;
 }
 
@@ -103,12 +105,14 @@ bool CPurify::Check(const char* file, int line) const
                     .c_str());
         return false;
     }
-    bool intact = true;
-    for (int i = 0; i < m_NbOctetsAlloc; ++i)
+    // A length beyond any the guard draws is itself damage.
+    bool intact = m_NbOctetsAlloc <= NB_OCTETS_MAX;
+    const int nbOctets = intact ? m_NbOctetsAlloc : NB_OCTETS_MAX;
+    for (int i = 0; i < nbOctets; ++i)
         intact = intact && m_pOctetsAlloc[i] == OCTET_CANARI;
     if (!intact) {
         std::string texte = debutLigne(this, file, line) + "Dynamic Allocation=";
-        for (int i = 0; i < m_NbOctetsAlloc; ++i) {
+        for (int i = 0; i < nbOctets; ++i) {
             char octet[8];
             std::snprintf(octet, sizeof octet, "0x%02x ", m_pOctetsAlloc[i]);
             texte += octet;

@@ -152,6 +152,20 @@ TEST_F(PurifyTest, DamagedCanaryListsEveryByte)
     g.m_pOctetsAlloc[1] = 0xA5;
 }
 
+// An overwritten length must not make the guard read past its own canary.
+TEST_F(PurifyTest, OverwrittenLengthIsReportedWithoutOverrun)
+{
+    Garde g;
+    const int longueur = g.m_NbOctetsAlloc;
+    g.m_NbOctetsAlloc = 0x41414141;
+    EXPECT_FALSE(g.Check("o.cpp", 5));
+    const std::regex ligne(R"(^\d\d/\d\d/\d{4} \d\d:\d\d:\d\d 0x[0-9A-F]{16}-CPurify::Check failed from )"
+                           R"(file:o\.cpp line:5 Dynamic Allocation=(0xa5 ){12}\r\n$)");
+    EXPECT_TRUE(std::regex_match(journal(), ligne)) << journal();
+    g.m_NbOctetsAlloc = longueur;
+    EXPECT_TRUE(g.Check("o.cpp", 6));
+}
+
 TEST_F(PurifyTest, ZeroLengthWithCanaryIsReported)
 {
     Garde g;
