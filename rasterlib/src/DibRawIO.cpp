@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <new>
 #include <system_error>
 
 namespace
@@ -43,14 +44,24 @@ unsigned char* CDibRawIO::ReadRAWVerify(const char* path, CSize size)
     const std::uintmax_t longueur = std::filesystem::file_size(path, erreur);
     if (erreur)
         return nullptr;
-    const std::int64_t attendu = static_cast<std::int64_t>(size.cx) * size.cy * OCTETS_PAR_PIXEL;
-    if (attendu != 0 && (attendu < 0 || static_cast<std::uintmax_t>(attendu) != longueur))
+    // A negative side, or a product too large for any file, matches nothing: a
+    // wrapped product could otherwise accept a short file that the sub-sampler overruns.
+    if (size.cx < 0 || size.cy < 0)
+        return nullptr;
+    std::uint64_t attendu = 0;
+    if (__builtin_mul_overflow(static_cast<std::uint64_t>(size.cx) * static_cast<std::uint64_t>(size.cy),
+                               static_cast<std::uint64_t>(OCTETS_PAR_PIXEL), &attendu))
+        return nullptr;
+    if (attendu != 0 && attendu != longueur)
         return nullptr;
 
     std::unique_ptr<std::FILE, FermerFichier> f(std::fopen(path, "rb"));
     if (!f)
         return nullptr;
-    std::unique_ptr<unsigned char[]> tampon(new unsigned char[longueur > 0 ? longueur : 1]);
+    // The readers raise nothing: a file too large for memory reads as a failure.
+    std::unique_ptr<unsigned char[]> tampon(new (std::nothrow) unsigned char[longueur > 0 ? longueur : 1]);
+    if (!tampon)
+        return nullptr;
     if (std::fread(tampon.get(), 1, longueur, f.get()) != longueur)
         return nullptr;
     return tampon.release();

@@ -54,6 +54,35 @@ TEST(RawVerify, ExactSizeIsReadWholeAndOtherSizesAreRefused)
     EXPECT_EQ(CDibRawIO::ReadRAWVerify(chemin.c_str(), CSize(-6, 4)), nullptr);
 }
 
+struct CasTailleImpossible
+{
+    const char* nom;
+    CSize taille;
+    std::size_t octets; // length of the file on disk
+};
+
+class RawTailleImpossible : public ::testing::TestWithParam<CasTailleImpossible>
+{
+};
+
+TEST_P(RawTailleImpossible, SizeThatNoFileCanMatchIsRefusedByBothReaders)
+{
+    DossierTemporaire dossier;
+    const std::string chemin = dossier.fichier("scan.raw");
+    ecrireFichier(chemin, std::string(GetParam().octets, '\x11'));
+    EXPECT_EQ(CDibRawIO::ReadRAWVerify(chemin.c_str(), GetParam().taille), nullptr);
+    CSize out(10, 10);
+    EXPECT_EQ(CDibRawIO::ReadRAWSubSample(chemin.c_str(), GetParam().taille, out), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cas, RawTailleImpossible,
+    ::testing::Values(
+        // width x height x 6 is 2^64 + 254546: wrapped to 64 bits it names this short file.
+        CasTailleImpossible{"ByteCountBeyondSixtyFourBits", CSize(1500063593, 2049551339), 254546},
+        CasTailleImpossible{"BothSidesNegative", CSize(-6, -4), 144}),
+    [](const ::testing::TestParamInfo<CasTailleImpossible>& info) { return info.param.nom; });
+
 TEST(RawSubSample, OppositeOrientationIsSwappedAndEverySecondSampleTaken)
 {
     DossierTemporaire dossier;
