@@ -5,6 +5,7 @@
 
 #include "platform/profile.h"
 
+#include <cctype>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -61,11 +62,24 @@ unsigned long octetBas(long long v)
     return static_cast<unsigned long>(v) & 0xFFul;
 }
 
-// Unsigned settings read back whole: a value written with "%lu" above 2^31 must
-// not come back clamped.
+// Unsigned settings read back whole, up to the largest value we write; a
+// negative text wraps as the C library's unsigned reading does.
 unsigned long lectureNonSignee(const std::string& texte)
 {
-    return static_cast<unsigned long>(LectureEntiere(texte));
+    std::size_t pos = 0;
+    while (pos < texte.size() && std::isspace(static_cast<unsigned char>(texte[pos])))
+        ++pos;
+    bool negatif = false;
+    if (pos < texte.size() && (texte[pos] == '+' || texte[pos] == '-'))
+        negatif = texte[pos++] == '-';
+    unsigned long valeur = 0;
+    for (; pos < texte.size() && std::isdigit(static_cast<unsigned char>(texte[pos])); ++pos) {
+        const unsigned long chiffre = static_cast<unsigned long>(texte[pos] - '0');
+        if (valeur > (ULONG_MAX - chiffre) / 10)
+            return ULONG_MAX;
+        valeur = valeur * 10 + chiffre;
+    }
+    return negatif ? 0ul - valeur : valeur;
 }
 
 bool parseRect(const std::string& texte, CRect& r)

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -173,6 +174,30 @@ TEST_F(IniTest, WriteModeWritesEveryType)
     EXPECT_EQ(r2, r);
     EXPECT_EQ(p2, p);
     EXPECT_EQ(c2, c);
+}
+
+TEST_F(IniTest, UnsignedLongReadsBackWhatItWrote)
+{
+    ecrire("[U]\nMoinsUn=-1\n");
+    CIni ini(m_file.c_str(), "U", eIniEcriture);
+    unsigned long grands[] = {ULONG_MAX, (1ul << 63) + 5ul};
+    EXPECT_TRUE(ini.Echange(grands[0], 0ul, "Max"));
+    EXPECT_TRUE(ini.Echange(grands[1], 0ul, "Haut"));
+    ini.SetTypeEchange(eIniLecture);
+    unsigned long lu = 0;
+    EXPECT_TRUE(ini.Echange(lu, 0ul, "Max"));
+    EXPECT_EQ(lu, ULONG_MAX);
+    EXPECT_TRUE(ini.Echange(lu, 0ul, "Haut"));
+    EXPECT_EQ(lu, (1ul << 63) + 5ul);
+    // A negative text wraps as the C library's unsigned reading does, and keeps its value through a save.
+    EXPECT_TRUE(ini.Echange(lu, 0ul, "MoinsUn"));
+    EXPECT_EQ(lu, ULONG_MAX);
+    ini.SetTypeEchange(eIniEcriture);
+    EXPECT_TRUE(ini.Echange(lu, 0ul, "MoinsUn"));
+    ini.SetTypeEchange(eIniLecture);
+    lu = 0;
+    EXPECT_TRUE(ini.Echange(lu, 0ul, "MoinsUn"));
+    EXPECT_EQ(lu, ULONG_MAX);
 }
 
 TEST_F(IniTest, MissingTypedKeysWriteFormattedDefaults)
