@@ -3,6 +3,8 @@
 #include "DibFormat.h"
 #include "PixelMemory.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -37,6 +39,13 @@ void ecrireDword(unsigned char* p, DWORD v)
         p[i] = static_cast<unsigned char>(v >> (8 * i));
 }
 
+// A folder opens for reading here but is no file: the previous picture must stay.
+bool estDossier(std::FILE* f)
+{
+    struct stat etat;
+    return fstat(fileno(f), &etat) == 0 && S_ISDIR(etat.st_mode);
+}
+
 bool lireTout(std::FILE* f, void* dest, std::size_t n)
 {
     return std::fread(dest, 1, n, f) == n;
@@ -54,7 +63,7 @@ bool CDib::ReadBMP(const char* path)
     if (!path)
         return false;
     Fichier f(std::fopen(path, "rb"));
-    if (!f)
+    if (!f || estDossier(f.get()))
         return false;
     Free();
 

@@ -141,6 +141,15 @@ TEST(BmpLecture, MissingFileKeepsThePreviousPicture)
     EXPECT_EQ(lire24(*dib, 2, 1), attendu24(2, 1));
 }
 
+TEST(BmpLecture, FolderPathKeepsThePreviousPicture)
+{
+    DossierTemporaire dossier;
+    auto dib = codee24(3, 3);
+    EXPECT_FALSE(dib->ReadBMP(dossier.chemin().c_str()));
+    EXPECT_TRUE(dib->IsOK());
+    EXPECT_EQ(lire24(*dib, 2, 1), attendu24(2, 1));
+}
+
 struct CasRefus
 {
     const char* nom;
