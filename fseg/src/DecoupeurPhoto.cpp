@@ -39,6 +39,57 @@ int bandColumn(int width, double percent)
     return int(std::lround(product)) / 100;
 }
 
+// Visits the lengths k = first, first + step, ... while k < end and hands
+// every total that beats best to keep, in that order. Four totals are formed
+// together and looked at one by one only when one of them beats the best,
+// which is rare once a good candidate is known.
+template <int64_t step, typename Total, typename Keep>
+void scanLengths(int64_t first, int64_t end, double& best, Total total, Keep keep)
+{
+    auto consider = [&](int64_t k, double value) {
+        if (value > best) {
+            best = value;
+            keep(k);
+        }
+    };
+    int64_t k = first;
+    for (; k + 3 * step < end; k += 4 * step) {
+        const double t0 = total(k), t1 = total(k + step), t2 = total(k + 2 * step), t3 = total(k + 3 * step);
+        if ((t0 > best) | (t1 > best) | (t2 > best) | (t3 > best)) {
+            consider(k, t0);
+            consider(k + step, t1);
+            consider(k + 2 * step, t2);
+            consider(k + 3 * step, t3);
+        }
+    }
+    for (; k < end; k += step)
+        consider(k, total(k));
+}
+
+// The same from first down to last inclusive.
+template <int64_t step, typename Total, typename Keep>
+void scanLengthsDown(int64_t first, int64_t last, double& best, Total total, Keep keep)
+{
+    auto consider = [&](int64_t k, double value) {
+        if (value > best) {
+            best = value;
+            keep(k);
+        }
+    };
+    int64_t k = first;
+    for (; k - 3 * step >= last; k -= 4 * step) {
+        const double t0 = total(k), t1 = total(k - step), t2 = total(k - 2 * step), t3 = total(k - 3 * step);
+        if ((t0 > best) | (t1 > best) | (t2 > best) | (t3 > best)) {
+            consider(k, t0);
+            consider(k - step, t1);
+            consider(k - 2 * step, t2);
+            consider(k - 3 * step, t3);
+        }
+    }
+    for (; k >= last; k -= step)
+        consider(k, total(k));
+}
+
 }  // namespace
 
 void DecoupeurPhoto::setFramePositions(int count, const int32_t* rows)
@@ -206,107 +257,114 @@ void DecoupeurPhoto::buildScores()
         m_ScoreInter[g] = bellScore(double(g), m_Param.dwTailleIntervue) * m_Param.fCoefInter;
 }
 
-double DecoupeurPhoto::firstPhoto(SearchMode mode, int64_t& begin, int64_t& end) const
+template <int64_t step>
+void DecoupeurPhoto::scanFirst(Candidate& best) const
 {
-    const int64_t step = mode == SearchMode::Fine ? 1 : 2;
-    double best = 0.0;
-    double keptBegin = -1.0, keptLength = -1.0, keptEnd = -1.0;
-    begin = end = 0;
     for (int64_t i = 0; i < m_N - m_LMin; i += step) {
         const double db = m_DebutPremiere[i];
-        for (int64_t k = m_LMin; k < m_LMax && i + k < m_N; k += step) {
-            const double df = m_FinPremiere[i + k];
-            const double total = m_ScoreLongueur[k] + df + db;
-            if (total > best) {
-                best = total;
-                begin = i + m_Shift;
-                end = i + m_Shift + k;
-                keptBegin = db;
-                keptLength = m_ScoreLongueur[k];
-                keptEnd = df;
-            }
-        }
+        const double* ends = m_FinPremiere.data() + i;
+        scanLengths<step>(
+            m_LMin, std::min(m_LMax, m_N - i), best.total,
+            [&](int64_t k) { return m_ScoreLongueur[k] + ends[k] + db; },
+            [&](int64_t k) { best.keep(i + m_Shift, i + m_Shift + k, db, 0.0, m_ScoreLongueur[k], ends[k]); });
     }
+}
+
+template <int64_t step>
+void DecoupeurPhoto::scanAfter(int64_t b, int64_t c, Candidate& best) const
+{
+    // Scores end with the convolved profile, whatever the region says.
+    const int64_t scoredEnd = std::min(c, m_N);
+    const int64_t gapCount = int64_t(m_ScoreInter.size());
+    for (int64_t i = b; i < scoredEnd - m_LMin; i += step) {
+        const int64_t j = i - b;
+        const double db = m_DebutSuivante[i];
+        const double gs = j < gapCount ? m_ScoreInter[j] : 0.0;
+        const double* ends = m_FinSuivante.data() + i;
+        scanLengths<step>(
+            m_LMin, std::min(m_LMax, scoredEnd - i), best.total,
+            [&](int64_t k) { return ends[k] + m_ScoreLongueur[k] + gs + db; },
+            [&](int64_t k) { best.keep(i + m_Shift, i + m_Shift + k, db, gs, m_ScoreLongueur[k], ends[k]); });
+    }
+}
+
+template <int64_t step>
+void DecoupeurPhoto::scanBefore(int64_t b, int64_t c, Candidate& best) const
+{
+    const int64_t gapCount = int64_t(m_ScoreInter.size());
+    for (int64_t i = std::min(c, m_N - 1); i >= b + m_LMin; i -= step) {
+        const int64_t j = c - i;
+        const double df = m_FinSuivante[i];
+        const double gs = j < gapCount ? m_ScoreInter[j] : 0.0;
+        // Only lengths whose begin stays after the region's first index.
+        int64_t longest = m_LMax;
+        if (longest > i - b - 1)
+            longest -= ((longest - (i - b - 1)) + step - 1) / step * step;
+        const double* begins = m_DebutSuivante.data() + i;
+        scanLengthsDown<step>(
+            longest, m_LMin, best.total,
+            [&](int64_t k) { return begins[-k] + m_ScoreLongueur[k] + gs + df; },
+            [&](int64_t k) {
+                best.keep(i + m_Shift - k, i + m_Shift, begins[-k], gs, m_ScoreLongueur[k], df);
+            });
+    }
+}
+
+double DecoupeurPhoto::firstPhoto(SearchMode mode, int64_t& begin, int64_t& end) const
+{
+    Candidate best;
+    best.db = best.lg = best.df = -1.0;
     if (mode == SearchMode::Fine)
-        FSEG_LOG0("NPVSI *** Max %.2f trouvé à %d/%d : d %.2f - l %.2f - f %.2f\n", best, clampToInt32(begin),
-                  clampToInt32(end), keptBegin, keptLength, keptEnd);
+        scanFirst<1>(best);
     else
-        FSEG_LOG0("NPVSIA *** Max %.2f trouvé à %d/%d : %.2f - %.2f %.2f\n", best, clampToInt32(begin),
-                  clampToInt32(end), keptBegin, keptLength, keptEnd);
-    if (keptBegin < 0 || keptLength < 0 || keptEnd < 0 || best < 0 || end - begin < m_LMin)
+        scanFirst<2>(best);
+    begin = best.begin;
+    end = best.end;
+    if (mode == SearchMode::Fine)
+        FSEG_LOG0("NPVSI *** Max %.2f trouvé à %d/%d : d %.2f - l %.2f - f %.2f\n", best.total, clampToInt32(begin),
+                  clampToInt32(end), best.db, best.lg, best.df);
+    else
+        FSEG_LOG0("NPVSIA *** Max %.2f trouvé à %d/%d : %.2f - %.2f %.2f\n", best.total, clampToInt32(begin),
+                  clampToInt32(end), best.db, best.lg, best.df);
+    if (best.db < 0 || best.lg < 0 || best.df < 0 || best.total < 0 || end - begin < m_LMin)
         return -1.0;
-    return best;
+    return best.total;
 }
 
 double DecoupeurPhoto::nextPhoto(int64_t regionBegin, int64_t regionEnd, int direction, SearchMode mode,
                                  int64_t& begin, int64_t& end) const
 {
-    const int64_t step = mode == SearchMode::Fine ? 1 : 2;
-    const int64_t b = regionBegin;
-    const int64_t c = regionEnd;
-    // Scores end with the convolved profile, whatever the region says.
-    const int64_t scoredEnd = std::min(c, m_N);
-    const int64_t gapCount = int64_t(m_ScoreInter.size());
-    double best = 0.0;
-    double kb = 0.0, kg = 0.0, kl = 0.0, kf = 0.0;
-    begin = b;
-    end = c;
-    if (direction == 0) {
-        for (int64_t i = b; i < scoredEnd - m_LMin; i += step) {
-            const int64_t j = i - b;
-            const double db = m_DebutSuivante[i];
-            const double gs = j < gapCount ? m_ScoreInter[j] : 0.0;
-            for (int64_t k = m_LMin; k < m_LMax && i + k < scoredEnd; k += step) {
-                const double df = m_FinSuivante[i + k];
-                const double total = df + m_ScoreLongueur[k] + gs + db;
-                if (total > best) {
-                    best = total;
-                    begin = i + m_Shift;
-                    end = i + m_Shift + k;
-                    kb = db, kg = gs, kl = m_ScoreLongueur[k], kf = df;
-                }
-            }
-        }
-    } else {
-        for (int64_t i = std::min(c, m_N - 1); i >= b + m_LMin; i -= step) {
-            const int64_t j = c - i;
-            const double df = m_FinSuivante[i];
-            const double gs = j < gapCount ? m_ScoreInter[j] : 0.0;
-            for (int64_t k = m_LMax; k >= m_LMin; k -= step) {
-                if (!(b < i - k))
-                    continue;
-                const double db = m_DebutSuivante[i - k];
-                const double total = db + m_ScoreLongueur[k] + gs + df;
-                if (total > best) {
-                    best = total;
-                    end = i + m_Shift;
-                    begin = i + m_Shift - k;
-                    kb = db, kg = gs, kl = m_ScoreLongueur[k], kf = df;
-                }
-            }
-        }
-    }
+    Candidate best;
+    best.begin = regionBegin;
+    best.end = regionEnd;
+    const bool fine = mode == SearchMode::Fine;
+    if (direction == 0)
+        fine ? scanAfter<1>(regionBegin, regionEnd, best) : scanAfter<2>(regionBegin, regionEnd, best);
+    else
+        fine ? scanBefore<1>(regionBegin, regionEnd, best) : scanBefore<2>(regionBegin, regionEnd, best);
+    begin = best.begin;
+    end = best.end;
     const int logBegin = clampToInt32(begin);
     const int logEnd = clampToInt32(end);
-    if (mode == SearchMode::Fine) {
+    if (fine) {
         if (direction == 0)
-            FSEG_LOG0("NPVAI 2 *** Max %.2f trouvé à %d/%d : d %.2f - i %.2f - l %.2f - f %.2f\n", best, logBegin,
-                      logEnd, kb, kg, kl, kf);
+            FSEG_LOG0("NPVAI 2 *** Max %.2f trouvé à %d/%d : d %.2f - i %.2f - l %.2f - f %.2f\n", best.total,
+                      logBegin, logEnd, best.db, best.gs, best.lg, best.df);
         else
-            FSEG_LOG0("NPVAI 1 *** Max %.2f trouvé à %d/%d : d %.2f - i %.2f - l %.2f - f %.2f\n", best, logBegin,
-                      logEnd, kb, kg, kl, kf);
+            FSEG_LOG0("NPVAI 1 *** Max %.2f trouvé à %d/%d : d %.2f - i %.2f - l %.2f - f %.2f\n", best.total,
+                      logBegin, logEnd, best.db, best.gs, best.lg, best.df);
     } else {
         if (direction == 0)
-            FSEG_LOG0("NPVAI 2 *** Max %.2f trouvé à %d/%d : %.2f - %.2f - %.2f %.2f\n", best, logBegin, logEnd, kb,
-                      kg, kl, kf);
+            FSEG_LOG0("NPVAI 2 *** Max %.2f trouvé à %d/%d : %.2f - %.2f - %.2f %.2f\n", best.total, logBegin,
+                      logEnd, best.db, best.gs, best.lg, best.df);
         else
-            FSEG_LOG0("NPVAI 1 *** Max %.2f trouvé à %d/%d : %.2f - %.2f - %.2f %.2f\n", best, logBegin, logEnd, kb,
-                      kg, kl, kf);
+            FSEG_LOG0("NPVAI 1 *** Max %.2f trouvé à %d/%d : %.2f - %.2f - %.2f %.2f\n", best.total, logBegin,
+                      logEnd, best.db, best.gs, best.lg, best.df);
         const int64_t last = int64_t(m_Poids.size()) - 1;
         FSEG_LOG0("note distance masque d = %.4f, f = %.4f", m_Poids[std::clamp<int64_t>(end, 0, last)],
                   m_Poids[std::clamp<int64_t>(begin, 0, last)]);
     }
-    return best;
+    return best.total;
 }
 
 void DecoupeurPhoto::appendPhoto(int64_t begin, int64_t end, double quality)

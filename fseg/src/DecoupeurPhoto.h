@@ -73,10 +73,29 @@ private:
         bool operator==(const Region&) const = default;
     };
 
+    // Best total of a search so far, with where it lies and its parts.
+    struct Candidate {
+        double total = 0.0;
+        int64_t begin = 0;
+        int64_t end = 0;
+        double db = 0.0, gs = 0.0, lg = 0.0, df = 0.0;
+
+        void keep(int64_t b, int64_t e, double begins, double gap, double length, double ends)
+        {
+            begin = b, end = e, db = begins, gs = gap, lg = length, df = ends;
+        }
+    };
+
     bool tooShort() const;
     void buildScores();
     double weightFloatThird(int64_t index) const;
     double weightDoubleThird(int64_t index) const;
+    template <int64_t step>
+    void scanFirst(Candidate& best) const;
+    template <int64_t step>
+    void scanAfter(int64_t regionBegin, int64_t regionEnd, Candidate& best) const;
+    template <int64_t step>
+    void scanBefore(int64_t regionBegin, int64_t regionEnd, Candidate& best) const;
     double firstPhoto(SearchMode mode, int64_t& begin, int64_t& end) const;
     double nextPhoto(int64_t regionBegin, int64_t regionEnd, int direction, SearchMode mode, int64_t& begin,
                      int64_t& end) const;
