@@ -349,6 +349,18 @@ TEST_F(TracerTest, NextFreeIndexOfTheDayIsChosen)
     EXPECT_EQ(tracer->Donne_NomFichier(), LogFile(2).string());
 }
 
+TEST_F(TracerTest, EveryIndexOfTheDayTakenAppendsToTheLastOne)
+{
+    fs::create_directories(m_Root.Path() / "Logs");
+    for (int index = 0; index < 99999; ++index)
+        std::ofstream(LogFile(index)) << "";
+    std::ofstream(LogFile(99998)) << "kept\n";
+    auto tracer = Make(false, 200000);
+    EXPECT_EQ(tracer->Donne_NomFichier(), LogFile(99998).string());
+    EXPECT_FALSE(fs::exists(LogFile(99999)));
+    EXPECT_EQ(ReadText(LogFile(99998)), "kept\n" + SEPARATOR + "\n");
+}
+
 TEST_F(TracerTest, EmptyNamesTakeTheProgramAndTheRootSettings)
 {
     auto tracer = std::make_unique<CTracer>("", "", false, false, 20, 4194304);
