@@ -200,6 +200,19 @@ TEST_F(IniTest, UnsignedLongReadsBackWhatItWrote)
     EXPECT_EQ(lu, ULONG_MAX);
 }
 
+TEST_F(IniTest, LongAndDoubleExchangesReadWithoutAMode)
+{
+    ecrire("[S]\nL=12\nD=2,5\n");
+    CIni ini(m_file.c_str(), "S");
+    long l = 0;
+    double d = 0;
+    EXPECT_TRUE(ini.Echange(l, 3L, "L"));
+    EXPECT_EQ(l, 12);
+    EXPECT_TRUE(ini.Echange(d, 0.0, "D"));
+    EXPECT_EQ(d, 2.5);
+    EXPECT_EQ(brut("S", "L"), "12") << "reading writes nothing over a present key";
+}
+
 TEST_F(IniTest, MissingTypedKeysWriteFormattedDefaults)
 {
     CIni ini(m_file.c_str(), "D", eIniLecture);
