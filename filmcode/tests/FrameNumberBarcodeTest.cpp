@@ -24,14 +24,13 @@ using Elements = std::array<uint8_t, 13>;
 Elements elementsOf(unsigned value) { return frameCodeElements(value); }
 
 // Five short DX codes on the left, one frame-number barcode (or none) beside each.
-SDxCode decodeShortCodes(const std::vector<std::optional<Elements>>& frameCodes)
+SDxCode decodeShortCodes(const std::vector<std::optional<Elements>>& frameCodes,
+                         FrameCodeGeometry band = {.firstColumn = WIDTH - 30 - 3})
 {
     EdgeStrip strip(WIDTH, HEIGHT);
     EdgeStripPainter painter(strip);
     const TrackGeometry track = dxtest::trackAt(Side::Left, WIDTH);
     painter.paintTracks(track);
-    FrameCodeGeometry band;
-    band.firstColumn = WIDTH - 30 - 3;
     const double length = EdgeStripPainter::codeLength(15, PERIOD);
     for (size_t k = 0; k < frameCodes.size(); ++k) {
         const double row = 120.0 + 264.0 * double(k);
@@ -83,6 +82,18 @@ TEST(FrameNumberBarcodeTest, ReadsTheFrameOfTheFirstConfirmedCode)
     EXPECT_TRUE(log.contains("    SDX / using frame number 7", 1));
     EXPECT_TRUE(log.containsPrefix("    SDX / found 5 frame number at position "));
     EXPECT_FALSE(log.contains("    SDX / barcode uses only one informations (not sure of the result)", 1));
+}
+
+TEST(FrameNumberBarcodeTest, EqualCountsKeepTheSmallestOffset)
+{
+    // Bars across every band the search tries: all fourteen offsets read five codes.
+    dxtest::LogCapture log;
+    std::vector<std::optional<Elements>> codes;
+    for (int k = 0; k < 5; ++k)
+        codes.push_back(elementsOf(valueOf(7 + k / 2, k % 2 == 1)));
+    const SDxCode r = decodeShortCodes(codes, {.firstColumn = WIDTH - 66 - 3, .columns = 66 - 14 + 12});
+    EXPECT_EQ(r.nFrameNumber, 7);
+    EXPECT_TRUE(log.contains("    SDX / found 5 frame number at position 14", 1));
 }
 
 TEST(FrameNumberBarcodeTest, FourBarsAreRefusedEvenWhenTheValueIsKnown)

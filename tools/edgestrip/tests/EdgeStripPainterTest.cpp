@@ -131,6 +131,8 @@ TEST(EdgeStripPainterTest, FrameCodeHasSevenBarsOfTwoWidths)
     EdgeStripPainter painter(strip);
     FrameCodeGeometry band;
     band.firstColumn = 10;
+    band.narrow = 4.0;
+    band.wide = 9.0;
     painter.paintFrameCode(band, 100.0, frameCodeElements(0x02A));
     int bars = 0;
     int barRows = 0;

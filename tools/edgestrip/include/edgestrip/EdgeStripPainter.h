@@ -28,15 +28,17 @@ struct TrackGeometry {
     bool reversed = false;  // codes read towards decreasing rows
 };
 
-// Band of the frame-number barcode (short DX codes).
+// Band of the frame-number barcode (short DX codes). Its elements are about one
+// and two DX clock cells long, so the code fills most of the 26 cells read beside
+// each short DX code; elements shorter than a cell blur away in the reading.
 struct FrameCodeGeometry {
     int firstColumn = 0;
     int columns = 12;
     Layer layer = Layer::Green;
     uint32_t low = 150;  // bars
     uint32_t high = 850;
-    double narrow = 4.0;  // rows
-    double wide = 9.0;
+    double narrow = 6.0;  // rows
+    double wide = 12.0;
     bool reversed = false;
 };
 
