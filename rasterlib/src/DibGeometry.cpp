@@ -25,10 +25,24 @@ void CDib::Crop(CRect* rect)
     if ((w == Width() && h == Height()) || w <= 0 || h <= 0)
         return;
 
-    CDib nouveau(w, h, BitCount());
+    const int bits = BitCount();
+    CDib nouveau(w, h, bits);
     if (!nouveau.IsOK())
         return;
-    const std::size_t octets = static_cast<std::size_t>(w) * BitCount() / 8;
+    if (bits < 8)
+    {
+        // Packed indexes: a whole-byte copy would drop a short row and shift an unaligned one.
+        for (int i = 0; i < h; ++i)
+        {
+            const unsigned char* s = PixelPtrTopLeft(0, r.top + i);
+            unsigned char* d = nouveau.PixelPtrTopLeft(0, i);
+            for (int x = 0; x < w; ++x)
+                pixel_index::ecrire(d, x, bits, pixel_index::lire(s, r.left + x, bits));
+        }
+        Transfert(nouveau);
+        return;
+    }
+    const std::size_t octets = static_cast<std::size_t>(w) * bits / 8;
     for (int i = 0; i < h; ++i)
         std::memcpy(nouveau.PixelPtrTopLeft(0, i), PixelPtrTopLeft(r.left, r.top + i), octets);
     Transfert(nouveau);

@@ -99,6 +99,49 @@ TEST(DibCrop, RectangleOutsideOrEmptyChangesNothingAndOverhangIsClipped)
     EXPECT_EQ(lire24(*dib, 0, 0), attendu24(15, 0));
 }
 
+namespace
+{
+
+// The palette index or pixel bytes of (x, y) counted from the top, as one number.
+unsigned valeurTopLeft(const CDib& dib, int x, int y)
+{
+    const int bits = dib.BitCount();
+    const unsigned char* ligne = dib.PixelPtrTopLeft(0, y);
+    if (bits < 8)
+    {
+        const int bit = x * bits;
+        return (ligne[bit / 8] >> (8 - bits - bit % 8)) & ((1u << bits) - 1);
+    }
+    unsigned v = 0;
+    for (int k = 0; k < bits / 8; ++k)
+        v = v << 8 | ligne[x * bits / 8 + k];
+    return v;
+}
+
+} // namespace
+
+class DibCropProfondeur : public ::testing::TestWithParam<int>
+{
+};
+
+TEST_P(DibCropProfondeur, UnalignedRectangleKeepsEveryPixel)
+{
+    DossierTemporaire dossier;
+    auto dib = motif(21, 9, GetParam());
+    const CDib source(*dib);
+    CRect r(3, 2, 14, 7);
+    dib->Crop(&r);
+    ASSERT_EQ(dib->Width(), 11);
+    ASSERT_EQ(dib->Height(), 5);
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 11; ++x)
+            ASSERT_EQ(valeurTopLeft(*dib, x, y), valeurTopLeft(source, 3 + x, 2 + y)) << x << "," << y;
+}
+
+INSTANTIATE_TEST_SUITE_P(Profondeurs, DibCropProfondeur, ::testing::Values(1, 4, 8, 24, 32),
+                         [](const ::testing::TestParamInfo<int>& info)
+                         { return std::to_string(info.param) + "Bits"; });
+
 TEST(DibMiroir, FlipsExchangeRowsAndColumns)
 {
     DossierTemporaire dossier;
