@@ -1,6 +1,7 @@
 #include "profile_cache.h"
 
 #include "platform/paths.h"
+#include "platform/unique_fd.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -39,29 +40,6 @@ ProfileCache::Stamp stamp_path(const std::string& path)
     return stamp_of(st);
 }
 
-// Closes a descriptor on every path out.
-class Fd
-{
-  public:
-    explicit Fd(int fd) : m_fd(fd) {}
-    ~Fd()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return m_fd; }
-    int release()
-    {
-        int fd = m_fd;
-        m_fd = -1;
-        return fd;
-    }
-
-  private:
-    int m_fd;
-};
 
 enum class ReadResult
 {
@@ -75,7 +53,7 @@ ReadResult read_file(const std::string& path, std::string& bytes, ProfileCache::
 {
     bytes.clear();
     stamp = {};
-    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (fd.get() < 0)
         return errno == ENOENT || errno == ENOTDIR ? ReadResult::Missing : ReadResult::Failed;
     struct stat st
@@ -135,7 +113,7 @@ class WriterLock
     bool locked() const { return m_locked; }
 
   private:
-    Fd m_fd;
+    UniqueFd m_fd;
     bool m_locked = false;
 };
 
@@ -242,7 +220,7 @@ bool ProfileCache::modify(const std::string& rawPath, const std::function<bool(P
     }
 
     std::string temp = (folder / ("." + name + "." + std::to_string(::getpid()) + ".tmp")).string();
-    Fd out(::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+    UniqueFd out(::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
     if (out.get() < 0)
         return false;
     struct stat old

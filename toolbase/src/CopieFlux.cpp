@@ -1,5 +1,7 @@
 #include "CopieFlux.h"
 
+#include "platform/unique_fd.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
@@ -15,28 +17,6 @@ namespace
 
 constexpr std::size_t TAILLE_BLOC = 1u << 20;
 
-class Descripteur
-{
-public:
-    explicit Descripteur(int fd) : m_fd(fd) {}
-    ~Descripteur()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    Descripteur(const Descripteur&) = delete;
-    Descripteur& operator=(const Descripteur&) = delete;
-    int get() const { return m_fd; }
-    int ferme()
-    {
-        const int r = ::close(m_fd);
-        m_fd = -1;
-        return r;
-    }
-
-private:
-    int m_fd;
-};
 
 bool ecrireTout(int fd, const char* p, std::size_t n, off_t position)
 {
@@ -123,7 +103,7 @@ int copieContenu(int in, int out, std::uint64_t taille, const std::atomic<bool>*
 int CopieFichier(const std::string& source, const std::string& cible, const std::atomic<bool>* annuler,
                  const Progression& progression)
 {
-    Descripteur in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
+    platform::UniqueFd in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
     if (in.get() < 0)
         return errno;
     struct stat infoSource {};
@@ -149,7 +129,7 @@ int CopieFichier(const std::string& source, const std::string& cible, const std:
     // Written beside the target and renamed over it: a failed or cancelled copy
     // leaves an existing target as it was.
     std::string temporaire = cible + ".tq~XXXXXX";
-    Descripteur out(::mkostemp(temporaire.data(), O_CLOEXEC));
+    platform::UniqueFd out(::mkostemp(temporaire.data(), O_CLOEXEC));
     if (out.get() < 0)
         return errno;
     int erreur = 0;
@@ -157,7 +137,7 @@ int CopieFichier(const std::string& source, const std::string& cible, const std:
         erreur = errno;
     if (erreur == 0)
         erreur = copieContenu(in.get(), out.get(), taille, annuler, progression);
-    if (out.ferme() != 0 && erreur == 0)
+    if (out.close() != 0 && erreur == 0)
         erreur = errno;
     if (erreur == 0 && ::rename(temporaire.c_str(), cible.c_str()) != 0)
         erreur = errno;

@@ -4,6 +4,8 @@
 #include "platform/paths.h"
 
 #include <cerrno>
+#include "platform/unique_fd.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -15,28 +17,6 @@
 namespace
 {
 
-class Descripteur
-{
-public:
-    explicit Descripteur(int fd) : m_fd(fd) {}
-    ~Descripteur()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    Descripteur(const Descripteur&) = delete;
-    Descripteur& operator=(const Descripteur&) = delete;
-    int get() const { return m_fd; }
-    int ferme()
-    {
-        const int r = ::close(m_fd);
-        m_fd = -1;
-        return r;
-    }
-
-private:
-    int m_fd;
-};
 
 bool litTout(int fd, std::string& contenu)
 {
@@ -104,7 +84,7 @@ bool CFileFIFO::Ajoute(const char* line)
     std::string contenu;
     mode_t droits = 0644;
     {
-        Descripteur fd(::open(m_NomFichier.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644));
+        platform::UniqueFd fd(::open(m_NomFichier.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644));
         if (fd.get() < 0)
             return Erreur(errno);
         struct stat info {};
@@ -136,10 +116,10 @@ bool CFileFIFO::Ajoute(const char* line)
     // Written beside and renamed over: a full disk leaves the old lines in place.
     const std::string temporaire = m_NomFichier + ".tmp~";
     {
-        Descripteur fd(::open(temporaire.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, droits));
+        platform::UniqueFd fd(::open(temporaire.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, droits));
         if (fd.get() < 0)
             return Erreur(errno);
-        if (!ecritTout(fd.get(), texte) || ::fsync(fd.get()) != 0 || fd.ferme() != 0) {
+        if (!ecritTout(fd.get(), texte) || ::fsync(fd.get()) != 0 || fd.close() != 0) {
             const int erreur = errno;
             ::unlink(temporaire.c_str());
             return Erreur(erreur);
