@@ -26,22 +26,6 @@ bool bitmap24(const CDib* dib)
     return dib && dib->IsOK() && dib->BitCount() == 24 && dib->Width() > 0 && dib->Height() > 0;
 }
 
-// An 8-bit plane owned by the pass; every byte is written before it is read.
-struct PlanOctets
-{
-    int largeur;
-    int hauteur;
-    std::unique_ptr<unsigned char[]> octets;
-
-    PlanOctets(int w, int h)
-        : largeur(w), hauteur(h),
-          octets(std::make_unique_for_overwrite<unsigned char[]>(static_cast<std::size_t>(w) * h))
-    {
-    }
-    unsigned char* ligne(int y) { return octets.get() + static_cast<std::size_t>(y) * largeur; }
-    Plan plan() const { return {octets.get(), largeur, largeur, hauteur}; }
-};
-
 // Luminance of one row, (blue + green + red) / 3 (what the division-by-3 table holds).
 void luminance_ligne(const unsigned char* __restrict p, unsigned char* __restrict l, int largeur)
 {
@@ -49,30 +33,74 @@ void luminance_ligne(const unsigned char* __restrict p, unsigned char* __restric
         l[x] = static_cast<unsigned char>((p[0] + p[1] + p[2]) / 3);
 }
 
-// Luminance of every pixel in memory row order.
-PlanOctets luminance(const CDib& dib)
+// Luminance rows of a picture in a ring, computed in order just before they are
+// needed, while the colour rows they come from are still unchanged and in cache.
+class AnneauLuminance
 {
-    PlanOctets Y(dib.Width(), dib.Height());
-    for (int y = 0; y < Y.hauteur; ++y)
-        luminance_ligne(dib.PixelPtr(0, y), Y.ligne(y), Y.largeur);
-    return Y;
-}
+  public:
+    static constexpr int LIGNES = 16;
 
-// Halved as the bitmap halving does it: rows are paired from the top of the picture.
-PlanOctets moitie(const Plan& Y)
-{
-    PlanOctets Yh(Y.largeur / 2, Y.hauteur / 2);
-    for (int j = 0; j < Yh.hauteur; ++j)
+    explicit AnneauLuminance(const CDib& dib)
+        : m_Dib(dib), m_Largeur(dib.Width()), m_Hauteur(dib.Height()),
+          m_Lignes(LIGNES * static_cast<std::size_t>(dib.Width()))
     {
-        const int haut = Y.hauteur - 1 - 2 * (Yh.hauteur - 1 - j);
-        const unsigned char* a = Y.ligne(haut);
-        const unsigned char* b = Y.ligne(haut - 1);
-        unsigned char* d = Yh.ligne(j);
-        for (int i = 0; i < Yh.largeur; ++i)
-            d[i] = static_cast<unsigned char>((a[2 * i] + a[2 * i + 1] + b[2 * i] + b[2 * i + 1]) >> 2);
     }
-    return Yh;
-}
+
+    void prepare_jusqua(int y)
+    {
+        for (; m_Prete <= std::min(y, m_Hauteur - 1); ++m_Prete)
+            luminance_ligne(m_Dib.PixelPtr(0, m_Prete), ligne(m_Prete), m_Largeur);
+    }
+    Plan plan() const { return {m_Lignes.data(), m_Largeur, m_Largeur, m_Hauteur, LIGNES - 1}; }
+
+  private:
+    unsigned char* ligne(int y) { return m_Lignes.data() + static_cast<std::size_t>(y & (LIGNES - 1)) * m_Largeur; }
+
+    const CDib& m_Dib;
+    int m_Largeur;
+    int m_Hauteur;
+    std::vector<unsigned char> m_Lignes;
+    int m_Prete = 0;
+};
+
+// The luminance halved as the bitmap halving does it (rows paired from the top of
+// the picture), also in a ring of rows computed on demand.
+class AnneauMoitie
+{
+  public:
+    static constexpr int LIGNES = 8;
+
+    explicit AnneauMoitie(AnneauLuminance& Y, int largeur, int hauteur)
+        : m_Y(Y), m_HauteurY(hauteur), m_Largeur(largeur / 2), m_Hauteur(hauteur / 2),
+          m_Lignes(LIGNES * static_cast<std::size_t>(largeur / 2))
+    {
+    }
+
+    void prepare_jusqua(int j)
+    {
+        const Plan Y = m_Y.plan();
+        for (; m_Prete <= std::min(j, m_Hauteur - 1); ++m_Prete)
+        {
+            const int haut = m_HauteurY - 1 - 2 * (m_Hauteur - 1 - m_Prete);
+            m_Y.prepare_jusqua(haut);
+            const unsigned char* __restrict a = Y.ligne(haut);
+            const unsigned char* __restrict b = Y.ligne(haut - 1);
+            unsigned char* __restrict d =
+                m_Lignes.data() + static_cast<std::size_t>(m_Prete & (LIGNES - 1)) * m_Largeur;
+            for (int i = 0; i < m_Largeur; ++i)
+                d[i] = static_cast<unsigned char>((a[2 * i] + a[2 * i + 1] + b[2 * i] + b[2 * i + 1]) >> 2);
+        }
+    }
+    Plan plan() const { return {m_Lignes.data(), m_Largeur, m_Largeur, m_Hauteur, LIGNES - 1}; }
+
+  private:
+    AnneauLuminance& m_Y;
+    int m_HauteurY;
+    int m_Largeur;
+    int m_Hauteur;
+    std::vector<unsigned char> m_Lignes;
+    int m_Prete = 0;
+};
 
 // Scales every byte of a row by its pixel's gain, as the multiplication table does
 // (min(g v / 64, 253)), leaving the bytes of pixels whose gain is 64 (1.0) as they are.
@@ -179,11 +207,11 @@ void CSharpness::SmoothSharpenFlat3(CDib* dib, int distance)
     const auto gains = sharpness::table_gain({ForceCourante(), m_nSmooth, m_nThreshold, distance});
     const sharpness::TablesFixes& t = sharpness::tables_fixes();
 
-    const PlanOctets Y = luminance(*dib);
+    const int W = dib->Width();
+    const int H = dib->Height();
+    AnneauLuminance Y(*dib);
+    AnneauMoitie Yh(Y, W, H);
     const Plan planY = Y.plan();
-    const PlanOctets Yh = moitie(planY);
-    const int W = planY.largeur;
-    const int H = planY.hauteur;
     const bool toutTraiter = m_nSmooth != NEUTRE;
 
     // The half-resolution mask column follows x at half speed, stepping after each x with W - 1 - x odd.
@@ -200,7 +228,13 @@ void CSharpness::SmoothSharpenFlat3(CDib* dib, int distance)
     std::vector<unsigned char> gains3(3 * static_cast<std::size_t>(W));
 
     // Mask row j serves picture rows 2j and 2j + 1.
-    sharpness::masque_par_lignes<1>(Yh.plan(), 2, 3, t.t3, [](int) {}, [&](int j, const unsigned char* M) {
+    // Mask row j needs half rows up to j + 2; the last rows of the picture are read after the mask's last row.
+    auto prepare = [&](int j) {
+        Yh.prepare_jusqua(j + 2);
+        if (j + 2 >= H / 2 - 1)
+            Y.prepare_jusqua(H - 1);
+    };
+    sharpness::masque_par_lignes<1>(Yh.plan(), 2, 3, t.t3, prepare, [&](int j, const unsigned char* M) {
         for (int y = std::max(2 * j, 2); y <= std::min(2 * j + 1, H - 2); ++y)
         {
             moyennes_ligne<1>(planY, y, 2, W - 2, col.data(), moyenne.data());
@@ -225,21 +259,12 @@ void CSharpness::SmoothSharpenFlat5(CDib* dib, int distance)
     const auto gains = sharpness::table_gain({ForceCourante(), m_nSmooth, m_nThreshold, distance});
     const sharpness::TablesFixes& t = sharpness::tables_fixes();
 
-    // The luminance lives in a ring of rows filled just ahead of the mask, while the
-    // colour rows it comes from are still unchanged and in cache.
-    constexpr int LIGNES_ANNEAU = 16;
     const int W = dib->Width();
     const int H = dib->Height();
-    std::vector<unsigned char> anneau(LIGNES_ANNEAU * static_cast<std::size_t>(W));
-    const Plan planY{anneau.data(), W, W, H, LIGNES_ANNEAU - 1};
-    int prete = 0;
-    auto prepare = [&](int y) {
-        for (; prete <= std::min(y + 5, H - 1); ++prete)
-        {
-            unsigned char* l = anneau.data() + static_cast<std::size_t>(prete & (LIGNES_ANNEAU - 1)) * W;
-            luminance_ligne(dib->PixelPtr(0, prete), l, W);
-        }
-    };
+    AnneauLuminance Y(*dib);
+    const Plan planY = Y.plan();
+    // Mask row y reads luminance rows up to y + 4; the kernel behind it reads nothing newer.
+    auto prepare = [&](int y) { Y.prepare_jusqua(y + 5); };
     std::vector<std::uint16_t> col(static_cast<std::size_t>(W));
     std::vector<unsigned char> moyenne(static_cast<std::size_t>(W));
     // Each pixel's gain repeated for its three bytes.
