@@ -448,7 +448,7 @@ bool DecoupeurPhoto::placeOnKnownPositions(std::vector<SPhotoDecoupe>& out, int3
 }
 
 bool DecoupeurPhoto::search(const ParamDecoup& param, std::vector<SPhotoDecoupe>& out, SearchMode mode,
-                            int32_t nominalLength, int32_t nominalHeight, QualityStats* stats)
+                            int32_t nominalLength, QualityStats* stats)
 {
     const bool fine = mode == SearchMode::Fine;
     m_Photos.clear();
@@ -467,7 +467,11 @@ bool DecoupeurPhoto::search(const ParamDecoup& param, std::vector<SPhotoDecoupe>
     }
 
     int64_t begin = 0, end = 0;
-    const double first = tooShort() ? -1.0 : (buildScores(), firstPhoto(mode, begin, end));
+    double first = -1.0;
+    if (!tooShort()) {
+        buildScores();
+        first = firstPhoto(mode, begin, end);
+    }
     if (first < 0) {
         FSEG_LOG2("Impossible de trouver une photo : le film est-il bien inséré ?");
         return false;
@@ -522,7 +526,6 @@ bool DecoupeurPhoto::search(const ParamDecoup& param, std::vector<SPhotoDecoupe>
             replaceByKnownPositions(out);
         }
     }
-    (void)nominalHeight;
     return !out.empty();
 }
 
@@ -542,7 +545,7 @@ int DecoupeurPhoto::chooseFilmSize(const StripImage& strip, bool mediaAsIs, cons
         FSEG_LOG0("TailleNominaleReele(%d,%d)\n", length, nominalHeight);
         std::vector<SPhotoDecoupe> photos;
         QualityStats result;
-        if (!search(trial, photos, SearchMode::Coarse, length, nominalHeight, &result))
+        if (!search(trial, photos, SearchMode::Coarse, length, &result))
             continue;
         FSEG_LOG0("ResultatTmp.fQualiteMoy=%f\n", result.fQualiteMoy);
         if (float(result.fQualiteMoy) > bestMean) {

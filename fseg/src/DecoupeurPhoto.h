@@ -38,9 +38,9 @@ public:
     // The main search on the prepared strip; out receives the photos in strip order.
     // False when nothing is found (out is then empty).
     bool search(const ParamDecoup& param, std::vector<SPhotoDecoupe>& out, SearchMode mode, int32_t nominalLength,
-                int32_t nominalHeight, QualityStats* stats);
+                QualityStats* stats);
     // Tries each film-size ratio with the coarse search and keeps the best mean
-    // quality: the ratio's index, or -1 when none qualified.
+    // quality: the ratio's index, or -1 when none qualified. The height is only logged.
     int chooseFilmSize(const StripImage& strip, bool mediaAsIs, const ParamDecoup& param, int32_t nominalLength,
                        int32_t nominalHeight, const float* ratios);
 

@@ -139,8 +139,7 @@ int32_t CFsegContext::findPhotos(const SFsegParamDecoup* param)
     m_Decoupeur.setTypeTraitement(processingFlags());
     const ParamDecoup decoup = toParamDecoup(*param);
     m_Decoupeur.prepare(strip(), m_MediaType == 1, decoup);
-    m_Decoupeur.search(decoup, m_Photos, SearchMode::Fine, param->nLongueurNominale, param->nHauteurNominale,
-                       nullptr);
+    m_Decoupeur.search(decoup, m_Photos, SearchMode::Fine, param->nLongueurNominale, nullptr);
     keepPhotosOnStrip();
     DecoupeListePhotos();
     return FSEG_OK;

@@ -184,7 +184,7 @@ TEST(RegionSearchTest, RegionsWithoutEdgesGetAPhotoSpanningThem)
     DecoupeurPhoto cutter;
     cutter.prepare(view(strip), false, param);
     std::vector<SPhotoDecoupe> photos;
-    ASSERT_TRUE(cutter.search(param, photos, SearchMode::Coarse, 504, 180, nullptr));
+    ASSERT_TRUE(cutter.search(param, photos, SearchMode::Coarse, 504, nullptr));
     ASSERT_EQ(photos.size(), 3u);
     EXPECT_NEAR(photos[1].nDebut, 900, 2);
     EXPECT_EQ(photos[0].nDebut, 0);
