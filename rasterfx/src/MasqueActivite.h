@@ -47,11 +47,12 @@ void sommes_verticales(const Plan& p, int y, std::uint16_t* __restrict out)
 template <int R, int n>
 void moyennes(const std::uint16_t* __restrict col, int x0, int x1, unsigned char* __restrict out)
 {
+    static_assert((2 * R + 1) * (2 * R + 1) * 255 <= 0xFFFF, "window sums are kept on 16 bits");
     for (int x = x0; x <= x1; ++x)
     {
-        unsigned s = 0;
+        std::uint16_t s = 0;
         for (int k = -R; k <= R; ++k)
-            s += col[x + k];
+            s = static_cast<std::uint16_t>(s + col[x + k]);
         out[x] = static_cast<unsigned char>(s / n);
     }
 }
