@@ -23,13 +23,21 @@ bool dossierSur(const std::filesystem::path& dossier)
     return S_ISDIR(info.st_mode) && info.st_uid == ::getuid() && (info.st_mode & 077) == 0;
 }
 
-// Opens (creating) the lock file without following a planted link.
-int ouvrir(const std::string& nom)
+// Opens (creating) a lock file without following a planted link.
+int ouvrir(const std::filesystem::path& chemin)
 {
-    const auto chemin = VerrouNomme::Fichier(nom);
     if (chemin.empty())
         return -1;
     return ::open(chemin.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+}
+
+// Lookers hold their shared lock only for an instant, so this wait is short.
+bool verrouillerAttente(int fd, int operation)
+{
+    while (::flock(fd, operation) != 0)
+        if (errno != EINTR)
+            return false;
+    return true;
 }
 
 } // namespace
@@ -45,14 +53,23 @@ bool VerrouNomme::Prend()
 {
     if (m_fd >= 0)
         return true;
-    const int fd = ouvrir(m_Nom);
+    const int fd = ouvrir(Fichier(m_Nom));
     if (fd < 0)
         return false;
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         ::close(fd);
         return false;
     }
+    const int fdTenu = ouvrir(FichierTenu(m_Nom));
+    if (fdTenu < 0 || !verrouillerAttente(fdTenu, LOCK_EX)) {
+        if (fdTenu >= 0)
+            ::close(fdTenu);
+        ::flock(fd, LOCK_UN);
+        ::close(fd);
+        return false;
+    }
     m_fd = fd;
+    m_fdTenu = fdTenu;
     return true;
 }
 
@@ -60,6 +77,9 @@ void VerrouNomme::Libere()
 {
     if (m_fd < 0)
         return;
+    ::flock(m_fdTenu, LOCK_UN);
+    ::close(m_fdTenu);
+    m_fdTenu = -1;
     ::flock(m_fd, LOCK_UN);
     ::close(m_fd);
     m_fd = -1;
@@ -67,10 +87,11 @@ void VerrouNomme::Libere()
 
 bool VerrouNomme::EstTenuParQuelquun(const std::string& nom)
 {
-    const int fd = ouvrir(nom);
+    const int fd = ouvrir(FichierTenu(nom));
     if (fd < 0)
         return false;
-    const bool libre = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    // Shared: lookers never stand in each other's way.
+    const bool libre = ::flock(fd, LOCK_SH | LOCK_NB) == 0;
     if (libre)
         ::flock(fd, LOCK_UN);
     ::close(fd);
@@ -114,4 +135,12 @@ std::filesystem::path VerrouNomme::Fichier(const std::string& nom)
         sur = sur.substr(0, LONGUEUR_MAX_NOM - 17) + hexa;
     }
     return dossier / (sur + ".lock");
+}
+
+std::filesystem::path VerrouNomme::FichierTenu(const std::string& nom)
+{
+    auto chemin = Fichier(nom);
+    if (!chemin.empty())
+        chemin.replace_extension(".tenu");
+    return chemin;
 }

@@ -6,6 +6,8 @@
 // A system-wide named lock for the user: an flock on a file in the user's
 // runtime folder. Held while the object lives (or until Libere); a second
 // holder of the same name, in this process or another, is refused.
+// Looking whether a name is held goes through a second file that the holder
+// keeps locked, so a look never makes a concurrent claim fail.
 class VerrouNomme
 {
 public:
@@ -27,8 +29,11 @@ public:
     // The lock file of a name; any character outside [A-Za-z0-9._-] is escaped,
     // so a name can never leave the folder.
     static std::filesystem::path Fichier(const std::string& nom);
+    // The file a holder keeps locked while it holds the name.
+    static std::filesystem::path FichierTenu(const std::string& nom);
 
 private:
     std::string m_Nom;
     int m_fd = -1;
+    int m_fdTenu = -1;
 };

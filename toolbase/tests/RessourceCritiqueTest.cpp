@@ -6,10 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -112,6 +114,26 @@ TEST_F(RessourceCritiqueTest, SecondProcessIsNotFirst)
     EXPECT_TRUE(app.EstProcessLance(m_Nom.c_str()));
     EXPECT_FALSE(app.VerifiePremierLancement(m_Nom.c_str()));
     autre.Libere();
+}
+
+// Looking at a name is no claim on it: a program that only asks whether
+// another one runs never makes that one's first launch fail.
+TEST_F(RessourceCritiqueTest, LookingAtANameNeverBlocksItsFirstLaunch)
+{
+    std::atomic<bool> fini{false};
+    std::thread curieux([&] {
+        CMultipleInstanceApp observateur;
+        while (!fini)
+            observateur.EstProcessLance(m_Nom.c_str());
+    });
+    int refus = 0;
+    for (int i = 0; i < 1000; ++i) {
+        CMultipleInstanceApp app;
+        refus += !app.VerifiePremierLancement(m_Nom.c_str());
+    }
+    fini = true;
+    curieux.join();
+    EXPECT_EQ(refus, 0);
 }
 
 TEST_F(RessourceCritiqueTest, ReleaseOnDestructionFreesTheName)
