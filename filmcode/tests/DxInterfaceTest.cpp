@@ -163,6 +163,15 @@ TEST(DxInterfaceTest, StripNoWiderThanInterfaceMaxFailsTheDecode)
     EXPECT_EQ(DX_get_barcode(context.handle, &result), DX_ERR_INTERFACE_MAX);
     EXPECT_EQ(DX_verify_context(context.handle), DX_ERR_INTERFACE_MAX);
     EXPECT_EQ(DX_set_film_type(context.handle, 0), DX_ERR_INTERFACE_MAX);
+    // Every function verifies first, so the refusal shows everywhere.
+    EXPECT_EQ(DX_set_interface_max(context.handle, 10), DX_ERR_INTERFACE_MAX);
+    EXPECT_EQ(DX_set_debug(context.handle, 1), DX_ERR_INTERFACE_MAX);
+    EXPECT_EQ(DX_set_callback(context.handle, 0, nullptr), DX_ERR_INTERFACE_MAX);
+    EXPECT_EQ(DX_find_and_decode(context.handle), DX_ERR_INTERFACE_MAX);
+
+    Strip narrow(30, 400);
+    Context narrowContext(&narrow.image);
+    EXPECT_EQ(DX_find_and_decode(narrowContext.handle), DX_ERR_INTERFACE_MAX);
 
     Context narrower(&strip.image);
     EXPECT_EQ(DX_set_interface_max(narrower.handle, 50), 0);
