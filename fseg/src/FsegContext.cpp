@@ -14,6 +14,8 @@ namespace {
 
 bool isSwitch(int32_t value) { return value == 0 || value == 1; }
 
+constexpr uint64_t MAX_CUT_COVERAGE = 16;
+
 }  // namespace
 
 CFsegContext::CFsegContext(const ALGImage* strip)
@@ -141,8 +143,7 @@ int32_t CFsegContext::findPhotos(const SFsegParamDecoup* param)
     m_Decoupeur.prepare(strip(), m_MediaType == 1, decoup);
     m_Decoupeur.search(decoup, m_Photos, SearchMode::Fine, param->nLongueurNominale, nullptr);
     keepPhotosOnStrip();
-    DecoupeListePhotos();
-    return FSEG_OK;
+    return DecoupeListePhotos() ? FSEG_OK : FSEG_ERR_CONTEXT;
 }
 
 int32_t CFsegContext::findPhotosMax(const SFsegParamDecoup* param)
@@ -172,8 +173,7 @@ int32_t CFsegContext::findPhotosMax(const SFsegParamDecoup* param)
         slotBegin = slotEnd + gap;
     } while (slotEnd < limit);
     keepPhotosOnStrip();
-    DecoupeListePhotos();
-    return FSEG_OK;
+    return DecoupeListePhotos() ? FSEG_OK : FSEG_ERR_CONTEXT;
 }
 
 int32_t CFsegContext::findPhotosFixed(int32_t count, const SFsegPhotoInfo* photos)
@@ -205,8 +205,7 @@ int32_t CFsegContext::findPhotosFixed(int32_t count, const SFsegPhotoInfo* photo
         photo.nFin = int32_t(end);
         m_Photos.push_back(std::move(photo));
     }
-    DecoupeListePhotos();
-    return FSEG_OK;
+    return DecoupeListePhotos() ? FSEG_OK : FSEG_ERR_CONTEXT;
 }
 
 int32_t CFsegContext::findBestParamSet(const SFsegParamDecoup* param, const float* ratios, int32_t* bestIndex)
@@ -308,10 +307,20 @@ void CFsegContext::keepPhotosOnStrip()
     m_Photos = std::move(kept);
 }
 
-void CFsegContext::DecoupeListePhotos()
+bool CFsegContext::DecoupeListePhotos()
 {
     const StripImage source = strip();
     const size_t width = size_t(source.width);
+    // Overlapping photos may cover the strip several times over, but a list
+    // that would need more than MAX_CUT_COVERAGE strips is refused.
+    uint64_t pixelsToCut = 0;
+    for (const SPhotoDecoupe& photo : m_Photos)
+        pixelsToCut += uint64_t(photo.longueur()) * width;
+    if (pixelsToCut > MAX_CUT_COVERAGE * uint64_t(source.height) * width) {
+        FSEG_LOG2("DecoupeListePhotos : %d photos couvrent trop de lignes", int(m_Photos.size()));
+        clear();
+        return false;
+    }
     try {
         for (size_t index = 0; index < m_Photos.size(); ++index) {
             SPhotoDecoupe& photo = m_Photos[index];
@@ -334,6 +343,7 @@ void CFsegContext::DecoupeListePhotos()
         clear();
         throw;
     }
+    return true;
 }
 
 }  // namespace fseg

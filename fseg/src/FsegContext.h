@@ -44,7 +44,8 @@ private:
     StripImage strip() const;
     uint32_t processingFlags() const;
     void keepPhotosOnStrip();
-    void DecoupeListePhotos();
+    // Cuts every photo of the list; false (and an empty list) when they are too many.
+    bool DecoupeListePhotos();
 
     ALGImage m_Image{};
     int32_t m_MediaType = 0;

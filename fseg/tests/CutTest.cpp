@@ -175,6 +175,30 @@ INSTANTIATE_TEST_SUITE_P(Layouts, TilingEdgeTest,
                                          TilingCase{"NegativeLength", 100, 10, -50}),
                          [](const testing::TestParamInfo<TilingCase>& info) { return info.param.name; });
 
+TEST(TilingTest, TilesPilingFarBeyondTheStripAreRefused)
+{
+    CodedStrip strip(4, 2000);
+    const ALGImage image = strip.descriptor();
+    Cutter cutter(&image);
+    const SFsegParamDecoup param = tiling(1, 0, 1500);
+    EXPECT_EQ(FSEG_find_photos_max(cutter.handle(), &param), FSEG_ERR_CONTEXT);
+    EXPECT_EQ(cutter.count(), 0);
+    EXPECT_EQ(FSEG_verify_context(cutter.handle()), FSEG_OK);
+}
+
+TEST(CutTest, FixedFramesCoveringTheStripManyTimesAreRefused)
+{
+    CodedStrip strip(4, 1000);
+    const ALGImage image = strip.descriptor();
+    Cutter cutter(&image);
+    const std::vector<SFsegPhotoInfo> frames(17, frame(0, 999));
+    EXPECT_EQ(FSEG_find_photos_fixed(cutter.handle(), int32_t(frames.size()), frames.data()), FSEG_ERR_CONTEXT);
+    EXPECT_EQ(cutter.count(), 0);
+    const std::vector<SFsegPhotoInfo> fewer(16, frame(0, 999));
+    EXPECT_EQ(FSEG_find_photos_fixed(cutter.handle(), int32_t(fewer.size()), fewer.data()), FSEG_OK);
+    EXPECT_EQ(cutter.count(), 16);
+}
+
 TEST(TilingTest, StripTooShortForASlotGivesNoPhoto)
 {
     CodedStrip strip(4, 300);

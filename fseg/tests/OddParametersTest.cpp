@@ -45,7 +45,8 @@ TEST(OddParametersTest, EverySearchKeepsPhotosOnTheStrip)
         for (int search = 0; search < 2; ++search) {
             const int32_t code = search == 0 ? FSEG_find_photos(cutter.handle(), &scaled)
                                              : FSEG_find_photos_max(cutter.handle(), &scaled);
-            EXPECT_EQ(code, FSEG_OK);
+            // Tiles piling up far beyond the strip are refused rather than cut.
+            EXPECT_TRUE(code == FSEG_OK || (search == 1 && code == FSEG_ERR_CONTEXT)) << code;
             for (const SFsegPhotoInfo& photo : cutter.photos()) {
                 EXPECT_LE(0, photo.nDebut);
                 EXPECT_LT(photo.nDebut, photo.nFin);
