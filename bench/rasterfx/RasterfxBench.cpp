@@ -23,7 +23,8 @@ constexpr double PIXELS = static_cast<double>(LARGEUR) * HAUTEUR;
 // Smooth gradients with grain and a few hard edges, like a scanned photo.
 const CDib& scan()
 {
-    static const std::unique_ptr<CDib> image = [] {
+    static const std::unique_ptr<CDib> image = []
+    {
         auto dib = std::make_unique<CDib>(LARGEUR, HAUTEUR, 24);
         std::mt19937 gen(42);
         std::uniform_int_distribution<int> grain(-12, 12);
@@ -48,8 +49,8 @@ const CDib& scan()
 
 void compteMegapixels(benchmark::State& state)
 {
-    state.counters["MPix/s"] =
-        benchmark::Counter(PIXELS * static_cast<double>(state.iterations()) / 1e6, benchmark::Counter::kIsRate);
+    state.counters["MPix/s"] = benchmark::Counter(PIXELS * static_cast<double>(state.iterations()) / 1e6,
+                                                  benchmark::Counter::kIsRate);
 }
 
 class NetteteBanc : public CSharpness
@@ -120,8 +121,8 @@ void BM_JpegQualite90(benchmark::State& state)
     const int echantillonnage = static_cast<int>(state.range(0));
     for (auto _ : state)
     {
-        const int rc = tjCompress2(encodeur, image.GetBits(), LARGEUR, static_cast<int>(image.Pitch()), HAUTEUR,
-                                   TJPF_BGR, &tampon, &taille, echantillonnage, 90, TJFLAG_BOTTOMUP);
+        const int rc = tjCompress2(encodeur, image.GetBits(), LARGEUR, static_cast<int>(image.Pitch()),
+                                   HAUTEUR, TJPF_BGR, &tampon, &taille, echantillonnage, 90, TJFLAG_BOTTOMUP);
         if (rc != 0)
         {
             state.SkipWithError(tjGetErrorStr2(encodeur));

@@ -31,14 +31,22 @@ int* champ(tagCORRECTCOUL& c, int which)
 {
     switch (which)
     {
-    case eCorrDensity: return &c.nDensity;
-    case eCorrRed: return &c.nRed;
-    case eCorrGreen: return &c.nGreen;
-    case eCorrBlue: return &c.nBlue;
-    case eCorrContrast: return &c.nContrast;
-    case eCorrSaturation: return &c.nSaturation;
-    case eCorrFlash: return &c.nFlash;
-    default: return nullptr;
+    case eCorrDensity:
+        return &c.nDensity;
+    case eCorrRed:
+        return &c.nRed;
+    case eCorrGreen:
+        return &c.nGreen;
+    case eCorrBlue:
+        return &c.nBlue;
+    case eCorrContrast:
+        return &c.nContrast;
+    case eCorrSaturation:
+        return &c.nSaturation;
+    case eCorrFlash:
+        return &c.nFlash;
+    default:
+        return nullptr;
     }
 }
 
@@ -84,7 +92,8 @@ inline void saturerPixel(int bleu, int vert, int rouge, unsigned char* out, std:
     std::int32_t b = (h + G * db) >> 20;
     std::int32_t v = (h + G * dv) >> 20;
     std::int32_t r = (h + G * dr) >> 20;
-    if ((static_cast<std::uint32_t>(b) | static_cast<std::uint32_t>(v) | static_cast<std::uint32_t>(r)) > 255u)
+    if ((static_cast<std::uint32_t>(b) | static_cast<std::uint32_t>(v) | static_cast<std::uint32_t>(r)) >
+        255u)
     {
         // Reduce the gain just enough for the channel that leaves the range first: hue is kept.
         std::int32_t A = G;
@@ -422,11 +431,12 @@ void CCorrectCoul::Sauvegarde_INI(const char* file, const char* section)
     AffecteValIni(m_Correction.nSaturation, "SATURATION", s, file);
 }
 
-bool CCorrectCoul::Donne_Luts_SiNonId(unsigned char* lutRed, unsigned char* lutGreen, unsigned char* lutBlue) const
+bool CCorrectCoul::Donne_Luts_SiNonId(unsigned char* lutRed, unsigned char* lutGreen,
+                                      unsigned char* lutBlue) const
 {
     const tagCORRECTCOUL& c = m_Correction;
-    if (c.nRed == 2 * c.nDensity && c.nGreen == 2 * c.nDensity && c.nBlue == 2 * c.nDensity && c.nContrast == 0 &&
-        c.nFlash == 0)
+    if (c.nRed == 2 * c.nDensity && c.nGreen == 2 * c.nDensity && c.nBlue == 2 * c.nDensity &&
+        c.nContrast == 0 && c.nFlash == 0)
         return false;
     if (!lutRed || !lutGreen || !lutBlue)
         return false;

@@ -28,8 +28,7 @@ using TableRatio = std::array<std::array<unsigned char, 256>, 256>;
 // Sum of 2 R + 1 rows centred on y, for every column (the caller keeps the rows inside the plane).
 // The loops below use restrict pointers so that they vectorise: byte stores could
 // otherwise alias every other pointer.
-template <int R>
-void sommes_verticales(const Plan& p, int y, std::uint16_t* __restrict out)
+template <int R> void sommes_verticales(const Plan& p, int y, std::uint16_t* __restrict out)
 {
     const unsigned char* __restrict premiere = p.ligne(y - R);
     const int w = p.largeur;
@@ -83,7 +82,8 @@ void masque_par_lignes(const Plan& L, int bordA, int bordM, const TableRatio& ra
     auto ligneA = [&](int y) { return A.data() + static_cast<std::size_t>(y % ANNEAU) * uw; };
     auto ligneD = [&](int y) { return D.data() + static_cast<std::size_t>(y % ANNEAU) * uw; };
 
-    auto produitAD = [&](int y) {
+    auto produitAD = [&](int y)
+    {
         unsigned char* a = ligneA(y);
         unsigned char* d = ligneD(y);
         std::memset(a, 0, uw);
@@ -99,7 +99,8 @@ void masque_par_lignes(const Plan& L, int bordA, int bordM, const TableRatio& ra
             dr[x] = static_cast<unsigned char>(std::abs(ar[x] - l[x]));
     };
 
-    auto produitM = [&](int y) {
+    auto produitM = [&](int y)
+    {
         std::memset(M.data(), 0, uw);
         if (y >= bordM && y <= h - 1 - bordM && bordM <= w - 1 - bordM)
         {

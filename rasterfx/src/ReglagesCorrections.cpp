@@ -9,12 +9,14 @@ namespace rasterfx
 
 std::string fichier_parametres_corrections()
 {
-    return platform::join_path(platform::join_path(platform::data_root().string(), "Parametres"), "Corrections.ini");
+    return platform::join_path(platform::join_path(platform::data_root().string(), "Parametres"),
+                               "Corrections.ini");
 }
 
 std::string fichier_constantes_corrections()
 {
-    return platform::join_path(platform::join_path(platform::data_root().string(), "Constantes"), "Corrections.cst");
+    return platform::join_path(platform::join_path(platform::data_root().string(), "Constantes"),
+                               "Corrections.cst");
 }
 
 bool initialise_corrections()

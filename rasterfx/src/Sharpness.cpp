@@ -1,7 +1,7 @@
 #include "rasterfx/Sharpness.h"
 
-#include "SharpnessTables.h"
 #include "MasqueActivite.h"
+#include "SharpnessTables.h"
 
 #include "rasterlib/Dib.h"
 #include "toolbase/Ini.h"
@@ -54,7 +54,10 @@ class AnneauLuminance
     Plan plan() const { return {m_Lignes.data(), m_Largeur, m_Largeur, m_Hauteur, LIGNES - 1}; }
 
   private:
-    unsigned char* ligne(int y) { return m_Lignes.data() + static_cast<std::size_t>(y & (LIGNES - 1)) * m_Largeur; }
+    unsigned char* ligne(int y)
+    {
+        return m_Lignes.data() + static_cast<std::size_t>(y & (LIGNES - 1)) * m_Largeur;
+    }
 
     const CDib& m_Dib;
     int m_Largeur;
@@ -228,28 +231,33 @@ void CSharpness::SmoothSharpenFlat3(CDib* dib, int distance)
     std::vector<unsigned char> gains3(3 * static_cast<std::size_t>(W));
 
     // Mask row j serves picture rows 2j and 2j + 1.
-    // Mask row j needs half rows up to j + 2; the last rows of the picture are read after the mask's last row.
-    auto prepare = [&](int j) {
+    // Mask row j needs half rows up to j + 2; the last rows of the picture are read after the mask's last
+    // row.
+    auto prepare = [&](int j)
+    {
         Yh.prepare_jusqua(j + 2);
         if (j + 2 >= H / 2 - 1)
             Y.prepare_jusqua(H - 1);
     };
-    sharpness::masque_par_lignes<1>(Yh.plan(), 2, 3, t.t3, prepare, [&](int j, const unsigned char* M) {
-        for (int y = std::max(2 * j, 2); y <= std::min(2 * j + 1, H - 2); ++y)
+    sharpness::masque_par_lignes<1>(
+        Yh.plan(), 2, 3, t.t3, prepare,
+        [&](int j, const unsigned char* M)
         {
-            moyennes_ligne<1>(planY, y, 2, W - 2, col.data(), moyenne.data());
-            const unsigned char* l = planY.ligne(y);
-            for (int x = 2; x <= W - 2; ++x)
+            for (int y = std::max(2 * j, 2); y <= std::min(2 * j + 1, H - 2); ++y)
             {
-                const int v = M[colonneMasque[x]];
-                // With neutral smoothing only textured pixels change.
-                const unsigned char g =
-                    !toutTraiter && v < 128 ? sharpness::GAIN_UNITE : gains->at(v >> 4, l[x], moyenne[x]);
-                gains3[3 * x] = gains3[3 * x + 1] = gains3[3 * x + 2] = g;
+                moyennes_ligne<1>(planY, y, 2, W - 2, col.data(), moyenne.data());
+                const unsigned char* l = planY.ligne(y);
+                for (int x = 2; x <= W - 2; ++x)
+                {
+                    const int v = M[colonneMasque[x]];
+                    // With neutral smoothing only textured pixels change.
+                    const unsigned char g =
+                        !toutTraiter && v < 128 ? sharpness::GAIN_UNITE : gains->at(v >> 4, l[x], moyenne[x]);
+                    gains3[3 * x] = gains3[3 * x + 1] = gains3[3 * x + 2] = g;
+                }
+                appliquer_gains(dib->PixelPtr(2, y), gains3.data() + 6, 3 * (W - 3));
             }
-            appliquer_gains(dib->PixelPtr(2, y), gains3.data() + 6, 3 * (W - 3));
-        }
-    });
+        });
 }
 
 void CSharpness::SmoothSharpenFlat5(CDib* dib, int distance)
@@ -270,16 +278,18 @@ void CSharpness::SmoothSharpenFlat5(CDib* dib, int distance)
     // Each pixel's gain repeated for its three bytes.
     std::vector<unsigned char> gains3(3 * static_cast<std::size_t>(W));
 
-    sharpness::masque_par_lignes<4>(planY, 5, 3, t.t5, prepare, [&](int y, const unsigned char* M) {
-        if (y < 3 || y > H - 3)
-            return;
-        moyennes_ligne<2>(planY, y, 3, W - 3, col.data(), moyenne.data());
-        const unsigned char* l = planY.ligne(y);
-        for (int x = 3; x <= W - 3; ++x)
-        {
-            const unsigned char g = gains->at(M[x] >> 4, l[x], moyenne[x]);
-            gains3[3 * x] = gains3[3 * x + 1] = gains3[3 * x + 2] = g;
-        }
-        appliquer_gains(dib->PixelPtr(3, y), gains3.data() + 9, 3 * (W - 5));
-    });
+    sharpness::masque_par_lignes<4>(planY, 5, 3, t.t5, prepare,
+                                    [&](int y, const unsigned char* M)
+                                    {
+                                        if (y < 3 || y > H - 3)
+                                            return;
+                                        moyennes_ligne<2>(planY, y, 3, W - 3, col.data(), moyenne.data());
+                                        const unsigned char* l = planY.ligne(y);
+                                        for (int x = 3; x <= W - 3; ++x)
+                                        {
+                                            const unsigned char g = gains->at(M[x] >> 4, l[x], moyenne[x]);
+                                            gains3[3 * x] = gains3[3 * x + 1] = gains3[3 * x + 2] = g;
+                                        }
+                                        appliquer_gains(dib->PixelPtr(3, y), gains3.data() + 9, 3 * (W - 5));
+                                    });
 }

@@ -91,23 +91,22 @@ constexpr tagCORRECTCOUL FLASH2{0, 0, 0, 0, 0, 0, 2};
 
 INSTANTIATE_TEST_SUITE_P(
     ShippedSettings, CorrectCoulTableTest,
-    ::testing::Values(CasTable{"Red1_0", ROUGE1, Rouge, 0, 0}, CasTable{"Red1_100", ROUGE1, Rouge, 100, 103},
-                      CasTable{"Red1_128", ROUGE1, Rouge, 128, 131}, CasTable{"Red1_200", ROUGE1, Rouge, 200, 202},
-                      CasTable{"Red1_255", ROUGE1, Rouge, 255, 255},
-                      CasTable{"Red1_GreenIdentity", ROUGE1, Vert, 100, 100},
-                      CasTable{"Red1_BlueIdentity", ROUGE1, Bleu, 200, 200},
-                      CasTable{"ContrastPlus9_64", CONTRASTE_P9, Vert, 64, 29},
-                      CasTable{"ContrastPlus9_100", CONTRASTE_P9, Vert, 100, 75},
-                      CasTable{"ContrastPlus9_128", CONTRASTE_P9, Vert, 128, 129},
-                      CasTable{"ContrastPlus9_200", CONTRASTE_P9, Vert, 200, 234},
-                      CasTable{"ContrastMinus9_64", CONTRASTE_M9, Bleu, 64, 93},
-                      CasTable{"ContrastMinus9_200", CONTRASTE_M9, Bleu, 200, 168},
-                      CasTable{"Density1_100", DENSITE1, Rouge, 100, 94},
-                      CasTable{"Density1_128", DENSITE1, Rouge, 128, 122},
-                      CasTable{"Density1_200", DENSITE1, Rouge, 200, 195},
-                      CasTable{"Density1_255", DENSITE1, Rouge, 255, 255},
-                      CasTable{"Flash2_100", FLASH2, Rouge, 100, 90}, CasTable{"Flash2_200", FLASH2, Rouge, 200, 180},
-                      CasTable{"Flash2_255", FLASH2, Rouge, 255, 230}),
+    ::testing::Values(
+        CasTable{"Red1_0", ROUGE1, Rouge, 0, 0}, CasTable{"Red1_100", ROUGE1, Rouge, 100, 103},
+        CasTable{"Red1_128", ROUGE1, Rouge, 128, 131}, CasTable{"Red1_200", ROUGE1, Rouge, 200, 202},
+        CasTable{"Red1_255", ROUGE1, Rouge, 255, 255}, CasTable{"Red1_GreenIdentity", ROUGE1, Vert, 100, 100},
+        CasTable{"Red1_BlueIdentity", ROUGE1, Bleu, 200, 200},
+        CasTable{"ContrastPlus9_64", CONTRASTE_P9, Vert, 64, 29},
+        CasTable{"ContrastPlus9_100", CONTRASTE_P9, Vert, 100, 75},
+        CasTable{"ContrastPlus9_128", CONTRASTE_P9, Vert, 128, 129},
+        CasTable{"ContrastPlus9_200", CONTRASTE_P9, Vert, 200, 234},
+        CasTable{"ContrastMinus9_64", CONTRASTE_M9, Bleu, 64, 93},
+        CasTable{"ContrastMinus9_200", CONTRASTE_M9, Bleu, 200, 168},
+        CasTable{"Density1_100", DENSITE1, Rouge, 100, 94},
+        CasTable{"Density1_128", DENSITE1, Rouge, 128, 122},
+        CasTable{"Density1_200", DENSITE1, Rouge, 200, 195},
+        CasTable{"Density1_255", DENSITE1, Rouge, 255, 255}, CasTable{"Flash2_100", FLASH2, Rouge, 100, 90},
+        CasTable{"Flash2_200", FLASH2, Rouge, 200, 180}, CasTable{"Flash2_255", FLASH2, Rouge, 255, 230}),
     [](const ::testing::TestParamInfo<CasTable>& info) { return std::string(info.param.nom); });
 
 TEST_F(CorrectCoulTest, NullCorrectionLeavesPictureAlone)
@@ -167,15 +166,14 @@ TEST_P(CorrectCoulSaturationTest, PixelKeepsMeanAndHue)
     EXPECT_EQ(fxtest::pixel(image, 1, 0), c.sortie);
 }
 
-INSTANTIATE_TEST_SUITE_P(Pixels, CorrectCoulSaturationTest,
-                         ::testing::Values(CasSaturation{"Plus9", 9, {100, 150, 200}, {55, 150, 244}},
-                                           CasSaturation{"Plus9Clipped", 9, {20, 150, 250}, {14, 150, 254}},
-                                           CasSaturation{"Minus9", -9, {100, 150, 200}, {145, 150, 154}},
-                                           CasSaturation{"GreyStaysGrey", 9, {90, 90, 90}, {90, 90, 90}},
-                                           CasSaturation{"WhiteStaysWhite", 9, {255, 255, 255}, {255, 255, 255}}),
-                         [](const ::testing::TestParamInfo<CasSaturation>& info) {
-                             return std::string(info.param.nom);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Pixels, CorrectCoulSaturationTest,
+    ::testing::Values(CasSaturation{"Plus9", 9, {100, 150, 200}, {55, 150, 244}},
+                      CasSaturation{"Plus9Clipped", 9, {20, 150, 250}, {14, 150, 254}},
+                      CasSaturation{"Minus9", -9, {100, 150, 200}, {145, 150, 154}},
+                      CasSaturation{"GreyStaysGrey", 9, {90, 90, 90}, {90, 90, 90}},
+                      CasSaturation{"WhiteStaysWhite", 9, {255, 255, 255}, {255, 255, 255}}),
+    [](const ::testing::TestParamInfo<CasSaturation>& info) { return std::string(info.param.nom); });
 
 TEST_F(CorrectCoulTest, TablesThenSaturation)
 {
@@ -221,8 +219,10 @@ TEST_P(ValeurVersChaineTest, SignedAndPaddedToThree)
 
 INSTANTIATE_TEST_SUITE_P(Values, ValeurVersChaineTest,
                          ::testing::Values(CasTexte{"Five", 5, "+5 "}, CasTexte{"MinusTwelve", -12, "-12"},
-                                           CasTexte{"Zero", 0, "0  "}, CasTexte{"HundredTwentyThree", 123, "+123"}),
-                         [](const ::testing::TestParamInfo<CasTexte>& info) { return std::string(info.param.nom); });
+                                           CasTexte{"Zero", 0, "0  "},
+                                           CasTexte{"HundredTwentyThree", 123, "+123"}),
+                         [](const ::testing::TestParamInfo<CasTexte>& info)
+                         { return std::string(info.param.nom); });
 
 TEST(CorrectCoulTexte, AllZeroText)
 {
@@ -252,7 +252,8 @@ TEST(CorrectCoulTexte, TextReadsBackToSameValues)
     CCorrectCoul lu;
     EXPECT_TRUE(lu.Affecte_Valeur(source.Donne_strValeur()));
     for (int i = 0; i < CCorrectCoul::NB_CORRECTIONS; ++i)
-        EXPECT_EQ(lu.Donne_Value(static_cast<e_CorrectCoul>(i)), source.Donne_Value(static_cast<e_CorrectCoul>(i)));
+        EXPECT_EQ(lu.Donne_Value(static_cast<e_CorrectCoul>(i)),
+                  source.Donne_Value(static_cast<e_CorrectCoul>(i)));
 }
 
 TEST(CorrectCoulTexte, MissingLetterOrEmptyTextChangesNothing)
@@ -386,7 +387,8 @@ TEST_P(CorrectCoulRefusTest, KeepsCurrentSettings)
 
 INSTANTIATE_TEST_SUITE_P(Linearisation, CorrectCoulRefusTest,
                          ::testing::Values(CasRefus{"L101", 101}, CasRefus{"L150", 150}),
-                         [](const ::testing::TestParamInfo<CasRefus>& info) { return std::string(info.param.nom); });
+                         [](const ::testing::TestParamInfo<CasRefus>& info)
+                         { return std::string(info.param.nom); });
 
 TEST_F(CorrectCoulTest, LevelOnLowEndPointGivesFlatSide)
 {
@@ -426,7 +428,8 @@ TEST_F(CorrectCoulTest, LoadReadsBothFilesUnderDataRoot)
     racine.ecrit("Parametres/Corrections.ini", "[LUMINOSITY_CONTRAST]\nCOEFF_CHROMA=0\n");
     racine.ecrit("Constantes/Corrections.cst", "[LUMINOSITY_CONTRAST]\nL_PIVOT=100\n");
     const fxtest::VariableEnv env("TQ4400_ROOT", racine.chemin().string());
-    EXPECT_EQ(rasterfx::fichier_parametres_corrections(), (racine.chemin() / "Parametres/Corrections.ini").string());
+    EXPECT_EQ(rasterfx::fichier_parametres_corrections(),
+              (racine.chemin() / "Parametres/Corrections.ini").string());
     EXPECT_TRUE(rasterfx::initialise_corrections());
     // The level is now 100 for every colour, whatever its correction.
     const auto t = SondeCorrectCoul(0, 3, 0, 0, 0, 0, 0).Tables();

@@ -16,7 +16,10 @@ struct Grille
     int w;
     int h;
     std::vector<int> v;
-    Grille(int largeur, int hauteur) : w(largeur), h(hauteur), v(static_cast<std::size_t>(largeur) * hauteur, 0) {}
+    Grille(int largeur, int hauteur)
+        : w(largeur), h(hauteur), v(static_cast<std::size_t>(largeur) * hauteur, 0)
+    {
+    }
     int& operator()(int x, int y) { return v[static_cast<std::size_t>(y) * w + x]; }
     int operator()(int x, int y) const { return v[static_cast<std::size_t>(y) * w + x]; }
 };
@@ -85,7 +88,8 @@ void reference3x3(CDib& dib, const ReglagesNet& r)
     {
         const int haut = H - 1 - 2 * (Yh.h - 1 - j);
         for (int i = 0; i < Yh.w; ++i)
-            Yh(i, j) = (Y(2 * i, haut) + Y(2 * i + 1, haut) + Y(2 * i, haut - 1) + Y(2 * i + 1, haut - 1)) >> 2;
+            Yh(i, j) =
+                (Y(2 * i, haut) + Y(2 * i + 1, haut) + Y(2 * i, haut - 1) + Y(2 * i + 1, haut - 1)) >> 2;
     }
     const Grille M = masque(Yh, 1, 2, 3, true);
     for (int y = 2; y <= H - 2; ++y)

@@ -53,13 +53,16 @@ class SondeLoi : public CSharpnessLoi
 CDib texture(int w, int h, std::uint32_t seed)
 {
     CDib bruit = fxtest::bruit24(w, h, seed);
-    return fxtest::bitmap24(w, h, [&](int x, int y) {
-        const Bgr n = fxtest::pixel(bruit, x, y);
-        const int base = (x / 5 + y / 3) % 2 ? 60 : 170;
-        const int amplitude = x < w / 2 ? 8 : 90;
-        auto c = [&](int v) { return std::clamp(base + (v - 128) * amplitude / 128, 0, 255); };
-        return Bgr{c(n.b), c(n.g), c(n.r)};
-    });
+    return fxtest::bitmap24(w, h,
+                            [&](int x, int y)
+                            {
+                                const Bgr n = fxtest::pixel(bruit, x, y);
+                                const int base = (x / 5 + y / 3) % 2 ? 60 : 170;
+                                const int amplitude = x < w / 2 ? 8 : 90;
+                                auto c = [&](int v)
+                                { return std::clamp(base + (v - 128) * amplitude / 128, 0, 255); };
+                                return Bgr{c(n.b), c(n.g), c(n.r)};
+                            });
 }
 
 constexpr ReglagesNet NET_20{20, 10, 5, 80};
@@ -94,13 +97,13 @@ TEST_P(SharpnessGainTest, EntryForSharpness20)
     EXPECT_EQ(G->at(GetParam().s, GetParam().p, GetParam().m), GetParam().gain);
 }
 
-INSTANTIATE_TEST_SUITE_P(Entries, SharpnessGainTest,
-                         ::testing::Values(CasGain{"Sharpened", 15, 100, 90, 68}, CasGain{"NeutralLevel", 0, 100, 90, 63},
-                                           CasGain{"BelowMean", 15, 100, 110, 57},
-                                           CasGain{"BeyondDistance", 15, 200, 100, 64},
-                                           CasGain{"DarkMean", 15, 10, 0, 109}, CasGain{"ClampedToZero", 15, 0, 10, 0},
-                                           CasGain{"EqualIsUnity", 7, 123, 123, 64}),
-                         [](const ::testing::TestParamInfo<CasGain>& info) { return std::string(info.param.nom); });
+INSTANTIATE_TEST_SUITE_P(
+    Entries, SharpnessGainTest,
+    ::testing::Values(CasGain{"Sharpened", 15, 100, 90, 68}, CasGain{"NeutralLevel", 0, 100, 90, 63},
+                      CasGain{"BelowMean", 15, 100, 110, 57}, CasGain{"BeyondDistance", 15, 200, 100, 64},
+                      CasGain{"DarkMean", 15, 10, 0, 109}, CasGain{"ClampedToZero", 15, 0, 10, 0},
+                      CasGain{"EqualIsUnity", 7, 123, 123, 64}),
+    [](const ::testing::TestParamInfo<CasGain>& info) { return std::string(info.param.nom); });
 
 TEST(SharpnessTables, FixedTables)
 {
@@ -312,10 +315,12 @@ TEST(Sharpness, NeutralSmoothLeavesLowActivityAlone)
 {
     // Noise of one or two levels gives a mask far below 128.
     CDib bruit = fxtest::bruit24(50, 40, 2);
-    CDib image = fxtest::bitmap24(50, 40, [&](int x, int y) {
-        const int v = 120 + fxtest::pixel(bruit, x, y).g % 3;
-        return Bgr{v, v, v};
-    });
+    CDib image = fxtest::bitmap24(50, 40,
+                                  [&](int x, int y)
+                                  {
+                                      const int v = 120 + fxtest::pixel(bruit, x, y).g % 3;
+                                      return Bgr{v, v, v};
+                                  });
     const CDib avant(image);
     SondeSharpness({40, 10, 5, 80}).SmoothSharpenFlat3(&image, 80);
     EXPECT_TRUE(fxtest::memesPixels(image, avant));
@@ -323,10 +328,12 @@ TEST(Sharpness, NeutralSmoothLeavesLowActivityAlone)
 
 TEST(Sharpness, NoTreatedByteExceeds253)
 {
-    CDib image = fxtest::bitmap24(40, 40, [](int x, int y) {
-        const int v = (x + y) % 2 ? 250 : 40;
-        return Bgr{v, v, v};
-    });
+    CDib image = fxtest::bitmap24(40, 40,
+                                  [](int x, int y)
+                                  {
+                                      const int v = (x + y) % 2 ? 250 : 40;
+                                      return Bgr{v, v, v};
+                                  });
     SondeSharpness({40, 4, 5, 400}).SmoothSharpenFlat3(&image, 400);
     for (int y = 2; y <= 38; ++y)
         for (int x = 2; x <= 38; ++x)
@@ -362,7 +369,8 @@ TEST(Sharpness, PassesWithDifferentSettingsInParallelKeepTheirOwnTable)
     fxtest::reference3x3(attenduB, b);
     bool okA = true;
     bool okB = true;
-    auto passe = [&source](const ReglagesNet& r, const CDib& attendu, bool& ok) {
+    auto passe = [&source](const ReglagesNet& r, const CDib& attendu, bool& ok)
+    {
         for (int i = 0; i < 20 && ok; ++i)
         {
             CDib image(source);

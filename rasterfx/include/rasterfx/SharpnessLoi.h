@@ -6,7 +6,6 @@
 
 #include <vector>
 
-
 // Sharpness settings chosen by how much a picture will be enlarged,
 // interpolated between points kept in sections "SHARP_N0", "SHARP_N1", ...
 class CSharpnessLoi
