@@ -17,6 +17,7 @@
 
 #include "platform/clock.h"
 #include "platform/profile.h"
+#include "platform/virtual_clock.h"
 #include "RuntimeTestSupport.h"
 
 namespace fs = std::filesystem;
@@ -394,6 +395,24 @@ TEST_F(TracerTest, WriterThreadLeavesTheWriteToItself)
     const std::string text = ReadText(LogFile(0));
     EXPECT_GT(text.size(), before);
     EXPECT_NE(text.find("#WRN X          buffered"), std::string::npos);
+}
+
+TEST_F(TracerTest, WriterThreadWritesTheBufferOnceASecondInsteadOfTheCaller)
+{
+    platform::VirtualClock clock;
+    platform::ScopedClock scope(clock);
+    platform::ClockParticipant participant;
+    ShortHeader();
+    auto tracer = Make(true);
+    // Time moves only once the writer thread sleeps too: its first write is behind it.
+    Sleep(50);
+    const std::size_t before = ReadText(LogFile(0)).size();
+    TraceWarning(tracer.get(), "X", "a.cpp", 1, "waiting");
+    EXPECT_GT(tracer->Donne_LongueurTampon(), 0u);
+    EXPECT_EQ(ReadText(LogFile(0)).size(), before);
+    Sleep(1000);
+    EXPECT_EQ(tracer->Donne_LongueurTampon(), 0u);
+    EXPECT_NE(ReadText(LogFile(0)).find("#WRN X          waiting"), std::string::npos);
 }
 
 TEST_F(TracerTest, MissingLogFolderAccessKeepsTracing)
