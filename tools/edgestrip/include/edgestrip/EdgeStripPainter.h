@@ -29,8 +29,9 @@ struct TrackGeometry {
 };
 
 // Band of the frame-number barcode (short DX codes). Its elements are about one
-// and two DX clock cells long, so the code fills most of the 26 cells read beside
-// each short DX code; elements shorter than a cell blur away in the reading.
+// and two DX clock cells long (cells of 5 rows by default), so the code fills most
+// of the 26 cells read beside each short DX code; elements shorter than a cell
+// blur away in the reading.
 struct FrameCodeGeometry {
     int firstColumn = 0;
     int columns = 12;
