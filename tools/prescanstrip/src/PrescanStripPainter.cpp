@@ -43,6 +43,26 @@ double blend(double under, double over, double coverage) { return under + (over 
 
 }  // namespace
 
+double frameCoverage(const Frame& frame, int row)
+{
+    const double covered = std::min(double(row + 1), frame.begin + frame.length) - std::max(double(row), frame.begin);
+    return std::clamp(covered, 0.0, 1.0);
+}
+
+// Soft content: a few broad bands along the picture and a slope across it.
+Density pictureDensity(const Frame& frame, const ImageBand& band, int row, int column)
+{
+    const double along = (row + 0.5 - frame.begin) / frame.length;
+    const double across = double(column - band.firstColumn) / std::max(band.columnCount, 1);
+    return frame.density.plus(frame.texture * std::sin(2.0 * std::numbers::pi * (1.5 * along + 0.5 * across)));
+}
+
+Density blendDensity(const Density& under, const Density& over, double coverage)
+{
+    return {blend(under.red, over.red, coverage), blend(under.green, over.green, coverage),
+            blend(under.blue, over.blue, coverage)};
+}
+
 void PrescanStripPainter::paintFilmBase(const Density& base)
 {
     for (int row = 0; row < m_strip.height(); ++row)
@@ -61,30 +81,22 @@ void PrescanStripPainter::paintFrame(const Frame& frame, const ImageBand& band)
 {
     if (!(frame.length > 0.0) || !std::isfinite(frame.begin + frame.length))
         return;
-    const double end = frame.begin + frame.length;
     const double rows = m_strip.height();
     const int firstRow = int(std::clamp(std::floor(frame.begin), 0.0, rows));
-    const int lastRow = int(std::clamp(std::ceil(end), 0.0, rows));
+    const int lastRow = int(std::clamp(std::ceil(frame.begin + frame.length), 0.0, rows));
     const int firstColumn = std::max(band.firstColumn, 0);
     const int lastColumn = std::min(band.firstColumn + band.columnCount, m_strip.width());
     for (int row = firstRow; row < lastRow; ++row) {
-        const double coverage = std::min(double(row + 1), end) - std::max(double(row), frame.begin);
+        const double coverage = frameCoverage(frame, row);
         if (coverage <= 0.0)
             continue;
-        // Soft content: a few broad bands along the picture and a slope across it.
-        const double along = (row + 0.5 - frame.begin) / frame.length;
         for (int column = firstColumn; column < lastColumn; ++column) {
-            const double across = double(column - firstColumn) / std::max(lastColumn - firstColumn, 1);
-            const double swing =
-                frame.texture * std::sin(2.0 * std::numbers::pi * (1.5 * along + 0.5 * across));
             const uint32_t word = m_strip.word(row, column);
             const Density under{alg::packedRed(word) * MAX_DENSITY / 1023.0,
                                 alg::packedGreen(word) * MAX_DENSITY / 1023.0,
                                 alg::packedBlue(word) * MAX_DENSITY / 1023.0};
-            const Density over = frame.density.plus(swing);
             m_strip.setDensity(row, column,
-                               {blend(under.red, over.red, coverage), blend(under.green, over.green, coverage),
-                                blend(under.blue, over.blue, coverage)});
+                               blendDensity(under, pictureDensity(frame, band, row, column), coverage));
         }
     }
 }

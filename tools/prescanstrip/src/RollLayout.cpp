@@ -45,19 +45,37 @@ Roll::Roll(const RollLayout& layout) : m_layout(layout)
     const double filmEnd = layout.leader + count * pitch - layout.gap + layout.trailer;
     m_filmEnd = int(std::ceil(std::max(filmEnd, 0.0)));
     m_height = m_filmEnd + std::max(layout.openGateRows, 0);
+    const int margin = int(std::lround(layout.width * layout.imageMargin));
+    m_band = ImageBand{margin, layout.width - 2 * margin};
+}
+
+const Frame* Roll::frameAt(int row) const
+{
+    auto after = std::upper_bound(m_frames.begin(), m_frames.end(), double(row) + 1.0,
+                                  [](double rowEnd, const Frame& frame) { return rowEnd <= frame.begin; });
+    if (after == m_frames.begin())
+        return nullptr;
+    const Frame& frame = *std::prev(after);
+    return frameCoverage(frame, row) > 0.0 ? &frame : nullptr;
+}
+
+Density Roll::densityAt(int row, int column) const
+{
+    if (row >= m_filmEnd)
+        return Density{};
+    const Frame* frame = frameAt(row);
+    if (!frame || column < m_band.firstColumn || column >= m_band.firstColumn + m_band.columnCount)
+        return m_layout.base;
+    return blendDensity(m_layout.base, pictureDensity(*frame, m_band, row, column), frameCoverage(*frame, row));
 }
 
 PrescanStrip Roll::paint() const
 {
     PrescanStrip strip(m_layout.width, m_height);
-    PrescanStripPainter painter(strip);
-    painter.paintFilmBase(m_layout.base);
-    const int margin = int(std::lround(m_layout.width * m_layout.imageMargin));
-    const ImageBand band{margin, m_layout.width - 2 * margin};
-    for (const Frame& frame : m_frames)
-        painter.paintFrame(frame, band);
-    painter.paintOpenGate(m_filmEnd);
-    painter.addNoise(m_layout.noiseSigma, m_layout.seed);
+    for (int row = 0; row < m_height; ++row)
+        for (int column = 0; column < m_layout.width; ++column)
+            strip.setDensity(row, column, densityAt(row, column));
+    PrescanStripPainter(strip).addNoise(m_layout.noiseSigma, m_layout.seed);
     return strip;
 }
 

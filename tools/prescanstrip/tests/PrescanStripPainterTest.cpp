@@ -121,6 +121,29 @@ TEST(RollTest, OpenGateFollowsTheFilmEnd)
     EXPECT_EQ(strip.word(roll.filmEnd(), 120), 0u);
 }
 
+TEST(RollTest, DensityAtIsWhatThePaintedStripHolds)
+{
+    RollLayout layout;
+    layout.frameCount = 3;
+    layout.frameLength = 200.5;
+    layout.texture = 0.2;
+    layout.openGateRows = 20;
+    const Roll roll(layout);
+    const PrescanStrip strip = roll.paint();
+    for (int row = 0; row < strip.height(); row += 7) {
+        for (int column = 0; column < strip.width(); column += 13) {
+            const Density density = roll.densityAt(row, column);
+            const uint32_t word = strip.word(row, column);
+            ASSERT_EQ(alg::packedRed(word), sampleForDensity(density.red)) << row << "," << column;
+            ASSERT_EQ(alg::packedGreen(word), sampleForDensity(density.green)) << row << "," << column;
+            ASSERT_EQ(alg::packedBlue(word), sampleForDensity(density.blue)) << row << "," << column;
+        }
+    }
+    EXPECT_NEAR(roll.densityAt(300 + 100, 120).green, layout.base.green + layout.pictureDensity, 0.5);
+    EXPECT_DOUBLE_EQ(roll.densityAt(300 + 100, 0).green, layout.base.green);
+    EXPECT_DOUBLE_EQ(roll.densityAt(roll.filmEnd(), 120).green, 0.0);
+}
+
 TEST(RollTest, NoiseIsRepeatableFromItsSeed)
 {
     RollLayout layout;

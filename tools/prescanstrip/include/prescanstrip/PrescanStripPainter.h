@@ -24,6 +24,13 @@ struct ImageBand {
     int columnCount = 0;
 };
 
+// Share of row [row, row + 1) that a picture covers: 0 outside it, 1 inside.
+double frameCoverage(const Frame& frame, int row);
+// Density of a picture at a pixel of its band: its mean plus its content.
+Density pictureDensity(const Frame& frame, const ImageBand& band, int row, int column);
+// Layer by layer, under covered by over for the given share.
+Density blendDensity(const Density& under, const Density& over, double coverage);
+
 class PrescanStripPainter {
 public:
     explicit PrescanStripPainter(PrescanStrip& strip) : m_strip(strip) {}

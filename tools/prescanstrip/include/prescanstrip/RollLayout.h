@@ -46,11 +46,18 @@ public:
     int filmEnd() const { return m_filmEnd; }
     int height() const { return m_height; }
 
+    // Density of one pixel before noise, for a model that reads the film
+    // line by line; paint() gives the same values quantised.
+    Density densityAt(int row, int column) const;
     // The painted strip.
     PrescanStrip paint() const;
 
 private:
+    // The picture covering part of a row, if any (pictures never overlap).
+    const Frame* frameAt(int row) const;
+
     RollLayout m_layout;
+    ImageBand m_band;
     std::vector<Frame> m_frames;
     int m_filmEnd = 0;
     int m_height = 0;
