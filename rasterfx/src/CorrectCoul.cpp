@@ -20,6 +20,18 @@ namespace
 constexpr double PI_SUR_400 = 0.007853981633974483;
 constexpr double PI_SUR_4 = 0.7853981633974483;
 
+// Fixed-point gain (1024 = 1.0) of a saturation gain. The limits -9..9 give 102 to 1945;
+// values far outside are held to +-4096 so that no 32-bit product can overflow.
+std::int32_t gainFixe(double gain)
+{
+    const double g = gain * 1024;
+    if (!(g > -4096.0))
+        return -4096;
+    if (g > 4096.0)
+        return 4096;
+    return static_cast<std::int32_t>(g);
+}
+
 // The C library's integer reading, kept inside int.
 int lectureEntier(const char* texte)
 {
@@ -435,8 +447,8 @@ bool CCorrectCoul::Donne_Luts_SiNonId(unsigned char* lutRed, unsigned char* lutG
                                       unsigned char* lutBlue) const
 {
     const tagCORRECTCOUL& c = m_Correction;
-    if (c.nRed == 2 * c.nDensity && c.nGreen == 2 * c.nDensity && c.nBlue == 2 * c.nDensity &&
-        c.nContrast == 0 && c.nFlash == 0)
+    const std::int64_t deuxD = 2 * static_cast<std::int64_t>(c.nDensity);
+    if (c.nRed == deuxD && c.nGreen == deuxD && c.nBlue == deuxD && c.nContrast == 0 && c.nFlash == 0)
         return false;
     if (!lutRed || !lutGreen || !lutBlue)
         return false;
@@ -469,7 +481,7 @@ void CCorrectCoul::Processing(const unsigned char* src, unsigned char* dst, int 
                               const unsigned char* lutRed, const unsigned char* lutGreen,
                               const unsigned char* lutBlue)
 {
-    saturerLigne(src, dst, count, static_cast<std::int32_t>(gain * 1024), lutRed, lutGreen, lutBlue);
+    saturerLigne(src, dst, count, gainFixe(gain), lutRed, lutGreen, lutBlue);
 }
 
 void CCorrectCoul::ProcessingLut(const unsigned char* src, unsigned char* dst, int count,
@@ -486,7 +498,7 @@ void CCorrectCoul::ProcessingLut(const unsigned char* src, unsigned char* dst, i
 
 void CCorrectCoul::ProcessingSat(const unsigned char* src, unsigned char* dst, int count, double gain)
 {
-    saturerLigne(src, dst, count, static_cast<std::int32_t>(gain * 1024), nullptr, nullptr, nullptr);
+    saturerLigne(src, dst, count, gainFixe(gain), nullptr, nullptr, nullptr);
 }
 
 bool CCorrectCoul::Apply(CDib* src, CDib* dst) const

@@ -93,8 +93,9 @@ void CEgalisationContraste::EtirementCanaux(CDib& dib)
             ++h[p[i]];
     }
     const std::int64_t n = static_cast<std::int64_t>(largeur) * hauteur;
-    int b = pointNoir(h, n / 100);
-    int w = pointBlanc(h, n / 100);
+    // 64-bit: percentages outside 0..100 must not overflow.
+    std::int64_t b = pointNoir(h, n / 100);
+    std::int64_t w = pointBlanc(h, n / 100);
     b = m_nPCNoir * b / 100;
     w = 255 - (255 - w) * m_nPCBlanc / 100;
     if (w == b)
@@ -102,7 +103,7 @@ void CEgalisationContraste::EtirementCanaux(CDib& dib)
 
     unsigned char* lut = m_pLUT->m_Lut;
     for (int v = 0; v < 256; ++v)
-        lut[v] = static_cast<unsigned char>(std::clamp((v - b) * 255 / (w - b), 0, 255));
+        lut[v] = static_cast<unsigned char>(std::clamp<std::int64_t>((v - b) * 255 / (w - b), 0, 255));
 
     for (int y = 0; y < hauteur; ++y)
     {
@@ -124,18 +125,18 @@ void CEgalisationContraste::EtirementLuminance(CDib& dib) const
             ++h[ycc601::luminance(p[2], p[1], p[0], ycc601::PRECISION_8)];
     }
     const std::int64_t n = static_cast<std::int64_t>(largeur) * hauteur;
-    int b = pointNoir(h, n / 100);
-    int w = pointBlanc(h, n / 100);
+    std::int64_t b = pointNoir(h, n / 100);
+    std::int64_t w = pointBlanc(h, n / 100);
     b = m_nPCNoir * (b - 16) / 100 + 16;
     w = 235 - (235 - w) * m_nPCBlanc / 100;
-    const int B = 16 * b;
-    int T = 16 * w;
+    const std::int64_t B = 16 * b;
+    std::int64_t T = 16 * w;
     if (T == B)
         T = B + 1;
 
     std::vector<int> table(4096);
     for (int v = 0; v < 4096; ++v)
-        table[v] = std::clamp((v - B) * 3504 / (T - B) + 256, 256, 3760);
+        table[v] = static_cast<int>(std::clamp<std::int64_t>((v - B) * 3504 / (T - B) + 256, 256, 3760));
 
     for (int y = 0; y < hauteur; ++y)
     {

@@ -71,7 +71,8 @@ const TablesFixes& tables_fixes()
 
 int niveau(int sharpness, int s)
 {
-    return (sharpness - 10) * s / 15 + 10;
+    // 64-bit so that absurd settings from a file cannot overflow.
+    return static_cast<int>((static_cast<std::int64_t>(sharpness) - 10) * s / 15 + 10);
 }
 
 std::unique_ptr<TableGain> construit_table_gain(const ReglagesGain& reglages)
@@ -86,7 +87,7 @@ std::unique_ptr<TableGain> construit_table_gain(const ReglagesGain& reglages)
             for (int m = 0; m < 256; ++m)
             {
                 // Small differences relative to the mean are smoothed, larger ones sharpened.
-                const bool petit = std::abs(p - m) < reglages.threshold * m / 255;
+                const bool petit = std::abs(p - m) < static_cast<std::int64_t>(reglages.threshold) * m / 255;
                 t->g[(s << 16) | (p << 8) | m] = gain(p, m, petit ? reglages.smooth : k_s, reglages);
             }
         }

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include <array>
 #include <string>
 
@@ -435,6 +437,18 @@ TEST_F(CorrectCoulTest, LoadReadsBothFilesUnderDataRoot)
     const auto t = SondeCorrectCoul(0, 3, 0, 0, 0, 0, 0).Tables();
     EXPECT_LT(t[Rouge][128], 128);
     EXPECT_EQ(t[Rouge][128], t[Vert][128]);
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(CorrectCoulTest, AbsurdValuesStayDefined)
+{
+    CDib image = fxtest::bruit24(8, 8, 6);
+    EXPECT_TRUE(CCorrectCoul(INT_MAX, INT_MIN, 0, 0, 0, 0, 0).Apply(&image, &image));
+    EXPECT_TRUE(CCorrectCoul(0, 0, 0, 0, 0, INT_MAX, 0).Apply(&image, &image));
 }
 
 } // namespace

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 using fxtest::Bgr;
 
 namespace
@@ -147,6 +149,21 @@ TEST(Ycc601, TwelveBitsBackToBytesRoundsOnBitThree)
     EXPECT_EQ(ycc601::octetDepuis12(16 * 100 + 7), 100);
     EXPECT_EQ(ycc601::octetDepuis12(16 * 100 + 8), 101);
     EXPECT_EQ(ycc601::octetDepuis12(4095), 255);
+}
+
+} // namespace
+
+namespace
+{
+
+TEST(EgalisationContraste, AbsurdPercentagesStayDefined)
+{
+    for (const auto type : {CEgalisationContraste::eTypeLut, CEgalisationContraste::eTypeLuminance})
+    {
+        CEgalisationContraste e(type, INT_MAX, INT_MIN);
+        CDib image = rampe40a200();
+        EXPECT_EQ(e.Process(&image), 0);
+    }
 }
 
 } // namespace

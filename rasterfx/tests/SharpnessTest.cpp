@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include <string>
 #include <thread>
 
@@ -458,6 +460,19 @@ TEST(SharpnessLoi, ReadsPointsFromSections)
     EXPECT_EQ(copie.m_Points.size(), 2u);
     EXPECT_TRUE(loi.Lecture_Ini(d.fichier("absent.ini").c_str()));
     EXPECT_TRUE(loi.m_Points.empty());
+}
+
+} // namespace
+
+namespace
+{
+
+TEST(Sharpness, AbsurdSettingsStayDefined)
+{
+    CDib image = texture(40, 30, 4);
+    SondeSharpness({INT_MAX, INT_MIN, INT_MAX, INT_MAX}).SmoothSharpen(&image, INT_MAX);
+    SondeSharpness({INT_MIN, 0, INT_MIN, 0}).SmoothSharpen(&image, 0);
+    EXPECT_TRUE(image.IsOK());
 }
 
 } // namespace
