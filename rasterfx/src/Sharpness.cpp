@@ -110,12 +110,14 @@ class AnneauMoitie
 // Arithmetic instead of the table so that the loop vectorises.
 void appliquer_gains(unsigned char* __restrict p, const unsigned char* __restrict gains3, int n)
 {
+    // Every product fits 16 bits (255 x 255), which keeps eight bytes per vector lane group.
     for (int i = 0; i < n; ++i)
     {
-        const unsigned g = gains3[i];
-        const unsigned v = p[i];
-        const unsigned produit = std::min((g * v) >> 6, 253u);
-        p[i] = static_cast<unsigned char>(g == sharpness::GAIN_UNITE ? v : produit);
+        const std::uint16_t g = gains3[i];
+        const std::uint16_t v = p[i];
+        const std::uint16_t produit = static_cast<std::uint16_t>(static_cast<std::uint16_t>(g * v) >> 6);
+        const std::uint16_t borne = produit < 253 ? produit : 253;
+        p[i] = static_cast<unsigned char>(g == sharpness::GAIN_UNITE ? v : borne);
     }
 }
 
