@@ -5,7 +5,8 @@
 
 #include <benchmark/benchmark.h>
 
-namespace {
+namespace
+{
 
 SFsegParamDecoup params135()
 {
@@ -38,7 +39,8 @@ void BM_FindPhotos135(benchmark::State& state)
     FSEG_use_auto_cropping(handle, 1);
     FSEG_use_photo_packer(handle, 1);
     int32_t count = 0;
-    for (auto _ : state) {
+    for (auto _ : state)
+    {
         FSEG_find_photos(handle, &param);
         FSEG_get_photo_count(handle, &count);
         benchmark::DoNotOptimize(count);
@@ -49,4 +51,4 @@ void BM_FindPhotos135(benchmark::State& state)
 }
 BENCHMARK(BM_FindPhotos135)->Arg(36)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+} // namespace

@@ -6,10 +6,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
-namespace fseg {
+namespace fseg
+{
 
-namespace {
+namespace
+{
 
 constexpr int DENSITY_LOOKUP_SIZE = 1024;
 constexpr int64_t FIN_FILM_WALK = 150;
@@ -39,58 +42,129 @@ int bandColumn(int width, double percent)
     return int(std::lround(product)) / 100;
 }
 
+// Total of a candidate of length k: ((edge[k] + length[k]) + first) + second,
+// the edge score of the other end read at edge[k], or at edge[-k] backwards.
+struct LengthTotals
+{
+    const double* edge;
+    const double* length;
+    double first;
+    double second;
+
+    double ahead(int64_t k) const { return ((edge[k] + length[k]) + first) + second; }
+    double back(int64_t k) const { return ((edge[-k] + length[k]) + first) + second; }
+};
+
+using Pair = double __attribute__((vector_size(16)));
+
+Pair loadPair(const double* p)
+{
+    Pair pair;
+    std::memcpy(&pair, p, sizeof pair);
+    return pair;
+}
+
+Pair swapped(Pair pair)
+{
+    return Pair{pair[1], pair[0]};
+}
+
+bool anyAbove(Pair a, Pair b, double best)
+{
+    const Pair limit{best, best};
+    const auto above = (a > limit) | (b > limit);
+    return (above[0] | above[1]) != 0;
+}
+
 // Visits the lengths k = first, first + step, ... while k < end and hands
 // every total that beats best to keep, in that order. Four totals are formed
-// together and looked at one by one only when one of them beats the best,
-// which is rare once a good candidate is known.
-template <int64_t step, typename Total, typename Keep>
-void scanLengths(int64_t first, int64_t end, double& best, Total total, Keep keep)
+// together (two pairs at a time in the fine search) and looked at one by one
+// only when one of them beats the best, which is rare once a good candidate
+// is known. Each total is the same sum in the same order as one at a time.
+template <int64_t step, typename Keep>
+void scanLengths(int64_t first, int64_t end, double& best, const LengthTotals& totals, Keep keep)
 {
-    auto consider = [&](int64_t k, double value) {
-        if (value > best) {
+    auto consider = [&](int64_t k, double value)
+    {
+        if (value > best)
+        {
             best = value;
             keep(k);
         }
     };
     int64_t k = first;
-    for (; k + 3 * step < end; k += 4 * step) {
-        const double t0 = total(k), t1 = total(k + step), t2 = total(k + 2 * step), t3 = total(k + 3 * step);
-        if ((t0 > best) | (t1 > best) | (t2 > best) | (t3 > best)) {
-            consider(k, t0);
-            consider(k + step, t1);
-            consider(k + 2 * step, t2);
-            consider(k + 3 * step, t3);
+    for (; k + 3 * step < end; k += 4 * step)
+    {
+        double t[4];
+        if constexpr (step == 1)
+        {
+            const Pair low =
+                ((loadPair(totals.edge + k) + loadPair(totals.length + k)) + totals.first) + totals.second;
+            const Pair high =
+                ((loadPair(totals.edge + k + 2) + loadPair(totals.length + k + 2)) + totals.first) +
+                totals.second;
+            if (!anyAbove(low, high, best))
+                continue;
+            t[0] = low[0], t[1] = low[1], t[2] = high[0], t[3] = high[1];
         }
+        else
+        {
+            for (int q = 0; q < 4; ++q)
+                t[q] = totals.ahead(k + q * step);
+            if (!((t[0] > best) | (t[1] > best) | (t[2] > best) | (t[3] > best)))
+                continue;
+        }
+        for (int q = 0; q < 4; ++q)
+            consider(k + q * step, t[q]);
     }
     for (; k < end; k += step)
-        consider(k, total(k));
+        consider(k, totals.ahead(k));
 }
 
-// The same from first down to last inclusive.
-template <int64_t step, typename Total, typename Keep>
-void scanLengthsDown(int64_t first, int64_t last, double& best, Total total, Keep keep)
+// The same from first down to last inclusive, with the edge read backwards.
+template <int64_t step, typename Keep>
+void scanLengthsDown(int64_t first, int64_t last, double& best, const LengthTotals& totals, Keep keep)
 {
-    auto consider = [&](int64_t k, double value) {
-        if (value > best) {
+    auto consider = [&](int64_t k, double value)
+    {
+        if (value > best)
+        {
             best = value;
             keep(k);
         }
     };
     int64_t k = first;
-    for (; k - 3 * step >= last; k -= 4 * step) {
-        const double t0 = total(k), t1 = total(k - step), t2 = total(k - 2 * step), t3 = total(k - 3 * step);
-        if ((t0 > best) | (t1 > best) | (t2 > best) | (t3 > best)) {
-            consider(k, t0);
-            consider(k - step, t1);
-            consider(k - 2 * step, t2);
-            consider(k - 3 * step, t3);
+    for (; k - 3 * step >= last; k -= 4 * step)
+    {
+        double t[4];
+        if constexpr (step == 1)
+        {
+            // Lanes k, k - 1 then k - 2, k - 3: the edge runs forwards, the length backwards.
+            const Pair low =
+                ((loadPair(totals.edge - k) + swapped(loadPair(totals.length + k - 1))) + totals.first) +
+                totals.second;
+            const Pair high =
+                ((loadPair(totals.edge - k + 2) + swapped(loadPair(totals.length + k - 3))) + totals.first) +
+                totals.second;
+            if (!anyAbove(low, high, best))
+                continue;
+            t[0] = low[0], t[1] = low[1], t[2] = high[0], t[3] = high[1];
         }
+        else
+        {
+            for (int q = 0; q < 4; ++q)
+                t[q] = totals.back(k - q * step);
+            if (!((t[0] > best) | (t[1] > best) | (t[2] > best) | (t[3] > best)))
+                continue;
+        }
+        for (int q = 0; q < 4; ++q)
+            consider(k - q * step, t[q]);
     }
     for (; k >= last; k -= step)
-        consider(k, total(k));
+        consider(k, totals.back(k));
 }
 
-}  // namespace
+} // namespace
 
 void DecoupeurPhoto::setFramePositions(int count, const int32_t* rows)
 {
@@ -115,20 +189,26 @@ void DecoupeurPhoto::prepare(const StripImage& strip, bool mediaAsIs, const Para
     const int bandBegin = bandColumn(strip.width, param.fMoyenneMinX);
     const int bandEnd = bandColumn(strip.width, param.fMoyenneMaxX);
     m_Profil.assign(size_t(height), 0.0);
-    for (int64_t row = 0; row < height; ++row) {
+    for (int64_t row = 0; row < height; ++row)
+    {
         float sum = 0.0f;
-        for (int column = bandBegin; column < bandEnd; column += 2) {
+        for (int column = bandBegin; column < bandEnd; column += 2)
+        {
             const uint32_t word = strip.at(int(row), column);
-            sum += float(lookup[alg::packedBlue(word)] + lookup[alg::packedGreen(word)] + lookup[alg::packedRed(word)]);
+            sum += float(lookup[alg::packedBlue(word)] + lookup[alg::packedGreen(word)] +
+                         lookup[alg::packedRed(word)]);
         }
         m_Profil[row] = sum;
     }
 
     m_FinFilm = height;
-    if (height >= FIN_FILM_WALK) {
+    if (height >= FIN_FILM_WALK)
+    {
         const float last = float(m_Profil[height - 1]);
-        for (int64_t row = height - 2; row > height - FIN_FILM_WALK; --row) {
-            if (float(m_Profil[row]) != last) {
+        for (int64_t row = height - 2; row > height - FIN_FILM_WALK; --row)
+        {
+            if (float(m_Profil[row]) != last)
+            {
                 m_FinFilm = row;
                 FSEG_LOG0("FinFilm = %d", int(m_FinFilm));
                 break;
@@ -137,9 +217,11 @@ void DecoupeurPhoto::prepare(const StripImage& strip, bool mediaAsIs, const Para
     }
 
     double maximum = NO_MAXIMUM;
-    if (height > NORMALISED_MIN_HEIGHT) {
+    if (height > NORMALISED_MIN_HEIGHT)
+    {
         // An empty band leaves a zero profile rather than dividing by zero.
-        if (bandEnd > bandBegin) {
+        if (bandEnd > bandBegin)
+        {
             const double factor = 1.0 / ((bandEnd - bandBegin) * 1.5);
             for (double& value : m_Profil)
                 value *= factor;
@@ -159,7 +241,8 @@ void DecoupeurPhoto::prepare(const StripImage& strip, bool mediaAsIs, const Para
         m_Poids[row] = float(m_Profil[row]) > threshold ? 1.0 : double(0.1f);
 
     m_Convolution.assign(size_t(m_N), 0.0);
-    for (int64_t i = 0; i < m_N; ++i) {
+    for (int64_t i = 0; i < m_N; ++i)
+    {
         double sum = 0.0;
         for (size_t t = 0; t < m_Noyau.size(); ++t)
             sum += m_Noyau[t] * m_Profil[i + t];
@@ -168,7 +251,8 @@ void DecoupeurPhoto::prepare(const StripImage& strip, bool mediaAsIs, const Para
 
     m_NormFront = 0.0;
     m_NormCloche = 0.0;
-    if (m_N >= 5) {
+    if (m_N >= 5)
+    {
         double largest = 0.0;
         for (int64_t i = 0; i < m_N; ++i)
             largest = std::max({largest, edgeScore(i, 1), edgeScore(i, 2)});
@@ -181,11 +265,13 @@ double DecoupeurPhoto::edgeScore(int64_t index, int side) const
 {
     int64_t lo = index - 2;
     int64_t hi = index + 3;
-    if (lo < 0) {
+    if (lo < 0)
+    {
         lo = 0;
         hi = 5;
     }
-    if (hi >= m_N) {
+    if (hi >= m_N)
+    {
         lo = m_N - 5;
         hi = m_N;
     }
@@ -207,7 +293,10 @@ double DecoupeurPhoto::bellScore(double value, double nominal) const
     return score;
 }
 
-bool DecoupeurPhoto::tooShort() const { return m_N < 5 || m_N <= m_LMin; }
+bool DecoupeurPhoto::tooShort() const
+{
+    return m_N < 5 || m_N <= m_LMin;
+}
 
 // The weight rows of an index near either end are kept on the strip.
 double DecoupeurPhoto::weightFloatThird(int64_t index) const
@@ -237,7 +326,8 @@ void DecoupeurPhoto::buildScores()
     m_DebutPremiere.resize(n);
     m_FinSuivante.resize(n);
     m_DebutSuivante.resize(n);
-    for (size_t i = 0; i < n; ++i) {
+    for (size_t i = 0; i < n; ++i)
+    {
         m_ScoreFin[i] = edgeScore(int64_t(i), 2) * m_Param.fCoefFront;
         m_ScoreDebut[i] = edgeScore(int64_t(i), 1) * m_Param.fCoefFront;
         const double wf = weightFloatThird(int64_t(i));
@@ -257,42 +347,43 @@ void DecoupeurPhoto::buildScores()
         m_ScoreInter[g] = bellScore(double(g), m_Param.dwTailleIntervue) * m_Param.fCoefInter;
 }
 
-template <int64_t step>
-void DecoupeurPhoto::scanFirst(Candidate& best) const
+template <int64_t step> void DecoupeurPhoto::scanFirst(Candidate& best) const
 {
-    for (int64_t i = 0; i < m_N - m_LMin; i += step) {
+    for (int64_t i = 0; i < m_N - m_LMin; i += step)
+    {
         const double db = m_DebutPremiere[i];
         const double* ends = m_FinPremiere.data() + i;
-        scanLengths<step>(
-            m_LMin, std::min(m_LMax, m_N - i), best.total,
-            [&](int64_t k) { return m_ScoreLongueur[k] + ends[k] + db; },
-            [&](int64_t k) { best.keep(i + m_Shift, i + m_Shift + k, db, 0.0, m_ScoreLongueur[k], ends[k]); });
+        // Adding 0 leaves the sum of length, end and begin scores as it is.
+        const LengthTotals totals{ends, m_ScoreLongueur.data(), db, 0.0};
+        scanLengths<step>(m_LMin, std::min(m_LMax, m_N - i), best.total, totals,
+                          [&](int64_t k)
+                          { best.keep(i + m_Shift, i + m_Shift + k, db, 0.0, m_ScoreLongueur[k], ends[k]); });
     }
 }
 
-template <int64_t step>
-void DecoupeurPhoto::scanAfter(int64_t b, int64_t c, Candidate& best) const
+template <int64_t step> void DecoupeurPhoto::scanAfter(int64_t b, int64_t c, Candidate& best) const
 {
     // Scores end with the convolved profile, whatever the region says.
     const int64_t scoredEnd = std::min(c, m_N);
     const int64_t gapCount = int64_t(m_ScoreInter.size());
-    for (int64_t i = b; i < scoredEnd - m_LMin; i += step) {
+    for (int64_t i = b; i < scoredEnd - m_LMin; i += step)
+    {
         const int64_t j = i - b;
         const double db = m_DebutSuivante[i];
         const double gs = j < gapCount ? m_ScoreInter[j] : 0.0;
         const double* ends = m_FinSuivante.data() + i;
-        scanLengths<step>(
-            m_LMin, std::min(m_LMax, scoredEnd - i), best.total,
-            [&](int64_t k) { return ends[k] + m_ScoreLongueur[k] + gs + db; },
-            [&](int64_t k) { best.keep(i + m_Shift, i + m_Shift + k, db, gs, m_ScoreLongueur[k], ends[k]); });
+        const LengthTotals totals{ends, m_ScoreLongueur.data(), gs, db};
+        scanLengths<step>(m_LMin, std::min(m_LMax, scoredEnd - i), best.total, totals,
+                          [&](int64_t k)
+                          { best.keep(i + m_Shift, i + m_Shift + k, db, gs, m_ScoreLongueur[k], ends[k]); });
     }
 }
 
-template <int64_t step>
-void DecoupeurPhoto::scanBefore(int64_t b, int64_t c, Candidate& best) const
+template <int64_t step> void DecoupeurPhoto::scanBefore(int64_t b, int64_t c, Candidate& best) const
 {
     const int64_t gapCount = int64_t(m_ScoreInter.size());
-    for (int64_t i = std::min(c, m_N - 1); i >= b + m_LMin; i -= step) {
+    for (int64_t i = std::min(c, m_N - 1); i >= b + m_LMin; i -= step)
+    {
         const int64_t j = c - i;
         const double df = m_FinSuivante[i];
         const double gs = j < gapCount ? m_ScoreInter[j] : 0.0;
@@ -301,12 +392,11 @@ void DecoupeurPhoto::scanBefore(int64_t b, int64_t c, Candidate& best) const
         if (longest > i - b - 1)
             longest -= ((longest - (i - b - 1)) + step - 1) / step * step;
         const double* begins = m_DebutSuivante.data() + i;
+        const LengthTotals totals{begins, m_ScoreLongueur.data(), gs, df};
         scanLengthsDown<step>(
-            longest, m_LMin, best.total,
-            [&](int64_t k) { return begins[-k] + m_ScoreLongueur[k] + gs + df; },
-            [&](int64_t k) {
-                best.keep(i + m_Shift - k, i + m_Shift, begins[-k], gs, m_ScoreLongueur[k], df);
-            });
+            longest, m_LMin, best.total, totals,
+            [&](int64_t k)
+            { best.keep(i + m_Shift - k, i + m_Shift, begins[-k], gs, m_ScoreLongueur[k], df); });
     }
 }
 
@@ -321,8 +411,8 @@ double DecoupeurPhoto::firstPhoto(SearchMode mode, int64_t& begin, int64_t& end)
     begin = best.begin;
     end = best.end;
     if (mode == SearchMode::Fine)
-        FSEG_LOG0("NPVSI *** Max %.2f trouvé à %d/%d : d %.2f - l %.2f - f %.2f\n", best.total, clampToInt32(begin),
-                  clampToInt32(end), best.db, best.lg, best.df);
+        FSEG_LOG0("NPVSI *** Max %.2f trouvé à %d/%d : d %.2f - l %.2f - f %.2f\n", best.total,
+                  clampToInt32(begin), clampToInt32(end), best.db, best.lg, best.df);
     else
         FSEG_LOG0("NPVSIA *** Max %.2f trouvé à %d/%d : %.2f - %.2f %.2f\n", best.total, clampToInt32(begin),
                   clampToInt32(end), best.db, best.lg, best.df);
@@ -346,14 +436,17 @@ double DecoupeurPhoto::nextPhoto(int64_t regionBegin, int64_t regionEnd, int dir
     end = best.end;
     const int logBegin = clampToInt32(begin);
     const int logEnd = clampToInt32(end);
-    if (fine) {
+    if (fine)
+    {
         if (direction == 0)
             FSEG_LOG0("NPVAI 2 *** Max %.2f trouvé à %d/%d : d %.2f - i %.2f - l %.2f - f %.2f\n", best.total,
                       logBegin, logEnd, best.db, best.gs, best.lg, best.df);
         else
             FSEG_LOG0("NPVAI 1 *** Max %.2f trouvé à %d/%d : d %.2f - i %.2f - l %.2f - f %.2f\n", best.total,
                       logBegin, logEnd, best.db, best.gs, best.lg, best.df);
-    } else {
+    }
+    else
+    {
         if (direction == 0)
             FSEG_LOG0("NPVAI 2 *** Max %.2f trouvé à %d/%d : %.2f - %.2f - %.2f %.2f\n", best.total, logBegin,
                       logEnd, best.db, best.gs, best.lg, best.df);
@@ -381,7 +474,8 @@ void DecoupeurPhoto::appendPhoto(int64_t begin, int64_t end, double quality)
 void DecoupeurPhoto::addPhotos(int64_t regionBegin, int64_t regionEnd, int direction, SearchMode mode)
 {
     std::vector<Region> pending{{regionBegin, regionEnd, direction}};
-    while (!pending.empty()) {
+    while (!pending.empty())
+    {
         const Region region = pending.back();
         pending.pop_back();
         if (region.end - region.begin <= m_LMin || region.end <= region.begin)
@@ -389,7 +483,8 @@ void DecoupeurPhoto::addPhotos(int64_t regionBegin, int64_t regionEnd, int direc
         int64_t begin = 0, end = 0;
         const double quality = nextPhoto(region.begin, region.end, region.direction, mode, begin, end);
         appendPhoto(begin, end, quality);
-        FSEG_LOG0("Ajoute photo %d (%d à %d)\n", int(m_Photos.size() - 1), clampToInt32(begin), clampToInt32(end));
+        FSEG_LOG0("Ajoute photo %d (%d à %d)\n", int(m_Photos.size() - 1), clampToInt32(begin),
+                  clampToInt32(end));
         // The regions beside the photo stay inside this one and never repeat it,
         // so the search always ends.
         const Region after{std::max(end, region.begin), region.end, 0};
@@ -427,14 +522,17 @@ bool DecoupeurPhoto::placeOnKnownPositions(std::vector<SPhotoDecoupe>& out, int3
         return false;
     const int64_t height = m_Strip.height;
     const int64_t length = nominalLength;
-    for (int k = 0; k < count; ++k) {
+    for (int k = 0; k < count; ++k)
+    {
         int64_t begin = m_Positions[k] - length / 2;
         int64_t end = begin + length;
-        if (begin < 0) {
+        if (begin < 0)
+        {
             begin = 0;
             end = length;
         }
-        if (end >= height) {
+        if (end >= height)
+        {
             end = height - 1;
             begin = end - length;
         }
@@ -460,7 +558,8 @@ bool DecoupeurPhoto::search(const ParamDecoup& param, std::vector<SPhotoDecoupe>
     if (fine)
         logParameters();
 
-    if (placeOnKnownPositions(out, nominalLength)) {
+    if (placeOnKnownPositions(out, nominalLength))
+    {
         if (stats)
             *stats = QualityStats{};
         return true;
@@ -468,11 +567,13 @@ bool DecoupeurPhoto::search(const ParamDecoup& param, std::vector<SPhotoDecoupe>
 
     int64_t begin = 0, end = 0;
     double first = -1.0;
-    if (!tooShort()) {
+    if (!tooShort())
+    {
         buildScores();
         first = firstPhoto(mode, begin, end);
     }
-    if (first < 0) {
+    if (first < 0)
+    {
         FSEG_LOG2("Impossible de trouver une photo : le film est-il bien inséré ?");
         return false;
     }
@@ -480,7 +581,8 @@ bool DecoupeurPhoto::search(const ParamDecoup& param, std::vector<SPhotoDecoupe>
     FSEG_LOG0("Ajoute première photo %d (%d à %d)\n", 0, clampToInt32(begin), clampToInt32(end));
     addPhotos(0, begin, 1, mode);
     addPhotos(end, m_N, 0, mode);
-    if (m_Photos.empty()) {
+    if (m_Photos.empty())
+    {
         FSEG_LOG2("On devrait avoir plus d'une photo ici !");
         return false;
     }
@@ -489,9 +591,11 @@ bool DecoupeurPhoto::search(const ParamDecoup& param, std::vector<SPhotoDecoupe>
     std::stable_sort(out.begin(), out.end(),
                      [](const SPhotoDecoupe& a, const SPhotoDecoupe& b) { return a.nDebut < b.nDebut; });
 
-    if (stats) {
+    if (stats)
+    {
         double smallest = out.front().fQualite, sum = 0.0;
-        for (const SPhotoDecoupe& photo : out) {
+        for (const SPhotoDecoupe& photo : out)
+        {
             smallest = std::min(smallest, photo.fQualite);
             sum += photo.fQualite;
         }
@@ -499,16 +603,22 @@ bool DecoupeurPhoto::search(const ParamDecoup& param, std::vector<SPhotoDecoupe>
         stats->fQualiteMoy = sum / double(out.size());
     }
 
-    if (fine) {
-        if (m_dwTypeTraitement & DPTT_PHOTOS_OUBLIEES) {
+    if (fine)
+    {
+        if (m_dwTypeTraitement & DPTT_PHOTOS_OUBLIEES)
+        {
             FSEG_LOG0("m_dwTypeTraitement [DPTT_PHOTOS_OUBLIEES]");
             const int64_t shortest = int64_t(nominalLength) * 80 / 100;
-            for (size_t i = 0; i < out.size();) {
-                if (out[i].longueur() < shortest) {
-                    FSEG_LOG0("Photo %d : erased because too short! [%d < %d*80%%]", int(i), out[i].longueur(),
-                              nominalLength);
+            for (size_t i = 0; i < out.size();)
+            {
+                if (out[i].longueur() < shortest)
+                {
+                    FSEG_LOG0("Photo %d : erased because too short! [%d < %d*80%%]", int(i),
+                              out[i].longueur(), nominalLength);
                     out.erase(out.begin() + int64_t(i));
-                } else {
+                }
+                else
+                {
                     ++i;
                 }
             }
@@ -517,11 +627,13 @@ bool DecoupeurPhoto::search(const ParamDecoup& param, std::vector<SPhotoDecoupe>
         bringToLength(out, nominalLength);
         if (out.empty())
             return false;
-        if (m_dwTypeTraitement & DPTT_DECADRAGE_VLS) {
+        if (m_dwTypeTraitement & DPTT_DECADRAGE_VLS)
+        {
             FSEG_LOG0("m_dwTypeTraitement [DPTT_DECADRAGE_VLS]");
             reframe(out);
         }
-        if (out.size() > 1 && (m_dwTypeTraitement & DPTT_FRAME_POSITIONS)) {
+        if (out.size() > 1 && (m_dwTypeTraitement & DPTT_FRAME_POSITIONS))
+        {
             FSEG_LOG0("m_dwTypeTraitement [DPTT_FRAME_POSITIONS]");
             replaceByKnownPositions(out);
         }
@@ -538,7 +650,8 @@ int DecoupeurPhoto::chooseFilmSize(const StripImage& strip, bool mediaAsIs, cons
     if (ratios[0] == 0.0f)
         return m_IndexTailleFilm;
     const float inverse = 1.0f / ratios[0];
-    for (int k = 0; ratios[k] != 0.0f; ++k) {
+    for (int k = 0; ratios[k] != 0.0f; ++k)
+    {
         ParamDecoup trial = param;
         trial.dwTaillePhoto = truncUnsigned(float(param.dwTaillePhoto) * ratios[k] * inverse);
         const int32_t length = truncSigned(float(nominalLength) * ratios[k] * inverse);
@@ -548,7 +661,8 @@ int DecoupeurPhoto::chooseFilmSize(const StripImage& strip, bool mediaAsIs, cons
         if (!search(trial, photos, SearchMode::Coarse, length, &result))
             continue;
         FSEG_LOG0("ResultatTmp.fQualiteMoy=%f\n", result.fQualiteMoy);
-        if (float(result.fQualiteMoy) > bestMean) {
+        if (float(result.fQualiteMoy) > bestMean)
+        {
             bestMean = float(result.fQualiteMoy);
             m_IndexTailleFilm = k;
             FSEG_LOG0("Nouvel m_IndexTailleFilm = %d\n", k);
@@ -557,4 +671,4 @@ int DecoupeurPhoto::chooseFilmSize(const StripImage& strip, bool mediaAsIs, cons
     return m_IndexTailleFilm;
 }
 
-}  // namespace fseg
+} // namespace fseg

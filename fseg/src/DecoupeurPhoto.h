@@ -11,7 +11,8 @@
 #include <cstdint>
 #include <vector>
 
-namespace fseg {
+namespace fseg
+{
 
 // Processing flags (m_dwTypeTraitement).
 constexpr uint32_t DPTT_DECADRAGE_VLS = 0x1;
@@ -20,16 +21,22 @@ constexpr uint32_t DPTT_PHOTOS_OUBLIEES = 0x100;
 
 constexpr int MAX_FRAME_POSITIONS = 40;
 
-enum class SearchMode { Fine, Coarse };
+enum class SearchMode
+{
+    Fine,
+    Coarse
+};
 
 // Smallest and mean quality of the photos of one search.
-struct QualityStats {
+struct QualityStats
+{
     double fQualiteMin = 0.0;
     double fQualiteMoy = 0.0;
 };
 
-class DecoupeurPhoto {
-public:
+class DecoupeurPhoto
+{
+  public:
     DecoupeurPhoto() = default;
     virtual ~DecoupeurPhoto() = default;
 
@@ -37,12 +44,12 @@ public:
     void prepare(const StripImage& strip, bool mediaAsIs, const ParamDecoup& param);
     // The main search on the prepared strip; out receives the photos in strip order.
     // False when nothing is found (out is then empty).
-    bool search(const ParamDecoup& param, std::vector<SPhotoDecoupe>& out, SearchMode mode, int32_t nominalLength,
-                QualityStats* stats);
+    bool search(const ParamDecoup& param, std::vector<SPhotoDecoupe>& out, SearchMode mode,
+                int32_t nominalLength, QualityStats* stats);
     // Tries each film-size ratio with the coarse search and keeps the best mean
     // quality: the ratio's index, or -1 when none qualified. The height is only logged.
-    int chooseFilmSize(const StripImage& strip, bool mediaAsIs, const ParamDecoup& param, int32_t nominalLength,
-                       int32_t nominalHeight, const float* ratios);
+    int chooseFilmSize(const StripImage& strip, bool mediaAsIs, const ParamDecoup& param,
+                       int32_t nominalLength, int32_t nominalHeight, const float* ratios);
 
     void setFramePositions(int count, const int32_t* rows);
     int frameCount() const { return m_APSNbFrames; }
@@ -65,16 +72,18 @@ public:
     double edgeScore(int64_t index, int side) const;
     double bellScore(double value, double nominal) const;
 
-private:
-    struct Region {
+  private:
+    struct Region
+    {
         int64_t begin;
         int64_t end;
-        int direction;  // 0 after a known photo, 1 before it
+        int direction; // 0 after a known photo, 1 before it
         bool operator==(const Region&) const = default;
     };
 
     // Best total of a search so far, with where it lies and its parts.
-    struct Candidate {
+    struct Candidate
+    {
         double total = 0.0;
         int64_t begin = 0;
         int64_t end = 0;
@@ -90,12 +99,9 @@ private:
     void buildScores();
     double weightFloatThird(int64_t index) const;
     double weightDoubleThird(int64_t index) const;
-    template <int64_t step>
-    void scanFirst(Candidate& best) const;
-    template <int64_t step>
-    void scanAfter(int64_t regionBegin, int64_t regionEnd, Candidate& best) const;
-    template <int64_t step>
-    void scanBefore(int64_t regionBegin, int64_t regionEnd, Candidate& best) const;
+    template <int64_t step> void scanFirst(Candidate& best) const;
+    template <int64_t step> void scanAfter(int64_t regionBegin, int64_t regionEnd, Candidate& best) const;
+    template <int64_t step> void scanBefore(int64_t regionBegin, int64_t regionEnd, Candidate& best) const;
     double firstPhoto(SearchMode mode, int64_t& begin, int64_t& end) const;
     double nextPhoto(int64_t regionBegin, int64_t regionEnd, int direction, SearchMode mode, int64_t& begin,
                      int64_t& end) const;
@@ -111,8 +117,8 @@ private:
     std::vector<SPhotoDecoupe> m_Photos;
     std::vector<double> m_Noyau;
     std::vector<double> m_Convolution;
-    std::vector<double> m_ScoreFin;    // E
-    std::vector<double> m_ScoreDebut;  // B
+    std::vector<double> m_ScoreFin;   // E
+    std::vector<double> m_ScoreDebut; // B
     std::vector<double> m_ScoreLongueur;
     std::vector<double> m_ScoreInter;
     std::vector<double> m_Profil;
@@ -127,7 +133,7 @@ private:
     int m_IndexTailleFilm = -1;
 
     // Derived from the current parameter set at each search.
-    int64_t m_Shift = 0;  // convolved index to strip row
+    int64_t m_Shift = 0; // convolved index to strip row
     int64_t m_LMin = 0;
     int64_t m_LMax = 0;
     // Edge scores already clamped and weighted: the first-photo search's
@@ -136,4 +142,4 @@ private:
     std::vector<double> m_FinSuivante, m_DebutSuivante;
 };
 
-}  // namespace fseg
+} // namespace fseg

@@ -8,9 +8,11 @@
 #include <cmath>
 #include <cstdlib>
 
-namespace fseg {
+namespace fseg
+{
 
-namespace {
+namespace
+{
 
 constexpr double REFRAME_THRESHOLD = 30.0;
 
@@ -29,7 +31,7 @@ SPhotoDecoupe forgottenPhoto(int64_t begin, int64_t length)
     return photo;
 }
 
-}  // namespace
+} // namespace
 
 void DecoupeurPhoto::insertForgottenPhotos(std::vector<SPhotoDecoupe>& photos) const
 {
@@ -39,13 +41,15 @@ void DecoupeurPhoto::insertForgottenPhotos(std::vector<SPhotoDecoupe>& photos) c
     const float pitch = float(pitchRows);
     const int64_t length = m_Param.dwTaillePhoto;
     size_t i = 0;
-    while (i + 1 < photos.size()) {
+    while (i + 1 < photos.size())
+    {
         const int64_t endI = photos[i].nFin;
         size_t next = 0;
         for (size_t j = i + 1; j < photos.size() && next == 0; ++j)
             if (pitchesBetween(endI, photos[j].nDebut, pitch) > int64_t(j - i - 1))
                 next = j;
-        if (next == 0 || next == i + 1) {
+        if (next == 0 || next == i + 1)
+        {
             ++i;
             continue;
         }
@@ -53,22 +57,28 @@ void DecoupeurPhoto::insertForgottenPhotos(std::vector<SPhotoDecoupe>& photos) c
         for (size_t l = i + 1; l < next && from == 0; ++l)
             if (pitchesBetween(photos[l].nFin, photos[next].nDebut, pitch) == int64_t(next - l - 1))
                 from = l;
-        if (from == 0) {
+        if (from == 0)
+        {
             ++i;
             continue;
         }
         const int64_t h = photos[from - 1].nFin;
         const int64_t count = pitchesBetween(h, photos[next].nDebut, pitch);
-        if (count < 0) {
+        if (count < 0)
+        {
             ++i;
             continue;
         }
         const int64_t gap = (photos[next].nDebut - length * count - h) / (count + 1);
-        for (int64_t o = 0; o < count; ++o) {
+        for (int64_t o = 0; o < count; ++o)
+        {
             const SPhotoDecoupe photo = forgottenPhoto(h + gap * (o + 1) + o * length, length);
-            if (from + size_t(o) < next) {
+            if (from + size_t(o) < next)
+            {
                 photos[from + size_t(o)] = photo;
-            } else {
+            }
+            else
+            {
                 photos.insert(photos.begin() + int64_t(next), photo);
                 ++next;
             }
@@ -81,14 +91,16 @@ void DecoupeurPhoto::bringToLength(std::vector<SPhotoDecoupe>& photos, int32_t n
 {
     const int64_t x = nominalLength;
     size_t index = 0;
-    while (index < photos.size()) {
+    while (index < photos.size())
+    {
         SPhotoDecoupe& photo = photos[index];
         const int64_t begin = photo.nDebut;
         const int64_t end = photo.nFin;
         const int64_t length = end - begin;
         const int64_t d = length - x;
         const int64_t half = std::llabs(d / 2);
-        if (d > 0) {
+        if (d > 0)
+        {
             const int64_t newBegin = begin + half;
             const int64_t newEnd = newBegin + x;
             FSEG_LOG0("reduction de %d : %d -> %d, %d -> %d | l = %d -> %d\n", int(index), int(begin),
@@ -96,25 +108,34 @@ void DecoupeurPhoto::bringToLength(std::vector<SPhotoDecoupe>& photos, int32_t n
             photo.nDebut = clampToInt32(newBegin);
             photo.nFin = clampToInt32(newEnd);
             ++index;
-        } else if (d < 0 && -d > x * 20 / 100) {
+        }
+        else if (d < 0 && -d > x * 20 / 100)
+        {
             FSEG_LOG0("remove de %d : %d < %d\n", int(index), clampToInt32(length), int(x));
             photos.erase(photos.begin() + int64_t(index));
-        } else if (d < 0) {
+        }
+        else if (d < 0)
+        {
             int64_t newBegin = std::max<int64_t>(begin - half, 0);
             const int64_t newEnd = std::min(newBegin + x, m_N);
             if (newEnd - newBegin != x)
                 newBegin = std::max<int64_t>(newEnd - x, 0);
             FSEG_LOG0("agrandissement de %d : %d -> %d, %d -> %d | l = %d -> %d\n", int(index), int(begin),
                       clampToInt32(newBegin), int(end), clampToInt32(newEnd), clampToInt32(length), int(x));
-            if (newEnd - newBegin == x) {
+            if (newEnd - newBegin == x)
+            {
                 photo.nDebut = clampToInt32(newBegin);
                 photo.nFin = clampToInt32(newEnd);
                 ++index;
-            } else {
+            }
+            else
+            {
                 FSEG_LOG0("remove de %d : %d < %d\n", int(index), clampToInt32(length), int(x));
                 photos.erase(photos.begin() + int64_t(index));
             }
-        } else {
+        }
+        else
+        {
             ++index;
         }
     }
@@ -127,7 +148,8 @@ void DecoupeurPhoto::reframe(std::vector<SPhotoDecoupe>& photos) const
         return;
     const int64_t limit = m_Param.dwTailleIntervue;
     auto profileAt = [&](int64_t row) { return m_Profil[std::clamp<int64_t>(row, 0, height - 1)]; };
-    for (size_t index = 0; index < photos.size(); ++index) {
+    for (size_t index = 0; index < photos.size(); ++index)
+    {
         SPhotoDecoupe& photo = photos[index];
         const int64_t begin = photo.nDebut;
         const int64_t length = photo.longueur();
@@ -153,25 +175,35 @@ void DecoupeurPhoto::reframe(std::vector<SPhotoDecoupe>& photos) const
         if (a == limit)
             a = 0;
         int64_t z = 0;
-        while (z < limit && !(std::fabs(float(profileAt(photo.nFin + z)) - float(endLevel)) > REFRAME_THRESHOLD))
+        while (z < limit &&
+               !(std::fabs(float(profileAt(photo.nFin + z)) - float(endLevel)) > REFRAME_THRESHOLD))
             ++z;
         if (z == limit)
             z = 0;
 
-        auto moveTo = [&](int64_t newBegin) {
+        auto moveTo = [&](int64_t newBegin)
+        {
             const int64_t newEnd = std::min(newBegin + length, m_N);
-            if (newEnd - newBegin == length) {
+            if (newEnd - newBegin == length)
+            {
                 photo.nDebut = clampToInt32(newBegin);
                 photo.nFin = clampToInt32(newEnd);
             }
         };
-        if (z + 2 < a) {
-            FSEG_LOG0("Photo %d : Decadrage GAUCHE de %f pixels  [%d<-,%d->]", int(index), a / 2.0, int(a), int(z));
+        if (z + 2 < a)
+        {
+            FSEG_LOG0("Photo %d : Decadrage GAUCHE de %f pixels  [%d<-,%d->]", int(index), a / 2.0, int(a),
+                      int(z));
             moveTo(std::max<int64_t>(begin - a / 2, 0));
-        } else if (a + 2 < z) {
-            FSEG_LOG0("Photo %d : Decadrage DROIT de %f pixels  [%d<-,%d->]", int(index), z / 2.0, int(a), int(z));
+        }
+        else if (a + 2 < z)
+        {
+            FSEG_LOG0("Photo %d : Decadrage DROIT de %f pixels  [%d<-,%d->]", int(index), z / 2.0, int(a),
+                      int(z));
             moveTo(std::max<int64_t>(begin + z / 2, 0));
-        } else {
+        }
+        else
+        {
             FSEG_LOG0("Photo %d : PAS DE Decadrage [%d<-,%d->]", int(index), int(a), int(z));
         }
     }
@@ -184,11 +216,12 @@ void DecoupeurPhoto::replaceByKnownPositions(std::vector<SPhotoDecoupe>& photos)
     FSEG_LOG0("m_APSNbFrames=%d => remplacement des positions", m_APSNbFrames);
     const int64_t firstLength = photos.front().longueur();
     const int64_t height = m_Strip.height;
-    for (size_t k = 0; k < photos.size(); ++k) {
+    for (size_t k = 0; k < photos.size(); ++k)
+    {
         const int64_t begin = int64_t(m_Positions[k]) - firstLength / 2;
         photos[k].nDebut = clampToInt32(std::max<int64_t>(begin, 1));
         photos[k].nFin = clampToInt32(std::min(begin + firstLength, height - 1));
     }
 }
 
-}  // namespace fseg
+} // namespace fseg

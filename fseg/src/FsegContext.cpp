@@ -8,15 +8,20 @@
 #include <algorithm>
 #include <cstring>
 
-namespace fseg {
+namespace fseg
+{
 
-namespace {
+namespace
+{
 
-bool isSwitch(int32_t value) { return value == 0 || value == 1; }
+bool isSwitch(int32_t value)
+{
+    return value == 0 || value == 1;
+}
 
 constexpr uint64_t MAX_CUT_COVERAGE = 16;
 
-}  // namespace
+} // namespace
 
 CFsegContext::CFsegContext(const ALGImage* strip)
 {
@@ -48,11 +53,12 @@ int32_t CFsegContext::verify() const
     return FSEG_OK;
 }
 
-#define FSEG_VERIFY_FIRST()          \
-    do {                             \
-        const int32_t code = verify(); \
-        if (code < 0)                \
-            return code;             \
+#define FSEG_VERIFY_FIRST()                                                                                  \
+    do                                                                                                       \
+    {                                                                                                        \
+        const int32_t code = verify();                                                                       \
+        if (code < 0)                                                                                        \
+            return code;                                                                                     \
     } while (0)
 
 int32_t CFsegContext::setMediaType(int32_t mediaType)
@@ -130,7 +136,10 @@ uint32_t CFsegContext::processingFlags() const
     return flags;
 }
 
-void CFsegContext::clear() { m_Photos.clear(); }
+void CFsegContext::clear()
+{
+    m_Photos.clear();
+}
 
 int32_t CFsegContext::findPhotos(const SFsegParamDecoup* param)
 {
@@ -161,7 +170,8 @@ int32_t CFsegContext::findPhotosMax(const SFsegParamDecoup* param)
         return FSEG_OK;
     int64_t slotBegin = gap / 2;
     int64_t slotEnd = 0;
-    do {
+    do
+    {
         slotEnd = slotBegin + slot;
         SPhotoDecoupe photo;
         const int64_t begin = (slotBegin + slotEnd) / 2 - length / 2;
@@ -185,18 +195,23 @@ int32_t CFsegContext::findPhotosFixed(int32_t count, const SFsegPhotoInfo* photo
         return FSEG_ERR_NULL_INFO;
     clear();
     const int64_t height = m_Image.nHeight;
-    for (int32_t i = 0; i < count; ++i) {
+    for (int32_t i = 0; i < count; ++i)
+    {
         int64_t begin = photos[i].nDebut;
         int64_t end = photos[i].nFin;
-        if (begin < 0) {
+        if (begin < 0)
+        {
             end -= begin;
             begin = 0;
-        } else if (end >= height) {
+        }
+        else if (end >= height)
+        {
             begin -= end - (height - 1);
             end = height - 1;
         }
         // A failed call leaves no half-made list behind.
-        if (begin < 0 || end >= height || end <= begin) {
+        if (begin < 0 || end >= height || end <= begin)
+        {
             clear();
             return FSEG_ERR_FRAME_RANGE;
         }
@@ -265,9 +280,9 @@ int32_t CFsegContext::getCuttedImage(int32_t index, ALGImage* image) const
         return FSEG_ERR_INDEX;
     const SPhotoDecoupe& photo = m_Photos[size_t(index)];
     const uint64_t bytes = uint64_t(photo.pixels.size()) * 4;
-    if (!image || (image->dwFlags & ALG_HAS_BASIC) != ALG_HAS_BASIC || image->dwFormat != ALG_FORMAT_PACKED30 ||
-        int64_t(image->nWidth) != photo.nLargeur || int64_t(image->nHeight) != photo.nHauteur ||
-        uint64_t(image->nByteSize) != bytes || !image->pPixels)
+    if (!image || (image->dwFlags & ALG_HAS_BASIC) != ALG_HAS_BASIC ||
+        image->dwFormat != ALG_FORMAT_PACKED30 || int64_t(image->nWidth) != photo.nLargeur ||
+        int64_t(image->nHeight) != photo.nHauteur || uint64_t(image->nByteSize) != bytes || !image->pPixels)
         return FSEG_ERR_IMAGE;
     if (bytes)
         std::memcpy(image->pPixels, photo.pixels.data(), bytes);
@@ -287,14 +302,17 @@ void CFsegContext::keepPhotosOnStrip()
     const int64_t height = m_Image.nHeight;
     std::vector<SPhotoDecoupe> kept;
     kept.reserve(m_Photos.size());
-    for (SPhotoDecoupe& photo : m_Photos) {
+    for (SPhotoDecoupe& photo : m_Photos)
+    {
         int64_t begin = photo.nDebut;
         int64_t end = photo.nFin;
-        if (begin < 0) {
+        if (begin < 0)
+        {
             end -= begin;
             begin = 0;
         }
-        if (end > height) {
+        if (end > height)
+        {
             begin = std::max<int64_t>(begin - (end - height), 0);
             end = height;
         }
@@ -316,34 +334,44 @@ bool CFsegContext::DecoupeListePhotos()
     uint64_t pixelsToCut = 0;
     for (const SPhotoDecoupe& photo : m_Photos)
         pixelsToCut += uint64_t(photo.longueur()) * width;
-    if (pixelsToCut > MAX_CUT_COVERAGE * uint64_t(source.height) * width) {
+    if (pixelsToCut > MAX_CUT_COVERAGE * uint64_t(source.height) * width)
+    {
         FSEG_LOG2("DecoupeListePhotos : %d photos couvrent trop de lignes", int(m_Photos.size()));
         clear();
         return false;
     }
-    try {
-        for (size_t index = 0; index < m_Photos.size(); ++index) {
+    try
+    {
+        for (size_t index = 0; index < m_Photos.size(); ++index)
+        {
             SPhotoDecoupe& photo = m_Photos[index];
             const size_t length = size_t(photo.longueur());
-            photo.pixels.assign(width * length, 0);
             photo.nLargeur = int32_t(length);
             photo.nHauteur = int32_t(width);
             photo.nTailleOctets = clampToInt32(int64_t(width * length * 4));
-            // The photo turns a quarter turn: the film runs along the cut image's width.
-            for (size_t t = 0; t < length; ++t) {
-                const uint32_t* row = source.pixels + (size_t(photo.nDebut) + t) * width;
-                const size_t column = m_ImageOp == 1 ? length - 1 - t : t;
-                for (size_t k = 0; k < width; ++k)
-                    photo.pixels[k * length + column] = row[k];
+            // The photo turns a quarter turn: the film runs along the cut image's
+            // width. Written in order, so the image needs no clearing first.
+            const uint32_t* first = source.pixels + size_t(photo.nDebut) * width;
+            photo.pixels.clear();
+            photo.pixels.reserve(width * length);
+            for (size_t k = 0; k < width; ++k)
+            {
+                for (size_t column = 0; column < length; ++column)
+                {
+                    const size_t t = m_ImageOp == 1 ? length - 1 - column : column;
+                    photo.pixels.push_back(first[t * width + k]);
+                }
             }
             FSEG_LOG0("DecoupeListePhotos --> photo %d (%d,%d) [longueur = %d]\n", int(index), photo.nDebut,
                       photo.nFin, int(length));
         }
-    } catch (...) {
+    }
+    catch (...)
+    {
         clear();
         throw;
     }
     return true;
 }
 
-}  // namespace fseg
+} // namespace fseg

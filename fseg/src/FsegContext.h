@@ -11,10 +11,12 @@
 #include <cstdint>
 #include <vector>
 
-namespace fseg {
+namespace fseg
+{
 
-class CFsegContext {
-public:
+class CFsegContext
+{
+  public:
     explicit CFsegContext(const ALGImage* strip);
     virtual ~CFsegContext() = default;
 
@@ -40,7 +42,7 @@ public:
     // Frees the cut images and the photo list.
     void clear();
 
-private:
+  private:
     StripImage strip() const;
     uint32_t processingFlags() const;
     void keepPhotosOnStrip();
@@ -57,4 +59,4 @@ private:
     std::vector<SPhotoDecoupe> m_Photos;
 };
 
-}  // namespace fseg
+} // namespace fseg

@@ -2,7 +2,8 @@
 
 #include <cmath>
 
-namespace fseg {
+namespace fseg
+{
 
 ParamDecoup toParamDecoup(const SFsegParamDecoup& record)
 {
@@ -59,4 +60,4 @@ void scaleParamSet(SFsegParamDecoup& record, const float* ratios, int index)
     record.nLongueurNominale = truncSigned(factor * float(record.nLongueurNominale));
 }
 
-}  // namespace fseg
+} // namespace fseg

@@ -7,7 +7,8 @@
 
 #include <cstdint>
 
-namespace fseg {
+namespace fseg
+{
 
 // The kernel words and the photo/gap words swap places; floats widen to doubles.
 ParamDecoup toParamDecoup(const SFsegParamDecoup& record);
@@ -19,4 +20,4 @@ int32_t truncSigned(float value);
 // Photo length and nominal length scaled by ratios[index] / ratios[0]; index 0 changes nothing.
 void scaleParamSet(SFsegParamDecoup& record, const float* ratios, int index);
 
-}  // namespace fseg
+} // namespace fseg

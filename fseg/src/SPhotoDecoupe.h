@@ -4,23 +4,26 @@
 #include <cstdint>
 #include <vector>
 
-namespace fseg {
+namespace fseg
+{
 
-struct SPhotoDecoupe {
+struct SPhotoDecoupe
+{
     int32_t nDebut = 0;
     int32_t nFin = 0;
     int32_t nTailleOctets = 0;
     int32_t nLargeur = 0;
     int32_t nHauteur = 0;
     double fQualite = 0.0;
-    std::vector<uint32_t> pixels;  // the cut image, once cut
+    std::vector<uint32_t> pixels; // the cut image, once cut
 
     int32_t longueur() const { return nFin - nDebut; }
 };
 
-}  // namespace fseg
+} // namespace fseg
 
-namespace fseg {
+namespace fseg
+{
 
 // Row arithmetic runs in 64 bits; a record keeps 32-bit rows.
 inline int32_t clampToInt32(int64_t value)
@@ -32,4 +35,4 @@ inline int32_t clampToInt32(int64_t value)
     return int32_t(value);
 }
 
-}  // namespace fseg
+} // namespace fseg

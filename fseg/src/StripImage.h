@@ -4,14 +4,16 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace fseg {
+namespace fseg
+{
 
-struct StripImage {
+struct StripImage
+{
     const uint32_t* pixels = nullptr;
-    int width = 0;   // across the film
-    int height = 0;  // along the film
+    int width = 0;  // across the film
+    int height = 0; // along the film
 
     uint32_t at(int row, int column) const { return pixels[size_t(row) * size_t(width) + size_t(column)]; }
 };
 
-}  // namespace fseg
+} // namespace fseg

@@ -4,13 +4,17 @@
 
 #include <string>
 
-namespace fsegtest {
-namespace {
+namespace fsegtest
+{
+namespace
+{
 
 // Each pixel holds its own row and column, so a cut shows where it came from.
-class CodedStrip {
-public:
-    CodedStrip(int width, int height) : m_width(width), m_height(height), m_pixels(size_t(width) * size_t(height))
+class CodedStrip
+{
+  public:
+    CodedStrip(int width, int height)
+        : m_width(width), m_height(height), m_pixels(size_t(width) * size_t(height))
     {
         for (int row = 0; row < height; ++row)
             for (int column = 0; column < width; ++column)
@@ -32,15 +36,20 @@ public:
         return image;
     }
 
-private:
+  private:
     int m_width;
     int m_height;
     std::vector<uint32_t> m_pixels;
 };
 
-SFsegPhotoInfo frame(int begin, int end) { return SFsegPhotoInfo{begin, end, 0.0f, 0, 0}; }
+SFsegPhotoInfo frame(int begin, int end)
+{
+    return SFsegPhotoInfo{begin, end, 0.0f, 0, 0};
+}
 
-class QuarterTurnTest : public testing::TestWithParam<bool> {};
+class QuarterTurnTest : public testing::TestWithParam<bool>
+{
+};
 
 TEST_P(QuarterTurnTest, FilmRunsAlongTheCutImageWidth)
 {
@@ -58,8 +67,10 @@ TEST_P(QuarterTurnTest, FilmRunsAlongTheCutImageWidth)
     EXPECT_EQ(photos[0].fQualite, 0.0f);
     const std::vector<uint32_t> cut = cutter.cut(0);
     ASSERT_EQ(cut.size(), 50u * 8u);
-    for (int k = 0; k < 8; ++k) {
-        for (int t = 0; t < 50; ++t) {
+    for (int k = 0; k < 8; ++k)
+    {
+        for (int t = 0; t < 50; ++t)
+        {
             const int column = mirrored ? 49 - t : t;
             EXPECT_EQ(cut[size_t(k) * 50 + size_t(column)], CodedStrip::code(100 + t, k)) << k << "," << t;
         }
@@ -67,11 +78,11 @@ TEST_P(QuarterTurnTest, FilmRunsAlongTheCutImageWidth)
 }
 
 INSTANTIATE_TEST_SUITE_P(ImageOperation, QuarterTurnTest, testing::Bool(),
-                         [](const testing::TestParamInfo<bool>& info) {
-                             return std::string(info.param ? "Mirrored" : "Plain");
-                         });
+                         [](const testing::TestParamInfo<bool>& info)
+                         { return std::string(info.param ? "Mirrored" : "Plain"); });
 
-struct FixedCase {
+struct FixedCase
+{
     const char* name;
     int begin;
     int end;
@@ -80,7 +91,9 @@ struct FixedCase {
     int wantedEnd;
 };
 
-class FixedFrameTest : public testing::TestWithParam<FixedCase> {};
+class FixedFrameTest : public testing::TestWithParam<FixedCase>
+{
+};
 
 TEST_P(FixedFrameTest, FramesAreKeptOnTheStrip)
 {
@@ -93,7 +106,8 @@ TEST_P(FixedFrameTest, FramesAreKeptOnTheStrip)
     const SFsegPhotoInfo wanted[2] = {frame(200, 300), frame(c.begin, c.end)};
     EXPECT_EQ(FSEG_find_photos_fixed(cutter.handle(), 2, wanted), c.code);
     const std::vector<SFsegPhotoInfo> photos = cutter.photos();
-    if (c.code != FSEG_OK) {
+    if (c.code != FSEG_OK)
+    {
         // A failed call leaves no photo without its cut image.
         EXPECT_TRUE(photos.empty());
         return;
@@ -135,7 +149,8 @@ TEST(TilingTest, TilesTheStripWithRegularPhotos)
     // Slots 10-310, 330-630, ... while a slot ends below 2000 - 300 - 20.
     const int begins[] = {20, 340, 660, 980, 1300, 1620};
     ASSERT_EQ(photos.size(), std::size(begins));
-    for (size_t i = 0; i < photos.size(); ++i) {
+    for (size_t i = 0; i < photos.size(); ++i)
+    {
         EXPECT_EQ(photos[i].nDebut, begins[i]);
         EXPECT_EQ(photos[i].nFin, begins[i] + 280);
         EXPECT_EQ(photos[i].nLargeur, 280);
@@ -144,14 +159,17 @@ TEST(TilingTest, TilesTheStripWithRegularPhotos)
     }
 }
 
-struct TilingCase {
+struct TilingCase
+{
     const char* name;
     uint32_t slot;
     uint32_t gap;
     int32_t length;
 };
 
-class TilingEdgeTest : public testing::TestWithParam<TilingCase> {};
+class TilingEdgeTest : public testing::TestWithParam<TilingCase>
+{
+};
 
 TEST_P(TilingEdgeTest, PhotosStayOnTheStripOrThereAreNone)
 {
@@ -160,7 +178,8 @@ TEST_P(TilingEdgeTest, PhotosStayOnTheStripOrThereAreNone)
     Cutter cutter(&image);
     const SFsegParamDecoup param = tiling(GetParam().slot, GetParam().gap, GetParam().length);
     EXPECT_EQ(FSEG_find_photos_max(cutter.handle(), &param), FSEG_OK);
-    for (const SFsegPhotoInfo& photo : cutter.photos()) {
+    for (const SFsegPhotoInfo& photo : cutter.photos())
+    {
         EXPECT_LE(0, photo.nDebut);
         EXPECT_LT(photo.nDebut, photo.nFin);
         EXPECT_LE(photo.nFin, 1000);
@@ -192,7 +211,8 @@ TEST(CutTest, FixedFramesCoveringTheStripManyTimesAreRefused)
     const ALGImage image = strip.descriptor();
     Cutter cutter(&image);
     const std::vector<SFsegPhotoInfo> frames(17, frame(0, 999));
-    EXPECT_EQ(FSEG_find_photos_fixed(cutter.handle(), int32_t(frames.size()), frames.data()), FSEG_ERR_CONTEXT);
+    EXPECT_EQ(FSEG_find_photos_fixed(cutter.handle(), int32_t(frames.size()), frames.data()),
+              FSEG_ERR_CONTEXT);
     EXPECT_EQ(cutter.count(), 0);
     const std::vector<SFsegPhotoInfo> fewer(16, frame(0, 999));
     EXPECT_EQ(FSEG_find_photos_fixed(cutter.handle(), int32_t(fewer.size()), fewer.data()), FSEG_OK);
@@ -233,7 +253,7 @@ TEST(CutTest, DescriptorMustMatchTheCutImage)
     ALGImage out{};
     out.dwFlags = 0x4F;
     out.dwFormat = ALG_FORMAT_PACKED30;
-    out.nWidth = 8;  // swapped with the height
+    out.nWidth = 8; // swapped with the height
     out.nHeight = 50;
     out.pPixels = pixels.data();
     out.nByteSize = 50 * 8 * 4;
@@ -252,5 +272,5 @@ TEST(CutTest, DescriptorMustMatchTheCutImage)
     EXPECT_EQ(FSEG_get_cutted_image(cutter.handle(), 0, nullptr), FSEG_ERR_IMAGE);
 }
 
-}  // namespace
-}  // namespace fsegtest
+} // namespace
+} // namespace fsegtest

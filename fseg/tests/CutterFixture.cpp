@@ -1,6 +1,7 @@
 #include "CutterFixture.h"
 
-namespace fsegtest {
+namespace fsegtest
+{
 
 SFsegParamDecoup params135()
 {
@@ -37,7 +38,10 @@ Cutter::Cutter(prescanstrip::PrescanStrip& strip)
 
 Cutter::Cutter(const ALGImage* image) : m_handle(FSEG_create_context(image)) {}
 
-Cutter::~Cutter() { FSEG_destroy_context(m_handle); }
+Cutter::~Cutter()
+{
+    FSEG_destroy_context(m_handle);
+}
 
 void Cutter::use135Switches()
 {
@@ -81,4 +85,4 @@ std::vector<uint32_t> Cutter::cut(int index) const
     return pixels;
 }
 
-}  // namespace fsegtest
+} // namespace fsegtest

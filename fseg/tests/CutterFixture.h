@@ -7,7 +7,8 @@
 
 #include <vector>
 
-namespace fsegtest {
+namespace fsegtest
+{
 
 // The 135 prescan set: kernel 10 with 5 zero taps, band 10-90 %, photo 504
 // rows, gap 21, weights 1.0, 0.5, 0.3.
@@ -15,8 +16,9 @@ SFsegParamDecoup params135();
 
 prescanstrip::RollLayout roll135(int frameCount);
 
-class Cutter {
-public:
+class Cutter
+{
+  public:
     explicit Cutter(prescanstrip::PrescanStrip& strip);
     explicit Cutter(const ALGImage* image);
     ~Cutter();
@@ -30,8 +32,8 @@ public:
     std::vector<SFsegPhotoInfo> photos() const;
     std::vector<uint32_t> cut(int index) const;
 
-private:
+  private:
     FSEG_HANDLE m_handle;
 };
 
-}  // namespace fsegtest
+} // namespace fsegtest

@@ -9,8 +9,10 @@
 #include <cmath>
 #include <string>
 
-namespace fseg {
-namespace {
+namespace fseg
+{
+namespace
+{
 
 using fsegtest::LogCapture;
 
@@ -19,7 +21,10 @@ StripImage view(const prescanstrip::PrescanStrip& strip)
     return StripImage{strip.pixels().data(), strip.width(), strip.height()};
 }
 
-ParamDecoup param135() { return toParamDecoup(fsegtest::params135()); }
+ParamDecoup param135()
+{
+    return toParamDecoup(fsegtest::params135());
+}
 
 SPhotoDecoupe photo(int begin, int end, double quality = 0.0)
 {
@@ -64,14 +69,17 @@ TEST(ParamConversionTest, SwapsTheKernelAndPhotoWords)
     EXPECT_EQ(param.fCoefInter, 0.75);
 }
 
-struct LookupCase {
+struct LookupCase
+{
     const char* name;
     uint32_t word;
     bool mediaAsIs;
-    double perColumn;  // profile contribution of one sampled column
+    double perColumn; // profile contribution of one sampled column
 };
 
-class DensityLookupTest : public testing::TestWithParam<LookupCase> {};
+class DensityLookupTest : public testing::TestWithParam<LookupCase>
+{
+};
 
 TEST_P(DensityLookupTest, ProfileSumsTheLookupOfEachChannel)
 {
@@ -103,7 +111,7 @@ TEST(PreparationTest, ShortStripIsNotNormalisedAndWeighsEveryRowOne)
     cutter.prepare(view(strip), false, param135());
     for (double weight : cutter.weights())
         EXPECT_EQ(weight, 1.0);
-    EXPECT_GT(cutter.profile()[10], 1000.0);  // sums, not means
+    EXPECT_GT(cutter.profile()[10], 1000.0); // sums, not means
 }
 
 TEST(PreparationTest, LongStripProfileIsTheMeanChannelValueAndTheGateIsCapped)
@@ -117,10 +125,11 @@ TEST(PreparationTest, LongStripProfileIsTheMeanChannelValueAndTheGateIsCapped)
     DecoupeurPhoto cutter;
     cutter.prepare(view(strip), false, param135());
     const auto& profile = cutter.profile();
-    const double base = (std::round(1023 / std::pow(10.0, prescanstrip::sampleForDensity(0.25) * 2.55 / 1023)) +
-                         std::round(1023 / std::pow(10.0, prescanstrip::sampleForDensity(0.55) * 2.55 / 1023)) +
-                         std::round(1023 / std::pow(10.0, prescanstrip::sampleForDensity(0.75) * 2.55 / 1023))) /
-                        3;
+    const double base =
+        (std::round(1023 / std::pow(10.0, prescanstrip::sampleForDensity(0.25) * 2.55 / 1023)) +
+         std::round(1023 / std::pow(10.0, prescanstrip::sampleForDensity(0.55) * 2.55 / 1023)) +
+         std::round(1023 / std::pow(10.0, prescanstrip::sampleForDensity(0.75) * 2.55 / 1023))) /
+        3;
     EXPECT_NEAR(profile[100], base, 1.0);
     // The open gate is brighter than any film but is capped at the film base level.
     EXPECT_DOUBLE_EQ(profile[strip.height() - 1], profile[100]);
@@ -222,7 +231,8 @@ TEST(ForgottenPhotoTest, RegularListIsLeftAlone)
     EXPECT_EQ(photos[1].nDebut, 525);
 }
 
-struct LengthCase {
+struct LengthCase
+{
     const char* name;
     int begin;
     int end;
@@ -230,7 +240,9 @@ struct LengthCase {
     int wantedBegin;
 };
 
-class NominalLengthTest : public testing::TestWithParam<LengthCase> {};
+class NominalLengthTest : public testing::TestWithParam<LengthCase>
+{
+};
 
 TEST_P(NominalLengthTest, BringsEveryPhotoToTheNominalLength)
 {
@@ -240,7 +252,8 @@ TEST_P(NominalLengthTest, BringsEveryPhotoToTheNominalLength)
     std::vector<SPhotoDecoupe> photos{photo(GetParam().begin, GetParam().end)};
     cutter.bringToLength(photos, 500);
     ASSERT_EQ(photos.size(), GetParam().kept ? 1u : 0u);
-    if (GetParam().kept) {
+    if (GetParam().kept)
+    {
         EXPECT_EQ(photos[0].nDebut, GetParam().wantedBegin);
         EXPECT_EQ(photos[0].nFin, GetParam().wantedBegin + 500);
     }
@@ -303,5 +316,5 @@ TEST(ReframeTest, FramedPhotoStays)
     EXPECT_TRUE(log.containsPrefix("Photo 0 : PAS DE Decadrage"));
 }
 
-}  // namespace
-}  // namespace fseg
+} // namespace
+} // namespace fseg

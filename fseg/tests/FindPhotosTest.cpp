@@ -6,14 +6,17 @@
 #include <cmath>
 #include <string>
 
-namespace fsegtest {
-namespace {
+namespace fsegtest
+{
+namespace
+{
 
 // Edges may land one row outside a painted frame (the last row of film base
 // weighs more than the first row of the picture) and re-framing may move them.
 constexpr double EDGE_TOLERANCE = 2.0;
 
-struct Found {
+struct Found
+{
     std::vector<SFsegPhotoInfo> photos;
     int32_t code = 0;
 };
@@ -33,7 +36,8 @@ void expectOnFrames(const std::vector<SFsegPhotoInfo>& photos, const std::vector
                     const SFsegParamDecoup& param, int stripWidth)
 {
     ASSERT_EQ(photos.size(), frames.size());
-    for (size_t i = 0; i < photos.size(); ++i) {
+    for (size_t i = 0; i < photos.size(); ++i)
+    {
         SCOPED_TRACE("photo " + std::to_string(i));
         EXPECT_NEAR(photos[i].nDebut, frames[i].begin, EDGE_TOLERANCE);
         EXPECT_NEAR(photos[i].nFin, frames[i].begin + frames[i].length, EDGE_TOLERANCE);
@@ -43,7 +47,9 @@ void expectOnFrames(const std::vector<SFsegPhotoInfo>& photos, const std::vector
     }
 }
 
-class RollLengthTest : public testing::TestWithParam<int> {};
+class RollLengthTest : public testing::TestWithParam<int>
+{
+};
 
 TEST_P(RollLengthTest, FindsEveryFrameOfA135Roll)
 {
@@ -56,9 +62,8 @@ TEST_P(RollLengthTest, FindsEveryFrameOfA135Roll)
 }
 
 INSTANTIATE_TEST_SUITE_P(Rolls, RollLengthTest, testing::Values(24, 36),
-                         [](const testing::TestParamInfo<int>& info) {
-                             return std::to_string(info.param) + "Exposures";
-                         });
+                         [](const testing::TestParamInfo<int>& info)
+                         { return std::to_string(info.param) + "Exposures"; });
 
 TEST(FindPhotosTest, FindsHalfFrames)
 {
@@ -96,8 +101,10 @@ TEST(FindPhotosTest, FaintFrameIsFoundWithALowerQuality)
     const SFsegParamDecoup param = params135();
     const Found found = findPhotos(strip, param);
     expectOnFrames(found.photos, roll.frames(), param, strip.width());
-    for (size_t i = 0; i < found.photos.size(); ++i) {
-        if (i != 3) {
+    for (size_t i = 0; i < found.photos.size(); ++i)
+    {
+        if (i != 3)
+        {
             EXPECT_LT(found.photos[3].fQualite, found.photos[i].fQualite) << i;
         }
     }
@@ -116,8 +123,10 @@ TEST(FindPhotosTest, BlankFrameStillReceivesAPhotoBetweenItsNeighbours)
     EXPECT_GE(blank.nDebut, found.photos[2].nFin);
     EXPECT_LE(blank.nFin, found.photos[4].nDebut);
     EXPECT_EQ(blank.nFin - blank.nDebut, 504);
-    for (size_t i = 0; i < found.photos.size(); ++i) {
-        if (i != 3) {
+    for (size_t i = 0; i < found.photos.size(); ++i)
+    {
+        if (i != 3)
+        {
             EXPECT_LT(blank.fQualite, found.photos[i].fQualite) << i;
         }
     }
@@ -150,12 +159,15 @@ TEST(FindPhotosTest, FlatStripWithLengthScoreGetsPhotosOfNominalLength)
         EXPECT_EQ(photo.nFin - photo.nDebut, 504);
 }
 
-struct ShortCase {
+struct ShortCase
+{
     const char* name;
     int height;
 };
 
-class ShortProfileTest : public testing::TestWithParam<ShortCase> {};
+class ShortProfileTest : public testing::TestWithParam<ShortCase>
+{
+};
 
 TEST_P(ShortProfileTest, FindsNothingAndSucceeds)
 {
@@ -168,18 +180,20 @@ TEST_P(ShortProfileTest, FindsNothingAndSucceeds)
 
 // Kernel of 10: 14 rows give 4 convolved samples; 413 rows give 403, the shortest photo.
 INSTANTIATE_TEST_SUITE_P(Heights, ShortProfileTest,
-                         testing::Values(ShortCase{"OneRow", 1},
-                                         ShortCase{"ShorterThanKernel", 9}, ShortCase{"FourSamples", 14},
-                                         ShortCase{"MinimumPhotoLength", 413}),
+                         testing::Values(ShortCase{"OneRow", 1}, ShortCase{"ShorterThanKernel", 9},
+                                         ShortCase{"FourSamples", 14}, ShortCase{"MinimumPhotoLength", 413}),
                          [](const testing::TestParamInfo<ShortCase>& info) { return info.param.name; });
 
-struct KernelCase {
+struct KernelCase
+{
     const char* name;
     uint32_t front;
     uint32_t size;
 };
 
-class KernelShapeTest : public testing::TestWithParam<KernelCase> {};
+class KernelShapeTest : public testing::TestWithParam<KernelCase>
+{
+};
 
 // Whatever the kernel's shape, every photo handed out lies on the strip.
 TEST_P(KernelShapeTest, PhotosStayOnTheStrip)
@@ -190,7 +204,8 @@ TEST_P(KernelShapeTest, PhotosStayOnTheStrip)
     param.dwTailleConvolution = GetParam().size;
     const Found found = findPhotos(strip, param);
     EXPECT_EQ(found.code, FSEG_OK);
-    for (const SFsegPhotoInfo& photo : found.photos) {
+    for (const SFsegPhotoInfo& photo : found.photos)
+    {
         EXPECT_LE(0, photo.nDebut);
         EXPECT_LT(photo.nDebut, photo.nFin);
         EXPECT_LE(photo.nFin, strip.height());
@@ -199,7 +214,8 @@ TEST_P(KernelShapeTest, PhotosStayOnTheStrip)
 
 INSTANTIATE_TEST_SUITE_P(Kernels, KernelShapeTest,
                          testing::Values(KernelCase{"NoFrontTaps", 0, 10}, KernelCase{"AllFrontTaps", 10, 10},
-                                         KernelCase{"FrontPastKernel", 400, 10}, KernelCase{"Huge", 4000000000u, 12},
+                                         KernelCase{"FrontPastKernel", 400, 10},
+                                         KernelCase{"Huge", 4000000000u, 12},
                                          KernelCase{"LongerThanStrip", 5, 4000000000u}),
                          [](const testing::TestParamInfo<KernelCase>& info) { return info.param.name; });
 
@@ -256,5 +272,5 @@ TEST(FindPhotosTest, LogsTheParameterSetInItsOwnWordOrder)
         EXPECT_EQ(line.module, "ScanCut");
 }
 
-}  // namespace
-}  // namespace fsegtest
+} // namespace
+} // namespace fsegtest

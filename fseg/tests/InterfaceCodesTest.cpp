@@ -6,14 +6,17 @@
 #include <functional>
 #include <string>
 
-namespace fsegtest {
-namespace {
+namespace fsegtest
+{
+namespace
+{
 
 const float RATIOS[] = {1.0f, 0.8f, 0.0f};
 const float NO_RATIO[] = {0.0f};
 
 // Every exported function but create and destroy, called with sensible arguments.
-struct Call {
+struct Call
+{
     const char* name;
     std::function<int32_t(FSEG_HANDLE)> run;
 };
@@ -36,12 +39,14 @@ std::vector<Call> everyCall()
         {"find_photos", [](FSEG_HANDLE h) { return FSEG_find_photos(h, &param); }},
         {"find_photos_max", [](FSEG_HANDLE h) { return FSEG_find_photos_max(h, &param); }},
         {"find_photos_fixed", [](FSEG_HANDLE h) { return FSEG_find_photos_fixed(h, 1, &info); }},
-        {"find_best_param_set", [](FSEG_HANDLE h) { return FSEG_find_best_param_set(h, &param, RATIOS, &out); }},
+        {"find_best_param_set",
+         [](FSEG_HANDLE h) { return FSEG_find_best_param_set(h, &param, RATIOS, &out); }},
         {"ajust_param_set", [](FSEG_HANDLE h) { return FSEG_ajust_param_set(h, &param, RATIOS, 0); }},
         {"get_photo_count", [](FSEG_HANDLE h) { return FSEG_get_photo_count(h, &out); }},
         {"get_photo_info", [](FSEG_HANDLE h) { return FSEG_get_photo_info(h, 0, &info); }},
         {"get_cutted_image",
-         [](FSEG_HANDLE h) {
+         [](FSEG_HANDLE h)
+         {
              ALGImage image{};
              image.dwFlags = 0x4F;
              image.dwFormat = ALG_FORMAT_PACKED30;
@@ -59,7 +64,8 @@ TEST(InterfaceCodesTest, NullContextIsRefusedEverywhere)
     EXPECT_EQ(FSEG_destroy_context(nullptr), FSEG_OK);
 }
 
-struct StripCase {
+struct StripCase
+{
     const char* name;
     uint32_t flags;
     uint32_t format;
@@ -67,7 +73,9 @@ struct StripCase {
     uint32_t byteSize;
 };
 
-class BadStripTest : public testing::TestWithParam<StripCase> {};
+class BadStripTest : public testing::TestWithParam<StripCase>
+{
+};
 
 TEST_P(BadStripTest, IsRefusedByEveryFunction)
 {
@@ -85,14 +93,14 @@ TEST_P(BadStripTest, IsRefusedByEveryFunction)
         EXPECT_EQ(call.run(cutter.handle()), FSEG_ERR_IMAGE) << call.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Strips, BadStripTest,
-    testing::Values(StripCase{"BitmapFormat", 0xCF, ALG_FORMAT_BITMAP8, true, 2400},
-                    StripCase{"NoHeightBit", 0xCB, ALG_FORMAT_PACKED30, true, 2400},
-                    StripCase{"NoPixelsBit", 0xC7, ALG_FORMAT_PACKED30, true, 2400},
-                    StripCase{"NullPixels", 0xCF, ALG_FORMAT_PACKED30, false, 2400},
-                    StripCase{"BufferSmallerThanRows", 0xCF, ALG_FORMAT_PACKED30, true, 2396}),
-    [](const testing::TestParamInfo<StripCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Strips, BadStripTest,
+                         testing::Values(StripCase{"BitmapFormat", 0xCF, ALG_FORMAT_BITMAP8, true, 2400},
+                                         StripCase{"NoHeightBit", 0xCB, ALG_FORMAT_PACKED30, true, 2400},
+                                         StripCase{"NoPixelsBit", 0xC7, ALG_FORMAT_PACKED30, true, 2400},
+                                         StripCase{"NullPixels", 0xCF, ALG_FORMAT_PACKED30, false, 2400},
+                                         StripCase{"BufferSmallerThanRows", 0xCF, ALG_FORMAT_PACKED30, true,
+                                                   2396}),
+                         [](const testing::TestParamInfo<StripCase>& info) { return info.param.name; });
 
 TEST(InterfaceCodesTest, NullDescriptorMakesAContextThatVerifyRefuses)
 {
@@ -102,13 +110,16 @@ TEST(InterfaceCodesTest, NullDescriptorMakesAContextThatVerifyRefuses)
 }
 
 // Each remaining code, from the call that gives it.
-struct CodeCase {
+struct CodeCase
+{
     const char* name;
     int32_t code;
     std::function<int32_t(FSEG_HANDLE)> run;
 };
 
-class ErrorCodeTest : public testing::TestWithParam<CodeCase> {};
+class ErrorCodeTest : public testing::TestWithParam<CodeCase>
+{
+};
 
 TEST_P(ErrorCodeTest, IsReturned)
 {
@@ -137,10 +148,13 @@ INSTANTIATE_TEST_SUITE_P(
                  [](FSEG_HANDLE h) { return FSEG_set_frames_positions(h, 2, nullptr); }},
         CodeCase{"NegativePositionCount", FSEG_ERR_POSITIONS,
                  [](FSEG_HANDLE h) { return FSEG_set_frames_positions(h, -3, g_rows); }},
-        CodeCase{"AutoCropping", FSEG_ERR_AUTO_CROPPING, [](FSEG_HANDLE h) { return FSEG_use_auto_cropping(h, 5); }},
-        CodeCase{"PhotoPacker", FSEG_ERR_PHOTO_PACKER, [](FSEG_HANDLE h) { return FSEG_use_photo_packer(h, 2); }},
+        CodeCase{"AutoCropping", FSEG_ERR_AUTO_CROPPING,
+                 [](FSEG_HANDLE h) { return FSEG_use_auto_cropping(h, 5); }},
+        CodeCase{"PhotoPacker", FSEG_ERR_PHOTO_PACKER,
+                 [](FSEG_HANDLE h) { return FSEG_use_photo_packer(h, 2); }},
         CodeCase{"ImageOperation", FSEG_ERR_IMAGE_OP, [](FSEG_HANDLE h) { return FSEG_use_image_op(h, 3); }},
-        CodeCase{"FindNullParam", FSEG_ERR_NULL_PARAM, [](FSEG_HANDLE h) { return FSEG_find_photos(h, nullptr); }},
+        CodeCase{"FindNullParam", FSEG_ERR_NULL_PARAM,
+                 [](FSEG_HANDLE h) { return FSEG_find_photos(h, nullptr); }},
         CodeCase{"TileNullParam", FSEG_ERR_NULL_PARAM,
                  [](FSEG_HANDLE h) { return FSEG_find_photos_max(h, nullptr); }},
         CodeCase{"ChoiceNullParam", FSEG_ERR_NULL_PARAM,
@@ -157,34 +171,40 @@ INSTANTIATE_TEST_SUITE_P(
                  [](FSEG_HANDLE h) { return FSEG_find_best_param_set(h, &g_param, NO_RATIO, &g_out); }},
         CodeCase{"FixedWithoutFrames", FSEG_ERR_COUNT,
                  [](FSEG_HANDLE h) { return FSEG_find_photos_fixed(h, 0, &g_info); }},
-        CodeCase{"CountNullOut", FSEG_ERR_COUNT, [](FSEG_HANDLE h) { return FSEG_get_photo_count(h, nullptr); }},
+        CodeCase{"CountNullOut", FSEG_ERR_COUNT,
+                 [](FSEG_HANDLE h) { return FSEG_get_photo_count(h, nullptr); }},
         CodeCase{"InfoIndexAtCount", FSEG_ERR_INDEX,
-                 [](FSEG_HANDLE h) {
+                 [](FSEG_HANDLE h)
+                 {
                      FSEG_find_photos_fixed(h, 1, &g_info);
                      SFsegPhotoInfo info{};
                      return FSEG_get_photo_info(h, 1, &info);
                  }},
         CodeCase{"InfoNegativeIndex", FSEG_ERR_INDEX,
-                 [](FSEG_HANDLE h) {
+                 [](FSEG_HANDLE h)
+                 {
                      SFsegPhotoInfo info{};
                      return FSEG_get_photo_info(h, -1, &info);
                  }},
         CodeCase{"CutIndexOutOfRange", FSEG_ERR_INDEX,
-                 [](FSEG_HANDLE h) {
+                 [](FSEG_HANDLE h)
+                 {
                      ALGImage image{};
                      return FSEG_get_cutted_image(h, 0, &image);
                  }},
         CodeCase{"FixedNullFrames", FSEG_ERR_NULL_INFO,
                  [](FSEG_HANDLE h) { return FSEG_find_photos_fixed(h, 1, nullptr); }},
         CodeCase{"InfoNullOut", FSEG_ERR_NULL_INFO,
-                 [](FSEG_HANDLE h) {
+                 [](FSEG_HANDLE h)
+                 {
                      FSEG_find_photos_fixed(h, 1, &g_info);
                      return FSEG_get_photo_info(h, 0, nullptr);
                  }},
         CodeCase{"CallbackKind", FSEG_ERR_CALLBACK_KIND,
                  [](FSEG_HANDLE h) { return FSEG_set_callback(h, 3, nullptr); }},
         CodeCase{"FrameOffTheStrip", FSEG_ERR_FRAME_RANGE,
-                 [](FSEG_HANDLE h) {
+                 [](FSEG_HANDLE h)
+                 {
                      const SFsegPhotoInfo frame{100, 1300, 0.0f, 0, 0};
                      return FSEG_find_photos_fixed(h, 1, &frame);
                  }}),
@@ -219,5 +239,5 @@ TEST(CallbackTest, EmptiedSinkStopsLoggingAndSlotsOutliveTheirContext)
     EXPECT_TRUE(log.lines().empty());
 }
 
-}  // namespace
-}  // namespace fsegtest
+} // namespace
+} // namespace fsegtest

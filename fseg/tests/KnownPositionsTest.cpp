@@ -5,8 +5,10 @@
 
 #include <string>
 
-namespace fsegtest {
-namespace {
+namespace fsegtest
+{
+namespace
+{
 
 // Centres of the painted frames, spread by stretch around the first one.
 std::vector<int32_t> centres(const prescanstrip::Roll& roll, double stretch, size_t count)
@@ -19,7 +21,8 @@ std::vector<int32_t> centres(const prescanstrip::Roll& roll, double stretch, siz
     return rows;
 }
 
-struct Placed {
+struct Placed
+{
     std::vector<SFsegPhotoInfo> photos;
 };
 
@@ -29,7 +32,8 @@ Placed findWithPositions(prescanstrip::PrescanStrip& strip, const std::vector<in
     FSEG_use_photo_packer(cutter.handle(), 1);
     FSEG_use_image_op(cutter.handle(), 1);
     FSEG_use_frames_positions(cutter.handle(), 1);
-    EXPECT_EQ(FSEG_set_frames_positions(cutter.handle(), int32_t(positions.size()), positions.data()), FSEG_OK);
+    EXPECT_EQ(FSEG_set_frames_positions(cutter.handle(), int32_t(positions.size()), positions.data()),
+              FSEG_OK);
     const SFsegParamDecoup param = params135();
     EXPECT_EQ(FSEG_find_photos(cutter.handle(), &param), FSEG_OK);
     return Placed{cutter.photos()};
@@ -45,7 +49,8 @@ TEST(KnownPositionsTest, RegularPositionsSkipTheSearch)
     EXPECT_TRUE(log.containsPrefix("Trouve 25 vues ; lt = 525, lm = 535"));
     EXPECT_FALSE(log.containsPrefix("NPVSI"));
     ASSERT_EQ(placed.photos.size(), 25u);
-    for (size_t k = 0; k < placed.photos.size(); ++k) {
+    for (size_t k = 0; k < placed.photos.size(); ++k)
+    {
         EXPECT_EQ(placed.photos[k].nDebut, positions[k] - 252);
         EXPECT_EQ(placed.photos[k].nFin, positions[k] + 252);
         EXPECT_EQ(placed.photos[k].fQualite, 0.0f);
@@ -62,7 +67,8 @@ TEST(KnownPositionsTest, WiderPositionsReplaceTheFramesFound)
     EXPECT_TRUE(log.containsPrefix("NPVSI"));
     EXPECT_TRUE(log.contains("m_APSNbFrames=25 => remplacement des positions", 0));
     ASSERT_EQ(placed.photos.size(), 25u);
-    for (size_t k = 0; k < placed.photos.size(); ++k) {
+    for (size_t k = 0; k < placed.photos.size(); ++k)
+    {
         EXPECT_EQ(placed.photos[k].nDebut, positions[k] - 252);
         EXPECT_EQ(placed.photos[k].nFin, std::min(positions[k] + 252, strip.height() - 1));
         EXPECT_GT(placed.photos[k].fQualite, 0.0f);
@@ -103,5 +109,5 @@ TEST(KnownPositionsTest, PositionsNearTheEndsKeepTheNominalLength)
     EXPECT_EQ(placed.photos[0].nFin, 504);
 }
 
-}  // namespace
-}  // namespace fsegtest
+} // namespace
+} // namespace fsegtest

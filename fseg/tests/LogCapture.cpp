@@ -2,9 +2,11 @@
 
 #include "fseg/FsegInterface.h"
 
-namespace fsegtest {
+namespace fsegtest
+{
 
-namespace {
+namespace
+{
 
 std::vector<LoggedLine> g_lines;
 
@@ -28,7 +30,7 @@ void install(void* sink)
     FSEG_destroy_context(handle);
 }
 
-}  // namespace
+} // namespace
 
 LogCapture::LogCapture()
 {
@@ -42,7 +44,10 @@ LogCapture::~LogCapture()
     g_lines.clear();
 }
 
-const std::vector<LoggedLine>& LogCapture::lines() const { return g_lines; }
+const std::vector<LoggedLine>& LogCapture::lines() const
+{
+    return g_lines;
+}
 
 bool LogCapture::contains(const std::string& text, int severity) const
 {
@@ -60,6 +65,9 @@ bool LogCapture::containsPrefix(const std::string& prefix) const
     return false;
 }
 
-void LogCapture::clear() { g_lines.clear(); }
+void LogCapture::clear()
+{
+    g_lines.clear();
+}
 
-}  // namespace fsegtest
+} // namespace fsegtest

@@ -4,16 +4,19 @@
 #include <string>
 #include <vector>
 
-namespace fsegtest {
+namespace fsegtest
+{
 
-struct LoggedLine {
+struct LoggedLine
+{
     int severity;
     std::string module;
     std::string text;
 };
 
-class LogCapture {
-public:
+class LogCapture
+{
+  public:
     LogCapture();
     ~LogCapture();
 
@@ -23,4 +26,4 @@ public:
     void clear();
 };
 
-}  // namespace fsegtest
+} // namespace fsegtest

@@ -4,8 +4,10 @@
 
 #include <random>
 
-namespace fsegtest {
-namespace {
+namespace fsegtest
+{
+namespace
+{
 
 // Parameter sets straight from a damaged carrier file: every search ends,
 // succeeds or refuses cleanly, and hands out only photos lying on the strip.
@@ -16,8 +18,10 @@ TEST(OddParametersTest, EverySearchKeepsPhotosOnTheStrip)
     prescanstrip::PrescanStrip strip = prescanstrip::Roll(layout).paint();
     std::mt19937 random(20261212);
     auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
-    auto real = [&](double low, double high) { return float(std::uniform_real_distribution<double>(low, high)(random)); };
-    for (int trial = 0; trial < 60; ++trial) {
+    auto real = [&](double low, double high)
+    { return float(std::uniform_real_distribution<double>(low, high)(random)); };
+    for (int trial = 0; trial < 60; ++trial)
+    {
         SCOPED_TRACE(trial);
         SFsegParamDecoup param{};
         param.dwFrontConvolution = uint32_t(pick(0, 40));
@@ -42,12 +46,14 @@ TEST(OddParametersTest, EverySearchKeepsPhotosOnTheStrip)
         EXPECT_TRUE(choice == FSEG_OK || choice == FSEG_ERR_NO_RATIO);
         SFsegParamDecoup scaled = param;
         FSEG_ajust_param_set(cutter.handle(), &scaled, ratios, pick(0, 2));
-        for (int search = 0; search < 2; ++search) {
+        for (int search = 0; search < 2; ++search)
+        {
             const int32_t code = search == 0 ? FSEG_find_photos(cutter.handle(), &scaled)
                                              : FSEG_find_photos_max(cutter.handle(), &scaled);
             // Tiles piling up far beyond the strip are refused rather than cut.
             EXPECT_TRUE(code == FSEG_OK || (search == 1 && code == FSEG_ERR_CONTEXT)) << code;
-            for (const SFsegPhotoInfo& photo : cutter.photos()) {
+            for (const SFsegPhotoInfo& photo : cutter.photos())
+            {
                 EXPECT_LE(0, photo.nDebut);
                 EXPECT_LT(photo.nDebut, photo.nFin);
                 EXPECT_LE(photo.nFin, strip.height());
@@ -58,5 +64,5 @@ TEST(OddParametersTest, EverySearchKeepsPhotosOnTheStrip)
     }
 }
 
-}  // namespace
-}  // namespace fsegtest
+} // namespace
+} // namespace fsegtest

@@ -5,8 +5,10 @@
 
 #include <string>
 
-namespace fsegtest {
-namespace {
+namespace fsegtest
+{
+namespace
+{
 
 // The 120 film sizes, relative to the 6 x 4.5 format the set was written for.
 const float RATIOS_120[] = {5.5f, 4.2f, 6.86f, 7.6f, 8.4f, 11.0f, 16.5f, 0.0f};
@@ -32,7 +34,9 @@ prescanstrip::PrescanStrip paint120(int ratioIndex)
     return prescanstrip::Roll(layout).paint();
 }
 
-class FilmSizeChoiceTest : public testing::TestWithParam<int> {};
+class FilmSizeChoiceTest : public testing::TestWithParam<int>
+{
+};
 
 TEST_P(FilmSizeChoiceTest, PicksThePaintedFormat)
 {
@@ -45,9 +49,8 @@ TEST_P(FilmSizeChoiceTest, PicksThePaintedFormat)
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats120, FilmSizeChoiceTest, testing::Values(0, 1, 3, 5),
-                         [](const testing::TestParamInfo<int>& info) {
-                             return "Ratio" + std::to_string(info.param);
-                         });
+                         [](const testing::TestParamInfo<int>& info)
+                         { return "Ratio" + std::to_string(info.param); });
 
 TEST(FilmSizeChoiceTest, LeavesThePhotoListAlone)
 {
@@ -110,13 +113,16 @@ TEST(ParamScalingTest, ScalesPhotoLengthAndNominalLength)
     EXPECT_EQ(same.nLongueurNominale, 504);
 }
 
-struct RatioCase {
+struct RatioCase
+{
     const char* name;
     std::vector<float> ratios;
     int index;
 };
 
-class RatioIndexTest : public testing::TestWithParam<RatioCase> {};
+class RatioIndexTest : public testing::TestWithParam<RatioCase>
+{
+};
 
 TEST_P(RatioIndexTest, IsRefusedOutsideTheList)
 {
@@ -144,5 +150,5 @@ TEST(FilmSizeChoiceTest, EmptyListQualifiesNoRatio)
     EXPECT_EQ(FSEG_find_best_param_set(cutter.handle(), &param, none, &index), FSEG_ERR_NO_RATIO);
 }
 
-}  // namespace
-}  // namespace fsegtest
+} // namespace
+} // namespace fsegtest

@@ -4,22 +4,24 @@
 #include <stdint.h>
 
 #ifdef __cplusplus
-extern "C" {
+extern "C"
+{
 #endif
 
-typedef struct ParamDecoup {
-    uint32_t dwTailleConvolution;  // size of the step kernel
-    uint32_t dwFrontConvolution;   // zero taps at the front of the kernel
-    uint32_t dwNbMoyennes;         // logged only
-    uint32_t dwReserve;
-    double fMoyenneMinX;  // profile band, percent of the strip width
-    double fMoyenneMaxX;
-    uint32_t dwTaillePhoto;    // nominal photo length in rows
-    uint32_t dwTailleIntervue;  // nominal gap between photos in rows
-    double fCoefFront;
-    double fCoefLongueur;
-    double fCoefInter;
-} ParamDecoup;
+    typedef struct ParamDecoup
+    {
+        uint32_t dwTailleConvolution; // size of the step kernel
+        uint32_t dwFrontConvolution;  // zero taps at the front of the kernel
+        uint32_t dwNbMoyennes;        // logged only
+        uint32_t dwReserve;
+        double fMoyenneMinX; // profile band, percent of the strip width
+        double fMoyenneMaxX;
+        uint32_t dwTaillePhoto;    // nominal photo length in rows
+        uint32_t dwTailleIntervue; // nominal gap between photos in rows
+        double fCoefFront;
+        double fCoefLongueur;
+        double fCoefInter;
+    } ParamDecoup;
 
 #ifdef __cplusplus
 }

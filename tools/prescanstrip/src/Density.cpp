@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-namespace prescanstrip {
+namespace prescanstrip
+{
 
 uint32_t sampleForDensity(double density)
 {
@@ -13,4 +14,4 @@ uint32_t sampleForDensity(double density)
     return uint32_t(std::min(sample, 1023.0));
 }
 
-}  // namespace prescanstrip
+} // namespace prescanstrip

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 
-namespace prescanstrip {
+namespace prescanstrip
+{
 
 PrescanStrip::PrescanStrip(int width, int height)
-    : m_width(std::max(width, 0)), m_height(std::max(height, 0)), m_pixels(size_t(m_width) * size_t(m_height), 0)
+    : m_width(std::max(width, 0)), m_height(std::max(height, 0)),
+      m_pixels(size_t(m_width) * size_t(m_height), 0)
 {
 }
 
@@ -13,8 +15,8 @@ void PrescanStrip::setDensity(int row, int column, const Density& density)
 {
     if (!contains(row, column))
         return;
-    m_pixels[size_t(row) * size_t(m_width) + size_t(column)] =
-        alg::packWord(sampleForDensity(density.red), sampleForDensity(density.green), sampleForDensity(density.blue));
+    m_pixels[size_t(row) * size_t(m_width) + size_t(column)] = alg::packWord(
+        sampleForDensity(density.red), sampleForDensity(density.green), sampleForDensity(density.blue));
 }
 
 ALGImage PrescanStrip::descriptor()
@@ -30,4 +32,4 @@ ALGImage PrescanStrip::descriptor()
     return image;
 }
 
-}  // namespace prescanstrip
+} // namespace prescanstrip

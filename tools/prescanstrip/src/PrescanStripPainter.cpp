@@ -4,13 +4,16 @@
 #include <cmath>
 #include <numbers>
 
-namespace prescanstrip {
+namespace prescanstrip
+{
 
-namespace {
+namespace
+{
 
 // Small generator of our own so a seed paints the same strip everywhere.
-class NoiseSource {
-public:
+class NoiseSource
+{
+  public:
     explicit NoiseSource(uint32_t seed) : m_state(seed * 0x9E3779B97F4A7C15ull + 1) {}
 
     double uniform()
@@ -30,7 +33,7 @@ public:
         return std::sqrt(-2.0 * std::log(u)) * std::cos(2.0 * std::numbers::pi * v);
     }
 
-private:
+  private:
     uint64_t m_state;
 };
 
@@ -39,13 +42,17 @@ uint32_t noisy(uint32_t sample, double noise)
     return uint32_t(std::clamp(std::round(double(sample) + noise), 0.0, 1023.0));
 }
 
-double blend(double under, double over, double coverage) { return under + (over - under) * coverage; }
+double blend(double under, double over, double coverage)
+{
+    return under + (over - under) * coverage;
+}
 
-}  // namespace
+} // namespace
 
 double frameCoverage(const Frame& frame, int row)
 {
-    const double covered = std::min(double(row + 1), frame.begin + frame.length) - std::max(double(row), frame.begin);
+    const double covered =
+        std::min(double(row + 1), frame.begin + frame.length) - std::max(double(row), frame.begin);
     return std::clamp(covered, 0.0, 1.0);
 }
 
@@ -54,7 +61,8 @@ Density pictureDensity(const Frame& frame, const ImageBand& band, int row, int c
 {
     const double along = (row + 0.5 - frame.begin) / frame.length;
     const double across = double(column - band.firstColumn) / std::max(band.columnCount, 1);
-    return frame.density.plus(frame.texture * std::sin(2.0 * std::numbers::pi * (1.5 * along + 0.5 * across)));
+    return frame.density.plus(frame.texture *
+                              std::sin(2.0 * std::numbers::pi * (1.5 * along + 0.5 * across)));
 }
 
 Density blendDensity(const Density& under, const Density& over, double coverage)
@@ -86,11 +94,13 @@ void PrescanStripPainter::paintFrame(const Frame& frame, const ImageBand& band)
     const int lastRow = int(std::clamp(std::ceil(frame.begin + frame.length), 0.0, rows));
     const int firstColumn = std::max(band.firstColumn, 0);
     const int lastColumn = std::min(band.firstColumn + band.columnCount, m_strip.width());
-    for (int row = firstRow; row < lastRow; ++row) {
+    for (int row = firstRow; row < lastRow; ++row)
+    {
         const double coverage = frameCoverage(frame, row);
         if (coverage <= 0.0)
             continue;
-        for (int column = firstColumn; column < lastColumn; ++column) {
+        for (int column = firstColumn; column < lastColumn; ++column)
+        {
             const uint32_t word = m_strip.word(row, column);
             const Density under{alg::packedRed(word) * MAX_DENSITY / 1023.0,
                                 alg::packedGreen(word) * MAX_DENSITY / 1023.0,
@@ -106,7 +116,8 @@ void PrescanStripPainter::addNoise(double sigma, uint32_t seed)
     if (sigma <= 0.0)
         return;
     NoiseSource source(seed);
-    for (uint32_t& word : m_strip.pixels()) {
+    for (uint32_t& word : m_strip.pixels())
+    {
         const uint32_t red = noisy(alg::packedRed(word), sigma * source.gaussian());
         const uint32_t green = noisy(alg::packedGreen(word), sigma * source.gaussian());
         const uint32_t blue = noisy(alg::packedBlue(word), sigma * source.gaussian());
@@ -114,4 +125,4 @@ void PrescanStripPainter::addNoise(double sigma, uint32_t seed)
     }
 }
 
-}  // namespace prescanstrip
+} // namespace prescanstrip

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-namespace prescanstrip {
+namespace prescanstrip
+{
 
-namespace {
+namespace
+{
 
 bool listed(const std::vector<int>& indexes, int index)
 {
@@ -22,22 +24,24 @@ double variation(uint32_t seed, int index)
     return double(z >> 11) / 4503599627370496.0 - 1.0;
 }
 
-}  // namespace
+} // namespace
 
 Roll::Roll(const RollLayout& layout) : m_layout(layout)
 {
     const int count = layout.halfFrames ? 2 * layout.frameCount : layout.frameCount;
     const double length = layout.halfFrames ? (layout.frameLength - layout.gap) / 2.0 : layout.frameLength;
     const double pitch = length + layout.gap;
-    for (int index = 0; index < count; ++index) {
+    for (int index = 0; index < count; ++index)
+    {
         if (listed(layout.missingFrames, index))
             continue;
         Frame frame;
         frame.begin = layout.leader + index * pitch;
         frame.length = length;
-        const double above = listed(layout.faintFrames, index)
-                                 ? layout.faintDensity
-                                 : layout.pictureDensity + layout.densitySpread * variation(layout.seed, index);
+        const double above =
+            listed(layout.faintFrames, index)
+                ? layout.faintDensity
+                : layout.pictureDensity + layout.densitySpread * variation(layout.seed, index);
         frame.density = layout.base.plus(above);
         frame.texture = listed(layout.faintFrames, index) ? 0.0 : layout.texture;
         m_frames.push_back(frame);
@@ -66,7 +70,8 @@ Density Roll::densityAt(int row, int column) const
     const Frame* frame = frameAt(row);
     if (!frame || column < m_band.firstColumn || column >= m_band.firstColumn + m_band.columnCount)
         return m_layout.base;
-    return blendDensity(m_layout.base, pictureDensity(*frame, m_band, row, column), frameCoverage(*frame, row));
+    return blendDensity(m_layout.base, pictureDensity(*frame, m_band, row, column),
+                        frameCoverage(*frame, row));
 }
 
 PrescanStrip Roll::paint() const
@@ -79,4 +84,4 @@ PrescanStrip Roll::paint() const
     return strip;
 }
 
-}  // namespace prescanstrip
+} // namespace prescanstrip

@@ -12,7 +12,8 @@
 #include <sstream>
 #include <string>
 
-namespace {
+namespace
+{
 
 std::vector<int> indexList(const char* text)
 {
@@ -27,7 +28,8 @@ std::vector<int> indexList(const char* text)
 
 bool parse(int argc, char** argv, std::string& out, prescanstrip::RollLayout& layout)
 {
-    for (int i = 1; i < argc; ++i) {
+    for (int i = 1; i < argc; ++i)
+    {
         const std::string arg = argv[i];
         auto next = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
         const char* value = nullptr;
@@ -65,25 +67,30 @@ bool parse(int argc, char** argv, std::string& out, prescanstrip::RollLayout& la
     return !out.empty() && layout.width > 0 && layout.frameCount >= 0;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {
     std::string out;
     prescanstrip::RollLayout layout;
-    if (!parse(argc, argv, out, layout)) {
-        std::fprintf(stderr, "usage: prescanstrip --out FILE [--width N] [--frames N] [--length ROWS] [--gap ROWS] "
-                             "[--leader ROWS] [--trailer ROWS] [--open-gate ROWS] [--half] [--missing I,J] "
-                             "[--faint I,J] [--texture D] [--noise SIGMA] [--seed N]\n");
+    if (!parse(argc, argv, out, layout))
+    {
+        std::fprintf(stderr,
+                     "usage: prescanstrip --out FILE [--width N] [--frames N] [--length ROWS] [--gap ROWS] "
+                     "[--leader ROWS] [--trailer ROWS] [--open-gate ROWS] [--half] [--missing I,J] "
+                     "[--faint I,J] [--texture D] [--noise SIGMA] [--seed N]\n");
         return 2;
     }
     const prescanstrip::PrescanStrip strip = prescanstrip::Roll(layout).paint();
     std::ofstream file(out, std::ios::binary);
-    for (uint32_t word : strip.pixels()) {
-        const unsigned char bytes[4] = {uint8_t(word), uint8_t(word >> 8), uint8_t(word >> 16), uint8_t(word >> 24)};
+    for (uint32_t word : strip.pixels())
+    {
+        const unsigned char bytes[4] = {uint8_t(word), uint8_t(word >> 8), uint8_t(word >> 16),
+                                        uint8_t(word >> 24)};
         file.write(reinterpret_cast<const char*>(bytes), 4);
     }
-    if (!file) {
+    if (!file)
+    {
         std::fprintf(stderr, "prescanstrip: cannot write %s\n", out.c_str());
         return 1;
     }

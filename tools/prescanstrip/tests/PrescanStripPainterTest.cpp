@@ -4,21 +4,26 @@
 
 #include <cmath>
 
-namespace prescanstrip {
-namespace {
+namespace prescanstrip
+{
+namespace
+{
 
 double greenDensity(const PrescanStrip& strip, int row, int column)
 {
     return alg::packedGreen(strip.word(row, column)) * MAX_DENSITY / 1023.0;
 }
 
-struct SampleCase {
+struct SampleCase
+{
     const char* name;
     double density;
     uint32_t sample;
 };
 
-class SampleForDensityTest : public testing::TestWithParam<SampleCase> {};
+class SampleForDensityTest : public testing::TestWithParam<SampleCase>
+{
+};
 
 TEST_P(SampleForDensityTest, MapsDensityOntoTenBits)
 {
@@ -73,7 +78,8 @@ TEST(RollTest, LaysOutRegularFramesAfterTheLeader)
     layout.frameCount = 24;
     const Roll roll(layout);
     ASSERT_EQ(roll.frames().size(), 24u);
-    for (size_t i = 0; i < roll.frames().size(); ++i) {
+    for (size_t i = 0; i < roll.frames().size(); ++i)
+    {
         EXPECT_DOUBLE_EQ(roll.frames()[i].begin, 300.0 + 525.0 * double(i));
         EXPECT_DOUBLE_EQ(roll.frames()[i].length, 504.0);
     }
@@ -130,8 +136,10 @@ TEST(RollTest, DensityAtIsWhatThePaintedStripHolds)
     layout.openGateRows = 20;
     const Roll roll(layout);
     const PrescanStrip strip = roll.paint();
-    for (int row = 0; row < strip.height(); row += 7) {
-        for (int column = 0; column < strip.width(); column += 13) {
+    for (int row = 0; row < strip.height(); row += 7)
+    {
+        for (int column = 0; column < strip.width(); column += 13)
+        {
             const Density density = roll.densityAt(row, column);
             const uint32_t word = strip.word(row, column);
             ASSERT_EQ(alg::packedRed(word), sampleForDensity(density.red)) << row << "," << column;
@@ -170,5 +178,5 @@ TEST(PrescanStripTest, DescriptorIsTheCutterStrip)
     EXPECT_EQ(image.pPixels, strip.pixels().data());
 }
 
-}  // namespace
-}  // namespace prescanstrip
+} // namespace
+} // namespace prescanstrip

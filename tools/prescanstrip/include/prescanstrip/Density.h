@@ -3,9 +3,11 @@
 
 #include <cstdint>
 
-namespace prescanstrip {
+namespace prescanstrip
+{
 
-struct Density {
+struct Density
+{
     double red = 0.0;
     double green = 0.0;
     double blue = 0.0;
@@ -21,4 +23,4 @@ constexpr double MAX_DENSITY = 2.55;
 // rounded and kept within 0..1023. The cutter's density lookup inverts it.
 uint32_t sampleForDensity(double density);
 
-}  // namespace prescanstrip
+} // namespace prescanstrip

@@ -8,10 +8,12 @@
 #include <cstdint>
 #include <vector>
 
-namespace prescanstrip {
+namespace prescanstrip
+{
 
-class PrescanStrip {
-public:
+class PrescanStrip
+{
+  public:
     // Every pixel starts at density 0 (no film).
     PrescanStrip(int width, int height);
 
@@ -20,8 +22,14 @@ public:
     const std::vector<uint32_t>& pixels() const { return m_pixels; }
     std::vector<uint32_t>& pixels() { return m_pixels; }
 
-    bool contains(int row, int column) const { return row >= 0 && column >= 0 && row < m_height && column < m_width; }
-    uint32_t word(int row, int column) const { return m_pixels[size_t(row) * size_t(m_width) + size_t(column)]; }
+    bool contains(int row, int column) const
+    {
+        return row >= 0 && column >= 0 && row < m_height && column < m_width;
+    }
+    uint32_t word(int row, int column) const
+    {
+        return m_pixels[size_t(row) * size_t(m_width) + size_t(column)];
+    }
     // Ignored outside the strip.
     void setDensity(int row, int column, const Density& density);
 
@@ -29,10 +37,10 @@ public:
     // format 0x08010AAC, byte size, one channel. It points into this strip.
     ALGImage descriptor();
 
-private:
+  private:
     int m_width;
     int m_height;
     std::vector<uint32_t> m_pixels;
 };
 
-}  // namespace prescanstrip
+} // namespace prescanstrip

@@ -7,19 +7,22 @@
 
 #include <cstdint>
 
-namespace prescanstrip {
+namespace prescanstrip
+{
 
 // One exposed picture. Rows may be fractional (edges blend by coverage) and
 // may lie partly off the strip (a picture cut by the strip's end).
-struct Frame {
+struct Frame
+{
     double begin = 0.0;
     double length = 0.0;
-    Density density;       // mean density of the picture
-    double texture = 0.0;  // density swing of the picture's content around its mean
+    Density density;      // mean density of the picture
+    double texture = 0.0; // density swing of the picture's content around its mean
 };
 
 // Columns across the film that the pictures cover.
-struct ImageBand {
+struct ImageBand
+{
     int firstColumn = 0;
     int columnCount = 0;
 };
@@ -31,8 +34,9 @@ Density pictureDensity(const Frame& frame, const ImageBand& band, int row, int c
 // Layer by layer, under covered by over for the given share.
 Density blendDensity(const Density& under, const Density& over, double coverage);
 
-class PrescanStripPainter {
-public:
+class PrescanStripPainter
+{
+  public:
     explicit PrescanStripPainter(PrescanStrip& strip) : m_strip(strip) {}
 
     // Film base over the whole strip.
@@ -43,8 +47,8 @@ public:
     // Gaussian noise of sigma sample levels on every layer, repeatable from seed.
     void addNoise(double sigma, uint32_t seed);
 
-private:
+  private:
     PrescanStrip& m_strip;
 };
 
-}  // namespace prescanstrip
+} // namespace prescanstrip

@@ -10,33 +10,36 @@
 #include <cstdint>
 #include <vector>
 
-namespace prescanstrip {
+namespace prescanstrip
+{
 
-struct RollLayout {
+struct RollLayout
+{
     int width = 240;
     int frameCount = 36;
-    double leader = 300.0;  // film base before the first frame, rows
+    double leader = 300.0; // film base before the first frame, rows
     double frameLength = 504.0;
     double gap = 21.0;
-    double trailer = 300.0;   // film base after the last frame
-    int openGateRows = 0;     // rows without film after the trailer
-    bool halfFrames = false;  // pictures half as long, two per frame place
-    double imageMargin = 0.12;  // film edge on each side, fraction of the width
+    double trailer = 300.0;    // film base after the last frame
+    int openGateRows = 0;      // rows without film after the trailer
+    bool halfFrames = false;   // pictures half as long, two per frame place
+    double imageMargin = 0.12; // film edge on each side, fraction of the width
 
-    Density base{0.25, 0.55, 0.75};  // orange mask of a colour negative
-    double pictureDensity = 0.8;     // above the base
-    double densitySpread = 0.2;      // frame to frame variation of the picture density
-    double faintDensity = 0.1;       // above the base, for the faint frames
+    Density base{0.25, 0.55, 0.75}; // orange mask of a colour negative
+    double pictureDensity = 0.8;    // above the base
+    double densitySpread = 0.2;     // frame to frame variation of the picture density
+    double faintDensity = 0.1;      // above the base, for the faint frames
     double texture = 0.0;
-    std::vector<int> missingFrames;  // indexes of unexposed frames (film base only)
+    std::vector<int> missingFrames; // indexes of unexposed frames (film base only)
     std::vector<int> faintFrames;
 
     double noiseSigma = 0.0;
     uint32_t seed = 1;
 };
 
-class Roll {
-public:
+class Roll
+{
+  public:
     explicit Roll(const RollLayout& layout);
 
     const RollLayout& layout() const { return m_layout; }
@@ -52,7 +55,7 @@ public:
     // The painted strip.
     PrescanStrip paint() const;
 
-private:
+  private:
     // The picture covering part of a row, if any (pictures never overlap).
     const Frame* frameAt(int row) const;
 
@@ -63,4 +66,4 @@ private:
     int m_height = 0;
 };
 
-}  // namespace prescanstrip
+} // namespace prescanstrip
