@@ -42,6 +42,37 @@ template <int R> void sommes_verticales(const Plan& p, int y, std::uint16_t* __r
     }
 }
 
+// Column sums of 2 R + 1 rows that follow a pass going down one row at a time:
+// the row entering minus the row leaving (16-bit wrap-around cancels out in the
+// sum), or a full sum after a jump.
+template <int R> class SommesColonnes
+{
+  public:
+    explicit SommesColonnes(int largeur) : m_Sommes(static_cast<std::size_t>(largeur), 0) {}
+
+    const std::uint16_t* centrees_sur(const Plan& p, int y)
+    {
+        if (y == m_Derniere + 1)
+        {
+            const unsigned char* __restrict entre = p.ligne(y + R);
+            const unsigned char* __restrict sort = p.ligne(y - R - 1);
+            std::uint16_t* __restrict c = m_Sommes.data();
+            for (int x = 0; x < p.largeur; ++x)
+                c[x] = static_cast<std::uint16_t>(c[x] + entre[x] - sort[x]);
+        }
+        else
+        {
+            sommes_verticales<R>(p, y, m_Sommes.data());
+        }
+        m_Derniere = y;
+        return m_Sommes.data();
+    }
+
+  private:
+    std::vector<std::uint16_t> m_Sommes;
+    int m_Derniere = -2;
+};
+
 // Window means for columns x0 .. x1: (2 R + 1)^2 sums divided by n (every mean fits a byte).
 template <int R, int n>
 void moyennes(const std::uint16_t* __restrict col, int x0, int x1, unsigned char* __restrict out)
@@ -75,7 +106,7 @@ void masque_par_lignes(const Plan& L, int bordA, int bordM, const TableRatio& ra
     std::vector<unsigned char> A(ANNEAU * uw, 0);
     std::vector<unsigned char> D(ANNEAU * uw, 0);
     std::vector<unsigned char> M(uw, 0);
-    std::vector<std::uint16_t> col(uw, 0);
+    SommesColonnes<RA> sommes(w);
     std::vector<std::uint16_t> colD(uw, 0);
     std::vector<unsigned char> moyenneD(uw, 0);
 
@@ -90,8 +121,7 @@ void masque_par_lignes(const Plan& L, int bordA, int bordM, const TableRatio& ra
         std::memset(d, 0, uw);
         if (y < bordA || y > h - 1 - bordA || bordA > w - 1 - bordA)
             return;
-        sommes_verticales<RA>(L, y, col.data());
-        moyennes<RA, N>(col.data(), bordA, w - 1 - bordA, a);
+        moyennes<RA, N>(sommes.centrees_sur(L, y), bordA, w - 1 - bordA, a);
         const unsigned char* __restrict l = L.ligne(y);
         const unsigned char* __restrict ar = a;
         unsigned char* __restrict dr = d;

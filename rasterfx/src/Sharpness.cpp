@@ -124,11 +124,11 @@ void appliquer_gains(unsigned char* __restrict p, const unsigned char* __restric
 // Local means of one row for columns x0 .. x1: (2 R + 1)^2 sums of Y divided by the
 // window size (the division tables give the same, as no sum exceeds 255 times the size).
 template <int R>
-void moyennes_ligne(const Plan& Y, int y, int x0, int x1, std::uint16_t* col, unsigned char* moyenne)
+void moyennes_ligne(const Plan& Y, int y, int x0, int x1, sharpness::SommesColonnes<R>& sommes,
+                    unsigned char* moyenne)
 {
     constexpr int n = (2 * R + 1) * (2 * R + 1);
-    sharpness::sommes_verticales<R>(Y, y, col);
-    sharpness::moyennes<R, n>(col, x0, x1, moyenne);
+    sharpness::moyennes<R, n>(sommes.centrees_sur(Y, y), x0, x1, moyenne);
 }
 
 } // namespace
@@ -227,7 +227,7 @@ void CSharpness::SmoothSharpenFlat3(CDib* dib, int distance)
         if ((W - 1 - x) % 2 == 1)
             ++mx;
     }
-    std::vector<std::uint16_t> col(static_cast<std::size_t>(W));
+    sharpness::SommesColonnes<1> sommes(W);
     std::vector<unsigned char> moyenne(static_cast<std::size_t>(W));
     // Each pixel's gain repeated for its three bytes.
     std::vector<unsigned char> gains3(3 * static_cast<std::size_t>(W));
@@ -247,7 +247,7 @@ void CSharpness::SmoothSharpenFlat3(CDib* dib, int distance)
         {
             for (int y = std::max(2 * j, 2); y <= std::min(2 * j + 1, H - 2); ++y)
             {
-                moyennes_ligne<1>(planY, y, 2, W - 2, col.data(), moyenne.data());
+                moyennes_ligne<1>(planY, y, 2, W - 2, sommes, moyenne.data());
                 const unsigned char* l = planY.ligne(y);
                 for (int x = 2; x <= W - 2; ++x)
                 {
@@ -275,7 +275,7 @@ void CSharpness::SmoothSharpenFlat5(CDib* dib, int distance)
     const Plan planY = Y.plan();
     // Mask row y reads luminance rows up to y + 4; the kernel behind it reads nothing newer.
     auto prepare = [&](int y) { Y.prepare_jusqua(y + 5); };
-    std::vector<std::uint16_t> col(static_cast<std::size_t>(W));
+    sharpness::SommesColonnes<2> sommes(W);
     std::vector<unsigned char> moyenne(static_cast<std::size_t>(W));
     // Each pixel's gain repeated for its three bytes.
     std::vector<unsigned char> gains3(3 * static_cast<std::size_t>(W));
@@ -285,7 +285,7 @@ void CSharpness::SmoothSharpenFlat5(CDib* dib, int distance)
                                     {
                                         if (y < 3 || y > H - 3)
                                             return;
-                                        moyennes_ligne<2>(planY, y, 3, W - 3, col.data(), moyenne.data());
+                                        moyennes_ligne<2>(planY, y, 3, W - 3, sommes, moyenne.data());
                                         const unsigned char* l = planY.ligne(y);
                                         for (int x = 3; x <= W - 3; ++x)
                                         {
