@@ -1,5 +1,6 @@
 #include "rasterfx/CorrectCoul.h"
 
+#include "ClonesSimd.h"
 #include "CorrectCoulLettres.h"
 
 #include "rasterlib/Dib.h"
@@ -128,8 +129,9 @@ inline void saturerPixel(int bleu, int vert, int rouge, unsigned char* out, std:
 // One row of saturation, optionally after the tables. The pixels go through a small
 // block of separate planes so that the fixed-point formula runs on whole vectors;
 // only the few pixels that leave the range take the per-pixel gain reduction.
-void saturerLigne(const unsigned char* src, unsigned char* dst, int count, std::int32_t G,
-                  const unsigned char* lutRed, const unsigned char* lutGreen, const unsigned char* lutBlue)
+CLONES_SIMD void saturerLigne(const unsigned char* src, unsigned char* dst, int count, std::int32_t G,
+                              const unsigned char* lutRed, const unsigned char* lutGreen,
+                              const unsigned char* lutBlue)
 {
     constexpr int BLOC = 256;
     alignas(16) std::int32_t canal[3][BLOC];

@@ -1,5 +1,6 @@
 #include "rasterfx/Sharpness.h"
 
+#include "ClonesSimd.h"
 #include "MasqueActivite.h"
 #include "SharpnessTables.h"
 
@@ -27,7 +28,7 @@ bool bitmap24(const CDib* dib)
 }
 
 // Luminance of one row, (blue + green + red) / 3 (what the division-by-3 table holds).
-void luminance_ligne(const unsigned char* __restrict p, unsigned char* __restrict l, int largeur)
+CLONES_SIMD void luminance_ligne(const unsigned char* __restrict p, unsigned char* __restrict l, int largeur)
 {
     for (int x = 0; x < largeur; ++x, p += 3)
         l[x] = static_cast<unsigned char>((p[0] + p[1] + p[2]) / 3);
@@ -108,7 +109,7 @@ class AnneauMoitie
 // Scales every byte of a row by its pixel's gain, as the multiplication table does
 // (min(g v / 64, 253)), leaving the bytes of pixels whose gain is 64 (1.0) as they are.
 // Arithmetic instead of the table so that the loop vectorises.
-void appliquer_gains(unsigned char* __restrict p, const unsigned char* __restrict gains3, int n)
+CLONES_SIMD void appliquer_gains(unsigned char* __restrict p, const unsigned char* __restrict gains3, int n)
 {
     // Every product fits 16 bits (255 x 255), which keeps eight bytes per vector lane group.
     for (int i = 0; i < n; ++i)

@@ -1,0 +1,9 @@
+#pragma once
+
+// Row loops marked with this get an AVX2 build beside the baseline one; the loader
+// picks the one the processor runs, as the JPEG encoder does for its own loops.
+#if defined(__x86_64__) && defined(__GNUC__)
+#define CLONES_SIMD __attribute__((target_clones("avx2", "default")))
+#else
+#define CLONES_SIMD
+#endif
