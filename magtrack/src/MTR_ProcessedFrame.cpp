@@ -106,26 +106,6 @@ CMTR_ProcessedFrame::~CMTR_ProcessedFrame()
     FreeBlocks();
 }
 
-void* CMTR_ProcessedFrame::operator new(size_t size) noexcept
-{
-    return CoTaskMemAlloc(size);
-}
-
-void CMTR_ProcessedFrame::operator delete(void* block)
-{
-    CoTaskMemFree(block);
-}
-
-void* CMTR_ProcessedFrame::operator new[](size_t size) noexcept
-{
-    return CoTaskMemAlloc(size);
-}
-
-void CMTR_ProcessedFrame::operator delete[](void* block)
-{
-    CoTaskMemFree(block);
-}
-
 void CMTR_ProcessedFrame::SetUserInputFrameTitle(const UserInputTitle& value)
 {
     mtr_blocks::Assign(m_UserInputFrameTitle, value);

@@ -76,26 +76,6 @@ CMTR_ProcessedLeader::~CMTR_ProcessedLeader()
     FreeBlocks();
 }
 
-void* CMTR_ProcessedLeader::operator new(size_t size) noexcept
-{
-    return CoTaskMemAlloc(size);
-}
-
-void CMTR_ProcessedLeader::operator delete(void* block)
-{
-    CoTaskMemFree(block);
-}
-
-void* CMTR_ProcessedLeader::operator new[](size_t size) noexcept
-{
-    return CoTaskMemAlloc(size);
-}
-
-void CMTR_ProcessedLeader::operator delete[](void* block)
-{
-    CoTaskMemFree(block);
-}
-
 void CMTR_ProcessedLeader::SetUserSelectFilmStripTitle(const UserSelectTitle& value)
 {
     mtr_blocks::Assign(m_UserSelectFilmstripTitle, value);

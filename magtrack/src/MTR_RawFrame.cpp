@@ -114,26 +114,6 @@ CMTR_RawFrame::~CMTR_RawFrame()
     FreeBlocks();
 }
 
-void* CMTR_RawFrame::operator new(size_t size) noexcept
-{
-    return CoTaskMemAlloc(size);
-}
-
-void CMTR_RawFrame::operator delete(void* block)
-{
-    CoTaskMemFree(block);
-}
-
-void* CMTR_RawFrame::operator new[](size_t size) noexcept
-{
-    return CoTaskMemAlloc(size);
-}
-
-void CMTR_RawFrame::operator delete[](void* block)
-{
-    CoTaskMemFree(block);
-}
-
 void CMTR_RawFrame::SetUserInputFrameTitle(const UserInputTitle& value)
 {
     mtr_blocks::Assign(m_UserInputFrameTitle, value);

@@ -90,26 +90,6 @@ CMTR_RawLeader::~CMTR_RawLeader()
     FreeBlocks();
 }
 
-void* CMTR_RawLeader::operator new(size_t size) noexcept
-{
-    return CoTaskMemAlloc(size);
-}
-
-void CMTR_RawLeader::operator delete(void* block)
-{
-    CoTaskMemFree(block);
-}
-
-void* CMTR_RawLeader::operator new[](size_t size) noexcept
-{
-    return CoTaskMemAlloc(size);
-}
-
-void CMTR_RawLeader::operator delete[](void* block)
-{
-    CoTaskMemFree(block);
-}
-
 void CMTR_RawLeader::SetUserSelectFilmStripTitle(const UserSelectTitle& value)
 {
     mtr_blocks::Assign(m_UserSelectFilmstripTitle, value);

@@ -1,12 +1,14 @@
 #pragma once
 
+#include "platform/task_allocator.h"
+
 #include <cstddef>
 #include <cstdint>
 
 // One flag byte per frame field: Camera Frame Data Field 1 to 9, Photofinishing
 // Order Request Field 1 to 4, Photofinishing Frame Data Field 2 to 4.
 // A byte is 1 when that field's error flags share a bit with the mask asked for.
-class CMTRFrameError
+class CMTRFrameError : public CoTaskAllocated
 {
 public:
     static constexpr size_t FIELD_COUNT = 16;
@@ -14,10 +16,6 @@ public:
     CMTRFrameError();
 
     // Null when memory runs out: the new-expression then yields null.
-    static void* operator new(size_t size) noexcept;
-    static void operator delete(void* block);
-    static void* operator new[](size_t size) noexcept;
-    static void operator delete[](void* block);
 
     uint8_t m_fields[FIELD_COUNT];
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/task_allocator.h"
+
 #include "magtrack/MTRTypes.h"
 #include "magtrack/MTRValueLayouts.h"
 
@@ -9,7 +11,7 @@
 // One frame with every value as read.
 // Allocated with the COM task allocator so that any module can release it:
 // run the destructor, then the class release.
-class CMTR_RawFrame
+class CMTR_RawFrame : public CoTaskAllocated
 {
 public:
     CMTR_RawFrame();
@@ -18,10 +20,6 @@ public:
     ~CMTR_RawFrame();
 
     // Null when memory runs out: the new-expression then yields null.
-    static void* operator new(size_t size) noexcept;
-    static void operator delete(void* block);
-    static void* operator new[](size_t size) noexcept;
-    static void operator delete[](void* block);
 
     void SetUserInputFrameTitle(const UserInputTitle& value);
     void SetUserSelectFrameTitle(const UserSelectTitle& value);
