@@ -219,14 +219,20 @@ bool ProfileCache::modify(const std::string& rawPath, const std::function<bool(P
         return true;
     }
 
+    // A read-only file stays as it is, as Win32 refuses to write it; the
+    // replacing rename would otherwise ignore its mode.
+    struct stat old
+    {
+    };
+    bool hadFile = result == ReadResult::Ok && ::stat(path.c_str(), &old) == 0;
+    if (hadFile && ((old.st_mode & 0222) == 0 || ::access(path.c_str(), W_OK) != 0))
+        return false;
+
     std::string temp = (folder / ("." + name + "." + std::to_string(::getpid()) + ".tmp")).string();
     UniqueFd out(::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
     if (out.get() < 0)
         return false;
-    struct stat old
-    {
-    };
-    if (result == ReadResult::Ok && ::stat(path.c_str(), &old) == 0)
+    if (hadFile)
         ::fchmod(out.get(), old.st_mode & 07777);
     std::string content = doc.serialise();
     bool written = write_all(out.get(), content);

@@ -287,6 +287,20 @@ TEST(ProfileWriteTest, FailedReplaceKeepsTheFile)
     EXPECT_EQ(platform::profile_read(path, "A", "k"), "1");
 }
 
+TEST(ProfileWriteTest, ReadOnlyFileIsRefusedButStillRead)
+{
+    TempFolder folder;
+    std::string path = folder.write("ro.ini", "[A]\nk=1\n");
+    std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
+                                           std::filesystem::perms::others_read);
+    EXPECT_FALSE(WritePrivateProfileStringA("A", "k", "2", path.c_str()));
+    EXPECT_FALSE(WritePrivateProfileStringA("A", "new", "2", path.c_str()));
+    EXPECT_FALSE(WritePrivateProfileStringA("A", nullptr, nullptr, path.c_str()));
+    EXPECT_EQ(TempFolder::read(path), "[A]\nk=1\n");
+    EXPECT_EQ(platform::profile_read(path, "A", "k"), "1");
+    EXPECT_TRUE(WritePrivateProfileStringA("A", "missing", nullptr, path.c_str())) << "nothing to change";
+}
+
 TEST(ProfileWriteTest, AcceptsBackslashPaths)
 {
     TempFolder folder;
