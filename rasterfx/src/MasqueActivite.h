@@ -25,21 +25,24 @@ struct Plan
 
 using TableRatio = std::array<std::array<unsigned char, 256>, 256>;
 
+// Row primitives, each with an AVX2 build beside the baseline one.
+// out = sum of the n rows, for every column.
+void somme_lignes(const unsigned char* const* lignes, int n, int largeur, std::uint16_t* out);
+// Column sums moved down one row: plus the row entering, minus the row leaving
+// (16-bit wrap-around cancels out in the sum).
+void glisse_sommes(const unsigned char* entre, const unsigned char* sort, int largeur, std::uint16_t* sommes);
+// out[x] = (sum of the 2 R + 1 column sums centred on x) / (2 R + 1)^2 for x0 .. x1; R is 1, 2 or 4.
+void moyennes(int R, const std::uint16_t* col, int x0, int x1, unsigned char* out);
+// d[x] = |a[x] - l[x]| for x0 .. x1.
+void ecarts(const unsigned char* a, const unsigned char* l, int x0, int x1, unsigned char* d);
+
 // Sum of 2 R + 1 rows centred on y, for every column (the caller keeps the rows inside the plane).
-// The loops below use restrict pointers so that they vectorise: byte stores could
-// otherwise alias every other pointer.
-template <int R> void sommes_verticales(const Plan& p, int y, std::uint16_t* __restrict out)
+template <int R> void sommes_verticales(const Plan& p, int y, std::uint16_t* out)
 {
-    const unsigned char* __restrict premiere = p.ligne(y - R);
-    const int w = p.largeur;
-    for (int x = 0; x < w; ++x)
-        out[x] = premiere[x];
-    for (int k = -R + 1; k <= R; ++k)
-    {
-        const unsigned char* __restrict l = p.ligne(y + k);
-        for (int x = 0; x < w; ++x)
-            out[x] = static_cast<std::uint16_t>(out[x] + l[x]);
-    }
+    const unsigned char* lignes[2 * R + 1];
+    for (int k = -R; k <= R; ++k)
+        lignes[k + R] = p.ligne(y + k);
+    somme_lignes(lignes, 2 * R + 1, p.largeur, out);
 }
 
 // Column sums of 2 R + 1 rows that follow a pass going down one row at a time:
@@ -53,17 +56,9 @@ template <int R> class SommesColonnes
     const std::uint16_t* centrees_sur(const Plan& p, int y)
     {
         if (y == m_Derniere + 1)
-        {
-            const unsigned char* __restrict entre = p.ligne(y + R);
-            const unsigned char* __restrict sort = p.ligne(y - R - 1);
-            std::uint16_t* __restrict c = m_Sommes.data();
-            for (int x = 0; x < p.largeur; ++x)
-                c[x] = static_cast<std::uint16_t>(c[x] + entre[x] - sort[x]);
-        }
+            glisse_sommes(p.ligne(y + R), p.ligne(y - R - 1), p.largeur, m_Sommes.data());
         else
-        {
             sommes_verticales<R>(p, y, m_Sommes.data());
-        }
         m_Derniere = y;
         return m_Sommes.data();
     }
@@ -72,20 +67,6 @@ template <int R> class SommesColonnes
     std::vector<std::uint16_t> m_Sommes;
     int m_Derniere = -2;
 };
-
-// Window means for columns x0 .. x1: (2 R + 1)^2 sums divided by n (every mean fits a byte).
-template <int R, int n>
-void moyennes(const std::uint16_t* __restrict col, int x0, int x1, unsigned char* __restrict out)
-{
-    static_assert((2 * R + 1) * (2 * R + 1) * 255 <= 0xFFFF, "window sums are kept on 16 bits");
-    for (int x = x0; x <= x1; ++x)
-    {
-        std::uint16_t s = 0;
-        for (int k = -R; k <= R; ++k)
-            s = static_cast<std::uint16_t>(s + col[x + k]);
-        out[x] = static_cast<unsigned char>(s / n);
-    }
-}
 
 // The activity mask, one row at a time in memory order: A is the local mean over
 // (2 RA + 1)^2 for rows and columns bordA .. size - 1 - bordA, D = |A - L|, and
@@ -98,7 +79,6 @@ template <int RA, class Prepare, class Emit>
 void masque_par_lignes(const Plan& L, int bordA, int bordM, const TableRatio& ratio, Prepare&& prepare,
                        Emit&& emit)
 {
-    constexpr int N = (2 * RA + 1) * (2 * RA + 1);
     constexpr int ANNEAU = 8;
     const int w = L.largeur;
     const int h = L.hauteur;
@@ -121,12 +101,8 @@ void masque_par_lignes(const Plan& L, int bordA, int bordM, const TableRatio& ra
         std::memset(d, 0, uw);
         if (y < bordA || y > h - 1 - bordA || bordA > w - 1 - bordA)
             return;
-        moyennes<RA, N>(sommes.centrees_sur(L, y), bordA, w - 1 - bordA, a);
-        const unsigned char* __restrict l = L.ligne(y);
-        const unsigned char* __restrict ar = a;
-        unsigned char* __restrict dr = d;
-        for (int x = bordA; x <= w - 1 - bordA; ++x)
-            dr[x] = static_cast<unsigned char>(std::abs(ar[x] - l[x]));
+        moyennes(RA, sommes.centrees_sur(L, y), bordA, w - 1 - bordA, a);
+        ecarts(a, L.ligne(y), bordA, w - 1 - bordA, d);
     };
 
     auto produitM = [&](int y)
@@ -135,16 +111,11 @@ void masque_par_lignes(const Plan& L, int bordA, int bordM, const TableRatio& ra
         if (y >= bordM && y <= h - 1 - bordM && bordM <= w - 1 - bordM)
         {
             // Rows y - 2 .. y + 2 of D are the last five produced.
-            const unsigned char* __restrict d0 = ligneD(y - 2);
-            const unsigned char* __restrict d1 = ligneD(y - 1);
-            const unsigned char* __restrict d2 = ligneD(y);
-            const unsigned char* __restrict d3 = ligneD(y + 1);
-            const unsigned char* __restrict d4 = ligneD(y + 2);
-            std::uint16_t* __restrict cd = colD.data();
-            for (int x = 0; x < w; ++x)
-                cd[x] = static_cast<std::uint16_t>(d0[x] + d1[x] + d2[x] + d3[x] + d4[x]);
-            unsigned char* __restrict dm = moyenneD.data();
-            moyennes<2, 25>(cd, bordM, w - 1 - bordM, dm);
+            const unsigned char* lignes[5] = {ligneD(y - 2), ligneD(y - 1), ligneD(y), ligneD(y + 1),
+                                              ligneD(y + 2)};
+            somme_lignes(lignes, 5, w, colD.data());
+            unsigned char* dm = moyenneD.data();
+            moyennes(2, colD.data(), bordM, w - 1 - bordM, dm);
             const unsigned char* a = ligneA(y);
             for (int x = bordM; x <= w - 1 - bordM; ++x)
                 M[x] = ratio[dm[x]][a[x]];

@@ -128,8 +128,7 @@ template <int R>
 void moyennes_ligne(const Plan& Y, int y, int x0, int x1, sharpness::SommesColonnes<R>& sommes,
                     unsigned char* moyenne)
 {
-    constexpr int n = (2 * R + 1) * (2 * R + 1);
-    sharpness::moyennes<R, n>(sommes.centrees_sur(Y, y), x0, x1, moyenne);
+    sharpness::moyennes(R, sommes.centrees_sur(Y, y), x0, x1, moyenne);
 }
 
 } // namespace
