@@ -415,7 +415,8 @@ void CCom::DefinitionTrame(char start, char end, int length)
 
 bool CCom::FabriqueTrame(void* buffer, unsigned* length, unsigned capacity) const
 {
-    if (!m_TrameDefinie || buffer == nullptr || length == nullptr || *length + 2 >= capacity)
+    // Written so that a huge length cannot wrap round and pass the test.
+    if (!m_TrameDefinie || buffer == nullptr || length == nullptr || *length >= capacity || capacity - *length <= 2)
         return false;
     auto* octets = static_cast<unsigned char*>(buffer);
     std::memmove(octets + 1, octets, *length);

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <pty.h>
 #include <string>
 #include <termios.h>
@@ -219,6 +220,18 @@ TEST_F(ComFrames, FrameIsBuiltAroundTheMessageWhenItFits)
               (std::vector<unsigned char>{0x02, 0x41, 0x42, 0x43, 0x03}));
     length = 3;
     EXPECT_FALSE(com.FabriqueTrame(buffer.data(), &length, 5));
+}
+
+TEST_F(ComFrames, FrameOfAnImpossibleLengthIsRefusedUntouched)
+{
+    com.DefinitionTrame(0x02, 0x03, 0);
+    std::array<unsigned char, 6> buffer{0x41, 0x42, 0x43};
+    for (unsigned length : {std::numeric_limits<unsigned>::max(), std::numeric_limits<unsigned>::max() - 1, 6u}) {
+        unsigned given = length;
+        EXPECT_FALSE(com.FabriqueTrame(buffer.data(), &given, 6)) << length;
+        EXPECT_EQ(given, length);
+    }
+    EXPECT_EQ(buffer[0], 0x41);
 }
 
 struct DetectCase
