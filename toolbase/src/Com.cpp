@@ -370,8 +370,10 @@ bool CCom::AttendOctet(unsigned long startTick, unsigned long timeout) const
     const unsigned long ecoule = Ecoule(startTick);
     if (ecoule > timeout)
         return false;
+    // Capped before adding the extra millisecond, so that the longest time-outs do not wrap to no wait at all.
+    const unsigned long reste = std::min<unsigned long>(timeout - ecoule, 0x7FFFFFFE);
     pollfd p{m_Handle, POLLIN, 0};
-    return ::poll(&p, 1, static_cast<int>(std::min<unsigned long>(timeout - ecoule + 1, 0x7FFFFFFF))) > 0;
+    return ::poll(&p, 1, static_cast<int>(reste + 1)) > 0;
 }
 
 e_ErrCom CCom::EmissionReception(void* out, unsigned outLength, void* in, unsigned inCapacity, unsigned* expected,

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -311,6 +312,23 @@ TEST_F(ComFrames, ExchangeGetsAllExpectedBytesOrTimesOut)
     expected = 3;
     EXPECT_EQ(com.EmissionReception(out, 2, in, sizeof in, &expected, 50), ERRCOM_TIMEOUT);
     EXPECT_EQ(expected, 0u);
+}
+
+TEST_F(ComFrames, LongestTimeOutStillWaitsForTheAnswer)
+{
+    std::thread device([this] {
+        pty.read(2);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        pty.write({5, 6, 7});
+    });
+    unsigned char out[2] = {9, 9};
+    unsigned char in[8] = {};
+    unsigned expected = 3;
+    EXPECT_EQ(com.EmissionReception(out, 2, in, sizeof in, &expected, std::numeric_limits<unsigned long>::max()),
+              ERRCOM_AUCUNE);
+    device.join();
+    EXPECT_EQ(expected, 3u);
+    EXPECT_EQ(std::vector<unsigned char>(in, in + 3), (std::vector<unsigned char>{5, 6, 7}));
 }
 
 } // namespace
