@@ -2,22 +2,13 @@
 
 #include "filmcode/DxInterface.h"
 
-#include <cstdio>
+#include <cstdint>
 
-namespace dxtest {
-
-namespace {
-
-std::vector<LoggedLine> g_lines;
-
-int record(const char*, int, int severity, const char* module, const char* text)
+namespace dxtest
 {
-    g_lines.push_back({severity, module, text});
-    return 0;
-}
 
-// Any valid context sets the process-wide slot.
-void install(void* sink)
+// The slot is process-wide: any valid context sets it.
+void InstallDecoderLogSink(void* sink)
 {
     uint32_t pixel = 0;
     ALGImage image{};
@@ -31,44 +22,4 @@ void install(void* sink)
     DX_destroy_context(handle);
 }
 
-}  // namespace
-
-LogCapture::LogCapture()
-{
-    g_lines.clear();
-    install(reinterpret_cast<void*>(&record));
-}
-
-LogCapture::~LogCapture()
-{
-    install(nullptr);
-    g_lines.clear();
-}
-
-const std::vector<LoggedLine>& LogCapture::lines() const { return g_lines; }
-
-bool LogCapture::contains(const std::string& text, int severity) const
-{
-    for (const LoggedLine& line : g_lines)
-        if (line.text == text && line.severity == severity)
-            return true;
-    return false;
-}
-
-bool LogCapture::containsPrefix(const std::string& prefix) const
-{
-    for (const LoggedLine& line : g_lines)
-        if (line.text.rfind(prefix, 0) == 0)
-            return true;
-    return false;
-}
-
-void LogCapture::clear() { g_lines.clear(); }
-
-void LogCapture::print() const
-{
-    for (const LoggedLine& line : g_lines)
-        std::printf("[%d] %s\n", line.severity, line.text.c_str());
-}
-
-}  // namespace dxtest
+} // namespace dxtest

@@ -1,27 +1,19 @@
 #pragma once
-// Log sink for tests: records every line the library sends.
+// Captures what the barcode decoder logs while the capture lives.
 
-#include <string>
-#include <vector>
+#include "algtest/LogCapture.h"
 
-namespace dxtest {
+namespace dxtest
+{
 
-struct LoggedLine {
-    int severity;
-    std::string module;
-    std::string text;
-};
+using algtest::LoggedLine;
 
-class LogCapture {
+void InstallDecoderLogSink(void* sink);
+
+class LogCapture : public algtest::LogCapture
+{
 public:
-    LogCapture();
-    ~LogCapture();
-
-    const std::vector<LoggedLine>& lines() const;
-    bool contains(const std::string& text, int severity) const;
-    bool containsPrefix(const std::string& prefix) const;
-    void clear();
-    void print() const;
+    LogCapture() : algtest::LogCapture(&InstallDecoderLogSink) {}
 };
 
-}  // namespace dxtest
+} // namespace dxtest

@@ -1,29 +1,19 @@
 #pragma once
-// Log sink for tests: records every line the cutter sends while it lives.
+// Captures what the cutter logs while the capture lives.
 
-#include <string>
-#include <vector>
+#include "algtest/LogCapture.h"
 
 namespace fsegtest
 {
 
-struct LoggedLine
-{
-    int severity;
-    std::string module;
-    std::string text;
-};
+using algtest::LoggedLine;
 
-class LogCapture
-{
-  public:
-    LogCapture();
-    ~LogCapture();
+void InstallCutterLogSink(void* sink);
 
-    const std::vector<LoggedLine>& lines() const;
-    bool contains(const std::string& text, int severity) const;
-    bool containsPrefix(const std::string& prefix) const;
-    void clear();
+class LogCapture : public algtest::LogCapture
+{
+public:
+    LogCapture() : algtest::LogCapture(&InstallCutterLogSink) {}
 };
 
 } // namespace fsegtest
