@@ -113,6 +113,33 @@ TEST_F(CopieFichiersThreadTest, FlatteningNeverOverwritesWhatTheJobWrote)
     EXPECT_EQ(m_Obs.Nombre(WM_COPIE_TERMINEE), 0);
 }
 
+TEST_F(CopieFichiersThreadTest, FlatteningIntoAFolderOfTheTreeNeverOverwritesItsFiles)
+{
+    // Several names, so some file of the root comes before the inner folder
+    // whatever order the file system lists them in.
+    constexpr int NOMBRE = 8;
+    for (int n = 0; n < NOMBRE; ++n) {
+        Ecrit("src/p" + std::to_string(n) + ".jpg", "outer");
+        Ecrit("src/flat/p" + std::to_string(n) + ".jpg", "inner");
+    }
+    m_Obs.reaction = [&](const Message& m) {
+        if (m.message == WM_COPIE_ERREUR)
+            copie->ArreterCopie();
+    };
+    CRepertoire source(Chemin("src"));
+    CRepertoire cible(Chemin("src/flat"));
+    CCopieFichiersThread objet(1, &m_Obs);
+    copie = &objet;
+    objet.Affecter_Parametres(source, cible, true, false);
+    Lance(objet);
+    for (int n = 0; n < NOMBRE; ++n) {
+        EXPECT_EQ(Lit(Chemin("src/flat/p" + std::to_string(n) + ".jpg")), "inner") << n;
+        EXPECT_EQ(Lit(Chemin("src/p" + std::to_string(n) + ".jpg")), "outer") << n;
+    }
+    ASSERT_EQ(m_Obs.Nombre(WM_COPIE_ERREUR), 1);
+    EXPECT_EQ(m_Obs.Messages().back().parametre, static_cast<std::uint64_t>(EEXIST));
+}
+
 TEST_F(CopieFichiersThreadTest, RenumberingGivesFreeNumberedNames)
 {
     Ecrit("src/scan0012.jpg", "one");
