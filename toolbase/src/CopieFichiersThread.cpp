@@ -181,6 +181,8 @@ void CCopieFichiersThread::CopieDossier()
             sources.insert(id);
     }
     while (i < nombre) {
+        // Only an answer given to this file's error counts, not one left from before.
+        m_Continuation.reset();
         CFichier* fichier = m_pSource->Donne_pFichierTrouve(static_cast<int>(i));
         std::string nom = fichier->Donne_NomFichier();
         if (m_bRenumeroter)

@@ -140,6 +140,25 @@ TEST_F(CopieFichiersThreadTest, FlatteningIntoAFolderOfTheTreeNeverOverwritesIts
     EXPECT_EQ(m_Obs.Messages().back().parametre, static_cast<std::uint64_t>(EEXIST));
 }
 
+TEST_F(CopieFichiersThreadTest, AnAnswerGivenBeforeTheErrorIsNotTaken)
+{
+    Ecrit("src/b.txt", "B");
+    Dossier("dst/b.txt");
+    CRepertoire source(Chemin("src"));
+    CRepertoire cible(Chemin("dst"));
+    CCopieFichiersThread objet(1, &m_Obs);
+    objet.ArreterCopie();
+    objet.Affecter_Parametres(source, cible, false, false);
+    objet.DemarrerCopie();
+    while (m_Obs.Nombre(WM_COPIE_ERREUR) == 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    fs::remove(Chemin("dst/b.txt"));
+    objet.ReprendreCopie();
+    objet.AttendreEtatStable();
+    EXPECT_EQ(Lit(Chemin("dst/b.txt")), "B");
+    EXPECT_EQ(m_Obs.Nombre(WM_COPIE_TERMINEE), 1);
+}
+
 TEST_F(CopieFichiersThreadTest, RenumberingGivesFreeNumberedNames)
 {
     Ecrit("src/scan0012.jpg", "one");
