@@ -1,30 +1,11 @@
 // FSEG_find_photos on a painted 36-exposure 135 prescan strip, with the
 // driver's 135 switches (cropping and packer on), cutting included.
-#include "fseg/FsegInterface.h"
-#include "prescanstrip/RollLayout.h"
+#include "CutterFixture.h"
 
 #include <benchmark/benchmark.h>
 
 namespace
 {
-
-SFsegParamDecoup params135()
-{
-    SFsegParamDecoup param{};
-    param.dwFrontConvolution = 5;
-    param.dwTailleConvolution = 10;
-    param.dwNbMoyennes = 1;
-    param.fMoyenneMinX = 10.0f;
-    param.fMoyenneMaxX = 90.0f;
-    param.dwTailleIntervue = 21;
-    param.dwTaillePhoto = 504;
-    param.nLongueurNominale = 504;
-    param.nHauteurNominale = 180;
-    param.fCoefFront = 1.0f;
-    param.fCoefLongueur = 0.5f;
-    param.fCoefInter = 0.3f;
-    return param;
-}
 
 void BM_FindPhotos135(benchmark::State& state)
 {
@@ -34,7 +15,7 @@ void BM_FindPhotos135(benchmark::State& state)
     layout.texture = 0.15;
     prescanstrip::PrescanStrip strip = prescanstrip::Roll(layout).paint();
     const ALGImage image = strip.descriptor();
-    const SFsegParamDecoup param = params135();
+    const SFsegParamDecoup param = fsegtest::params135();
     FSEG_HANDLE handle = FSEG_create_context(&image);
     FSEG_use_auto_cropping(handle, 1);
     FSEG_use_photo_packer(handle, 1);
