@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <limits>
 #include <pty.h>
 #include <string>
@@ -41,6 +42,20 @@ public:
             ::close(m_slave);
     }
     const std::string& path() const { return m_path; }
+    // The settings the port really has, as the device side sees them.
+    termios settings() const
+    {
+        termios tio{};
+        ::tcgetattr(m_slave, &tio);
+        return tio;
+    }
+    void setControlCharacters(cc_t start, cc_t stop) const
+    {
+        termios tio = settings();
+        tio.c_cc[VSTART] = start;
+        tio.c_cc[VSTOP] = stop;
+        ASSERT_EQ(::tcsetattr(m_slave, TCSANOW, &tio), 0);
+    }
     void write(const std::vector<unsigned char>& bytes) const
     {
         ASSERT_EQ(::write(m_master, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
@@ -137,11 +152,11 @@ TEST(ComSettings, SavedSettingsReadBackIntoTheSameFields)
     WriteFile(ini, "[LIAISON]\nPORT=" + pty.path() +
                        "\nBAUD_RATE=19200\nBYTE_SIZE=7\nPARITY=2\nSTOP_BITS=2\nOUTX=1\nINX=1\nOUT_CTS_FLOW=0\n"
                        "DTR_CONTROL=1\nRTS_CONTROL=2\n");
-    CCom first(ini.c_str(), "LIAISON");
-    ASSERT_EQ(first.Donne_ErrCom(), ERRCOM_AUCUNE);
+    auto first = std::make_unique<CCom>(ini.c_str(), "LIAISON");
+    ASSERT_EQ(first->Donne_ErrCom(), ERRCOM_AUCUNE);
     const auto copy = dir.file("copy.ini");
-    first.Sauvegarde_Ini(copy.c_str());
-    const DCB a = first.Donne_Dcb();
+    first->Sauvegarde_Ini(copy.c_str());
+    const DCB a = first->Donne_Dcb();
     EXPECT_EQ(a.BaudRate, 19200u);
     EXPECT_EQ(a.ByteSize, 7);
     EXPECT_EQ(a.Parity, DCB::EVENPARITY);
@@ -149,9 +164,44 @@ TEST(ComSettings, SavedSettingsReadBackIntoTheSameFields)
     EXPECT_EQ(a.DtrControl(), 1u);
     EXPECT_EQ(a.RtsControl(), 2u);
 
+    // The settings reach the device itself (a pseudo-terminal always keeps 8 bits without parity).
+    const termios tio = pty.settings();
+    EXPECT_EQ(::cfgetospeed(&tio), static_cast<speed_t>(B19200));
+    EXPECT_TRUE(tio.c_cflag & CSTOPB);
+    EXPECT_TRUE((tio.c_iflag & IXON) && (tio.c_iflag & IXOFF));
+    EXPECT_TRUE(tio.c_cflag & CRTSCTS) << "RTS handshake";
+
     // The port is held exclusively: the copy opens once the first is gone.
-    CCom busy(copy.c_str(), "LIAISON");
-    EXPECT_EQ(busy.Donne_ErrCom(), ERRCOM_OUVERTURE);
+    {
+        CCom busy(copy.c_str(), "LIAISON");
+        EXPECT_EQ(busy.Donne_ErrCom(), ERRCOM_OUVERTURE);
+    }
+    first.reset();
+    CCom second(copy.c_str(), "LIAISON");
+    ASSERT_EQ(second.Donne_ErrCom(), ERRCOM_AUCUNE);
+    const DCB& b = second.Donne_Dcb();
+    EXPECT_EQ(b.BaudRate, a.BaudRate);
+    EXPECT_EQ(b.ByteSize, a.ByteSize);
+    EXPECT_EQ(b.Parity, a.Parity);
+    EXPECT_EQ(b.StopBits, a.StopBits);
+    EXPECT_EQ(b.Flags & (DCB::F_OUTX | DCB::F_INX | DCB::F_OUTX_CTS_FLOW), DCB::F_OUTX | DCB::F_INX);
+    EXPECT_EQ(b.DtrControl(), 1u);
+    EXPECT_EQ(b.RtsControl(), 2u);
+}
+
+TEST(ComSettings, ControlCharactersKeepTheDeviceValues)
+{
+    PtyPair pty;
+    pty.setControlCharacters(0x05, 0x06);
+    TempDir dir;
+    const auto ini = dir.file("com.ini");
+    WriteFile(ini, "[COM]\nPORT=" + pty.path() + "\n");
+    CCom com(ini.c_str(), "COM");
+    ASSERT_EQ(com.Donne_ErrCom(), ERRCOM_AUCUNE);
+    EXPECT_EQ(com.Donne_Dcb().XonChar, 0x05);
+    EXPECT_EQ(com.Donne_Dcb().XoffChar, 0x06);
+    EXPECT_EQ(pty.settings().c_cc[VSTART], 0x05);
+    EXPECT_EQ(pty.settings().c_cc[VSTOP], 0x06);
 }
 
 TEST(ComSettings, MissingDeviceFailsToOpenAndTransfersFail)
