@@ -217,6 +217,14 @@ bool CCom::LitReglagesPeripherique(DCB& settings) const
     settings.SetFlagBits(9, 1, (tio.c_iflag & IXOFF) ? 1 : 0);
     settings.XonChar = static_cast<char>(tio.c_cc[VSTART]);
     settings.XoffChar = static_cast<char>(tio.c_cc[VSTOP]);
+    // The modem lines as they stand, so that applying these settings leaves DTR and RTS as the device had them.
+    int lignes = 0;
+    if (::ioctl(m_Handle, TIOCMGET, &lignes) == 0) {
+        settings.SetFlagBits(DCB::DTR_CONTROL_SHIFT, 2,
+                             (lignes & TIOCM_DTR) ? DCB::CONTROL_ENABLE : DCB::CONTROL_DISABLE);
+        settings.SetFlagBits(DCB::RTS_CONTROL_SHIFT, 2,
+                             (lignes & TIOCM_RTS) ? DCB::CONTROL_ENABLE : DCB::CONTROL_DISABLE);
+    }
     return true;
 }
 
