@@ -168,7 +168,9 @@ void CFichier::Affecte_LectureSeule(bool readOnly)
     if (!m_bExiste)
         return;
     struct stat info {};
-    if (::stat(m_Chemin.c_str(), &info) != 0)
+    // A link's attribute is its own: the file it leads to, maybe out of the
+    // tree, keeps its mode when the link is deleted or copied over.
+    if (::lstat(m_Chemin.c_str(), &info) != 0 || S_ISLNK(info.st_mode))
         return;
     const mode_t mode = readOnly ? (info.st_mode & ~BITS_ECRITURE) : (info.st_mode | S_IWUSR);
     if ((mode & 07777) != (info.st_mode & 07777))

@@ -140,6 +140,30 @@ TEST_F(FichierTest, CopyOverReadOnlyTargetClearsItsFlag)
     EXPECT_NE(info.st_mode & S_IWUSR, 0u);
 }
 
+TEST_F(FichierTest, LinksToReadOnlyFilesAreDeletedAndCopiedOverWithoutTouchingTheirTarget)
+{
+    const std::string dehors = Ecrit("outside/keep.txt", "kept");
+    ::chmod(dehors.c_str(), 0444);
+    Dossier("tree");
+    const std::string lienEfface = Chemin("tree/gone.lnk");
+    const std::string lienRemplace = Chemin("tree/over.lnk");
+    ASSERT_EQ(::symlink(dehors.c_str(), lienEfface.c_str()), 0);
+    ASSERT_EQ(::symlink(dehors.c_str(), lienRemplace.c_str()), 0);
+
+    CFichier efface(lienEfface);
+    EXPECT_TRUE(efface.EffaceFichier());
+    CFichier source(Ecrit("tree/new.txt", "new"));
+    CFichier remplace(lienRemplace);
+    EXPECT_TRUE(source.CopieFichier(remplace));
+
+    struct stat info {};
+    EXPECT_NE(::lstat(lienEfface.c_str(), &info), 0);
+    EXPECT_EQ(Lit(lienRemplace), "new");
+    ASSERT_EQ(::stat(dehors.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0444u);
+    EXPECT_EQ(Lit(dehors), "kept");
+}
+
 TEST_F(FichierTest, CopyOntoItselfFailsAndKeepsData)
 {
     const std::string chemin = Ecrit("same.txt", "precious");
