@@ -4,6 +4,7 @@
 #include <odbcinst.h>
 
 #include <mutex>
+#include <string_view>
 #include <sys/stat.h>
 
 std::string CDataBaseODBC::m_strErrInfo;
@@ -40,6 +41,11 @@ int CDataBaseODBC::Init(const char* mdbFile, const char* dsnName)
     const std::string name = dsnName ? dsnName : "";
     if (!NomAccepte(name)) {
         m_strErrInfo = "Invalid data source name";
+        return -3;
+    }
+    // The file name becomes a value line of odbc.ini: a line break would add keys or sources.
+    if (std::string_view(mdbFile).find_first_of("\r\n") != std::string_view::npos) {
+        m_strErrInfo = "Invalid database file name";
         return -3;
     }
 

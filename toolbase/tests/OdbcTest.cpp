@@ -98,6 +98,15 @@ TEST_F(OdbcFixture, NamesThatWouldBreakTheIniFileAreRefused)
     }
 }
 
+TEST_F(OdbcFixture, DatabasePathThatWouldBreakTheIniFileIsRefused)
+{
+    const auto odd = m_dir / "films.db\nDriver=Other";
+    std::filesystem::copy_file(m_database, odd);
+    EXPECT_EQ(CDataBaseODBC::Init(odd.c_str(), "Films"), -3);
+    EXPECT_FALSE(CDataBaseODBC::m_strErrInfo.empty());
+    EXPECT_EQ(OdbcIniText().find("Other"), std::string::npos) << OdbcIniText();
+}
+
 TEST_F(OdbcFixture, UnknownSourceFailsToOpenWithoutThrowing)
 {
     CRecordsetEx films("NoSuchSource", "secret", nullptr);
