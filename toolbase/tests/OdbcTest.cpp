@@ -107,6 +107,36 @@ TEST_F(OdbcFixture, DatabasePathThatWouldBreakTheIniFileIsRefused)
     EXPECT_EQ(OdbcIniText().find("Other"), std::string::npos) << OdbcIniText();
 }
 
+TEST_F(OdbcFixture, RegisteringAgainUpdatesTheSource)
+{
+    const auto other = (m_dir / "other.db").string();
+    {
+        CDatabase creator;
+        ASSERT_TRUE(creator.OpenEx("Driver=SQLite3;Database=" + other)) << creator.Donne_DerniereErreur();
+        Execute(creator, "CREATE TABLE films (id INTEGER)");
+        Execute(creator, "INSERT INTO films VALUES (7)");
+    }
+    ASSERT_EQ(CDataBaseODBC::Init(m_database.c_str(), "Films"), 0);
+    ASSERT_EQ(CDataBaseODBC::Init(other.c_str(), "Films"), 0);
+    const std::string text = OdbcIniText();
+    EXPECT_EQ(text.find("[Films]"), text.rfind("[Films]")) << text;
+    EXPECT_EQ(text.find("films.db"), std::string::npos) << text;
+
+    CRecordsetEx films("Films", "", nullptr);
+    films.Affecte_DefaultSQL("films");
+    ASSERT_TRUE(films.OpenEx()) << films.Donne_DerniereErreur();
+    EXPECT_EQ(films.GetNbRecords(), 1);
+}
+
+TEST_F(OdbcFixture, InstallerThatCannotWriteIsReportedAsRefused)
+{
+    ::setenv("ODBCINI", (m_dir / "no-such-folder" / "odbc.ini").c_str(), 1);
+    CDataBaseODBC::m_strErrInfo.clear();
+    const int result = CDataBaseODBC::Init(m_database.c_str(), "Films");
+    EXPECT_TRUE(result == -2 || result == -3) << result;
+    EXPECT_EQ(result == -3, !CDataBaseODBC::m_strErrInfo.empty());
+}
+
 TEST_F(OdbcFixture, UnknownSourceFailsToOpenWithoutThrowing)
 {
     CRecordsetEx films("NoSuchSource", "secret", nullptr);
