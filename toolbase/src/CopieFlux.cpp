@@ -103,7 +103,8 @@ int copieContenu(int in, int out, std::uint64_t taille, const std::atomic<bool>*
 int CopieFichier(const std::string& source, const std::string& cible, const std::atomic<bool>* annuler,
                  const Progression& progression)
 {
-    platform::UniqueFd in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
+    // Non-blocking: opening a pipe would otherwise wait for a writer forever.
+    platform::UniqueFd in(::open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (in.get() < 0)
         return errno;
     struct stat infoSource {};
@@ -113,6 +114,7 @@ int CopieFichier(const std::string& source, const std::string& cible, const std:
         return EISDIR;
     if (!S_ISREG(infoSource.st_mode))
         return EINVAL;
+    ::fcntl(in.get(), F_SETFL, ::fcntl(in.get(), F_GETFL) & ~O_NONBLOCK);
     struct stat infoCible {};
     // Truncating the target would destroy the source when both are one file.
     if (::stat(cible.c_str(), &infoCible) == 0) {

@@ -3,7 +3,9 @@
 
 #include "ArbreTemporaire.h"
 
+#include <chrono>
 #include <fcntl.h>
+#include <future>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -186,6 +188,25 @@ TEST_F(FichierTest, FailedCopyLeavesTargetAndNoSideFile)
     EXPECT_FALSE(s.CopieFichier(t));
     EXPECT_EQ(Lit(cible), "old");
     EXPECT_EQ(std::distance(fs::directory_iterator(Chemin()), fs::directory_iterator()), 2);
+}
+
+TEST_F(FichierTest, CopyOfAPipeFailsWithoutWaitingForAWriter)
+{
+    const std::string tube = Chemin("pipe");
+    ASSERT_EQ(::mkfifo(tube.c_str(), 0600), 0);
+    auto copie = std::async(std::launch::async, [&] {
+        CFichier s(tube);
+        CFichier t(Chemin("copy"));
+        return s.CopieFichier(t);
+    });
+    // A guard against a hang, not a speed check: a writer releases a blocked copy.
+    if (copie.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+        ::close(::open(tube.c_str(), O_WRONLY));
+        copie.wait();
+        FAIL() << "the copy waited for a writer on the pipe";
+    }
+    EXPECT_FALSE(copie.get());
+    EXPECT_FALSE(fs::exists(Chemin("copy")));
 }
 
 TEST_F(FichierTest, CopyOntoFolderFails)
