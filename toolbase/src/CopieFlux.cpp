@@ -130,7 +130,11 @@ int CopieFichier(const std::string& source, const std::string& cible, const std:
         return ECANCELED;
     // Written beside the target and renamed over it: a failed or cancelled copy
     // leaves an existing target as it was.
-    std::string temporaire = cible + ".tq~XXXXXX";
+    // A short name of its own in the target's folder, so a target whose name is
+    // as long as the file system allows still has room for it.
+    const auto separateur = cible.rfind('/');
+    std::string temporaire =
+        (separateur == std::string::npos ? std::string() : cible.substr(0, separateur + 1)) + ".tq~XXXXXX";
     platform::UniqueFd out(::mkostemp(temporaire.data(), O_CLOEXEC));
     if (out.get() < 0)
         return errno;

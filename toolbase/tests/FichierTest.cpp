@@ -209,6 +209,15 @@ TEST_F(FichierTest, CopyOfAPipeFailsWithoutWaitingForAWriter)
     EXPECT_FALSE(fs::exists(Chemin("copy")));
 }
 
+TEST_F(FichierTest, CopyKeepsANameAsLongAsTheFileSystemAllows)
+{
+    const std::string nom(250, 'n');
+    CFichier s(Ecrit("s.txt", "long"));
+    CFichier t(Chemin(nom));
+    EXPECT_TRUE(s.CopieFichier(t));
+    EXPECT_EQ(Lit(Chemin(nom)), "long");
+}
+
 TEST_F(FichierTest, CopyOntoFolderFails)
 {
     const std::string source = Ecrit("s.txt", "data");
