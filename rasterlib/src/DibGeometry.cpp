@@ -126,6 +126,9 @@ void CDib::Miroir_Horizontal()
         return;
     const long pitch = Pitch();
     const int H = Height();
+    // Rows of a zero-width picture hold no bytes: nothing to exchange.
+    if (pitch <= 0)
+        return;
     std::vector<unsigned char> tampon(static_cast<std::size_t>(pitch));
     for (int i = 0; i < H / 2; ++i)
     {

@@ -157,6 +157,17 @@ TEST(DibMiroir, FlipsExchangeRowsAndColumns)
     EXPECT_EQ(*huit->PixelPtr(0, 1), 4 + 16);
 }
 
+TEST(DibMiroir, ZeroWidthPictureFlipsWithoutTouchingMemory)
+{
+    DossierTemporaire dossier;
+    CDib dib(0, 3, 24);
+    dib.Miroir_Horizontal();
+    dib.MirroirHorizSwitchPlane(0, 2);
+    EXPECT_TRUE(dib.IsOK());
+    EXPECT_EQ(dib.Height(), 3);
+    EXPECT_TRUE(dib.Check());
+}
+
 TEST(DibMoyennage, FiveByFiveEightBitGivesTwoByTwoAverages)
 {
     DossierTemporaire dossier;
