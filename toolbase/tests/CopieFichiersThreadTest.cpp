@@ -159,6 +159,31 @@ TEST_F(CopieFichiersThreadTest, AnAnswerGivenBeforeTheErrorIsNotTaken)
     EXPECT_EQ(m_Obs.Nombre(WM_COPIE_TERMINEE), 1);
 }
 
+TEST_F(CopieFichiersThreadTest, EachFileStartsProgressesAndEndsBeforeTheJobEnds)
+{
+    Ecrit("src/one.txt", "1");
+    Ecrit("src/sub/two.txt", "22");
+    CRepertoire source(Chemin("src"));
+    CRepertoire cible(Chemin("dst"));
+    CCopieFichiersThread objet(3, &m_Obs);
+    objet.Affecter_Parametres(source, cible, false, false);
+    Lance(objet);
+    std::vector<unsigned int> suite;
+    for (const auto& m : m_Obs.Messages())
+        if (suite.empty() || suite.back() != m.message || m.message != WM_COPIE_PROGRESSION)
+            suite.push_back(m.message);
+    const std::vector<unsigned int> unFichier = {WM_COPIE_DEBUT_FICHIER, WM_COPIE_PROGRESSION, WM_COPIE_FICHIER_FAIT};
+    std::vector<unsigned int> attendu = unFichier;
+    attendu.insert(attendu.end(), unFichier.begin(), unFichier.end());
+    attendu.push_back(WM_COPIE_TERMINEE);
+    EXPECT_EQ(suite, attendu);
+    for (const auto& m : m_Obs.Messages()) {
+        if (m.message != WM_COPIE_PROGRESSION) {
+            EXPECT_EQ(m.parametre, 0u);
+        }
+    }
+}
+
 TEST_F(CopieFichiersThreadTest, RenumberingGivesFreeNumberedNames)
 {
     Ecrit("src/scan0012.jpg", "one");
