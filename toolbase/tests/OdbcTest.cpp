@@ -137,6 +137,25 @@ TEST_F(OdbcFixture, InstallerThatCannotWriteIsReportedAsRefused)
     EXPECT_EQ(result == -3, !CDataBaseODBC::m_strErrInfo.empty());
 }
 
+TEST_F(OdbcFixture, PasswordCannotRedirectTheSourceToAnotherDatabase)
+{
+    const auto other = (m_dir / "other.db").string();
+    {
+        CDatabase creator;
+        ASSERT_TRUE(creator.OpenEx("Driver=SQLite3;Database=" + other)) << creator.Donne_DerniereErreur();
+        Execute(creator, "CREATE TABLE films (id INTEGER)");
+        Execute(creator, "INSERT INTO films VALUES (7)");
+    }
+    ASSERT_EQ(CDataBaseODBC::Init(m_database.c_str(), "Films"), 0);
+    for (const std::string& pwd : {"x;Database=" + other + ";", "x;Database=" + other, "{;Database=" + other + ";}"}) {
+        CRecordsetEx films("Films", pwd.c_str(), nullptr);
+        films.Affecte_DefaultSQL("films");
+        ASSERT_TRUE(films.OpenEx()) << pwd << ": " << films.Donne_DerniereErreur();
+        EXPECT_EQ(films.GetNbRecords(), 3) << pwd;
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_dir), {}), 3) << "no database made on the way";
+}
+
 TEST_F(OdbcFixture, UnknownSourceFailsToOpenWithoutThrowing)
 {
     CRecordsetEx films("NoSuchSource", "secret", nullptr);
