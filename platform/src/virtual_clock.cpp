@@ -102,11 +102,20 @@ void VirtualClock::leaveBlocked()
     markBlocked(false);
 }
 
-VirtualClock::Deadlines::iterator VirtualClock::beginWait(std::uint64_t deadline)
+VirtualClock::Deadlines::iterator VirtualClock::beginWait(std::uint64_t deadline,
+                                                         const std::condition_variable* condition)
 {
     std::lock_guard guard(m_mutex);
     markBlocked(true);
-    return m_waiters.emplace(deadline, std::this_thread::get_id());
+    return m_waiters.emplace(deadline, Waiter{std::this_thread::get_id(), condition, false});
+}
+
+void VirtualClock::noteSignal(const std::condition_variable* condition)
+{
+    std::lock_guard guard(m_mutex);
+    for (auto& [deadline, waiter] : m_waiters)
+        if (waiter.condition == condition)
+            waiter.stale = true;
 }
 
 void VirtualClock::endWait(Deadlines::iterator waiter)
@@ -116,14 +125,19 @@ void VirtualClock::endWait(Deadlines::iterator waiter)
     markBlocked(false);
 }
 
-void VirtualClock::tryAdvance()
+void VirtualClock::tryAdvance(std::optional<Deadlines::iterator> looked)
 {
     std::lock_guard guard(m_mutex);
+    if (looked)
+        (*looked)->second.stale = false;
     if (m_waiters.empty() || m_waiters.begin()->first == kNoDeadline)
         return;
     bool allBlocked = std::all_of(m_registered.begin(), m_registered.end(),
                                   [&](const auto& entry) { return m_blocked.count(entry.first) != 0; });
-    if (!allBlocked)
+    // A woken waiter that has not run yet may still act at the present time.
+    bool allSettled = std::none_of(m_waiters.begin(), m_waiters.end(),
+                                   [](const auto& entry) { return entry.second.stale; });
+    if (!allBlocked || !allSettled)
     {
         auto realNow = std::chrono::steady_clock::now();
         if (!m_stallSince)
@@ -164,7 +178,7 @@ bool VirtualClock::waitFor(std::unique_lock<std::mutex>& lock, std::condition_va
     if (timeout != kForever)
         deadline = m_now.load() + static_cast<std::uint64_t>(timeout.count());
 
-    auto waiter = beginWait(deadline);
+    auto waiter = beginWait(deadline, &condition);
     struct EndWait
     {
         VirtualClock& clock;
@@ -179,7 +193,7 @@ bool VirtualClock::waitFor(std::unique_lock<std::mutex>& lock, std::condition_va
             return true;
         if (m_now.load() >= deadline)
             return false;
-        tryAdvance();
+        tryAdvance(waiter);
         if (m_now.load() >= deadline)
             continue;
         if (deadline == kNoDeadline)

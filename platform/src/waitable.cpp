@@ -32,6 +32,7 @@ void Waitable::lockSync()
 
 void Waitable::unlockAndNotify()
 {
+    current_clock().noteSignal(&sync_condition());
     sync_mutex().unlock();
     sync_condition().notify_all();
 }

@@ -91,6 +91,7 @@ bool WindowRegistry::destroy(HWND window)
         queue->destroyed = true;
         queue->messages.clear();
         queue->hook = nullptr;
+        current_clock().noteSignal(&queue->arrived);
     }
     queue->arrived.notify_all();
     return true;
@@ -119,6 +120,7 @@ bool WindowRegistry::post(HWND window, UINT message, WPARAM wParam, LPARAM lPara
             return false;
         queue->messages.push_back(MSG{window, message, wParam, lParam, GetTickCount()});
         hook = queue->hook;
+        current_clock().noteSignal(&queue->arrived);
     }
     queue->arrived.notify_all();
     if (hook)

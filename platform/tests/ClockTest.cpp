@@ -3,6 +3,7 @@
 #include "platform/steady_clock.h"
 #include "platform/thread.h"
 #include "platform/virtual_clock.h"
+#include "platform/window.h"
 
 #include <gtest/gtest.h>
 
@@ -131,6 +132,54 @@ TEST(VirtualClockTest, TickOnReadEndsPollingLoopsWithoutSleep)
         ++polls;
     EXPECT_GE(polls, 4000);
     EXPECT_LE(polls, 5000);
+}
+
+// Rounds, because a thread woken but not yet run is a matter of scheduling.
+constexpr int kWakeRounds = 20;
+
+TEST(VirtualClockTest, WokenThreadEndsBeforeTheWakersTimeOut)
+{
+    for (int round = 0; round < kWakeRounds; ++round)
+    {
+        VirtualClock clock;
+        platform::ScopedClock installed(clock);
+        platform::Event stop(true, false), ended(true, false);
+        platform::Thread worker(
+            [&]
+            {
+                stop.wait(platform::Clock::kForever);
+                ended.set();
+                return DWORD{0};
+            });
+        Sleep(5); // the worker is inside its wait
+        std::uint64_t before = clock.nowMs();
+        stop.set();
+        ASSERT_TRUE(ended.wait(5000ms)) << "round " << round;
+        EXPECT_EQ(clock.nowMs(), before) << "round " << round;
+    }
+}
+
+TEST(VirtualClockTest, PostedMessageIsHandledBeforeTheSendersSleepEnds)
+{
+    for (int round = 0; round < kWakeRounds; ++round)
+    {
+        VirtualClock clock;
+        platform::ScopedClock installed(clock);
+        auto& windows = platform::WindowRegistry::instance();
+        HWND window = windows.create();
+        std::atomic<int> handled{0};
+        platform::Thread reader(
+            [&]
+            {
+                platform::run_message_loop(window, [&](const MSG&) { ++handled; });
+                return DWORD{0};
+            });
+        Sleep(5);
+        PostMessageA(window, WM_APP + 1, 0, 0);
+        Sleep(10);
+        EXPECT_EQ(handled.load(), 1) << "round " << round;
+        windows.destroy(window);
+    }
 }
 
 TEST(SteadyClockTest, TicksAdvanceAndWaitTimesOut)

@@ -41,6 +41,53 @@ TEST_F(SyncTest, ManualResetEventReleasesEveryWaiter)
     EXPECT_TRUE(event.isSet());
 }
 
+// A virtual sleep of the unregistered test thread ends only once every
+// registered waiter sits in its wait, so the waiters below are all blocked
+// when the event is set.
+TEST_F(SyncTest, ManualResetEventWakesEveryBlockedWaiter)
+{
+    platform::Event event(true, false);
+    std::atomic<int> released{0};
+    std::vector<platform::Thread> waiters;
+    for (int i = 0; i < 3; ++i)
+        waiters.emplace_back(
+            [&]
+            {
+                if (event.wait(platform::Clock::kForever))
+                    ++released;
+                return DWORD{0};
+            });
+    Sleep(10);
+    EXPECT_EQ(released.load(), 0);
+    event.set();
+    Sleep(10);
+    EXPECT_EQ(released.load(), 3);
+    EXPECT_TRUE(event.isSet());
+}
+
+TEST_F(SyncTest, AutoResetEventWakesExactlyOneBlockedWaiterPerSet)
+{
+    platform::Event event(false, false);
+    std::atomic<int> released{0};
+    std::vector<platform::Thread> waiters;
+    for (int i = 0; i < 3; ++i)
+        waiters.emplace_back(
+            [&]
+            {
+                if (event.wait(platform::Clock::kForever))
+                    ++released;
+                return DWORD{0};
+            });
+    Sleep(10);
+    for (int expected = 1; expected <= 3; ++expected)
+    {
+        event.set();
+        Sleep(10);
+        EXPECT_EQ(released.load(), expected);
+        EXPECT_FALSE(event.isSet()) << "the wait that was satisfied reset it";
+    }
+}
+
 TEST_F(SyncTest, AutoResetEventReleasesOneWaiter)
 {
     platform::ClockParticipant main; // time waits for this thread too

@@ -43,6 +43,11 @@ class Clock
     // The calling thread is blocked outside the clock (joining a thread...).
     virtual void enterBlocked() {}
     virtual void leaveBlocked() {}
+
+    // The state behind condition changed; called with the lock its waiters
+    // hold, before they are notified. Time must not pass until each waiter on
+    // condition has looked at the new state (a no-op on real clocks).
+    virtual void noteSignal(const std::condition_variable*) {}
 };
 
 // The current clock: a process-wide SteadyClock unless another is installed.

@@ -25,7 +25,9 @@ namespace platform
 // jumps anyway, so such a test is slowed down but never hangs.
 //
 // Waiters notice a jump by polling every couple of real milliseconds; a wait
-// ends early as soon as its condition is notified. A thread made with
+// ends early as soon as its condition is notified. A waiter whose condition
+// was signalled (noteSignal) holds time still until it has looked again, so a
+// thread woken "now" reacts before any time-out of the thread that woke it. A thread made with
 // std::thread is not registered: give its body a ClockParticipant when timed
 // waits elsewhere depend on its work.
 class VirtualClock : public Clock
@@ -45,6 +47,7 @@ class VirtualClock : public Clock
     void unregisterThread(std::thread::id thread) override;
     void enterBlocked() override;
     void leaveBlocked() override;
+    void noteSignal(const std::condition_variable* condition) override;
 
     // Moves time forward by hand (a test's "let ten seconds pass").
     void advance(std::chrono::milliseconds duration);
@@ -58,12 +61,19 @@ class VirtualClock : public Clock
     static std::chrono::system_clock::time_point defaultWallStart();
 
   private:
-    using Deadlines = std::multimap<std::uint64_t, std::thread::id>;
+    struct Waiter
+    {
+        std::thread::id thread;
+        const std::condition_variable* condition = nullptr;
+        bool stale = false; // signalled since it last looked at its condition
+    };
+    using Deadlines = std::multimap<std::uint64_t, Waiter>;
 
-    Deadlines::iterator beginWait(std::uint64_t deadline);
+    Deadlines::iterator beginWait(std::uint64_t deadline, const std::condition_variable* condition);
     void endWait(Deadlines::iterator waiter);
     void markBlocked(bool blocked);
-    void tryAdvance();
+    // looked: the calling waiter has just seen its condition unsatisfied.
+    void tryAdvance(std::optional<Deadlines::iterator> looked = std::nullopt);
     void noteProgress();
 
     mutable std::atomic<std::uint64_t> m_now;
