@@ -46,6 +46,17 @@ bool estDossier(std::FILE* f)
     return fstat(fileno(f), &etat) == 0 && S_ISDIR(etat.st_mode);
 }
 
+// Colour masks stored behind the info header must describe the blue, green, red
+// bytes that every operation assumes; other layouts would read as wrong colours.
+bool masquesOrdinaires(const BITMAPINFOHEADER& h, const unsigned char* enTete, std::size_t octets)
+{
+    if (h.biCompression != BI_BITFIELDS || octets < sizeof(BITMAPINFOHEADER) + 12)
+        return true;
+    const unsigned char* masques = enTete + sizeof(BITMAPINFOHEADER);
+    return lireDword(masques) == 0x00FF0000 && lireDword(masques + 4) == 0x0000FF00 &&
+           lireDword(masques + 8) == 0x000000FF;
+}
+
 bool lireTout(std::FILE* f, void* dest, std::size_t n)
 {
     return std::fread(dest, 1, n, f) == n;
@@ -83,7 +94,7 @@ bool CDib::ReadBMP(const char* path)
     BITMAPINFOHEADER h;
     std::memcpy(&h, enTete.get(), sizeof h);
     const auto valide = dib_format::valider_en_tete(h, octetsEnTete);
-    if (!valide)
+    if (!valide || !masquesOrdinaires(h, enTete.get(), octetsEnTete))
         return false;
 
     std::unique_ptr<unsigned char, LibererPixels> pixels(

@@ -150,6 +150,42 @@ TEST(BmpLecture, FolderPathKeepsThePreviousPicture)
     EXPECT_EQ(lire24(*dib, 2, 1), attendu24(2, 1));
 }
 
+namespace
+{
+
+// A 32-bit 3 x 2 file marked BI_BITFIELDS with its three colour masks behind the info header.
+std::string fichier32AvecMasques(DWORD rouge, DWORD vert, DWORD bleu, const CDib& pixels)
+{
+    const DWORD offBits = 14 + 40 + 12;
+    std::string f(offBits + pixels.SizeImage(), '\0');
+    f[0] = 'B';
+    f[1] = 'M';
+    std::memcpy(f.data() + 10, &offBits, 4);
+    BITMAPINFOHEADER h = pixels.GetInfo()->bmiHeader;
+    h.biCompression = BI_BITFIELDS;
+    std::memcpy(f.data() + 14, &h, 40);
+    const DWORD masques[3] = {rouge, vert, bleu};
+    std::memcpy(f.data() + 54, masques, 12);
+    std::memcpy(f.data() + offBits, pixels.GetBits(), pixels.SizeImage());
+    return f;
+}
+
+} // namespace
+
+TEST(BmpLecture, ThirtyTwoBitMasksMustDescribeBlueGreenRedBytes)
+{
+    DossierTemporaire dossier;
+    auto source = motif(3, 2, 32);
+    ecrireFichier(dossier.fichier("bgr.bmp"), fichier32AvecMasques(0xFF0000, 0xFF00, 0xFF, *source));
+    CDib dib;
+    ASSERT_TRUE(dib.ReadBMP(dossier.fichier("bgr.bmp").c_str()));
+    EXPECT_TRUE(memesPixels(dib, *source));
+
+    ecrireFichier(dossier.fichier("rgb.bmp"), fichier32AvecMasques(0xFF, 0xFF00, 0xFF0000, *source));
+    EXPECT_FALSE(dib.ReadBMP(dossier.fichier("rgb.bmp").c_str()));
+    EXPECT_FALSE(dib.IsOK());
+}
+
 struct CasRefus
 {
     const char* nom;
