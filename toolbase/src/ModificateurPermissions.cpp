@@ -148,15 +148,19 @@ bool AjouteEntree(acl_t& acl, acl_tag_t tag, id_t id, acl_perm_t perms)
 }
 
 // One entry per target, rights of repeated accounts added together; the three
-// base entries are always present, with no rights unless listed.
-AclPtr Construit_pAcl(const std::vector<SPermissions>& perms)
+// base entries are always present, with no rights unless listed. The access
+// check never reads a named entry for the owner's own user: its rights go to
+// the owner entry (proprietaire), as an entry for an owning account does elsewhere.
+AclPtr Construit_pAcl(const std::vector<SPermissions>& perms, std::optional<uid_t> proprietaire)
 {
     std::map<std::pair<int, id_t>, acl_perm_t> cibles{
         {{ACL_USER_OBJ, 0}, 0}, {{ACL_GROUP_OBJ, 0}, 0}, {{ACL_OTHER, 0}, 0}};
     for (const auto& entree : perms) {
-        const auto cible = CibleDe(entree.sid);
+        auto cible = CibleDe(entree.sid);
         if (!cible)
             return nullptr;
+        if (cible->tag == ACL_USER && proprietaire && cible->id == *proprietaire)
+            cible = CibleAcl{ACL_USER_OBJ};
         cibles[{cible->tag, cible->id}] |= PermissionsDe(entree.masque);
     }
     // acl_create_entry and acl_calc_mask may move the list: keep it raw until done.
@@ -283,13 +287,16 @@ bool CModificateurPermissions::AppliquePermissions(const char* path)
     struct stat info{};
     if (path == nullptr || ::stat(path, &info) != 0)
         return false;
-    AclPtr acl = Construit_pAcl(m_Perms);
+    AclPtr acl = Construit_pAcl(m_Perms, info.st_uid);
     if (!acl)
         return false;
     if (acl_set_file(path, ACL_TYPE_ACCESS, acl.get()) != 0)
         return false;
-    // Folders pass the list on to the files and folders made in them.
-    return !S_ISDIR(info.st_mode) || acl_set_file(path, ACL_TYPE_DEFAULT, acl.get()) == 0;
+    if (!S_ISDIR(info.st_mode))
+        return true;
+    // Folders pass the list on to the files and folders made in them, whoever owns those.
+    AclPtr heritee = Construit_pAcl(m_Perms, std::nullopt);
+    return heritee && acl_set_file(path, ACL_TYPE_DEFAULT, heritee.get()) == 0;
 }
 
 bool CModificateurPermissions::AppliquePermissionsBaseRegistre(const char* keyPath)

@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <fstream>
 #include <grp.h>
+#include <pwd.h>
+#include <unistd.h>
 #include <string>
 
 namespace
@@ -82,6 +84,26 @@ TEST_F(PermissionsFixture, ReadRightsGiveReadAndExecuteOnly)
     EXPECT_NE(text.find("user::rwx"), std::string::npos) << text;
     EXPECT_NE(text.find("other::---"), std::string::npos) << text;
     EXPECT_NE(text.find(":r-x"), std::string::npos) << text;
+}
+
+TEST_F(PermissionsFixture, OwnersOwnAccountGetsItsRightsThroughTheOwnerEntry)
+{
+    // A named entry for the owning user is never consulted by the access check.
+    const passwd* owner = ::getpwuid(::geteuid());
+    ASSERT_NE(owner, nullptr);
+    CModificateurPermissions perms;
+    ASSERT_TRUE(perms.AjoutePermissions(owner->pw_name, PERM_CONTROLE_TOTAL));
+    ASSERT_TRUE(perms.AjoutePermissions(SID_UTILISATEURS, PERM_LECTURE_EXECUTION));
+    std::ofstream(m_dir / "file.txt") << "x";
+    for (const auto& path : {m_dir, m_dir / "file.txt"}) {
+        ASSERT_TRUE(perms.AppliquePermissions(path.c_str()));
+        const std::string text = AclText(path, ACL_TYPE_ACCESS);
+        EXPECT_NE(text.find("user::rwx"), std::string::npos) << text;
+        EXPECT_EQ(text.find("user:" + std::to_string(::geteuid()) + ":"), std::string::npos) << text;
+    }
+    // Files made later by others still name the account.
+    EXPECT_NE(AclText(m_dir, ACL_TYPE_DEFAULT).find("user:" + std::to_string(::geteuid()) + ":rwx"),
+              std::string::npos);
 }
 
 TEST_F(PermissionsFixture, ReadBackListCarriesAccountsAndGenericAllOnly)
