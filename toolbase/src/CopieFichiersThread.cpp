@@ -9,9 +9,7 @@
 
 #include <cctype>
 #include <cerrno>
-#include <set>
 #include <sys/stat.h>
-#include <utility>
 
 namespace
 {
@@ -25,17 +23,6 @@ bool copieVerifiee(const std::string& source, const std::string& cible)
     struct stat c {};
     return ::stat(source.c_str(), &s) == 0 && ::stat(cible.c_str(), &c) == 0 && S_ISREG(c.st_mode) &&
            s.st_size == c.st_size && !(s.st_dev == c.st_dev && s.st_ino == c.st_ino);
-}
-
-using IdentiteFichier = std::pair<dev_t, ino_t>;
-
-bool identite(const std::string& chemin, IdentiteFichier& id)
-{
-    struct stat info {};
-    if (::stat(chemin.c_str(), &info) != 0)
-        return false;
-    id = {info.st_dev, info.st_ino};
-    return true;
 }
 
 std::string echappePourcents(const std::string& texte)
@@ -174,10 +161,11 @@ void CCopieFichiersThread::CopieDossier()
     const auto nombre = static_cast<std::size_t>(m_pSource->Donne_NbElementsTrouves());
     // A target folder inside the tree holds files of the job itself: none of
     // them is ever written over, copied yet or not.
-    std::set<IdentiteFichier> sources;
+    std::set<motifs_fichiers::Identite> sources;
     for (std::size_t n = 0; n < nombre; ++n) {
-        IdentiteFichier id;
-        if (identite(m_pSource->Donne_pFichierTrouve(static_cast<int>(n))->Donne_NomComplet(), id))
+        motifs_fichiers::Identite id;
+        const CFichier* fichier = m_pSource->Donne_pFichierTrouve(static_cast<int>(n));
+        if (motifs_fichiers::IdentiteFichier(fichier->Donne_NomComplet(), id))
             sources.insert(id);
     }
     while (i < nombre) {
@@ -190,12 +178,12 @@ void CCopieFichiersThread::CopieDossier()
         if (!m_pCible->EstValide())
             m_pCible->CreeRepertoire();
         CFichier cible(*m_pCible, nom.c_str());
-        IdentiteFichier idSource{};
-        const bool sourceConnue = identite(fichier->Donne_NomComplet(), idSource);
-        IdentiteFichier idCible;
+        motifs_fichiers::Identite idSource{};
+        const bool sourceConnue = motifs_fichiers::IdentiteFichier(fichier->Donne_NomComplet(), idSource);
+        motifs_fichiers::Identite idCible;
         bool reussi;
         if (m_CiblesEcrites.count(cible.Donne_NomComplet()) ||
-            (identite(cible.Donne_NomComplet(), idCible) && sources.count(idCible))) {
+            (motifs_fichiers::IdentiteFichier(cible.Donne_NomComplet(), idCible) && sources.count(idCible))) {
             // Flattening met a second file of this name: never overwrite what the
             // job wrote or has still to copy.
             Envoie(WM_COPIE_ERREUR, EEXIST);
@@ -208,7 +196,7 @@ void CCopieFichiersThread::CopieDossier()
         if (reussi) {
             m_CiblesEcrites.insert(cible.Donne_NomComplet());
             // A moved source is gone and its number may be given to a new file.
-            if (m_bDeplacer && sourceConnue && !identite(fichier->Donne_NomComplet(), idCible))
+            if (m_bDeplacer && sourceConnue && !motifs_fichiers::IdentiteFichier(fichier->Donne_NomComplet(), idCible))
                 sources.erase(idSource);
             ++i;
             continue;

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fnmatch.h>
+#include <sys/stat.h>
 
 namespace motifs_fichiers
 {
@@ -105,6 +106,15 @@ bool EstDansArbre(const std::string& base, const std::string& chemin)
         return !chemin.empty() && chemin[0] == '/';
     return chemin == base || (chemin.size() > base.size() && chemin.compare(0, base.size(), base) == 0 &&
                               chemin[base.size()] == '/');
+}
+
+bool IdentiteFichier(const std::string& chemin, Identite& identite)
+{
+    struct stat info {};
+    if (::stat(chemin.c_str(), &info) != 0)
+        return false;
+    identite = {info.st_dev, info.st_ino};
+    return true;
 }
 
 } // namespace motifs_fichiers

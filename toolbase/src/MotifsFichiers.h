@@ -1,7 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <set>
 #include <string>
+#include <sys/types.h>
+#include <utility>
 #include <vector>
 
 // Name and path helpers shared by the file, folder and copy classes. Paths use
@@ -31,5 +34,9 @@ std::string CheminAbsolu(const std::string& chemin);
 
 // Whether chemin is base itself or lies below it (both absolute and normal).
 bool EstDansArbre(const std::string& base, const std::string& chemin);
+
+// Device and inode of the file a path names (links followed): false when missing.
+using Identite = std::pair<dev_t, ino_t>;
+bool IdentiteFichier(const std::string& chemin, Identite& identite);
 
 } // namespace motifs_fichiers

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <set>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -164,6 +165,14 @@ bool CRepertoire::CopieFichiers(CRepertoire& target, const std::string& mask, bo
     if (!target.CreeRepertoire())
         return false;
     RechercheFichiers(mask, recursive, e_Tri_Aucun);
+    // A target folder inside this tree holds files still to copy: none of them
+    // is written over, whatever overwrite says.
+    std::set<motifs_fichiers::Identite> sources;
+    for (const auto& fichier : m_Fichiers) {
+        motifs_fichiers::Identite id;
+        if (motifs_fichiers::IdentiteFichier(fichier->Donne_NomComplet(), id))
+            sources.insert(id);
+    }
     bool resultat = true;
     for (const auto& fichier : m_Fichiers) {
         std::unique_ptr<CFichier> cible;
@@ -177,6 +186,11 @@ bool CRepertoire::CopieFichiers(CRepertoire& target, const std::string& mask, bo
         }
         if (!overwrite && cible->EstValide())
             continue;
+        motifs_fichiers::Identite idCible;
+        if (motifs_fichiers::IdentiteFichier(cible->Donne_NomComplet(), idCible) && sources.count(idCible)) {
+            resultat = false;
+            continue;
+        }
         if (!fichier->CopieFichier(*cible))
             resultat = false;
     }

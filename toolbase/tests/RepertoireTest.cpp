@@ -128,6 +128,25 @@ TEST_F(RepertoireTest, RecursiveCopyFilesKeepsSubFolders)
     EXPECT_EQ(Lit(Chemin("dst/sub/deep/b.jpg")), "B");
 }
 
+TEST_F(RepertoireTest, RecursiveCopyIntoAFolderOfTheTreeNeverOverwritesItsFiles)
+{
+    // Several names, so some file of the root comes before the inner folder
+    // whatever order the file system lists them in.
+    constexpr int NOMBRE = 8;
+    for (int n = 0; n < NOMBRE; ++n) {
+        Ecrit("src/p" + std::to_string(n) + ".jpg", "outer");
+        Ecrit("src/in/p" + std::to_string(n) + ".jpg", "inner");
+    }
+    CRepertoire source(Chemin("src"));
+    CRepertoire cible(Chemin("src/in"));
+    EXPECT_FALSE(source.CopieFichiers(cible, "*.*", true, true));
+    for (int n = 0; n < NOMBRE; ++n) {
+        EXPECT_EQ(Lit(Chemin("src/in/p" + std::to_string(n) + ".jpg")), "inner") << n;
+        EXPECT_EQ(Lit(Chemin("src/in/in/p" + std::to_string(n) + ".jpg")), "inner") << n;
+        EXPECT_EQ(Lit(Chemin("src/p" + std::to_string(n) + ".jpg")), "outer") << n;
+    }
+}
+
 TEST_F(RepertoireTest, CopyTreeRecreatesEmptyFolders)
 {
     Ecrit("src/a.txt", "A");
