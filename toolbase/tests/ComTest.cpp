@@ -364,6 +364,22 @@ TEST_F(ComFrames, ExchangeGetsAllExpectedBytesOrTimesOut)
     EXPECT_EQ(expected, 0u);
 }
 
+TEST_F(ComFrames, VanishedDeviceIsAReadOrWriteFailure)
+{
+    com.DefinitionTrame(0x02, 0x03, 0);
+    pty.write({0x02, 'O'});
+    pty.closeMaster();
+    unsigned char in[8] = {};
+    unsigned count = 99;
+    EXPECT_EQ(com.ReceptionTrameReperee(in, sizeof in, &count, 60000), ERRCOM_RECEPTION);
+    EXPECT_LE(count, 2u);
+    unsigned expected = 4;
+    unsigned char out[1] = {0x05};
+    const e_ErrCom exchange = com.EmissionReception(out, 1, in, sizeof in, &expected, 60000);
+    EXPECT_TRUE(exchange == ERRCOM_EMISSION || exchange == ERRCOM_RECEPTION) << exchange;
+    EXPECT_EQ(expected, 0u);
+}
+
 TEST_F(ComFrames, LongestTimeOutStillWaitsForTheAnswer)
 {
     std::thread device([this] {
