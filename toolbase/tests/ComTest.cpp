@@ -204,6 +204,27 @@ TEST(ComSettings, ControlCharactersKeepTheDeviceValues)
     EXPECT_EQ(pty.settings().c_cc[VSTOP], 0x06);
 }
 
+TEST(ComSettings, RefusedSettingsBlockKeepsThePreviousOne)
+{
+    PtyPair pty;
+    DCB settings;
+    settings.BaudRate = 38400;
+    CCom com(pty.path().c_str(), &settings);
+    ASSERT_EQ(com.Donne_ErrCom(), ERRCOM_AUCUNE);
+    EXPECT_EQ(com.Donne_Dcb().BaudRate, 38400u);
+
+    for (auto refuse : {+[](DCB& d) { d.BaudRate = 12345; }, +[](DCB& d) { d.ByteSize = 9; },
+                        +[](DCB& d) { d.Parity = 5; }, +[](DCB& d) { d.StopBits = 3; }}) {
+        DCB bad = com.Donne_Dcb();
+        bad.BaudRate = 19200;
+        refuse(bad);
+        com.Initialise(&bad);
+        EXPECT_EQ(com.Donne_Dcb().BaudRate, 38400u);
+        const termios tio = pty.settings();
+        EXPECT_EQ(::cfgetospeed(&tio), static_cast<speed_t>(B38400));
+    }
+}
+
 TEST(ComSettings, MissingDeviceFailsToOpenAndTransfersFail)
 {
     CCom com("/dev/does-not-exist", 9600, 8, 0, 0);
