@@ -240,10 +240,10 @@ extern "C" DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL
             objects.push_back(object.get());
             held.push_back(std::move(object));
         }
-        auto index = wait_for(objects, waitAll != FALSE, timeout_of(milliseconds));
-        if (!index)
+        auto result = wait_for_result(objects, waitAll != FALSE, timeout_of(milliseconds));
+        if (!result)
             return WAIT_TIMEOUT;
-        return WAIT_OBJECT_0 + static_cast<DWORD>(*index);
+        return (result->abandoned ? WAIT_ABANDONED : WAIT_OBJECT_0) + static_cast<DWORD>(result->index);
     }
     catch (...)
     {

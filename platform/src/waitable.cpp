@@ -37,12 +37,18 @@ void Waitable::unlockAndNotify()
     sync_condition().notify_all();
 }
 
-std::optional<std::size_t> wait_for(std::span<Waitable* const> objects, bool waitAll,
-                                    std::chrono::milliseconds timeout)
+std::optional<WaitResult> wait_for_result(std::span<Waitable* const> objects, bool waitAll,
+                                          std::chrono::milliseconds timeout)
 {
     if (objects.empty() || std::find(objects.begin(), objects.end(), nullptr) != objects.end())
         return std::nullopt;
-    std::optional<std::size_t> result;
+    std::optional<WaitResult> result;
+    auto take = [&](std::size_t i)
+    {
+        objects[i]->acquire();
+        if (objects[i]->takeAbandoned() && !result->abandoned)
+            *result = WaitResult{i, true};
+    };
     auto ready = [&]
     {
         if (waitAll)
@@ -50,16 +56,16 @@ std::optional<std::size_t> wait_for(std::span<Waitable* const> objects, bool wai
             for (Waitable* object : objects)
                 if (!object->signaled())
                     return false;
-            for (Waitable* object : objects)
-                object->acquire();
-            result = 0;
+            result = WaitResult{0, false};
+            for (std::size_t i = 0; i < objects.size(); ++i)
+                take(i);
             return true;
         }
         for (std::size_t i = 0; i < objects.size(); ++i)
             if (objects[i]->signaled())
             {
-                objects[i]->acquire();
-                result = i;
+                result = WaitResult{i, false};
+                take(i);
                 return true;
             }
         return false;
@@ -67,6 +73,15 @@ std::optional<std::size_t> wait_for(std::span<Waitable* const> objects, bool wai
     std::unique_lock lock(sync_mutex());
     current_clock().waitFor(lock, sync_condition(), timeout, ready);
     return result;
+}
+
+std::optional<std::size_t> wait_for(std::span<Waitable* const> objects, bool waitAll,
+                                    std::chrono::milliseconds timeout)
+{
+    auto result = wait_for_result(objects, waitAll, timeout);
+    if (!result)
+        return std::nullopt;
+    return result->index;
 }
 
 } // namespace platform

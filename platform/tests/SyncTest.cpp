@@ -200,6 +200,40 @@ TEST_F(SyncTest, MutexIsRecursiveAndOwnedByOneThread)
     CloseHandle(mutex);
 }
 
+TEST_F(SyncTest, MutexOfAnEndedOwnerIsTakenOverAsAbandoned)
+{
+    HANDLE mutex = CreateMutexA(nullptr, FALSE, nullptr);
+    {
+        platform::Thread owner(
+            [&]
+            {
+                WaitForSingleObject(mutex, INFINITE);
+                WaitForSingleObject(mutex, INFINITE);
+                return DWORD{0}; // ends owning it twice
+            });
+    }
+    EXPECT_EQ(WaitForSingleObject(mutex, 1000), WAIT_ABANDONED) << "taken over, not hung";
+    EXPECT_TRUE(ReleaseMutex(mutex));
+    EXPECT_FALSE(ReleaseMutex(mutex)) << "the new owner holds it once";
+    EXPECT_EQ(WaitForSingleObject(mutex, 0), WAIT_OBJECT_0) << "abandonment is reported once";
+    EXPECT_TRUE(ReleaseMutex(mutex));
+
+    HANDLE event = CreateEventA(nullptr, TRUE, TRUE, nullptr);
+    {
+        platform::Thread owner(
+            [&]
+            {
+                WaitForSingleObject(mutex, INFINITE);
+                return DWORD{0};
+            });
+    }
+    HANDLE both[2] = {event, mutex};
+    EXPECT_EQ(WaitForMultipleObjects(2, both, TRUE, 0), WAIT_ABANDONED + 1);
+    EXPECT_TRUE(ReleaseMutex(mutex));
+    CloseHandle(event);
+    CloseHandle(mutex);
+}
+
 TEST_F(SyncTest, NamedMutexKeepsItsOwnerOnSecondCreate)
 {
     auto first = platform::Mutex::open("TQ_TEST_MUTEX", true);
