@@ -25,6 +25,18 @@ bool copieVerifiee(const std::string& source, const std::string& cible)
            s.st_size == c.st_size && !(s.st_dev == c.st_dev && s.st_ino == c.st_ino);
 }
 
+// Walks skip links and special files on purpose; a real folder among the
+// skipped entries is one that could not be read.
+bool dossierIllisible(const CRepertoire& arbre)
+{
+    for (const std::string& chemin : arbre.Donne_EntreesIgnorees()) {
+        struct stat info {};
+        if (::lstat(chemin.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
+            return true;
+    }
+    return false;
+}
+
 std::string echappePourcents(const std::string& texte)
 {
     std::string sortie;
@@ -156,6 +168,11 @@ void CCopieFichiersThread::CopieFichiers()
 
 void CCopieFichiersThread::CopieDossier()
 {
+    // A vanished source is no empty tree: nothing of it was copied.
+    if (!m_pSource->EstValide()) {
+        Envoie(WM_COPIE_ERREUR, ENOENT);
+        return;
+    }
     m_Total = m_pSource->Donne_TailleTotale(true);
     std::size_t i = 0;
     const auto nombre = static_cast<std::size_t>(m_pSource->Donne_NbElementsTrouves());
@@ -203,6 +220,12 @@ void CCopieFichiersThread::CopieDossier()
         }
         if (!m_pObservateur || !AttendreReponseApresErreur())
             return;
+    }
+    // The files of a folder that could not be read were never listed: the job
+    // did not copy the whole tree.
+    if (dossierIllisible(*m_pSource)) {
+        Envoie(WM_COPIE_ERREUR, EACCES);
+        return;
     }
     Envoie(WM_COPIE_TERMINEE, 0);
 }

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <algorithm>
 #include <chrono>
 #include <functional>
@@ -213,6 +214,39 @@ TEST_F(CopieFichiersThreadTest, EmptyTreeEndsAtOnce)
     Lance(objet);
     ASSERT_EQ(m_Obs.Messages().size(), 1u);
     EXPECT_EQ(m_Obs.Messages()[0].message, WM_COPIE_TERMINEE);
+}
+
+TEST_F(CopieFichiersThreadTest, MissingSourceIsAnErrorNotACompletedJob)
+{
+    CRepertoire source(Chemin("gone"));
+    CRepertoire cible(Chemin("dst"));
+    CCopieFichiersThread objet(4, &m_Obs);
+    objet.Affecter_Parametres(source, cible, true, false);
+    Lance(objet);
+    ASSERT_EQ(m_Obs.Messages().size(), 1u);
+    EXPECT_EQ(m_Obs.Messages()[0].message, WM_COPIE_ERREUR);
+    EXPECT_EQ(m_Obs.Messages()[0].parametre, static_cast<std::uint64_t>(ENOENT));
+}
+
+TEST_F(CopieFichiersThreadTest, UnreadableFolderIsAnErrorNotACompletedJob)
+{
+    Ecrit("src/a.txt", "A");
+    Ecrit("src/locked/b.txt", "B");
+    ::chmod(Chemin("src/locked").c_str(), 0);
+    if (::access(Chemin("src/locked").c_str(), R_OK) == 0) {
+        ::chmod(Chemin("src/locked").c_str(), 0755);
+        GTEST_SKIP() << "running with rights that read a mode 000 folder";
+    }
+    CRepertoire source(Chemin("src"));
+    CRepertoire cible(Chemin("dst"));
+    CCopieFichiersThread objet(1, &m_Obs);
+    objet.Affecter_Parametres(source, cible, false, false);
+    Lance(objet);
+    ::chmod(Chemin("src/locked").c_str(), 0755);
+    EXPECT_EQ(Lit(Chemin("dst/a.txt")), "A");
+    EXPECT_EQ(m_Obs.Nombre(WM_COPIE_TERMINEE), 0);
+    ASSERT_EQ(m_Obs.Nombre(WM_COPIE_ERREUR), 1);
+    EXPECT_EQ(m_Obs.Messages().back().parametre, static_cast<std::uint64_t>(EACCES));
 }
 
 TEST_F(CopieFichiersThreadTest, RetryCopiesTheSameFileAgain)
