@@ -135,11 +135,10 @@ extern "C" HANDLE OpenEventA(DWORD, BOOL, LPCSTR name)
     }
     try
     {
-        bool existed = false;
-        std::shared_ptr<Event> event;
-        // Opening never creates: a made-up event is dropped when the name was free.
-        event = Event::open(name, true, false, &existed);
-        if (!existed || !event)
+        // Opening never creates, not even for a moment: a creator racing with
+        // this call must get the kind of event it asked for.
+        auto event = NamedObjects::instance().find<Event>(name);
+        if (!event)
         {
             SetLastError(ERROR_INVALID_HANDLE);
             return nullptr;

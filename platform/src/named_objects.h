@@ -40,6 +40,18 @@ class NamedObjects
         return created;
     }
 
+    // The live object of that name and kind, or null; never creates one.
+    template <class T> std::shared_ptr<T> find(const std::string& name)
+    {
+        if (name.empty())
+            return nullptr;
+        std::lock_guard lock(m_mutex);
+        auto it = m_objects.find(name);
+        if (it == m_objects.end())
+            return nullptr;
+        return std::dynamic_pointer_cast<T>(it->second.lock());
+    }
+
   private:
     std::mutex m_mutex;
     std::map<std::string, std::weak_ptr<Waitable>> m_objects;

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <thread>
 #include <vector>
 
 namespace
@@ -125,6 +126,31 @@ TEST_F(SyncTest, NamedEventIsSharedWithinTheProcess)
     EXPECT_TRUE(CloseHandle(second));
     EXPECT_TRUE(CloseHandle(opened));
     EXPECT_EQ(OpenEventA(0, FALSE, "TQ_TEST_EVENT"), nullptr) << "the name goes with its last handle";
+}
+
+TEST(NamedEventTest, OpeningAFreeNameNeverLendsACreatorAnotherKindOfEvent)
+{
+    std::atomic<bool> stop{false};
+    std::thread opener(
+        [&]
+        {
+            while (!stop)
+                if (HANDLE opened = OpenEventA(0, FALSE, "TQ_TEST_RACE"))
+                    CloseHandle(opened);
+        });
+    int manual = 0;
+    for (int i = 0; i < 3000; ++i)
+    {
+        HANDLE event = CreateEventA(nullptr, FALSE, FALSE, "TQ_TEST_RACE");
+        SetEvent(event);
+        WaitForSingleObject(event, 0);
+        if (WaitForSingleObject(event, 0) == WAIT_OBJECT_0)
+            ++manual;
+        CloseHandle(event);
+    }
+    stop = true;
+    opener.join();
+    EXPECT_EQ(manual, 0) << "auto-reset events came back manual";
 }
 
 TEST_F(SyncTest, WaitForAnyGivesLowestSignalledIndex)
