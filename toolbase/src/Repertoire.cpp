@@ -162,7 +162,8 @@ bool CRepertoire::CreeRepertoire()
 
 bool CRepertoire::CopieFichiers(CRepertoire& target, const std::string& mask, bool recursive, bool overwrite)
 {
-    if (!target.CreeRepertoire())
+    // A missing source is no empty one: nothing of it was copied.
+    if (!EstValide() || !target.CreeRepertoire())
         return false;
     RechercheFichiers(mask, recursive, e_Tri_Aucun);
     // A target folder inside this tree holds files still to copy: none of them
@@ -200,6 +201,8 @@ bool CRepertoire::CopieFichiers(CRepertoire& target, const std::string& mask, bo
 bool CRepertoire::CopieRepertoire(CRepertoire& target, const std::string& mask, bool overwrite)
 {
     DebutOperation();
+    if (!EstValide())
+        return false;
     // A target inside the tree would be walked while it grows.
     const std::string cible = motifs_fichiers::CheminAbsolu(target.m_Chemin);
     if (motifs_fichiers::EstDansArbre(m_RacineParcours, cible))

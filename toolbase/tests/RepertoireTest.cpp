@@ -171,6 +171,15 @@ TEST_F(RepertoireTest, CopyTreeReportsAnyFailedFile)
     EXPECT_EQ(Lit(Chemin("dst/ok.txt")), "A");
 }
 
+TEST_F(RepertoireTest, CopyOfAMissingFolderFailsAndMakesNoTarget)
+{
+    CRepertoire source(Chemin("gone"));
+    CRepertoire cible(Chemin("dst"));
+    EXPECT_FALSE(source.CopieRepertoire(cible, "*.*", true));
+    EXPECT_FALSE(source.CopieFichiers(cible, "*.*", true, true));
+    EXPECT_FALSE(fs::exists(Chemin("dst")));
+}
+
 TEST_F(RepertoireTest, CopyTreeReportsUnreadableFolder)
 {
     Ecrit("src/a.txt", "A");
