@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
-# Runs every benchmark of a release build, one after the other.
+# Runs every benchmark program of a release build, one after the other.
 set -euo pipefail
 build_dir=${1:-build/release}
-shopt -s nullglob
-benches=("$build_dir"/bench/*)
-if [ ${#benches[@]} -eq 0 ]; then
-  echo "No benchmark built in $build_dir/bench."
-  exit 0
-fi
-for bench in "${benches[@]}"; do
+ran=0
+for bench in "$build_dir"/bench/*; do
+  [ -f "$bench" ] && [ -x "$bench" ] || continue
   echo "== $(basename "$bench")"
   "$bench" --benchmark_min_time=0.2
+  ran=$((ran + 1))
 done
+if [ "$ran" -eq 0 ]; then
+  echo "No benchmark built in $build_dir/bench."
+fi
