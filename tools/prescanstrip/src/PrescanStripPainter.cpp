@@ -49,8 +49,26 @@ double blend(double under, double over, double coverage)
 
 } // namespace
 
+double frameReachBegin(const Frame& frame)
+{
+    return frame.begin - std::max(frame.softness, 0.0) / 2.0;
+}
+
+double frameReachEnd(const Frame& frame)
+{
+    return frame.begin + frame.length + std::max(frame.softness, 0.0) / 2.0;
+}
+
 double frameCoverage(const Frame& frame, int row)
 {
+    if (frame.softness > 0.0)
+    {
+        // Linear ramps centred on both edges, read at the middle of the row.
+        const double middle = row + 0.5;
+        const double rising = (middle - frame.begin) / frame.softness + 0.5;
+        const double falling = (frame.begin + frame.length - middle) / frame.softness + 0.5;
+        return std::clamp(std::min(rising, falling), 0.0, 1.0);
+    }
     const double covered =
         std::min(double(row + 1), frame.begin + frame.length) - std::max(double(row), frame.begin);
     return std::clamp(covered, 0.0, 1.0);
@@ -90,8 +108,8 @@ void PrescanStripPainter::paintFrame(const Frame& frame, const ImageBand& band)
     if (!(frame.length > 0.0) || !std::isfinite(frame.begin + frame.length))
         return;
     const double rows = m_strip.height();
-    const int firstRow = int(std::clamp(std::floor(frame.begin), 0.0, rows));
-    const int lastRow = int(std::clamp(std::ceil(frame.begin + frame.length), 0.0, rows));
+    const int firstRow = int(std::clamp(std::floor(frameReachBegin(frame)), 0.0, rows));
+    const int lastRow = int(std::clamp(std::ceil(frameReachEnd(frame)), 0.0, rows));
     const int firstColumn = std::max(band.firstColumn, 0);
     const int lastColumn = std::min(band.firstColumn + band.columnCount, m_strip.width());
     for (int row = firstRow; row < lastRow; ++row)
@@ -102,9 +120,8 @@ void PrescanStripPainter::paintFrame(const Frame& frame, const ImageBand& band)
         for (int column = firstColumn; column < lastColumn; ++column)
         {
             const uint32_t word = m_strip.word(row, column);
-            const Density under{alg::packedRed(word) * MAX_DENSITY / 1023.0,
-                                alg::packedGreen(word) * MAX_DENSITY / 1023.0,
-                                alg::packedBlue(word) * MAX_DENSITY / 1023.0};
+            const Density under{densityOfSample(alg::packedRed(word)), densityOfSample(alg::packedGreen(word)),
+                                densityOfSample(alg::packedBlue(word))};
             m_strip.setDensity(row, column,
                                blendDensity(under, pictureDensity(frame, band, row, column), coverage));
         }

@@ -31,13 +31,16 @@ Roll::Roll(const RollLayout& layout) : m_layout(layout)
     const int count = layout.halfFrames ? 2 * layout.frameCount : layout.frameCount;
     const double length = layout.halfFrames ? (layout.frameLength - layout.gap) / 2.0 : layout.frameLength;
     const double pitch = length + layout.gap;
+    const double softness = std::max(layout.edgeSoftness, 0.0);
+    const double jitter = std::clamp(layout.pitchJitter, 0.0, std::max((layout.gap - softness) / 2.0 - 0.5, 0.0));
     for (int index = 0; index < count; ++index)
     {
         if (listed(layout.missingFrames, index))
             continue;
         Frame frame;
-        frame.begin = layout.leader + index * pitch;
+        frame.begin = layout.leader + index * pitch + jitter * variation(~layout.seed, index);
         frame.length = length;
+        frame.softness = softness;
         const double above =
             listed(layout.faintFrames, index)
                 ? layout.faintDensity
@@ -56,7 +59,8 @@ Roll::Roll(const RollLayout& layout) : m_layout(layout)
 const Frame* Roll::frameAt(int row) const
 {
     auto after = std::upper_bound(m_frames.begin(), m_frames.end(), double(row) + 1.0,
-                                  [](double rowEnd, const Frame& frame) { return rowEnd <= frame.begin; });
+                                  [](double rowEnd, const Frame& frame)
+                                  { return rowEnd <= frameReachBegin(frame); });
     if (after == m_frames.begin())
         return nullptr;
     const Frame& frame = *std::prev(after);

@@ -2,7 +2,8 @@
 // prints its width and height.
 //   prescanstrip --out FILE [--width N] [--frames N] [--length ROWS] [--gap ROWS]
 //                [--leader ROWS] [--trailer ROWS] [--open-gate ROWS] [--half]
-//                [--missing I,J,...] [--faint I,J,...] [--texture D] [--noise SIGMA] [--seed N]
+//                [--missing I,J,...] [--faint I,J,...] [--texture D] [--soft ROWS] [--jitter ROWS]
+//                [--noise SIGMA] [--seed N]
 
 #include "prescanstrip/RollLayout.h"
 
@@ -57,6 +58,10 @@ bool parse(int argc, char** argv, std::string& out, prescanstrip::RollLayout& la
             layout.faintFrames = indexList(value);
         else if (arg == "--texture" && (value = next()))
             layout.texture = std::atof(value);
+        else if (arg == "--soft" && (value = next()))
+            layout.edgeSoftness = std::atof(value);
+        else if (arg == "--jitter" && (value = next()))
+            layout.pitchJitter = std::atof(value);
         else if (arg == "--noise" && (value = next()))
             layout.noiseSigma = std::atof(value);
         else if (arg == "--seed" && (value = next()))
@@ -78,7 +83,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr,
                      "usage: prescanstrip --out FILE [--width N] [--frames N] [--length ROWS] [--gap ROWS] "
                      "[--leader ROWS] [--trailer ROWS] [--open-gate ROWS] [--half] [--missing I,J] "
-                     "[--faint I,J] [--texture D] [--noise SIGMA] [--seed N]\n");
+                     "[--faint I,J] [--texture D] [--soft ROWS] [--jitter ROWS] [--noise SIGMA] [--seed N]\n");
         return 2;
     }
     const prescanstrip::PrescanStrip strip = prescanstrip::Roll(layout).paint();

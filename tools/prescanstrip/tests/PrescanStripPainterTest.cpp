@@ -11,7 +11,7 @@ namespace
 
 double greenDensity(const PrescanStrip& strip, int row, int column)
 {
-    return alg::packedGreen(strip.word(row, column)) * MAX_DENSITY / 1023.0;
+    return densityOfSample(alg::packedGreen(strip.word(row, column)));
 }
 
 struct SampleCase
@@ -31,8 +31,8 @@ TEST_P(SampleForDensityTest, MapsDensityOntoTenBits)
 }
 
 INSTANTIATE_TEST_SUITE_P(Densities, SampleForDensityTest,
-                         testing::Values(SampleCase{"Clear", 0.0, 0}, SampleCase{"One", 1.0, 401},
-                                         SampleCase{"Top", 2.55, 1023}, SampleCase{"BelowZero", -0.5, 0},
+                         testing::Values(SampleCase{"Clear", 0.0, 0}, SampleCase{"One", 1.0, 300},
+                                         SampleCase{"Top", 3.41, 1023}, SampleCase{"BelowZero", -0.5, 0},
                                          SampleCase{"AboveTop", 4.0, 1023}),
                          [](const testing::TestParamInfo<SampleCase>& info) { return info.param.name; });
 
@@ -72,6 +72,22 @@ TEST(PrescanStripPainterTest, FramesPartlyOffTheStripAreClipped)
     EXPECT_NEAR(greenDensity(strip, 10, 0), 0.0, 0.01);
 }
 
+TEST(PrescanStripPainterTest, SoftEdgesRampAcrossTheFrameLine)
+{
+    PrescanStrip strip(4, 40);
+    PrescanStripPainter painter(strip);
+    painter.paintFilmBase(Density::grey(0.0));
+    Frame frame{10.0, 20.0, Density::grey(2.0), 0.0};
+    frame.softness = 4.0;
+    painter.paintFrame(frame, ImageBand{0, 4});
+    // Rows 8 to 11 climb a quarter at a time; the far edge falls the same way.
+    const double rising[] = {0.0, 0.25, 0.75, 1.25, 1.75, 2.0};
+    for (int k = 0; k < 6; ++k)
+        EXPECT_NEAR(greenDensity(strip, 7 + k, 0), rising[k], 0.01) << 7 + k;
+    for (int k = 0; k < 6; ++k)
+        EXPECT_NEAR(greenDensity(strip, 32 - k, 0), rising[k], 0.01) << 32 - k;
+}
+
 TEST(RollTest, LaysOutRegularFramesAfterTheLeader)
 {
     RollLayout layout;
@@ -102,6 +118,37 @@ TEST(RollTest, MissingFramesAreLeftAsFilmBaseAndFaintOnesNearIt)
     EXPECT_NEAR(greenDensity(strip, missingMiddle, 120), layout.base.green, 0.01);
     const int faintMiddle = 300 + 3 * 525 + 252;
     EXPECT_NEAR(greenDensity(strip, faintMiddle, 120), layout.base.green + layout.faintDensity, 0.01);
+}
+
+// A camera never spaces its frames exactly: each sits a little off its place,
+// repeatably from the seed, and never closer to its neighbour than the edge ramp.
+TEST(RollTest, JitteredFramesStayApartAndInOrder)
+{
+    RollLayout layout;
+    layout.frameCount = 36;
+    layout.edgeSoftness = 3.0;
+    layout.pitchJitter = 50.0; // more than the gap allows: kept to 8.5 rows
+    const Roll roll(layout);
+    ASSERT_EQ(roll.frames().size(), 36u);
+    bool moved = false;
+    for (size_t i = 0; i < roll.frames().size(); ++i)
+    {
+        const double offset = roll.frames()[i].begin - (300.0 + 525.0 * double(i));
+        EXPECT_LE(std::fabs(offset), 8.5) << i;
+        moved = moved || std::fabs(offset) > 1.0;
+        if (i > 0)
+        {
+            EXPECT_GE(frameReachBegin(roll.frames()[i]), frameReachEnd(roll.frames()[i - 1])) << i;
+        }
+    }
+    EXPECT_TRUE(moved);
+    EXPECT_EQ(roll.frames()[5].begin, Roll(layout).frames()[5].begin);
+
+    // Every row of a frame's reach reads that frame, ramps included.
+    const Frame& frame = roll.frames()[7];
+    const int rampRow = int(std::floor(frameReachBegin(frame)));
+    EXPECT_GT(roll.densityAt(rampRow + 1, 120).green, layout.base.green);
+    EXPECT_LT(roll.densityAt(rampRow + 1, 120).green, frame.density.green);
 }
 
 TEST(RollTest, HalfFramesPutTwoPicturesInEachFramePlace)

@@ -16,11 +16,16 @@ struct Density
     Density plus(double density) const { return {red + density, green + density, blue + density}; }
 };
 
+// The scanner's logarithmic table gives 300 sample levels per density unit
+// above the open gate.
+constexpr double SAMPLES_PER_DENSITY = 300.0;
 // Highest density the 10-bit samples hold.
-constexpr double MAX_DENSITY = 2.55;
+constexpr double MAX_DENSITY = 1023.0 / SAMPLES_PER_DENSITY;
 
-// The 10-bit sample of a density as the prescan delivers it: D x 1023 / 2.55,
-// rounded and kept within 0..1023. The cutter's density lookup inverts it.
+// The 10-bit sample of a density as the prescan delivers it: D x 300, rounded
+// and kept within 0..1023.
 uint32_t sampleForDensity(double density);
+// The density a sample stands for.
+double densityOfSample(uint32_t sample);
 
 } // namespace prescanstrip

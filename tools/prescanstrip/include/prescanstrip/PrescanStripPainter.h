@@ -18,6 +18,9 @@ struct Frame
     double length = 0.0;
     Density density;      // mean density of the picture
     double texture = 0.0; // density swing of the picture's content around its mean
+    // Rows over which each edge ramps from the base to the picture, centred on
+    // the edge: a prescan never resolves the frame line sharply.
+    double softness = 0.0;
 };
 
 // Columns across the film that the pictures cover.
@@ -29,6 +32,9 @@ struct ImageBand
 
 // Share of row [row, row + 1) that a picture covers: 0 outside it, 1 inside.
 double frameCoverage(const Frame& frame, int row);
+// First and last row (exclusive) a picture reaches, soft edges included.
+double frameReachBegin(const Frame& frame);
+double frameReachEnd(const Frame& frame);
 // Density of a picture at a pixel of its band: its mean plus its content.
 Density pictureDensity(const Frame& frame, const ImageBand& band, int row, int column);
 // Layer by layer, under covered by over for the given share.

@@ -30,6 +30,10 @@ struct RollLayout
     double densitySpread = 0.2;     // frame to frame variation of the picture density
     double faintDensity = 0.1;      // above the base, for the faint frames
     double texture = 0.0;
+    double edgeSoftness = 0.0; // rows over which a frame edge ramps (prescan blur)
+    // Rows by which a frame may sit off its regular place (camera transport);
+    // kept below half the gap less the edge ramp so frames never touch.
+    double pitchJitter = 0.0;
     std::vector<int> missingFrames; // indexes of unexposed frames (film base only)
     std::vector<int> faintFrames;
 
