@@ -27,6 +27,10 @@ prescanstrip::RollLayout roll135(int frameCount)
     layout.frameCount = frameCount;
     layout.noiseSigma = 2.0;
     layout.texture = 0.15;
+    // As a prescan shows a roll: blurred frame lines, frames a little off
+    // their regular places.
+    layout.edgeSoftness = 3.0;
+    layout.pitchJitter = 6.0;
     return layout;
 }
 

@@ -14,6 +14,8 @@ namespace fsegtest
 // rows, gap 21, weights 1.0, 0.5, 0.3.
 SFsegParamDecoup params135();
 
+// A 135 roll as the prescan shows it: noise, picture content, soft frame
+// lines and irregular spacing.
 prescanstrip::RollLayout roll135(int frameCount);
 
 class Cutter

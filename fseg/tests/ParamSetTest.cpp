@@ -31,6 +31,8 @@ prescanstrip::PrescanStrip paint120(int ratioIndex)
     layout.leader = layout.trailer = 100;
     layout.noiseSigma = 2.0;
     layout.texture = 0.15;
+    layout.edgeSoftness = 3.0;
+    layout.pitchJitter = 5.0;
     return prescanstrip::Roll(layout).paint();
 }
 
