@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
 
 namespace fseg
@@ -67,6 +68,57 @@ TEST(ParamConversionTest, SwapsTheKernelAndPhotoWords)
     EXPECT_EQ(param.fCoefFront, 0.25);
     EXPECT_EQ(param.fCoefLongueur, 0.5);
     EXPECT_EQ(param.fCoefInter, 0.75);
+}
+
+// The driver hands the record over as raw words: 0 front, 4 kernel, 20 gap,
+// 24 photo, 28/32 the nominal pair; the cutter's own set keeps kernel, front
+// at 0 and 4 and photo, gap at 32 and 36.
+TEST(ParamConversionTest, ReadsTheInterfaceRecordWordByWord)
+{
+    uint8_t bytes[sizeof(SFsegParamDecoup)] = {};
+    auto put = [&](size_t offset, auto value) { std::memcpy(bytes + offset, &value, sizeof value); };
+    put(0, uint32_t(5));
+    put(4, uint32_t(10));
+    put(8, uint32_t(3));
+    put(12, 10.0f);
+    put(16, 90.0f);
+    put(20, uint32_t(21));
+    put(24, uint32_t(504));
+    put(28, int32_t(500));
+    put(32, int32_t(180));
+    put(36, 1.0f);
+    put(40, 0.5f);
+    put(44, 0.25f);
+    SFsegParamDecoup record;
+    std::memcpy(&record, bytes, sizeof record);
+    EXPECT_EQ(record.nLongueurNominale, 500);
+    EXPECT_EQ(record.nHauteurNominale, 180);
+
+    const ParamDecoup param = toParamDecoup(record);
+    uint8_t out[sizeof(ParamDecoup)];
+    std::memcpy(out, &param, sizeof out);
+    auto word = [&](size_t offset)
+    {
+        uint32_t value;
+        std::memcpy(&value, out + offset, sizeof value);
+        return value;
+    };
+    auto real = [&](size_t offset)
+    {
+        double value;
+        std::memcpy(&value, out + offset, sizeof value);
+        return value;
+    };
+    EXPECT_EQ(word(0), 10u);
+    EXPECT_EQ(word(4), 5u);
+    EXPECT_EQ(word(8), 3u);
+    EXPECT_EQ(real(16), 10.0);
+    EXPECT_EQ(real(24), 90.0);
+    EXPECT_EQ(word(32), 504u);
+    EXPECT_EQ(word(36), 21u);
+    EXPECT_EQ(real(40), 1.0);
+    EXPECT_EQ(real(48), 0.5);
+    EXPECT_EQ(real(56), 0.25);
 }
 
 struct LookupCase
