@@ -9,7 +9,9 @@
 
 #include <climits>
 
+#include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <string>
 
 using fxtest::Bgr;
@@ -450,5 +452,74 @@ TEST_F(CorrectCoulTest, AbsurdValuesStayDefined)
     EXPECT_TRUE(CCorrectCoul(INT_MAX, INT_MIN, 0, 0, 0, 0, 0).Apply(&image, &image));
     EXPECT_TRUE(CCorrectCoul(0, 0, 0, 0, 0, INT_MAX, 0).Apply(&image, &image));
 }
+
+} // namespace
+
+namespace
+{
+
+// The saturation of one pixel step by step: mean kept, gain reduced for the pixel when a channel leaves 0..255.
+Bgr saturationDirecte(const Bgr& p, int saturation)
+{
+    const int G = static_cast<int>((saturation / 10.0 + 1.0) * 1024);
+    const int c[3] = {p.b, p.g, p.r};
+    const int m = (p.b + p.g + p.r) * 1024 / 3;
+    const int h = m * 1024;
+    int d[3];
+    int s[3];
+    bool dehors = false;
+    for (int i = 0; i < 3; ++i)
+    {
+        d[i] = c[i] * 1024 - m;
+        s[i] = d[i] != 0 ? (h + G * d[i]) >> 20 : c[i];
+        dehors = dehors || s[i] < 0 || s[i] > 255;
+    }
+    if (dehors)
+    {
+        int A = G;
+        for (int i = 0; i < 3; ++i)
+        {
+            if (d[i] > 0)
+                A = std::min(A, (255 * (1 << 20) - h) / d[i]);
+            else if (d[i] < 0)
+                A = std::min(A, -h / d[i]);
+        }
+        for (int i = 0; i < 3; ++i)
+            if (d[i] != 0)
+                s[i] = (h + A * d[i]) >> 20;
+    }
+    return {s[0] & 0xFF, s[1] & 0xFF, s[2] & 0xFF};
+}
+
+class CorrectCoulSaturationImageTest : public CorrectCoulTest, public ::testing::WithParamInterface<int>
+{
+};
+
+// Rows longer than the working blocks, with many clipped pixels, in place and into another bitmap.
+TEST_P(CorrectCoulSaturationImageTest, EveryPixelMatchesDirectFormula)
+{
+    const int saturation = GetParam();
+    const CDib source = fxtest::bruit24(1037, 3, 17);
+    CDib enPlace(source);
+    CDib autre = fxtest::uni24(1037, 3, {0, 0, 0});
+    CDib copie(source);
+    const CCorrectCoul c(0, 0, 0, 0, 0, saturation, 0);
+    ASSERT_TRUE(c.Apply(&enPlace, &enPlace));
+    ASSERT_TRUE(c.Apply(&copie, &autre));
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 1037; ++x)
+        {
+            const Bgr attendu = saturationDirecte(fxtest::pixel(source, x, y), saturation);
+            ASSERT_EQ(fxtest::pixel(enPlace, x, y), attendu) << x << "," << y;
+            ASSERT_EQ(fxtest::pixel(autre, x, y), attendu) << x << "," << y;
+        }
+    EXPECT_TRUE(fxtest::memesPixels(copie, source));
+}
+
+INSTANTIATE_TEST_SUITE_P(Gains, CorrectCoulSaturationImageTest, ::testing::Values(-9, -3, 4, 9),
+                         [](const ::testing::TestParamInfo<int>& info)
+                         {
+                             return (info.param < 0 ? "Minus" : "Plus") + std::to_string(std::abs(info.param));
+                         });
 
 } // namespace

@@ -227,7 +227,8 @@ std::string nomCas(const ::testing::TestParamInfo<CasNoyau>& info)
 const auto CAS_NOYAUX = ::testing::Values(
     CasNoyau{"Smallest_Sharpen", 10, 10, NET_20}, CasNoyau{"Odd_Sharpen", 41, 27, NET_20},
     CasNoyau{"Even_Smooth", 64, 32, {10, 4, 5, 80}}, CasNoyau{"Odd_SoftenAndSmooth", 37, 33, {0, 6, 12, 50}},
-    CasNoyau{"Wide_Strong", 120, 15, {40, 10, 3, 200}}, CasNoyau{"Tall_Threshold0", 15, 61, {25, 7, 0, 30}});
+    CasNoyau{"Wide_Strong", 120, 15, {40, 10, 3, 200}}, CasNoyau{"Tall_Threshold0", 15, 61, {25, 7, 0, 30}},
+    CasNoyau{"WiderThanVectors_OddTail", 263, 14, {35, 5, 7, 90}});
 
 class Sharpness3x3Test : public ::testing::TestWithParam<CasNoyau>
 {
