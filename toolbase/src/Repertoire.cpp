@@ -166,6 +166,8 @@ bool CRepertoire::CopieFichiers(CRepertoire& target, const std::string& mask, bo
     if (!EstValide() || !target.CreeRepertoire())
         return false;
     RechercheFichiers(mask, recursive, e_Tri_Aucun);
+    // Files of a folder that could not be read were never listed, so not copied.
+    const bool listeComplete = !m_bDossierIllisible;
     // A target folder inside this tree holds files still to copy: none of them
     // is written over, whatever overwrite says.
     std::set<motifs_fichiers::Identite> sources;
@@ -174,7 +176,7 @@ bool CRepertoire::CopieFichiers(CRepertoire& target, const std::string& mask, bo
         if (motifs_fichiers::IdentiteFichier(fichier->Donne_NomComplet(), id))
             sources.insert(id);
     }
-    bool resultat = true;
+    bool resultat = listeComplete;
     for (const auto& fichier : m_Fichiers) {
         std::unique_ptr<CFichier> cible;
         if (recursive) {

@@ -196,6 +196,23 @@ TEST_F(RepertoireTest, CopyTreeReportsUnreadableFolder)
     ::chmod(Chemin("src/locked").c_str(), 0755);
 }
 
+TEST_F(RepertoireTest, RecursiveCopyFilesReportsUnreadableFolder)
+{
+    Ecrit("src/a.txt", "A");
+    Ecrit("src/locked/b.txt", "B");
+    ::chmod(Chemin("src/locked").c_str(), 0);
+    if (::access(Chemin("src/locked").c_str(), R_OK) == 0) {
+        ::chmod(Chemin("src/locked").c_str(), 0755);
+        GTEST_SKIP() << "running with rights that read a mode 000 folder";
+    }
+    CRepertoire source(Chemin("src"));
+    CRepertoire cible(Chemin("dst"));
+    EXPECT_FALSE(source.CopieFichiers(cible, "*.*", true, true));
+    EXPECT_EQ(Lit(Chemin("dst/a.txt")), "A");
+    EXPECT_TRUE(Ignore(source, "src/locked"));
+    ::chmod(Chemin("src/locked").c_str(), 0755);
+}
+
 TEST_F(RepertoireTest, CopyTreeIntoItselfIsRefused)
 {
     Ecrit("src/a.txt", "A");
