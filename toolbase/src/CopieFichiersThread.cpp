@@ -195,8 +195,6 @@ void CCopieFichiersThread::CopieDossier()
         if (!m_pCible->EstValide())
             m_pCible->CreeRepertoire();
         CFichier cible(*m_pCible, nom.c_str());
-        motifs_fichiers::Identite idSource{};
-        const bool sourceConnue = motifs_fichiers::IdentiteFichier(fichier->Donne_NomComplet(), idSource);
         motifs_fichiers::Identite idCible;
         bool reussi;
         if (m_CiblesEcrites.count(cible.Donne_NomComplet()) ||
@@ -212,9 +210,6 @@ void CCopieFichiersThread::CopieDossier()
             return;
         if (reussi) {
             m_CiblesEcrites.insert(cible.Donne_NomComplet());
-            // A moved source is gone and its number may be given to a new file.
-            if (m_bDeplacer && sourceConnue && !motifs_fichiers::IdentiteFichier(fichier->Donne_NomComplet(), idCible))
-                sources.erase(idSource);
             ++i;
             continue;
         }
