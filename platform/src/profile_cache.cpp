@@ -53,7 +53,8 @@ ReadResult read_file(const std::string& path, std::string& bytes, ProfileCache::
 {
     bytes.clear();
     stamp = {};
-    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    // Non-blocking, so a pipe or device in place of the file is refused below instead of hanging the open.
+    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (fd.get() < 0)
         return errno == ENOENT || errno == ENOTDIR ? ReadResult::Missing : ReadResult::Failed;
     struct stat st

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -340,6 +341,18 @@ TEST(ProfileCorruptFileTest, BinaryBytesReadAndWriteWithoutHarm)
     EXPECT_EQ(platform::profile_read(path, "Real", "key"), "w");
     std::string after = TempFolder::read(path);
     EXPECT_EQ(after.substr(0, 20000), bytes.substr(0, 20000)) << "bytes of other lines kept";
+}
+
+TEST(ProfileCorruptFileTest, PipeInPlaceOfTheFileReadsAsMissingAndIsNotReplaced)
+{
+    TempFolder folder;
+    std::string path = folder.file("pipe.ini");
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    EXPECT_FALSE(platform::profile_read(path, "A", "k").has_value());
+    char buffer[16];
+    EXPECT_EQ(GetPrivateProfileStringA("A", "k", "dflt", buffer, sizeof buffer, path.c_str()), 4u);
+    EXPECT_FALSE(WritePrivateProfileStringA("A", "k", "1", path.c_str()));
+    EXPECT_TRUE(std::filesystem::is_fifo(path));
 }
 
 TEST(ProfileCacheTest, SeesOutsideChangesOfTheSameSize)
