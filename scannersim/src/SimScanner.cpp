@@ -556,6 +556,12 @@ void SimScanner::SetFilmLevels(std::vector<std::uint32_t> levels)
     state_.filmLevelDump = state_.filmLevels;
 }
 
+void SimScanner::SetScsiRegister(std::uint8_t address, std::uint32_t value)
+{
+    std::lock_guard lock(mutex_);
+    state_.cpuScsiRegs[address] = value;
+}
+
 void SimScanner::SetAutofocusLines(std::vector<std::uint32_t> values)
 {
     std::lock_guard lock(mutex_);

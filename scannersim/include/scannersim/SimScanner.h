@@ -62,6 +62,8 @@ public:
     void SetEncoderInfos(std::vector<std::array<std::uint8_t, 8>> infos);
     void SetTimeStamps(std::uint8_t selector, std::vector<std::uint32_t> values);
     void SetFilmLevels(std::vector<std::uint32_t> levels);
+    // The value the SCSI controller register at this address reads as.
+    void SetScsiRegister(std::uint8_t address, std::uint32_t value);
     void SetAutofocusLines(std::vector<std::uint32_t> values);
     void SetPeripheralSignature(std::uint8_t module, std::array<std::uint8_t, 3> signature);
     void SetFlashFile(std::uint32_t number, std::vector<std::uint8_t> content);

@@ -388,9 +388,10 @@ TEST_F(CommandSet, LampAndErrorRecordsCarryTheirWords)
 
 TEST_F(CommandSet, MaskedScsiRegisterRead)
 {
+    m_Sim->SetScsiRegister(0x12, 0xABCD1234u);
     std::uint32_t valeur = 0;
-    ASSERT_TRUE(m_Scanner->CPU_Status_LectureRegistreSCSI(0x12, 0x0F, &valeur));
-    EXPECT_EQ(valeur & ~0x0Fu, 0u);
+    ASSERT_TRUE(m_Scanner->CPU_Status_LectureRegistreSCSI(0x12, 0x0F00F0F0u, &valeur));
+    EXPECT_EQ(valeur, 0x0B001030u);
 }
 
 TEST_F(CommandSet, MissingDataAreaSendsNothingAndRaisesNothing)
