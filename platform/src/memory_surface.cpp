@@ -325,6 +325,37 @@ bool MemorySurface::readDib(const DibImage& format, BYTE* bits, std::size_t bits
 
 void MemorySurface::line(Point from, Point to, COLORREF colour)
 {
+    // The walk below visits every pixel between the end points: far-off ones
+    // (a chart with a wild scale) are first cut to the ring around the surface.
+    constexpr long long kNear = 1 << 16;
+    auto near = [&](Point p)
+    {
+        return p.x >= -kNear && p.x <= m_width + kNear && p.y >= -kNear && p.y <= m_height + kNear;
+    };
+    if (!near(from) || !near(to))
+    {
+        double x0 = from.x, y0 = from.y;
+        double dx = static_cast<double>(to.x) - x0, dy = static_cast<double>(to.y) - y0;
+        double t0 = 0, t1 = 1;
+        auto keep = [&](double p, double q)
+        {
+            if (p == 0)
+                return q >= 0;
+            double r = q / p;
+            if (p < 0)
+                t0 = std::max(t0, r);
+            else
+                t1 = std::min(t1, r);
+            return t0 <= t1;
+        };
+        if (!keep(-dx, x0 + 1) || !keep(dx, m_width - x0) || !keep(-dy, y0 + 1) || !keep(dy, m_height - y0))
+            return;
+        Point a{static_cast<int>(std::lround(x0 + t0 * dx)), static_cast<int>(std::lround(y0 + t0 * dy))};
+        Point b{static_cast<int>(std::lround(x0 + t1 * dx)), static_cast<int>(std::lround(y0 + t1 * dy))};
+        if (near(a) && near(b))
+            line(a, b, colour);
+        return;
+    }
     int dx = std::abs(to.x - from.x), sx = from.x < to.x ? 1 : -1;
     int dy = -std::abs(to.y - from.y), sy = from.y < to.y ? 1 : -1;
     int error = dx + dy;
@@ -382,8 +413,9 @@ void MemorySurface::ellipse(const Rect& bounds, COLORREF outline, std::optional<
         double nx = (x - cx) / rx, ny = (y - cy) / ry;
         return nx * nx + ny * ny <= 1.0;
     };
-    for (int y = bounds.top; y < bounds.bottom; ++y)
-        for (int x = bounds.left; x < bounds.right; ++x)
+    // Only the pixels on the surface: the bounds may reach far beyond it.
+    for (int y = std::max(bounds.top, 0); y < std::min(bounds.bottom, m_height); ++y)
+        for (int x = std::max(bounds.left, 0); x < std::min(bounds.right, m_width); ++x)
         {
             if (!inside(x, y))
                 continue;

@@ -126,6 +126,23 @@ TEST(MemorySurfaceTest, EllipseOutlineAndFill)
     EXPECT_EQ(surface.getPixel(0, 0), kWhite);
 }
 
+TEST(MemorySurfaceTest, FarOffShapesDrawOnlyTheirVisiblePart)
+{
+    MemorySurface surface(8, 6);
+    surface.line({-2000000000, 2}, {2000000000, 2}, kRed);
+    for (int x = 0; x < 8; ++x)
+        EXPECT_EQ(surface.getPixel(x, 2), kRed) << x;
+    EXPECT_EQ(surface.getPixel(3, 1), kWhite);
+    surface.line({4, 0}, {4, 1000000000}, kBlue);
+    for (int y = 0; y < 6; ++y)
+        EXPECT_EQ(surface.getPixel(4, y), kBlue) << y;
+    surface.line({-1000000000, -1000000000}, {-1000000000, 1000000000}, kBlack); // misses the surface
+    EXPECT_EQ(surface.getPixel(0, 0), kWhite);
+    surface.ellipse({-1000000000, -1000000000, 1000000000, 1000000000}, kBlack, kGreen);
+    EXPECT_EQ(surface.getPixel(0, 0), kGreen) << "the middle of a huge ellipse is its fill";
+    EXPECT_EQ(surface.getPixel(7, 5), kGreen);
+}
+
 TEST(MemorySurfaceTest, PolylineJoinsPoints)
 {
     MemorySurface surface(5, 5);
