@@ -153,13 +153,27 @@ bool CFichier::Rename(CFichier& target)
         return false;
     if (::renameat2(AT_FDCWD, m_Chemin.c_str(), AT_FDCWD, target.m_Chemin.c_str(), RENAME_NOREPLACE) == 0)
         return true;
-    if (errno != EINVAL && errno != ENOSYS)
+    const int erreur = errno;
+    if (erreur != EINVAL && erreur != ENOSYS && erreur != EXDEV)
         return false;
     // A file system without no-replace renames: test first, as closely as it allows.
     struct stat info {};
     if (::lstat(target.m_Chemin.c_str(), &info) == 0)
         return false;
-    return ::rename(m_Chemin.c_str(), target.m_Chemin.c_str()) == 0;
+    if (erreur != EXDEV)
+        return ::rename(m_Chemin.c_str(), target.m_Chemin.c_str()) == 0;
+    // Another file system: a file moves there as a copy, and the source goes
+    // only once the copy holds all of it.
+    if (copie_flux::CopieFichier(m_Chemin, target.m_Chemin, nullptr, {}) != 0)
+        return false;
+    struct stat source {};
+    if (::stat(m_Chemin.c_str(), &source) != 0 || ::stat(target.m_Chemin.c_str(), &info) != 0 ||
+        source.st_size != info.st_size) {
+        ::unlink(target.m_Chemin.c_str());
+        return false;
+    }
+    ::unlink(m_Chemin.c_str());
+    return true;
 }
 
 void CFichier::Affecte_LectureSeule(bool readOnly)

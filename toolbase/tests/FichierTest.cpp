@@ -242,6 +242,33 @@ TEST_F(FichierTest, RenameNeverOverwrites)
     EXPECT_EQ(fa.Donne_NomComplet(), a) << "the object keeps its old path";
 }
 
+TEST_F(FichierTest, RenameMovesAFileToAnotherFileSystem)
+{
+    // A second file system for temporary files: the shared-memory one.
+    std::error_code ec;
+    const fs::path ailleurs = fs::path("/dev/shm") / ("tbfiles_" + std::to_string(::getpid()) + "_rename");
+    struct stat ici {};
+    struct stat la {};
+    if (!fs::create_directory(ailleurs, ec) || ::stat(Chemin().c_str(), &ici) != 0 ||
+        ::stat(ailleurs.c_str(), &la) != 0 || ici.st_dev == la.st_dev) {
+        fs::remove_all(ailleurs, ec);
+        GTEST_SKIP() << "no second file system for temporary files";
+    }
+    const std::string source = Ecrit("moved.txt", "data");
+    const std::string cible = (ailleurs / "moved.txt").string();
+    const std::string occupe = (ailleurs / "taken.txt").string();
+    std::ofstream(occupe) << "kept";
+    CFichier f(source);
+    CFichier dejaLa(occupe);
+    EXPECT_FALSE(f.Rename(dejaLa));
+    EXPECT_EQ(Lit(occupe), "kept");
+    CFichier c(cible);
+    EXPECT_TRUE(f.Rename(c));
+    EXPECT_EQ(Lit(cible), "data");
+    EXPECT_FALSE(fs::exists(source));
+    fs::remove_all(ailleurs, ec);
+}
+
 TEST_F(FichierTest, ChangeExtensionRenamesAndFollows)
 {
     Ecrit("photo.bmp", "P");
