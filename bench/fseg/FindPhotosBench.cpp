@@ -1,4 +1,4 @@
-// FSEG_find_photos on a painted 36-exposure 135 prescan strip, with the
+// FSEG_find_photos on the tests' painted 36-exposure 135 prescan strip, with the
 // driver's 135 switches (cropping and packer on), cutting included.
 #include "CutterFixture.h"
 
@@ -9,11 +9,7 @@ namespace
 
 void BM_FindPhotos135(benchmark::State& state)
 {
-    prescanstrip::RollLayout layout;
-    layout.frameCount = int(state.range(0));
-    layout.noiseSigma = 2.0;
-    layout.texture = 0.15;
-    prescanstrip::PrescanStrip strip = prescanstrip::Roll(layout).paint();
+    prescanstrip::PrescanStrip strip = prescanstrip::Roll(fsegtest::roll135(int(state.range(0)))).paint();
     const ALGImage image = strip.descriptor();
     const SFsegParamDecoup param = fsegtest::params135();
     FSEG_HANDLE handle = FSEG_create_context(&image);

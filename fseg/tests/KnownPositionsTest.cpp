@@ -109,5 +109,20 @@ TEST(KnownPositionsTest, PositionsNearTheEndsKeepTheNominalLength)
     EXPECT_EQ(placed.photos[0].nFin, 504);
 }
 
+TEST(KnownPositionsTest, PositionNearTheStripEndEndsOnItsLastRowButOne)
+{
+    const prescanstrip::Roll roll(roll135(15));
+    prescanstrip::PrescanStrip strip = roll.paint();
+    std::vector<int32_t> positions = centres(roll, 1.0, 15);
+    const int32_t shift = strip.height() - 100 - positions.back();
+    for (int32_t& row : positions)
+        row += shift;
+    const Placed placed = findWithPositions(strip, positions);
+    ASSERT_EQ(placed.photos.size(), 15u);
+    EXPECT_EQ(placed.photos[14].nFin, strip.height() - 1);
+    EXPECT_EQ(placed.photos[14].nDebut, strip.height() - 1 - 504);
+    EXPECT_EQ(placed.photos[13].nDebut, positions[13] - 252);
+}
+
 } // namespace
 } // namespace fsegtest
