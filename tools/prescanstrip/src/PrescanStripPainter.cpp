@@ -120,7 +120,8 @@ void PrescanStripPainter::paintFrame(const Frame& frame, const ImageBand& band)
         for (int column = firstColumn; column < lastColumn; ++column)
         {
             const uint32_t word = m_strip.word(row, column);
-            const Density under{densityOfSample(alg::packedRed(word)), densityOfSample(alg::packedGreen(word)),
+            const Density under{densityOfSample(alg::packedRed(word)),
+                                densityOfSample(alg::packedGreen(word)),
                                 densityOfSample(alg::packedBlue(word))};
             m_strip.setDensity(row, column,
                                blendDensity(under, pictureDensity(frame, band, row, column), coverage));

@@ -32,7 +32,8 @@ Roll::Roll(const RollLayout& layout) : m_layout(layout)
     const double length = layout.halfFrames ? (layout.frameLength - layout.gap) / 2.0 : layout.frameLength;
     const double pitch = length + layout.gap;
     const double softness = std::max(layout.edgeSoftness, 0.0);
-    const double jitter = std::clamp(layout.pitchJitter, 0.0, std::max((layout.gap - softness) / 2.0 - 0.5, 0.0));
+    const double roomInGap = std::max((layout.gap - softness) / 2.0 - 0.5, 0.0);
+    const double jitter = std::clamp(layout.pitchJitter, 0.0, roomInGap);
     for (int index = 0; index < count; ++index)
     {
         if (listed(layout.missingFrames, index))

@@ -83,7 +83,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr,
                      "usage: prescanstrip --out FILE [--width N] [--frames N] [--length ROWS] [--gap ROWS] "
                      "[--leader ROWS] [--trailer ROWS] [--open-gate ROWS] [--half] [--missing I,J] "
-                     "[--faint I,J] [--texture D] [--soft ROWS] [--jitter ROWS] [--noise SIGMA] [--seed N]\n");
+                     "[--faint I,J] [--texture D] [--soft ROWS] [--jitter ROWS] [--noise SIGMA] "
+                     "[--seed N]\n");
         return 2;
     }
     const prescanstrip::PrescanStrip strip = prescanstrip::Roll(layout).paint();
