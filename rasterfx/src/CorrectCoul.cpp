@@ -21,15 +21,20 @@ namespace
 constexpr double PI_SUR_400 = 0.007853981633974483;
 constexpr double PI_SUR_4 = 0.7853981633974483;
 
-// Fixed-point gain (1024 = 1.0) of a saturation gain. The limits -9..9 give 102 to 1945;
-// values far outside are held to +-4096 so that no 32-bit product can overflow.
+// Fixed-point gain (1024 = 1.0) of a saturation gain. The limits -9..9 give 102 to 1945.
+// Any gain up to GAIN_FIXE_MAX keeps h + G d inside 32 bits (|h| <= 255 x 2^20,
+// |d| <= 170 x 1024), so values beyond the limits still follow the formula; only
+// larger ones are held there.
+constexpr std::int32_t GAIN_FIXE_MAX = 10800;
+static_assert(255LL * (1 << 20) + static_cast<long long>(GAIN_FIXE_MAX) * 170 * 1024 <= INT32_MAX);
+
 std::int32_t gainFixe(double gain)
 {
     const double g = gain * 1024;
-    if (!(g > -4096.0))
-        return -4096;
-    if (g > 4096.0)
-        return 4096;
+    if (!(g > -GAIN_FIXE_MAX))
+        return -GAIN_FIXE_MAX;
+    if (g > GAIN_FIXE_MAX)
+        return GAIN_FIXE_MAX;
     return static_cast<std::int32_t>(g);
 }
 

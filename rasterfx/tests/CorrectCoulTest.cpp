@@ -176,7 +176,9 @@ INSTANTIATE_TEST_SUITE_P(
                       CasSaturation{"Plus9Clipped", 9, {20, 150, 250}, {14, 150, 254}},
                       CasSaturation{"Minus9", -9, {100, 150, 200}, {145, 150, 154}},
                       CasSaturation{"GreyStaysGrey", 9, {90, 90, 90}, {90, 90, 90}},
-                      CasSaturation{"WhiteStaysWhite", 9, {255, 255, 255}, {255, 255, 255}}),
+                      CasSaturation{"WhiteStaysWhite", 9, {255, 255, 255}, {255, 255, 255}},
+                      // Values beyond the operator's limits still follow the formula (gain 5).
+                      CasSaturation{"Plus40BeyondLimits", 40, {100, 101, 102}, {96, 101, 106}}),
     [](const ::testing::TestParamInfo<CasSaturation>& info) { return std::string(info.param.nom); });
 
 TEST_F(CorrectCoulTest, TablesThenSaturation)
@@ -516,7 +518,7 @@ TEST_P(CorrectCoulSaturationImageTest, EveryPixelMatchesDirectFormula)
     EXPECT_TRUE(fxtest::memesPixels(copie, source));
 }
 
-INSTANTIATE_TEST_SUITE_P(Gains, CorrectCoulSaturationImageTest, ::testing::Values(-9, -3, 4, 9),
+INSTANTIATE_TEST_SUITE_P(Gains, CorrectCoulSaturationImageTest, ::testing::Values(-9, -3, 4, 9, 40),
                          [](const ::testing::TestParamInfo<int>& info)
                          {
                              return (info.param < 0 ? "Minus" : "Plus") + std::to_string(std::abs(info.param));
