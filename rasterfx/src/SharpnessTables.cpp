@@ -53,7 +53,8 @@ unsigned char gain(int p, int m, int k, const ReglagesGain& r)
         return GAIN_UNITE;
     const int ecart = std::abs(p - m);
     double cible = (m + (p - m) * static_cast<double>(k) / 10.0) / (p + 1);
-    double attenuation = r.distance > 0 ? 1.0 - static_cast<double>(ecart) / r.distance : 0.0;
+    // A distance of 0 leaves nothing within reach (the difference here is never 0).
+    double attenuation = r.distance != 0 ? 1.0 - static_cast<double>(ecart) / r.distance : 0.0;
     if (attenuation < 0.0)
         attenuation = 0.0;
     cible = attenuation * (cible - 1.0) + 1.0;

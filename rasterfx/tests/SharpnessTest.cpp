@@ -107,6 +107,13 @@ INSTANTIATE_TEST_SUITE_P(
                       CasGain{"EqualIsUnity", 7, 123, 123, 64}),
     [](const ::testing::TestParamInfo<CasGain>& info) { return std::string(info.param.nom); });
 
+TEST(SharpnessTables, DistanceFollowsTheAttenuationLaw)
+{
+    // Distance 0: every difference is beyond it. A negative distance gives a factor above 1.
+    EXPECT_EQ(sharpness::construit_table_gain({20, 10, 5, 0})->at(15, 100, 90), 64);
+    EXPECT_EQ(sharpness::construit_table_gain({20, 10, 5, -80})->at(15, 100, 90), 70);
+}
+
 TEST(SharpnessTables, FixedTables)
 {
     const auto& t = sharpness::tables_fixes();
