@@ -140,7 +140,9 @@ extern "C" HANDLE OpenEventA(DWORD, BOOL, LPCSTR name)
         auto event = NamedObjects::instance().find<Event>(name);
         if (!event)
         {
-            SetLastError(ERROR_INVALID_HANDLE);
+            // As Win32: a free name is "not found", a mutex's name the wrong kind of handle.
+            bool taken = NamedObjects::instance().find<Waitable>(name) != nullptr;
+            SetLastError(taken ? ERROR_INVALID_HANDLE : ERROR_FILE_NOT_FOUND);
             return nullptr;
         }
         SetLastError(ERROR_SUCCESS);

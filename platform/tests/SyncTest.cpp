@@ -126,6 +126,11 @@ TEST_F(SyncTest, NamedEventIsSharedWithinTheProcess)
     EXPECT_TRUE(CloseHandle(second));
     EXPECT_TRUE(CloseHandle(opened));
     EXPECT_EQ(OpenEventA(0, FALSE, "TQ_TEST_EVENT"), nullptr) << "the name goes with its last handle";
+    EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+    HANDLE mutex = CreateMutexA(nullptr, FALSE, "TQ_TEST_EVENT");
+    EXPECT_EQ(OpenEventA(0, FALSE, "TQ_TEST_EVENT"), nullptr) << "a mutex's name";
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+    CloseHandle(mutex);
 }
 
 TEST(NamedEventTest, OpeningAFreeNameNeverLendsACreatorAnotherKindOfEvent)
