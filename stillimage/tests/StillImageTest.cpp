@@ -1,5 +1,7 @@
 // The service stand-in: device list from profiles or the built-in default, creation, locks across
 // handles and processes, escapes routed to the simulator.
+#include "testsupport/TestName.h"
+
 #include <stillimage/SimulatedDevices.h>
 #include <stillimage/StillImage.h>
 
@@ -26,7 +28,7 @@ public:
     {
         path_ = fs::temp_directory_path() /
                 ("sti_" + std::to_string(::getpid()) + "_" +
-                 testing::UnitTest::GetInstance()->current_test_info()->name());
+                 testsupport::current_test_name());
         fs::remove_all(path_);
         fs::create_directories(path_);
         ::setenv("TQ4400_DEVICES", path_.c_str(), 1);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "testsupport/TestName.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -13,12 +15,8 @@ class ArbreTemporaire : public ::testing::Test
 protected:
     void SetUp() override
     {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string nom = std::string(info->test_suite_name()) + "_" + info->name();
-        for (char& c : nom)
-            if (c == '/')
-                c = '_';
-        m_Racine = std::filesystem::temp_directory_path() / ("tbfiles_" + std::to_string(::getpid()) + "_" + nom);
+        m_Racine = std::filesystem::temp_directory_path() /
+                   ("tbfiles_" + std::to_string(::getpid()) + "_" + testsupport::current_test_name());
         std::filesystem::remove_all(m_Racine);
         std::filesystem::create_directories(m_Racine);
     }

@@ -1,5 +1,6 @@
 #include "toolbase/FonctionRGB_Base.h"
 #include "toolbase/Ini.h"
+#include "testsupport/TestName.h"
 
 #include <gtest/gtest.h>
 
@@ -181,7 +182,7 @@ protected:
     void SetUp() override
     {
         m_dir = fs::temp_directory_path() / ("rgb_" + std::to_string(::getpid()) + "_" +
-                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+                                             testsupport::current_test_name());
         fs::remove_all(m_dir);
         fs::create_directories(m_dir);
         m_file = (m_dir / "courbe.cst").string();

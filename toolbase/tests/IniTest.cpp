@@ -1,5 +1,6 @@
 #include "toolbase/Ini.h"
 #include "toolbase/IniLecture.h"
+#include "testsupport/TestName.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +22,7 @@ protected:
     void SetUp() override
     {
         m_dir = fs::temp_directory_path() / ("ini_" + std::to_string(::getpid()) + "_" +
-                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+                                             testsupport::current_test_name());
         fs::remove_all(m_dir);
         fs::create_directories(m_dir);
         ::setenv("TQ4400_ROOT", m_dir.c_str(), 1);

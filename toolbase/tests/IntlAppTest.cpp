@@ -1,6 +1,7 @@
 #include "toolbase/CatalogueChaines.h"
 #include "toolbase/Ini.h"
 #include "toolbase/IntlApp.h"
+#include "testsupport/TestName.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +27,7 @@ protected:
             ::unsetenv(nom);
         }
         m_dir = fs::temp_directory_path() / ("intl_" + std::to_string(::getpid()) + "_" +
-                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+                                             testsupport::current_test_name());
         fs::remove_all(m_dir);
         fs::create_directories(m_dir);
         m_Ini = (m_dir / "app.ini").string();

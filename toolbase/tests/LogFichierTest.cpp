@@ -1,6 +1,7 @@
 #include "toolbase/LogFichier.h"
 
 #include "platform/virtual_clock.h"
+#include "testsupport/TestName.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +27,7 @@ protected:
     void SetUp() override
     {
         m_dir = fs::temp_directory_path() / ("logfichier_" + std::to_string(::getpid()) + "_" +
-                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+                                             testsupport::current_test_name());
         fs::remove_all(m_dir);
         fs::create_directories(m_dir);
         m_file = (m_dir / "test.log").string();

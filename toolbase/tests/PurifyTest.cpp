@@ -1,4 +1,5 @@
 #include "toolbase/Purify.h"
+#include "testsupport/TestName.h"
 
 #include <gtest/gtest.h>
 
@@ -34,7 +35,7 @@ protected:
     void SetUp() override
     {
         m_root = fs::temp_directory_path() / ("purify_" + std::to_string(::getpid()) + "_" +
-                                              ::testing::UnitTest::GetInstance()->current_test_info()->name());
+                                              testsupport::current_test_name());
         fs::remove_all(m_root);
         fs::create_directories(m_root / "Logs");
         ::setenv("TQ4400_ROOT", m_root.c_str(), 1);

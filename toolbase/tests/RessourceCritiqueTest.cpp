@@ -3,6 +3,7 @@
 
 #include "platform/clock.h"
 #include "platform/virtual_clock.h"
+#include "testsupport/TestName.h"
 
 #include <gtest/gtest.h>
 
@@ -81,7 +82,7 @@ protected:
         const char* ancien = std::getenv("XDG_RUNTIME_DIR");
         m_Ancien = ancien ? ancien : "";
         ::setenv("XDG_RUNTIME_DIR", m_dir.c_str(), 1);
-        m_Nom = std::string("Ressource-") + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        m_Nom = std::string("Ressource-") + testsupport::current_test_name();
     }
     void TearDown() override
     {

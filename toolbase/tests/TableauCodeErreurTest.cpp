@@ -1,5 +1,6 @@
 #include "toolbase/CatalogueChaines.h"
 #include "toolbase/TableauCodeErreur.h"
+#include "testsupport/TestName.h"
 
 #include <gtest/gtest.h>
 
@@ -121,7 +122,7 @@ protected:
     void SetUp() override
     {
         m_dir = fs::temp_directory_path() / ("catalogue_" + std::to_string(::getpid()) + "_" +
-                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+                                             testsupport::current_test_name());
         fs::create_directories(m_dir);
     }
     void TearDown() override { fs::remove_all(m_dir); }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "testsupport/TestName.h"
+
 #include <scannersim/SimScanner.h>
 #include <stillimage/SimulatedDevices.h>
 
@@ -37,9 +39,8 @@ public:
 
     explicit SimulatedScanners(std::initializer_list<Profil> profils)
     {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         m_Dossier = std::filesystem::temp_directory_path() /
-                    ("tq4400_link_" + std::to_string(::getpid()) + "_" + (info ? info->name() : "x"));
+                    ("tq4400_link_" + std::to_string(::getpid()) + "_" + testsupport::current_test_name());
         std::filesystem::remove_all(m_Dossier);
         std::filesystem::create_directories(m_Dossier);
         int n = 0;
