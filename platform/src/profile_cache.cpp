@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -40,6 +41,23 @@ ProfileCache::Stamp stamp_path(const std::string& path)
     return stamp_of(st);
 }
 
+
+// The replacing file gets the old one's mode, owner (where allowed) and
+// access list, so rights given to a settings file survive its next write.
+void keep_access_rights(const char* oldPath, int newFd, const struct stat& old)
+{
+    ::fchmod(newFd, old.st_mode & 07777);
+    // Only root may give a file away; otherwise the writer's ownership stands.
+    [[maybe_unused]] const int owned = ::fchown(newFd, old.st_uid, old.st_gid);
+    static constexpr const char* kAccessList = "system.posix_acl_access";
+    const ssize_t size = ::getxattr(oldPath, kAccessList, nullptr, 0);
+    if (size <= 0)
+        return;
+    std::string list(static_cast<size_t>(size), '\0');
+    const ssize_t got = ::getxattr(oldPath, kAccessList, list.data(), list.size());
+    if (got > 0)
+        ::fsetxattr(newFd, kAccessList, list.data(), static_cast<size_t>(got), 0);
+}
 
 enum class ReadResult
 {
@@ -234,7 +252,7 @@ bool ProfileCache::modify(const std::string& rawPath, const std::function<bool(P
     if (out.get() < 0)
         return false;
     if (hadFile)
-        ::fchmod(out.get(), old.st_mode & 07777);
+        keep_access_rights(path.c_str(), out.get(), old);
     std::string content = doc.serialise();
     bool written = write_all(out.get(), content);
     written = ::close(out.release()) == 0 && written;

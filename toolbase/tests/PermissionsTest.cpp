@@ -188,6 +188,15 @@ TEST_F(PermissionsFixture, RegistryKeysAreGuardedByTheStoreFile)
     EXPECT_TRUE(perms.AppliquePermissionsBaseRegistre("HKEY_LOCAL_MACHINE\\Software\\Merix"));
     EXPECT_NE(AclText(store, ACL_TYPE_ACCESS).find("user::rwx"), std::string::npos);
     EXPECT_NE(AclText(store, ACL_TYPE_ACCESS).find("other::---"), std::string::npos);
+
+    // The store is rewritten on every change; the rights given to it stay.
+    CModificateurPermissions users;
+    ASSERT_TRUE(users.AjoutePermissions(SID_CREATEUR_PROPRIETAIRE, PERM_CONTROLE_TOTAL));
+    ASSERT_TRUE(users.AjoutePermissions(SID_UTILISATEURS, PERM_LECTURE_EXECUTION));
+    ASSERT_TRUE(users.AppliquePermissionsBaseRegistre("HKEY_LOCAL_MACHINE\\Software\\Merix"));
+    const std::string before = AclText(store, ACL_TYPE_ACCESS);
+    ASSERT_TRUE(platform::RegistryStore::current().setString("HKEY_LOCAL_MACHINE\\Software\\Merix", "Mode", "1"));
+    EXPECT_EQ(AclText(store, ACL_TYPE_ACCESS), before);
     platform::RegistryStore::set_path(std::nullopt);
 }
 
