@@ -140,6 +140,7 @@ void CCopieFichiersThread::PositionnerEtat(bool stable)
     {
         std::lock_guard<std::mutex> verrou(m_VerrouEtat);
         m_bStable = stable;
+        platform::current_clock().noteSignal(&m_ChangeEtat);
     }
     m_ChangeEtat.notify_all();
 }

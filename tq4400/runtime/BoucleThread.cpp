@@ -20,6 +20,7 @@ void CBoucleThread::TermineBoucle()
     {
         std::lock_guard lock(m_Verrou);
         m_bStop = true;
+        platform::current_clock().noteSignal(&m_Reveil);
     }
     m_Reveil.notify_all();
     m_Thread.join();
@@ -74,6 +75,7 @@ bool CBoucleThread::Reprend()
     {
         std::lock_guard lock(m_Verrou);
         m_nSuspensions = 0;
+        platform::current_clock().noteSignal(&m_Reveil);
     }
     m_Reveil.notify_all();
     return true;
