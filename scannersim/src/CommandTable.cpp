@@ -159,9 +159,9 @@ constexpr CommandSpec kStatus[] = {
 template <std::size_t N>
 const CommandSpec* Find(const CommandSpec (&table)[N], std::uint8_t number)
 {
-    for (const auto& spec : table)
-        if (spec.number == number)
-            return &spec;
+    for (const auto& entry : table)
+        if (entry.number == number)
+            return &entry;
     return nullptr;
 }
 
@@ -177,19 +177,19 @@ const CommandSpec* FindStatusSpec(std::uint8_t number)
     return Find(kStatus, number);
 }
 
-bool LengthMatches(const CommandSpec& spec, std::uint8_t param1, std::uint32_t param2, std::uint32_t length)
+bool LengthMatches(const CommandSpec& entry, std::uint8_t param1, std::uint32_t param2, std::uint32_t length)
 {
-    switch (spec.rule) {
+    switch (entry.rule) {
     case LengthRule::Fixed:
-        return length == spec.size;
+        return length == entry.size;
     case LengthRule::CountParam1:
-        return std::uint64_t(param1) * spec.size == length;
+        return std::uint64_t(param1) * entry.size == length;
     case LengthRule::CountParam2:
-        return std::uint64_t(param2) * spec.size == length;
+        return std::uint64_t(param2) * entry.size == length;
     case LengthRule::Chunk24:
-        return std::uint64_t(param2 >> 24) * spec.size == length;
+        return std::uint64_t(param2 >> 24) * entry.size == length;
     case LengthRule::UpTo:
-        return length <= spec.size;
+        return length <= entry.size;
     }
     return false;
 }

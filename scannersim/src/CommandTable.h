@@ -27,6 +27,6 @@ const CommandSpec* FindControlSpec(std::uint8_t number);
 const CommandSpec* FindStatusSpec(std::uint8_t number);
 
 // True when the data length fits the command's rule.
-bool LengthMatches(const CommandSpec& spec, std::uint8_t param1, std::uint32_t param2, std::uint32_t length);
+bool LengthMatches(const CommandSpec& entry, std::uint8_t param1, std::uint32_t param2, std::uint32_t length);
 
 } // namespace scannersim

@@ -282,8 +282,8 @@ std::uint32_t SimScanner::DoEscape(std::uint32_t function, const std::uint8_t* i
 
 std::uint32_t SimScanner::Control(const Block& b, const std::uint8_t* data)
 {
-    const CommandSpec* spec = FindControlSpec(b.number);
-    if (!spec || !LengthMatches(*spec, b.param1, b.param2, b.length))
+    const CommandSpec* entry = FindControlSpec(b.number);
+    if (!entry || !LengthMatches(*entry, b.param1, b.param2, b.length))
         return kDeviceFailure;
     const bool ok = ControlGeneral(b, data) || ControlModules(b, data) || ControlMotion(b, data) ||
                     ControlElectronics(b, data) || ControlRecords(b, data);
@@ -292,8 +292,8 @@ std::uint32_t SimScanner::Control(const Block& b, const std::uint8_t* data)
 
 std::uint32_t SimScanner::Status(const Block& b, std::uint8_t* data)
 {
-    const CommandSpec* spec = FindStatusSpec(b.number);
-    if (!spec || !LengthMatches(*spec, b.param1, b.param2, b.length))
+    const CommandSpec* entry = FindStatusSpec(b.number);
+    if (!entry || !LengthMatches(*entry, b.param1, b.param2, b.length))
         return kDeviceFailure;
     if (b.length != 0)
         std::memset(data, 0, b.length);
