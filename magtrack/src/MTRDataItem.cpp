@@ -150,6 +150,37 @@ void CMTRDataItem::ResetValue(MTRDataType type)
     m_dataType = type;
 }
 
+void CMTRDataItem::SetFixedBytes(MTRDataType type, const uint8_t* bytes, uint32_t count)
+{
+    ResetValue(type);
+    if (bytes)
+        std::memcpy(m_value, bytes, count);
+}
+
+void CMTRDataItem::GetFixedBytes(uint8_t* bytes, uint32_t count) const
+{
+    if (bytes)
+        std::memcpy(bytes, m_value, count);
+}
+
+// A list keeps its byte count beside its bytes; both are bounded by the value area.
+void CMTRDataItem::SetCountedBytes(MTRDataType type, const uint8_t* bytes, uint32_t count)
+{
+    ResetValue(type);
+    if (!bytes)
+        return;
+    count = std::min<uint32_t>(count, kMaxListBytes);
+    std::memcpy(m_value, bytes, count);
+    Put(m_value, kListCountOffset, count);
+}
+
+void CMTRDataItem::GetCountedBytes(uint8_t* bytes, uint32_t& count) const
+{
+    count = std::min<uint32_t>(Take<uint32_t>(m_value, kListCountOffset), kMaxListBytes);
+    if (bytes)
+        std::memcpy(bytes, m_value, count);
+}
+
 void CMTRDataItem::SetBitEnum(uint32_t code, const char* text)
 {
     ResetValue(MTR_DT_BIT_ENUM);
@@ -257,45 +288,32 @@ void CMTRDataItem::GetTime(ElapsedTime& value) const
 
 void CMTRDataItem::SetInputPriorityList(const uint8_t* bytes, uint32_t count)
 {
-    ResetValue(MTR_DT_INPUT_PRIORITY_LIST);
-    if (!bytes)
-        return;
-    count = std::min<uint32_t>(count, kMaxListBytes);
-    std::memcpy(m_value, bytes, count);
-    Put(m_value, kListCountOffset, count);
+    SetCountedBytes(MTR_DT_INPUT_PRIORITY_LIST, bytes, count);
 }
 
 void CMTRDataItem::GetInputPriorityList(uint8_t* bytes, uint32_t& count) const
 {
-    count = std::min<uint32_t>(Take<uint32_t>(m_value, kListCountOffset), kMaxListBytes);
-    if (bytes)
-        std::memcpy(bytes, m_value, count);
+    GetCountedBytes(bytes, count);
 }
 
 void CMTRDataItem::SetExposure(const uint8_t* bytes)
 {
-    ResetValue(MTR_DT_EXPOSURE);
-    if (bytes)
-        std::memcpy(m_value, bytes, 15);
+    SetFixedBytes(MTR_DT_EXPOSURE, bytes, 15);
 }
 
 void CMTRDataItem::GetExposure(uint8_t* bytes) const
 {
-    if (bytes)
-        std::memcpy(bytes, m_value, 15);
+    GetFixedBytes(bytes, 15);
 }
 
 void CMTRDataItem::SetCrop(const uint8_t* bytes)
 {
-    ResetValue(MTR_DT_CROP);
-    if (bytes)
-        std::memcpy(m_value, bytes, 4);
+    SetFixedBytes(MTR_DT_CROP, bytes, 4);
 }
 
 void CMTRDataItem::GetCrop(uint8_t* bytes) const
 {
-    if (bytes)
-        std::memcpy(bytes, m_value, 4);
+    GetFixedBytes(bytes, 4);
 }
 
 void CMTRDataItem::SetRotation(double value)
@@ -326,52 +344,37 @@ void CMTRDataItem::GetCID(uint32_t& number, uint8_t& length, uint8_t& type) cons
 
 void CMTRDataItem::SetByteArray(const uint8_t* bytes, uint32_t count)
 {
-    ResetValue(MTR_DT_BYTE_ARRAY);
-    if (!bytes)
-        return;
-    count = std::min<uint32_t>(count, kMaxListBytes);
-    std::memcpy(m_value, bytes, count);
-    Put(m_value, kListCountOffset, count);
+    SetCountedBytes(MTR_DT_BYTE_ARRAY, bytes, count);
 }
 
 void CMTRDataItem::GetByteArray(uint8_t* bytes, uint32_t& count) const
 {
-    count = std::min<uint32_t>(Take<uint32_t>(m_value, kListCountOffset), kMaxListBytes);
-    if (bytes)
-        std::memcpy(bytes, m_value, count);
+    GetCountedBytes(bytes, count);
 }
 
 void CMTRDataItem::SetEquipment(const uint8_t* bytes)
 {
-    ResetValue(MTR_DT_EQUIPMENT);
-    if (bytes)
-        std::memcpy(m_value, bytes, 4);
+    SetFixedBytes(MTR_DT_EQUIPMENT, bytes, 4);
 }
 
 void CMTRDataItem::GetEquipment(uint8_t* bytes) const
 {
-    if (bytes)
-        std::memcpy(bytes, m_value, 4);
+    GetFixedBytes(bytes, 4);
 }
 
 void CMTRDataItem::SetCameraSN(const uint8_t* bytes)
 {
-    ResetValue(MTR_DT_CAMERA_SN);
-    if (bytes)
-        std::memcpy(m_value, bytes, 5);
+    SetFixedBytes(MTR_DT_CAMERA_SN, bytes, 5);
 }
 
 void CMTRDataItem::GetCameraSN(uint8_t* bytes) const
 {
-    if (bytes)
-        std::memcpy(bytes, m_value, 5);
+    GetFixedBytes(bytes, 5);
 }
 
 void CMTRDataItem::SetFrameNumbers(const uint8_t* bytes)
 {
-    ResetValue(MTR_DT_FRAME_NUMBERS);
-    if (bytes)
-        std::memcpy(m_value, bytes, 7);
+    SetFixedBytes(MTR_DT_FRAME_NUMBERS, bytes, 7);
 }
 
 const uint8_t* CMTRDataItem::GetFrameNumbers() const

@@ -83,6 +83,10 @@ public:
 
 private:
     void ResetValue(MTRDataType type);
+    void SetFixedBytes(MTRDataType type, const uint8_t* bytes, uint32_t count);
+    void GetFixedBytes(uint8_t* bytes, uint32_t count) const;
+    void SetCountedBytes(MTRDataType type, const uint8_t* bytes, uint32_t count);
+    void GetCountedBytes(uint8_t* bytes, uint32_t& count) const;
 
     MTRTrackType m_trackType = MTR_TRACK_NONE;
     uint32_t m_dataItemId = 0;
