@@ -6,7 +6,8 @@
 
 #include <benchmark/benchmark.h>
 
-namespace {
+namespace
+{
 
 constexpr int WIDTH = 256;
 constexpr int HEIGHT = 8200;
@@ -29,7 +30,8 @@ void decodeStrip(benchmark::State& state)
     edgestrip::EdgeStrip strip = paintedStrip(state.range(0) != 0);
     ALGImage image = strip.descriptor();
     DX_HANDLE handle = DX_create_context(&image);
-    for (auto _ : state) {
+    for (auto _ : state)
+    {
         benchmark::DoNotOptimize(DX_find_and_decode(handle));
     }
     SDxCode result{};
@@ -41,4 +43,4 @@ void decodeStrip(benchmark::State& state)
 
 BENCHMARK(decodeStrip)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+} // namespace

@@ -26,7 +26,8 @@ Data SampleFrame()
 void DecodeFrame(benchmark::State& state)
 {
     const Data sample = SampleFrame();
-    for (auto _ : state) {
+    for (auto _ : state)
+    {
         MTRRoll roll;
         Data data = sample;
         OpticalFrameDataIn optical;
@@ -56,11 +57,13 @@ void ProduceFrame(benchmark::State& state)
     CMTR_RawFrame* raw = nullptr;
     reader.getRawFrame(1, raw);
     char message[256];
-    for (auto _ : state) {
+    for (auto _ : state)
+    {
         MTRRoll roll;
         Data data{};
         roll.ProduceRawFrame(1, raw, data, nullptr);
-        while (roll.GetNextError(message)) {
+        while (roll.GetNextError(message))
+        {
         }
         benchmark::DoNotOptimize(data);
     }

@@ -117,7 +117,8 @@ void BM_Write1Read500KeysWin32(benchmark::State& state)
     for (auto _ : state)
     {
         std::string value = std::to_string(++round);
-        WritePrivateProfileStringA("Section_Parametres_0", "Cle_Reglage_0", value.c_str(), file.path().c_str());
+        WritePrivateProfileStringA("Section_Parametres_0", "Cle_Reglage_0", value.c_str(),
+                                   file.path().c_str());
         read_all(file, state);
     }
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(file.keys().size()));

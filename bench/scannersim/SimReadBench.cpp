@@ -6,7 +6,8 @@
 #include <array>
 #include <vector>
 
-namespace {
+namespace
+{
 
 scannersim::SimProfile Running()
 {
@@ -34,7 +35,8 @@ void ReadChunk(benchmark::State& state)
     std::vector<std::uint8_t> buffer(65536);
     const auto block = Block(0x88, 0x10, 65536);
     std::uint64_t sent = 0;
-    for (auto _ : state) {
+    for (auto _ : state)
+    {
         benchmark::DoNotOptimize(sim.Escape(0x1003, block.data(), 16, buffer.data(), 65536, nullptr));
         if (++sent % 1024 == 0)
             sim.ClearReceived();
@@ -50,7 +52,8 @@ void StatusRecord(benchmark::State& state)
     std::vector<std::uint8_t> record(1232);
     const auto block = Block(0x89, 0x01, 1232);
     std::uint64_t sent = 0;
-    for (auto _ : state) {
+    for (auto _ : state)
+    {
         ++now;
         benchmark::DoNotOptimize(sim.Escape(0x1003, block.data(), 16, record.data(), 1232, nullptr));
         if (++sent % 1024 == 0)

@@ -23,10 +23,12 @@ struct FichierReglages
     FichierReglages()
     {
         std::ofstream out(chemin);
-        for (int s = 0; s < NB_SECTIONS; ++s) {
+        for (int s = 0; s < NB_SECTIONS; ++s)
+        {
             out << "[Section" << s << "]\n";
             for (int k = 0; k < CLES_PAR_SECTION; ++k)
-                out << "Parametre_" << k << "=" << (s * 1000 + k) << ".125000 ; reglage de la chaine d'acquisition\n";
+                out << "Parametre_" << k << "=" << (s * 1000 + k)
+                    << ".125000 ; reglage de la chaine d'acquisition\n";
         }
     }
     ~FichierReglages() { std::filesystem::remove(chemin); }
@@ -45,12 +47,15 @@ void BM_CIniLecture500Cles(benchmark::State& state)
 {
     const std::string fichier = fichierReglages();
     state.counters["octets"] = static_cast<double>(std::filesystem::file_size(fichier));
-    for (auto _ : state) {
+    for (auto _ : state)
+    {
         CIniLecture ini(fichier.c_str());
         double somme = 0;
-        for (int s = 0; s < NB_SECTIONS; ++s) {
+        for (int s = 0; s < NB_SECTIONS; ++s)
+        {
             const std::string section = "Section" + std::to_string(s);
-            for (int k = 0; k < CLES_PAR_SECTION; ++k) {
+            for (int k = 0; k < CLES_PAR_SECTION; ++k)
+            {
                 double v = 0;
                 ini.Echange(v, 0.0, ("Parametre_" + std::to_string(k)).c_str(), section.c_str());
                 somme += v;

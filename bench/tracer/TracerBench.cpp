@@ -22,7 +22,7 @@ constexpr int THREADS = 4;
 // Tracers writing under a temp root of their own, removed at exit.
 class BenchTracers
 {
-public:
+  public:
     BenchTracers()
     {
         std::string pattern = (std::filesystem::temp_directory_path() / "tq_bench_tracer_XXXXXX").string();
@@ -44,7 +44,7 @@ public:
 
     CTracer* Get(bool writerThread) const { return writerThread ? m_Writer.get() : m_Driver.get(); }
 
-private:
+  private:
     std::filesystem::path m_Root;
     std::unique_ptr<CTracer> m_Driver;
     std::unique_ptr<CTracer> m_Writer;
@@ -70,10 +70,11 @@ void TraceFromThreads(benchmark::State& state, bool writerThread)
     for (auto _ : state)
     {
         const auto start = std::chrono::steady_clock::now();
-        TraceInfo(tracer, "ScanScsi", __FILE__, __LINE__, "thread %d entry %d value %08X", state.thread_index(), n,
-                  static_cast<unsigned>(n * 2654435761u));
+        TraceInfo(tracer, "ScanScsi", __FILE__, __LINE__, "thread %d entry %d value %08X",
+                  state.thread_index(), n, static_cast<unsigned>(n * 2654435761u));
         const auto stall = std::chrono::steady_clock::now() - start;
-        longest = std::max<std::int64_t>(longest, std::chrono::duration_cast<std::chrono::nanoseconds>(stall).count());
+        longest = std::max<std::int64_t>(longest,
+                                         std::chrono::duration_cast<std::chrono::nanoseconds>(stall).count());
         ++n;
     }
     std::int64_t seen = g_LongestStallNs.load();
@@ -82,9 +83,10 @@ void TraceFromThreads(benchmark::State& state, bool writerThread)
     }
     g_End.arrive_and_wait();
     state.SetItemsProcessed(state.iterations());
-    state.counters["lines_per_s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-    state.counters["longest_stall_us"] =
-        benchmark::Counter(static_cast<double>(g_LongestStallNs.load()) / 1000.0, benchmark::Counter::kAvgThreads);
+    state.counters["lines_per_s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["longest_stall_us"] = benchmark::Counter(
+        static_cast<double>(g_LongestStallNs.load()) / 1000.0, benchmark::Counter::kAvgThreads);
 }
 
 void BM_TraceDriverTracer(benchmark::State& state)

@@ -3,7 +3,8 @@
 #include <atomic>
 #include <cstdio>
 
-namespace {
+namespace
+{
 
 // Atomic so that a host installing a sink while another thread logs is safe.
 std::atomic<void*> g_slots[alg::CALLBACK_KIND_COUNT] = {};
@@ -21,9 +22,10 @@ void logWithSeverity(int severity, const char* module, const char* file, int lin
     sink(file ? file : "", line, severity, module ? module : "", message);
 }
 
-}  // namespace
+} // namespace
 
-namespace alg {
+namespace alg
+{
 
 bool setCallback(int kind, void* function)
 {
@@ -40,17 +42,17 @@ void* callback(int kind)
     return g_slots[kind].load();
 }
 
-}  // namespace alg
+} // namespace alg
 
-#define ALG_DEFINE_FORMATTER(name, severity)                                              \
-    void name(const char* module, const char* file, int line, const char* format, ...) \
-    {                                                                                   \
-        if (!g_slots[alg::CALLBACK_LOG_SINK].load())                                    \
-            return;                                                                     \
-        va_list args;                                                                   \
-        va_start(args, format);                                                         \
-        logWithSeverity(severity, module, file, line, format, args);                    \
-        va_end(args);                                                                   \
+#define ALG_DEFINE_FORMATTER(name, severity)                                                                 \
+    void name(const char* module, const char* file, int line, const char* format, ...)                       \
+    {                                                                                                        \
+        if (!g_slots[alg::CALLBACK_LOG_SINK].load())                                                         \
+            return;                                                                                          \
+        va_list args;                                                                                        \
+        va_start(args, format);                                                                              \
+        logWithSeverity(severity, module, file, line, format, args);                                         \
+        va_end(args);                                                                                        \
     }
 
 ALG_DEFINE_FORMATTER(LogSeverite0, 0)

@@ -6,29 +6,38 @@
 #include <cmath>
 #include <string>
 
-namespace dx {
+namespace dx
+{
 
-namespace {
+namespace
+{
 
 constexpr int CLOCK_EDGES[] = {16, 24, 34, 40};
 constexpr int MARK = 10;
 
-int truncate(double value) { return static_cast<int>(value); }
+int truncate(double value)
+{
+    return static_cast<int>(value);
+}
 
 void collectPulses(const std::vector<float>& e, float threshold, int sign, std::vector<Edge>& edges)
 {
     const int n = int(e.size());
     double opening = 0.0;
-    for (int i = 1; i <= n - 2; ++i) {
+    for (int i = 1; i <= n - 2; ++i)
+    {
         const float a = e[i], b = e[i + 1];
         const bool opens = sign > 0 ? (a < threshold && b >= threshold) : (a > threshold && b <= threshold);
         const bool closes = sign > 0 ? (a > threshold && b <= threshold) : (a < threshold && b >= threshold);
         if (!opens && !closes)
             continue;
         const double x = i + (threshold - a) / double(b - a);
-        if (opens) {
+        if (opens)
+        {
             opening = x;
-        } else {
+        }
+        else
+        {
             edges.push_back({float((opening + x) / 2.0), sign});
             opening = 0.0;
         }
@@ -38,7 +47,8 @@ void collectPulses(const std::vector<float>& e, float threshold, int sign, std::
 bool isClockRun(const std::vector<Edge>& edges, int j, int count)
 {
     const float limit = edges[j].position + 8.0f * float(count - 1);
-    for (int k = 0; k < count; ++k) {
+    for (int k = 0; k < count; ++k)
+    {
         if (edges[j + k].position >= limit)
             return false;
         if (edges[j + k].sign != (k % 2 == 0 ? 1 : -1))
@@ -51,10 +61,12 @@ int voteDirection(const std::vector<Edge>& edges, const std::vector<ClockCandida
                   double period)
 {
     int forward = 0, others = 0;
-    for (const ClockCandidate& c : candidates) {
+    for (const ClockCandidate& c : candidates)
+    {
         const size_t k = size_t(c.firstEdge + count);
         int vote = 0;
-        if (k < edges.size() && edges[k].sign > 0) {
+        if (k < edges.size() && edges[k].sign > 0)
+        {
             const double g = edges[k].position - edges[k - 2].position;
             vote = (g > 3.5 * period && g < 4.5 * period) ? 1 : -1;
         }
@@ -76,9 +88,12 @@ std::string bitText(const uint8_t* bits, int count)
     return text;
 }
 
-}  // namespace
+} // namespace
 
-int clockEdgeCount(int kind) { return CLOCK_EDGES[std::clamp(kind, 0, 3)]; }
+int clockEdgeCount(int kind)
+{
+    return CLOCK_EDGES[std::clamp(kind, 0, 3)];
+}
 
 std::vector<Edge> extractEdges(const float* p, int n)
 {
@@ -128,10 +143,12 @@ ClockSearch searchClock(const std::vector<Edge>& edges, int kindMax, int kindMin
 {
     ClockSearch search;
     const int edgeCount = int(edges.size());
-    for (int kind = kindMax; kind >= kindMin; --kind) {
+    for (int kind = kindMax; kind >= kindMin; --kind)
+    {
         search.kind = kind;
         const int count = clockEdgeCount(kind);
-        for (int j = 0; j <= edgeCount - count && int(search.candidates.size()) < MAX_CODES; ++j) {
+        for (int j = 0; j <= edgeCount - count && int(search.candidates.size()) < MAX_CODES; ++j)
+        {
             if (!isClockRun(edges, j, count))
                 continue;
             const float period = (edges[j + count - 1].position - edges[j].position) / float(count - 1);
@@ -180,12 +197,14 @@ CBDecodes readTrack(const float* clock, const float* data, int n, int kindMax, i
 
     std::vector<int> levels(n, 0);
     int level = 0;
-    for (int c = 0; c < result.nb; ++c) {
+    for (int c = 0; c < result.nb; ++c)
+    {
         const int begin = truncate(position[c] - 3.0);
         const int end = truncate(position[c] + (count - 1) * period + 3.0);
         if (end > n)
             DX_LOG2("on evite un \"damage after block\" apr\xC3\xA8s la position %d (%d)", n, end);
-        for (int i = std::max(begin, 0); i < std::min(end, n); ++i) {
+        for (int i = std::max(begin, 0); i < std::min(end, n); ++i)
+        {
             if (edgeMap[i] > 0)
                 level = 0;
             else if (edgeMap[i] < 0)
@@ -194,7 +213,8 @@ CBDecodes readTrack(const float* clock, const float* data, int n, int kindMax, i
         }
     }
 
-    for (int c = 0; c < result.nb; ++c) {
+    for (int c = 0; c < result.nb; ++c)
+    {
         const int first = std::max(truncate(position[c]) - 1, 0);
         const int last = std::min(truncate(truncate((count - 1) * period) + position[c]) + 1, n - 1);
         int bit = 0;
@@ -210,8 +230,8 @@ CBDecodes readTrack(const float* clock, const float* data, int n, int kindMax, i
     return result;
 }
 
-CBDecodes readTrackProfiles(const StripView& strip, int topColumn, int bottomColumn, Layer layer, int firstRow,
-                            int rowCount, int kindMax, int kindMin)
+CBDecodes readTrackProfiles(const StripView& strip, int topColumn, int bottomColumn, Layer layer,
+                            int firstRow, int rowCount, int kindMax, int kindMin)
 {
     const int height = strip.height;
     const int y0 = std::max(firstRow, 0);
@@ -220,12 +240,14 @@ CBDecodes readTrackProfiles(const StripView& strip, int topColumn, int bottomCol
         return CBDecodes{};
 
     std::vector<float> a(rows), b(rows);
-    for (int i = 0; i < rows; ++i) {
+    for (int i = 0; i < rows; ++i)
+    {
         const int r = y0 + i;
         const double t = double(r) / double(height);
         const int c = truncate((1.0 - t) * topColumn + t * bottomColumn);
         int sumA = 0, sumB = 0;
-        for (int k = 3; k <= 7; ++k) {
+        for (int k = 3; k <= 7; ++k)
+        {
             sumA += strip.value8(c - k, r, layer);
             sumB += strip.value8(c + k, r, layer);
         }
@@ -239,7 +261,8 @@ CBDecodes readTrackProfiles(const StripView& strip, int topColumn, int bottomCol
     for (int c = 0; c < result.nb; ++c)
         result.position[c] += float(y0);
 
-    if (result.nb >= 1) {
+    if (result.nb >= 1)
+    {
         DX_LOG0("CBDecodes.nb = %d", result.nb);
         const int bitCount = clockEdgeCount(result.kind) - 1;
         for (int c = 0; c < result.nb; ++c)
@@ -249,4 +272,4 @@ CBDecodes readTrackProfiles(const StripView& strip, int topColumn, int bottomCol
     return result;
 }
 
-}  // namespace dx
+} // namespace dx

@@ -6,7 +6,8 @@
 #include <cstdint>
 #include <vector>
 
-namespace dx {
+namespace dx
+{
 
 constexpr int MAX_EDGES = 300;
 constexpr int MAX_CODES = 5;
@@ -15,24 +16,28 @@ constexpr int MAX_BITS = 40;
 // Clock edges that one code spans, by code kind 0..3.
 int clockEdgeCount(int kind);
 
-struct Edge {
+struct Edge
+{
     float position;
-    int sign;  // +1 or -1
+    int sign; // +1 or -1
 };
 
-struct ClockCandidate {
+struct ClockCandidate
+{
     float position;
     float period;
     int firstEdge;
 };
 
-struct ClockSearch {
-    int kind = 0;  // last kind tried
+struct ClockSearch
+{
+    int kind = 0; // last kind tried
     std::vector<ClockCandidate> candidates;
 };
 
 // Result of one reading: up to five codes with their bits and rows.
-struct CBDecodes {
+struct CBDecodes
+{
     int direction = 0;
     int kind = 0;
     int codeLength = 0;
@@ -48,7 +53,7 @@ CBDecodes readTrack(const float* clock, const float* data, int n, int kindMax, i
 
 // Track profiles at both sides of an interface running from topColumn (row 0)
 // to bottomColumn (last row); rows firstRow .. firstRow+rowCount-1 (0: to the end).
-CBDecodes readTrackProfiles(const StripView& strip, int topColumn, int bottomColumn, Layer layer, int firstRow,
-                            int rowCount, int kindMax, int kindMin);
+CBDecodes readTrackProfiles(const StripView& strip, int topColumn, int bottomColumn, Layer layer,
+                            int firstRow, int rowCount, int kindMax, int kindMin);
 
-}  // namespace dx
+} // namespace dx

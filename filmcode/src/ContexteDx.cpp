@@ -5,7 +5,8 @@
 
 #include <cstring>
 
-namespace dx {
+namespace dx
+{
 
 int32_t CContexteDx::takeImage(const ALGImage* strip)
 {
@@ -87,7 +88,8 @@ int32_t CContexteDx::findAndDecode()
 {
     if (const int32_t code = verify(); code < 0)
         return code;
-    if (m_state == DECODED) {
+    if (m_state == DECODED)
+    {
         m_decoder.reset();
         m_state = NOTHING_DECODED;
     }
@@ -152,4 +154,4 @@ void CContexteDx::clear()
     m_result = SDxCode{};
 }
 
-}  // namespace dx
+} // namespace dx

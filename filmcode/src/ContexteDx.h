@@ -9,10 +9,12 @@
 #include <memory>
 #include <vector>
 
-namespace dx {
+namespace dx
+{
 
-class CContexteDx {
-public:
+class CContexteDx
+{
+  public:
     static constexpr int32_t DEFAULT_INTERFACE_MAX = 60;
 
     CContexteDx() = default;
@@ -32,8 +34,12 @@ public:
     // Back to the defaults, buffers freed.
     void clear();
 
-private:
-    enum State : int32_t { NOTHING_DECODED = 0, DECODED = 1 };
+  private:
+    enum State : int32_t
+    {
+        NOTHING_DECODED = 0,
+        DECODED = 1
+    };
 
     int32_t m_filmType = 0;
     uint32_t m_byteSize = 0;
@@ -47,4 +53,4 @@ private:
     SDxCode m_result{};
 };
 
-}  // namespace dx
+} // namespace dx

@@ -8,15 +8,20 @@
 #include <algorithm>
 #include <string>
 
-namespace dx {
+namespace dx
+{
 
-namespace {
+namespace
+{
 
 constexpr int APS_FID_ROWS = 1300;
 constexpr int POSITION_SHIFT = 837;
 constexpr int DX_POSITION_LENGTH = 200;
 
-const char* boolText(bool value) { return value ? "TRUE" : "FALSE"; }
+const char* boolText(bool value)
+{
+    return value ? "TRUE" : "FALSE";
+}
 
 int frameFromBits(const uint8_t* bits)
 {
@@ -35,11 +40,12 @@ std::string frameText(int frame)
     return std::to_string(frame);
 }
 
-}  // namespace
+} // namespace
 
 CDecodeurDx::CDecodeurDx(uint32_t byteSize, uint32_t width, uint32_t height, const uint32_t* pixels,
                          int interfaceMax, bool debug)
-    : m_byteSize(byteSize), m_strip{pixels, int(width), int(height)}, m_interfaceMax(interfaceMax), m_debug(debug)
+    : m_byteSize(byteSize), m_strip{pixels, int(width), int(height)}, m_interfaceMax(interfaceMax),
+      m_debug(debug)
 {
 }
 
@@ -50,21 +56,24 @@ void CDecodeurDx::decode135(SDxCode& result) const
     const Layer layerB = location.chooseLayer(location.rightBandBegin(), location.rightBandEnd());
     SideInterface sideA, sideB;
     location.locate135(layerA, layerB, sideA, sideB);
-    DX_LOG0("Interface = %d,%d(%d) et %d,%d (%d)", sideA.top, sideA.bottom, sideA.note, sideB.top, sideB.bottom,
-            sideB.note);
+    DX_LOG0("Interface = %d,%d(%d) et %d,%d (%d)", sideA.top, sideA.bottom, sideA.note, sideB.top,
+            sideB.bottom, sideB.note);
 
     const bool aFirst = sideA.note > sideB.note;
     const SideInterface& first = aFirst ? sideA : sideB;
     const SideInterface& second = aFirst ? sideB : sideA;
-    CBDecodes codes = readTrackProfiles(m_strip, first.top, first.bottom, aFirst ? layerA : layerB, 0, 0, 1, 0);
+    CBDecodes codes =
+        readTrackProfiles(m_strip, first.top, first.bottom, aFirst ? layerA : layerB, 0, 0, 1, 0);
     int interfaceColumn = std::max(first.top, first.bottom);
-    if (codes.nb == 0) {
+    if (codes.nb == 0)
+    {
         codes = readTrackProfiles(m_strip, second.top, second.bottom, aFirst ? layerB : layerA, 0, 0, 1, 0);
         interfaceColumn = std::max(second.top, second.bottom);
     }
 
     result = SDxCode{};
-    if (codes.nb == 0) {
+    if (codes.nb == 0)
+    {
         DX_LOG2("PAS DE CODE BARRE DX DETECTE");
         return;
     }
@@ -93,13 +102,15 @@ void CDecodeurDx::decodeAps(SDxCode& result) const
         DX_LOG2("PAS DE CODE BARRE DX DETECTE");
 }
 
-void CDecodeurDx::takeResults(const CBDecodes& codes, int interfaceColumn, int filmType, SDxCode& result) const
+void CDecodeurDx::takeResults(const CBDecodes& codes, int interfaceColumn, int filmType,
+                              SDxCode& result) const
 {
     result.dwFlags |= DX_HAS_BEGIN_LEFT | DX_HAS_BEGIN_TOP;
     result.bBeginLeft = codes.direction == 1 ? 1 : 0;
     result.bBeginTop = interfaceColumn < m_strip.width / 2 ? 1 : 0;
 
-    switch (codes.kind) {
+    switch (codes.kind)
+    {
     case 0:
     case 1:
         result.nProductClass = majorityField(codes, 1, 7, "ProductClass", 16);
@@ -116,15 +127,16 @@ void CDecodeurDx::takeResults(const CBDecodes& codes, int interfaceColumn, int f
     default:
         break;
     }
-    DX_LOG0("interface = %d --> bBeginTop = %s - bBeginLeft = %s", interfaceColumn, boolText(result.bBeginTop),
-            boolText(result.bBeginLeft));
+    DX_LOG0("interface = %d --> bBeginTop = %s - bBeginLeft = %s", interfaceColumn,
+            boolText(result.bBeginTop), boolText(result.bBeginLeft));
 }
 
 int CDecodeurDx::majorityField(const CBDecodes& codes, int firstBit, int bitCount, const char* label,
                                int logFactor) const
 {
     int value = 0;
-    for (int k = 0; k < bitCount; ++k) {
+    for (int k = 0; k < bitCount; ++k)
+    {
         int ones = 0;
         for (int c = 0; c < codes.nb; ++c)
             ones += codes.datas[c][firstBit + k];
@@ -140,7 +152,8 @@ int CDecodeurDx::majorityField(const CBDecodes& codes, int firstBit, int bitCoun
 void CDecodeurDx::takeFrameNumber(const CBDecodes& codes, int filmType, SDxCode& result) const
 {
     int frame[MAX_CODES] = {}, half[MAX_CODES] = {};
-    for (int c = 0; c < codes.nb; ++c) {
+    for (int c = 0; c < codes.nb; ++c)
+    {
         frame[c] = frameFromBits(codes.datas[c]);
         half[c] = codes.datas[c][19];
         DX_LOG0("found frame number (%d) = %d%s", c, frame[c], half[c] ? "A" : "");
@@ -151,8 +164,10 @@ void CDecodeurDx::takeFrameNumber(const CBDecodes& codes, int filmType, SDxCode&
     const int step = aps ? 450 : 264;
     int used = 0;
     bool agreed = false;
-    for (int i = 0; i < codes.nb && (m_debug || !agreed); ++i) {
-        for (int j = i + 1; j < codes.nb && (m_debug || !agreed); ++j) {
+    for (int i = 0; i < codes.nb && (m_debug || !agreed); ++i)
+    {
+        for (int j = i + 1; j < codes.nb && (m_debug || !agreed); ++j)
+        {
             const int dist = static_cast<int>(codes.position[j] - codes.position[i]);
             const int dr = dist >= 0 ? (dist + halfStep) / step : (dist - halfStep) / step;
             const int d = aps ? (frame[j] - frame[i]) * codes.direction
@@ -198,4 +213,4 @@ void CDecodeurDx::takeApsFields(const CBDecodes& codes, SDxCode& result) const
     DX_LOG0("found FID = %03d.%03d.%03d", result.nApsFilmID[0], result.nApsFilmID[1], result.nApsFilmID[2]);
 }
 
-}  // namespace dx
+} // namespace dx

@@ -8,10 +8,12 @@
 
 #include <cstdint>
 
-namespace dx {
+namespace dx
+{
 
-class CDecodeurDx {
-public:
+class CDecodeurDx
+{
+  public:
     CDecodeurDx(uint32_t byteSize, uint32_t width, uint32_t height, const uint32_t* pixels, int interfaceMax,
                 bool debug);
     virtual ~CDecodeurDx() = default;
@@ -23,8 +25,9 @@ public:
 
     uint32_t byteSize() const { return m_byteSize; }
 
-private:
-    int majorityField(const CBDecodes& codes, int firstBit, int bitCount, const char* label, int logFactor) const;
+  private:
+    int majorityField(const CBDecodes& codes, int firstBit, int bitCount, const char* label,
+                      int logFactor) const;
     void takeFrameNumber(const CBDecodes& codes, int filmType, SDxCode& result) const;
     void takeApsFields(const CBDecodes& codes, SDxCode& result) const;
 
@@ -34,4 +37,4 @@ private:
     bool m_debug;
 };
 
-}  // namespace dx
+} // namespace dx

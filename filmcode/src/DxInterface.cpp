@@ -6,83 +6,93 @@
 #include <memory>
 #include <new>
 
-namespace {
+namespace
+{
 
-dx::CContexteDx* context(DX_HANDLE handle) { return static_cast<dx::CContexteDx*>(handle); }
+dx::CContexteDx* context(DX_HANDLE handle)
+{
+    return static_cast<dx::CContexteDx*>(handle);
+}
 
 // Running out of memory inside an operation leaves the context unusable.
-template <typename Operation>
-int32_t guarded(DX_HANDLE handle, Operation operation)
+template <typename Operation> int32_t guarded(DX_HANDLE handle, Operation operation)
 {
     if (!handle)
         return DX_ERR_CONTEXT;
-    try {
+    try
+    {
         return operation(*context(handle));
-    } catch (...) {
+    }
+    catch (...)
+    {
         return DX_ERR_CONTEXT;
     }
 }
 
-}  // namespace
+} // namespace
 
-extern "C" {
-
-DX_HANDLE DX_create_context(const ALGImage* strip)
+extern "C"
 {
-    try {
-        auto created = std::make_unique<dx::CContexteDx>();
-        if (created->takeImage(strip) != DX_OK)
+
+    DX_HANDLE DX_create_context(const ALGImage* strip)
+    {
+        try
+        {
+            auto created = std::make_unique<dx::CContexteDx>();
+            if (created->takeImage(strip) != DX_OK)
+                return nullptr;
+            return created.release();
+        }
+        catch (...)
+        {
             return nullptr;
-        return created.release();
-    } catch (...) {
-        return nullptr;
+        }
     }
-}
 
-int32_t DX_verify_context(DX_HANDLE handle)
-{
-    return guarded(handle, [](dx::CContexteDx& c) { return c.verify(); });
-}
+    int32_t DX_verify_context(DX_HANDLE handle)
+    {
+        return guarded(handle, [](dx::CContexteDx& c) { return c.verify(); });
+    }
 
-int32_t DX_set_film_type(DX_HANDLE handle, int32_t filmType)
-{
-    return guarded(handle, [&](dx::CContexteDx& c) { return c.setFilmType(filmType); });
-}
+    int32_t DX_set_film_type(DX_HANDLE handle, int32_t filmType)
+    {
+        return guarded(handle, [&](dx::CContexteDx& c) { return c.setFilmType(filmType); });
+    }
 
-int32_t DX_set_interface_max(DX_HANDLE handle, int32_t interfaceMax)
-{
-    return guarded(handle, [&](dx::CContexteDx& c) { return c.setInterfaceMax(interfaceMax); });
-}
+    int32_t DX_set_interface_max(DX_HANDLE handle, int32_t interfaceMax)
+    {
+        return guarded(handle, [&](dx::CContexteDx& c) { return c.setInterfaceMax(interfaceMax); });
+    }
 
-int32_t DX_set_debug(DX_HANDLE handle, int32_t debug)
-{
-    return guarded(handle, [&](dx::CContexteDx& c) { return c.setDebug(debug); });
-}
+    int32_t DX_set_debug(DX_HANDLE handle, int32_t debug)
+    {
+        return guarded(handle, [&](dx::CContexteDx& c) { return c.setDebug(debug); });
+    }
 
-int32_t DX_set_callback(DX_HANDLE handle, int32_t kind, void* function)
-{
-    return guarded(handle, [&](dx::CContexteDx& c) { return c.setCallback(kind, function); });
-}
+    int32_t DX_set_callback(DX_HANDLE handle, int32_t kind, void* function)
+    {
+        return guarded(handle, [&](dx::CContexteDx& c) { return c.setCallback(kind, function); });
+    }
 
-int32_t DX_find_and_decode(DX_HANDLE handle)
-{
-    return guarded(handle, [](dx::CContexteDx& c) { return c.findAndDecode(); });
-}
+    int32_t DX_find_and_decode(DX_HANDLE handle)
+    {
+        return guarded(handle, [](dx::CContexteDx& c) { return c.findAndDecode(); });
+    }
 
-int32_t DX_get_barcode(DX_HANDLE handle, SDxCode* result)
-{
-    if (!result)
-        return DX_ERR_NULL_RESULT;
-    return guarded(handle, [&](dx::CContexteDx& c) { return c.getBarcode(result); });
-}
+    int32_t DX_get_barcode(DX_HANDLE handle, SDxCode* result)
+    {
+        if (!result)
+            return DX_ERR_NULL_RESULT;
+        return guarded(handle, [&](dx::CContexteDx& c) { return c.getBarcode(result); });
+    }
 
-int32_t DX_destroy_context(DX_HANDLE handle)
-{
-    if (!handle)
+    int32_t DX_destroy_context(DX_HANDLE handle)
+    {
+        if (!handle)
+            return DX_OK;
+        std::unique_ptr<dx::CContexteDx> owned(context(handle));
+        owned->clear();
         return DX_OK;
-    std::unique_ptr<dx::CContexteDx> owned(context(handle));
-    owned->clear();
-    return DX_OK;
-}
+    }
 
-}  // extern "C"
+} // extern "C"

@@ -7,9 +7,11 @@
 #include <cmath>
 #include <string>
 
-namespace dx {
+namespace dx
+{
 
-namespace {
+namespace
+{
 
 constexpr int BAND_COLUMNS = 12;
 constexpr int FIRST_OFFSET = 14;
@@ -27,7 +29,7 @@ int expectedStep(int dist, int half, int step)
     return dist >= 0 ? (dist + half) / step : (dist - half) / step;
 }
 
-}  // namespace
+} // namespace
 
 std::vector<int> frameCodeCrossings(std::vector<double> p)
 {
@@ -63,7 +65,8 @@ std::vector<int> frameCodeCrossings(std::vector<double> p)
     for (int i = 0; i <= r - 2; ++i)
         e[i] = d[i + 1] - d[i];
 
-    for (int i = 2; i <= r - 2; ++i) {
+    for (int i = 2; i <= r - 2; ++i)
+    {
         if ((e[i - 2] + e[i - 1]) * (e[i] + e[i + 1]) >= 0)
             continue;
         if (!crossings.empty() && crossings.back() == i - 1)
@@ -79,18 +82,23 @@ void FrameNumberBarcode::search(SDxCode& result) const
     DX_LOG0("    SDX / recherche et décodage des %d frame numbers", m_codes.nb);
     int bestCount = 0;
     int bestOffset = DEFAULT_OFFSET;
-    for (int offset = FIRST_OFFSET; offset <= LAST_OFFSET; offset += OFFSET_STEP) {
+    for (int offset = FIRST_OFFSET; offset <= LAST_OFFSET; offset += OFFSET_STEP)
+    {
         SDxCode trial = result;
         const int count = readBand(offset, trial, false);
-        if (count > bestCount) {
+        if (count > bestCount)
+        {
             bestCount = count;
             bestOffset = offset;
         }
     }
-    if (bestCount > 0) {
+    if (bestCount > 0)
+    {
         DX_LOG1("    SDX / found %d frame number at position %d", bestCount, bestOffset);
         readBand(bestOffset, result, true);
-    } else {
+    }
+    else
+    {
         DX_LOG1("    SDX / no frame numbers, using default position (30)");
         readBand(DEFAULT_OFFSET, result, true);
     }
@@ -102,7 +110,8 @@ void FrameNumberBarcode::readProfile(int offset, int firstRow, int rows, bool be
 {
     const int firstColumn = beginTop ? m_strip.width - offset - 3 : offset - 10;
     profile.assign(size_t(rows), 0.0);
-    for (int i = 0; i < rows; ++i) {
+    for (int i = 0; i < rows; ++i)
+    {
         int sum = 0;
         for (int x = firstColumn; x < firstColumn + BAND_COLUMNS; ++x)
             sum += m_strip.value10(x, firstRow + i, Layer::Green);
@@ -124,8 +133,10 @@ bool FrameNumberBarcode::findElements(const std::vector<int>& crossings, bool be
     size_t runStart = 0;
     size_t runLength = 0;
     bool found = false;
-    for (size_t q = 0; q < gaps.size() && !found; ++q) {
-        if (gaps[q] > 2.0 * mean) {
+    for (size_t q = 0; q < gaps.size() && !found; ++q)
+    {
+        if (gaps[q] > 2.0 * mean)
+        {
             runLength = 0;
             runStart = q + 1;
             continue;
@@ -134,7 +145,8 @@ bool FrameNumberBarcode::findElements(const std::vector<int>& crossings, bool be
     }
     if (!found)
         return false;
-    for (int q = 0; q < ELEMENTS; ++q) {
+    for (int q = 0; q < ELEMENTS; ++q)
+    {
         const int element = gaps[runStart + size_t(q)] > mean ? 1 : 0;
         elements[size_t(beginLeft ? q : ELEMENTS - 1 - q)] = element;
     }
@@ -150,10 +162,12 @@ int FrameNumberBarcode::readBand(int offset, SDxCode& result, bool final) const
     std::vector<Recorded> recorded;
     bool unreadable = false;
 
-    for (int k = 0; k < m_codes.nb && !unreadable; ++k) {
+    for (int k = 0; k < m_codes.nb && !unreadable; ++k)
+    {
         const int back = beginLeft ? static_cast<int>(29.0 * length / 23.0) / 2 : length / 2;
         const int firstRow = static_cast<int>(length / 2 + m_codes.position[k]) - back;
-        if (firstRow < 0 || firstRow + rows >= m_strip.height) {
+        if (firstRow < 0 || firstRow + rows >= m_strip.height)
+        {
             if (final)
                 DX_LOG2("    SDX / le code barre %d n'est pas décodé (hors de l'image)", k);
             continue;
@@ -161,25 +175,30 @@ int FrameNumberBarcode::readBand(int offset, SDxCode& result, bool final) const
         std::vector<double> profile;
         readProfile(offset, firstRow, rows, beginTop, profile);
         const std::vector<int> crossings = frameCodeCrossings(profile);
-        if (rows - 1 < 3 || crossings.size() < 2) {
+        if (rows - 1 < 3 || crossings.size() < 2)
+        {
             unreadable = true;
             break;
         }
 
         std::array<int, ELEMENTS> elements{};
-        if (!findElements(crossings, beginLeft, elements)) {
+        if (!findElements(crossings, beginLeft, elements))
+        {
             if (final)
                 DX_LOG1("    SDX / le frame number ne peut pas être décodé");
             continue;
         }
-        if (final) {
+        if (final)
+        {
             std::string text;
             for (int e : elements)
                 text += e ? '#' : '_';
             DX_LOG1("    SDX / décodage du frame number : %s", text.c_str());
         }
-        if (elements[0] != 1 || elements[1] != 0 || elements[11] != 0 || elements[12] != 0) {
-            if (final) {
+        if (elements[0] != 1 || elements[1] != 0 || elements[11] != 0 || elements[12] != 0)
+        {
+            if (final)
+            {
                 DX_LOG1("    SDX / Erreur probable de décodage (marqueurs début/fin)");
                 DX_LOG1("    SDX / le frame number ne peut pas être décodé");
             }
@@ -187,12 +206,15 @@ int FrameNumberBarcode::readBand(int offset, SDxCode& result, bool final) const
         }
         unsigned value = 0;
         int ones = 0;
-        for (int i = 2; i <= 10; ++i) {
+        for (int i = 2; i <= 10; ++i)
+        {
             value = (value << 1) | unsigned(elements[size_t(i)]);
             ones += elements[size_t(i)];
         }
-        if (ones != 3) {
-            if (final) {
+        if (ones != 3)
+        {
+            if (final)
+            {
                 DX_LOG1("    SDX / Erreur CERTAINE de décodage (bitcount != 3)");
                 DX_LOG1("    SDX / le frame number ne peut pas être décodé");
             }
@@ -206,7 +228,8 @@ int FrameNumberBarcode::readBand(int offset, SDxCode& result, bool final) const
             DX_LOG0("    SDX / added hxcode = %03X (%d%s)", value, frame, half ? "A" : "");
     }
 
-    if (!unreadable && !recorded.empty()) {
+    if (!unreadable && !recorded.empty())
+    {
         if (!final)
             return int(recorded.size());
         bool agreed = false;
@@ -235,8 +258,10 @@ int FrameNumberBarcode::confirm(const std::vector<Recorded>& recorded, bool& agr
     agreed = false;
     int used = 0;
     const int count = int(recorded.size());
-    for (int i = 0; i < count; ++i) {
-        for (int j = i + 1; j < count; ++j) {
+    for (int i = 0; i < count; ++i)
+    {
+        for (int j = i + 1; j < count; ++j)
+        {
             const Recorded& a = recorded[size_t(i)];
             const Recorded& b = recorded[size_t(j)];
             const int d = (2 * (b.frame - a.frame) + b.half - a.half) * m_codes.direction;
@@ -254,4 +279,4 @@ int FrameNumberBarcode::confirm(const std::vector<Recorded>& recorded, bool& agr
     return used;
 }
 
-}  // namespace dx
+} // namespace dx

@@ -9,10 +9,12 @@
 #include <array>
 #include <vector>
 
-namespace dx {
+namespace dx
+{
 
-class FrameNumberBarcode {
-public:
+class FrameNumberBarcode
+{
+  public:
     static constexpr int ELEMENTS = 13;
     static constexpr int DEFAULT_OFFSET = 30;
 
@@ -26,15 +28,17 @@ public:
     // Number of frame codes recorded at offset; final mode also fills result and logs.
     int readBand(int offset, SDxCode& result, bool final) const;
 
-private:
-    struct Recorded {
+  private:
+    struct Recorded
+    {
         int frame;
         int half;
         int row;
     };
 
     void readProfile(int offset, int firstRow, int rows, bool beginTop, std::vector<double>& profile) const;
-    bool findElements(const std::vector<int>& crossings, bool beginLeft, std::array<int, ELEMENTS>& elements) const;
+    bool findElements(const std::vector<int>& crossings, bool beginLeft,
+                      std::array<int, ELEMENTS>& elements) const;
     // Index of the recorded code that gives the result; agreed tells whether a pair confirmed it.
     int confirm(const std::vector<Recorded>& recorded, bool& agreed) const;
 
@@ -46,4 +50,4 @@ private:
 // Crossings of the second derivative of a frame-code profile (one per bar edge).
 std::vector<int> frameCodeCrossings(std::vector<double> profile);
 
-}  // namespace dx
+} // namespace dx

@@ -6,11 +6,17 @@
 #include <algorithm>
 #include <cstdint>
 
-namespace dx {
+namespace dx
+{
 
-enum class Layer { Green, Red };
+enum class Layer
+{
+    Green,
+    Red
+};
 
-struct StripView {
+struct StripView
+{
     const uint32_t* pixels = nullptr;
     int width = 0;
     int height = 0;
@@ -35,4 +41,4 @@ struct StripView {
     }
 };
 
-}  // namespace dx
+} // namespace dx

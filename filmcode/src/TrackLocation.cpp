@@ -7,21 +7,25 @@
 #include <cmath>
 #include <vector>
 
-namespace dx {
+namespace dx
+{
 
-namespace {
+namespace
+{
 
 constexpr int FOUND_NOTE = 1000;
 constexpr int APS_FID_ROWS = 1300;
 
-}  // namespace
+} // namespace
 
 Layer TrackLocation::chooseLayer(int x0, int x1) const
 {
     const double n = double(m_strip.height) * double(x1 - x0);
     double sumRed = 0, sumGreen = 0, squaresRed = 0, squaresGreen = 0;
-    for (int y = 0; y < m_strip.height; ++y) {
-        for (int x = x0; x < x1; ++x) {
+    for (int y = 0; y < m_strip.height; ++y)
+    {
+        for (int x = x0; x < x1; ++x)
+        {
             const double red = m_strip.value10(x, y, Layer::Red);
             const double green = m_strip.value10(x, y, Layer::Green);
             sumRed += red;
@@ -35,7 +39,8 @@ Layer TrackLocation::chooseLayer(int x0, int x1) const
     const double devRed = n > 0 ? std::sqrt(std::max(squaresRed / n - meanRed * meanRed, 0.0)) : 0.0;
     const double devGreen = n > 0 ? std::sqrt(std::max(squaresGreen / n - meanGreen * meanGreen, 0.0)) : 0.0;
     DX_LOG0("X0 = %d x1 = %d -- mr = %.4f mv = %.4f", x0, x1, meanRed * 0.25, meanGreen * 0.25);
-    if (devGreen < devRed) {
+    if (devGreen < devRed)
+    {
         DX_LOG0("etv (%.3f) < etr (%.3f) | CB CHERCHE SUR COUCHE ROUGE", devGreen * 0.25, devRed * 0.25);
         return Layer::Red;
     }
@@ -55,7 +60,8 @@ LineTest TrackLocation::testLines(int x0, int x1, int y0, int y1, Layer layer, i
     const bool leftSide = x0 < m_strip.width / 2;
 
     std::vector<float> profile(size_t(std::max(y1 - y0, 0)));
-    for (int i = 0; i < tests; ++i) {
+    for (int i = 0; i < tests; ++i)
+    {
         const double step = double(i) / double(tests - 1);
         const double t = leftSide ? step : 1.0 - step;
         const int c = static_cast<int>((1.0 - t) * a + t * b);
@@ -70,8 +76,8 @@ LineTest TrackLocation::testLines(int x0, int x1, int y0, int y1, Layer layer, i
             period += candidate.period;
         period /= double(search.candidates.size());
         const double first = search.candidates.front().position;
-        DX_LOG0("test des lignes %f %f %f a partir de la colonne %d", first - 1.5 * period, first - 0.5 * period,
-                first + 0.5 * period, c);
+        DX_LOG0("test des lignes %f %f %f a partir de la colonne %d", first - 1.5 * period,
+                first - 0.5 * period, first + 0.5 * period, c);
         return {FOUND_NOTE, c};
     }
     return {};
@@ -97,11 +103,12 @@ void TrackLocation::locate135(Layer layerA, Layer layerB, SideInterface& sideA, 
     const int half = m_strip.height / 2;
     const int height = m_strip.height;
     const int x0A = leftBandBegin(), x1A = leftBandEnd();
-    sideA = combine(testLines(x0A, x1A, 0, half, layerA, 1, 0), testLines(x0A, x1A, half, height, layerA, 1, 0),
-                    m_interfaceMax / 2, false);
+    sideA = combine(testLines(x0A, x1A, 0, half, layerA, 1, 0),
+                    testLines(x0A, x1A, half, height, layerA, 1, 0), m_interfaceMax / 2, false);
     const int x0B = rightBandBegin(), x1B = rightBandEnd();
-    sideB = combine(testLines(x0B, x1B, 0, half, layerB, 1, 0), testLines(x0B, x1B, half, height, layerB, 1, 0),
-                    m_strip.width - m_interfaceMax / 2, false);
+    sideB =
+        combine(testLines(x0B, x1B, 0, half, layerB, 1, 0), testLines(x0B, x1B, half, height, layerB, 1, 0),
+                m_strip.width - m_interfaceMax / 2, false);
     DX_LOG0("[A] note %d h %d b %d [B] note %d h %d b %d", sideA.note, sideA.top, sideA.bottom, sideB.note,
             sideB.top, sideB.bottom);
 }
@@ -118,4 +125,4 @@ SideInterface TrackLocation::locateAps(Layer layer) const
     return side;
 }
 
-}  // namespace dx
+} // namespace dx

@@ -3,22 +3,26 @@
 
 #include "StripView.h"
 
-namespace dx {
+namespace dx
+{
 
-struct LineTest {
-    int note = 0;     // 1000 when a clock-like column was found
-    int column = -1;  // -1 when none
+struct LineTest
+{
+    int note = 0;    // 1000 when a clock-like column was found
+    int column = -1; // -1 when none
 };
 
 // Interface of one side: note, top column h and bottom column b.
-struct SideInterface {
+struct SideInterface
+{
     int note = 0;
     int top = 0;
     int bottom = 0;
 };
 
-class TrackLocation {
-public:
+class TrackLocation
+{
+  public:
     TrackLocation(const StripView& strip, int interfaceMax) : m_strip(strip), m_interfaceMax(interfaceMax) {}
 
     int leftBandBegin() const { return 0; }
@@ -34,11 +38,12 @@ public:
     // Left side of APS film, kinds 3 down to 1.
     SideInterface locateAps(Layer layer) const;
 
-private:
-    SideInterface combine(const LineTest& top, const LineTest& bottom, int middle, bool belowOneIsMissing) const;
+  private:
+    SideInterface combine(const LineTest& top, const LineTest& bottom, int middle,
+                          bool belowOneIsMissing) const;
 
     const StripView& m_strip;
     int m_interfaceMax;
 };
 
-}  // namespace dx
+} // namespace dx

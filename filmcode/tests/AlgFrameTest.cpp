@@ -6,9 +6,11 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
-struct LogLine {
+struct LogLine
+{
     std::string file;
     int line;
     int severity;
@@ -24,8 +26,9 @@ int recordingSink(const char* file, int line, int severity, const char* module, 
     return 0;
 }
 
-class AlgLogTest : public ::testing::Test {
-protected:
+class AlgLogTest : public ::testing::Test
+{
+  protected:
     void SetUp() override
     {
         g_lines.clear();
@@ -33,7 +36,10 @@ protected:
             alg::setCallback(kind, nullptr);
     }
     void TearDown() override { SetUp(); }
-    static void installSink() { alg::setCallback(alg::CALLBACK_LOG_SINK, reinterpret_cast<void*>(&recordingSink)); }
+    static void installSink()
+    {
+        alg::setCallback(alg::CALLBACK_LOG_SINK, reinterpret_cast<void*>(&recordingSink));
+    }
 };
 
 TEST_F(AlgLogTest, FormattersPassTheirSeverityFileLineAndModule)
@@ -134,4 +140,4 @@ TEST(AlgImageTest, RequiredByteSizeFollowsFormat)
     EXPECT_EQ(alg::requiredByteSize(image), 0u);
 }
 
-}  // namespace
+} // namespace

@@ -9,7 +9,8 @@
 
 using namespace dx;
 
-namespace {
+namespace
+{
 
 constexpr float LOW = 40.0f;
 constexpr float HIGH = 200.0f;
@@ -17,7 +18,9 @@ constexpr float HIGH = 200.0f;
 // Bars of HIGH on a LOW background, blended by row coverage.
 void paintBar(std::vector<float>& profile, double from, double to, float level = HIGH)
 {
-    for (int i = std::max(int(std::floor(from)), 0); i < std::min(int(std::ceil(to)), int(profile.size())); ++i) {
+    for (int i = std::max(int(std::floor(from)), 0); i < std::min(int(std::ceil(to)), int(profile.size()));
+         ++i)
+    {
         const double coverage = std::min(to, i + 1.0) - std::max(from, double(i));
         profile[size_t(i)] += float(coverage) * (level - profile[size_t(i)]);
     }
@@ -44,7 +47,8 @@ TEST(EdgeExtractionTest, FindsAlternatingEdgesOfBars)
     paintClock(profile, 100.0, 24, 5.0);
     const std::vector<Edge> edges = extractEdges(profile.data(), int(profile.size()));
     ASSERT_EQ(edges.size(), 24u);
-    for (size_t k = 0; k < edges.size(); ++k) {
+    for (size_t k = 0; k < edges.size(); ++k)
+    {
         EXPECT_EQ(edges[k].sign, k % 2 == 0 ? 1 : -1);
         EXPECT_NEAR(edges[k].position, 100.0 + 5.0 * double(k), 1.0);
     }
@@ -140,7 +144,8 @@ TEST(ClockSearchTest, SignsMustAlternateFromAPositiveEdge)
     EXPECT_TRUE(searchClock(edges, 1, 1).candidates.empty());
 }
 
-struct TrackPair {
+struct TrackPair
+{
     std::vector<float> clock;
     std::vector<float> data;
 };
@@ -153,7 +158,8 @@ TrackPair paintCode(int n, double start, const std::vector<int>& bits, double pe
     TrackPair pair{std::vector<float>(size_t(n), HIGH), std::vector<float>(size_t(n), HIGH)};
     const int edges = int(bits.size()) + 1;
     const double length = (edges + 7) * period;
-    auto cell = [&](std::vector<float>& profile, double u, float level) {
+    auto cell = [&](std::vector<float>& profile, double u, float level)
+    {
         const double from = reversed ? start + length - u - period : start + u;
         paintBar(profile, from, from + period, level);
     };
@@ -166,7 +172,9 @@ TrackPair paintCode(int n, double start, const std::vector<int>& bits, double pe
     return pair;
 }
 
-class TrackReadingTest : public ::testing::TestWithParam<bool> {};
+class TrackReadingTest : public ::testing::TestWithParam<bool>
+{
+};
 
 TEST_P(TrackReadingTest, ReadsBitsPositionAndDirection)
 {
@@ -184,9 +192,8 @@ TEST_P(TrackReadingTest, ReadsBitsPositionAndDirection)
 }
 
 INSTANTIATE_TEST_SUITE_P(Directions, TrackReadingTest, ::testing::Bool(),
-                         [](const ::testing::TestParamInfo<bool>& info) {
-                             return info.param ? "Reversed" : "Forward";
-                         });
+                         [](const ::testing::TestParamInfo<bool>& info)
+                         { return info.param ? "Reversed" : "Forward"; });
 
 TEST(TrackReadingTest, NoFollowingPositiveEdgeVotesBackwards)
 {
@@ -219,4 +226,4 @@ TEST(TrackReadingTest, CodeRunningOffTheProfileStaysInBounds)
         EXPECT_EQ(result.datas[0][i], 1);
 }
 
-}  // namespace
+} // namespace

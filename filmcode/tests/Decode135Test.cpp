@@ -9,13 +9,15 @@
 using namespace edgestrip;
 using dxtest::decodeStrip;
 
-namespace {
+namespace
+{
 
 constexpr int WIDTH = 200;
 constexpr int HEIGHT = 8200;
 constexpr uint32_t DX_FLAGS = 0x31F;
 
-struct Case135 {
+struct Case135
+{
     std::string name;
     Side side = Side::Left;
     Layer layer = Layer::Green;
@@ -30,7 +32,9 @@ struct Case135 {
     double skew = 0.0;
 };
 
-class Decode135Cases : public ::testing::TestWithParam<Case135> {};
+class Decode135Cases : public ::testing::TestWithParam<Case135>
+{
+};
 
 TEST_P(Decode135Cases, DecodesPaintedFilm)
 {
@@ -83,11 +87,15 @@ std::vector<Case135> cases()
     list.push_back({.name = "LongCodeSkewed", .skew = 4.0});
     list.push_back({.name = "LongCodeNoisyBlurred", .noise = 12.0, .blur = 1});
     list.push_back({.name = "ShortCodeLeft", .shortCodes = true, .firstFrame = 3});
-    list.push_back({.name = "ShortCodeRightRed", .side = Side::Right, .layer = Layer::Red, .shortCodes = true,
+    list.push_back({.name = "ShortCodeRightRed",
+                    .side = Side::Right,
+                    .layer = Layer::Red,
+                    .shortCodes = true,
                     .firstFrame = 24});
     list.push_back({.name = "ShortCodeReversed", .reversed = true, .shortCodes = true, .firstFrame = 5});
     list.push_back({.name = "ShortCodeFrame00", .shortCodes = true, .firstFrame = -1});
-    list.push_back({.name = "ShortCodeNoisy", .shortCodes = true, .firstFrame = 30, .noise = 10.0, .blur = 1});
+    list.push_back(
+        {.name = "ShortCodeNoisy", .shortCodes = true, .firstFrame = 30, .noise = 10.0, .blur = 1});
     return list;
 }
 
@@ -173,7 +181,8 @@ TEST(Decode135Test, DebugLogsEveryAgreeingPairWithoutChangingTheResult)
     film.track = dxtest::trackAt(Side::Left, WIDTH);
     paintFilm135(painter, WIDTH, HEIGHT, film);
 
-    auto pairLines = [](const dxtest::LogCapture& log) {
+    auto pairLines = [](const dxtest::LogCapture& log)
+    {
         int count = 0;
         for (const dxtest::LoggedLine& line : log.lines())
             count += line.text.rfind("On ajoute un couple", 0) == 0;
@@ -191,4 +200,4 @@ TEST(Decode135Test, DebugLogsEveryAgreeingPairWithoutChangingTheResult)
     EXPECT_EQ(pairLines(log), 1);
 }
 
-}  // namespace
+} // namespace

@@ -8,11 +8,13 @@
 using namespace edgestrip;
 using dxtest::decodeStrip;
 
-namespace {
+namespace
+{
 
 constexpr int WIDTH = 200;
 
-struct CaseAps {
+struct CaseAps
+{
     std::string name;
     uint32_t filmId = 123456789;
     int frameCountCode = 2;
@@ -22,7 +24,9 @@ struct CaseAps {
     Layer layer = Layer::Green;
 };
 
-class DecodeApsCases : public ::testing::TestWithParam<CaseAps> {};
+class DecodeApsCases : public ::testing::TestWithParam<CaseAps>
+{
+};
 
 TEST_P(DecodeApsCases, ReadsFilmIdentificationAndDxCodes)
 {
@@ -64,7 +68,11 @@ std::vector<CaseAps> cases()
     return {
         {.name = "FortyFrames", .frameCountCode = 1, .expectedCount = 40},
         {.name = "TwentyFiveFrames"},
-        {.name = "FifteenFrames", .filmId = 7, .frameCountCode = 4, .expectedCount = 15, .expectedId = {0, 0, 7}},
+        {.name = "FifteenFrames",
+         .filmId = 7,
+         .frameCountCode = 4,
+         .expectedCount = 15,
+         .expectedId = {0, 0, 7}},
         {.name = "UnknownFrameCountIsZero", .frameCountCode = 5, .expectedCount = 0},
         {.name = "Reversed", .reversed = true},
         {.name = "RedLayer", .layer = Layer::Red},
@@ -122,4 +130,4 @@ TEST(DecodeApsTest, BlankStripLogsBothMissingCodes)
     EXPECT_TRUE(log.contains("PAS DE CODE BARRE DX DETECTE", 2));
 }
 
-}  // namespace
+} // namespace

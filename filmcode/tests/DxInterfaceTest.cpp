@@ -10,10 +10,12 @@
 
 using namespace edgestrip;
 
-namespace {
+namespace
+{
 
 // A strip of the given size whose descriptor the tests may spoil.
-struct Strip {
+struct Strip
+{
     std::vector<uint32_t> pixels;
     ALGImage image{};
 
@@ -29,18 +31,22 @@ struct Strip {
 };
 
 // Owns a context for the length of a test.
-struct Context {
+struct Context
+{
     DX_HANDLE handle;
     explicit Context(const ALGImage* image) : handle(DX_create_context(image)) {}
     ~Context() { DX_destroy_context(handle); }
 };
 
-struct Refusal {
+struct Refusal
+{
     std::string name;
     std::function<void(ALGImage&)> spoil;
 };
 
-class CreateRefuses : public ::testing::TestWithParam<Refusal> {};
+class CreateRefuses : public ::testing::TestWithParam<Refusal>
+{
+};
 
 TEST_P(CreateRefuses, ReturnsNull)
 {
@@ -66,7 +72,10 @@ INSTANTIATE_TEST_SUITE_P(
                       Refusal{"NullPixels", [](ALGImage& i) { i.pPixels = nullptr; }}),
     [](const ::testing::TestParamInfo<Refusal>& info) { return info.param.name; });
 
-TEST(DxInterfaceTest, CreateRefusesNullDescriptor) { EXPECT_EQ(DX_create_context(nullptr), nullptr); }
+TEST(DxInterfaceTest, CreateRefusesNullDescriptor)
+{
+    EXPECT_EQ(DX_create_context(nullptr), nullptr);
+}
 
 TEST(DxInterfaceTest, CreateAcceptsFullFlagsAndSquareStrip)
 {
@@ -215,17 +224,21 @@ TEST(DxInterfaceTest, LogSinkSlotOutlivesTheContextAndCanBeEmptied)
     EXPECT_TRUE(probe.lines().empty());
 }
 
-}  // namespace
+} // namespace
 
-namespace {
+namespace
+{
 
-struct OddStrip {
+struct OddStrip
+{
     int width;
     int height;
     int interfaceMax;
 };
 
-class OddStripTest : public ::testing::TestWithParam<OddStrip> {};
+class OddStripTest : public ::testing::TestWithParam<OddStrip>
+{
+};
 
 // Small, narrow or short strips full of noise and partial codes stay inside
 // their buffers (checked by the sanitizers) and decode to a plain result.
@@ -240,7 +253,8 @@ TEST_P(OddStripTest, DecodesWithinBounds)
     film.firstRow = -40;
     paintFilm135(painter, s.width, s.height, film);
     painter.addNoise(60.0, uint32_t(s.width * 31 + s.height));
-    for (int filmType : {DX_FILM_135, DX_FILM_APS}) {
+    for (int filmType : {DX_FILM_135, DX_FILM_APS})
+    {
         const dxtest::Decoded decoded = dxtest::decodeStrip(strip, filmType, s.interfaceMax);
         EXPECT_EQ(decoded.code, 0);
     }
@@ -250,10 +264,11 @@ INSTANTIATE_TEST_SUITE_P(Sizes, OddStripTest,
                          ::testing::Values(OddStrip{2, 2, 1}, OddStrip{2, 700, 1}, OddStrip{61, 61, 60},
                                            OddStrip{61, 1500, 60}, OddStrip{70, 3000, 12},
                                            OddStrip{16, 16, 15}),
-                         [](const ::testing::TestParamInfo<OddStrip>& info) {
+                         [](const ::testing::TestParamInfo<OddStrip>& info)
+                         {
                              return "W" + std::to_string(info.param.width) + "H" +
                                     std::to_string(info.param.height) + "Max" +
                                     std::to_string(info.param.interfaceMax);
                          });
 
-}  // namespace
+} // namespace

@@ -1,5 +1,5 @@
-#include "FrameCodeTable.h"
 #include "FrameNumberBarcode.h"
+#include "FrameCodeTable.h"
 #include "LogCapture.h"
 #include "StripFixture.h"
 
@@ -14,14 +14,18 @@
 
 using namespace edgestrip;
 
-namespace {
+namespace
+{
 
 constexpr int WIDTH = 200;
 constexpr int HEIGHT = 2000;
 constexpr double PERIOD = 5.0;
 using Elements = std::array<uint8_t, 13>;
 
-Elements elementsOf(unsigned value) { return frameCodeElements(value); }
+Elements elementsOf(unsigned value)
+{
+    return frameCodeElements(value);
+}
 
 // Five short DX codes on the left, one frame-number barcode (or none) beside each.
 SDxCode decodeShortCodes(const std::vector<std::optional<Elements>>& frameCodes,
@@ -32,7 +36,8 @@ SDxCode decodeShortCodes(const std::vector<std::optional<Elements>>& frameCodes,
     const TrackGeometry track = dxtest::trackAt(Side::Left, WIDTH);
     painter.paintTracks(track);
     const double length = EdgeStripPainter::codeLength(15, PERIOD);
-    for (size_t k = 0; k < frameCodes.size(); ++k) {
+    for (size_t k = 0; k < frameCodes.size(); ++k)
+    {
         const double row = 120.0 + 264.0 * double(k);
         painter.paintCode(track, row, shortDxBits(19, 5));
         if (frameCodes[k])
@@ -54,7 +59,8 @@ TEST(FrameCodeTableTest, EightyTwoDistinctCodesOfThreeBars)
 {
     EXPECT_EQ(dx::FRAME_CODE_COUNT, 82);
     std::set<unsigned> values;
-    for (int i = 0; i < dx::FRAME_CODE_COUNT; ++i) {
+    for (int i = 0; i < dx::FRAME_CODE_COUNT; ++i)
+    {
         EXPECT_EQ(std::bitset<9>(dx::FRAME_CODES[i].value).count(), 3u);
         values.insert(dx::FRAME_CODES[i].value);
     }
@@ -132,7 +138,8 @@ TEST(FrameNumberBarcodeTest, SingleCodeIsUsedButNotSure)
 TEST(FrameNumberBarcodeTest, UnknownValueIsSkippedSilently)
 {
     unsigned unknown = 0;
-    for (unsigned v = 0; v < 512 && !unknown; ++v) {
+    for (unsigned v = 0; v < 512 && !unknown; ++v)
+    {
         int frame = 0, half = 0;
         if (std::bitset<9>(v).count() == 3 && !dx::lookUpFrameCode(v, frame, half))
             unknown = v;
@@ -162,4 +169,4 @@ TEST(FrameNumberBarcodeTest, TooShortProfileHasNoCrossings)
     EXPECT_TRUE(dx::frameCodeCrossings({}).empty());
 }
 
-}  // namespace
+} // namespace

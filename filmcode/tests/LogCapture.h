@@ -12,7 +12,7 @@ void InstallDecoderLogSink(void* sink);
 
 class LogCapture : public algtest::LogCapture
 {
-public:
+  public:
     LogCapture() : algtest::LogCapture(&InstallDecoderLogSink) {}
 };
 

@@ -9,13 +9,15 @@
 
 using namespace dx;
 
-namespace {
+namespace
+{
 
 constexpr int WIDTH = 200;
 constexpr int HEIGHT = 1000;
 
-class ReadingResultsTest : public ::testing::Test {
-protected:
+class ReadingResultsTest : public ::testing::Test
+{
+  protected:
     std::vector<uint32_t> pixels = std::vector<uint32_t>(size_t(WIDTH) * HEIGHT, 0);
     CDecodeurDx decoder{uint32_t(pixels.size() * 4), WIDTH, HEIGHT, pixels.data(), 60, false};
     CDecodeurDx debugDecoder{uint32_t(pixels.size() * 4), WIDTH, HEIGHT, pixels.data(), 60, true};
@@ -71,12 +73,15 @@ TEST_F(ReadingResultsTest, ProductClassLogShowsLeastSignificantBitFirst)
     EXPECT_TRUE(log.contains("FSA = ____ = 0000", 0));
 }
 
-struct FrameBitsCase {
+struct FrameBitsCase
+{
     unsigned bits;
     int frame;
 };
 
-class FrameBitsTest : public ReadingResultsTest, public ::testing::WithParamInterface<FrameBitsCase> {};
+class FrameBitsTest : public ReadingResultsTest, public ::testing::WithParamInterface<FrameBitsCase>
+{
+};
 
 TEST_P(FrameBitsTest, ValuesAbove55AreNegative)
 {
@@ -88,15 +93,15 @@ TEST_P(FrameBitsTest, ValuesAbove55AreNegative)
 }
 
 INSTANTIATE_TEST_SUITE_P(Frames, FrameBitsTest,
-                         ::testing::Values(FrameBitsCase{62, -2}, FrameBitsCase{63, -1}, FrameBitsCase{55, 55},
-                                           FrameBitsCase{56, -8}, FrameBitsCase{0, 0}),
-                         [](const ::testing::TestParamInfo<FrameBitsCase>& info) {
-                             return "Bits" + std::to_string(info.param.bits);
-                         });
+                         ::testing::Values(FrameBitsCase{62, -2}, FrameBitsCase{63, -1},
+                                           FrameBitsCase{55, 55}, FrameBitsCase{56, -8}, FrameBitsCase{0, 0}),
+                         [](const ::testing::TestParamInfo<FrameBitsCase>& info)
+                         { return "Bits" + std::to_string(info.param.bits); });
 
 TEST_F(ReadingResultsTest, PairAgreesOnlyInItsDirection)
 {
-    for (int direction : {1, -1}) {
+    for (int direction : {1, -1})
+    {
         dxtest::LogCapture log;
         CBDecodes codes = kind1(2, direction);
         codes.position[1] = codes.position[0] + 528.0f;
@@ -114,7 +119,7 @@ TEST_F(ReadingResultsTest, PairAgreesOnlyInItsDirection)
 TEST_F(ReadingResultsTest, FirstAgreeingPairGivesTheCode)
 {
     CBDecodes codes = kind1(3);
-    setField(codes, 0, 13, 6, 30);  // misread
+    setField(codes, 0, 13, 6, 30); // misread
     setField(codes, 1, 13, 6, 8);
     setField(codes, 2, 13, 6, 8);
     setField(codes, 2, 19, 1, 1);
@@ -148,21 +153,24 @@ TEST_F(ReadingResultsTest, ApsFramesStepEvery450Rows)
     codes.position[1] = codes.position[0] + 450.0f;
     setField(codes, 0, 13, 6, 4);
     setField(codes, 1, 13, 6, 5);
-    setField(codes, 1, 19, 1, 1);  // no half-frame term on APS film
+    setField(codes, 1, 19, 1, 1); // no half-frame term on APS film
     dxtest::LogCapture log;
     const SDxCode r = take(codes, 30, DX_FILM_APS);
     EXPECT_TRUE(log.containsPrefix("On ajoute un couple : 1 0 (d = 1 dr = 1)"));
     EXPECT_EQ(r.nFrameNumber, 4);
 }
 
-struct FidCase {
+struct FidCase
+{
     uint32_t number;
     unsigned countBits;
     int count;
     int groups[3];
 };
 
-class FidTest : public ReadingResultsTest, public ::testing::WithParamInterface<FidCase> {};
+class FidTest : public ReadingResultsTest, public ::testing::WithParamInterface<FidCase>
+{
+};
 
 TEST_P(FidTest, FirstCodeGivesIdentificationAndFrameCount)
 {
@@ -174,7 +182,7 @@ TEST_P(FidTest, FirstCodeGivesIdentificationAndFrameCount)
     codes.position[0] = 250.6f;
     setField(codes, 0, 1, 30, c.number);
     setField(codes, 0, 31, 3, c.countBits);
-    setField(codes, 1, 1, 30, 999);  // later codes are not used
+    setField(codes, 1, 1, 30, 999); // later codes are not used
     const SDxCode r = take(codes, 30, DX_FILM_APS);
     EXPECT_EQ(r.dwFlags, 0x3E0u);
     EXPECT_EQ(r.nApsFrameCount, c.count);
@@ -185,14 +193,12 @@ TEST_P(FidTest, FirstCodeGivesIdentificationAndFrameCount)
     EXPECT_EQ(r.FidPosition.nEnd, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Codes, FidTest,
-                         ::testing::Values(FidCase{123456789, 2, 25, {123, 456, 789}},
-                                           FidCase{7, 1, 40, {0, 0, 7}}, FidCase{1000000000, 4, 15, {0, 0, 0}},
-                                           FidCase{5, 5, 0, {0, 0, 5}}),
-                         [](const ::testing::TestParamInfo<FidCase>& info) {
-                             return "Id" + std::to_string(info.param.number) + "Count" +
-                                    std::to_string(info.param.countBits);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Codes, FidTest,
+    ::testing::Values(FidCase{123456789, 2, 25, {123, 456, 789}}, FidCase{7, 1, 40, {0, 0, 7}},
+                      FidCase{1000000000, 4, 15, {0, 0, 0}}, FidCase{5, 5, 0, {0, 0, 5}}),
+    [](const ::testing::TestParamInfo<FidCase>& info)
+    { return "Id" + std::to_string(info.param.number) + "Count" + std::to_string(info.param.countBits); });
 
 TEST_F(ReadingResultsTest, Kind2GivesOnlyTheSides)
 {
@@ -201,4 +207,4 @@ TEST_F(ReadingResultsTest, Kind2GivesOnlyTheSides)
     EXPECT_EQ(take(codes).dwFlags, 0x300u);
 }
 
-}  // namespace
+} // namespace

@@ -1,13 +1,15 @@
 #include "StripFixture.h"
 
-namespace dxtest {
+namespace dxtest
+{
 
 Decoded decodeStrip(edgestrip::EdgeStrip& strip, int filmType, int interfaceMax, int debug)
 {
     Decoded decoded;
     ALGImage image = strip.descriptor();
     DX_HANDLE handle = DX_create_context(&image);
-    if (!handle) {
+    if (!handle)
+    {
         decoded.code = DX_ERR_CONTEXT;
         return decoded;
     }
@@ -32,9 +34,10 @@ edgestrip::TrackGeometry trackAt(edgestrip::Side side, int stripWidth)
     return track;
 }
 
-}  // namespace dxtest
+} // namespace dxtest
 
-namespace dxtest {
+namespace dxtest
+{
 
 HalfFrame halfFrameAfter(int firstFrame, bool firstHalf, int k)
 {
@@ -43,4 +46,4 @@ HalfFrame halfFrameAfter(int firstFrame, bool firstHalf, int k)
     return {frame, halfFrames - 2 * frame};
 }
 
-}  // namespace dxtest
+} // namespace dxtest

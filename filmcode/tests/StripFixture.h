@@ -7,9 +7,11 @@
 
 #include <cstdint>
 
-namespace dxtest {
+namespace dxtest
+{
 
-struct Decoded {
+struct Decoded
+{
     int32_t code = 0;
     SDxCode barcode{};
 };
@@ -21,10 +23,11 @@ Decoded decodeStrip(edgestrip::EdgeStrip& strip, int filmType, int interfaceMax 
 edgestrip::TrackGeometry trackAt(edgestrip::Side side, int stripWidth);
 
 // Frame and half flag of the code painted k half frames after the first.
-struct HalfFrame {
+struct HalfFrame
+{
     int frame;
     int half;
 };
 HalfFrame halfFrameAfter(int firstFrame, bool firstHalf, int k);
 
-}  // namespace dxtest
+} // namespace dxtest

@@ -1,5 +1,5 @@
-#include "LogCapture.h"
 #include "TrackLocation.h"
+#include "LogCapture.h"
 
 #include "edgestrip/EdgeStripPainter.h"
 
@@ -7,19 +7,23 @@
 
 using namespace dx;
 
-namespace {
+namespace
+{
 
 // A strip with one clock-like column band painted on green over the given rows.
-struct PaintedStrip {
+struct PaintedStrip
+{
     edgestrip::EdgeStrip strip;
     StripView view;
 
     PaintedStrip(int width, int height) : strip(width, height) { refresh(); }
     void refresh() { view = {strip.pixels().data(), strip.width(), strip.height()}; }
 
-    void clockColumns(int x0, int x1, int fromRow, int toRow, edgestrip::Layer layer = edgestrip::Layer::Green)
+    void clockColumns(int x0, int x1, int fromRow, int toRow,
+                      edgestrip::Layer layer = edgestrip::Layer::Green)
     {
-        for (int y = fromRow; y < toRow; ++y) {
+        for (int y = fromRow; y < toRow; ++y)
+        {
             const int phase = (y - fromRow) % 264;
             const bool bar = phase < 24 * 5 && (phase / 5) % 2 == 0;
             for (int x = x0; x < x1; ++x)
@@ -107,4 +111,4 @@ TEST(TrackLocationTest, ShortApsStripHasNoNote)
     EXPECT_EQ(found.bottom, 40);
 }
 
-}  // namespace
+} // namespace

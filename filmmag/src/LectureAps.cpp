@@ -59,7 +59,8 @@ void CLectureAps::Initialiser()
     m_Date = CDateHeure();
     m_CodeTitre = 0xFFFF;
     m_LangueTitre = 0xFFFF;
-    for (SRawDataAps* piste : {&m_Piste1, &m_Piste2}) {
+    for (SRawDataAps* piste : {&m_Piste1, &m_Piste2})
+    {
         std::memset(piste->m_Octets, 0, sizeof(piste->m_Octets));
         piste->m_NbOctets = 0;
         piste->m_NumeroPiste = 0;
@@ -77,14 +78,17 @@ bool CLectureAps::AjouterDatasTrack(const SRawDataAps& piste1, const SRawDataAps
     return premiere && seconde;
 }
 
-bool CLectureAps::PrepareFramePourMagtrack(const SRawDataAps& source, SRawDataAps& prepared, int decalageEntete)
+bool CLectureAps::PrepareFramePourMagtrack(const SRawDataAps& source, SRawDataAps& prepared,
+                                           int decalageEntete)
 {
     std::memset(prepared.m_Octets, 0, sizeof(prepared.m_Octets));
     prepared.m_NbOctets = 0;
     const int utilises = std::clamp<int32_t>(source.m_NbOctets, 0, SRawDataAps::TAILLE);
-    for (int i = std::max(0, decalageEntete); i < utilises; ++i) {
+    for (int i = std::max(0, decalageEntete); i < utilises; ++i)
+    {
         const uint8_t octet = source.m_Octets[i];
-        if (i == decalageEntete) {
+        if (i == decalageEntete)
+        {
             prepared.m_NumeroPiste = AncToInt(octet);
             continue;
         }
@@ -92,7 +96,8 @@ bool CLectureAps::PrepareFramePourMagtrack(const SRawDataAps& source, SRawDataAp
         if (cible < 0 || cible >= SRawDataAps::TAILLE)
             continue;
         prepared.m_Octets[cible] = octet;
-        if (i == decalageEntete + 3) {
+        if (i == decalageEntete + 3)
+        {
             const int nombre = AncToInt(octet);
             prepared.m_NbOctets = nombre < 0 || nombre > SRawDataAps::TAILLE ? 0 : nombre;
         }
@@ -144,7 +149,8 @@ void CLectureAps::LireValeurs(const CMTR_RawFrame& frame)
 void CLectureAps::LireValeurs(const CMTR_ProcessedFrame& frame)
 {
     const MTRDateTime& date = frame.m_CameraExposureDateAndTime;
-    if (date.valid == 1) {
+    if (date.valid == 1)
+    {
         const int annee = date.year + (date.year < 70 ? 2000 : 1900);
         m_Date = CDateHeure(annee, date.month, date.day, date.hour, date.minute, 0);
     }

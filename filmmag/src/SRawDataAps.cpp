@@ -3,15 +3,12 @@
 #include <algorithm>
 #include <cstring>
 
-SRawDataAps::SRawDataAps()
-    : m_NbOctets(TAILLE)
-    , m_NumeroPiste(0)
+SRawDataAps::SRawDataAps() : m_NbOctets(TAILLE), m_NumeroPiste(0)
 {
     std::memset(m_Octets, 0, sizeof(m_Octets));
 }
 
-SRawDataAps::SRawDataAps(const uint8_t* octets, int32_t nombre)
-    : m_NumeroPiste(0)
+SRawDataAps::SRawDataAps(const uint8_t* octets, int32_t nombre) : m_NumeroPiste(0)
 {
     std::memset(m_Octets, 0, sizeof(m_Octets));
     m_NbOctets = std::clamp<int32_t>(nombre, 0, TAILLE);

@@ -129,7 +129,8 @@ class LectureApsValuesTest : public ::testing::TestWithParam<AspectCase>
 TEST_P(LectureApsValuesTest, AspectAndCentury)
 {
     CLectureAps reader;
-    reader.AjouterDatasTrack(SRawDataAps(nullptr, 0), RawTrack(CameraFrame(GetParam().year, GetParam().par, 0)), 0);
+    reader.AjouterDatasTrack(SRawDataAps(nullptr, 0),
+                             RawTrack(CameraFrame(GetParam().year, GetParam().par, 0)), 0);
     ASSERT_TRUE(reader.LireDatasTrack());
     EXPECT_EQ(GetParam().aspect, reader.Donne_Cadrage());
     EXPECT_EQ(1, reader.Donne_Chol());
@@ -138,12 +139,11 @@ TEST_P(LectureApsValuesTest, AspectAndCentury)
     EXPECT_EQ(GetParam().expectedYear, date.Donne_Annee());
 }
 
-INSTANTIATE_TEST_SUITE_P(Frames, LectureApsValuesTest,
-                         ::testing::Values(AspectCase{"NotPermittedIsH", 69, 0, 2, 2069},
-                                           AspectCase{"CFrame", 70, 1, 1, 1970},
-                                           AspectCase{"HFrame", 99, 2, 2, 1999},
-                                           AspectCase{"PFrame", 0, 3, 3, 2000}),
-                         [](const ::testing::TestParamInfo<AspectCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Frames, LectureApsValuesTest,
+    ::testing::Values(AspectCase{"NotPermittedIsH", 69, 0, 2, 2069}, AspectCase{"CFrame", 70, 1, 1, 1970},
+                      AspectCase{"HFrame", 99, 2, 2, 1999}, AspectCase{"PFrame", 0, 3, 3, 2000}),
+    [](const ::testing::TestParamInfo<AspectCase>& info) { return std::string(info.param.name); });
 
 TEST(LectureApsTest, DamagedTrackStillGivesFrames)
 {
@@ -152,7 +152,8 @@ TEST(LectureApsTest, DamagedTrackStillGivesFrames)
     std::vector<uint8_t> raw{Coded(42)};
     raw.insert(raw.end(), bytes.begin(), bytes.end());
     CLectureAps reader;
-    reader.AjouterDatasTrack(SRawDataAps(raw.data(), static_cast<int32_t>(raw.size())), SRawDataAps(nullptr, 0), 0);
+    reader.AjouterDatasTrack(SRawDataAps(raw.data(), static_cast<int32_t>(raw.size())),
+                             SRawDataAps(nullptr, 0), 0);
     EXPECT_TRUE(reader.LireDatasTrack());
     EXPECT_EQ(2, reader.Donne_Cadrage());
     CDateHeure date;
@@ -210,7 +211,8 @@ TEST(LectureApsTest, EmptyProcessedFrameHoldsTheUndefinedCodes)
     CMTR_ProcessedFrame* frame = GenererMTRProcessedFrameNul();
     ASSERT_NE(nullptr, frame);
     const auto* bytes = reinterpret_cast<const uint8_t*>(frame);
-    auto word = [&](const void* member) {
+    auto word = [&](const void* member)
+    {
         uint32_t value = 0;
         std::memcpy(&value, member, 4);
         return value;
@@ -230,7 +232,7 @@ TEST(LectureApsTest, EmptyProcessedFrameHoldsTheUndefinedCodes)
 
 class LectureApsTitleTest : public ::testing::Test
 {
-protected:
+  protected:
     void SetUp() override
     {
         std::string pattern = (std::filesystem::temp_directory_path() / "filmmag-XXXXXX").string();

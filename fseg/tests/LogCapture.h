@@ -12,7 +12,7 @@ void InstallCutterLogSink(void* sink);
 
 class LogCapture : public algtest::LogCapture
 {
-public:
+  public:
     LogCapture() : algtest::LogCapture(&InstallCutterLogSink) {}
 };
 

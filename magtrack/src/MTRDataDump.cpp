@@ -19,11 +19,8 @@ constexpr char kFolder[] = "MOFData";
 
 class FileDescriptor
 {
-public:
-    explicit FileDescriptor(int fd)
-        : m_fd(fd)
-    {
-    }
+  public:
+    explicit FileDescriptor(int fd) : m_fd(fd) {}
     FileDescriptor(const FileDescriptor&) = delete;
     FileDescriptor& operator=(const FileDescriptor&) = delete;
     ~FileDescriptor()
@@ -33,14 +30,15 @@ public:
     }
     int Get() const { return m_fd; }
 
-private:
+  private:
     int m_fd;
 };
 
 void WriteAll(int fd, const void* bytes, size_t size)
 {
     const auto* at = static_cast<const char*>(bytes);
-    while (size > 0) {
+    while (size > 0)
+    {
         const ssize_t written = ::write(fd, at, size);
         if (written < 0 && errno == EINTR)
             continue;
@@ -67,7 +65,8 @@ int OpenFolder()
     {
     };
     if (::fstat(fd, &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::geteuid() ||
-        (info.st_mode & 077) != 0) {
+        (info.st_mode & 077) != 0)
+    {
         ::close(fd);
         return -1;
     }

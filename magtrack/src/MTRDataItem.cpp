@@ -1,8 +1,8 @@
 #include "magtrack/MTRDataItem.h"
 
+#include "RecordBlocks.h"
 #include "magtrack/MTRTables.h"
 #include "magtrack/MTRValueLayouts.h"
-#include "RecordBlocks.h"
 
 #include "platform/task_allocator.h"
 
@@ -31,14 +31,12 @@ void CopyName(char* target, const char* source)
         std::strncpy(target, source, 63);
 }
 
-template <class T>
-void Put(uint8_t* area, size_t offset, const T& value)
+template <class T> void Put(uint8_t* area, size_t offset, const T& value)
 {
     std::memcpy(area + offset, &value, sizeof(T));
 }
 
-template <class T>
-T Take(const uint8_t* area, size_t offset)
+template <class T> T Take(const uint8_t* area, size_t offset)
 {
     T value;
     std::memcpy(&value, area + offset, sizeof(T));
@@ -58,7 +56,8 @@ void TakeText(const uint8_t* area, size_t offset, size_t maxChars, char16_t* tex
     if (!text)
         return;
     size_t i = 0;
-    for (; i < maxChars; ++i) {
+    for (; i < maxChars; ++i)
+    {
         const auto c = Take<char16_t>(area, offset + i * sizeof(char16_t));
         if (c == 0)
             break;
@@ -78,22 +77,32 @@ std::u16string TextAt(const uint8_t* area, size_t offset, size_t maxChars)
 std::string ToUtf8(const std::u16string& text)
 {
     std::string out;
-    for (size_t i = 0; i < text.size(); ++i) {
+    for (size_t i = 0; i < text.size(); ++i)
+    {
         uint32_t c = text[i];
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+            text[i + 1] <= 0xDFFF)
+        {
             c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
             ++i;
         }
-        if (c < 0x80) {
+        if (c < 0x80)
+        {
             out += static_cast<char>(c);
-        } else if (c < 0x800) {
+        }
+        else if (c < 0x800)
+        {
             out += static_cast<char>(0xC0 | (c >> 6));
             out += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
+        }
+        else if (c < 0x10000)
+        {
             out += static_cast<char>(0xE0 | (c >> 12));
             out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
             out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
+        }
+        else
+        {
             out += static_cast<char>(0xF0 | (c >> 18));
             out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
             out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
@@ -103,8 +112,7 @@ std::string ToUtf8(const std::u16string& text)
     return out;
 }
 
-template <class Layout>
-size_t Write(uint8_t* buffer, size_t offset, const Layout& layout)
+template <class Layout> size_t Write(uint8_t* buffer, size_t offset, const Layout& layout)
 {
     std::memcpy(buffer + offset, &layout, sizeof(Layout));
     return sizeof(Layout);
@@ -122,11 +130,8 @@ CMTRDataItem::CMTRDataItem() = default;
 
 CMTRDataItem::CMTRDataItem(MTRTrackType track, uint32_t dataFieldId, uint32_t dataItemId, MTRDataType type,
                            uint32_t length)
-    : m_trackType(track)
-    , m_dataItemId(dataItemId)
-    , m_dataFieldId(dataFieldId)
-    , m_dataType(type)
-    , m_dataLength(length)
+    : m_trackType(track), m_dataItemId(dataItemId), m_dataFieldId(dataFieldId), m_dataType(type),
+      m_dataLength(length)
 {
     if (dataFieldId < MTR_FIELD_COUNT)
         CopyName(m_dataFieldName, MTRFieldTable()[dataFieldId].name);
@@ -403,13 +408,16 @@ uint32_t CMTRDataItem::FormatResultValue(uint8_t* buffer, size_t& offset, size_t
     if (!buffer)
         return ER_SUCCESS;
     size_t written = 0;
-    switch (m_dataType) {
-    case MTR_DT_BIT_ENUM: {
+    switch (m_dataType)
+    {
+    case MTR_DT_BIT_ENUM:
+    {
         offset = (offset + 3) & ~size_t{3};
         written = Write(buffer, offset, GetInt());
         break;
     }
-    case MTR_DT_INT: {
+    case MTR_DT_INT:
+    {
         const uint32_t value = GetInt();
         if (size == 1)
             written = Write(buffer, offset, static_cast<uint8_t>(value));
@@ -421,36 +429,46 @@ uint32_t CMTRDataItem::FormatResultValue(uint8_t* buffer, size_t& offset, size_t
             written = Write(buffer, offset, MTRIntValue{1, value});
         break;
     }
-    case MTR_DT_APEX: {
+    case MTR_DT_APEX:
+    {
         float nominal = 0;
         float apex = 0;
         GetApex(nominal, apex);
         if (size == 12)
             written = Write(buffer, offset, MTRApexValue{1, nominal, apex});
         else if (size == 8)
-            written = Write(buffer, offset, MTRApexShortValue{1, static_cast<uint8_t>(static_cast<int>(nominal)), apex});
+            written = Write(buffer, offset,
+                            MTRApexShortValue{1, static_cast<uint8_t>(static_cast<int>(nominal)), apex});
         break;
     }
-    case MTR_DT_STRING: {
+    case MTR_DT_STRING:
+    {
         const uint32_t code = Take<uint32_t>(m_value, kStringCodeOffset);
         const std::u16string text = TextAt(m_value, 0, kMaxStringChars);
-        if (size == 8) {
+        if (size == 8)
+        {
             UserInputTitle title{1, static_cast<uint16_t>(code), mtr_blocks::DuplicateText(text.c_str())};
             if (!title.text)
                 return ER_INSUFFICIENT_MEMORY;
             written = Write(buffer, offset, title);
-        } else if (size == 44) {
+        }
+        else if (size == 44)
+        {
             MTRString20Value value{};
             value.valid = 1;
             value.code = static_cast<uint16_t>(code);
             std::copy_n(text.begin(), std::min<size_t>(text.size(), 20), value.text);
             written = Write(buffer, offset, value);
-        } else if (size == 62) {
+        }
+        else if (size == 62)
+        {
             MTRString30Value value{};
             value.valid = 1;
             std::copy_n(text.begin(), std::min<size_t>(text.size(), 30), value.text);
             written = Write(buffer, offset, value);
-        } else if (size == 64) {
+        }
+        else if (size == 64)
+        {
             MTRCodeString30Value value{};
             value.valid = 1;
             value.code = static_cast<uint16_t>(code);
@@ -459,7 +477,8 @@ uint32_t CMTRDataItem::FormatResultValue(uint8_t* buffer, size_t& offset, size_t
         }
         break;
     }
-    case MTR_DT_STRING_CODE: {
+    case MTR_DT_STRING_CODE:
+    {
         UserSelectTitle title{};
         title.present = 1;
         title.language = static_cast<uint16_t>(Take<uint32_t>(m_value, kFirstCodeOffset));
@@ -467,8 +486,10 @@ uint32_t CMTRDataItem::FormatResultValue(uint8_t* buffer, size_t& offset, size_t
         title.firstText = mtr_blocks::DuplicateText(TextAt(m_value, 0, kMaxStringCodeChars).c_str());
         if (!title.firstText)
             return ER_INSUFFICIENT_MEMORY;
-        title.secondText = mtr_blocks::DuplicateText(TextAt(m_value, kSecondTextOffset, kMaxStringCodeChars).c_str());
-        if (!title.secondText) {
+        title.secondText =
+            mtr_blocks::DuplicateText(TextAt(m_value, kSecondTextOffset, kMaxStringCodeChars).c_str());
+        if (!title.secondText)
+        {
             CoTaskMemFree(title.firstText);
             return ER_INSUFFICIENT_MEMORY;
         }
@@ -478,15 +499,18 @@ uint32_t CMTRDataItem::FormatResultValue(uint8_t* buffer, size_t& offset, size_t
     case MTR_DT_DATE_TIME:
         written = Write(buffer, offset, Take<MTRDateTime>(m_value, 0));
         break;
-    case MTR_DT_SHORT_DATE_TIME: {
+    case MTR_DT_SHORT_DATE_TIME:
+    {
         const auto date = Take<MTRDateTime>(m_value, 0);
-        written = Write(buffer, offset, MTRShortDateTimeValue{1, date.year, date.month, date.day, date.hour, date.minute});
+        written = Write(buffer, offset,
+                        MTRShortDateTimeValue{1, date.year, date.month, date.day, date.hour, date.minute});
         break;
     }
     case MTR_DT_ELAPSED_TIME:
         written = Write(buffer, offset, Take<ElapsedTime>(m_value, 0));
         break;
-    case MTR_DT_INPUT_PRIORITY_LIST: {
+    case MTR_DT_INPUT_PRIORITY_LIST:
+    {
         InputPriorityList list{};
         list.valid = 1;
         uint8_t bytes[kMaxListBytes];
@@ -498,10 +522,12 @@ uint32_t CMTRDataItem::FormatResultValue(uint8_t* buffer, size_t& offset, size_t
         written = Write(buffer, offset, list);
         break;
     }
-    case MTR_DT_EXPOSURE: {
+    case MTR_DT_EXPOSURE:
+    {
         MTRExposureValue value{};
         value.valid = 1;
-        for (int i = 0; i < 6; ++i) {
+        for (int i = 0; i < 6; ++i)
+        {
             TwoDigits(value.information + 2 * i, m_value[i]);
             TwoDigits(value.correction + 2 * i, m_value[6 + i]);
         }
@@ -515,7 +541,8 @@ uint32_t CMTRDataItem::FormatResultValue(uint8_t* buffer, size_t& offset, size_t
     case MTR_DT_ROTATION:
         written = Write(buffer, offset, MTRRotationValue{1, static_cast<float>(GetRotation())});
         break;
-    case MTR_DT_CID: {
+    case MTR_DT_CID:
+    {
         uint32_t number = 0;
         uint8_t length = 0;
         uint8_t type = 0;
@@ -523,7 +550,8 @@ uint32_t CMTRDataItem::FormatResultValue(uint8_t* buffer, size_t& offset, size_t
         written = Write(buffer, offset, MTRCIDValue{1, type, length, number});
         break;
     }
-    case MTR_DT_BYTE_ARRAY: {
+    case MTR_DT_BYTE_ARRAY:
+    {
         uint8_t bytes[kMaxListBytes];
         uint32_t count = 0;
         GetByteArray(bytes, count);
@@ -534,10 +562,10 @@ uint32_t CMTRDataItem::FormatResultValue(uint8_t* buffer, size_t& offset, size_t
         break;
     }
     case MTR_DT_EQUIPMENT:
-        written = Write(buffer, offset,
-                        MTREquipmentValue{1, m_value[0], m_value[1], m_value[2], m_value[3]});
+        written = Write(buffer, offset, MTREquipmentValue{1, m_value[0], m_value[1], m_value[2], m_value[3]});
         break;
-    case MTR_DT_CAMERA_SN: {
+    case MTR_DT_CAMERA_SN:
+    {
         MTRCameraSNValue value{};
         value.valid = 1;
         for (int i = 0; i < 5; ++i)
@@ -545,7 +573,8 @@ uint32_t CMTRDataItem::FormatResultValue(uint8_t* buffer, size_t& offset, size_t
         written = Write(buffer, offset, value);
         break;
     }
-    case MTR_DT_FRAME_NUMBERS: {
+    case MTR_DT_FRAME_NUMBERS:
+    {
         MTRFrameNumbersValue value{};
         value.valid = 1;
         for (int frame = 0; frame < 40; ++frame)
@@ -554,7 +583,8 @@ uint32_t CMTRDataItem::FormatResultValue(uint8_t* buffer, size_t& offset, size_t
         break;
     }
     case MTR_DT_SUBJECT_LOCATION:
-        written = Write(buffer, offset, MTRSubjectLocationValue{1, static_cast<uint8_t>(GetSubjectLocation())});
+        written =
+            Write(buffer, offset, MTRSubjectLocationValue{1, static_cast<uint8_t>(GetSubjectLocation())});
         break;
     default:
         break;
@@ -570,7 +600,8 @@ void CMTRDataItem::FormatResultString(char* text, size_t size) const
     text[0] = 0;
     std::string out;
     char line[256];
-    switch (m_dataType) {
+    switch (m_dataType)
+    {
     case MTR_DT_BIT_ENUM:
         std::snprintf(line, sizeof(line), "%d (%s)", static_cast<int>(GetInt()), m_enumText);
         out = line;
@@ -580,7 +611,8 @@ void CMTRDataItem::FormatResultString(char* text, size_t size) const
         std::snprintf(line, sizeof(line), "%d (0x%X)", static_cast<int>(GetInt()), GetInt());
         out = line;
         break;
-    case MTR_DT_APEX: {
+    case MTR_DT_APEX:
+    {
         float nominal = 0;
         float apex = 0;
         GetApex(nominal, apex);
@@ -593,68 +625,77 @@ void CMTRDataItem::FormatResultString(char* text, size_t size) const
         out = ToUtf8(TextAt(m_value, 0, m_dataType == MTR_DT_STRING ? kMaxStringChars : kMaxStringCodeChars));
         break;
     case MTR_DT_DATE_TIME:
-    case MTR_DT_SHORT_DATE_TIME: {
+    case MTR_DT_SHORT_DATE_TIME:
+    {
         const auto date = Take<MTRDateTime>(m_value, 0);
-        std::snprintf(line, sizeof(line), "%d/%d/%d %d:%d", date.month, date.day, date.year, date.hour, date.minute);
+        std::snprintf(line, sizeof(line), "%d/%d/%d %d:%d", date.month, date.day, date.year, date.hour,
+                      date.minute);
         out = line;
         break;
     }
-    case MTR_DT_ELAPSED_TIME: {
+    case MTR_DT_ELAPSED_TIME:
+    {
         const auto time = Take<ElapsedTime>(m_value, 0);
-        std::snprintf(line, sizeof(line), "%d:%d:%d.%d", time.hours, time.minutes, time.seconds, time.hundredths);
+        std::snprintf(line, sizeof(line), "%d:%d:%d.%d", time.hours, time.minutes, time.seconds,
+                      time.hundredths);
         out = line;
         break;
     }
-    case MTR_DT_INPUT_PRIORITY_LIST: {
+    case MTR_DT_INPUT_PRIORITY_LIST:
+    {
         uint8_t bytes[kMaxListBytes];
         uint32_t count = 0;
         GetInputPriorityList(bytes, count);
         std::snprintf(line, sizeof(line), "%d:", static_cast<int>(count));
         out = line;
-        for (uint32_t i = 0; i < count; ++i) {
+        for (uint32_t i = 0; i < count; ++i)
+        {
             std::snprintf(line, sizeof(line), ":%02d", bytes[i]);
             out += line;
         }
         break;
     }
-    case MTR_DT_EXPOSURE: {
+    case MTR_DT_EXPOSURE:
+    {
         const uint8_t* n = m_value;
         std::snprintf(line, sizeof(line),
-                      "%02d%02d:%02d%02d:%02d%02d %02d%02d:%02d%02d:%02d%02d %02d%02d%02d", n[0], n[1], n[2], n[3],
-                      n[4], n[5], n[6], n[7], n[8], n[9], n[10], n[11], n[12], n[13], n[14]);
+                      "%02d%02d:%02d%02d:%02d%02d %02d%02d:%02d%02d:%02d%02d %02d%02d%02d", n[0], n[1], n[2],
+                      n[3], n[4], n[5], n[6], n[7], n[8], n[9], n[10], n[11], n[12], n[13], n[14]);
         out = line;
         break;
     }
     case MTR_DT_CROP:
-        std::snprintf(line, sizeof(line), "X:%02d Y:%02d W:%02d Size:%02d", m_value[0], m_value[1], m_value[2],
-                      m_value[3]);
+        std::snprintf(line, sizeof(line), "X:%02d Y:%02d W:%02d Size:%02d", m_value[0], m_value[1],
+                      m_value[2], m_value[3]);
         out = line;
         break;
     case MTR_DT_ROTATION:
         std::snprintf(line, sizeof(line), "%.2f", GetRotation());
         out = line;
         break;
-    case MTR_DT_CID: {
+    case MTR_DT_CID:
+    {
         uint32_t number = 0;
         uint8_t length = 0;
         uint8_t type = 0;
         GetCID(number, length, type);
-        std::snprintf(line, sizeof(line), "ID = %lu, length = %d, type = %d", static_cast<unsigned long>(number),
-                      length, type);
+        std::snprintf(line, sizeof(line), "ID = %lu, length = %d, type = %d",
+                      static_cast<unsigned long>(number), length, type);
         out = line;
         break;
     }
     case MTR_DT_EQUIPMENT:
-        std::snprintf(line, sizeof(line), "ID = %d, Type = %d, Time = %d:%d", m_value[0], m_value[1], m_value[2],
-                      m_value[3]);
+        std::snprintf(line, sizeof(line), "ID = %d, Type = %d, Time = %d:%d", m_value[0], m_value[1],
+                      m_value[2], m_value[3]);
         out = line;
         break;
     case MTR_DT_CAMERA_SN:
-        std::snprintf(line, sizeof(line), "%02d%02d%02d%02d%02d", m_value[0], m_value[1], m_value[2], m_value[3],
-                      m_value[4]);
+        std::snprintf(line, sizeof(line), "%02d%02d%02d%02d%02d", m_value[0], m_value[1], m_value[2],
+                      m_value[3], m_value[4]);
         out = line;
         break;
-    case MTR_DT_FRAME_NUMBERS: {
+    case MTR_DT_FRAME_NUMBERS:
+    {
         const uint8_t* b = m_value;
         std::snprintf(line, sizeof(line), "0x%02X 0x%02X 0x%02X 0x%02X 0x%02X 0x%02X 0x%02X", b[0] & 0x3F,
                       b[1] & 0x3F, b[2] & 0x3F, b[3] & 0x3F, b[4] & 0x3F, b[5] & 0x3F, b[6] & 0x3F);

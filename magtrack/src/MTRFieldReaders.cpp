@@ -21,8 +21,10 @@ bool IsNumber(uint8_t byte)
 // Reads count numbers; false (with ER_VALIDATION_ERROR) when one is not a number.
 bool ReadNumbers(const uint8_t* bytes, size_t count, uint8_t* out, uint32_t& flags, uint32_t failure)
 {
-    for (size_t i = 0; i < count; ++i) {
-        if (!IsNumber(bytes[i])) {
+    for (size_t i = 0; i < count; ++i)
+    {
+        if (!IsNumber(bytes[i]))
+        {
             flags |= failure;
             return false;
         }
@@ -64,7 +66,8 @@ std::unique_ptr<CMTRDataItem> ReadBitEnum(const Context& ctx, uint32_t mask)
 {
     const int code = (ctx.bytes[0] & mask) >> LowestBit(mask);
     const MTRCodeEntry* entry = MTRFindCode(ctx.def.codeTable, code);
-    if (!entry) {
+    if (!entry)
+    {
         ctx.flags |= ER_INVALID_BYTE_STREAM;
         return nullptr;
     }
@@ -77,7 +80,8 @@ std::unique_ptr<CMTRDataItem> ReadBitEnum(const Context& ctx, uint32_t mask)
 std::unique_ptr<CMTRDataItem> ReadInteger(const Context& ctx)
 {
     const size_t count = ctx.def.bits / 7;
-    if (count < 1 || count > 4) {
+    if (count < 1 || count > 4)
+    {
         ctx.flags |= ER_LOGIC_ERROR;
         return nullptr;
     }
@@ -99,7 +103,8 @@ std::unique_ptr<CMTRDataItem> ReadInteger(const Context& ctx)
 std::unique_ptr<CMTRDataItem> ReadApex(const Context& ctx)
 {
     const MTRCodeEntry* entry = MTRFindCode(ctx.def.codeTable, ctx.bytes[0] & 0x7F);
-    if (!entry) {
+    if (!entry)
+    {
         ctx.flags |= ER_INVALID_BYTE_STREAM;
         return nullptr;
     }
@@ -112,15 +117,18 @@ std::unique_ptr<CMTRDataItem> ReadApex(const Context& ctx)
 std::unique_ptr<CMTRDataItem> ReadString(const Context& ctx)
 {
     size_t chars = ctx.def.bits == 0 ? ctx.left : ctx.def.bits / 7;
-    if (chars > ctx.left) {
+    if (chars > ctx.left)
+    {
         ctx.flags |= ER_FRAMING_ERROR | ER_INVALID_BYTE_STREAM;
         return nullptr;
     }
     const uint8_t* text = ctx.bytes;
     size_t textChars = chars;
     uint32_t language = ctx.def.charSet;
-    if (language == 0) {
-        if (chars == 0 || !IsNumber(ctx.bytes[0])) {
+    if (language == 0)
+    {
+        if (chars == 0 || !IsNumber(ctx.bytes[0]))
+        {
             ctx.flags |= ER_VALIDATION_ERROR;
             return nullptr;
         }
@@ -131,11 +139,13 @@ std::unique_ptr<CMTRDataItem> ReadString(const Context& ctx)
     ctx.bitsUsed = static_cast<uint32_t>(7 * chars);
     std::u16string decoded;
     bool endMarker = false;
-    if (CMTRTitleDatabase::Instance().Decode(language, text, textChars, decoded, endMarker) != 0) {
+    if (CMTRTitleDatabase::Instance().Decode(language, text, textChars, decoded, endMarker) != 0)
+    {
         ctx.flags |= ER_MULTILANGUAGE_ERROR;
         return nullptr;
     }
-    if (decoded.size() >= kMaxTitleChars) {
+    if (decoded.size() >= kMaxTitleChars)
+    {
         ctx.flags |= ER_LOGIC_ERROR;
         return nullptr;
     }
@@ -152,11 +162,13 @@ std::unique_ptr<CMTRDataItem> ReadTitleCode(const Context& ctx)
         return nullptr;
     std::u16string first;
     std::u16string second;
-    if (CMTRTitleDatabase::Instance().LookupTitle(codes[0], codes[1], first, second) != 0) {
+    if (CMTRTitleDatabase::Instance().LookupTitle(codes[0], codes[1], first, second) != 0)
+    {
         ctx.flags |= ER_MULTILANGUAGE_ERROR;
         return nullptr;
     }
-    if (first.size() >= kMaxTitleChars || second.size() >= kMaxTitleChars) {
+    if (first.size() >= kMaxTitleChars || second.size() >= kMaxTitleChars)
+    {
         ctx.flags |= ER_LOGIC_ERROR;
         return nullptr;
     }
@@ -184,48 +196,67 @@ std::unique_ptr<CMTRDataItem> ReadCameraDate(const Context& ctx)
         return nullptr;
     MTRDateTime date{1, n[0], 0, 0, 0, 0, 2, 4, 4};
     const int m = n[1];
-    if (m >= 1 && m <= 12) {
+    if (m >= 1 && m <= 12)
+    {
         date.dateFormat = 0;
         date.month = static_cast<uint16_t>(m);
-    } else if (m >= 17 && m <= 28) {
+    }
+    else if (m >= 17 && m <= 28)
+    {
         date.dateFormat = 1;
         date.month = static_cast<uint16_t>(m - 16);
-    } else if (m >= 33 && m <= 44) {
+    }
+    else if (m >= 33 && m <= 44)
+    {
         date.dateFormat = 2;
         date.month = static_cast<uint16_t>(m - 32);
-    } else if (m >= 49 && m <= 60) {
+    }
+    else if (m >= 49 && m <= 60)
+    {
         date.dateFormat = 3;
         date.month = static_cast<uint16_t>(m - 48);
-    } else {
+    }
+    else
+    {
         ctx.flags |= kBad;
         return nullptr;
     }
     const int d = n[2];
-    if (d < 1 || d > 63 || d == 32) {
+    if (d < 1 || d > 63 || d == 32)
+    {
         ctx.flags |= kBad;
         return nullptr;
     }
     date.day = static_cast<uint16_t>(d < 32 ? d : d - 32);
     date.dayFlag = d < 32 ? 0 : 1;
     const int h = n[3];
-    if (h > 71) {
+    if (h > 71)
+    {
         ctx.flags |= kBad;
         return nullptr;
     }
-    if (h < 24) {
+    if (h < 24)
+    {
         date.timeFormat = 1;
         date.hour = static_cast<uint16_t>(h);
-    } else if (h < 36) {
+    }
+    else if (h < 36)
+    {
         date.timeFormat = 2;
         date.hour = static_cast<uint16_t>(h - 24);
-    } else if (h < 48) {
+    }
+    else if (h < 48)
+    {
         date.timeFormat = 2;
         date.hour = static_cast<uint16_t>(h - 36);
-    } else {
+    }
+    else
+    {
         date.timeFormat = 3;
         date.hour = static_cast<uint16_t>(h - 48);
     }
-    if (n[4] >= 60) {
+    if (n[4] >= 60)
+    {
         ctx.flags |= kBad;
         return nullptr;
     }
@@ -251,7 +282,8 @@ std::unique_ptr<CMTRDataItem> ReadLabDate(const Context& ctx)
     uint8_t n[5];
     if (!ReadNumbers(ctx.bytes, 5, n, ctx.flags, kBad))
         return nullptr;
-    if (n[1] < 1 || n[1] > 12 || n[2] < 1 || n[2] > 31 || n[3] > 23 || n[4] > 59) {
+    if (n[1] < 1 || n[1] > 12 || n[2] < 1 || n[2] > 31 || n[3] > 23 || n[4] > 59)
+    {
         ctx.flags |= kBad;
         return nullptr;
     }
@@ -267,7 +299,8 @@ std::unique_ptr<CMTRDataItem> ReadElapsedTime(const Context& ctx)
     uint8_t n[4];
     if (!ReadNumbers(ctx.bytes, 4, n, ctx.flags, ER_VALIDATION_ERROR))
         return nullptr;
-    if (n[1] >= 60 || n[2] >= 60) {
+    if (n[1] >= 60 || n[2] >= 60)
+    {
         ctx.flags |= ER_OUT_OF_RANGE | ER_VALIDATION_ERROR;
         return nullptr;
     }
@@ -280,13 +313,15 @@ std::unique_ptr<CMTRDataItem> ReadElapsedTime(const Context& ctx)
 // The count character counts itself, as the write direction puts it on the track.
 std::unique_ptr<CMTRDataItem> ReadPriorityList(const Context& ctx)
 {
-    if (!IsNumber(ctx.bytes[0])) {
+    if (!IsNumber(ctx.bytes[0]))
+    {
         ctx.flags |= ER_VALIDATION_ERROR;
         return nullptr;
     }
     const size_t count = static_cast<size_t>(MTRCharNumber(ctx.bytes[0]));
     const size_t chars = count == 0 ? 1 : count;
-    if (chars > ctx.left) {
+    if (chars > ctx.left)
+    {
         ctx.flags |= ER_FRAMING_ERROR | ER_INVALID_BYTE_STREAM;
         return nullptr;
     }
@@ -308,7 +343,8 @@ std::unique_ptr<CMTRDataItem> ReadNumberBytes(const Context& ctx, size_t count, 
     auto item = NewItem(ctx, ctx.def.id, type);
     if (!item)
         return nullptr;
-    switch (type) {
+    switch (type)
+    {
     case MTR_DT_EXPOSURE:
         item->SetExposure(n);
         break;
@@ -339,13 +375,15 @@ std::unique_ptr<CMTRDataItem> ReadRotation(const Context& ctx)
 std::unique_ptr<CMTRDataItem> ReadCID(const Context& ctx)
 {
     const uint8_t* c = ctx.bytes;
-    if (!IsNumber(c[0]) || !IsNumber(c[1]) || !IsNumber(c[3]) || !IsNumber(c[4])) {
+    if (!IsNumber(c[0]) || !IsNumber(c[1]) || !IsNumber(c[3]) || !IsNumber(c[4]))
+    {
         ctx.flags |= ER_VALIDATION_ERROR;
         return nullptr;
     }
     const uint32_t c0 = static_cast<uint32_t>(MTRCharNumber(c[0]));
     const uint32_t number = static_cast<uint32_t>(MTRCharNumber(c[4])) + 100u * MTRCharNumber(c[3]) +
-                            10000u * MTRCharNumber(c[2]) + 1000000u * MTRCharNumber(c[1]) + 100000000u * (c0 % 10);
+                            10000u * MTRCharNumber(c[2]) + 1000000u * MTRCharNumber(c[1]) +
+                            100000000u * (c0 % 10);
     const uint32_t m = c0 / 10;
     uint8_t length = static_cast<uint8_t>(m % 5);
     if (m == 2 || m == 4 || m == 7 || m == 9)
@@ -361,11 +399,13 @@ std::unique_ptr<CMTRDataItem> ReadCID(const Context& ctx)
 std::unique_ptr<CMTRDataItem> ReadByteArray(const Context& ctx)
 {
     const size_t count = ctx.def.bits == 0 ? ctx.left : ctx.def.bits / 7;
-    if (count > kMaxBytes) {
+    if (count > kMaxBytes)
+    {
         ctx.flags |= ER_LOGIC_ERROR;
         return nullptr;
     }
-    if (count > ctx.left) {
+    if (count > ctx.left)
+    {
         ctx.flags |= ER_FRAMING_ERROR | ER_INVALID_BYTE_STREAM;
         return nullptr;
     }
@@ -383,7 +423,8 @@ std::unique_ptr<CMTRDataItem> ReadByteArray(const Context& ctx)
 std::unique_ptr<CMTRDataItem> ReadFrameNumbers(const Context& ctx)
 {
     constexpr size_t kChars = 7;
-    if (ctx.left < kChars) {
+    if (ctx.left < kChars)
+    {
         ctx.flags |= ER_FRAMING_ERROR | ER_INVALID_BYTE_STREAM;
         return nullptr;
     }
@@ -399,7 +440,8 @@ std::unique_ptr<CMTRDataItem> ReadSubjectLocation(const Context& ctx)
     const uint32_t code = ctx.bytes[0] & 0x7F;
     const bool camera = ctx.track == MTR_TRACK_C1 || ctx.track == MTR_TRACK_C2;
     const bool finisher = ctx.track == MTR_TRACK_P1 || ctx.track == MTR_TRACK_P2;
-    if (!((camera && code > 25) || (finisher && (code > 25 || code == 18)))) {
+    if (!((camera && code > 25) || (finisher && (code > 25 || code == 18))))
+    {
         ctx.flags |= ER_VALIDATION_ERROR;
         return nullptr;
     }
@@ -415,19 +457,22 @@ std::unique_ptr<CMTRDataItem> MTRReadItem(MTRTrackType track, uint32_t field, co
                                           const uint8_t* bytes, size_t bytesLeft, uint32_t& bitsUsed,
                                           uint32_t& flags, std::vector<std::unique_ptr<CMTRDataItem>>& extras)
 {
-    if (row.item >= MTR_ITEM_COUNT) {
+    if (row.item >= MTR_ITEM_COUNT)
+    {
         flags |= ER_LOGIC_ERROR;
         return nullptr;
     }
     const MTRItemDef& def = MTRItemTable()[row.item];
     bitsUsed = def.bits;
-    if (bytesLeft == 0 || bytesLeft < def.bits / 7) {
+    if (bytesLeft == 0 || bytesLeft < def.bits / 7)
+    {
         flags |= ER_FRAMING_ERROR | ER_INVALID_BYTE_STREAM;
         return nullptr;
     }
     const Context ctx{track, field, def, bytes, bytesLeft, bitsUsed, flags, extras};
     std::unique_ptr<CMTRDataItem> item;
-    switch (def.dataType) {
+    switch (def.dataType)
+    {
     case MTR_DT_RESERVED:
         return nullptr;
     case MTR_DT_BIT_ENUM:
@@ -489,7 +534,8 @@ std::unique_ptr<CMTRDataItem> MTRReadItem(MTRTrackType track, uint32_t field, co
         flags |= ER_LOGIC_ERROR;
         break;
     }
-    if (flags != 0) {
+    if (flags != 0)
+    {
         extras.clear();
         return nullptr;
     }

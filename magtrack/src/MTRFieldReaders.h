@@ -21,4 +21,5 @@ inline int MTRCharNumber(uint8_t byte)
 // that the read makes for the same field (date and time formats) go into extras.
 std::unique_ptr<CMTRDataItem> MTRReadItem(MTRTrackType track, uint32_t field, const MTRRowDef& row,
                                           const uint8_t* bytes, size_t bytesLeft, uint32_t& bitsUsed,
-                                          uint32_t& flags, std::vector<std::unique_ptr<CMTRDataItem>>& extras);
+                                          uint32_t& flags,
+                                          std::vector<std::unique_ptr<CMTRDataItem>>& extras);

@@ -8,4 +8,3 @@ CMTRFrameError::CMTRFrameError()
 {
     std::memset(m_fields, 0, sizeof(m_fields));
 }
-

@@ -8,4 +8,3 @@ CMTRLeaderError::CMTRLeaderError()
 {
     std::memset(m_fields, 0, sizeof(m_fields));
 }
-

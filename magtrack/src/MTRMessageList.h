@@ -7,7 +7,7 @@
 // The texts of the problems met while producing tracks, shared by every roll of the process.
 class CMTRMessageList
 {
-public:
+  public:
     static CMTRMessageList& Instance();
 
     void Append(const std::string& text);
@@ -15,7 +15,7 @@ public:
     bool TakeNext(char* buffer);
     size_t Size() const;
 
-private:
+  private:
     mutable std::mutex m_mutex;
     std::deque<std::string> m_messages;
 };

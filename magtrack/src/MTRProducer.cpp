@@ -57,16 +57,14 @@ std::string Suffix(const CMTRDataItem& item)
     return std::string(":") + item.GetDataItemName() + "," + item.GetDataFieldName() + "\n";
 }
 
-template <class T>
-T Read(const uint8_t* object, size_t offset)
+template <class T> T Read(const uint8_t* object, size_t offset)
 {
     T value;
     std::memcpy(&value, object + offset, sizeof(T));
     return value;
 }
 
-template <class T>
-void Write(uint8_t* object, size_t offset, const T& value)
+template <class T> void Write(uint8_t* object, size_t offset, const T& value)
 {
     std::memcpy(object + offset, &value, sizeof(T));
 }
@@ -138,10 +136,10 @@ bool Check(bool bad, const char* text, const CMTRDataItem& item, uint32_t& flags
 // Builds the characters of one field block.
 class CBlockWriter
 {
-public:
+  public:
     CBlockWriter(const MTRFieldDef& field, CMTRProducer::eKind kind)
-        : m_field(field)
-        , m_missing(kind == CMTRProducer::KIND_FRAME ? ER_FRAME_DATA_NOT_PROVIDED : ER_LEADER_DATA_NOT_PROVIDED)
+        : m_field(field), m_missing(kind == CMTRProducer::KIND_FRAME ? ER_FRAME_DATA_NOT_PROVIDED
+                                                                     : ER_LEADER_DATA_NOT_PROVIDED)
     {
     }
 
@@ -198,9 +196,11 @@ uint32_t CMTRProducer::ConvertObject(uint8_t* object, const MTRSlotDef* map, siz
     const MTRFieldDef* fields = MTRFieldTable();
     const uint32_t* walk = kind == KIND_FRAME ? kFrameFields : kLeaderFields;
     const size_t walkCount = kind == KIND_FRAME ? std::size(kFrameFields) : std::size(kLeaderFields);
-    for (size_t f = 0; f < walkCount; ++f) {
+    for (size_t f = 0; f < walkCount; ++f)
+    {
         const MTRFieldDef& field = fields[walk[f]];
-        for (uint32_t r = 0; r < field.rowCount; ++r) {
+        for (uint32_t r = 0; r < field.rowCount; ++r)
+        {
             const uint32_t flags = ConvertRow(object, map, count, MTRRowTable()[field.firstRow + r]);
             result |= flags;
             if (flags & (ER_FRAME_DATA_NOT_PROVIDED | ER_LEADER_DATA_NOT_PROVIDED))
@@ -220,29 +220,34 @@ uint32_t CMTRProducer::ConvertRow(uint8_t* object, const MTRSlotDef* map, size_t
     if (!item)
         return ER_INSUFFICIENT_MEMORY;
     const MTRSlotDef* slot = FindSlot(map, count, row.item);
-    if (!slot || slot->offset == kNoOffset) {
+    if (!slot || slot->offset == kNoOffset)
+    {
         Message("Invalid input :Offset not found in table" + Suffix(*item));
         return ER_SUCCESS | ER_INVALID_BYTE_STREAM;
     }
     const size_t at = slot->offset;
     uint32_t flags = 0;
     bool keep = true;
-    switch (def.dataType) {
-    case MTR_DT_BIT_ENUM: {
+    switch (def.dataType)
+    {
+    case MTR_DT_BIT_ENUM:
+    {
         const auto code = Read<uint32_t>(object, at);
         keep = def.bits < 32 && code < (1u << def.bits);
         if (keep)
             item->SetBitEnum(code, "");
         break;
     }
-    case MTR_DT_INT: {
+    case MTR_DT_INT:
+    {
         const auto value = Read<MTRIntValue>(object, at);
         keep = value.valid == 1;
         if (keep)
             item->SetInt(value.value);
         break;
     }
-    case MTR_DT_PURE_INT: {
+    case MTR_DT_PURE_INT:
+    {
         const auto value = Read<uint32_t>(object, at);
         keep = IsCodeValue(def.codeTable, value);
         if (keep)
@@ -250,38 +255,49 @@ uint32_t CMTRProducer::ConvertRow(uint8_t* object, const MTRSlotDef* map, size_t
         break;
     }
     case MTR_DT_APEX:
-        if (row.item == kExposureBias) {
+        if (row.item == kExposureBias)
+        {
             const auto value = Read<MTRApexShortValue>(object, at);
             keep = value.valid == 1;
             if (keep)
                 item->SetApex(static_cast<float>(value.nominal), value.apex);
-        } else {
+        }
+        else
+        {
             const auto value = Read<MTRApexValue>(object, at);
             keep = value.valid == 1;
             if (keep)
                 item->SetApex(value.nominal, value.apex);
         }
         break;
-    case MTR_DT_STRING: {
+    case MTR_DT_STRING:
+    {
         std::u16string text;
         uint32_t charSet = 0;
         uint8_t valid = 0;
-        if (row.item == kDealerName) {
+        if (row.item == kDealerName)
+        {
             const auto value = Read<MTRString20Value>(object, at);
             valid = value.valid;
             charSet = value.code;
             text.assign(value.text, std::find(value.text, value.text + 20, u'\0'));
-        } else if (row.item == kCameraOwnerId) {
+        }
+        else if (row.item == kCameraOwnerId)
+        {
             const auto value = Read<MTRString30Value>(object, at);
             valid = value.valid;
             charSet = kCameraOwnerCharSet;
             text.assign(value.text, std::find(value.text, value.text + 30, u'\0'));
-        } else if (row.item == kCustomerName) {
+        }
+        else if (row.item == kCustomerName)
+        {
             const auto value = Read<MTRCodeString30Value>(object, at);
             valid = value.valid;
             charSet = value.code;
             text.assign(value.text, std::find(value.text, value.text + 30, u'\0'));
-        } else {
+        }
+        else
+        {
             const auto value = Read<UserInputTitle>(object, at);
             valid = value.present;
             charSet = value.language;
@@ -290,7 +306,8 @@ uint32_t CMTRProducer::ConvertRow(uint8_t* object, const MTRSlotDef* map, size_t
                     text += value.text[i];
         }
         keep = valid == 1;
-        if (keep && text.size() >= kMaxTitle) {
+        if (keep && text.size() >= kMaxTitle)
+        {
             Message("String length exceeded in" + Suffix(*item));
             flags |= ER_OUT_OF_RANGE;
             keep = false;
@@ -299,7 +316,8 @@ uint32_t CMTRProducer::ConvertRow(uint8_t* object, const MTRSlotDef* map, size_t
             item->SetString(charSet, text.c_str());
         break;
     }
-    case MTR_DT_STRING_CODE: {
+    case MTR_DT_STRING_CODE:
+    {
         const auto value = Read<UserSelectTitle>(object, at);
         keep = value.present == 1;
         if (keep)
@@ -307,35 +325,45 @@ uint32_t CMTRProducer::ConvertRow(uint8_t* object, const MTRSlotDef* map, size_t
         break;
     }
     case MTR_DT_DATE_TIME:
-    case MTR_DT_SHORT_DATE_TIME: {
+    case MTR_DT_SHORT_DATE_TIME:
+    {
         MTRDateTime date{};
         const bool full = def.dataType == MTR_DT_DATE_TIME;
-        if (full) {
+        if (full)
+        {
             date = Read<MTRDateTime>(object, at);
-        } else {
+        }
+        else
+        {
             const auto value = Read<MTRShortDateTimeValue>(object, at);
-            date = MTRDateTime{value.valid, value.year, value.month, value.day, value.hour, value.minute, 2, 4, 4};
+            date = MTRDateTime{value.valid,  value.year, value.month, value.day, value.hour,
+                               value.minute, 2,          4,           4};
         }
         keep = date.valid == 1;
         if (!keep)
             break;
         using U = uint16_t;
         Check<U>(date.year >= 100, "year out of range", *item, flags, date.year, U{0});
-        Check<U>(date.month == 0 || date.month > 12, "month data out of range", *item, flags, date.month, U{1});
+        Check<U>(date.month == 0 || date.month > 12, "month data out of range", *item, flags, date.month,
+                 U{1});
         Check<U>(date.day == 0 || date.day > 31, "day data out of range", *item, flags, date.day, U{1});
         Check<U>(date.hour >= 24, "hour data out of range", *item, flags, date.hour, U{0});
         Check<U>(date.minute >= 60, "minute data out of range", *item, flags, date.minute, U{0});
-        if (full) {
+        if (full)
+        {
             Write(object, at, date);
             item->SetDateTime(date);
-        } else {
+        }
+        else
+        {
             Write(object, at,
                   MTRShortDateTimeValue{1, date.year, date.month, date.day, date.hour, date.minute});
             item->SetShortDateTime(date);
         }
         break;
     }
-    case MTR_DT_ELAPSED_TIME: {
+    case MTR_DT_ELAPSED_TIME:
+    {
         auto time = Read<ElapsedTime>(object, at);
         keep = time.valid == 1;
         if (!keep)
@@ -344,11 +372,13 @@ uint32_t CMTRProducer::ConvertRow(uint8_t* object, const MTRSlotDef* map, size_t
         Check<U>(time.hours >= 100, "Hour data out of range", *item, flags, time.hours, std::nullopt);
         Check<U>(time.minutes >= 60, "Min data out of range", *item, flags, time.minutes, std::nullopt);
         Check<U>(time.seconds >= 60, "Sec data out of range", *item, flags, time.seconds, std::nullopt);
-        Check<U>(time.hundredths >= 100, "1/100 sec data out of range", *item, flags, time.hundredths, std::nullopt);
+        Check<U>(time.hundredths >= 100, "1/100 sec data out of range", *item, flags, time.hundredths,
+                 std::nullopt);
         item->SetTime(time);
         break;
     }
-    case MTR_DT_INPUT_PRIORITY_LIST: {
+    case MTR_DT_INPUT_PRIORITY_LIST:
+    {
         const auto list = Read<InputPriorityList>(object, at);
         keep = list.valid == 1;
         if (!keep)
@@ -362,17 +392,21 @@ uint32_t CMTRProducer::ConvertRow(uint8_t* object, const MTRSlotDef* map, size_t
         item->SetInputPriorityList(bytes, n);
         break;
     }
-    case MTR_DT_EXPOSURE: {
+    case MTR_DT_EXPOSURE:
+    {
         auto value = Read<MTRExposureValue>(object, at);
         keep = value.valid == 1;
         if (!keep)
             break;
         uint8_t chars[15];
-        auto digitPairs = [&](const char* digits, const char* text, uint8_t* out) {
+        auto digitPairs = [&](const char* digits, const char* text, uint8_t* out)
+        {
             int n[12];
-            for (int i = 0; i < 12; ++i) {
+            for (int i = 0; i < 12; ++i)
+            {
                 const bool digit = digits[i] >= '0' && digits[i] <= '9';
-                if (!digit) {
+                if (!digit)
+                {
                     Message(text + Suffix(*item));
                     flags |= ER_OUT_OF_RANGE;
                 }
@@ -383,7 +417,8 @@ uint32_t CMTRProducer::ConvertRow(uint8_t* object, const MTRSlotDef* map, size_t
         };
         digitPairs(value.information, "CustomerExpInformation:only digits allowed ", chars);
         digitPairs(value.correction, "CustomerExpCorrection:only digits allowed ", chars + 6);
-        if (value.vendor >= 1000000) {
+        if (value.vendor >= 1000000)
+        {
             Message("VendorID more than 6 digits" + Suffix(*item));
             flags |= ER_OUT_OF_RANGE;
         }
@@ -393,7 +428,8 @@ uint32_t CMTRProducer::ConvertRow(uint8_t* object, const MTRSlotDef* map, size_t
         item->SetExposure(chars);
         break;
     }
-    case MTR_DT_CROP: {
+    case MTR_DT_CROP:
+    {
         auto crop = Read<MTRCropValue>(object, at);
         keep = crop.valid == 1;
         if (!keep)
@@ -407,31 +443,35 @@ uint32_t CMTRProducer::ConvertRow(uint8_t* object, const MTRSlotDef* map, size_t
         item->SetCrop(chars);
         break;
     }
-    case MTR_DT_ROTATION: {
+    case MTR_DT_ROTATION:
+    {
         auto rotation = Read<MTRRotationValue>(object, at);
         keep = rotation.valid == 1;
         if (!keep)
             break;
-        Check<float>(!(rotation.value >= 0.0f && rotation.value <= 359.9f), "Rotation Inst is out of range", *item,
-                     flags, rotation.value, 0.0f);
+        Check<float>(!(rotation.value >= 0.0f && rotation.value <= 359.9f), "Rotation Inst is out of range",
+                     *item, flags, rotation.value, 0.0f);
         Write(object, at, rotation);
         item->SetRotation(rotation.value);
         break;
     }
-    case MTR_DT_CID: {
+    case MTR_DT_CID:
+    {
         auto cid = Read<MTRCIDValue>(object, at);
         keep = cid.valid == 1;
         if (!keep)
             break;
         using U = uint32_t;
-        Check<U>(cid.number >= 1000000000, "CID number is greater than 9 digits", *item, flags, cid.number, U{0});
+        Check<U>(cid.number >= 1000000000, "CID number is greater than 9 digits", *item, flags, cid.number,
+                 U{0});
         Check<U>(cid.length >= 4, "CID length is greater than 3", *item, flags, cid.length, U{3});
         Check<U>(cid.type >= 2, "CID type is greater than 1", *item, flags, cid.type, U{0});
         Write(object, at, cid);
         item->SetCID(cid.number, static_cast<uint8_t>(cid.length), static_cast<uint8_t>(cid.type));
         break;
     }
-    case MTR_DT_BYTE_ARRAY: {
+    case MTR_DT_BYTE_ARRAY:
+    {
         const auto bytes = Read<VendorData>(object, at);
         keep = bytes.present == 1;
         if (keep)
@@ -439,7 +479,8 @@ uint32_t CMTRProducer::ConvertRow(uint8_t* object, const MTRSlotDef* map, size_t
                                bytes.bytes && bytes.length > 0 ? std::min<uint32_t>(bytes.length, 100) : 0);
         break;
     }
-    case MTR_DT_EQUIPMENT: {
+    case MTR_DT_EQUIPMENT:
+    {
         auto equipment = Read<MTREquipmentValue>(object, at);
         keep = equipment.valid == 1;
         if (!keep)
@@ -453,13 +494,15 @@ uint32_t CMTRProducer::ConvertRow(uint8_t* object, const MTRSlotDef* map, size_t
         item->SetEquipment(chars);
         break;
     }
-    case MTR_DT_CAMERA_SN: {
+    case MTR_DT_CAMERA_SN:
+    {
         const auto serial = Read<MTRCameraSNValue>(object, at);
         keep = serial.valid == 1;
         if (!keep)
             break;
         uint8_t chars[5];
-        for (int i = 0; i < 5; ++i) {
+        for (int i = 0; i < 5; ++i)
+        {
             const char a = serial.digits[2 * i];
             const char b = serial.digits[2 * i + 1];
             const bool number = a >= '0' && a <= '9' && b >= '0' && b <= '9';
@@ -468,13 +511,15 @@ uint32_t CMTRProducer::ConvertRow(uint8_t* object, const MTRSlotDef* map, size_t
         item->SetCameraSN(chars);
         break;
     }
-    case MTR_DT_FRAME_NUMBERS: {
+    case MTR_DT_FRAME_NUMBERS:
+    {
         const auto frames = Read<MTRFrameNumbersValue>(object, at);
         keep = frames.valid == 1;
         if (!keep)
             break;
         uint8_t chars[7];
-        for (int c = 0; c < 7; ++c) {
+        for (int c = 0; c < 7; ++c)
+        {
             chars[c] = 0x40;
             for (int bit = 0; bit < 6 && c * 6 + bit < 40; ++bit)
                 if (frames.flags[c * 6 + bit])
@@ -483,7 +528,8 @@ uint32_t CMTRProducer::ConvertRow(uint8_t* object, const MTRSlotDef* map, size_t
         item->SetFrameNumbers(chars);
         break;
     }
-    case MTR_DT_SUBJECT_LOCATION: {
+    case MTR_DT_SUBJECT_LOCATION:
+    {
         const auto location = Read<MTRSubjectLocationValue>(object, at);
         keep = location.valid == 1;
         if (keep)
@@ -494,7 +540,8 @@ uint32_t CMTRProducer::ConvertRow(uint8_t* object, const MTRSlotDef* map, size_t
         keep = false;
         break;
     }
-    if (keep) {
+    if (keep)
+    {
         const uint32_t added = m_record.AddItem(item.release(), row.field);
         if (added != ER_SUCCESS)
             flags |= added;
@@ -514,16 +561,18 @@ enum class eRowOutcome
 };
 
 // Appends the characters of one present item; see the table of characters per data type.
-eRowOutcome WriteItem(CBlockWriter& block, const MTRRowDef& row, const MTRRowDef* previousRow, CMTRDataItem& item,
-                      uint32_t& flags)
+eRowOutcome WriteItem(CBlockWriter& block, const MTRRowDef& row, const MTRRowDef* previousRow,
+                      CMTRDataItem& item, uint32_t& flags)
 {
     const MTRItemDef& def = MTRItemTable()[row.item];
     std::vector<uint8_t>& out = block.m_data;
-    auto announce = [&](uint32_t mask) {
+    auto announce = [&](uint32_t mask)
+    {
         if (row.optional)
             block.m_presence |= static_cast<uint8_t>(mask);
     };
-    auto endMandatory = [&](const char* text) {
+    auto endMandatory = [&](const char* text)
+    {
         if (row.optional)
             return eRowOutcome::SKIPPED;
         Message(text + Suffix(item));
@@ -531,15 +580,18 @@ eRowOutcome WriteItem(CBlockWriter& block, const MTRRowDef& row, const MTRRowDef
         return eRowOutcome::END_ENCODING;
     };
 
-    switch (item.GetDataType()) {
-    case MTR_DT_BIT_ENUM: {
+    switch (item.GetDataType())
+    {
+    case MTR_DT_BIT_ENUM:
+    {
         if (row.item > 0 && MTRItemTable()[row.item - 1].dataType == MTR_DT_RESERVED && block.m_group == 0)
             block.m_group = 0x40;
         uint32_t code = 0;
         item.GetBitEnum(code, nullptr);
         uint32_t bit = 0;
         for (uint32_t m = 0; m < 7 && bit < def.bits; ++m)
-            if (def.mask & (1u << m)) {
+            if (def.mask & (1u << m))
+            {
                 if (code & (1u << bit))
                     block.m_group |= static_cast<uint8_t>(1u << m);
                 else
@@ -550,37 +602,49 @@ eRowOutcome WriteItem(CBlockWriter& block, const MTRRowDef& row, const MTRRowDef
         announce(row.mask);
         return eRowOutcome::WRITTEN;
     }
-    case MTR_DT_INT: {
+    case MTR_DT_INT:
+    {
         const uint32_t value = item.GetInt();
         const size_t chars = def.bits / 7;
         if (value == 0 && !row.optional && !IsPrintCount(row.item))
             return endMandatory("Reqd data not provided");
         uint8_t digits[4] = {};
         uint32_t rest = value;
-        for (size_t i = chars; i-- > 0;) {
+        for (size_t i = chars; i-- > 0;)
+        {
             digits[i] = Char(i == 0 ? rest : rest % 100);
             rest /= 100;
         }
-        if (IsPaperSize(row.item) || PaperPartner(row.item) != 0) {
-            if (IsPaperSize(row.item)) {
+        if (IsPaperSize(row.item) || PaperPartner(row.item) != 0)
+        {
+            if (IsPaperSize(row.item))
+            {
                 block.m_paperAt = out.size();
                 out.push_back(digits[0]);
                 out.push_back(kSurfaceNotDefined);
-            } else if (block.m_paperAt != SIZE_MAX) {
+            }
+            else if (block.m_paperAt != SIZE_MAX)
+            {
                 out[block.m_paperAt + 1] = digits[0];
-            } else {
+            }
+            else
+            {
                 out.push_back(kSizeNotDefined);
                 out.push_back(digits[0]);
             }
             announce(row.mask);
             return eRowOutcome::WRITTEN;
         }
-        if (IsPrintCount(row.item)) {
-            if (block.m_printsAt == SIZE_MAX) {
+        if (IsPrintCount(row.item))
+        {
+            if (block.m_printsAt == SIZE_MAX)
+            {
                 block.m_printsAt = out.size();
                 out.insert(out.end(), 4, Char(0));
             }
-            const size_t at = block.m_printsAt + (row.item == kExposuresPrinted ? 0 : row.item == kRejectPrints ? 2 : 3);
+            const size_t at = block.m_printsAt + (row.item == kExposuresPrinted ? 0
+                                                  : row.item == kRejectPrints   ? 2
+                                                                                : 3);
             std::copy_n(digits, chars, out.begin() + static_cast<std::ptrdiff_t>(at));
             announce(row.mask);
             return eRowOutcome::WRITTEN;
@@ -593,13 +657,15 @@ eRowOutcome WriteItem(CBlockWriter& block, const MTRRowDef& row, const MTRRowDef
         announce(row.mask);
         return eRowOutcome::WRITTEN;
     }
-    case MTR_DT_APEX: {
+    case MTR_DT_APEX:
+    {
         float nominal = 0;
         float apex = 0;
         item.GetApex(nominal, apex);
         uint8_t code = 0xFF;
         for (const MTRCodeEntry* e = MTRCodeTable(def.codeTable); e && e->code != -1; ++e)
-            if (e->nominal == nominal && e->apex == apex) {
+            if (e->nominal == nominal && e->apex == apex)
+            {
                 code = static_cast<uint8_t>(e->code);
                 break;
             }
@@ -607,7 +673,8 @@ eRowOutcome WriteItem(CBlockWriter& block, const MTRRowDef& row, const MTRRowDef
         announce(row.mask);
         return eRowOutcome::WRITTEN;
     }
-    case MTR_DT_STRING: {
+    case MTR_DT_STRING:
+    {
         uint32_t charSet = 0;
         char16_t text[200];
         item.GetString(charSet, text);
@@ -615,13 +682,15 @@ eRowOutcome WriteItem(CBlockWriter& block, const MTRRowDef& row, const MTRRowDef
             charSet = kCameraOwnerCharSet;
         std::vector<uint8_t> encoded;
         const size_t length = std::char_traits<char16_t>::length(text);
-        if (CMTRTitleDatabase::Instance().Encode(charSet, text, length, false, encoded) != 0) {
+        if (CMTRTitleDatabase::Instance().Encode(charSet, text, length, false, encoded) != 0)
+        {
             Message("Multi Language Error in " + Suffix(item));
             flags |= ER_MULTILANGUAGE_ERROR;
             return row.optional ? eRowOutcome::SKIPPED
                                 : endMandatory("Reqd data not provided/data could not be converted properly");
         }
-        if (encoded.size() >= kMaxTitle) {
+        if (encoded.size() >= kMaxTitle)
+        {
             Message("Logic Error in " + Suffix(item));
             flags |= ER_LOGIC_ERROR;
             return row.optional ? eRowOutcome::SKIPPED
@@ -645,7 +714,8 @@ eRowOutcome WriteItem(CBlockWriter& block, const MTRRowDef& row, const MTRRowDef
         announce(row.mask);
         return eRowOutcome::WRITTEN;
     }
-    case MTR_DT_STRING_CODE: {
+    case MTR_DT_STRING_CODE:
+    {
         uint32_t second = 0;
         uint32_t first = 0;
         item.GetStringCode(second, first, nullptr, nullptr);
@@ -655,17 +725,22 @@ eRowOutcome WriteItem(CBlockWriter& block, const MTRRowDef& row, const MTRRowDef
         return eRowOutcome::WRITTEN;
     }
     case MTR_DT_DATE_TIME:
-    case MTR_DT_SHORT_DATE_TIME: {
+    case MTR_DT_SHORT_DATE_TIME:
+    {
         MTRDateTime date{};
         item.GetDateTime(date);
         if (date.valid != 1)
             return endMandatory("Reqd data not provided");
         auto sum = [](int value) { return value > 127 ? uint8_t{0xFF} : static_cast<uint8_t>(value); };
-        if (item.GetDataType() == MTR_DT_SHORT_DATE_TIME) {
+        if (item.GetDataType() == MTR_DT_SHORT_DATE_TIME)
+        {
             for (int n : {date.year, date.month, date.day, date.hour, date.minute})
                 out.push_back(Char(n));
-        } else {
-            const int monthAdd = date.dateFormat >= 1 && date.dateFormat <= 3 ? 16 * static_cast<int>(date.dateFormat) : 0;
+        }
+        else
+        {
+            const int monthAdd =
+                date.dateFormat >= 1 && date.dateFormat <= 3 ? 16 * static_cast<int>(date.dateFormat) : 0;
             const int hourAdd = date.timeFormat == 2 ? 24 : date.timeFormat == 3 ? 48 : 0;
             out.push_back(Char(date.year));
             out.push_back(sum(date.month + 28 + monthAdd));
@@ -676,7 +751,8 @@ eRowOutcome WriteItem(CBlockWriter& block, const MTRRowDef& row, const MTRRowDef
         announce(row.mask);
         return eRowOutcome::WRITTEN;
     }
-    case MTR_DT_ELAPSED_TIME: {
+    case MTR_DT_ELAPSED_TIME:
+    {
         ElapsedTime time{};
         item.GetTime(time);
         if (time.valid != 1)
@@ -686,7 +762,8 @@ eRowOutcome WriteItem(CBlockWriter& block, const MTRRowDef& row, const MTRRowDef
         announce(row.mask);
         return eRowOutcome::WRITTEN;
     }
-    case MTR_DT_INPUT_PRIORITY_LIST: {
+    case MTR_DT_INPUT_PRIORITY_LIST:
+    {
         uint8_t bytes[100];
         uint32_t count = 0;
         item.GetInputPriorityList(bytes, count);
@@ -698,19 +775,27 @@ eRowOutcome WriteItem(CBlockWriter& block, const MTRRowDef& row, const MTRRowDef
     case MTR_DT_EXPOSURE:
     case MTR_DT_CROP:
     case MTR_DT_EQUIPMENT:
-    case MTR_DT_CAMERA_SN: {
+    case MTR_DT_CAMERA_SN:
+    {
         uint8_t bytes[15];
         size_t count = 0;
-        if (item.GetDataType() == MTR_DT_EXPOSURE) {
+        if (item.GetDataType() == MTR_DT_EXPOSURE)
+        {
             item.GetExposure(bytes);
             count = 15;
-        } else if (item.GetDataType() == MTR_DT_CROP) {
+        }
+        else if (item.GetDataType() == MTR_DT_CROP)
+        {
             item.GetCrop(bytes);
             count = 4;
-        } else if (item.GetDataType() == MTR_DT_EQUIPMENT) {
+        }
+        else if (item.GetDataType() == MTR_DT_EQUIPMENT)
+        {
             item.GetEquipment(bytes);
             count = 4;
-        } else {
+        }
+        else
+        {
             item.GetCameraSN(bytes);
             count = 5;
         }
@@ -718,14 +803,17 @@ eRowOutcome WriteItem(CBlockWriter& block, const MTRRowDef& row, const MTRRowDef
         announce(row.mask);
         return eRowOutcome::WRITTEN;
     }
-    case MTR_DT_ROTATION: {
-        const auto tenths = static_cast<uint16_t>(static_cast<int>(static_cast<float>(item.GetRotation()) * 10.0f));
+    case MTR_DT_ROTATION:
+    {
+        const auto tenths =
+            static_cast<uint16_t>(static_cast<int>(static_cast<float>(item.GetRotation()) * 10.0f));
         out.push_back(Char(tenths / 100));
         out.push_back(Char(tenths % 100));
         announce(row.mask);
         return eRowOutcome::WRITTEN;
     }
-    case MTR_DT_CID: {
+    case MTR_DT_CID:
+    {
         uint32_t number = 0;
         uint8_t length = 0;
         uint8_t type = 0;
@@ -753,7 +841,8 @@ eRowOutcome WriteItem(CBlockWriter& block, const MTRRowDef& row, const MTRRowDef
         announce(row.mask);
         return eRowOutcome::WRITTEN;
     }
-    case MTR_DT_BYTE_ARRAY: {
+    case MTR_DT_BYTE_ARRAY:
+    {
         uint8_t bytes[100];
         uint32_t count = 0;
         item.GetByteArray(bytes, count);
@@ -763,7 +852,8 @@ eRowOutcome WriteItem(CBlockWriter& block, const MTRRowDef& row, const MTRRowDef
         announce(row.mask);
         return eRowOutcome::WRITTEN;
     }
-    case MTR_DT_FRAME_NUMBERS: {
+    case MTR_DT_FRAME_NUMBERS:
+    {
         const uint8_t* set = item.GetFrameNumbers();
         if (!row.optional && std::all_of(set, set + 7, [](uint8_t b) { return (b & 0x3F) == 0; }))
             return endMandatory("Reqd data not provided");
@@ -771,20 +861,23 @@ eRowOutcome WriteItem(CBlockWriter& block, const MTRRowDef& row, const MTRRowDef
         announce(row.mask);
         return eRowOutcome::WRITTEN;
     }
-    case MTR_DT_SUBJECT_LOCATION: {
+    case MTR_DT_SUBJECT_LOCATION:
+    {
         const uint32_t value = item.GetSubjectLocation();
         if (value == 0)
             return eRowOutcome::SKIPPED;
         const MTRTrackType track = item.GetTrackType();
         const bool camera = track == MTR_TRACK_C1 || track == MTR_TRACK_C2;
         const bool invalid = value > 127 || (camera && value < 26) || (!camera && value < 26 && value != 18);
-        if (invalid) {
+        if (invalid)
+        {
             Message("Invalid data in " + Suffix(item));
             flags |= ER_VALIDATION_ERROR;
             return eRowOutcome::SKIPPED;
         }
         if (previousRow && previousRow->mask == row.mask && previousRow->group != row.group &&
-            !(block.m_groupsWritten & (uint64_t{1} << (previousRow->group & 63)))) {
+            !(block.m_groupsWritten & (uint64_t{1} << (previousRow->group & 63))))
+        {
             out.push_back(0x41);
             block.m_presence |= static_cast<uint8_t>(previousRow->mask);
         }
@@ -805,7 +898,8 @@ uint32_t CMTRProducer::Encode(Data& data, eKind kind)
     const MTRFieldDef* fields = MTRFieldTable();
     const uint32_t* walk = kind == KIND_FRAME ? kFrameFields : kLeaderFields;
     const size_t walkCount = kind == KIND_FRAME ? std::size(kFrameFields) : std::size(kLeaderFields);
-    for (size_t f = 0; f < walkCount; ++f) {
+    for (size_t f = 0; f < walkCount; ++f)
+    {
         const uint32_t fieldIndex = walk[f];
         const MTRFieldDef& field = fields[fieldIndex];
         const MTRRowDef* rows = MTRRowTable() + field.firstRow;
@@ -817,11 +911,13 @@ uint32_t CMTRProducer::Encode(Data& data, eKind kind)
 
         CBlockWriter block(field, kind);
         // Bit fields of one group share a character, written when the group ends.
-        auto flushGroup = [&](CBlockWriter& writer, uint32_t r) {
+        auto flushGroup = [&](CBlockWriter& writer, uint32_t r)
+        {
             const bool lastOfGroup = r + 1 == field.rowCount || rows[r + 1].group != rows[r].group;
             if (!lastOfGroup)
                 return;
-            if (writer.m_groupWritten) {
+            if (writer.m_groupWritten)
+            {
                 writer.m_data.push_back(writer.m_group);
                 writer.m_groupsWritten |= uint64_t{1} << (rows[r].group & 63);
             }
@@ -829,12 +925,15 @@ uint32_t CMTRProducer::Encode(Data& data, eKind kind)
             writer.m_groupWritten = false;
         };
         bool dropField = false;
-        for (uint32_t r = 0; r < field.rowCount && !dropField; ++r) {
+        for (uint32_t r = 0; r < field.rowCount && !dropField; ++r)
+        {
             const MTRRowDef& row = rows[r];
             const MTRItemDef& def = MTRItemTable()[row.item];
             auto* item = const_cast<CMTRDataItem*>(m_record.ItemAt(row.item, fieldIndex));
-            if (!item) {
-                if (row.optional || def.dataType == MTR_DT_RESERVED) {
+            if (!item)
+            {
+                if (row.optional || def.dataType == MTR_DT_RESERVED)
+                {
                     flushGroup(block, r);
                     continue;
                 }
@@ -856,7 +955,8 @@ uint32_t CMTRProducer::Encode(Data& data, eKind kind)
             continue;
 
         const size_t length = block.m_data.size() + 4;
-        if (length > kMaxBlock) {
+        if (length > kMaxBlock)
+        {
             Message("The Length of data Field exceeds the limit");
             return flags | ER_LOGIC_ERROR;
         }
@@ -887,9 +987,11 @@ uint32_t CMTRProducer::Pack(const std::vector<uint8_t>& block, uint32_t field, D
     const int c = block[2] & 0x7F;
     const size_t count = static_cast<size_t>(c > 27 ? c - 28 : c);
     uint32_t flags = 0;
-    auto append = [&](Track& track, const char* name) {
+    auto append = [&](Track& track, const char* name)
+    {
         const size_t used = track.length > 0 ? static_cast<size_t>(track.length) : 0;
-        if (used > kTrackBytes) {
+        if (used > kTrackBytes)
+        {
             Message(std::string("Max Data bytes exceeded in ") + name + " Track ");
             flags |= ER_OUT_OF_RANGE;
         }

@@ -14,7 +14,7 @@
 // is appended to the tracks of its field.
 class CMTRProducer
 {
-public:
+  public:
     enum eKind
     {
         KIND_FRAME,
@@ -35,7 +35,7 @@ public:
 
     const CMTRRecord& Record() const { return m_record; }
 
-private:
+  private:
     uint32_t ConvertObject(uint8_t* object, const MTRSlotDef* map, size_t count, eKind kind);
     uint32_t ConvertRow(uint8_t* object, const MTRSlotDef* map, size_t count, const MTRRowDef& row);
     uint32_t Pack(const std::vector<uint8_t>& block, uint32_t field, Data& data);

@@ -26,9 +26,7 @@ bool OnFinisher(MTRTrackType track)
 
 } // namespace
 
-CMTRRecord::CMTRRecord(bool parityCheck, bool lrcCheck)
-    : m_parityCheck(parityCheck)
-    , m_lrcCheck(lrcCheck)
+CMTRRecord::CMTRRecord(bool parityCheck, bool lrcCheck) : m_parityCheck(parityCheck), m_lrcCheck(lrcCheck)
 {
     std::fill(&m_matrix[0][0], &m_matrix[0][0] + ITEM_ROWS * COLUMNS, NO_ITEM);
     std::fill(m_fieldErrors, m_fieldErrors + COLUMNS, FieldError{0, 0, 0, 0});
@@ -51,16 +49,20 @@ uint32_t CMTRRecord::AddItem(CMTRDataItem* item, uint32_t field)
     std::unique_ptr<CMTRDataItem> owned(item);
     if (!item || field >= COLUMNS || item->GetDataItemID() >= ITEM_ROWS || m_items.size() >= NO_ITEM)
         return ER_LOGIC_ERROR;
-    try {
+    try
+    {
         m_items.push_back(item);
-    } catch (const std::bad_alloc&) {
+    }
+    catch (const std::bad_alloc&)
+    {
         return ER_INSUFFICIENT_MEMORY;
     }
     owned.release();
     const auto index = static_cast<uint16_t>(m_items.size() - 1);
     const uint32_t id = item->GetDataItemID();
     m_matrix[id][field] = index;
-    if (id < MTR_ITEM_COUNT) {
+    if (id < MTR_ITEM_COUNT)
+    {
         const uint32_t combined = MTRItemTable()[id].combined;
         if (combined != 0 && combined < ITEM_ROWS)
             m_matrix[combined][field] = index;
@@ -89,15 +91,19 @@ CMTRRecord* CMTRRecord::Clone() const
     std::unique_ptr<CMTRRecord> copy(new (std::nothrow) CMTRRecord(m_parityCheck, m_lrcCheck));
     if (!copy)
         return nullptr;
-    try {
+    try
+    {
         copy->m_items.reserve(m_items.size());
-        for (const CMTRDataItem* item : m_items) {
+        for (const CMTRDataItem* item : m_items)
+        {
             auto* itemCopy = new (std::nothrow) CMTRDataItem(*item);
             if (!itemCopy)
                 return nullptr;
             copy->m_items.push_back(itemCopy);
         }
-    } catch (const std::bad_alloc&) {
+    }
+    catch (const std::bad_alloc&)
+    {
         return nullptr;
     }
     std::memcpy(copy->m_matrix, m_matrix, sizeof(m_matrix));
@@ -112,29 +118,34 @@ CMTRRecord* CMTRRecord::Merge(const CMTRRecord& first, const CMTRRecord& second)
     std::unique_ptr<CMTRRecord> merged(new (std::nothrow) CMTRRecord(first.m_parityCheck, first.m_lrcCheck));
     if (!merged)
         return nullptr;
-    try {
+    try
+    {
         merged->m_items.reserve(first.m_items.size() + second.m_items.size());
         for (const CMTRRecord* source : {&first, &second})
-            for (const CMTRDataItem* item : source->m_items) {
+            for (const CMTRDataItem* item : source->m_items)
+            {
                 auto* copy = new (std::nothrow) CMTRDataItem(*item);
                 if (!copy)
                     return nullptr;
                 merged->m_items.push_back(copy);
             }
-    } catch (const std::bad_alloc&) {
+    }
+    catch (const std::bad_alloc&)
+    {
         return nullptr;
     }
     const auto shift = static_cast<uint16_t>(first.m_items.size());
     for (size_t id = 0; id < ITEM_ROWS; ++id)
-        for (size_t column = 0; column < COLUMNS; ++column) {
+        for (size_t column = 0; column < COLUMNS; ++column)
+        {
             if (second.m_matrix[id][column] != NO_ITEM)
                 merged->m_matrix[id][column] = static_cast<uint16_t>(second.m_matrix[id][column] + shift);
             else
                 merged->m_matrix[id][column] = first.m_matrix[id][column];
         }
     for (size_t column = 0; column < COLUMNS; ++column)
-        merged->m_fieldErrors[column] =
-            FieldError{first.m_fieldErrors[column].flags | second.m_fieldErrors[column].flags, kNone, kNone, kNone};
+        merged->m_fieldErrors[column] = FieldError{
+            first.m_fieldErrors[column].flags | second.m_fieldErrors[column].flags, kNone, kNone, kNone};
     merged->m_errorWord = first.m_errorWord | second.m_errorWord;
     return merged.release();
 }
@@ -142,8 +153,10 @@ CMTRRecord* CMTRRecord::Merge(const CMTRRecord& first, const CMTRRecord& second)
 CMTRRecord::ePriority CMTRRecord::PrioritySide() const
 {
     const MTRFieldDef* fields = MTRFieldTable();
-    auto lastValue = [&](uint32_t itemId, bool camera) -> int64_t {
-        for (int field = MTR_FIELD_COUNT - 1; field >= 0; --field) {
+    auto lastValue = [&](uint32_t itemId, bool camera) -> int64_t
+    {
+        for (int field = MTR_FIELD_COUNT - 1; field >= 0; --field)
+        {
             const MTRFieldDef& def = fields[field];
             const bool onSide = camera ? (def.onC1 || def.onC2) : (def.onP1 || def.onP2);
             const CMTRDataItem* item = ItemAt(itemId, static_cast<size_t>(field));
@@ -163,17 +176,20 @@ uint32_t CMTRRecord::Combine(uint32_t frameNumber, ePriority side, bool processe
 {
     const MTRFieldDef* fields = MTRFieldTable();
     uint32_t result = 0;
-    for (size_t id = 0; id < ITEM_ROWS; ++id) {
+    for (size_t id = 0; id < ITEM_ROWS; ++id)
+    {
         m_matrix[id][CHOICE_COLUMN] = NO_ITEM;
         int chosenField = -1;
-        for (int field = MTR_FIELD_COUNT - 1; field >= 0; --field) {
+        for (int field = MTR_FIELD_COUNT - 1; field >= 0; --field)
+        {
             const uint16_t index = m_matrix[id][field];
             if (index == NO_ITEM || index >= m_items.size())
                 continue;
             const CMTRDataItem* s = m_items[index];
             const CMTRDataItem* c = chosenField < 0 ? nullptr : m_items[m_matrix[id][CHOICE_COLUMN]];
             bool compare = true;
-            if (processed && (fields[field].evaluation & kPriorityEvaluation)) {
+            if (processed && (fields[field].evaluation & kPriorityEvaluation))
+            {
                 if (side == PRIORITY_PHOTOFINISHER)
                     compare = !c || OnFinisher(s->GetTrackType()) || c->GetTrackType() == MTR_TRACK_OPTICAL;
                 else
@@ -181,27 +197,32 @@ uint32_t CMTRRecord::Combine(uint32_t frameNumber, ePriority side, bool processe
             }
             if (!compare)
                 continue;
-            const bool conflict =
-                c && !s->HasSameValue(*c) &&
-                ((OnCamera(s->GetTrackType()) && OnCamera(c->GetTrackType())) ||
-                 (OnFinisher(s->GetTrackType()) && OnFinisher(c->GetTrackType())) ||
-                 s->GetTrackType() == MTR_TRACK_OPTICAL) &&
-                fields[field].leader == fields[chosenField].leader;
-            if (conflict) {
+            const bool conflict = c && !s->HasSameValue(*c) &&
+                                  ((OnCamera(s->GetTrackType()) && OnCamera(c->GetTrackType())) ||
+                                   (OnFinisher(s->GetTrackType()) && OnFinisher(c->GetTrackType())) ||
+                                   s->GetTrackType() == MTR_TRACK_OPTICAL) &&
+                                  fields[field].leader == fields[chosenField].leader;
+            if (conflict)
+            {
                 result |= ER_VALIDATION_ERROR | ER_EVALUATION_ERROR;
                 m_matrix[id][CHOICE_COLUMN] = NO_ITEM;
                 m_matrix[id][field] = NO_ITEM;
                 chosenField = -1;
-            } else {
+            }
+            else
+            {
                 m_matrix[id][CHOICE_COLUMN] = index;
                 chosenField = field;
             }
         }
     }
-    if (frameNumber > 0) {
-        if (const CMTRDataItem* reorder = Chosen(kReorderFramesItem)) {
+    if (frameNumber > 0)
+    {
+        if (const CMTRDataItem* reorder = Chosen(kReorderFramesItem))
+        {
             const uint32_t byte = (frameNumber - 1) / 6;
-            const bool inSet = byte < 7 && ((reorder->GetFrameNumbers()[byte] >> ((frameNumber - 1) % 6)) & 1);
+            const bool inSet =
+                byte < 7 && ((reorder->GetFrameNumbers()[byte] >> ((frameNumber - 1) % 6)) & 1);
             if (!inSet)
                 m_matrix[kCombinedPrintsItem][CHOICE_COLUMN] = NO_ITEM;
         }
@@ -212,9 +233,11 @@ uint32_t CMTRRecord::Combine(uint32_t frameNumber, ePriority side, bool processe
 uint32_t CMTRRecord::FillSlots(uint8_t* object, size_t objectSize, const MTRSlotDef* map, size_t count) const
 {
     uint32_t result = 0;
-    for (size_t i = 0; i < count; ++i) {
+    for (size_t i = 0; i < count; ++i)
+    {
         const MTRSlotDef& slot = map[i];
-        if (const CMTRDataItem* item = Chosen(slot.item)) {
+        if (const CMTRDataItem* item = Chosen(slot.item))
+        {
             // Written aside first so that no layout can spill past the object.
             alignas(8) uint8_t value[128] = {};
             size_t written = slot.offset % 4;
@@ -229,12 +252,16 @@ uint32_t CMTRRecord::FillSlots(uint8_t* object, size_t objectSize, const MTRSlot
         if (slot.item >= MTR_ITEM_COUNT)
             continue;
         const MTRItemDef& def = MTRItemTable()[slot.item];
-        if (def.codeTable != 0) {
-            if (const MTRCodeEntry* end = MTRCodeTableEnd(def.codeTable)) {
+        if (def.codeTable != 0)
+        {
+            if (const MTRCodeEntry* end = MTRCodeTableEnd(def.codeTable))
+            {
                 const auto unknown = static_cast<uint32_t>(static_cast<int32_t>(end->nominal));
                 std::memcpy(object + slot.offset, &unknown, std::min<size_t>(4, slot.size));
             }
-        } else if ((def.dataType == MTR_DT_BIT_ENUM || def.dataType == MTR_DT_PURE_INT) && def.notRead != 0) {
+        }
+        else if ((def.dataType == MTR_DT_BIT_ENUM || def.dataType == MTR_DT_PURE_INT) && def.notRead != 0)
+        {
             const uint32_t notRead = def.notRead;
             std::memcpy(object + slot.offset, &notRead, std::min<size_t>(4, slot.size));
         }

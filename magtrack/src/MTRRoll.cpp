@@ -11,9 +11,10 @@ namespace
 {
 
 // Frame fields in the order of CMTRFrameError, leader fields in the order of CMTRLeaderError.
-constexpr uint32_t kFrameErrorFields[CMTRFrameError::FIELD_COUNT] = {0, 1, 2, 3, 4, 5, 6, 7, 8,
-                                                                     13, 14, 15, 16, 17, 18, 19};
-constexpr uint32_t kLeaderErrorFields[CMTRLeaderError::FIELD_COUNT] = {9, 10, 11, 12, 20, 21, 22, 23, 24, 25, 26};
+constexpr uint32_t kFrameErrorFields[CMTRFrameError::FIELD_COUNT] = {0, 1,  2,  3,  4,  5,  6,  7,
+                                                                     8, 13, 14, 15, 16, 17, 18, 19};
+constexpr uint32_t kLeaderErrorFields[CMTRLeaderError::FIELD_COUNT] = {9,  10, 11, 12, 20, 21,
+                                                                       22, 23, 24, 25, 26};
 constexpr uint32_t kSsuFidFirst = 800000000;
 constexpr uint32_t kSsuFidLast = 998999999;
 constexpr uint32_t kLeftHandLoadUnknown = 2;
@@ -34,27 +35,17 @@ void AdjustProcessed(CMTR_ProcessedFrame& frame)
         frame.m_CombinedCHOL = 0;
 }
 
-void AdjustProcessed(CMTR_RawFrame&)
-{
-}
+void AdjustProcessed(CMTR_RawFrame&) {}
 
 } // namespace
 
-MTRRoll::MTRRoll()
-    : MTRRoll(true, true)
-{
-}
+MTRRoll::MTRRoll() : MTRRoll(true, true) {}
 
-MTRRoll::MTRRoll(bool parityCheck, bool lrcCheck)
-    : m_lrcCheck(lrcCheck)
-    , m_parityCheck(parityCheck)
-{
-}
+MTRRoll::MTRRoll(bool parityCheck, bool lrcCheck) : m_lrcCheck(lrcCheck), m_parityCheck(parityCheck) {}
 
 MTRRoll::MTRRoll(const MTRRoll& other)
-    : m_lrcCheck(other.m_lrcCheck)
-    , m_parityCheck(other.m_parityCheck)
-    , m_errorDescription(other.m_errorDescription)
+    : m_lrcCheck(other.m_lrcCheck), m_parityCheck(other.m_parityCheck),
+      m_errorDescription(other.m_errorDescription)
 {
     m_records.reserve(other.m_records.size());
     for (const auto& record : other.m_records)
@@ -63,7 +54,8 @@ MTRRoll::MTRRoll(const MTRRoll& other)
 
 MTRRoll& MTRRoll::operator=(const MTRRoll& other)
 {
-    if (this != &other) {
+    if (this != &other)
+    {
         MTRRoll copy(other);
         m_lrcCheck = copy.m_lrcCheck;
         m_parityCheck = copy.m_parityCheck;
@@ -102,10 +94,13 @@ CMTRRecord* MTRRoll::Usable(size_t slot) const
 
 bool MTRRoll::Store(size_t slot, std::unique_ptr<CMTRRecord> record)
 {
-    try {
+    try
+    {
         if (m_records.size() <= slot)
             m_records.resize(slot + 1);
-    } catch (const std::bad_alloc&) {
+    }
+    catch (const std::bad_alloc&)
+    {
         return false;
     }
     m_records[slot] = std::move(record);
@@ -120,19 +115,26 @@ uint32_t MTRRoll::AddFrame(uint32_t frameNumber, Data*& data, OpticalFrameDataIn
         return ER_OUT_OF_RANGE;
     uint32_t result = 0;
     std::unique_ptr<CMTRRecord> record(new (std::nothrow) CMTRRecord(m_parityCheck, m_lrcCheck));
-    if (!record) {
+    if (!record)
+    {
         result = ER_INSUFFICIENT_MEMORY;
-    } else {
+    }
+    else
+    {
         const uint32_t decoded = Problems(record->DecodeData(data));
-        if (decoded) {
+        if (decoded)
+        {
             result = decoded;
             m_errorDescription = record->GetLastError();
         }
         const uint32_t opticalFlags = Problems(record->AddOpticalFrameData(optical));
-        if (opticalFlags) {
+        if (opticalFlags)
+        {
             m_errorDescription = record->GetLastError();
             result |= opticalFlags;
-        } else if (decoded) {
+        }
+        else if (decoded)
+        {
             record->AddToErrorWord(ER_MAGNETIC_WARNING);
         }
         if (!Store(std::max<size_t>(frameNumber + 1, 2), std::move(record)))
@@ -148,25 +150,34 @@ uint32_t MTRRoll::setLeaderData(LeaderDataIn*& leader, OpticalLeaderDataIn*& opt
     uint32_t result = 0;
     std::unique_ptr<CMTRRecord> first(new (std::nothrow) CMTRRecord(m_parityCheck, m_lrcCheck));
     std::unique_ptr<CMTRRecord> second(new (std::nothrow) CMTRRecord(m_parityCheck, m_lrcCheck));
-    if (!first || !second) {
+    if (!first || !second)
+    {
         result = ER_INSUFFICIENT_MEMORY;
-    } else {
+    }
+    else
+    {
         result |= Problems(first->DecodeData(leader ? &leader->first : nullptr));
         result |= Problems(second->DecodeData(leader ? &leader->second : nullptr));
         const bool decodeProblem = result != 0;
         std::unique_ptr<CMTRRecord> merged(CMTRRecord::Merge(*first, *second));
-        if (merged) {
+        if (merged)
+        {
             CMTRRecord* stored = merged.get();
-            if (!Store(SLOT_LEADER, std::move(merged))) {
+            if (!Store(SLOT_LEADER, std::move(merged)))
+            {
                 result |= ER_INSUFFICIENT_MEMORY;
-            } else {
+            }
+            else
+            {
                 const uint32_t opticalFlags = Problems(stored->AddOpticalLeaderData(optical));
                 if (opticalFlags)
                     result |= opticalFlags;
                 else if (decodeProblem)
                     stored->AddToErrorWord(ER_MAGNETIC_WARNING);
             }
-        } else {
+        }
+        else
+        {
             result |= ER_INSUFFICIENT_MEMORY;
         }
     }
@@ -187,36 +198,45 @@ uint32_t MTRRoll::AddTrailerData(TrailerDataIn*& trailer)
     return AsResult(result);
 }
 
-template <class Frame>
-uint32_t MTRRoll::GetFrame(uint32_t frameNumber, Frame*& out, bool processed)
+template <class Frame> uint32_t MTRRoll::GetFrame(uint32_t frameNumber, Frame*& out, bool processed)
 {
     out = nullptr;
     uint32_t result = 0;
-    CMTRRecord* frame = frameNumber >= 1 && frameNumber <= MAX_FRAME_NUMBER ? Usable(frameNumber + 1) : nullptr;
+    CMTRRecord* frame =
+        frameNumber >= 1 && frameNumber <= MAX_FRAME_NUMBER ? Usable(frameNumber + 1) : nullptr;
     CMTRRecord* leader = Usable(SLOT_LEADER);
     CMTRRecord* trailer = Usable(SLOT_TRAILER);
 
     std::unique_ptr<CMTRRecord> merged;
     CMTRRecord* source = nullptr;
-    if (frame) {
+    if (frame)
+    {
         source = frame;
-        if (leader) {
+        if (leader)
+        {
             merged.reset(CMTRRecord::Merge(*frame, *leader));
             source = merged.get();
         }
-        if (trailer && source) {
+        if (trailer && source)
+        {
             merged.reset(CMTRRecord::Merge(*source, *trailer));
             source = merged.get();
         }
-    } else {
+    }
+    else
+    {
         source = leader ? leader : trailer;
     }
 
-    if (source) {
+    if (source)
+    {
         Frame* object = new Frame;
-        if (!object) {
+        if (!object)
+        {
             result = ER_INSUFFICIENT_MEMORY;
-        } else {
+        }
+        else
+        {
             out = object;
             result = Problems(source->Combine(frameNumber, source->PrioritySide(), processed));
             result |= Problems(source->Fill(*object));
@@ -240,8 +260,7 @@ uint32_t MTRRoll::getProcessedFrame(uint32_t frameNumber, CMTR_ProcessedFrame*& 
     return GetFrame(frameNumber, out, true);
 }
 
-template <class Leader>
-uint32_t MTRRoll::GetLeader(Leader*& out, bool processed)
+template <class Leader> uint32_t MTRRoll::GetLeader(Leader*& out, bool processed)
 {
     out = nullptr;
     CMTRRecord* leader = Usable(SLOT_LEADER);
@@ -250,16 +269,21 @@ uint32_t MTRRoll::GetLeader(Leader*& out, bool processed)
         return ER_LEADER_DATA_NOT_PROVIDED;
     std::unique_ptr<CMTRRecord> merged;
     CMTRRecord* source = leader ? leader : trailer;
-    if (leader && trailer) {
+    if (leader && trailer)
+    {
         merged.reset(CMTRRecord::Merge(*leader, *trailer));
         source = merged.get();
     }
     uint32_t result = 0;
-    if (source) {
+    if (source)
+    {
         Leader* object = new Leader;
-        if (!object) {
+        if (!object)
+        {
             result = ER_INSUFFICIENT_MEMORY;
-        } else {
+        }
+        else
+        {
             out = object;
             result = Problems(source->Combine(0, source->PrioritySide(), processed));
             result |= Problems(source->Fill(*object));
@@ -267,7 +291,9 @@ uint32_t MTRRoll::GetLeader(Leader*& out, bool processed)
                 object->m_OpticalSSU == 0)
                 object->m_OpticalSSU = 1;
         }
-    } else {
+    }
+    else
+    {
         result = ER_INSUFFICIENT_MEMORY;
     }
     if (processed && !leader)
@@ -342,7 +368,8 @@ std::vector<CMTRDataItem*>* MTRRoll::GetDataVector(uint32_t index)
     return m_records[index]->ItemList();
 }
 
-void MTRRoll::CreateMTRFrameDataFile(uint32_t frameNumber, const Data* data, const OpticalFrameDataIn* optical) const
+void MTRRoll::CreateMTRFrameDataFile(uint32_t frameNumber, const Data* data,
+                                     const OpticalFrameDataIn* optical) const
 {
     if (!data || !optical)
         return;
@@ -360,13 +387,15 @@ void MTRRoll::CreateMTRLeaderDataFile(const LeaderDataIn* leader, const OpticalL
 
 uint32_t MTRRoll::ProduceRawFrame(uint32_t frameNumber, CMTR_RawFrame* frame, Data& data, const char* path)
 {
-    if (!frame) {
+    if (!frame)
+    {
         CMTRMessageList::Instance().Append("Frame Data is not provided");
         return ER_FRAME_DATA_NOT_PROVIDED;
     }
     CMTRProducer producer;
     uint32_t result = producer.Convert(*frame) | ER_SUCCESS;
-    if ((result & (ER_FRAME_DATA_NOT_PROVIDED | ER_LEADER_DATA_NOT_PROVIDED)) == 0) {
+    if ((result & (ER_FRAME_DATA_NOT_PROVIDED | ER_LEADER_DATA_NOT_PROVIDED)) == 0)
+    {
         result |= producer.Encode(data, CMTRProducer::KIND_FRAME);
         if (isDataDump())
             CreateMTRFrameDataFile(frameNumber, data, path);
@@ -376,13 +405,15 @@ uint32_t MTRRoll::ProduceRawFrame(uint32_t frameNumber, CMTR_RawFrame* frame, Da
 
 uint32_t MTRRoll::ProduceRawLeader(CMTR_RawLeader* leader, LeaderDataIn& data, const char* path)
 {
-    if (!leader) {
+    if (!leader)
+    {
         CMTRMessageList::Instance().Append("Leader Data is not provided");
         return ER_LEADER_DATA_NOT_PROVIDED;
     }
     CMTRProducer producer;
     uint32_t result = producer.Convert(*leader) | ER_SUCCESS;
-    if ((result & (ER_FRAME_DATA_NOT_PROVIDED | ER_LEADER_DATA_NOT_PROVIDED)) == 0) {
+    if ((result & (ER_FRAME_DATA_NOT_PROVIDED | ER_LEADER_DATA_NOT_PROVIDED)) == 0)
+    {
         result |= producer.Encode(data.first, CMTRProducer::KIND_LEADER);
         data.second = data.first;
         if (isDataDump())

@@ -28,9 +28,11 @@ constexpr char16_t kUndefinedChar = 0x001F;
 
 bool SameNoCase(const std::string& a, const std::string& b)
 {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                              [](char x, char y) {
+                                                  return std::tolower(static_cast<unsigned char>(x)) ==
+                                                         std::tolower(static_cast<unsigned char>(y));
+                                              });
 }
 
 // The database's name is matched without regard to case, as on the system it comes from.
@@ -51,7 +53,8 @@ fs::path FindNoCase(const fs::path& file)
 bool ReadText(const std::vector<uint16_t>& words, size_t& pos, size_t end, std::u16string& text)
 {
     text.clear();
-    while (pos < end && words[pos] != 0) {
+    while (pos < end && words[pos] != 0)
+    {
         if (text.size() < CMTRTitleDatabase::MAX_TEXT)
             text += static_cast<char16_t>(words[pos]);
         ++pos;
@@ -84,7 +87,8 @@ std::string LibraryFolderFile()
 CMTRTitleDatabase& CMTRTitleDatabase::Instance()
 {
     static CMTRTitleDatabase database;
-    static const bool attached = [] {
+    static const bool attached = []
+    {
         const std::string own = LibraryFolderFile();
         if (own.empty() || database.Load(own.c_str()) != 0)
             database.Load(nullptr);
@@ -107,10 +111,14 @@ std::string CMTRTitleDatabase::ResolvePath(const std::string& path)
     std::string file = platform::normalise_separators(path);
     const size_t slash = file.rfind('/');
     const std::string last = slash == std::string::npos ? file : file.substr(slash + 1);
-    if (last.find('.') == std::string::npos || last == "..") {
-        if (slash == std::string::npos) {
+    if (last.find('.') == std::string::npos || last == "..")
+    {
+        if (slash == std::string::npos)
+        {
             file = kDefaultName;
-        } else {
+        }
+        else
+        {
             if (file.back() != '/')
                 file += '/';
             file += kDefaultName;
@@ -126,7 +134,8 @@ int CMTRTitleDatabase::Load(const char* path)
     Clear();
     const bool noPath = !path || !*path;
     std::string given = noPath ? std::string() : std::string(path);
-    if (noPath) {
+    if (noPath)
+    {
         const char* env = std::getenv("MLDBPath");
         given = env && *env ? env : kDefaultName;
     }
@@ -153,10 +162,13 @@ int CMTRTitleDatabase::LoadFile(const std::string& file, bool allowCurrentFolder
 
     std::vector<uint16_t> words;
     std::vector<uint8_t> bytes;
-    try {
+    try
+    {
         bytes.resize(size + (size & 1));
         words.resize(bytes.size() / 2);
-    } catch (const std::bad_alloc&) {
+    }
+    catch (const std::bad_alloc&)
+    {
         return MLER_NO_MEMORY;
     }
     if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size)))
@@ -178,9 +190,11 @@ int CMTRTitleDatabase::LoadFile(const std::string& file, bool allowCurrentFolder
 int CMTRTitleDatabase::Walk(const std::vector<uint16_t>& words, size_t end)
 {
     size_t pos = kHeaderWords;
-    while (pos < end) {
+    while (pos < end)
+    {
         const uint16_t tag = words[pos++];
-        if (tag == kTagPage) {
+        if (tag == kTagPage)
+        {
             uint32_t key = 0;
             Page page{};
             if (!ReadKey(words, pos, end, key) || end - pos < 96)
@@ -190,7 +204,9 @@ int CMTRTitleDatabase::Walk(const std::vector<uint16_t>& words, size_t end)
             if (!ReadText(words, pos, end, page.name))
                 return MLER_FILE_CORRUPTED;
             m_pages.emplace(key, std::move(page)); // a key already present keeps its first page
-        } else if (tag == kTagLanguage) {
+        }
+        else if (tag == kTagLanguage)
+        {
             if (pos >= end)
                 return MLER_FILE_CORRUPTED;
             const uint16_t number = words[pos++];
@@ -206,8 +222,10 @@ int CMTRTitleDatabase::Walk(const std::vector<uint16_t>& words, size_t end)
                 language.g1 = keyG1;
             // The language is kept before its titles are read, so that a file damaged among
             // the titles still keeps the titles read before the damage.
-            const auto [added, isNew] = m_languages.emplace(number, std::move(language)); // a repeated language keeps the first
-            while (pos < end && words[pos] != kTagEndOfTitles) {
+            const auto [added, isNew] =
+                m_languages.emplace(number, std::move(language)); // a repeated language keeps the first
+            while (pos < end && words[pos] != kTagEndOfTitles)
+            {
                 const uint16_t code = words[pos++];
                 Title title;
                 if (!ReadText(words, pos, end, title.first) || !ReadText(words, pos, end, title.second))
@@ -218,7 +236,9 @@ int CMTRTitleDatabase::Walk(const std::vector<uint16_t>& words, size_t end)
             if (pos >= end)
                 return MLER_FILE_CORRUPTED;
             ++pos;
-        } else {
+        }
+        else
+        {
             return MLER_FILE_CORRUPTED;
         }
     }
@@ -269,23 +289,37 @@ int CMTRTitleDatabase::Decode(uint32_t language, const uint8_t* bytes, size_t co
     const Page* g1 = PageOf(found->g1);
     const Page* active = g0;
     int result = 0;
-    for (size_t i = 0; i < count; ++i) {
+    for (size_t i = 0; i < count; ++i)
+    {
         const uint8_t c = bytes[i] & 0x7F;
-        if (c == kShiftToG1) {
+        if (c == kShiftToG1)
+        {
             active = g1;
-        } else if (c == kShiftToG0) {
+        }
+        else if (c == kShiftToG0)
+        {
             active = g0;
-        } else if (c == kEndMarker) {
+        }
+        else if (c == kEndMarker)
+        {
             endMarker = true;
-        } else if (c < 32) {
+        }
+        else if (c < 32)
+        {
             text += u'\0';
             return MLER_INVALID_CODE;
-        } else if (!active) {
+        }
+        else if (!active)
+        {
             return MLER_CHARSET_NOT_FOUND;
-        } else if (active->codes[c - 32] == 0) {
+        }
+        else if (active->codes[c - 32] == 0)
+        {
             text += kUndefinedChar;
             result = MLER_UNDEFINED_CODE;
-        } else {
+        }
+        else
+        {
             text += active->codes[c - 32];
         }
     }
@@ -305,7 +339,8 @@ int CMTRTitleDatabase::Encode(uint32_t language, const char16_t* text, size_t co
     const Page* g1 = PageOf(found->g1);
     if (!g0 && !g1)
         return MLER_CHARSET_NOT_FOUND;
-    auto indexIn = [](const Page* page, char16_t c) -> int {
+    auto indexIn = [](const Page* page, char16_t c) -> int
+    {
         if (!page || c == 0)
             return -1;
         const auto* at = std::find(page->codes, page->codes + 96, c);
@@ -313,21 +348,27 @@ int CMTRTitleDatabase::Encode(uint32_t language, const char16_t* text, size_t co
     };
     bool onG1 = false;
     int result = 0;
-    for (size_t i = 0; i < count; ++i) {
+    for (size_t i = 0; i < count; ++i)
+    {
         const Page* active = onG1 ? g1 : g0;
         const Page* other = onG1 ? g0 : g1;
         int index = indexIn(active, text[i]);
-        if (index < 0) {
+        if (index < 0)
+        {
             index = indexIn(other, text[i]);
-            if (index >= 0) {
+            if (index >= 0)
+            {
                 onG1 = !onG1;
                 bytes.push_back(onG1 ? kShiftToG1 : kShiftToG0);
             }
         }
-        if (index < 0) {
+        if (index < 0)
+        {
             bytes.push_back(32);
             result = MLER_UNDEFINED_CODE;
-        } else {
+        }
+        else
+        {
             bytes.push_back(static_cast<uint8_t>(index + 32));
         }
     }

@@ -32,7 +32,8 @@ bool Harmless(uint32_t flags)
 uint32_t FindField(int idCode, MTRTrackType track)
 {
     const MTRFieldDef* fields = MTRFieldTable();
-    for (uint32_t i = 0; i < MTR_FIELD_COUNT; ++i) {
+    for (uint32_t i = 0; i < MTR_FIELD_COUNT; ++i)
+    {
         const MTRFieldDef& f = fields[i];
         const bool onTrack = (track == MTR_TRACK_C1 && f.onC1) || (track == MTR_TRACK_C2 && f.onC2) ||
                              (track == MTR_TRACK_P1 && f.onP1) || (track == MTR_TRACK_P2 && f.onP2);
@@ -64,8 +65,10 @@ uint32_t CMTRRecord::CheckBlock(const uint8_t* block, size_t length) const
     if (!GoodParity(block[0]))
         return ER_PARITY_ERROR;
     uint8_t sum = block[0];
-    for (size_t i = 1; i + 1 < length; ++i) {
-        if (!GoodParity(block[i])) {
+    for (size_t i = 1; i + 1 < length; ++i)
+    {
+        if (!GoodParity(block[i]))
+        {
             flags = ER_PARITY_ERROR;
             break;
         }
@@ -95,7 +98,8 @@ uint32_t CMTRRecord::ReadBlockItems(const uint8_t* block, size_t length, uint32_
     uint32_t group = 0;
     uint32_t previousBits = 0;
     bool first = true;
-    for (uint32_t r = 0; r < def.rowCount; ++r) {
+    for (uint32_t r = 0; r < def.rowCount; ++r)
+    {
         const MTRRowDef& row = rows[r];
         if (row.optional && (presence & row.mask) == 0)
             continue;
@@ -109,20 +113,25 @@ uint32_t CMTRRecord::ReadBlockItems(const uint8_t* block, size_t length, uint32_
         std::vector<std::unique_ptr<CMTRDataItem>> extras;
         auto item = MTRReadItem(type, field, row, block + 3 + offset, left, bits, flags, extras);
         previousBits = bits;
-        if (flags != 0) {
+        if (flags != 0)
+        {
             failedItem = row.item;
             return flags;
         }
-        if (item) {
+        if (item)
+        {
             const uint32_t added = AddItem(item.release(), field);
-            if (added != ER_SUCCESS) {
+            if (added != ER_SUCCESS)
+            {
                 failedItem = row.item;
                 return added;
             }
         }
-        for (auto& extra : extras) {
+        for (auto& extra : extras)
+        {
             const uint32_t added = AddItem(extra.release(), field);
-            if (added != ER_SUCCESS) {
+            if (added != ER_SUCCESS)
+            {
                 failedItem = row.item;
                 return added;
             }
@@ -149,7 +158,8 @@ uint32_t CMTRRecord::DecodeTrack(const Track& track, MTRTrackType type)
     const size_t used = std::clamp<int64_t>(track.length, 0, kTrackBytes);
 
     size_t pos = 0;
-    while (pos < used) {
+    while (pos < used)
+    {
         const uint8_t* block = track.data + pos;
         const uint8_t lengthChar = pos + 2 < kTrackBytes ? block[2] : 0;
         if (lengthChar == 0)
@@ -164,21 +174,30 @@ uint32_t CMTRRecord::DecodeTrack(const Track& track, MTRTrackType type)
             blockFlags = ER_VALIDATION_ERROR;
         else if (pos + static_cast<size_t>(length) > used)
             blockFlags = ER_FRAMING_ERROR;
-        else {
+        else
+        {
             const uint32_t check = CheckBlock(block, static_cast<size_t>(length));
-            if (check != ER_SUCCESS) {
+            if (check != ER_SUCCESS)
+            {
                 blockFlags = check;
                 ClearItems();
-            } else if (length <= 3) {
+            }
+            else if (length <= 3)
+            {
                 blockFlags = ER_INVALID_BYTE_STREAM;
-            } else if (field == kNone) {
+            }
+            else if (field == kNone)
+            {
                 blockFlags = ER_LOGIC_ERROR;
-            } else {
+            }
+            else
+            {
                 blockFlags = ReadBlockItems(block, static_cast<size_t>(length), field, type, item);
             }
         }
         flags |= blockFlags;
-        if (!Harmless(flags)) {
+        if (!Harmless(flags))
+        {
             RecordFailure(flags, type, field, item);
             break;
         }
@@ -219,12 +238,14 @@ uint32_t CMTRRecord::AddOpticalItem(CMTRDataItem* item)
 uint32_t CMTRRecord::AddOpticalFrameData(const OpticalFrameDataIn* optical)
 {
     constexpr uint32_t field = MTR_FIELD_FRAME_OPTICAL;
-    if (!optical) {
+    if (!optical)
+    {
         RecordFailure(ER_FRAME_DATA_NOT_PROVIDED, MTR_TRACK_OPTICAL, field, kNone);
         return ER_FRAME_DATA_NOT_PROVIDED;
     }
     uint32_t flags = 0;
-    if (optical->frameNumber != 0xFFFF) {
+    if (optical->frameNumber != 0xFFFF)
+    {
         auto item = OpticalItem(field, kOpticalFrameNumberItem);
         if (item)
             item->SetInt(optical->frameNumber, MTR_DT_PURE_INT);
@@ -232,14 +253,18 @@ uint32_t CMTRRecord::AddOpticalFrameData(const OpticalFrameDataIn* optical)
     }
     uint32_t value = 2;
     const char* text = "H";
-    if (optical->par == 1) {
+    if (optical->par == 1)
+    {
         value = 3;
         text = "P";
-    } else if (optical->par == 2) {
+    }
+    else if (optical->par == 2)
+    {
         value = 1;
         text = "C";
     }
-    if (optical->par != 3) {
+    if (optical->par != 3)
+    {
         auto item = OpticalItem(field, kOpticalParItem);
         if (item)
             item->SetBitEnum(value, text);
@@ -253,12 +278,14 @@ uint32_t CMTRRecord::AddOpticalFrameData(const OpticalFrameDataIn* optical)
 uint32_t CMTRRecord::AddOpticalLeaderData(const OpticalLeaderDataIn* optical)
 {
     constexpr uint32_t field = MTR_FIELD_LEADER_OPTICAL;
-    if (!optical) {
+    if (!optical)
+    {
         RecordFailure(ER_LEADER_DATA_NOT_PROVIDED, MTR_TRACK_OPTICAL, field, kNone);
         return ER_LEADER_DATA_NOT_PROVIDED;
     }
     uint32_t flags = 0;
-    auto addInt = [&](uint32_t itemId, uint32_t value) {
+    auto addInt = [&](uint32_t itemId, uint32_t value)
+    {
         auto item = OpticalItem(field, itemId);
         if (item)
             item->SetInt(value, MTR_DT_PURE_INT);
@@ -266,12 +293,14 @@ uint32_t CMTRRecord::AddOpticalLeaderData(const OpticalLeaderDataIn* optical)
     };
     if (optical->lotNumber != 0xFFFFFFFF)
         addInt(kLotNumberItem, optical->lotNumber);
-    if (optical->productClass != 255) {
+    if (optical->productClass != 255)
+    {
         if (optical->productClass & 0x80)
             flags |= ER_OUT_OF_RANGE;
         addInt(kProductClassItem, optical->productClass);
     }
-    if (optical->filmSpecifier != 255) {
+    if (optical->filmSpecifier != 255)
+    {
         if (optical->filmSpecifier > 15)
             flags |= ER_OUT_OF_RANGE;
         addInt(kFilmSpecifierItem, optical->filmSpecifier);
@@ -280,9 +309,11 @@ uint32_t CMTRRecord::AddOpticalLeaderData(const OpticalLeaderDataIn* optical)
         addInt(kFidItem, optical->fid);
     if (optical->exposures != 255)
         addInt(kExposuresItem, optical->exposures);
-    if (optical->chol != 255) {
+    if (optical->chol != 255)
+    {
         auto item = OpticalItem(field, kCholItem);
-        if (item) {
+        if (item)
+        {
             const MTRCodeEntry* entry = MTRFindCode(MTRItemTable()[kCholItem].codeTable, optical->chol);
             item->SetBitEnum(optical->chol, entry ? entry->text : "");
         }
@@ -298,12 +329,14 @@ uint32_t CMTRRecord::AddOpticalLeaderData(const OpticalLeaderDataIn* optical)
 uint32_t CMTRRecord::AddTrailerData(const TrailerDataIn* trailer)
 {
     constexpr uint32_t field = MTR_FIELD_TRAILER;
-    if (!trailer) {
+    if (!trailer)
+    {
         RecordFailure(ER_TRAILER_DATA_NOT_PROVIDED, MTR_TRACK_OPTICAL, field, kNone);
         return ER_TRAILER_DATA_NOT_PROVIDED;
     }
     uint32_t flags = 0;
-    auto addInt = [&](uint32_t itemId, uint32_t value) {
+    auto addInt = [&](uint32_t itemId, uint32_t value)
+    {
         auto item = OpticalItem(field, itemId);
         if (item)
             item->SetInt(value, MTR_DT_PURE_INT);

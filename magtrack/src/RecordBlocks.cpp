@@ -57,8 +57,7 @@ void Free(UserSelectTitle& value)
     value.secondText = nullptr;
 }
 
-template <class Block>
-static void FreeBytes(Block& value)
+template <class Block> static void FreeBytes(Block& value)
 {
     CoTaskMemFree(value.bytes);
     value.bytes = nullptr;
@@ -85,18 +84,19 @@ void Copy(UserSelectTitle& value, const UserSelectTitle& other)
 {
     value.firstText = DuplicateText(other.firstText);
     value.secondText = DuplicateText(other.secondText);
-    if ((other.firstText && !value.firstText) || (other.secondText && !value.secondText)) {
+    if ((other.firstText && !value.firstText) || (other.secondText && !value.secondText))
+    {
         Free(value);
         value.present = 0;
     }
 }
 
-template <class Block>
-static void CopyBytes(Block& value, const Block& other)
+template <class Block> static void CopyBytes(Block& value, const Block& other)
 {
     const size_t count = other.length > 0 ? static_cast<size_t>(other.length) : 0;
     value.bytes = DuplicateBytes(other.bytes, count);
-    if (other.bytes && !value.bytes) {
+    if (other.bytes && !value.bytes)
+    {
         value.present = 0;
         value.length = 0;
     }
@@ -114,7 +114,8 @@ void Copy(ScratchPad& value, const ScratchPad& other)
 
 void Assign(UserInputTitle& value, const UserInputTitle& other)
 {
-    if (other.present == 0) {
+    if (other.present == 0)
+    {
         value.present = 0;
         return;
     }
@@ -127,7 +128,8 @@ void Assign(UserInputTitle& value, const UserInputTitle& other)
 
 void Assign(UserSelectTitle& value, const UserSelectTitle& other)
 {
-    if (other.present == 0) {
+    if (other.present == 0)
+    {
         value.present = 0;
         return;
     }
@@ -138,10 +140,10 @@ void Assign(UserSelectTitle& value, const UserSelectTitle& other)
     Copy(value, other);
 }
 
-template <class Block>
-static void AssignBytes(Block& value, const Block& other)
+template <class Block> static void AssignBytes(Block& value, const Block& other)
 {
-    if (other.present == 0) {
+    if (other.present == 0)
+    {
         value.present = 0;
         return;
     }

@@ -23,9 +23,11 @@ Track RandomTrack(std::mt19937& random)
     track.length = static_cast<int32_t>(random() % 140) - 5;
     for (uint8_t& byte : track.data)
         byte = static_cast<uint8_t>(random());
-    if (random() % 3 == 0) {
+    if (random() % 3 == 0)
+    {
         // A correct block header so that the readers run on random data.
-        static const uint8_t ids[] = {0x0C, 0x0B, 0x0A, 0x09, 0x0D, 0x06, 0x07, 0x17, 0x19, 0x00, 0x01, 0x08, 0x18};
+        static const uint8_t ids[] = {0x0C, 0x0B, 0x0A, 0x09, 0x0D, 0x06, 0x07,
+                                      0x17, 0x19, 0x00, 0x01, 0x08, 0x18};
         auto block = FieldBlock(ids[random() % std::size(ids)], static_cast<uint8_t>(random() & 0x3F));
         const size_t count = random() % 40;
         for (size_t i = 0; i < count; ++i)
@@ -39,7 +41,8 @@ Track RandomTrack(std::mt19937& random)
 TEST_F(DamagedInputTest, RandomTracksDecodeSafely)
 {
     std::mt19937 random(20261212);
-    for (int round = 0; round < 400; ++round) {
+    for (int round = 0; round < 400; ++round)
+    {
         MTRRoll roll(round % 2 == 0, round % 3 != 0);
         Data data;
         for (Track* track : {&data.C1, &data.C2, &data.P1, &data.P2})
@@ -54,7 +57,8 @@ TEST_F(DamagedInputTest, RandomTracksDecodeSafely)
         CMTR_RawFrame* raw = nullptr;
         roll.getProcessedFrame(1 + round % 40, processed);
         roll.getRawFrame(1 + round % 40, raw);
-        if (raw) {
+        if (raw)
+        {
             Data again{};
             roll.ProduceRawFrame(1, raw, again, nullptr);
             EXPECT_LE(again.C1.length, 4 * 99 * 16);
@@ -63,7 +67,8 @@ TEST_F(DamagedInputTest, RandomTracksDecodeSafely)
         delete raw;
     }
     char message[256];
-    while (MTRRoll().GetNextError(message)) {
+    while (MTRRoll().GetNextError(message))
+    {
     }
 }
 
@@ -71,7 +76,8 @@ TEST_F(DamagedInputTest, RandomTitleDatabasesLoadSafely)
 {
     std::mt19937 random(7);
     const auto good = StandardDatabase().Bytes();
-    for (int round = 0; round < 200; ++round) {
+    for (int round = 0; round < 200; ++round)
+    {
         auto bytes = good;
         const int changes = 1 + static_cast<int>(random() % 4);
         for (int i = 0; i < changes; ++i)
@@ -79,8 +85,8 @@ TEST_F(DamagedInputTest, RandomTitleDatabasesLoadSafely)
         if (round % 5 == 0)
             bytes.resize(random() % bytes.size());
         const auto file = m_folder.Path() / "damaged.dat";
-        std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                    static_cast<std::streamsize>(bytes.size()));
+        std::ofstream(file, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
         CMTRTitleDatabase db;
         const int result = db.Load(file.string().c_str());
         EXPECT_TRUE(result == 0 || result == MLER_FILE_CORRUPTED) << result;
@@ -95,12 +101,14 @@ TEST_F(DamagedInputTest, RandomRecordsWithAGoodSumLoadSafely)
 {
     std::mt19937 random(11);
     static const uint16_t tags[] = {0xFFF6, 0xFFF5, 0xFFF4, 0, 1, 0x41};
-    for (int round = 0; round < 300; ++round) {
+    for (int round = 0; round < 300; ++round)
+    {
         TitleDbWriter writer = StandardDatabase();
         std::vector<uint16_t> words;
         const size_t count = random() % 300;
         for (size_t i = 0; i < count; ++i)
-            words.push_back(random() % 3 == 0 ? tags[random() % std::size(tags)] : static_cast<uint16_t>(random()));
+            words.push_back(random() % 3 == 0 ? tags[random() % std::size(tags)]
+                                              : static_cast<uint16_t>(random()));
         writer.AddWords(words);
         const auto file = m_folder.Path() / "walk.dat";
         writer.Write(file);

@@ -13,8 +13,7 @@
 namespace
 {
 
-template <class T>
-T At(const uint8_t* buffer, size_t offset)
+template <class T> T At(const uint8_t* buffer, size_t offset)
 {
     T value;
     std::memcpy(&value, buffer + offset, sizeof(T));
@@ -70,7 +69,8 @@ TEST(DataItemTest, IntegerSizes)
 {
     CMTRDataItem item;
     item.SetInt(0x12345678);
-    for (size_t size : {1u, 2u, 4u}) {
+    for (size_t size : {1u, 2u, 4u})
+    {
         uint8_t buffer[8] = {};
         size_t offset = 0;
         item.FormatResultValue(buffer, offset, size);
@@ -244,18 +244,26 @@ INSTANTIATE_TEST_SUITE_P(
         StringCase{"Apex", [](CMTRDataItem& i) { i.SetApex(5.6f, 5.0f); }, "5.60 : 5.00"},
         StringCase{"Text", [](CMTRDataItem& i) { i.SetString(1, u"Caf\u00e9"); }, "Caf\xc3\xa9"},
         StringCase{"Date",
-                   [](CMTRDataItem& i) { i.SetDateTime(MTRDateTime{1, 99, 12, 31, 23, 59, 0, 0, 1}); },
-                   "12/31/99 23:59"},
-        StringCase{"ElapsedTime", [](CMTRDataItem& i) { i.SetTime(ElapsedTime{1, 1, 2, 3, 4}); }, "1:2:3.4"},
-        StringCase{"PriorityList",
                    [](CMTRDataItem& i) {
+                       i.SetDateTime(MTRDateTime{1, 99, 12, 31, 23, 59, 0, 0, 1});
+                   },
+                   "12/31/99 23:59"},
+        StringCase{"ElapsedTime",
+                   [](CMTRDataItem& i) {
+                       i.SetTime(ElapsedTime{1, 1, 2, 3, 4});
+                   },
+                   "1:2:3.4"},
+        StringCase{"PriorityList",
+                   [](CMTRDataItem& i)
+                   {
                        const uint8_t b[] = {1, 2, 3};
                        i.SetInputPriorityList(b, 3);
                    },
                    "3::01:02:03"},
         StringCase{"EmptyPriorityList", [](CMTRDataItem& i) { i.SetInputPriorityList(nullptr, 0); }, "0:"},
         StringCase{"Crop",
-                   [](CMTRDataItem& i) {
+                   [](CMTRDataItem& i)
+                   {
                        const uint8_t b[] = {1, 2, 3, 4};
                        i.SetCrop(b);
                    },
@@ -263,13 +271,15 @@ INSTANTIATE_TEST_SUITE_P(
         StringCase{"Rotation", [](CMTRDataItem& i) { i.SetRotation(90.5); }, "90.50"},
         StringCase{"CID", [](CMTRDataItem& i) { i.SetCID(42, 3, 1); }, "ID = 42, length = 3, type = 1"},
         StringCase{"Equipment",
-                   [](CMTRDataItem& i) {
+                   [](CMTRDataItem& i)
+                   {
                        const uint8_t b[] = {7, 2, 13, 5};
                        i.SetEquipment(b);
                    },
                    "ID = 7, Type = 2, Time = 13:5"},
         StringCase{"FrameNumbers",
-                   [](CMTRDataItem& i) {
+                   [](CMTRDataItem& i)
+                   {
                        const uint8_t b[] = {0x7F, 1, 2, 3, 4, 5, 6};
                        i.SetFrameNumbers(b);
                    },

@@ -37,7 +37,7 @@ inline constexpr uint8_t kFinisherLeader7 = 0x18;
 // A folder of its own under the temporary folder, removed with the object.
 class TempFolder
 {
-public:
+  public:
     TempFolder()
     {
         std::string pattern = (std::filesystem::temp_directory_path() / "magtrack-XXXXXX").string();
@@ -50,7 +50,7 @@ public:
     }
     const std::filesystem::path& Path() const { return m_path; }
 
-private:
+  private:
     std::filesystem::path m_path;
 };
 
@@ -72,7 +72,7 @@ inline TitleDbWriter StandardDatabase()
 // Loads the standard database into the library's own instance for the whole test.
 class WithTitleDatabase : public ::testing::Test
 {
-protected:
+  protected:
     void SetUp() override
     {
         const auto file = m_folder.Path() / "MTRMLDB.DAT";

@@ -19,7 +19,8 @@ std::vector<std::string> TakeMessages()
     std::vector<std::string> messages;
     char buffer[256];
     bool more = true;
-    while (more && CMTRMessageList::Instance().Size() > 0) {
+    while (more && CMTRMessageList::Instance().Size() > 0)
+    {
         more = CMTRMessageList::Instance().TakeNext(buffer);
         messages.emplace_back(buffer);
     }
@@ -60,7 +61,7 @@ uint8_t Plain(uint8_t byte)
 
 class ProducerTest : public WithTitleDatabase
 {
-protected:
+  protected:
     void SetUp() override
     {
         WithTitleDatabase::SetUp();
@@ -80,7 +81,8 @@ protected:
     {
         size_t pos = 0;
         const size_t used = std::min<size_t>(track.length > 0 ? track.length : 0, sizeof(track.data));
-        while (pos + 2 < used) {
+        while (pos + 2 < used)
+        {
             const size_t length = Plain(track.data[pos + 2]) - 28;
             if (Plain(track.data[pos]) == id)
                 return std::vector<uint8_t>(track.data + pos, track.data + std::min(pos + length, used));
@@ -151,7 +153,8 @@ TEST_F(ProducerTest, MandatoryValueMissingDropsTheFieldAndSaysSo)
     const uint32_t result = Produce();
     EXPECT_EQ(uint32_t{ER_FRAME_DATA_NOT_PROVIDED}, result & ER_FRAME_DATA_NOT_PROVIDED);
     const auto messages = TakeMessages();
-    EXPECT_TRUE(Contains(messages, "Reqd data not provided -Camera Frame Data Field 1,Camera Exposure Date And Time"));
+    EXPECT_TRUE(Contains(messages,
+                         "Reqd data not provided -Camera Frame Data Field 1,Camera Exposure Date And Time"));
     EXPECT_TRUE(BlockOf(m_data.C1, 0x0C).empty());
 }
 
@@ -161,8 +164,9 @@ TEST_F(ProducerTest, ZeroPrintCountEndsTheEncoding)
     m_frame->m_NumberOfPrintsThisFrame1 = MTRIntValue{1, 0};
     const uint32_t result = Produce();
     EXPECT_EQ(uint32_t{ER_FRAME_DATA_NOT_PROVIDED}, result & ER_FRAME_DATA_NOT_PROVIDED);
-    EXPECT_TRUE(Contains(TakeMessages(),
-                         "Reqd data not provided:Number Of Prints This Frame 1,Photofinishing Order Request Field 1\n"));
+    EXPECT_TRUE(Contains(
+        TakeMessages(),
+        "Reqd data not provided:Number Of Prints This Frame 1,Photofinishing Order Request Field 1\n"));
     EXPECT_EQ(0, m_data.P2.length);
     EXPECT_EQ(0, m_data.C1.id);
 }
@@ -174,8 +178,9 @@ TEST_F(ProducerTest, CropXOutOfRangeIsReplaced)
     m_frame->m_ReorderCropInstructions1 = MTRCropValue{1, 96, 20, 30, 40};
     const uint32_t result = Produce();
     EXPECT_EQ(uint32_t{ER_OUT_OF_RANGE}, result & ER_OUT_OF_RANGE);
-    EXPECT_TRUE(Contains(TakeMessages(),
-                         "Crop.x is out of range:Reorder Crop Instructions 1,Photofinishing Order Request Field 1\n"));
+    EXPECT_TRUE(Contains(
+        TakeMessages(),
+        "Crop.x is out of range:Reorder Crop Instructions 1,Photofinishing Order Request Field 1\n"));
     EXPECT_EQ(0u, m_frame->m_ReorderCropInstructions1.x);
     const auto block = BlockOf(m_data.P2, 0x07);
     // identifier, presence, length, two print characters, then the crop.
@@ -189,8 +194,8 @@ TEST_F(ProducerTest, MonthThirteenIsWrittenAsJanuary)
     SetCameraValues(*m_frame);
     m_frame->m_CameraExposureDateAndTime.month = 13;
     Produce();
-    EXPECT_TRUE(Contains(TakeMessages(),
-                         "month data out of range:Camera Exposure Date And Time,Camera Frame Data Field 1\n"));
+    EXPECT_TRUE(Contains(
+        TakeMessages(), "month data out of range:Camera Exposure Date And Time,Camera Frame Data Field 1\n"));
     EXPECT_EQ(1, m_frame->m_CameraExposureDateAndTime.month);
     const auto block = BlockOf(m_data.C1, 0x0C);
     ASSERT_GT(block.size(), 4u);
@@ -225,18 +230,22 @@ TEST_F(ProducerTest, RotationOf359Point9)
 TEST_F(ProducerTest, BlockOf99IsWrittenAnd100EndsTheEncoding)
 {
     char16_t title[96];
-    for (size_t length : {94u, 95u}) {
+    for (size_t length : {94u, 95u})
+    {
         std::fill(title, title + length, u'a');
         title[length] = 0;
         m_frame->SetUserInputFrameTitle(UserInputTitle{1, 1, title});
         const uint32_t result = Produce();
         const auto messages = TakeMessages();
-        if (length == 94) {
+        if (length == 94)
+        {
             const auto block = BlockOf(m_data.C2, 0x09);
             ASSERT_EQ(99u, block.size());
             EXPECT_EQ(127, Plain(block[2]));
             EXPECT_EQ(0u, result & ER_LOGIC_ERROR);
-        } else {
+        }
+        else
+        {
             EXPECT_EQ(uint32_t{ER_LOGIC_ERROR}, result & ER_LOGIC_ERROR);
             EXPECT_TRUE(Contains(messages, "The Length of data Field exceeds the limit"));
             EXPECT_TRUE(BlockOf(m_data.C2, 0x09).empty());
@@ -299,7 +308,8 @@ TEST_F(ProducerTest, CidRoundTripKeepsLengthAndType)
         record.Combine(0, CMTRRecord::PRIORITY_CAMERA, false);
         record.Fill(*leader);
     }
-    for (auto [length, type] : {std::pair{2u, 0u}, {3u, 0u}, {2u, 1u}, {0u, 1u}, {1u, 0u}}) {
+    for (auto [length, type] : {std::pair{2u, 0u}, {3u, 0u}, {2u, 1u}, {0u, 1u}, {1u, 0u}})
+    {
         leader->m_CIDNumberFilmstripLength = MTRCIDValue{1, type, length, 123456789};
         LeaderDataIn data{};
         m_roll.ProduceRawLeader(leader, data, nullptr);
@@ -365,7 +375,8 @@ TEST_P(ConverterCheckTest, BadValueIsToldAndReplaced)
     EXPECT_EQ(uint32_t{ER_OUT_OF_RANGE}, result & ER_OUT_OF_RANGE);
     std::vector<std::string> messages;
     char buffer[256];
-    while (CMTRMessageList::Instance().Size() > 0) {
+    while (CMTRMessageList::Instance().Size() > 0)
+    {
         CMTRMessageList::Instance().TakeNext(buffer);
         messages.emplace_back(buffer);
     }
@@ -378,31 +389,48 @@ INSTANTIATE_TEST_SUITE_P(
     Values, ConverterCheckTest,
     ::testing::Values(
         ConverterCase{"CidNumber",
-                      [](CMTR_RawLeader& l) { l.m_CIDNumberFilmstripLength = MTRCIDValue{1, 0, 0, 1000000000}; },
-                      "CID number is greater than 9 digits:CID Number/Filmstrip Length,Photofinishing Leader Data Field 1\n",
+                      [](CMTR_RawLeader& l) {
+                          l.m_CIDNumberFilmstripLength = MTRCIDValue{1, 0, 0, 1000000000};
+                      },
+                      "CID number is greater than 9 digits:CID Number/Filmstrip Length,Photofinishing Leader "
+                      "Data Field 1\n",
                       [](const CMTR_RawLeader& l) { EXPECT_EQ(0u, l.m_CIDNumberFilmstripLength.number); }},
-        ConverterCase{"CidLength",
-                      [](CMTR_RawLeader& l) { l.m_CIDNumberFilmstripLength = MTRCIDValue{1, 0, 4, 5}; },
-                      "CID length is greater than 3:CID Number/Filmstrip Length,Photofinishing Leader Data Field 1\n",
-                      [](const CMTR_RawLeader& l) { EXPECT_EQ(3u, l.m_CIDNumberFilmstripLength.length); }},
-        ConverterCase{"CidType",
-                      [](CMTR_RawLeader& l) { l.m_CIDNumberFilmstripLength = MTRCIDValue{1, 2, 1, 5}; },
-                      "CID type is greater than 1:CID Number/Filmstrip Length,Photofinishing Leader Data Field 1\n",
-                      [](const CMTR_RawLeader& l) { EXPECT_EQ(0u, l.m_CIDNumberFilmstripLength.type); }},
-        ConverterCase{"EquipmentHour",
-                      [](CMTR_RawLeader& l) { l.m_EquipmentIDAndTimeStamp = MTREquipmentValue{1, 7, 2, 24, 5}; },
-                      "eqipment hour out of range:Equipment ID and TimeStamp,Photofinishing Leader Data Field 2\n",
-                      [](const CMTR_RawLeader& l) { EXPECT_EQ(0, l.m_EquipmentIDAndTimeStamp.hour); }},
-        ConverterCase{"EquipmentMinute",
-                      [](CMTR_RawLeader& l) { l.m_EquipmentIDAndTimeStamp = MTREquipmentValue{1, 7, 2, 5, 60}; },
-                      "eqipment min out of range:Equipment ID and TimeStamp,Photofinishing Leader Data Field 2\n",
-                      [](const CMTR_RawLeader& l) { EXPECT_EQ(0, l.m_EquipmentIDAndTimeStamp.minute); }},
+        ConverterCase{
+            "CidLength",
+            [](CMTR_RawLeader& l) {
+                l.m_CIDNumberFilmstripLength = MTRCIDValue{1, 0, 4, 5};
+            },
+            "CID length is greater than 3:CID Number/Filmstrip Length,Photofinishing Leader Data Field 1\n",
+            [](const CMTR_RawLeader& l) { EXPECT_EQ(3u, l.m_CIDNumberFilmstripLength.length); }},
+        ConverterCase{
+            "CidType",
+            [](CMTR_RawLeader& l) {
+                l.m_CIDNumberFilmstripLength = MTRCIDValue{1, 2, 1, 5};
+            },
+            "CID type is greater than 1:CID Number/Filmstrip Length,Photofinishing Leader Data Field 1\n",
+            [](const CMTR_RawLeader& l) { EXPECT_EQ(0u, l.m_CIDNumberFilmstripLength.type); }},
+        ConverterCase{
+            "EquipmentHour",
+            [](CMTR_RawLeader& l) {
+                l.m_EquipmentIDAndTimeStamp = MTREquipmentValue{1, 7, 2, 24, 5};
+            },
+            "eqipment hour out of range:Equipment ID and TimeStamp,Photofinishing Leader Data Field 2\n",
+            [](const CMTR_RawLeader& l) { EXPECT_EQ(0, l.m_EquipmentIDAndTimeStamp.hour); }},
+        ConverterCase{
+            "EquipmentMinute",
+            [](CMTR_RawLeader& l) {
+                l.m_EquipmentIDAndTimeStamp = MTREquipmentValue{1, 7, 2, 5, 60};
+            },
+            "eqipment min out of range:Equipment ID and TimeStamp,Photofinishing Leader Data Field 2\n",
+            [](const CMTR_RawLeader& l) { EXPECT_EQ(0, l.m_EquipmentIDAndTimeStamp.minute); }},
         ConverterCase{"LabDateDay",
-                      [](CMTR_RawLeader& l) { l.m_LabDateAndTimeReceived = MTRShortDateTimeValue{1, 97, 6, 0, 13, 45}; },
+                      [](CMTR_RawLeader& l)
+                      { l.m_LabDateAndTimeReceived = MTRShortDateTimeValue{1, 97, 6, 0, 13, 45}; },
                       "day data out of range:Lab Date and Time Received,Photofinishing Leader Data Field 1\n",
                       [](const CMTR_RawLeader& l) { EXPECT_EQ(1, l.m_LabDateAndTimeReceived.day); }},
         ConverterCase{"LabDateYear",
-                      [](CMTR_RawLeader& l) { l.m_LabDateAndTimeReceived = MTRShortDateTimeValue{1, 1997, 6, 1, 13, 45}; },
+                      [](CMTR_RawLeader& l)
+                      { l.m_LabDateAndTimeReceived = MTRShortDateTimeValue{1, 1997, 6, 1, 13, 45}; },
                       "year out of range:Lab Date and Time Received,Photofinishing Leader Data Field 1\n",
                       [](const CMTR_RawLeader& l) { EXPECT_EQ(0, l.m_LabDateAndTimeReceived.year); }}),
     [](const ::testing::TestParamInfo<ConverterCase>& info) { return std::string(info.param.name); });

@@ -19,15 +19,10 @@ namespace
 // Releases an output object the way any holder does: destructor, then the class release.
 struct Release
 {
-    template <class T>
-    void operator()(T* object) const
-    {
-        delete object;
-    }
+    template <class T> void operator()(T* object) const { delete object; }
 };
 
-template <class T>
-using Owned = std::unique_ptr<T, Release>;
+template <class T> using Owned = std::unique_ptr<T, Release>;
 
 TEST(RecordsTest, RawFrameFromNothingHoldsTheNotReadValues)
 {
@@ -62,15 +57,19 @@ TEST(RecordsTest, LeaderDefaultsHaveTheSlotSize)
 
 class FilledRecordTest : public WithTitleDatabase
 {
-protected:
+  protected:
     void SetUp() override
     {
         WithTitleDatabase::SetUp();
         FieldBlock camera(kCameraFrame1, 0x08 | 0x20);
-        camera.Numbers({98, 20, 15, 40, 30}).Bits({{0x60, 3}, {0x10, 1}, {0x0C, 3}, {0x03, 1}}).Number(2).Numbers({1, 5});
+        camera.Numbers({98, 20, 15, 40, 30})
+            .Bits({{0x60, 3}, {0x10, 1}, {0x0C, 3}, {0x03, 1}})
+            .Number(2)
+            .Numbers({1, 5});
         m_record.DecodeTrack(TrackBuilder().Add(camera).Build(), MTR_TRACK_C1);
-        m_record.DecodeTrack(TrackBuilder().Add(FieldBlock(kCameraFrame4, 0x02).Number(1).Chars({72, 105})).Build(),
-                             MTR_TRACK_C2);
+        m_record.DecodeTrack(
+            TrackBuilder().Add(FieldBlock(kCameraFrame4, 0x02).Number(1).Chars({72, 105})).Build(),
+            MTR_TRACK_C2);
         OpticalFrameDataIn optical;
         optical.frameNumber = 9;
         optical.par = 2;

@@ -13,8 +13,7 @@ using namespace mtr_test;
 namespace
 {
 
-template <class T>
-struct Released
+template <class T> struct Released
 {
     T* object = nullptr;
     ~Released() { delete object; }
@@ -22,13 +21,17 @@ struct Released
 
 FieldBlock CameraFrame(uint8_t par = 3)
 {
-    return FieldBlock(kCameraFrame1, 0x08).Numbers({98, 20, 15, 40, 30}).Bits({{0x60, par}, {0x10, 0}}).Number(2);
+    return FieldBlock(kCameraFrame1, 0x08)
+        .Numbers({98, 20, 15, 40, 30})
+        .Bits({{0x60, par}, {0x10, 0}})
+        .Number(2);
 }
 
 class RollTest : public WithTitleDatabase
 {
-protected:
-    uint32_t AddFrame(uint32_t number, const Track& c1, bool withOptical = true, uint32_t opticalNumber = 0xFFFF)
+  protected:
+    uint32_t AddFrame(uint32_t number, const Track& c1, bool withOptical = true,
+                      uint32_t opticalNumber = 0xFFFF)
     {
         Data data;
         data.C1 = c1;
@@ -73,11 +76,13 @@ protected:
 
 TEST_F(RollTest, FrameWithOpticalDataGivesBothObjects)
 {
-    ASSERT_EQ(ER_LEADER_DATA_NOT_PROVIDED, [&] {
-        EXPECT_EQ(ER_SUCCESS, AddFrame(1, TrackBuilder().Add(CameraFrame()).Build(), true, 1));
-        Released<CMTR_RawFrame> raw;
-        return m_roll.getRawFrame(1, raw.object);
-    }());
+    ASSERT_EQ(ER_LEADER_DATA_NOT_PROVIDED,
+              [&]
+              {
+                  EXPECT_EQ(ER_SUCCESS, AddFrame(1, TrackBuilder().Add(CameraFrame()).Build(), true, 1));
+                  Released<CMTR_RawFrame> raw;
+                  return m_roll.getRawFrame(1, raw.object);
+              }());
     Released<CMTR_ProcessedFrame> processed;
     EXPECT_EQ(ER_LEADER_DATA_NOT_PROVIDED, m_roll.getProcessedFrame(1, processed.object));
     ASSERT_NE(nullptr, processed.object);
@@ -89,7 +94,8 @@ TEST_F(RollTest, FrameWithOpticalDataGivesBothObjects)
 TEST_F(RollTest, NothingAddedGivesNoObject)
 {
     Released<CMTR_ProcessedFrame> frame;
-    EXPECT_EQ(ER_FRAME_DATA_NOT_PROVIDED | ER_LEADER_DATA_NOT_PROVIDED, m_roll.getProcessedFrame(1, frame.object));
+    EXPECT_EQ(ER_FRAME_DATA_NOT_PROVIDED | ER_LEADER_DATA_NOT_PROVIDED,
+              m_roll.getProcessedFrame(1, frame.object));
     EXPECT_EQ(nullptr, frame.object);
     Released<CMTR_RawLeader> leader;
     EXPECT_EQ(ER_LEADER_DATA_NOT_PROVIDED, m_roll.getRawLeader(leader.object));
@@ -202,7 +208,8 @@ TEST_P(RollSsuTest, SsuFollowsTheFilmIdentification)
 INSTANTIATE_TEST_SUITE_P(Fids, RollSsuTest,
                          ::testing::Values(SsuCase{"Below", 799999999, 0}, SsuCase{"First", 800000000, 1},
                                            SsuCase{"Last", 998999999, 1}, SsuCase{"Above", 999000000, 0}),
-                         [](const ::testing::TestParamInfo<SsuCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<SsuCase>& info)
+                         { return std::string(info.param.name); });
 
 TEST_F(RollTest, ProcessedLeaderFromTheTrailerAloneSaysSo)
 {
@@ -219,7 +226,8 @@ TEST_F(RollTest, LeaderAndTrailerMergeIntoTheFrame)
 {
     AddLeader(456, 0, 2);
     AddTrailer(456);
-    AddFrame(1, TrackBuilder().Add(FieldBlock(kCameraFrame1, 0).Numbers({98, 20, 15, 40, 30}).Char(0x60)).Build());
+    AddFrame(
+        1, TrackBuilder().Add(FieldBlock(kCameraFrame1, 0).Numbers({98, 20, 15, 40, 30}).Char(0x60)).Build());
     Released<CMTR_ProcessedFrame> frame;
     EXPECT_EQ(ER_SUCCESS, m_roll.getProcessedFrame(1, frame.object));
     // A combined hand of load of 2 (not known) is handed out as 0.
@@ -281,7 +289,8 @@ TEST(RollMessagesTest, GetNextErrorTakesTheOldestFirst)
 {
     MTRRoll roll;
     char buffer[256];
-    while (roll.GetNextError(buffer)) {
+    while (roll.GetNextError(buffer))
+    {
     }
     CMTRMessageList::Instance().Append("first");
     CMTRMessageList::Instance().Append("second");
@@ -297,7 +306,7 @@ TEST(RollMessagesTest, GetNextErrorTakesTheOldestFirst)
 
 class RollDumpTest : public RollTest
 {
-protected:
+  protected:
     void SetUp() override
     {
         RollTest::SetUp();
@@ -319,8 +328,8 @@ protected:
     {
         std::error_code error;
         size_t count = 0;
-        for (std::filesystem::directory_iterator it(m_tmp.Path() / "MOFData", error), end; !error && it != end;
-             it.increment(error))
+        for (std::filesystem::directory_iterator it(m_tmp.Path() / "MOFData", error), end;
+             !error && it != end; it.increment(error))
             ++count;
         return count;
     }
@@ -350,7 +359,8 @@ TEST_F(RollDumpTest, InputsAreDumpedIntoAnOwnerOnlyFolder)
     EXPECT_EQ(0700u, info.st_mode & 0777);
     bool frameFile = false;
     for (const auto& entry : std::filesystem::directory_iterator(m_tmp.Path() / "MOFData"))
-        if (entry.path().filename().string().rfind("Frame_003_", 0) == 0) {
+        if (entry.path().filename().string().rfind("Frame_003_", 0) == 0)
+        {
             frameFile = true;
             EXPECT_EQ(sizeof(Data), entry.file_size());
         }
@@ -374,8 +384,10 @@ namespace
 TEST_F(RollTest, BothLeaderRecordingsAreJoined)
 {
     LeaderDataIn leader;
-    leader.first.C1 = TrackBuilder().Add(FieldBlock(kCameraLeader1, 0x08).Numbers({12, 34, 56, 78, 90})).Build();
-    leader.second.P1 = TrackBuilder().Add(FieldBlock(kFinisherLeader1, 0x01).Numbers({97, 6, 15, 13, 45})).Build();
+    leader.first.C1 =
+        TrackBuilder().Add(FieldBlock(kCameraLeader1, 0x08).Numbers({12, 34, 56, 78, 90})).Build();
+    leader.second.P1 =
+        TrackBuilder().Add(FieldBlock(kFinisherLeader1, 0x01).Numbers({97, 6, 15, 13, 45})).Build();
     OpticalLeaderDataIn optical;
     LeaderDataIn* pLeader = &leader;
     OpticalLeaderDataIn* pOptical = &optical;

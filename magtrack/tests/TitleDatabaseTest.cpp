@@ -11,7 +11,7 @@ namespace
 
 class TitleDatabaseTest : public ::testing::Test
 {
-protected:
+  protected:
     std::string WriteFile(const TitleDbWriter& writer, const char* name = "MTRMLDB.DAT")
     {
         const auto file = m_folder.Path() / name;
@@ -127,7 +127,8 @@ TEST_F(TitleDatabaseTest, DamageAmongTitlesKeepsTheLanguageAndItsEarlierTitles)
 TEST_F(TitleDatabaseTest, MissingEndOfTitlesKeepsTheLanguage)
 {
     TitleDbWriter writer;
-    writer.AddPage(1, TitleDbWriter::AsciiPage(), u"Latin").AddWords({0xFFF5, 4, 1, 0, 0, 0, 'D', 'e', 0, 5, 'H', 'i', 0, 0});
+    writer.AddPage(1, TitleDbWriter::AsciiPage(), u"Latin")
+        .AddWords({0xFFF5, 4, 1, 0, 0, 0, 'D', 'e', 0, 5, 'H', 'i', 0, 0});
     EXPECT_EQ(MLER_FILE_CORRUPTED, m_db.Load(WriteFile(writer).c_str()));
     std::u16string first;
     std::u16string second;
@@ -210,19 +211,20 @@ TEST_P(TitleDatabasePathTest, ResolvesByThePathRules)
     EXPECT_EQ(GetParam().expected, CMTRTitleDatabase::ResolvePath(GetParam().given));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Paths, TitleDatabasePathTest,
-    ::testing::Values(PathCase{"FileWithDot", "/data/titles.dat", "/data/titles.dat"},
-                      PathCase{"Folder", "/data/aps", "/data/aps/MTRMLDB.DAT"},
-                      PathCase{"FolderWithSeparator", "/data/aps/", "/data/aps/MTRMLDB.DAT"},
-                      PathCase{"WindowsFolder", "C:\\aps", "C:/aps/MTRMLDB.DAT"},
-                      PathCase{"BareWord", "titles", "MTRMLDB.DAT"},
-                      PathCase{"TooLong", "/" + std::string(1030, 'a') + ".dat", ""}),
-    [](const ::testing::TestParamInfo<PathCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Paths, TitleDatabasePathTest,
+                         ::testing::Values(PathCase{"FileWithDot", "/data/titles.dat", "/data/titles.dat"},
+                                           PathCase{"Folder", "/data/aps", "/data/aps/MTRMLDB.DAT"},
+                                           PathCase{"FolderWithSeparator", "/data/aps/",
+                                                    "/data/aps/MTRMLDB.DAT"},
+                                           PathCase{"WindowsFolder", "C:\\aps", "C:/aps/MTRMLDB.DAT"},
+                                           PathCase{"BareWord", "titles", "MTRMLDB.DAT"},
+                                           PathCase{"TooLong", "/" + std::string(1030, 'a') + ".dat", ""}),
+                         [](const ::testing::TestParamInfo<PathCase>& info)
+                         { return std::string(info.param.name); });
 
 class TitleTextTest : public TitleDatabaseTest
 {
-protected:
+  protected:
     void SetUp() override { ASSERT_EQ(0, m_db.Load(WriteFile(StandardDatabase()).c_str())); }
 
     int Decode(uint32_t language, std::vector<uint8_t> bytes)
@@ -266,7 +268,9 @@ TEST_F(TitleTextTest, UndefinedCodeGivesPlaceholder)
     writer.AddPage(1, page, u"Holes").AddLanguage(1, 1, 0, u"English", {});
     ASSERT_EQ(0, m_db.Load(WriteFile(writer).c_str()));
     EXPECT_EQ(MLER_UNDEFINED_CODE, Decode(1, {65, 33, 66}));
-    EXPECT_EQ(u"A\x001F" u"B", m_text);
+    EXPECT_EQ(u"A\x001F"
+              u"B",
+              m_text);
 }
 
 TEST_F(TitleTextTest, EncodeSwitchesPagesAndEnds)

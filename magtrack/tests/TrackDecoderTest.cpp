@@ -19,7 +19,7 @@ FieldBlock CameraFrameBlock(uint8_t presence = 0, uint8_t par = 3)
 
 class TrackDecoderTest : public WithTitleDatabase
 {
-protected:
+  protected:
     uint32_t Decode(const FieldBlock& block, MTRTrackType type, int format = 42)
     {
         return DecodeOne(m_record, TrackBuilder().Add(block), type, format);
@@ -56,7 +56,8 @@ TEST_F(TrackDecoderTest, MandatoryItemsOfACameraFrameField)
         uint32_t code;
         const char* text;
     } bits[] = {{2, 3, "P-frame"}, {3, 1, "Left Hand Load"}, {4, 3, "Flash did fire"}, {5, 1, "5 > BV >= 3"}};
-    for (const auto& expected : bits) {
+    for (const auto& expected : bits)
+    {
         const CMTRDataItem* item = m_record.ItemAt(expected.item, 0);
         ASSERT_NE(nullptr, item) << expected.item;
         uint32_t code = 0;
@@ -148,23 +149,37 @@ INSTANTIATE_TEST_SUITE_P(
     Types, FieldTypeTest,
     ::testing::Values(
         TypeCase{"TwoCharacterInteger", MTR_TRACK_C1,
-                 [] { return FieldBlock(kCameraFrame3, 0x20).Numbers({12, 34}); }, 29, 2,
-                 [](const CMTRDataItem& i) { EXPECT_EQ(1234u, i.GetInt()); }},
-        TypeCase{"ApexFNumber", MTR_TRACK_C2, [] { return FieldBlock(kCameraFrame3, 0x01).Chars({88, 72}); }, 22,
-                 2,
-                 [](const CMTRDataItem& i) {
+                 [] {
+                     return FieldBlock(kCameraFrame3, 0x20).Numbers({12, 34});
+                 },
+                 29, 2, [](const CMTRDataItem& i) { EXPECT_EQ(1234u, i.GetInt()); }},
+        TypeCase{"ApexFNumber", MTR_TRACK_C2,
+                 [] {
+                     return FieldBlock(kCameraFrame3, 0x01).Chars({88, 72});
+                 },
+                 22, 2,
+                 [](const CMTRDataItem& i)
+                 {
                      EXPECT_FLOAT_EQ(5.6f, Nominal(i));
                      EXPECT_FLOAT_EQ(5.0f, Apex(i));
                  }},
-        TypeCase{"ApexShutter", MTR_TRACK_C2, [] { return FieldBlock(kCameraFrame3, 0x01).Chars({88, 72}); }, 23,
-                 2,
-                 [](const CMTRDataItem& i) {
+        TypeCase{"ApexShutter", MTR_TRACK_C2,
+                 [] {
+                     return FieldBlock(kCameraFrame3, 0x01).Chars({88, 72});
+                 },
+                 23, 2,
+                 [](const CMTRDataItem& i)
+                 {
                      EXPECT_FLOAT_EQ(0.5f, Nominal(i));
                      EXPECT_FLOAT_EQ(1.0f, Apex(i));
                  }},
         TypeCase{"PriorityList", MTR_TRACK_C2,
-                 [] { return FieldBlock(kCameraFrame4, 0x03).Numbers({3, 5, 7, 1}).Chars({72, 105}); }, 30, 3,
-                 [](const CMTRDataItem& i) {
+                 [] {
+                     return FieldBlock(kCameraFrame4, 0x03).Numbers({3, 5, 7, 1}).Chars({72, 105});
+                 },
+                 30, 3,
+                 [](const CMTRDataItem& i)
+                 {
                      uint8_t list[100];
                      uint32_t count = 0;
                      i.GetInputPriorityList(list, count);
@@ -173,8 +188,12 @@ INSTANTIATE_TEST_SUITE_P(
                      EXPECT_EQ(7, list[1]);
                  }},
         TypeCase{"UserInputTitle", MTR_TRACK_C2,
-                 [] { return FieldBlock(kCameraFrame4, 0x03).Numbers({3, 5, 7, 1}).Chars({72, 105}); }, 31, 3,
-                 [](const CMTRDataItem& i) {
+                 [] {
+                     return FieldBlock(kCameraFrame4, 0x03).Numbers({3, 5, 7, 1}).Chars({72, 105});
+                 },
+                 31, 3,
+                 [](const CMTRDataItem& i)
+                 {
                      uint32_t language = 0;
                      char16_t text[200];
                      i.GetString(language, text);
@@ -182,8 +201,12 @@ INSTANTIATE_TEST_SUITE_P(
                      EXPECT_EQ(std::u16string(u"Hi"), std::u16string(text));
                  }},
         TypeCase{"ElapsedTime", MTR_TRACK_C1,
-                 [] { return CameraFrameBlock(0x10).Numbers({1, 2, 3, 4}); }, 20, 0,
-                 [](const CMTRDataItem& i) {
+                 [] {
+                     return CameraFrameBlock(0x10).Numbers({1, 2, 3, 4});
+                 },
+                 20, 0,
+                 [](const CMTRDataItem& i)
+                 {
                      ElapsedTime t{};
                      i.GetTime(t);
                      EXPECT_EQ(1, t.valid);
@@ -192,39 +215,54 @@ INSTANTIATE_TEST_SUITE_P(
                      EXPECT_EQ(3, t.seconds);
                      EXPECT_EQ(4, t.hundredths);
                  }},
-        TypeCase{"SubjectLocationOnCamera", MTR_TRACK_C1, [] { return CameraFrameBlock(0x04).Char(30); }, 18, 0,
-                 [](const CMTRDataItem& i) { EXPECT_EQ(30u, i.GetSubjectLocation()); }},
+        TypeCase{"SubjectLocationOnCamera", MTR_TRACK_C1, [] { return CameraFrameBlock(0x04).Char(30); }, 18,
+                 0, [](const CMTRDataItem& i) { EXPECT_EQ(30u, i.GetSubjectLocation()); }},
         TypeCase{"SubjectLocation18OnFinisher", MTR_TRACK_P2,
-                 [] { return FieldBlock(kFinisherFrame2, 0x10).Bits({{0x18, 2}, {0x07, 4}}).Char(18); }, 89, 17,
-                 [](const CMTRDataItem& i) { EXPECT_EQ(18u, i.GetSubjectLocation()); }},
+                 [] {
+                     return FieldBlock(kFinisherFrame2, 0x10).Bits({{0x18, 2}, {0x07, 4}}).Char(18);
+                 },
+                 89, 17, [](const CMTRDataItem& i) { EXPECT_EQ(18u, i.GetSubjectLocation()); }},
         TypeCase{"PaperSizeWithTable", MTR_TRACK_P2,
-                 [] { return FieldBlock(kOrderRequest1, 0x02).Numbers({0, 2, 5, 19}); }, 63, 13,
-                 [](const CMTRDataItem& i) {
+                 [] {
+                     return FieldBlock(kOrderRequest1, 0x02).Numbers({0, 2, 5, 19});
+                 },
+                 63, 13,
+                 [](const CMTRDataItem& i)
+                 {
                      EXPECT_EQ(5u, i.GetInt());
                      EXPECT_TRUE(i.IsPureInt());
                  }},
         TypeCase{"Crop", MTR_TRACK_P2,
-                 [] { return FieldBlock(kOrderRequest1, 0x04 | 0x08).Numbers({0, 2, 10, 20, 30, 40, 35, 99}); }, 71,
-                 13,
+                 [] {
+                     return FieldBlock(kOrderRequest1, 0x04 | 0x08).Numbers({0, 2, 10, 20, 30, 40, 35, 99});
+                 },
+                 71, 13,
                  [](const CMTRDataItem& i) {
                      EXPECT_EQ((std::vector<uint8_t>{10, 20, 30, 40}), Bytes(i, &CMTRDataItem::GetCrop, 4));
                  }},
         TypeCase{"Rotation", MTR_TRACK_P2,
-                 [] { return FieldBlock(kOrderRequest1, 0x04 | 0x08).Numbers({0, 2, 10, 20, 30, 40, 35, 99}); }, 75,
-                 13, [](const CMTRDataItem& i) { EXPECT_NEAR(359.9, i.GetRotation(), 1e-9); }},
+                 [] {
+                     return FieldBlock(kOrderRequest1, 0x04 | 0x08).Numbers({0, 2, 10, 20, 30, 40, 35, 99});
+                 },
+                 75, 13, [](const CMTRDataItem& i) { EXPECT_NEAR(359.9, i.GetRotation(), 1e-9); }},
         TypeCase{"Exposure", MTR_TRACK_P2,
                  [] {
                      return FieldBlock(kFinisherFrame2, 0x02)
                          .Numbers({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 12, 34, 56});
                  },
                  60, 17,
-                 [](const CMTRDataItem& i) {
+                 [](const CMTRDataItem& i)
+                 {
                      EXPECT_EQ((std::vector<uint8_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 12, 34, 56}),
                                Bytes(i, &CMTRDataItem::GetExposure, 15));
                  }},
         TypeCase{"LabDate", MTR_TRACK_P1,
-                 [] { return FieldBlock(kFinisherLeader1, 0x01).Numbers({97, 6, 15, 13, 45}); }, 113, 20,
-                 [](const CMTRDataItem& i) {
+                 [] {
+                     return FieldBlock(kFinisherLeader1, 0x01).Numbers({97, 6, 15, 13, 45});
+                 },
+                 113, 20,
+                 [](const CMTRDataItem& i)
+                 {
                      MTRDateTime d{};
                      i.GetShortDateTime(d);
                      EXPECT_EQ(MTR_DT_SHORT_DATE_TIME, i.GetDataType());
@@ -235,8 +273,12 @@ INSTANTIATE_TEST_SUITE_P(
                      EXPECT_EQ(2u, d.dayFlag);
                  }},
         TypeCase{"CID", MTR_TRACK_P1,
-                 [] { return FieldBlock(kFinisherLeader1, 0x02).Numbers({81, 23, 45, 67, 89}); }, 114, 20,
-                 [](const CMTRDataItem& i) {
+                 [] {
+                     return FieldBlock(kFinisherLeader1, 0x02).Numbers({81, 23, 45, 67, 89});
+                 },
+                 114, 20,
+                 [](const CMTRDataItem& i)
+                 {
                      uint32_t number = 0;
                      uint8_t length = 0;
                      uint8_t type = 0;
@@ -246,13 +288,20 @@ INSTANTIATE_TEST_SUITE_P(
                      EXPECT_EQ(1, type);
                  }},
         TypeCase{"Equipment", MTR_TRACK_P1,
-                 [] { return FieldBlock(kFinisherLeader2, 0x01).Numbers({7, 2, 13, 5}); }, 119, 21,
+                 [] {
+                     return FieldBlock(kFinisherLeader2, 0x01).Numbers({7, 2, 13, 5});
+                 },
+                 119, 21,
                  [](const CMTRDataItem& i) {
                      EXPECT_EQ((std::vector<uint8_t>{7, 2, 13, 5}), Bytes(i, &CMTRDataItem::GetEquipment, 4));
                  }},
         TypeCase{"ByteArrayTakesTheRest", MTR_TRACK_P2,
-                 [] { return FieldBlock(kFinisherLeader7, 0).Chars({1, 2, 0x7F}); }, 132, 26,
-                 [](const CMTRDataItem& i) {
+                 [] {
+                     return FieldBlock(kFinisherLeader7, 0).Chars({1, 2, 0x7F});
+                 },
+                 132, 26,
+                 [](const CMTRDataItem& i)
+                 {
                      uint8_t bytes[100];
                      uint32_t count = 0;
                      i.GetByteArray(bytes, count);
@@ -260,14 +309,23 @@ INSTANTIATE_TEST_SUITE_P(
                      EXPECT_EQ(0x7F, bytes[2]);
                  }},
         TypeCase{"CameraSerialNumber", MTR_TRACK_C1,
-                 [] { return FieldBlock(kCameraLeader1, 0x08).Numbers({12, 34, 56, 78, 90}); }, 40, 9,
+                 [] {
+                     return FieldBlock(kCameraLeader1, 0x08).Numbers({12, 34, 56, 78, 90});
+                 },
+                 40, 9,
                  [](const CMTRDataItem& i) {
-                     EXPECT_EQ((std::vector<uint8_t>{12, 34, 56, 78, 90}), Bytes(i, &CMTRDataItem::GetCameraSN, 5));
+                     EXPECT_EQ((std::vector<uint8_t>{12, 34, 56, 78, 90}),
+                               Bytes(i, &CMTRDataItem::GetCameraSN, 5));
                  }},
         TypeCase{"ReorderFrameNumbers", MTR_TRACK_C2,
-                 [] { return FieldBlock(kCameraLeader3, 0).Number(2).Chars({0x41, 0x40, 0x40, 0x40, 0x40, 0x40, 0x48}); },
+                 [] {
+                     return FieldBlock(kCameraLeader3, 0)
+                         .Number(2)
+                         .Chars({0x41, 0x40, 0x40, 0x40, 0x40, 0x40, 0x48});
+                 },
                  46, 11,
-                 [](const CMTRDataItem& i) {
+                 [](const CMTRDataItem& i)
+                 {
                      EXPECT_EQ(0x41, i.GetFrameNumbers()[0] & 0x7F);
                      EXPECT_EQ(0x48, i.GetFrameNumbers()[6] & 0x7F);
                  }}),
@@ -302,25 +360,51 @@ INSTANTIATE_TEST_SUITE_P(
     Checks, FieldFailureTest,
     ::testing::Values(
         FailureCase{"MonthCode14", MTR_TRACK_C1,
-                    [] { return FieldBlock(kCameraFrame1, 0).Numbers({98, 14, 15, 10, 30}).Char(0); }, 0x280},
+                    [] {
+                        return FieldBlock(kCameraFrame1, 0).Numbers({98, 14, 15, 10, 30}).Char(0);
+                    },
+                    0x280},
         FailureCase{"Day32", MTR_TRACK_C1,
-                    [] { return FieldBlock(kCameraFrame1, 0).Numbers({98, 1, 32, 10, 30}).Char(0); }, 0x280},
+                    [] {
+                        return FieldBlock(kCameraFrame1, 0).Numbers({98, 1, 32, 10, 30}).Char(0);
+                    },
+                    0x280},
         FailureCase{"Minute60", MTR_TRACK_C1,
-                    [] { return FieldBlock(kCameraFrame1, 0).Numbers({98, 1, 1, 10, 60}).Char(0); }, 0x280},
+                    [] {
+                        return FieldBlock(kCameraFrame1, 0).Numbers({98, 1, 1, 10, 60}).Char(0);
+                    },
+                    0x280},
         FailureCase{"SubjectLocation18OnCamera", MTR_TRACK_C1, [] { return CameraFrameBlock(0x04).Char(18); },
                     ER_VALIDATION_ERROR},
-        FailureCase{"ElapsedMinutes60", MTR_TRACK_C1, [] { return CameraFrameBlock(0x10).Numbers({1, 60, 3, 4}); },
+        FailureCase{"ElapsedMinutes60", MTR_TRACK_C1,
+                    [] {
+                        return CameraFrameBlock(0x10).Numbers({1, 60, 3, 4});
+                    },
                     0x280},
         FailureCase{"LabMonth13", MTR_TRACK_P1,
-                    [] { return FieldBlock(kFinisherLeader1, 0x01).Numbers({97, 13, 15, 13, 45}); }, 0x280},
-        FailureCase{"UnknownTitle", MTR_TRACK_C1, [] { return CameraFrameBlock(0x20).Numbers({1, 6}); },
+                    [] {
+                        return FieldBlock(kFinisherLeader1, 0x01).Numbers({97, 13, 15, 13, 45});
+                    },
+                    0x280},
+        FailureCase{"UnknownTitle", MTR_TRACK_C1,
+                    [] {
+                        return CameraFrameBlock(0x20).Numbers({1, 6});
+                    },
                     ER_MULTILANGUAGE_ERROR},
         FailureCase{"TitleLanguageWithoutPage", MTR_TRACK_C2,
-                    [] { return FieldBlock(kCameraFrame4, 0x02).Number(7).Chars({72, 105}); },
+                    [] {
+                        return FieldBlock(kCameraFrame4, 0x02).Number(7).Chars({72, 105});
+                    },
                     ER_MULTILANGUAGE_ERROR},
         FailureCase{"ItemShorterThanItsLength", MTR_TRACK_C1,
-                    [] { return FieldBlock(kCameraFrame1, 0).Numbers({98, 1, 1}); }, 0x1020},
-        FailureCase{"UnknownApexCode", MTR_TRACK_C2, [] { return FieldBlock(kCameraFrame3, 0x01).Chars({10, 72}); },
+                    [] {
+                        return FieldBlock(kCameraFrame1, 0).Numbers({98, 1, 1});
+                    },
+                    0x1020},
+        FailureCase{"UnknownApexCode", MTR_TRACK_C2,
+                    [] {
+                        return FieldBlock(kCameraFrame3, 0x01).Chars({10, 72});
+                    },
                     ER_INVALID_BYTE_STREAM}),
     [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
 
@@ -366,7 +450,8 @@ TEST_F(TrackDecoderTest, ParityErrorIsRecordedForItsField)
     Decode(CameraFrameBlock(), MTR_TRACK_C1);
     DecodeOne(m_record, TrackBuilder().AddBytes(bytes), MTR_TRACK_C1);
     for (size_t field = 0; field < MTR_FIELD_COUNT; ++field)
-        EXPECT_EQ(field == 2 ? uint32_t{ER_PARITY_ERROR} : 0u, m_record.GetFieldError(field).flags & ER_PARITY_ERROR)
+        EXPECT_EQ(field == 2 ? uint32_t{ER_PARITY_ERROR} : 0u,
+                  m_record.GetFieldError(field).flags & ER_PARITY_ERROR)
             << field;
 }
 
@@ -492,9 +577,11 @@ TEST_P(OpticalParTest, OpticalCodeBecomesTheAspectRatio)
 
 INSTANTIATE_TEST_SUITE_P(Codes, OpticalParTest,
                          ::testing::Values(ParCase{"Zero", 0, true, 2, "H"}, ParCase{"One", 1, true, 3, "P"},
-                                           ParCase{"Two", 2, true, 1, "C"}, ParCase{"NotRead", 3, false, 0, ""},
+                                           ParCase{"Two", 2, true, 1, "C"},
+                                           ParCase{"NotRead", 3, false, 0, ""},
                                            ParCase{"Other", 9, true, 2, "H"}),
-                         [](const ::testing::TestParamInfo<ParCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<ParCase>& info)
+                         { return std::string(info.param.name); });
 
 TEST(OpticalDataTest, FrameNumberBecomesTheCombinedFrameNumber)
 {
@@ -575,7 +662,7 @@ TEST_F(TrackDecoderTest, MergeTakesBothAndTheSecondWinsACell)
 
 class CombinationTest : public WithTitleDatabase
 {
-protected:
+  protected:
     // Prints this frame 3 from the camera (field 0) and 7 from the order request (field 13).
     void AddPrintCounts()
     {
@@ -586,7 +673,8 @@ protected:
     // The photofinisher leader's priority indicator 2 and prints each frame 5.
     void AddFinisherPriority()
     {
-        DecodeOne(m_record, TrackBuilder().Add(FieldBlock(kFinisherLeader5, 0).Numbers({2, 5})), MTR_TRACK_P2);
+        DecodeOne(m_record, TrackBuilder().Add(FieldBlock(kFinisherLeader5, 0).Numbers({2, 5})),
+                  MTR_TRACK_P2);
     }
 
     uint32_t ChosenInt(uint32_t item) const
@@ -601,10 +689,12 @@ protected:
 TEST_F(CombinationTest, DifferingCameraValuesConflict)
 {
     DecodeOne(m_record, TrackBuilder().Add(CameraFrameBlock(0, 3)), MTR_TRACK_C1);
-    DecodeOne(m_record,
-              TrackBuilder().Add(FieldBlock(0x06, 0).Numbers({98, 20, 15, 40, 30}).Bits({{0x60, 2}, {0x10, 1}})),
-              MTR_TRACK_C2);
-    EXPECT_EQ(ER_VALIDATION_ERROR | ER_EVALUATION_ERROR, m_record.Combine(1, CMTRRecord::PRIORITY_CAMERA, false));
+    DecodeOne(
+        m_record,
+        TrackBuilder().Add(FieldBlock(0x06, 0).Numbers({98, 20, 15, 40, 30}).Bits({{0x60, 2}, {0x10, 1}})),
+        MTR_TRACK_C2);
+    EXPECT_EQ(ER_VALIDATION_ERROR | ER_EVALUATION_ERROR,
+              m_record.Combine(1, CMTRRecord::PRIORITY_CAMERA, false));
     EXPECT_EQ(nullptr, m_record.Chosen(2));
     EXPECT_EQ(nullptr, m_record.Chosen(160));
     EXPECT_EQ(nullptr, m_record.ItemAt(2, 0));
@@ -617,7 +707,9 @@ TEST_F(CombinationTest, EqualValuesDoNotConflictAndTheLowestFieldWins)
 {
     DecodeOne(m_record, TrackBuilder().Add(CameraFrameBlock(0, 3)), MTR_TRACK_C1);
     DecodeOne(m_record,
-              TrackBuilder().Add(FieldBlock(0x06, 0).Numbers({98, 20, 15, 40, 30}).Bits({{0x60, 3}, {0x10, 1}, {0x0C, 3}, {0x03, 1}})),
+              TrackBuilder().Add(FieldBlock(0x06, 0)
+                                     .Numbers({98, 20, 15, 40, 30})
+                                     .Bits({{0x60, 3}, {0x10, 1}, {0x0C, 3}, {0x03, 1}})),
               MTR_TRACK_C2);
     EXPECT_EQ(ER_SUCCESS, m_record.Combine(1, CMTRRecord::PRIORITY_CAMERA, true));
     EXPECT_EQ(m_record.ItemAt(2, 0), m_record.Chosen(2));
@@ -653,7 +745,8 @@ TEST_F(CombinationTest, RawObjectsTakeTheLowestFieldWhateverThePriority)
 TEST_F(CombinationTest, CameraPriorityIndicatorAtLeastTheFinisherOne)
 {
     AddFinisherPriority();
-    DecodeOne(m_record, TrackBuilder().Add(FieldBlock(kCameraLeader3, 0).Number(2).Chars({0x7F, 0, 0, 0, 0, 0, 0})),
+    DecodeOne(m_record,
+              TrackBuilder().Add(FieldBlock(kCameraLeader3, 0).Number(2).Chars({0x7F, 0, 0, 0, 0, 0, 0})),
               MTR_TRACK_C2);
     EXPECT_EQ(CMTRRecord::PRIORITY_CAMERA, m_record.PrioritySide());
 }
@@ -662,9 +755,10 @@ TEST_F(CombinationTest, FrameOutsideTheReorderSetLosesItsPrintCount)
 {
     AddPrintCounts();
     // Frames 1 and 7 are in the set.
-    DecodeOne(m_record,
-              TrackBuilder().Add(FieldBlock(kCameraLeader3, 0).Number(0).Chars({0x41, 0x41, 0x40, 0, 0, 0, 0})),
-              MTR_TRACK_C2);
+    DecodeOne(
+        m_record,
+        TrackBuilder().Add(FieldBlock(kCameraLeader3, 0).Number(0).Chars({0x41, 0x41, 0x40, 0, 0, 0, 0})),
+        MTR_TRACK_C2);
     m_record.Combine(1, CMTRRecord::PRIORITY_CAMERA, true);
     EXPECT_EQ(3u, ChosenInt(169));
     m_record.Combine(2, CMTRRecord::PRIORITY_CAMERA, true);

@@ -329,9 +329,7 @@ void MemorySurface::line(Point from, Point to, COLORREF colour)
     // (a chart with a wild scale) are first cut to the ring around the surface.
     constexpr long long kNear = 1 << 16;
     auto near = [&](Point p)
-    {
-        return p.x >= -kNear && p.x <= m_width + kNear && p.y >= -kNear && p.y <= m_height + kNear;
-    };
+    { return p.x >= -kNear && p.x <= m_width + kNear && p.y >= -kNear && p.y <= m_height + kNear; };
     if (!near(from) || !near(to))
     {
         double x0 = from.x, y0 = from.y;

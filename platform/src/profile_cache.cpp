@@ -41,7 +41,6 @@ ProfileCache::Stamp stamp_path(const std::string& path)
     return stamp_of(st);
 }
 
-
 // The replacing file gets the old one's mode, owner (where allowed) and
 // access list, so rights given to a settings file survive its next write.
 void keep_access_rights(const char* oldPath, int newFd, const struct stat& old)

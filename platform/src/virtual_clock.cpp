@@ -103,7 +103,7 @@ void VirtualClock::leaveBlocked()
 }
 
 VirtualClock::Deadlines::iterator VirtualClock::beginWait(std::uint64_t deadline,
-                                                         const std::condition_variable* condition)
+                                                          const std::condition_variable* condition)
 {
     std::lock_guard guard(m_mutex);
     markBlocked(true);

@@ -292,7 +292,8 @@ TEST(ProfileWriteTest, ReadOnlyFileIsRefusedButStillRead)
 {
     TempFolder folder;
     std::string path = folder.write("ro.ini", "[A]\nk=1\n");
-    std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
+    std::filesystem::permissions(path, std::filesystem::perms::owner_read |
+                                           std::filesystem::perms::group_read |
                                            std::filesystem::perms::others_read);
     EXPECT_FALSE(WritePrivateProfileStringA("A", "k", "2", path.c_str()));
     EXPECT_FALSE(WritePrivateProfileStringA("A", "new", "2", path.c_str()));

@@ -460,7 +460,8 @@ TEST_F(CorrectCoulTest, AbsurdValuesStayDefined)
 namespace
 {
 
-// The saturation of one pixel step by step: mean kept, gain reduced for the pixel when a channel leaves 0..255.
+// The saturation of one pixel step by step: mean kept, gain reduced for the pixel when a channel leaves
+// 0..255.
 Bgr saturationDirecte(const Bgr& p, int saturation)
 {
     const int G = static_cast<int>((saturation / 10.0 + 1.0) * 1024);
@@ -519,9 +520,9 @@ TEST_P(CorrectCoulSaturationImageTest, EveryPixelMatchesDirectFormula)
 }
 
 INSTANTIATE_TEST_SUITE_P(Gains, CorrectCoulSaturationImageTest, ::testing::Values(-9, -3, 4, 9, 40),
-                         [](const ::testing::TestParamInfo<int>& info)
-                         {
-                             return (info.param < 0 ? "Minus" : "Plus") + std::to_string(std::abs(info.param));
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return (info.param < 0 ? "Minus" : "Plus") +
+                                    std::to_string(std::abs(info.param));
                          });
 
 } // namespace

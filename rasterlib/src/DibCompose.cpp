@@ -323,8 +323,8 @@ void CDib::MergeBitsAvecTransparence(unsigned char*& out, const unsigned char*& 
     if (huitiemes >= 0 && huitiemes <= 8)
     {
         for (long i = 0; i < count; ++i)
-            out[i] =
-                static_cast<unsigned char>(second[i] == 255 ? first[i] : melange(first[i], second[i], huitiemes));
+            out[i] = static_cast<unsigned char>(second[i] == 255 ? first[i]
+                                                                 : melange(first[i], second[i], huitiemes));
     }
     out += count;
     first += count;

@@ -26,11 +26,13 @@ bool dansImage(double v)
 // Slides [a, b] back inside 0..1 when it fits there.
 void ramener(double& a, double& b)
 {
-    if (a < 0.0 && b - a <= 1.0) {
+    if (a < 0.0 && b - a <= 1.0)
+    {
         b = b - a;
         a = 0.0;
     }
-    if (b > 1.0 && a - (b - 1.0) >= 0.0) {
+    if (b > 1.0 && a - (b - 1.0) >= 0.0)
+    {
         a = a - (b - 1.0);
         b = 1.0;
     }
@@ -140,11 +142,19 @@ bool CCadrage::Offset(double dx, double dy)
 void CCadrage::Rotation(e_Angle angle)
 {
     const double l = m_Left, t = m_Top, r = m_Right, b = m_Bottom;
-    switch (angle) {
-    case e_Angle90: Affecte(1.0 - b, l, 1.0 - t, r); break;
-    case e_Angle180: Affecte(1.0 - r, 1.0 - b, 1.0 - l, 1.0 - t); break;
-    case e_Angle270: Affecte(t, 1.0 - r, b, 1.0 - l); break;
-    default: break;
+    switch (angle)
+    {
+    case e_Angle90:
+        Affecte(1.0 - b, l, 1.0 - t, r);
+        break;
+    case e_Angle180:
+        Affecte(1.0 - r, 1.0 - b, 1.0 - l, 1.0 - t);
+        break;
+    case e_Angle270:
+        Affecte(t, 1.0 - r, b, 1.0 - l);
+        break;
+    default:
+        break;
     }
 }
 
@@ -183,10 +193,13 @@ void CCadrage::CadrageMaximum(int w, int h, double ratio)
     const double dh = h;
     m_Left = 0.0;
     m_Top = 0.0;
-    if (dw / dh > ratio) {
+    if (dw / dh > ratio)
+    {
         m_Bottom = 1.0;
         m_Right = dh * ratio / dw;
-    } else {
+    }
+    else
+    {
         m_Right = 1.0;
         m_Bottom = (dw / ratio) / dh;
     }

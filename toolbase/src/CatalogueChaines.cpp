@@ -24,19 +24,31 @@ std::shared_ptr<const CCatalogueChaines>& courant()
 bool deseschapper(std::string_view brut, std::string& texte)
 {
     texte.clear();
-    for (std::size_t i = 0; i < brut.size(); ++i) {
-        if (brut[i] != '\\') {
+    for (std::size_t i = 0; i < brut.size(); ++i)
+    {
+        if (brut[i] != '\\')
+        {
             texte += brut[i];
             continue;
         }
         if (++i == brut.size())
             return false;
-        switch (brut[i]) {
-        case 'n': texte += '\n'; break;
-        case 'r': texte += '\r'; break;
-        case 't': texte += '\t'; break;
-        case '\\': texte += '\\'; break;
-        default: return false;
+        switch (brut[i])
+        {
+        case 'n':
+            texte += '\n';
+            break;
+        case 'r':
+            texte += '\r';
+            break;
+        case 't':
+            texte += '\t';
+            break;
+        case '\\':
+            texte += '\\';
+            break;
+        default:
+            return false;
         }
     }
     return true;
@@ -51,7 +63,8 @@ bool CCatalogueChaines::Charge(const std::string& fichier)
         return false;
     std::map<unsigned, std::string> lues;
     std::string ligne;
-    while (std::getline(in, ligne)) {
+    while (std::getline(in, ligne))
+    {
         if (!ligne.empty() && ligne.back() == '\r')
             ligne.pop_back();
         if (ligne.empty() || ligne[0] == ';')

@@ -29,18 +29,31 @@ struct Vitesse
     speed_t code;
 };
 
-constexpr std::array<Vitesse, 19> VITESSES{{{50, B50},         {75, B75},         {110, B110},
-                                             {134, B134},       {150, B150},       {200, B200},
-                                             {300, B300},       {600, B600},       {1200, B1200},
-                                             {1800, B1800},     {2400, B2400},     {4800, B4800},
-                                             {9600, B9600},     {19200, B19200},   {38400, B38400},
-                                             {57600, B57600},   {115200, B115200}, {230400, B230400},
-                                             {460800, B460800}}};
+constexpr std::array<Vitesse, 19> VITESSES{{{50, B50},
+                                            {75, B75},
+                                            {110, B110},
+                                            {134, B134},
+                                            {150, B150},
+                                            {200, B200},
+                                            {300, B300},
+                                            {600, B600},
+                                            {1200, B1200},
+                                            {1800, B1800},
+                                            {2400, B2400},
+                                            {4800, B4800},
+                                            {9600, B9600},
+                                            {19200, B19200},
+                                            {38400, B38400},
+                                            {57600, B57600},
+                                            {115200, B115200},
+                                            {230400, B230400},
+                                            {460800, B460800}}};
 
 bool CodeVitesse(DWORD baud, speed_t& code)
 {
     for (const auto& v : VITESSES)
-        if (v.baud == baud) {
+        if (v.baud == baud)
+        {
             code = v.code;
             return true;
         }
@@ -69,9 +82,11 @@ bool FichierDonne(const std::string& file)
 
 std::string CCom::CheminPeripherique(const std::string& port)
 {
-    if (port.size() > 3 && (port.compare(0, 3, "COM") == 0 || port.compare(0, 3, "com") == 0)) {
+    if (port.size() > 3 && (port.compare(0, 3, "COM") == 0 || port.compare(0, 3, "com") == 0))
+    {
         const std::string digits = port.substr(3);
-        if (std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        if (std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        {
             const int n = std::atoi(digits.c_str());
             if (n >= 1)
                 return "/dev/ttyS" + std::to_string(n - 1);
@@ -115,7 +130,8 @@ CCom::~CCom()
 
 void CCom::Ferme()
 {
-    if (m_Handle >= 0) {
+    if (m_Handle >= 0)
+    {
         ::close(m_Handle);
         m_Handle = -1;
     }
@@ -127,7 +143,8 @@ e_ErrCom CCom::Ouvre()
     Ferme();
     const std::string path = CheminPeripherique(m_Port);
     const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0 || !::isatty(fd) || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if (fd < 0 || !::isatty(fd) || ::flock(fd, LOCK_EX | LOCK_NB) != 0)
+    {
         if (fd >= 0)
             ::close(fd);
         m_Erreur = ERRCOM_OUVERTURE;
@@ -150,7 +167,8 @@ e_ErrCom CCom::Lecture_Ini(const char* file)
         return m_Erreur;
     LitReglagesPeripherique(m_Dcb);
 
-    if (reglagesPresents) {
+    if (reglagesPresents)
+    {
         CIni ini(m_FichierIni.c_str(), m_Section.c_str(), eIniLecture);
         int value = 0;
         ini.Donne(&value, "BAUD_RATE", 9600);
@@ -198,11 +216,20 @@ bool CCom::LitReglagesPeripherique(DCB& settings) const
     if (m_Handle < 0 || ::tcgetattr(m_Handle, &tio) != 0)
         return false;
     settings.BaudRate = BaudDepuisCode(::cfgetospeed(&tio));
-    switch (tio.c_cflag & CSIZE) {
-    case CS5: settings.ByteSize = 5; break;
-    case CS6: settings.ByteSize = 6; break;
-    case CS7: settings.ByteSize = 7; break;
-    default: settings.ByteSize = 8; break;
+    switch (tio.c_cflag & CSIZE)
+    {
+    case CS5:
+        settings.ByteSize = 5;
+        break;
+    case CS6:
+        settings.ByteSize = 6;
+        break;
+    case CS7:
+        settings.ByteSize = 7;
+        break;
+    default:
+        settings.ByteSize = 8;
+        break;
     }
     if (!(tio.c_cflag & PARENB))
         settings.Parity = DCB::NOPARITY;
@@ -217,9 +244,11 @@ bool CCom::LitReglagesPeripherique(DCB& settings) const
     settings.SetFlagBits(9, 1, (tio.c_iflag & IXOFF) ? 1 : 0);
     settings.XonChar = static_cast<char>(tio.c_cc[VSTART]);
     settings.XoffChar = static_cast<char>(tio.c_cc[VSTOP]);
-    // The modem lines as they stand, so that applying these settings leaves DTR and RTS as the device had them.
+    // The modem lines as they stand, so that applying these settings leaves DTR and RTS as the device had
+    // them.
     int lignes = 0;
-    if (::ioctl(m_Handle, TIOCMGET, &lignes) == 0) {
+    if (::ioctl(m_Handle, TIOCMGET, &lignes) == 0)
+    {
         settings.SetFlagBits(DCB::DTR_CONTROL_SHIFT, 2,
                              (lignes & TIOCM_DTR) ? DCB::CONTROL_ENABLE : DCB::CONTROL_DISABLE);
         settings.SetFlagBits(DCB::RTS_CONTROL_SHIFT, 2,
@@ -243,12 +272,22 @@ bool CCom::AppliqueReglages(const DCB& settings)
     tio.c_cflag &= ~(CSIZE | PARENB | PARODD | CMSPAR | CSTOPB | CRTSCTS);
     static constexpr tcflag_t TAILLES[] = {CS5, CS6, CS7, CS8};
     tio.c_cflag |= TAILLES[settings.ByteSize - 5];
-    switch (settings.Parity) {
-    case DCB::ODDPARITY: tio.c_cflag |= PARENB | PARODD; break;
-    case DCB::EVENPARITY: tio.c_cflag |= PARENB; break;
-    case DCB::MARKPARITY: tio.c_cflag |= PARENB | PARODD | CMSPAR; break;
-    case DCB::SPACEPARITY: tio.c_cflag |= PARENB | CMSPAR; break;
-    default: break;
+    switch (settings.Parity)
+    {
+    case DCB::ODDPARITY:
+        tio.c_cflag |= PARENB | PARODD;
+        break;
+    case DCB::EVENPARITY:
+        tio.c_cflag |= PARENB;
+        break;
+    case DCB::MARKPARITY:
+        tio.c_cflag |= PARENB | PARODD | CMSPAR;
+        break;
+    case DCB::SPACEPARITY:
+        tio.c_cflag |= PARENB | CMSPAR;
+        break;
+    default:
+        break;
     }
     if (settings.StopBits != DCB::ONESTOPBIT)
         tio.c_cflag |= CSTOPB;
@@ -272,8 +311,10 @@ bool CCom::AppliqueReglages(const DCB& settings)
 
     // Modem lines: a port without them (a pseudo-terminal) keeps its settings.
     int lignes = 0;
-    if (::ioctl(m_Handle, TIOCMGET, &lignes) == 0) {
-        const auto regle = [&](DWORD mode, int bit) {
+    if (::ioctl(m_Handle, TIOCMGET, &lignes) == 0)
+    {
+        const auto regle = [&](DWORD mode, int bit)
+        {
             if (mode == DCB::CONTROL_ENABLE || mode == DCB::CONTROL_HANDSHAKE)
                 lignes |= bit;
             else if (mode == DCB::CONTROL_DISABLE)
@@ -301,8 +342,10 @@ void CCom::DoModal(HWND owner, bool bSave)
     IComConfigDialog* dialog = Donne_ComConfigDialog();
     DCB edited = m_Dcb;
     long error = ENOSYS;
-    const auto resultat = dialog ? dialog->Affiche(m_Port, edited, owner, error) : IComConfigDialog::Resultat::Echec;
-    switch (resultat) {
+    const auto resultat =
+        dialog ? dialog->Affiche(m_Port, edited, owner, error) : IComConfigDialog::Resultat::Echec;
+    switch (resultat)
+    {
     case IComConfigDialog::Resultat::Accepte:
         m_Dcb = edited;
         Initialise(nullptr);
@@ -311,9 +354,11 @@ void CCom::DoModal(HWND owner, bool bSave)
         break;
     case IComConfigDialog::Resultat::Annule:
         break;
-    case IComConfigDialog::Resultat::Echec: {
+    case IComConfigDialog::Resultat::Echec:
+    {
         char text[160];
-        std::snprintf(text, sizeof text, "Echec appel CommConfigDialog dans CCom::DoModal\nErreur %ld", error);
+        std::snprintf(text, sizeof text, "Echec appel CommConfigDialog dans CCom::DoModal\nErreur %ld",
+                      error);
         platform::message_box(text, "CCom", MB_OK | MB_ICONERROR);
         break;
     }
@@ -323,7 +368,8 @@ void CCom::DoModal(HWND owner, bool bSave)
 e_ErrCom CCom::Emission(const void* data, unsigned n)
 {
     m_Erreur = ERRCOM_AUCUNE;
-    if (m_Handle < 0 || (n > 0 && data == nullptr)) {
+    if (m_Handle < 0 || (n > 0 && data == nullptr))
+    {
         m_Erreur = ERRCOM_EMISSION;
         return m_Erreur;
     }
@@ -332,18 +378,22 @@ e_ErrCom CCom::Emission(const void* data, unsigned n)
     const unsigned long debut = GetTickCount();
     const auto* octets = static_cast<const unsigned char*>(data);
     unsigned envoyes = 0;
-    while (envoyes < n) {
+    while (envoyes < n)
+    {
         const ssize_t w = ::write(m_Handle, octets + envoyes, n - envoyes);
-        if (w > 0) {
+        if (w > 0)
+        {
             envoyes += static_cast<unsigned>(w);
             continue;
         }
-        if (w < 0 && errno != EAGAIN && errno != EINTR) {
+        if (w < 0 && errno != EAGAIN && errno != EINTR)
+        {
             m_Erreur = ERRCOM_EMISSION;
             return m_Erreur;
         }
         const unsigned long ecoule = Ecoule(debut);
-        if (ecoule >= limite) {
+        if (ecoule >= limite)
+        {
             m_Erreur = ERRCOM_EMISSION;
             return m_Erreur;
         }
@@ -357,7 +407,8 @@ e_ErrCom CCom::Reception(void* buffer, unsigned capacity, unsigned* read, bool b
 {
     m_Erreur = ERRCOM_AUCUNE;
     int attente = 0;
-    if (m_Handle < 0 || buffer == nullptr || read == nullptr || ::ioctl(m_Handle, FIONREAD, &attente) != 0) {
+    if (m_Handle < 0 || buffer == nullptr || read == nullptr || ::ioctl(m_Handle, FIONREAD, &attente) != 0)
+    {
         m_Erreur = ERRCOM_RECEPTION;
         return m_Erreur;
     }
@@ -365,7 +416,8 @@ e_ErrCom CCom::Reception(void* buffer, unsigned capacity, unsigned* read, bool b
     if (n == 0)
         return m_Erreur;
     const ssize_t r = ::read(m_Handle, buffer, bOneByte ? 1 : n);
-    if (r < 0) {
+    if (r < 0)
+    {
         m_Erreur = ERRCOM_RECEPTION;
         return m_Erreur;
     }
@@ -378,20 +430,23 @@ bool CCom::AttendOctet(unsigned long startTick, unsigned long timeout) const
     const unsigned long ecoule = Ecoule(startTick);
     if (ecoule > timeout)
         return false;
-    // Capped before adding the extra millisecond, so that the longest time-outs do not wrap to no wait at all.
+    // Capped before adding the extra millisecond, so that the longest time-outs do not wrap to no wait at
+    // all.
     const unsigned long reste = std::min<unsigned long>(timeout - ecoule, 0x7FFFFFFE);
     pollfd p{m_Handle, POLLIN, 0};
     return ::poll(&p, 1, static_cast<int>(reste + 1)) > 0;
 }
 
-e_ErrCom CCom::EmissionReception(void* out, unsigned outLength, void* in, unsigned inCapacity, unsigned* expected,
-                                 unsigned long timeout)
+e_ErrCom CCom::EmissionReception(void* out, unsigned outLength, void* in, unsigned inCapacity,
+                                 unsigned* expected, unsigned long timeout)
 {
-    if (expected == nullptr || in == nullptr) {
+    if (expected == nullptr || in == nullptr)
+    {
         m_Erreur = ERRCOM_RECEPTION;
         return m_Erreur;
     }
-    if (Emission(out, outLength) != ERRCOM_AUCUNE) {
+    if (Emission(out, outLength) != ERRCOM_AUCUNE)
+    {
         *expected = 0;
         return ERRCOM_EMISSION;
     }
@@ -399,7 +454,8 @@ e_ErrCom CCom::EmissionReception(void* out, unsigned outLength, void* in, unsign
     auto* octets = static_cast<unsigned char*>(in);
     unsigned count = 0;
     e_ErrCom derniere = ERRCOM_AUCUNE;
-    while (count < inCapacity && (*expected == 0 || count < *expected)) {
+    while (count < inCapacity && (*expected == 0 || count < *expected))
+    {
         if (!AttendOctet(debut, timeout))
             break;
         unsigned lus = 0;
@@ -426,7 +482,8 @@ void CCom::DefinitionTrame(char start, char end, int length)
 bool CCom::FabriqueTrame(void* buffer, unsigned* length, unsigned capacity) const
 {
     // Written so that a huge length cannot wrap round and pass the test.
-    if (!m_TrameDefinie || buffer == nullptr || length == nullptr || *length >= capacity || capacity - *length <= 2)
+    if (!m_TrameDefinie || buffer == nullptr || length == nullptr || *length >= capacity ||
+        capacity - *length <= 2)
         return false;
     auto* octets = static_cast<unsigned char*>(buffer);
     std::memmove(octets + 1, octets, *length);
@@ -446,11 +503,14 @@ bool CCom::DetecteTrame(void* buffer, int* count) const
     if (debut == fin)
         return false;
     size_t longueur = 0;
-    if (m_LongueurTrame > 0) {
+    if (m_LongueurTrame > 0)
+    {
         if (*count < m_LongueurTrame || fin - debut < m_LongueurTrame)
             return false;
         longueur = static_cast<size_t>(m_LongueurTrame);
-    } else {
+    }
+    else
+    {
         const auto finTrame = std::find(debut + 1, fin, static_cast<unsigned char>(m_FinTrame));
         if (finTrame == fin)
             return false;
@@ -465,7 +525,8 @@ bool CCom::DetecteTrame(void* buffer, int* count) const
 e_ErrCom CCom::EmissionTrameReperee(void* buffer, unsigned* length, unsigned capacity)
 {
     m_Erreur = ERRCOM_AUCUNE;
-    if (!FabriqueTrame(buffer, length, capacity)) {
+    if (!FabriqueTrame(buffer, length, capacity))
+    {
         m_Erreur = ERRCOM_TRAME;
         return m_Erreur;
     }
@@ -474,7 +535,8 @@ e_ErrCom CCom::EmissionTrameReperee(void* buffer, unsigned* length, unsigned cap
 
 e_ErrCom CCom::ReceptionTrameReperee(void* buffer, unsigned capacity, unsigned* count, unsigned long timeout)
 {
-    if (!m_TrameDefinie || buffer == nullptr || count == nullptr) {
+    if (!m_TrameDefinie || buffer == nullptr || count == nullptr)
+    {
         m_Erreur = ERRCOM_TRAME;
         return m_Erreur;
     }
@@ -483,13 +545,15 @@ e_ErrCom CCom::ReceptionTrameReperee(void* buffer, unsigned capacity, unsigned* 
     auto* octets = static_cast<unsigned char*>(buffer);
     int recus = 0;
     bool trouvee = false;
-    while (!trouvee && static_cast<unsigned>(recus) < capacity) {
+    while (!trouvee && static_cast<unsigned>(recus) < capacity)
+    {
         if (!AttendOctet(debut, timeout))
             break;
         unsigned lus = 0;
         if (Reception(octets + recus, 1, &lus, true) != ERRCOM_AUCUNE)
             break;
-        if (lus == 0) {
+        if (lus == 0)
+        {
             m_Erreur = ERRCOM_RECEPTION; // readable yet empty: the other end hung up
             break;
         }

@@ -19,8 +19,12 @@ constexpr auto TRANCHE_ATTENTE = std::chrono::milliseconds(1000);
 // The copy is trusted only once the target holds as many bytes as the source.
 bool copieVerifiee(const std::string& source, const std::string& cible)
 {
-    struct stat s {};
-    struct stat c {};
+    struct stat s
+    {
+    };
+    struct stat c
+    {
+    };
     return ::stat(source.c_str(), &s) == 0 && ::stat(cible.c_str(), &c) == 0 && S_ISREG(c.st_mode) &&
            s.st_size == c.st_size && !(s.st_dev == c.st_dev && s.st_ino == c.st_ino);
 }
@@ -29,8 +33,11 @@ bool copieVerifiee(const std::string& source, const std::string& cible)
 // skipped entries is one that could not be read.
 bool dossierIllisible(const CRepertoire& arbre)
 {
-    for (const std::string& chemin : arbre.Donne_EntreesIgnorees()) {
-        struct stat info {};
+    for (const std::string& chemin : arbre.Donne_EntreesIgnorees())
+    {
+        struct stat info
+        {
+        };
         if (::lstat(chemin.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
             return true;
     }
@@ -40,7 +47,8 @@ bool dossierIllisible(const CRepertoire& arbre)
 std::string echappePourcents(const std::string& texte)
 {
     std::string sortie;
-    for (char c : texte) {
+    for (char c : texte)
+    {
         sortie += c;
         if (c == '%')
             sortie += '%';
@@ -63,8 +71,8 @@ CCopieFichiersThread::~CCopieFichiersThread()
         m_Thread.join();
 }
 
-void CCopieFichiersThread::Affecter_Parametres(const std::string& source, const std::string& target, bool move,
-                                               bool renumber)
+void CCopieFichiersThread::Affecter_Parametres(const std::string& source, const std::string& target,
+                                               bool move, bool renumber)
 {
     // The running job reads these: they change only between jobs.
     if (!EstStable())
@@ -80,7 +88,8 @@ void CCopieFichiersThread::Affecter_Parametres(const std::string& source, const 
     m_bAnnuler = false;
 }
 
-void CCopieFichiersThread::Affecter_Parametres(CRepertoire& source, CRepertoire& target, bool move, bool renumber)
+void CCopieFichiersThread::Affecter_Parametres(CRepertoire& source, CRepertoire& target, bool move,
+                                               bool renumber)
 {
     // The running job reads these: they change only between jobs.
     if (!EstStable())
@@ -104,10 +113,12 @@ void CCopieFichiersThread::DemarrerCopie()
         m_Thread.join();
     // Not stable from now on, so a wait right after this call sees the job.
     PositionnerEtat(false);
-    m_Thread = platform::Thread([this]() -> DWORD {
-        CopieFichiers();
-        return 0;
-    });
+    m_Thread = platform::Thread(
+        [this]() -> DWORD
+        {
+            CopieFichiers();
+            return 0;
+        });
 }
 
 void CCopieFichiersThread::ReprendreCopie()
@@ -125,7 +136,9 @@ void CCopieFichiersThread::ArreterCopie()
 void CCopieFichiersThread::AttendreEtatStable()
 {
     std::unique_lock<std::mutex> verrou(m_VerrouEtat);
-    while (!platform::current_clock().waitFor(verrou, m_ChangeEtat, TRANCHE_ATTENTE, [this] { return m_bStable; })) {
+    while (!platform::current_clock().waitFor(verrou, m_ChangeEtat, TRANCHE_ATTENTE,
+                                              [this] { return m_bStable; }))
+    {
     }
 }
 
@@ -157,11 +170,14 @@ void CCopieFichiersThread::CopieFichiers()
     m_Copie = 0;
     m_DernierPourcentage = 0;
     m_CiblesEcrites.clear();
-    if (m_bFichierUnique) {
+    if (m_bFichierUnique)
+    {
         CFichier source(m_Source);
         m_Total = source.Donne_Taille();
         CopieUnitaire(m_Source, m_Cible);
-    } else if (m_pSource && m_pCible) {
+    }
+    else if (m_pSource && m_pCible)
+    {
         CopieDossier();
     }
     PositionnerEtat(true);
@@ -170,7 +186,8 @@ void CCopieFichiersThread::CopieFichiers()
 void CCopieFichiersThread::CopieDossier()
 {
     // A vanished source is no empty tree: nothing of it was copied.
-    if (!m_pSource->EstValide()) {
+    if (!m_pSource->EstValide())
+    {
         Envoie(WM_COPIE_ERREUR, ENOENT);
         return;
     }
@@ -180,13 +197,15 @@ void CCopieFichiersThread::CopieDossier()
     // A target folder inside the tree holds files of the job itself: none of
     // them is ever written over, copied yet or not.
     std::set<motifs_fichiers::Identite> sources;
-    for (std::size_t n = 0; n < nombre; ++n) {
+    for (std::size_t n = 0; n < nombre; ++n)
+    {
         motifs_fichiers::Identite id;
         const CFichier* fichier = m_pSource->Donne_pFichierTrouve(static_cast<int>(n));
         if (motifs_fichiers::IdentiteFichier(fichier->Donne_NomComplet(), id))
             sources.insert(id);
     }
-    while (i < nombre) {
+    while (i < nombre)
+    {
         // Only an answer given to this file's error counts, not one left from before.
         m_Continuation.reset();
         CFichier* fichier = m_pSource->Donne_pFichierTrouve(static_cast<int>(i));
@@ -199,17 +218,21 @@ void CCopieFichiersThread::CopieDossier()
         motifs_fichiers::Identite idCible;
         bool reussi;
         if (m_CiblesEcrites.count(cible.Donne_NomComplet()) ||
-            (motifs_fichiers::IdentiteFichier(cible.Donne_NomComplet(), idCible) && sources.count(idCible))) {
+            (motifs_fichiers::IdentiteFichier(cible.Donne_NomComplet(), idCible) && sources.count(idCible)))
+        {
             // Flattening met a second file of this name: never overwrite what the
             // job wrote or has still to copy.
             Envoie(WM_COPIE_ERREUR, EEXIST);
             reussi = false;
-        } else {
+        }
+        else
+        {
             reussi = CopieUnitaire(fichier->Donne_NomComplet(), cible.Donne_NomComplet());
         }
         if (m_bAnnuler)
             return;
-        if (reussi) {
+        if (reussi)
+        {
             m_CiblesEcrites.insert(cible.Donne_NomComplet());
             ++i;
             continue;
@@ -219,7 +242,8 @@ void CCopieFichiersThread::CopieDossier()
     }
     // The files of a folder that could not be read were never listed: the job
     // did not copy the whole tree.
-    if (dossierIllisible(*m_pSource)) {
+    if (dossierIllisible(*m_pSource))
+    {
         Envoie(WM_COPIE_ERREUR, EACCES);
         return;
     }
@@ -229,20 +253,23 @@ void CCopieFichiersThread::CopieDossier()
 bool CCopieFichiersThread::CopieUnitaire(const std::string& source, const std::string& target)
 {
     m_bSilencieux = false;
-    const int erreur = copie_flux::CopieFichier(
-        source, target, &m_bAnnuler, [this](bool debut, std::uint64_t faits, std::uint64_t taille) {
-            return CallBackCopie(taille, faits, debut) != PROGRESS_CANCEL;
-        });
+    const int erreur =
+        copie_flux::CopieFichier(source, target, &m_bAnnuler,
+                                 [this](bool debut, std::uint64_t faits, std::uint64_t taille)
+                                 { return CallBackCopie(taille, faits, debut) != PROGRESS_CANCEL; });
     if (erreur == ECANCELED)
         return false;
-    if (erreur != 0) {
+    if (erreur != 0)
+    {
         Envoie(WM_COPIE_ERREUR, static_cast<std::uint64_t>(erreur));
         return false;
     }
     if (m_bAnnuler)
         return false;
-    if (m_bDeplacer) {
-        if (!copieVerifiee(source, target)) {
+    if (m_bDeplacer)
+    {
+        if (!copieVerifiee(source, target))
+        {
             Envoie(WM_COPIE_ERREUR, EIO);
             return false;
         }
@@ -253,24 +280,28 @@ bool CCopieFichiersThread::CopieUnitaire(const std::string& source, const std::s
     return true;
 }
 
-unsigned long CCopieFichiersThread::CallBackCopie(std::uint64_t fileSize, std::uint64_t transferred, bool fileStart)
+unsigned long CCopieFichiersThread::CallBackCopie(std::uint64_t fileSize, std::uint64_t transferred,
+                                                  bool fileStart)
 {
     if (m_bAnnuler)
         return PROGRESS_CANCEL;
-    if (!m_pObservateur) {
+    if (!m_pObservateur)
+    {
         m_bSilencieux = true;
         return PROGRESS_QUIET;
     }
     if (m_bSilencieux)
         return PROGRESS_QUIET;
-    if (fileStart) {
+    if (fileStart)
+    {
         Envoie(WM_COPIE_DEBUT_FICHIER, 0);
         return PROGRESS_CONTINUE;
     }
     // A job of empty files is complete as each one ends; a retried or growing
     // file never makes the figure go back or pass 100.
     unsigned pourcentage = 100;
-    if (m_Total > 0) {
+    if (m_Total > 0)
+    {
         const double p = static_cast<double>(m_Copie + transferred) / static_cast<double>(m_Total) * 100.0;
         pourcentage = p >= 100.0 ? 100u : static_cast<unsigned>(p);
     }

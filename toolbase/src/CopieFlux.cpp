@@ -17,12 +17,13 @@ namespace
 
 constexpr std::size_t TAILLE_BLOC = 1u << 20;
 
-
 bool ecrireTout(int fd, const char* p, std::size_t n, off_t position)
 {
-    while (n > 0) {
+    while (n > 0)
+    {
         const ssize_t e = ::pwrite(fd, p, n, position);
-        if (e < 0) {
+        if (e < 0)
+        {
             if (errno == EINTR)
                 continue;
             return false;
@@ -44,14 +45,17 @@ bool copieZone(int in, int out, off_t debut, off_t fin, std::vector<char>& tampo
                const std::atomic<bool>* annuler, const Progression& progression)
 {
     off_t position = debut;
-    while (position < fin) {
-        if (annule(annuler)) {
+    while (position < fin)
+    {
+        if (annule(annuler))
+        {
             errno = ECANCELED;
             return false;
         }
         const auto voulu = static_cast<std::size_t>(std::min<off_t>(fin - position, off_t(tampon.size())));
         const ssize_t lu = ::pread(in, tampon.data(), voulu, position);
-        if (lu < 0) {
+        if (lu < 0)
+        {
             if (errno == EINTR)
                 continue;
             return false;
@@ -63,7 +67,8 @@ bool copieZone(int in, int out, off_t debut, off_t fin, std::vector<char>& tampo
         position += lu;
         // The end of the file is reported once, after the last hole.
         if (progression && static_cast<std::uint64_t>(position) < taille &&
-            !progression(false, static_cast<std::uint64_t>(position), taille)) {
+            !progression(false, static_cast<std::uint64_t>(position), taille))
+        {
             errno = ECANCELED;
             return false;
         }
@@ -77,11 +82,13 @@ int copieContenu(int in, int out, std::uint64_t taille, const std::atomic<bool>*
     std::vector<char> tampon(TAILLE_BLOC);
     const auto fin = static_cast<off_t>(taille);
     off_t position = 0;
-    while (position < fin) {
+    while (position < fin)
+    {
         off_t donnees = ::lseek(in, position, SEEK_DATA);
-        if (donnees < 0) {
+        if (donnees < 0)
+        {
             if (errno == ENXIO)
-                break; // only a hole remains
+                break;          // only a hole remains
             donnees = position; // no hole support: copy everything
         }
         off_t trou = ::lseek(in, donnees, SEEK_HOLE);
@@ -107,7 +114,9 @@ int CopieFichier(const std::string& source, const std::string& cible, const std:
     platform::UniqueFd in(::open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (in.get() < 0)
         return errno;
-    struct stat infoSource {};
+    struct stat infoSource
+    {
+    };
     if (::fstat(in.get(), &infoSource) != 0)
         return errno;
     if (S_ISDIR(infoSource.st_mode))
@@ -115,9 +124,12 @@ int CopieFichier(const std::string& source, const std::string& cible, const std:
     if (!S_ISREG(infoSource.st_mode))
         return EINVAL;
     ::fcntl(in.get(), F_SETFL, ::fcntl(in.get(), F_GETFL) & ~O_NONBLOCK);
-    struct stat infoCible {};
+    struct stat infoCible
+    {
+    };
     // Truncating the target would destroy the source when both are one file.
-    if (::stat(cible.c_str(), &infoCible) == 0) {
+    if (::stat(cible.c_str(), &infoCible) == 0)
+    {
         if (infoCible.st_dev == infoSource.st_dev && infoCible.st_ino == infoSource.st_ino)
             return EINVAL;
         if (S_ISDIR(infoCible.st_mode))

@@ -59,10 +59,13 @@ DWORD CCycleThread::CorpsDuThread()
 
 bool CCycleThread::DemarreThread(int priority)
 {
-    try {
+    try
+    {
         m_Depart = std::make_shared<platform::Event>(true, false);
         m_Thread = platform::Thread([this] { return CorpsDuThread(); }, priority);
-    } catch (...) {
+    }
+    catch (...)
+    {
         delete this;
         return false;
     }
@@ -72,16 +75,20 @@ bool CCycleThread::DemarreThread(int priority)
 
 void CCycleThread::KillThread()
 {
-    if (m_hEventKill) {
+    if (m_hEventKill)
+    {
         m_hEventKill->set();
-    } else {
+    }
+    else
+    {
         char ligne[128];
         std::snprintf(ligne, sizeof ligne, "Kill Thread Mal termine : Err=%d m_hEventKill=%d",
                       static_cast<int>(GetLastError()), 0);
         const std::string fichier = platform::join_path(platform::data_root().string(), "Logs/Process.Log");
         LogFichier(fichier.c_str(), ligne, false, TAILLE_MAX_LOG_MO);
     }
-    if (!m_Thread.joinable()) {
+    if (!m_Thread.joinable())
+    {
         delete this;
         return;
     }

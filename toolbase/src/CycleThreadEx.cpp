@@ -57,10 +57,13 @@ void CCycleThreadEx::LacheCle()
 
 bool CCycleThreadEx::DemarreThread(int priority)
 {
-    try {
+    try
+    {
         m_Depart = std::make_shared<platform::Event>(true, false);
         m_Thread = platform::Thread([this] { return CorpsDuThread(); }, priority);
-    } catch (...) {
+    }
+    catch (...)
+    {
         delete this;
         return false;
     }
@@ -74,7 +77,8 @@ void CCycleThreadEx::ExitThread()
     m_Status = STATUS_ARRETE;
     if (m_StopEvent)
         m_StopEvent->set();
-    if (!m_Thread.joinable()) {
+    if (!m_Thread.joinable())
+    {
         // Never started: nothing else will delete it.
         delete this;
         return;

@@ -1,7 +1,7 @@
 #include "toolbase/DataBaseODBC.h"
 
-#include <sql.h>
 #include <odbcinst.h>
+#include <sql.h>
 
 #include <mutex>
 #include <string_view>
@@ -35,16 +35,20 @@ std::string CDataBaseODBC::Donne_NomDriver()
 
 int CDataBaseODBC::Init(const char* mdbFile, const char* dsnName)
 {
-    struct stat attributes{};
+    struct stat attributes
+    {
+    };
     if (mdbFile == nullptr || ::stat(mdbFile, &attributes) != 0)
         return -1;
     const std::string name = dsnName ? dsnName : "";
-    if (!NomAccepte(name)) {
+    if (!NomAccepte(name))
+    {
         m_strErrInfo = "Invalid data source name";
         return -3;
     }
     // The file name becomes a value line of odbc.ini: a line break would add keys or sources.
-    if (std::string_view(mdbFile).find_first_of("\r\n") != std::string_view::npos) {
+    if (std::string_view(mdbFile).find_first_of("\r\n") != std::string_view::npos)
+    {
         m_strErrInfo = "Invalid database file name";
         return -3;
     }
@@ -63,7 +67,8 @@ int CDataBaseODBC::Init(const char* mdbFile, const char* dsnName)
     char message[512] = {};
     WORD length = 0;
     const RETCODE rc = SQLInstallerError(1, &code, message, sizeof message, &length);
-    if (rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO) {
+    if (rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO)
+    {
         m_strErrInfo = message;
         return -3;
     }

@@ -22,8 +22,10 @@ using Attributs = std::vector<std::pair<std::string, std::string>>;
 bool DecoupeConnexion(const std::string& text, Attributs& attributs)
 {
     size_t i = 0;
-    while (i < text.size()) {
-        if (text[i] == ';') {
+    while (i < text.size())
+    {
+        if (text[i] == ';')
+        {
             ++i;
             continue;
         }
@@ -33,8 +35,10 @@ bool DecoupeConnexion(const std::string& text, Attributs& attributs)
         std::string cle = text.substr(i, egal - i);
         std::string valeur;
         i = egal + 1;
-        if (i < text.size() && text[i] == '{') {
-            for (++i;; ++i) {
+        if (i < text.size() && text[i] == '{')
+        {
+            for (++i;; ++i)
+            {
                 if (i >= text.size())
                     return false;
                 if (text[i] == '}' && (i + 1 >= text.size() || text[i + 1] != '}'))
@@ -45,7 +49,9 @@ bool DecoupeConnexion(const std::string& text, Attributs& attributs)
             }
             if (++i < text.size() && text[i] != ';')
                 return false;
-        } else {
+        }
+        else
+        {
             const size_t fin = std::min(text.find(';', i), text.size());
             valeur = text.substr(i, fin - i);
             i = fin;
@@ -67,7 +73,8 @@ const std::string* Valeur(const Attributs& attributs, const char* cle)
 // A string naming only a data source, a user and a password.
 bool SourceSeule(const Attributs& attributs)
 {
-    for (const auto& attribut : attributs) {
+    for (const auto& attribut : attributs)
+    {
         const char* cle = attribut.first.c_str();
         if (::strcasecmp(cle, "DSN") != 0 && ::strcasecmp(cle, "UID") != 0 && ::strcasecmp(cle, "PWD") != 0)
             return false;
@@ -80,10 +87,10 @@ SQLRETURN ConnecteSource(SQLHDBC dbc, const Attributs& attributs)
     static const std::string vide;
     const std::string* uid = Valeur(attributs, "UID");
     const std::string* pwd = Valeur(attributs, "PWD");
-    const auto texte = [](const std::string* v) {
-        return reinterpret_cast<SQLCHAR*>(const_cast<char*>((v ? v : &vide)->c_str()));
-    };
-    return SQLConnect(dbc, texte(Valeur(attributs, "DSN")), SQL_NTS, texte(uid), SQL_NTS, texte(pwd), SQL_NTS);
+    const auto texte = [](const std::string* v)
+    { return reinterpret_cast<SQLCHAR*>(const_cast<char*>((v ? v : &vide)->c_str())); };
+    return SQLConnect(dbc, texte(Valeur(attributs, "DSN")), SQL_NTS, texte(uid), SQL_NTS, texte(pwd),
+                      SQL_NTS);
 }
 
 } // namespace
@@ -95,7 +102,8 @@ std::string QuoteValeurConnexion(const std::string& value)
     if (!needsBraces)
         return value;
     std::string quoted = "{";
-    for (char c : value) {
+    for (char c : value)
+    {
         quoted += c;
         if (c == '}')
             quoted += '}';
@@ -114,28 +122,32 @@ bool CDatabase::OpenEx(const std::string& connect)
 {
     Close();
     auto handles = std::make_unique<Handles>();
-    if (!handles->env.Allocate(SQL_HANDLE_ENV, SQL_NULL_HANDLE)) {
+    if (!handles->env.Allocate(SQL_HANDLE_ENV, SQL_NULL_HANDLE))
+    {
         m_Erreur = "ODBC environment unavailable";
         return false;
     }
     SQLSetEnvAttr(handles->env.Get(), SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
-    if (!handles->dbc.Allocate(SQL_HANDLE_DBC, handles->env.Get())) {
+    if (!handles->dbc.Allocate(SQL_HANDLE_DBC, handles->env.Get()))
+    {
         m_Erreur = handles->env.Diagnostic("ODBC connection unavailable");
         return false;
     }
     std::string text = connect.rfind("ODBC;", 0) == 0 ? connect.substr(5) : connect;
-    // A data source with its password goes through SQLConnect, which takes each value whole: some drivers (the
-    // SQLite one among them) read attributes out of the string without honouring braces, so a ';' inside a
-    // braced password would still add attributes of its own.
+    // A data source with its password goes through SQLConnect, which takes each value whole: some drivers
+    // (the SQLite one among them) read attributes out of the string without honouring braces, so a ';' inside
+    // a braced password would still add attributes of its own.
     Attributs attributs;
-    const SQLRETURN rc = DecoupeConnexion(text, attributs) && SourceSeule(attributs)
-                             ? ConnecteSource(handles->dbc.Get(), attributs)
-                             : SQLDriverConnect(handles->dbc.Get(), nullptr, reinterpret_cast<SQLCHAR*>(text.data()),
-                                                SQL_NTS, nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT);
+    const SQLRETURN rc =
+        DecoupeConnexion(text, attributs) && SourceSeule(attributs)
+            ? ConnecteSource(handles->dbc.Get(), attributs)
+            : SQLDriverConnect(handles->dbc.Get(), nullptr, reinterpret_cast<SQLCHAR*>(text.data()), SQL_NTS,
+                               nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT);
     EffaceSecret(text);
     for (auto& attribut : attributs)
         EffaceSecret(attribut.second);
-    if (!SQL_SUCCEEDED(rc)) {
+    if (!SQL_SUCCEEDED(rc))
+    {
         m_Erreur = handles->dbc.Diagnostic("Connection failed");
         return false;
     }

@@ -28,7 +28,8 @@ bool lireNombre(const std::string& t, std::size_t& pos, int maxChiffres, int& va
 {
     int n = 0;
     valeur = 0;
-    while (pos < t.size() && std::isdigit(static_cast<unsigned char>(t[pos])) && n < maxChiffres) {
+    while (pos < t.size() && std::isdigit(static_cast<unsigned char>(t[pos])) && n < maxChiffres)
+    {
         valeur = valeur * 10 + (t[pos] - '0');
         ++pos;
         ++n;
@@ -38,7 +39,8 @@ bool lireNombre(const std::string& t, std::size_t& pos, int maxChiffres, int& va
 
 bool lireCaractere(const std::string& t, std::size_t& pos, char c)
 {
-    if (pos < t.size() && t[pos] == c) {
+    if (pos < t.size() && t[pos] == c)
+    {
         ++pos;
         return true;
     }
@@ -62,7 +64,8 @@ bool lireHeure(const std::string& t, std::size_t pos, bool separateurT, int& h, 
         return true;
     if (!lireCaractere(t, pos, ' ') && !(separateurT && lireCaractere(t, pos, 'T')))
         return false;
-    while (lireCaractere(t, pos, ' ')) {
+    while (lireCaractere(t, pos, ' '))
+    {
     }
     if (!lireNombre(t, pos, 2, h) || !lireCaractere(t, pos, ':') || !lireNombre(t, pos, 2, m))
         return false;
@@ -87,8 +90,8 @@ CDateHeure::CDateHeure(int annee, int mois, int jour, int heure, int minute, int
     : m_Annee(annee), m_Mois(mois), m_Jour(jour), m_Heure(heure), m_Minute(minute), m_Seconde(seconde)
 {
     m_bValide = annee >= ANNEE_MIN && annee <= ANNEE_MAX && mois >= 1 && mois <= 12 && jour >= 1 &&
-                jour <= joursDansMois(annee, mois) && heure >= 0 && heure <= 23 && minute >= 0 && minute <= 59 &&
-                seconde >= 0 && seconde <= 59;
+                jour <= joursDansMois(annee, mois) && heure >= 0 && heure <= 23 && minute >= 0 &&
+                minute <= 59 && seconde >= 0 && seconde <= 59;
     if (!m_bValide)
         *this = CDateHeure();
 }
@@ -104,8 +107,8 @@ std::string CDateHeure::FormatFrancais() const
     if (!m_bValide)
         return {};
     char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%02d/%02d/%04d %02d:%02d:%02d", m_Jour, m_Mois, m_Annee, m_Heure, m_Minute,
-                  m_Seconde);
+    std::snprintf(buffer, sizeof buffer, "%02d/%02d/%04d %02d:%02d:%02d", m_Jour, m_Mois, m_Annee, m_Heure,
+                  m_Minute, m_Seconde);
     return buffer;
 }
 

@@ -66,8 +66,11 @@ void CFichier::MaJDonnees()
         return;
     m_bFrais = true;
     m_bExiste = false;
-    struct stat info {};
-    if (::stat(m_Chemin.c_str(), &info) != 0 || S_ISDIR(info.st_mode)) {
+    struct stat info
+    {
+    };
+    if (::stat(m_Chemin.c_str(), &info) != 0 || S_ISDIR(info.st_mode))
+    {
         m_Taille = 0;
         m_DateChange = DateFichier{};
         return;
@@ -117,7 +120,8 @@ std::string CFichier::Donne_TitreFichier() const
 
 CRepertoire* CFichier::Donne_pRepertoire()
 {
-    if (!m_pRepertoire) {
+    if (!m_pRepertoire)
+    {
         const auto pos = m_Chemin.rfind('/');
         if (pos == std::string::npos)
             return nullptr;
@@ -157,7 +161,9 @@ bool CFichier::Rename(CFichier& target)
     if (erreur != EINVAL && erreur != ENOSYS && erreur != EXDEV)
         return false;
     // A file system without no-replace renames: test first, as closely as it allows.
-    struct stat info {};
+    struct stat info
+    {
+    };
     if (::lstat(target.m_Chemin.c_str(), &info) == 0)
         return false;
     if (erreur != EXDEV)
@@ -166,9 +172,12 @@ bool CFichier::Rename(CFichier& target)
     // only once the copy holds all of it.
     if (copie_flux::CopieFichier(m_Chemin, target.m_Chemin, nullptr, {}) != 0)
         return false;
-    struct stat source {};
+    struct stat source
+    {
+    };
     if (::stat(m_Chemin.c_str(), &source) != 0 || ::stat(target.m_Chemin.c_str(), &info) != 0 ||
-        source.st_size != info.st_size) {
+        source.st_size != info.st_size)
+    {
         ::unlink(target.m_Chemin.c_str());
         return false;
     }
@@ -181,7 +190,9 @@ void CFichier::Affecte_LectureSeule(bool readOnly)
     MaJDonnees();
     if (!m_bExiste)
         return;
-    struct stat info {};
+    struct stat info
+    {
+    };
     // A link's attribute is its own: the file it leads to, maybe out of the
     // tree, keeps its mode when the link is deleted or copied over.
     if (::lstat(m_Chemin.c_str(), &info) != 0 || S_ISLNK(info.st_mode))
@@ -195,13 +206,14 @@ bool CFichier::ChangeExtension(const char* extension, bool rename)
 {
     const std::string nouveauNom = Donne_TitreFichier() + "." + (extension ? extension : "");
     CRepertoire* dossier = Donne_pRepertoire();
-    std::unique_ptr<CFichier> cible =
-        dossier ? std::make_unique<CFichier>(*dossier, nouveauNom.c_str()) : std::make_unique<CFichier>(nouveauNom);
+    std::unique_ptr<CFichier> cible = dossier ? std::make_unique<CFichier>(*dossier, nouveauNom.c_str())
+                                              : std::make_unique<CFichier>(nouveauNom);
     bool resultat = true;
     if (rename && EstValide())
         resultat = Rename(*cible);
     // After a failed rename the object still names the file that exists.
-    if (resultat) {
+    if (resultat)
+    {
         m_Chemin = cible->m_Chemin;
         m_pRepertoire.reset();
     }
@@ -217,9 +229,12 @@ bool CFichier::VerifiePathRelatifVersFichier(const char* relativePath, bool crea
     if (pos == std::string::npos)
         return true;
     std::string dossier;
-    if (relatif[0] == '/') {
+    if (relatif[0] == '/')
+    {
         dossier = pos == 0 ? "/" : relatif.substr(0, pos);
-    } else {
+    }
+    else
+    {
         char courant[4096];
         if (!::getcwd(courant, sizeof courant))
             return false;
@@ -237,7 +252,8 @@ std::uint32_t Calcul_CheckSum(const char* path, std::uint32_t seed)
     if (!path)
         return seed;
     std::uint32_t acc = seed;
-    for (std::size_t i = std::strlen(path); i-- > 0;) {
+    for (std::size_t i = std::strlen(path); i-- > 0;)
+    {
         const unsigned char c = static_cast<unsigned char>(path[i]);
         if (c == '/' || c == '\\')
             break;

@@ -3,8 +3,8 @@
 #include "platform/message_box.h"
 #include "platform/paths.h"
 
-#include <cerrno>
 #include "platform/unique_fd.h"
+#include <cerrno>
 
 #include <algorithm>
 #include <cstdio>
@@ -17,13 +17,14 @@
 namespace
 {
 
-
 bool litTout(int fd, std::string& contenu)
 {
     char tampon[65536];
-    for (;;) {
+    for (;;)
+    {
         const ssize_t n = ::read(fd, tampon, sizeof tampon);
-        if (n < 0) {
+        if (n < 0)
+        {
             if (errno == EINTR)
                 continue;
             return false;
@@ -37,9 +38,11 @@ bool litTout(int fd, std::string& contenu)
 bool ecritTout(int fd, const std::string& texte)
 {
     std::size_t fait = 0;
-    while (fait < texte.size()) {
+    while (fait < texte.size())
+    {
         const ssize_t n = ::write(fd, texte.data() + fait, texte.size() - fait);
-        if (n < 0) {
+        if (n < 0)
+        {
             if (errno == EINTR)
                 continue;
             return false;
@@ -87,7 +90,9 @@ bool CFileFIFO::Ajoute(const char* line)
         platform::UniqueFd fd(::open(m_NomFichier.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644));
         if (fd.get() < 0)
             return Erreur(errno);
-        struct stat info {};
+        struct stat info
+        {
+        };
         if (::fstat(fd.get(), &info) == 0)
             droits = info.st_mode & 07777;
         if (!litTout(fd.get(), contenu))
@@ -96,15 +101,17 @@ bool CFileFIFO::Ajoute(const char* line)
 
     // A line ends at each occurrence of the separator's first character.
     std::vector<std::size_t> fins;
-    for (std::size_t pos = contenu.find(m_Separateur[0]); pos != std::string::npos;) {
+    for (std::size_t pos = contenu.find(m_Separateur[0]); pos != std::string::npos;)
+    {
         fins.push_back(pos);
         const std::size_t suite = pos + m_Separateur.size();
         pos = suite < contenu.size() ? contenu.find(m_Separateur[0], suite) : std::string::npos;
     }
-    if (!fins.empty() && static_cast<long long>(fins.size()) >= m_Maximum) {
+    if (!fins.empty() && static_cast<long long>(fins.size()) >= m_Maximum)
+    {
         if (m_bAjouteDebut)
-            contenu.erase(fins.size() >= 2 ? std::min(contenu.size(), fins[fins.size() - 2] + m_Separateur.size())
-                                           : 0);
+            contenu.erase(
+                fins.size() >= 2 ? std::min(contenu.size(), fins[fins.size() - 2] + m_Separateur.size()) : 0);
         else
             contenu.erase(0, std::min(contenu.size(), fins[0] + m_Separateur.size()));
     }
@@ -119,13 +126,15 @@ bool CFileFIFO::Ajoute(const char* line)
         platform::UniqueFd fd(::open(temporaire.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, droits));
         if (fd.get() < 0)
             return Erreur(errno);
-        if (!ecritTout(fd.get(), texte) || ::fsync(fd.get()) != 0 || fd.close() != 0) {
+        if (!ecritTout(fd.get(), texte) || ::fsync(fd.get()) != 0 || fd.close() != 0)
+        {
             const int erreur = errno;
             ::unlink(temporaire.c_str());
             return Erreur(erreur);
         }
     }
-    if (::rename(temporaire.c_str(), m_NomFichier.c_str()) != 0) {
+    if (::rename(temporaire.c_str(), m_NomFichier.c_str()) != 0)
+    {
         const int erreur = errno;
         ::unlink(temporaire.c_str());
         return Erreur(erreur);

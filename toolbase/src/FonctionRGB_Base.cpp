@@ -31,7 +31,8 @@ bool lirePoint(const std::string& texte, CValeurRGB& point)
 {
     double champs[4] = {};
     std::size_t debut = 0;
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 3; ++i)
+    {
         const auto virgule = texte.find(',', debut);
         if (virgule == std::string::npos)
             return false;
@@ -50,7 +51,10 @@ bool lirePoint(const std::string& texte, CValeurRGB& point)
 
 CFonctionRGB_Base::CFonctionRGB_Base(int n) : m_Points(static_cast<std::size_t>(std::max(n, 0))) {}
 
-CFonctionRGB_Base::CFonctionRGB_Base(const CFonctionRGB_Base& autre) : CPurify(autre), m_Points(autre.m_Points) {}
+CFonctionRGB_Base::CFonctionRGB_Base(const CFonctionRGB_Base& autre)
+    : CPurify(autre), m_Points(autre.m_Points)
+{
+}
 
 CFonctionRGB_Base::CFonctionRGB_Base(const char* file, const char* section, const char* prefix)
 {
@@ -73,7 +77,8 @@ CFonctionRGB_Base& CFonctionRGB_Base::operator=(const CFonctionRGB_Base& autre)
 CFonctionRGB_Base& CFonctionRGB_Base::operator+=(const CFonctionRGB_Base& autre)
 {
     const CFonctionRGB_Base ajout(autre);
-    for (CValeurRGB& p : m_Points) {
+    for (CValeurRGB& p : m_Points)
+    {
         const double X = std::trunc(p.x());
         for (int canal = 0; canal < 3; ++canal)
             p.Affecte_y(canal, p.y(canal) + ajout.f(canal, X));
@@ -100,7 +105,8 @@ bool CFonctionRGB_Base::Lecture_INI(const char* file, const char* section, const
         return false;
     m_Points.resize(static_cast<std::size_t>(nb));
     const std::string base = prefix ? prefix : "";
-    for (int i = 0; i < nb; ++i) {
+    for (int i = 0; i < nb; ++i)
+    {
         std::string texte;
         ini.Donne(texte, (base + std::to_string(i)).c_str(), "");
         if (!lirePoint(texte, m_Points[static_cast<std::size_t>(i)]))
@@ -115,10 +121,11 @@ bool CFonctionRGB_Base::Sauvegarde_INI(const char* file, const char* section, co
     ini.Delete(nullptr);
     ini.Affecte(Donne_NbPoints(), CLE_NB);
     const std::string base = prefix ? prefix : "";
-    for (int i = 0; i < Donne_NbPoints(); ++i) {
+    for (int i = 0; i < Donne_NbPoints(); ++i)
+    {
         const CValeurRGB& p = m_Points[static_cast<std::size_t>(i)];
-        const std::string ligne = deuxDecimales(p.x()) + "," + deuxDecimales(p.y(0)) + "," + deuxDecimales(p.y(1)) +
-                                  "," + deuxDecimales(p.y(2));
+        const std::string ligne = deuxDecimales(p.x()) + "," + deuxDecimales(p.y(0)) + "," +
+                                  deuxDecimales(p.y(1)) + "," + deuxDecimales(p.y(2));
         ini.Affecte(ligne.c_str(), (base + std::to_string(i)).c_str());
     }
     return true;
@@ -127,7 +134,8 @@ bool CFonctionRGB_Base::Sauvegarde_INI(const char* file, const char* section, co
 void CFonctionRGB_Base::AjoutePoint(double x, double y0, double y1, double y2)
 {
     const CValeurRGB nouveau(x, y0, y1, y2);
-    if (m_Points.empty() || x >= m_Points.back().x()) {
+    if (m_Points.empty() || x >= m_Points.back().x())
+    {
         m_Points.push_back(nouveau);
         return;
     }
@@ -135,8 +143,10 @@ void CFonctionRGB_Base::AjoutePoint(double x, double y0, double y1, double y2)
     const std::vector<CValeurRGB> anciens = m_Points;
     Reset();
     bool place = false;
-    for (const CValeurRGB& p : anciens) {
-        if (!place && p.x() > x) {
+    for (const CValeurRGB& p : anciens)
+    {
+        if (!place && p.x() > x)
+        {
             m_Points.push_back(nouveau);
             place = true;
         }
@@ -149,7 +159,8 @@ void CFonctionRGB_Base::AjoutePoint(double x, double y0, double y1, double y2)
 bool CFonctionRGB_Base::ModifiePoint(double x, double y0, double y1, double y2)
 {
     for (CValeurRGB& p : m_Points)
-        if (p.x() == x) {
+        if (p.x() == x)
+        {
             p.Affecte_y(0, y0);
             p.Affecte_y(1, y1);
             p.Affecte_y(2, y2);
@@ -179,7 +190,8 @@ double CFonctionRGB_Base::f(int canal, double X) const
         return y(canal, n - 1);
     int lo = 0;
     int hi = n;
-    while (hi > lo + 1) {
+    while (hi > lo + 1)
+    {
         const int mid = (lo + hi) / 2;
         if (x(lo) <= X && X <= x(mid))
             hi = mid;
@@ -199,13 +211,17 @@ double CFonctionRGB_Base::f_1(int canal, double Y) const
     const int n = Donne_NbPoints();
     if (n == 0)
         return Y;
-    for (int i = 0; i + 1 < n; ++i) {
+    for (int i = 0; i + 1 < n; ++i)
+    {
         const double y0 = y(canal, i);
         const double y1 = y(canal, i + 1);
-        if (y0 == y1) {
+        if (y0 == y1)
+        {
             if (Y == y0)
                 return x(i);
-        } else if ((y0 < y1 && y0 <= Y && Y <= y1) || (y1 < y0 && y1 <= Y && Y <= y0)) {
+        }
+        else if ((y0 < y1 && y0 <= Y && Y <= y1) || (y1 < y0 && y1 <= Y && Y <= y0))
+        {
             return x(i) + (Y - y0) * (x(i + 1) - x(i)) / (y1 - y0);
         }
     }

@@ -27,18 +27,25 @@ char32_t lireUtf8(const unsigned char*& p)
     const unsigned char c = *p;
     int suite = 0;
     char32_t cp = c;
-    if (c >= 0xC2 && c <= 0xDF) {
+    if (c >= 0xC2 && c <= 0xDF)
+    {
         suite = 1;
         cp = c & 0x1F;
-    } else if (c >= 0xE0 && c <= 0xEF) {
+    }
+    else if (c >= 0xE0 && c <= 0xEF)
+    {
         suite = 2;
         cp = c & 0x0F;
-    } else if (c >= 0xF0 && c <= 0xF4) {
+    }
+    else if (c >= 0xF0 && c <= 0xF4)
+    {
         suite = 3;
         cp = c & 0x07;
     }
-    for (int i = 1; i <= suite; ++i) {
-        if ((p[i] & 0xC0) != 0x80) {
+    for (int i = 1; i <= suite; ++i)
+    {
+        if ((p[i] & 0xC0) != 0x80)
+        {
             ++p;
             return c;
         }
@@ -46,7 +53,8 @@ char32_t lireUtf8(const unsigned char*& p)
     }
     const bool tropCourt = (suite == 2 && cp < 0x800) || (suite == 3 && (cp < 0x10000 || cp > 0x10FFFF));
     const bool substitut = cp >= 0xD800 && cp <= 0xDFFF;
-    if (suite > 0 && (tropCourt || substitut)) {
+    if (suite > 0 && (tropCourt || substitut))
+    {
         ++p;
         return c;
     }
@@ -56,16 +64,19 @@ char32_t lireUtf8(const unsigned char*& p)
 
 int encoderUtf8(char32_t cp, char* sortie)
 {
-    if (cp < 0x80) {
+    if (cp < 0x80)
+    {
         sortie[0] = static_cast<char>(cp);
         return 1;
     }
-    if (cp < 0x800) {
+    if (cp < 0x800)
+    {
         sortie[0] = static_cast<char>(0xC0 | (cp >> 6));
         sortie[1] = static_cast<char>(0x80 | (cp & 0x3F));
         return 2;
     }
-    if (cp < 0x10000) {
+    if (cp < 0x10000)
+    {
         sortie[0] = static_cast<char>(0xE0 | (cp >> 12));
         sortie[1] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
         sortie[2] = static_cast<char>(0x80 | (cp & 0x3F));
@@ -85,7 +96,8 @@ bool ToHexa(const char* text, unsigned long& value)
     value = 0;
     if (!text)
         return true;
-    for (const char* p = text; *p; ++p) {
+    for (const char* p = text; *p; ++p)
+    {
         value = (value << 4) & MASQUE_32_BITS;
         const int c = std::toupper(static_cast<unsigned char>(*p));
         if (c >= '0' && c <= '9')
@@ -134,13 +146,17 @@ void ChaineTCharVersWChar(const char* source, unsigned short* destination)
     // Never more 16-bit units than UTF-8 bytes, so strlen + 1 always suffices.
     auto p = reinterpret_cast<const unsigned char*>(source);
     unsigned short* sortie = destination;
-    while (*p) {
+    while (*p)
+    {
         const char32_t cp = lireUtf8(p);
-        if (cp >= 0x10000) {
+        if (cp >= 0x10000)
+        {
             const char32_t v = cp - 0x10000;
             *sortie++ = static_cast<unsigned short>(0xD800 + (v >> 10));
             *sortie++ = static_cast<unsigned short>(0xDC00 + (v & 0x3FF));
-        } else {
+        }
+        else
+        {
             *sortie++ = static_cast<unsigned short>(cp);
         }
     }
@@ -156,12 +172,17 @@ void ChaineWCharVersTChar(const unsigned short* source, char* destination)
         ++longueur;
     const std::size_t capacite = longueur; // bytes before the terminator
     std::size_t ecrits = 0;
-    for (std::size_t i = 0; i < longueur; ++i) {
+    for (std::size_t i = 0; i < longueur; ++i)
+    {
         char32_t cp = source[i];
-        if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < longueur && source[i + 1] >= 0xDC00 && source[i + 1] <= 0xDFFF) {
+        if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < longueur && source[i + 1] >= 0xDC00 &&
+            source[i + 1] <= 0xDFFF)
+        {
             cp = 0x10000 + ((cp - 0xD800) << 10) + (source[i + 1] - 0xDC00);
             ++i;
-        } else if (cp >= 0xD800 && cp <= 0xDFFF) {
+        }
+        else if (cp >= 0xD800 && cp <= 0xDFFF)
+        {
             cp = 0xFFFD;
         }
         char octets[4];

@@ -33,8 +33,8 @@ std::string& fichierApplication()
 std::string formatCouleur(unsigned long couleur)
 {
     char b[48];
-    std::snprintf(b, sizeof b, "%d,%d,%d", static_cast<int>(couleur & 0xFF), static_cast<int>((couleur >> 8) & 0xFF),
-                  static_cast<int>((couleur >> 16) & 0xFF));
+    std::snprintf(b, sizeof b, "%d,%d,%d", static_cast<int>(couleur & 0xFF),
+                  static_cast<int>((couleur >> 8) & 0xFF), static_cast<int>((couleur >> 16) & 0xFF));
     return b;
 }
 
@@ -73,7 +73,8 @@ unsigned long lectureNonSignee(const std::string& texte)
     if (pos < texte.size() && (texte[pos] == '+' || texte[pos] == '-'))
         negatif = texte[pos++] == '-';
     unsigned long valeur = 0;
-    for (; pos < texte.size() && std::isdigit(static_cast<unsigned char>(texte[pos])); ++pos) {
+    for (; pos < texte.size() && std::isdigit(static_cast<unsigned char>(texte[pos])); ++pos)
+    {
         const unsigned long chiffre = static_cast<unsigned long>(texte[pos] - '0');
         if (valeur > (ULONG_MAX - chiffre) / 10)
             return ULONG_MAX;
@@ -88,7 +89,8 @@ bool parseRect(const std::string& texte, CRect& r)
     r.left = LectureInt(t);
     int* suivants[] = {&r.top, &r.right, &r.bottom};
     std::size_t pos = 0;
-    for (int* champ : suivants) {
+    for (int* champ : suivants)
+    {
         pos = t.find(',', pos);
         if (pos == std::string::npos)
             return false;
@@ -103,7 +105,8 @@ bool parsePoint(const std::string& t, CPoint& p)
     const auto virgule = t.find(',');
     if (virgule == std::string::npos)
         return false;
-    if (t.size() >= 2 && t.front() == '(' && t.back() == ')') {
+    if (t.size() >= 2 && t.front() == '(' && t.back() == ')')
+    {
         p.x = LectureInt(t.substr(1, virgule - 1));
         p.y = LectureInt(t.substr(virgule + 1, t.size() - virgule - 2));
         return true;
@@ -252,7 +255,8 @@ bool CIni::Donne(std::string& out, const char* key, const char* defaut, const ch
     return !out.empty();
 }
 
-bool CIni::StaticDonne(std::string& out, const char* key, const char* defaut, const char* section, const char* file)
+bool CIni::StaticDonne(std::string& out, const char* key, const char* defaut, const char* section,
+                       const char* file)
 {
     std::optional<std::string> valeur;
     if (key && file && *file)
@@ -264,7 +268,8 @@ bool CIni::StaticDonne(std::string& out, const char* key, const char* defaut, co
 bool CIni::StaticDonne(int& out, const char* key, int defaut, const char* section, const char* file)
 {
     std::string texte;
-    if (!StaticDonne(texte, key, "", section, file)) {
+    if (!StaticDonne(texte, key, "", section, file))
+    {
         out = defaut;
         return false;
     }
@@ -288,7 +293,8 @@ bool CIni::Donne(double* out, const char* key, double defaut, const char* sectio
     const bool present = Donne(texte, key, "", section, file);
     if (!out)
         return false;
-    if (!present) {
+    if (!present)
+    {
         *out = defaut;
         return false;
     }
@@ -336,7 +342,8 @@ bool CIni::Donne(bool* out, const char* key, bool defaut, const char* section, c
     return present && out;
 }
 
-bool CIni::Donne(unsigned char* out, const char* key, unsigned char defaut, const char* section, const char* file)
+bool CIni::Donne(unsigned char* out, const char* key, unsigned char defaut, const char* section,
+                 const char* file)
 {
     int v = 0;
     const bool present = Donne(&v, key, defaut, section, file);
@@ -352,14 +359,16 @@ bool CIni::DonneCouleur(unsigned long* out, const char* key, unsigned long defau
     const bool present = Donne(texte, key, "", section, file);
     if (!out)
         return false;
-    if (!present) {
+    if (!present)
+    {
         *out = defaut;
         return false;
     }
     unsigned long octets[3] = {};
     int n = 0;
     std::size_t pos = 0;
-    while (n < 3) {
+    while (n < 3)
+    {
         pos = texte.find_first_not_of(",;", pos);
         if (pos == std::string::npos)
             break;
@@ -373,15 +382,18 @@ bool CIni::DonneCouleur(unsigned long* out, const char* key, unsigned long defau
     return true;
 }
 
-bool CIni::DonneHexaDec(unsigned long* out, const char* key, int defaut, const char* section, const char* file)
+bool CIni::DonneHexaDec(unsigned long* out, const char* key, int defaut, const char* section,
+                        const char* file)
 {
     std::string texte;
     Donne(texte, key, std::to_string(defaut).c_str(), section, file);
     if (!out)
         return false;
-    if (texte.size() >= 2 && texte[0] == '0' && (texte[1] == 'x' || texte[1] == 'X')) {
+    if (texte.size() >= 2 && texte[0] == '0' && (texte[1] == 'x' || texte[1] == 'X'))
+    {
         unsigned long valeur = 0;
-        if (ToHexa(texte.c_str() + 2, valeur)) {
+        if (ToHexa(texte.c_str() + 2, valeur))
+        {
             *out = valeur;
             return true;
         }
@@ -389,21 +401,28 @@ bool CIni::DonneHexaDec(unsigned long* out, const char* key, int defaut, const c
     return Donne(out, key, static_cast<long>(defaut));
 }
 
-bool CIni::Donne(CDateHeure& out, const char* key, const CDateHeure& defaut, const char* section, const char* file)
+bool CIni::Donne(CDateHeure& out, const char* key, const CDateHeure& defaut, const char* section,
+                 const char* file)
 {
     out = defaut;
     std::string texte;
     bool ok = false;
-    if (Donne(texte, key, "", section, file)) {
-        if (texte.rfind(PREFIXE_DATE, 0) == 0) {
+    if (Donne(texte, key, "", section, file))
+    {
+        if (texte.rfind(PREFIXE_DATE, 0) == 0)
+        {
             const CDateHeure lue = CDateHeure::LectureFrancais(texte.substr(std::strlen(PREFIXE_DATE)));
-            if (lue.EstValide()) {
+            if (lue.EstValide())
+            {
                 out = lue;
                 ok = true;
             }
-        } else {
+        }
+        else
+        {
             const CDateHeure lue = CDateHeure::LectureLocale(texte);
-            if (lue.EstValide()) {
+            if (lue.EstValide())
+            {
                 out = lue;
                 Affecte(lue, key);
                 ok = true;
@@ -480,17 +499,21 @@ bool CIni::EchangeTexte(std::string& texte, const std::string& defaut, const cha
         lu = TEXTE_ABSENT;
     if (lu.empty())
         return false;
-    if (lu == TEXTE_ABSENT) {
+    if (lu == TEXTE_ABSENT)
+    {
         texte = defaut;
         if (m_Options & OPTION_ECRIT_DEFAUT)
             Ecrit(key, defaut.c_str());
-    } else {
+    }
+    else
+    {
         texte = lu;
     }
     return true;
 }
 
-bool CIni::Echange(std::string& value, std::string defaut, const char* key, const char* section, const char* file)
+bool CIni::Echange(std::string& value, std::string defaut, const char* key, const char* section,
+                   const char* file)
 {
     if (m_Mode == eIniEcriture)
         return EchangeTexte(value, "", key, section, file);
@@ -552,7 +575,8 @@ bool CIni::Echange(double& value, double defaut, const char* key, const char* se
 {
     std::string texte = FormatFlottant(m_Mode == eIniEcriture ? value : defaut);
     const bool ok = EchangeTexte(texte, texte, key, section, file);
-    if (ok && m_Mode != eIniEcriture) {
+    if (ok && m_Mode != eIniEcriture)
+    {
         const auto virgule = texte.find(',');
         if (virgule != std::string::npos)
             texte[virgule] = '.';
@@ -570,7 +594,8 @@ bool CIni::Echange(bool& value, bool defaut, const char* key, const char* sectio
     return ok;
 }
 
-bool CIni::Echange(CDateHeure& value, CDateHeure defaut, const char* key, const char* section, const char* file)
+bool CIni::Echange(CDateHeure& value, CDateHeure defaut, const char* key, const char* section,
+                   const char* file)
 {
     Resout(section, file);
     if (m_Mode == eIniEcriture || !Donne(value, key, defaut))
@@ -601,7 +626,8 @@ bool CIni::EchangeRGB(unsigned long& colour, unsigned long defaut, const char* k
 {
     std::string texte = formatCouleur(m_Mode == eIniEcriture ? colour : defaut);
     const bool ok = EchangeTexte(texte, texte, key, section, file);
-    if (ok && ModeLecture() && !parseRGB(texte, colour)) {
+    if (ok && ModeLecture() && !parseRGB(texte, colour))
+    {
         colour = defaut;
         return false;
     }

@@ -75,7 +75,8 @@ bool CIntlApp::ChargeDLLRessources(const char* prefix, bool bActive)
 
     m_LangIDRegional = reglages_regionaux::LangIdUtilisateur();
     m_LangID = m_LangIDRegional;
-    if (!TentativeChargement(prefix, m_LangIDRegional, false)) {
+    if (!TentativeChargement(prefix, m_LangIDRegional, false))
+    {
         m_LangIDRegional = languePrimaire(m_LangIDRegional);
         if (!TentativeChargement(prefix, m_LangIDRegional, false))
             m_LangIDRegional = LANGID_AUCUN;
@@ -89,7 +90,8 @@ bool CIntlApp::ChargeDLLRessources(const char* prefix, bool bActive)
     const std::uint16_t essais[] = {m_LangID, languePrimaire(m_LangID), LANGID_ANGLAIS_US};
     bool charge = false;
     for (std::uint16_t essai : essais)
-        if (TentativeChargement(prefix, essai, bActive)) {
+        if (TentativeChargement(prefix, essai, bActive))
+        {
             m_LangID = essai;
             charge = true;
             break;

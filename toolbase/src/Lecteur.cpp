@@ -21,9 +21,8 @@ namespace
 {
 
 constexpr std::array<std::string_view, 2> TYPES_RAM = {"tmpfs", "ramfs"};
-constexpr std::array<std::string_view, 12> TYPES_RESEAU = {"nfs",   "nfs4",       "cifs",      "smb3",
-                                                           "smbfs", "ncpfs",      "afs",       "ceph",
-                                                           "9p",    "fuse.sshfs", "glusterfs", "davfs"};
+constexpr std::array<std::string_view, 12> TYPES_RESEAU = {
+    "nfs", "nfs4", "cifs", "smb3", "smbfs", "ncpfs", "afs", "ceph", "9p", "fuse.sshfs", "glusterfs", "davfs"};
 constexpr std::array<std::string_view, 2> TYPES_OPTIQUES = {"iso9660", "udf"};
 constexpr int NB_ESSAIS_NOM_TEMPORAIRE = 16;
 
@@ -59,7 +58,8 @@ std::uint32_t numeroSerie(const std::string& uuid)
 {
     std::uint32_t serie = 0;
     int chiffres = 0;
-    for (char c : uuid) {
+    for (char c : uuid)
+    {
         if (chiffres == 8)
             break;
         int v = -1;
@@ -97,7 +97,8 @@ std::string CLecteur::PointMontagePour(const std::string& path)
 {
     const std::string absolu = motifs_fichiers::CheminAbsolu(platform::normalise_separators(path));
     std::string meilleur = "/";
-    for (const auto& m : CSystemeVolumes::Courant().Montages()) {
+    for (const auto& m : CSystemeVolumes::Courant().Montages())
+    {
         std::string point = m.point;
         while (point.size() > 1 && point.back() == '/')
             point.pop_back();
@@ -122,7 +123,8 @@ eTypeLecteur CLecteur::Donne_TypeLecteur()
         m_Type = eLecteurRAM;
     else if (parmi(TYPES_RESEAU, m->type))
         m_Type = eLecteurReseau;
-    else if (parmi(TYPES_OPTIQUES, m->type) || (m->source.rfind("/dev/", 0) == 0 && systeme.EstOptique(m->source)))
+    else if (parmi(TYPES_OPTIQUES, m->type) ||
+             (m->source.rfind("/dev/", 0) == 0 && systeme.EstOptique(m->source)))
         m_Type = eLecteurCDROM;
     else if (m->source.rfind("/dev/", 0) == 0 && systeme.EstAmovible(m->source))
         m_Type = eLecteurAmovible;
@@ -171,7 +173,8 @@ bool CLecteur::Donne_InfoSupportExhaustif(SInfosSupport* info)
     lu.m_FlagsSystemeFichiers = espace.flags;
     lu.m_NomSystemeFichiers = m->type;
     CSystemeVolumes::SEtiquette etiquette;
-    if (m->source.rfind("/dev/", 0) == 0 && systeme.Etiquette(m->source, etiquette)) {
+    if (m->source.rfind("/dev/", 0) == 0 && systeme.Etiquette(m->source, etiquette))
+    {
         lu.m_NomVolume = etiquette.label;
         lu.m_NumeroSerie = numeroSerie(etiquette.uuid);
         if (!etiquette.type.empty())
@@ -206,7 +209,8 @@ bool CLecteur::FormateLecteur()
         return false;
     // The user names nothing: the exact device of this mount is shown and must be confirmed.
     char texte[1024];
-    std::snprintf(texte, sizeof texte, "Format the device %s (mounted on %s, %s)?\nEverything on it will be lost.",
+    std::snprintf(texte, sizeof texte,
+                  "Format the device %s (mounted on %s, %s)?\nEverything on it will be lost.",
                   peripherique.c_str(), m_Nom.c_str(), type.c_str());
     if (platform::message_box(texte, "FormateLecteur", MB_YESNO | MB_ICONWARNING) != IDYES)
         return false;
@@ -215,13 +219,17 @@ bool CLecteur::FormateLecteur()
 
 bool CLecteur::EstLectureSeule()
 {
-    struct statvfs info {};
+    struct statvfs info
+    {
+    };
     if (::statvfs(m_Nom.c_str(), &info) == 0 && (info.f_flag & ST_RDONLY))
         return true;
-    for (int essai = 0; essai < NB_ESSAIS_NOM_TEMPORAIRE; ++essai) {
+    for (int essai = 0; essai < NB_ESSAIS_NOM_TEMPORAIRE; ++essai)
+    {
         const std::string nom = nomTemporaire(m_Nom, static_cast<unsigned>(essai));
         const int fd = ::open(nom.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (fd >= 0) {
+        if (fd >= 0)
+        {
             ::fsync(fd);
             ::close(fd);
             ::unlink(nom.c_str());

@@ -20,7 +20,8 @@ CLecteurPhysique::CLecteurPhysique(const CLecteur& drive, bool filter) : CLecteu
     Init(filter);
 }
 
-CLecteurPhysique::CLecteurPhysique(const CLecteurPhysique& other, bool filter) : CLecteur(other.Donne_NomLecteur())
+CLecteurPhysique::CLecteurPhysique(const CLecteurPhysique& other, bool filter)
+    : CLecteur(other.Donne_NomLecteur())
 {
     Init(filter);
 }
@@ -65,7 +66,8 @@ bool CLecteurPhysique::BranchementDevice()
     if (peripherique.empty())
         return false;
     CSystemeVolumes& systeme = CSystemeVolumes::Courant();
-    for (int essai = 0; essai < NB_ESSAIS_OUVERTURE; ++essai) {
+    for (int essai = 0; essai < NB_ESSAIS_OUVERTURE; ++essai)
+    {
         const int h = systeme.Ouvre(peripherique, AccesSelonTypeLecteur(), false);
         if (h >= 0)
             m_Handle = h;
@@ -107,7 +109,8 @@ bool CLecteurPhysique::CommandeSimple(eCommande code)
     if (!EstValide())
         return false;
     bool ouvertIci = false;
-    if (m_Handle < 0) {
+    if (m_Handle < 0)
+    {
         if (!BranchementDevice())
             return false;
         ouvertIci = m_Handle >= 0;
@@ -154,9 +157,11 @@ bool CLecteurPhysique::Verouiller()
         return false;
     CSystemeVolumes& systeme = CSystemeVolumes::Courant();
     const std::uint64_t debut = GetTickCount64();
-    for (;;) {
+    for (;;)
+    {
         const int h = systeme.Ouvre(peripherique, AccesSelonTypeLecteur(), true);
-        if (h >= 0) {
+        if (h >= 0)
+        {
             m_HandleVerrou = h;
             return true;
         }
@@ -180,7 +185,8 @@ bool CLecteurPhysique::EstMediaPresent()
     if (!EstValide())
         return false;
     bool ouvertIci = false;
-    if (m_Handle < 0) {
+    if (m_Handle < 0)
+    {
         if (!BranchementDevice())
             return false;
         ouvertIci = m_Handle >= 0;

@@ -30,7 +30,8 @@ constexpr const char* GROUPE = "[Desktop Entry]";
 std::string echappeValeur(const std::string& texte)
 {
     std::string sortie;
-    for (std::size_t i = 0; i < texte.size(); ++i) {
+    for (std::size_t i = 0; i < texte.size(); ++i)
+    {
         const char c = texte[i];
         if (c == '\\')
             sortie += "\\\\";
@@ -51,8 +52,10 @@ std::string echappeValeur(const std::string& texte)
 std::string lisValeur(const std::string& texte)
 {
     std::string sortie;
-    for (std::size_t i = 0; i < texte.size(); ++i) {
-        if (texte[i] != '\\' || i + 1 == texte.size()) {
+    for (std::size_t i = 0; i < texte.size(); ++i)
+    {
+        if (texte[i] != '\\' || i + 1 == texte.size())
+        {
             sortie += texte[i];
             continue;
         }
@@ -66,13 +69,15 @@ std::string lisValeur(const std::string& texte)
 std::string ligneExec(const std::string& cible, const std::string& arguments)
 {
     std::string exec = "\"";
-    for (char c : cible) {
+    for (char c : cible)
+    {
         if (c == '"' || c == '`' || c == '$' || c == '\\')
             exec += '\\';
         exec += c == '%' ? std::string("%%") : std::string(1, c);
     }
     exec += '"';
-    if (!arguments.empty()) {
+    if (!arguments.empty())
+    {
         exec += ' ';
         for (char c : arguments)
             exec += c == '%' ? std::string("%%") : std::string(1, c);
@@ -83,7 +88,8 @@ std::string ligneExec(const std::string& cible, const std::string& arguments)
 std::string sansPourcentsDoubles(const std::string& texte)
 {
     std::string sortie;
-    for (std::size_t i = 0; i < texte.size(); ++i) {
+    for (std::size_t i = 0; i < texte.size(); ++i)
+    {
         sortie += texte[i];
         if (texte[i] == '%' && i + 1 < texte.size() && texte[i + 1] == '%')
             ++i;
@@ -96,14 +102,18 @@ void lisExec(const std::string& exec, std::string& cible, std::string& arguments
     cible.clear();
     arguments.clear();
     std::size_t i = 0;
-    if (!exec.empty() && exec[0] == '"') {
-        for (i = 1; i < exec.size() && exec[i] != '"'; ++i) {
+    if (!exec.empty() && exec[0] == '"')
+    {
+        for (i = 1; i < exec.size() && exec[i] != '"'; ++i)
+        {
             if (exec[i] == '\\' && i + 1 < exec.size())
                 ++i;
             cible += exec[i];
         }
         ++i;
-    } else {
+    }
+    else
+    {
         while (i < exec.size() && exec[i] != ' ')
             cible += exec[i++];
     }
@@ -125,9 +135,12 @@ int entier(const std::map<std::string, std::string>& cles, const char* cle, int 
     const auto it = cles.find(cle);
     if (it == cles.end())
         return defaut;
-    try {
+    try
+    {
         return std::stoi(it->second, nullptr, 0);
-    } catch (...) {
+    }
+    catch (...)
+    {
         return defaut;
     }
 }
@@ -183,7 +196,8 @@ void CLien::Affecte_CheminTravail(const char* folder)
 
 void CLien::Affecte_Icone(const char* file, int index)
 {
-    if (m_pLien) {
+    if (m_pLien)
+    {
         m_pLien->icone = file ? file : "";
         m_pLien->indexIcone = index;
     }
@@ -264,12 +278,14 @@ bool CLien::SauvegarderVers(const char* file)
         std::ofstream out(temporaire, std::ios::binary | std::ios::trunc);
         out << contenu.str();
         out.flush();
-        if (!out) {
+        if (!out)
+        {
             std::remove(temporaire.c_str());
             return false;
         }
     }
-    if (std::rename(temporaire.c_str(), chemin.c_str()) != 0) {
+    if (std::rename(temporaire.c_str(), chemin.c_str()) != 0)
+    {
         std::remove(temporaire.c_str());
         return false;
     }
@@ -287,12 +303,14 @@ bool CLien::ChargerDepuis(const char* file)
     std::string ligne;
     bool dansGroupe = false;
     bool groupeVu = false;
-    while (std::getline(in, ligne)) {
+    while (std::getline(in, ligne))
+    {
         if (!ligne.empty() && ligne.back() == '\r')
             ligne.pop_back();
         if (ligne.empty() || ligne[0] == '#')
             continue;
-        if (ligne[0] == '[') {
+        if (ligne[0] == '[')
+        {
             dansGroupe = ligne == GROUPE;
             groupeVu = groupeVu || dansGroupe;
             continue;

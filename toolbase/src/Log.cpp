@@ -34,7 +34,8 @@ std::string formate(const char* format, va_list arguments)
     const int n = std::vsnprintf(tampon.data(), tampon.size(), format, arguments);
     if (n < 0)
         return "";
-    return std::string(tampon.data(), std::min<std::size_t>(static_cast<std::size_t>(n), CLog::LONGUEUR_MAX_LIGNE));
+    return std::string(tampon.data(),
+                       std::min<std::size_t>(static_cast<std::size_t>(n), CLog::LONGUEUR_MAX_LIGNE));
 }
 
 } // namespace
@@ -44,7 +45,8 @@ CLog::CLog(const char* file, std::uint32_t flags)
       m_bOutputDebug((flags & FLAG_SORTIE_DEBUG) != 0)
 {
     CFichier::VerifiePathRelatifVersFichier(m_NomFichier.c_str(), true);
-    if (m_Flags & FLAG_CREE_VIDE) {
+    if (m_Flags & FLAG_CREE_VIDE)
+    {
         m_pFichier.reset(std::fopen(m_NomFichier.c_str(), "wb"));
         if (m_Flags & FLAG_FERME_APRES_LIGNE)
             m_pFichier.reset();
@@ -71,7 +73,8 @@ void CLog::Ecrit(const std::string& texte)
             return;
     }
     const std::uint64_t debut = GetTickCount64();
-    while (!m_pFichier) {
+    while (!m_pFichier)
+    {
         m_pFichier.reset(std::fopen(m_NomFichier.c_str(), "ab"));
         if (m_pFichier)
             break;
@@ -79,16 +82,19 @@ void CLog::Ecrit(const std::string& texte)
             return;
         Sleep(PAUSE_OUVERTURE_MS);
     }
-    if (!(m_Flags & FLAG_SANS_PREFIXE)) {
+    if (!(m_Flags & FLAG_SANS_PREFIXE))
+    {
         std::lock_guard<std::mutex> prefixe(m_OccupePrefixe);
         if (m_bPrefixe)
             std::fprintf(m_pFichier.get(), "%s : ", m_Prefixe.c_str());
     }
     std::fwrite(texte.data(), 1, texte.size(), m_pFichier.get());
     std::fflush(m_pFichier.get());
-    if (m_Flags & FLAG_SORTIE_DEBUG) {
+    if (m_Flags & FLAG_SORTIE_DEBUG)
+    {
         std::lock_guard<std::mutex> debug(m_OccupeDebug);
-        if (m_bOutputDebug) {
+        if (m_bOutputDebug)
+        {
             std::fwrite(texte.data(), 1, texte.size(), stderr);
             std::fflush(stderr);
         }

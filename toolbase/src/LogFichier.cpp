@@ -38,7 +38,8 @@ std::string construireLigne(const char* text, bool bDate)
         brut += '\n';
     std::string ligne;
     ligne.reserve(brut.size() + 8);
-    for (char c : brut) {
+    for (char c : brut)
+    {
         if (c == '\n')
             ligne += '\r';
         ligne += c;
@@ -48,12 +49,15 @@ std::string construireLigne(const char* text, bool bDate)
 
 void supprimerSiTropGros(const std::string& chemin, int nTailleMaxMo)
 {
-    struct stat info {};
+    struct stat info
+    {
+    };
     if (::stat(chemin.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
         return;
     const auto taille = static_cast<std::uint64_t>(info.st_size);
     const auto mo = taille / OCTETS_PAR_MO;
-    if (taille >= TAILLE_LIMITE_ABSOLUE || static_cast<std::int64_t>(mo) > static_cast<std::int64_t>(nTailleMaxMo))
+    if (taille >= TAILLE_LIMITE_ABSOLUE ||
+        static_cast<std::int64_t>(mo) > static_cast<std::int64_t>(nTailleMaxMo))
         ::unlink(chemin.c_str());
 }
 
@@ -61,7 +65,8 @@ bool ecrireTout(int fd, const std::string& ligne)
 {
     const char* p = ligne.data();
     std::size_t reste = ligne.size();
-    while (reste > 0) {
+    while (reste > 0)
+    {
         const ssize_t n = ::write(fd, p, reste);
         if (n < 0)
             return false;
@@ -77,7 +82,8 @@ void LogFichier(const char* file, const char* text, bool bDate, int nTailleMaxMo
 {
     if (!file || !*file)
         return;
-    try {
+    try
+    {
         const std::string chemin = platform::normalise_separators(file);
         const std::string ligne = construireLigne(text, bDate);
         supprimerSiTropGros(chemin, nTailleMaxMo);
@@ -85,12 +91,15 @@ void LogFichier(const char* file, const char* text, bool bDate, int nTailleMaxMo
         if (fd < 0)
             return;
         // Concurrent writers wait their turn instead of losing their line.
-        if (::flock(fd, LOCK_EX) == 0) {
+        if (::flock(fd, LOCK_EX) == 0)
+        {
             ecrireTout(fd, ligne);
             ::flock(fd, LOCK_UN);
         }
         ::close(fd);
-    } catch (...) {
+    }
+    catch (...)
+    {
         // A log line is never worth an exception in the caller.
     }
 }

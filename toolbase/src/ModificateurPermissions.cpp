@@ -76,25 +76,36 @@ struct CibleAcl
 std::optional<CibleAcl> CibleDe(const CSid& sid)
 {
     const auto& s = sid.sousAutorites;
-    if (sid.autorite == AUTORITE_UNIX && s.size() == 2) {
+    if (sid.autorite == AUTORITE_UNIX && s.size() == 2)
+    {
         if (s[0] == UNIX_UTILISATEUR)
             return CibleAcl{ACL_USER, s[1]};
         if (s[0] == UNIX_GROUPE)
             return CibleAcl{ACL_GROUP, s[1]};
         return std::nullopt;
     }
-    for (const auto& connue : IdentitesConnues()) {
+    for (const auto& connue : IdentitesConnues())
+    {
         if (!(connue.sid == sid))
             continue;
-        switch (connue.type) {
-        case SID_TOUT_LE_MONDE: return CibleAcl{ACL_OTHER};
-        case SID_CREATEUR_PROPRIETAIRE: return CibleAcl{ACL_USER_OBJ};
-        case SID_GROUPE_CREATEUR: return CibleAcl{ACL_GROUP_OBJ};
-        case SID_SYSTEME_LOCAL: return CibleAcl{ACL_USER, 0};
-        case SID_OUVERTURE_ANONYME: return CibleAcl{ACL_USER, UtilisateurAnonyme()};
-        case SID_ADMINISTRATEURS: return CibleAcl{ACL_GROUP, GroupeAdministrateurs()};
-        case SID_UTILISATEURS: return CibleAcl{ACL_GROUP, GroupeNomme("users").value_or(100)};
-        default: return std::nullopt;
+        switch (connue.type)
+        {
+        case SID_TOUT_LE_MONDE:
+            return CibleAcl{ACL_OTHER};
+        case SID_CREATEUR_PROPRIETAIRE:
+            return CibleAcl{ACL_USER_OBJ};
+        case SID_GROUPE_CREATEUR:
+            return CibleAcl{ACL_GROUP_OBJ};
+        case SID_SYSTEME_LOCAL:
+            return CibleAcl{ACL_USER, 0};
+        case SID_OUVERTURE_ANONYME:
+            return CibleAcl{ACL_USER, UtilisateurAnonyme()};
+        case SID_ADMINISTRATEURS:
+            return CibleAcl{ACL_GROUP, GroupeAdministrateurs()};
+        case SID_UTILISATEURS:
+            return CibleAcl{ACL_GROUP, GroupeNomme("users").value_or(100)};
+        default:
+            return std::nullopt;
         }
     }
     return std::nullopt;
@@ -155,7 +166,8 @@ AclPtr Construit_pAcl(const std::vector<SPermissions>& perms, std::optional<uid_
 {
     std::map<std::pair<int, id_t>, acl_perm_t> cibles{
         {{ACL_USER_OBJ, 0}, 0}, {{ACL_GROUP_OBJ, 0}, 0}, {{ACL_OTHER, 0}, 0}};
-    for (const auto& entree : perms) {
+    for (const auto& entree : perms)
+    {
         auto cible = CibleDe(entree.sid);
         if (!cible)
             return nullptr;
@@ -169,7 +181,8 @@ AclPtr Construit_pAcl(const std::vector<SPermissions>& perms, std::optional<uid_
     for (const auto& [cle, droits] : cibles)
         ok = ok && AjouteEntree(acl, static_cast<acl_tag_t>(cle.first), cle.second, droits);
     ok = ok && acl_calc_mask(&acl) == 0 && acl_valid(acl) == 0;
-    if (!ok) {
+    if (!ok)
+    {
         if (acl != nullptr)
             acl_free(acl);
         return nullptr;
@@ -182,22 +195,29 @@ std::optional<std::string> NomDe(acl_entry_t entry, const struct stat& info)
     acl_tag_t tag;
     if (acl_get_tag_type(entry, &tag) != 0)
         return std::nullopt;
-    const auto nomUtilisateur = [](uid_t uid) -> std::optional<std::string> {
+    const auto nomUtilisateur = [](uid_t uid) -> std::optional<std::string>
+    {
         if (const passwd* p = ::getpwuid(uid))
             return std::string(p->pw_name);
         return std::nullopt;
     };
-    const auto nomGroupe = [](gid_t gid) -> std::optional<std::string> {
+    const auto nomGroupe = [](gid_t gid) -> std::optional<std::string>
+    {
         if (const group* g = ::getgrgid(gid))
             return std::string(g->gr_name);
         return std::nullopt;
     };
-    switch (tag) {
-    case ACL_USER_OBJ: return nomUtilisateur(info.st_uid);
-    case ACL_GROUP_OBJ: return nomGroupe(info.st_gid);
-    case ACL_OTHER: return std::string("Everyone");
+    switch (tag)
+    {
+    case ACL_USER_OBJ:
+        return nomUtilisateur(info.st_uid);
+    case ACL_GROUP_OBJ:
+        return nomGroupe(info.st_gid);
+    case ACL_OTHER:
+        return std::string("Everyone");
     case ACL_USER:
-    case ACL_GROUP: {
+    case ACL_GROUP:
+    {
         void* qualifier = acl_get_qualifier(entry);
         if (qualifier == nullptr)
             return std::nullopt;
@@ -205,7 +225,8 @@ std::optional<std::string> NomDe(acl_entry_t entry, const struct stat& info)
         acl_free(qualifier);
         return tag == ACL_USER ? nomUtilisateur(id) : nomGroupe(id);
     }
-    default: return std::nullopt;
+    default:
+        return std::nullopt;
     }
 }
 
@@ -284,7 +305,9 @@ bool CModificateurPermissions::AppliquePermissions(const char* path)
 {
     if (!m_bNT)
         return true;
-    struct stat info{};
+    struct stat info
+    {
+    };
     if (path == nullptr || ::stat(path, &info) != 0)
         return false;
     AclPtr acl = Construit_pAcl(m_Perms, info.st_uid);
@@ -312,7 +335,9 @@ bool CModificateurPermissions::AppliquePermissionsBaseRegistre(const char* keyPa
 
 bool CModificateurPermissions::RecuperePermissions(const char* path)
 {
-    struct stat info{};
+    struct stat info
+    {
+    };
     if (path == nullptr || ::stat(path, &info) != 0)
         return false;
     AclPtr acl(acl_get_file(path, ACL_TYPE_ACCESS));
@@ -320,7 +345,8 @@ bool CModificateurPermissions::RecuperePermissions(const char* path)
         return false;
     std::vector<SPermissions> lues;
     acl_entry_t entry;
-    for (int which = ACL_FIRST_ENTRY; acl_get_entry(acl.get(), which, &entry) == 1; which = ACL_NEXT_ENTRY) {
+    for (int which = ACL_FIRST_ENTRY; acl_get_entry(acl.get(), which, &entry) == 1; which = ACL_NEXT_ENTRY)
+    {
         acl_tag_t tag;
         if (acl_get_tag_type(entry, &tag) != 0 || tag == ACL_MASK)
             continue;
@@ -340,10 +366,12 @@ bool CModificateurPermissions::RecuperePermissions(const char* path)
 
 bool CModificateurPermissions::operator==(const CModificateurPermissions& other) const
 {
-    for (const auto& mine : m_Perms) {
+    for (const auto& mine : m_Perms)
+    {
         bool trouve = false;
         for (const auto& theirs : other.m_Perms)
-            if (mine.sid.MemePrefixe(theirs.sid) && mine.masque == theirs.masque) {
+            if (mine.sid.MemePrefixe(theirs.sid) && mine.masque == theirs.masque)
+            {
                 trouve = true;
                 break;
             }

@@ -27,7 +27,8 @@ std::vector<std::string> DecoupeMasques(const std::string& masques)
 {
     std::vector<std::string> liste;
     std::size_t debut = 0;
-    while (debut <= masques.size()) {
+    while (debut <= masques.size())
+    {
         auto fin = masques.find('|', debut);
         if (fin == std::string::npos)
             fin = masques.size();
@@ -42,8 +43,10 @@ bool FormateIndex(const std::string& format, long long n, std::string& resultat)
 {
     resultat.clear();
     bool place = false;
-    for (std::size_t i = 0; i < format.size(); ++i) {
-        if (format[i] != '%') {
+    for (std::size_t i = 0; i < format.size(); ++i)
+    {
+        if (format[i] != '%')
+        {
             resultat += format[i];
             continue;
         }
@@ -53,7 +56,8 @@ bool FormateIndex(const std::string& format, long long n, std::string& resultat)
             ++j;
         while (j < format.size() && std::isdigit(static_cast<unsigned char>(format[j])))
             ++j;
-        if (j < format.size() && format[j] == '.') {
+        if (j < format.size() && format[j] == '.')
+        {
             ++j;
             while (j < format.size() && std::isdigit(static_cast<unsigned char>(format[j])))
                 ++j;
@@ -61,7 +65,8 @@ bool FormateIndex(const std::string& format, long long n, std::string& resultat)
         while (j < format.size() && (format[j] == 'l' || format[j] == 'h'))
             ++j;
         const bool entier = j < format.size() && std::strchr("diuxXo", format[j]) && format[j] != '\0';
-        if (!entier || place || j - i > 12) {
+        if (!entier || place || j - i > 12)
+        {
             resultat += '%';
             if (i + 1 < format.size() && format[i + 1] == '%')
                 ++i;
@@ -110,7 +115,9 @@ bool EstDansArbre(const std::string& base, const std::string& chemin)
 
 bool IdentiteFichier(const std::string& chemin, Identite& identite)
 {
-    struct stat info {};
+    struct stat info
+    {
+    };
     if (::stat(chemin.c_str(), &info) != 0)
         return false;
     identite = {info.st_dev, info.st_ino};

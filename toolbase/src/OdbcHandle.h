@@ -8,7 +8,7 @@
 // Owns one ODBC handle of the given type.
 class OdbcHandle
 {
-public:
+  public:
     OdbcHandle() = default;
     // Replaces the handle by a new one of the type; false when none could be had.
     bool Allocate(SQLSMALLINT type, SQLHANDLE parent)
@@ -39,13 +39,13 @@ public:
         SQLCHAR message[512] = {};
         SQLINTEGER native = 0;
         SQLSMALLINT length = 0;
-        if (m_Handle != SQL_NULL_HANDLE &&
-            SQL_SUCCEEDED(SQLGetDiagRec(m_Type, m_Handle, 1, state, &native, message, sizeof message, &length)))
+        if (m_Handle != SQL_NULL_HANDLE && SQL_SUCCEEDED(SQLGetDiagRec(m_Type, m_Handle, 1, state, &native,
+                                                                       message, sizeof message, &length)))
             return std::string(reinterpret_cast<char*>(state)) + ": " + reinterpret_cast<char*>(message);
         return fallback;
     }
 
-private:
+  private:
     SQLSMALLINT m_Type = SQL_HANDLE_ENV;
     SQLHANDLE m_Handle = SQL_NULL_HANDLE;
 };

@@ -12,7 +12,8 @@ std::vector<std::string> composants(const std::string& chemin)
 {
     std::vector<std::string> liste;
     std::size_t debut = 0;
-    while (debut <= chemin.size()) {
+    while (debut <= chemin.size())
+    {
         auto fin = chemin.find('/', debut);
         if (fin == std::string::npos)
             fin = chemin.size();
@@ -45,10 +46,12 @@ bool CPath::ObtenirPathAbsolu(std::string& path)
     if (!::getcwd(courant, sizeof courant))
         return false;
     std::vector<std::string> resultat = composants(courant);
-    for (const auto& p : parties) {
+    for (const auto& p : parties)
+    {
         if (p == ".")
             continue;
-        if (p == "..") {
+        if (p == "..")
+        {
             // Above the root there is nothing to go to.
             if (resultat.empty())
                 return false;

@@ -54,9 +54,12 @@ CPurify::CPurify(const CPurify&)
 
 CPurify::~CPurify()
 {
-    try {
+    try
+    {
         CPurify::Check(FICHIER_DESTRUCTEUR, LIGNE_DESTRUCTEUR);
-    } catch (...) {
+    }
+    catch (...)
+    {
         // A failed warning line must not end the program from a destructor.
     }
     m_Marqueur = MARQUEUR_DETRUIT;
@@ -91,7 +94,8 @@ void CPurify::Libere()
 bool CPurify::Check(const char* file, int line) const
 {
     bool ok = m_Marqueur == MARQUEUR_VIVANT;
-    if (!ok) {
+    if (!ok)
+    {
         char suite[96];
         std::snprintf(suite, sizeof suite, "Donnee Membre=0x%08X %s", static_cast<unsigned>(m_Marqueur),
                       m_Marqueur == MARQUEUR_DETRUIT ? "Object already deleted" : "Object patched");
@@ -99,7 +103,8 @@ bool CPurify::Check(const char* file, int line) const
     }
     if (!m_pOctetsAlloc)
         return ok;
-    if (m_NbOctetsAlloc < 1) {
+    if (m_NbOctetsAlloc < 1)
+    {
         Avertir((debutLigne(this, file, line) +
                  "Dynamic Allocation=Object already deleted - m_NbOctetsAlloc == 0")
                     .c_str());
@@ -110,9 +115,11 @@ bool CPurify::Check(const char* file, int line) const
     const int nbOctets = intact ? m_NbOctetsAlloc : NB_OCTETS_MAX;
     for (int i = 0; i < nbOctets; ++i)
         intact = intact && m_pOctetsAlloc[i] == OCTET_CANARI;
-    if (!intact) {
+    if (!intact)
+    {
         std::string texte = debutLigne(this, file, line) + "Dynamic Allocation=";
-        for (int i = 0; i < nbOctets; ++i) {
+        for (int i = 0; i < nbOctets; ++i)
+        {
             char octet[8];
             std::snprintf(octet, sizeof octet, "0x%02x ", m_pOctetsAlloc[i]);
             texte += octet;
@@ -125,6 +132,7 @@ bool CPurify::Check(const char* file, int line) const
 
 void CPurify::Avertir(const char* text) const
 {
-    const std::string fichier = platform::join_path(platform::data_root().string(), "Logs/WARNING_Purify.Log");
+    const std::string fichier =
+        platform::join_path(platform::data_root().string(), "Logs/WARNING_Purify.Log");
     LogFichier(fichier.c_str(), text, true, TAILLE_MAX_LOG_MO);
 }

@@ -39,12 +39,14 @@ bool CRecordsetEx::OpenEx()
     if (IsOpen())
         CloseEx();
     CDatabase* database = m_pDatabase;
-    if (database == nullptr || !database->IsOpen()) {
+    if (database == nullptr || !database->IsOpen())
+    {
         m_pConnexionPropre = std::make_unique<CDatabase>();
         std::string connect = GetDefaultConnect();
         const bool connected = m_pConnexionPropre->OpenEx(connect);
         EffaceSecret(connect);
-        if (!connected) {
+        if (!connected)
+        {
             m_Erreur = m_pConnexionPropre->Donne_DerniereErreur();
             m_pConnexionPropre.reset();
             return false;
@@ -52,12 +54,14 @@ bool CRecordsetEx::OpenEx()
         database = m_pConnexionPropre.get();
     }
     m_Handles = std::make_unique<Handles>();
-    if (!m_Handles->stmt.Allocate(SQL_HANDLE_STMT, database->Donne_Connexion())) {
+    if (!m_Handles->stmt.Allocate(SQL_HANDLE_STMT, database->Donne_Connexion()))
+    {
         m_Erreur = "Statement unavailable";
         CloseEx();
         return false;
     }
-    if (!Execute()) {
+    if (!Execute())
+    {
         CloseEx();
         return false;
     }
@@ -72,14 +76,16 @@ bool CRecordsetEx::Execute()
     // A bare table name reads the whole table, as the default query of a record set does.
     if (sql.find_first_of(" \t\r\n") == std::string::npos)
         sql = "SELECT * FROM " + sql;
-    if (!SQL_SUCCEEDED(SQLExecDirect(stmt, reinterpret_cast<SQLCHAR*>(sql.data()), SQL_NTS))) {
+    if (!SQL_SUCCEEDED(SQLExecDirect(stmt, reinterpret_cast<SQLCHAR*>(sql.data()), SQL_NTS)))
+    {
         m_Erreur = m_Handles->stmt.Diagnostic("Query failed");
         return false;
     }
     SQLSMALLINT columns = 0;
     SQLNumResultCols(stmt, &columns);
     m_Colonnes.clear();
-    for (SQLSMALLINT c = 1; c <= columns; ++c) {
+    for (SQLSMALLINT c = 1; c <= columns; ++c)
+    {
         SQLCHAR name[256] = {};
         SQLSMALLINT length = 0, type = 0, digits = 0, nullable = 0;
         SQLULEN size = 0;
@@ -87,7 +93,8 @@ bool CRecordsetEx::Execute()
         m_Colonnes.emplace_back(reinterpret_cast<char*>(name));
     }
     m_NbLus = 0;
-    if (m_Colonnes.empty()) {
+    if (m_Colonnes.empty())
+    {
         // A statement without a result set has no rows to read.
         m_Fin = true;
         return true;
@@ -100,28 +107,33 @@ bool CRecordsetEx::LitLigne()
     SQLHSTMT stmt = m_Handles->stmt.Get();
     m_Ligne.clear();
     const SQLRETURN rc = SQLFetch(stmt);
-    if (rc == SQL_NO_DATA) {
+    if (rc == SQL_NO_DATA)
+    {
         m_Fin = true;
         return true;
     }
-    if (!SQL_SUCCEEDED(rc)) {
+    if (!SQL_SUCCEEDED(rc))
+    {
         m_Erreur = m_Handles->stmt.Diagnostic("Fetch failed");
         m_Fin = true;
         return false;
     }
     m_Fin = false;
     ++m_NbLus;
-    for (size_t c = 1; c <= m_Colonnes.size(); ++c) {
+    for (size_t c = 1; c <= m_Colonnes.size(); ++c)
+    {
         std::string value;
         char chunk[1024];
         SQLLEN indicator = 0;
         bool isNull = false;
-        for (;;) {
-            const SQLRETURN got = SQLGetData(stmt, static_cast<SQLUSMALLINT>(c), SQL_C_CHAR, chunk, sizeof chunk,
-                                             &indicator);
+        for (;;)
+        {
+            const SQLRETURN got =
+                SQLGetData(stmt, static_cast<SQLUSMALLINT>(c), SQL_C_CHAR, chunk, sizeof chunk, &indicator);
             if (got == SQL_NO_DATA || !SQL_SUCCEEDED(got))
                 break;
-            if (indicator == SQL_NULL_DATA) {
+            if (indicator == SQL_NULL_DATA)
+            {
                 isNull = true;
                 break;
             }
@@ -178,8 +190,9 @@ std::optional<std::string> CRecordsetEx::GetFieldValue(int index) const
 
 std::optional<std::string> CRecordsetEx::GetFieldValue(const std::string& column) const
 {
-    const auto it = std::find_if(m_Colonnes.begin(), m_Colonnes.end(),
-                                 [&](const std::string& c) { return ::strcasecmp(c.c_str(), column.c_str()) == 0; });
+    const auto it =
+        std::find_if(m_Colonnes.begin(), m_Colonnes.end(),
+                     [&](const std::string& c) { return ::strcasecmp(c.c_str(), column.c_str()) == 0; });
     if (it == m_Colonnes.end())
         return std::nullopt;
     return GetFieldValue(static_cast<int>(it - m_Colonnes.begin()));

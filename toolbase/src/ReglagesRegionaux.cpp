@@ -15,7 +15,8 @@ constexpr std::uint16_t LANGID_ANGLAIS_US = 0x0409;
 
 std::string premiereVariable(const char* a, const char* b, const char* c)
 {
-    for (const char* nom : {a, b, c}) {
+    for (const char* nom : {a, b, c})
+    {
         const char* valeur = std::getenv(nom);
         if (valeur && *valeur)
             return valeur;
@@ -39,11 +40,13 @@ std::uint16_t LangIdDeLocale(const std::string& locale)
     std::string langue, territoire;
     decouper(locale, langue, territoire);
     const SLangueLocale* defaut = nullptr;
-    for (int i = 0; i < NB_LANGUES; ++i) {
+    for (int i = 0; i < NB_LANGUES; ++i)
+    {
         const SLangueLocale& l = TABLE_LANGUES[i];
         if (langue != l.langue)
             continue;
-        if (!l.territoire) {
+        if (!l.territoire)
+        {
             defaut = &l;
             continue;
         }

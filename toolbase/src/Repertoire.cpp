@@ -24,7 +24,9 @@ constexpr int NB_NOMS_UNIQUES = 999;
 
 bool existeEntree(const std::string& chemin)
 {
-    struct stat info {};
+    struct stat info
+    {
+    };
     return ::lstat(chemin.c_str(), &info) == 0;
 }
 
@@ -33,7 +35,9 @@ bool estLien(const std::string& chemin)
     std::string sansFin = chemin;
     while (sansFin.size() > 1 && sansFin.back() == '/')
         sansFin.pop_back();
-    struct stat info {};
+    struct stat info
+    {
+    };
     return ::lstat(sansFin.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
 }
 
@@ -50,7 +54,7 @@ bool renommeSansEcraser(const std::string& source, const std::string& cible)
 
 class Dossier
 {
-public:
+  public:
     explicit Dossier(const std::string& chemin) : m_Dir(::opendir(chemin.c_str())) {}
     ~Dossier()
     {
@@ -61,7 +65,7 @@ public:
     Dossier& operator=(const Dossier&) = delete;
     DIR* get() const { return m_Dir; }
 
-private:
+  private:
     DIR* m_Dir;
 };
 
@@ -70,10 +74,14 @@ private:
 CRepertoire::CRepertoire(const std::string& path) : m_Chemin(platform::normalise_separators(path))
 {
     CreeLecteur();
-    if (m_pLecteur && m_pLecteur->Donne_NomLecteur() != m_Chemin && m_Chemin.size() > 1 && m_Chemin.back() == '/')
+    if (m_pLecteur && m_pLecteur->Donne_NomLecteur() != m_Chemin && m_Chemin.size() > 1 &&
+        m_Chemin.back() == '/')
         m_Chemin.pop_back();
-    if (m_pLecteur && m_pLecteur->Donne_NomLecteur() != m_Chemin) {
-        struct stat info {};
+    if (m_pLecteur && m_pLecteur->Donne_NomLecteur() != m_Chemin)
+    {
+        struct stat info
+        {
+        };
         if (::stat(m_Chemin.c_str(), &info) == 0)
             m_DateChange = info.st_mtime;
     }
@@ -100,7 +108,8 @@ bool CRepertoire::CreeLecteur()
 CRepertoire CRepertoire::operator+=(const std::string& subPath)
 {
     const std::string sous = platform::normalise_separators(subPath);
-    if (!sous.empty() && sous != "/") {
+    if (!sous.empty() && sous != "/")
+    {
         if (sous[0] != '/' && !(m_Chemin.size() == 1 && m_Chemin[0] == '/'))
             m_Chemin += '/';
         m_Chemin += sous;
@@ -113,7 +122,9 @@ bool CRepertoire::EstValide() const
     // Names are case-sensitive here: only the mount point itself is the drive.
     if (m_pLecteur && m_Chemin == m_pLecteur->Donne_NomLecteur() && m_pLecteur->EstValide())
         return true;
-    struct stat info {};
+    struct stat info
+    {
+    };
     return ::stat(m_Chemin.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
@@ -171,26 +182,32 @@ bool CRepertoire::CopieFichiers(CRepertoire& target, const std::string& mask, bo
     // A target folder inside this tree holds files still to copy: none of them
     // is written over, whatever overwrite says.
     std::set<motifs_fichiers::Identite> sources;
-    for (const auto& fichier : m_Fichiers) {
+    for (const auto& fichier : m_Fichiers)
+    {
         motifs_fichiers::Identite id;
         if (motifs_fichiers::IdentiteFichier(fichier->Donne_NomComplet(), id))
             sources.insert(id);
     }
     bool resultat = listeComplete;
-    for (const auto& fichier : m_Fichiers) {
+    for (const auto& fichier : m_Fichiers)
+    {
         std::unique_ptr<CFichier> cible;
-        if (recursive) {
+        if (recursive)
+        {
             CRepertoire dossierCible(target);
             dossierCible += fichier->Donne_pRepertoire()->ExtraitSousRepertoire(*this);
             dossierCible.CreeRepertoire();
             cible = std::make_unique<CFichier>(dossierCible, fichier->Donne_NomFichier().c_str());
-        } else {
+        }
+        else
+        {
             cible = std::make_unique<CFichier>(target, fichier->Donne_NomFichier().c_str());
         }
         if (!overwrite && cible->EstValide())
             continue;
         motifs_fichiers::Identite idCible;
-        if (motifs_fichiers::IdentiteFichier(cible->Donne_NomComplet(), idCible) && sources.count(idCible)) {
+        if (motifs_fichiers::IdentiteFichier(cible->Donne_NomComplet(), idCible) && sources.count(idCible))
+        {
             resultat = false;
             continue;
         }
@@ -216,14 +233,17 @@ bool CRepertoire::CopieRepertoireRecursive(const std::string& source, const std:
                                            const std::string& mask, bool overwrite)
 {
     bool resultat = true;
-    for (const SEntree& entree : Enumere(source, "*")) {
-        if (entree.dossier && !CopieRepertoireRecursive(entree.chemin, motifs_fichiers::Joint(target, entree.nom), mask, overwrite))
+    for (const SEntree& entree : Enumere(source, "*"))
+    {
+        if (entree.dossier && !CopieRepertoireRecursive(
+                                  entree.chemin, motifs_fichiers::Joint(target, entree.nom), mask, overwrite))
             resultat = false;
     }
     CRepertoire dossierSource(source);
     dossierSource.m_RacineImposee = m_RacineParcours;
     CRepertoire dossierCible(target);
-    if (!dossierSource.CopieFichiers(dossierCible, mask, false, overwrite) || dossierSource.m_bDossierIllisible)
+    if (!dossierSource.CopieFichiers(dossierCible, mask, false, overwrite) ||
+        dossierSource.m_bDossierIllisible)
         resultat = false;
     for (const auto& ignoree : dossierSource.m_EntreesIgnorees)
         if (std::find(m_EntreesIgnorees.begin(), m_EntreesIgnorees.end(), ignoree) == m_EntreesIgnorees.end())
@@ -259,7 +279,8 @@ bool CRepertoire::EffaceContenuRepertoire()
     if (!EstValide())
         return false;
     DebutOperation();
-    if (estLien(m_Chemin)) {
+    if (estLien(m_Chemin))
+    {
         m_EntreesIgnorees.push_back(m_Chemin);
         return false;
     }
@@ -274,28 +295,40 @@ bool CRepertoire::EffaceRepertoireRecursif(const std::string& path, bool removeF
         if (!dossier.get())
             return false;
         std::vector<std::pair<std::string, bool>> entrees;
-        while (const dirent* e = ::readdir(dossier.get())) {
+        while (const dirent* e = ::readdir(dossier.get()))
+        {
             const std::string nom = e->d_name;
             if (nom == "." || nom == "..")
                 continue;
             const std::string chemin = motifs_fichiers::Joint(path, nom);
-            struct stat info {};
+            struct stat info
+            {
+            };
             // lstat: a link is removed as a link, never followed.
             const bool estDossier = ::lstat(chemin.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
             entrees.emplace_back(chemin, estDossier);
         }
-        for (const auto& [chemin, estDossier] : entrees) {
-            if (estDossier) {
+        for (const auto& [chemin, estDossier] : entrees)
+        {
+            if (estDossier)
+            {
                 // A sub-folder left non-empty is a failure of this walk too.
                 if (!EffaceRepertoireRecursif(chemin, true))
                     resultat = false;
-            } else {
-                struct stat info {};
-                if (::lstat(chemin.c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
+            }
+            else
+            {
+                struct stat info
+                {
+                };
+                if (::lstat(chemin.c_str(), &info) == 0 && S_ISREG(info.st_mode))
+                {
                     CFichier fichier(chemin);
                     if (!fichier.EffaceFichier())
                         resultat = false;
-                } else if (::unlink(chemin.c_str()) != 0) {
+                }
+                else if (::unlink(chemin.c_str()) != 0)
+                {
                     resultat = false;
                 }
             }
@@ -312,7 +345,8 @@ std::string CRepertoire::RechercheProchainFichierLibre(const char* format)
     if (!format || std::strpbrk(format, "/\\"))
         return "";
     std::string nom;
-    for (int n = 0; n < NB_MAX_NOMS_NUMEROTES; ++n) {
+    for (int n = 0; n < NB_MAX_NOMS_NUMEROTES; ++n)
+    {
         if (!motifs_fichiers::FormateIndex(format, n, nom))
             return "";
         CFichier fichier(*this, nom.c_str());
@@ -324,7 +358,8 @@ std::string CRepertoire::RechercheProchainFichierLibre(const char* format)
 
 std::string CRepertoire::Donne_NomUniqueDansRepertoire(const std::string& name)
 {
-    for (int i = 0; i < NB_NOMS_UNIQUES; ++i) {
+    for (int i = 0; i < NB_NOMS_UNIQUES; ++i)
+    {
         const std::string candidat = name + "+" + std::to_string(i);
         if (!existeEntree(motifs_fichiers::Joint(m_Chemin, candidat)))
             return candidat;
@@ -336,8 +371,7 @@ void CRepertoire::DebutOperation()
 {
     m_EntreesIgnorees.clear();
     m_bDossierIllisible = false;
-    m_RacineParcours =
-        m_RacineImposee.empty() ? motifs_fichiers::CheminAbsolu(m_Chemin) : m_RacineImposee;
+    m_RacineParcours = m_RacineImposee.empty() ? motifs_fichiers::CheminAbsolu(m_Chemin) : m_RacineImposee;
     char reel[PATH_MAX];
     m_RacineReelle = ::realpath(m_RacineParcours.c_str(), reel) ? std::string(reel) : m_RacineParcours;
 }
@@ -346,39 +380,50 @@ std::vector<CRepertoire::SEntree> CRepertoire::Enumere(const std::string& path, 
 {
     std::vector<SEntree> entrees;
     Dossier dossier(path);
-    if (!dossier.get()) {
+    if (!dossier.get())
+    {
         // A folder that exists but cannot be read hides its files: say so.
-        if (errno != ENOENT && errno != ENOTDIR) {
+        if (errno != ENOENT && errno != ENOTDIR)
+        {
             m_EntreesIgnorees.push_back(path);
             m_bDossierIllisible = true;
         }
         return entrees;
     }
-    while (const dirent* e = ::readdir(dossier.get())) {
+    while (const dirent* e = ::readdir(dossier.get()))
+    {
         const std::string nom = e->d_name;
         if (nom == "." || nom == ".." || !motifs_fichiers::CorrespondMotif(mask, nom))
             continue;
         const std::string chemin = motifs_fichiers::Joint(path, nom);
-        struct stat info {};
+        struct stat info
+        {
+        };
         if (::lstat(chemin.c_str(), &info) != 0)
             continue;
-        if (S_ISDIR(info.st_mode)) {
+        if (S_ISDIR(info.st_mode))
+        {
             entrees.push_back({nom, chemin, true});
             continue;
         }
-        if (S_ISLNK(info.st_mode)) {
-            struct stat cible {};
+        if (S_ISLNK(info.st_mode))
+        {
+            struct stat cible
+            {
+            };
             char reel[PATH_MAX];
             // Folders behind links, loops, dangling links and files out of the tree are not taken.
             if (::stat(chemin.c_str(), &cible) != 0 || !S_ISREG(cible.st_mode) ||
-                !::realpath(chemin.c_str(), reel) || !motifs_fichiers::EstDansArbre(m_RacineReelle, reel)) {
+                !::realpath(chemin.c_str(), reel) || !motifs_fichiers::EstDansArbre(m_RacineReelle, reel))
+            {
                 m_EntreesIgnorees.push_back(chemin);
                 continue;
             }
             entrees.push_back({nom, chemin, false});
             continue;
         }
-        if (!S_ISREG(info.st_mode)) {
+        if (!S_ISREG(info.st_mode))
+        {
             m_EntreesIgnorees.push_back(chemin);
             continue;
         }

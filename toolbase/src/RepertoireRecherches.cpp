@@ -57,7 +57,8 @@ bool CRepertoire::RechercheFichiersRecursifs(const std::string& extensions, e_Ma
     return RechercheFichiersRecursifs(extensions, true, order);
 }
 
-bool CRepertoire::RechercheFichiersRecursifs(const std::string& extensions, bool recursive, e_Masque_Tri order)
+bool CRepertoire::RechercheFichiersRecursifs(const std::string& extensions, bool recursive,
+                                             e_Masque_Tri order)
 {
     DebutOperation();
     VideTableau();
@@ -85,8 +86,9 @@ bool CRepertoire::RechercheRepertoires(const std::string& masks, bool recursive,
     return RechercheRepertoiresContenantFichiers("*.*", masks, recursive, order);
 }
 
-bool CRepertoire::RechercheRepertoiresContenantFichiers(const std::string& extensions, const std::string& masks,
-                                                        bool recursive, e_Masque_Tri order)
+bool CRepertoire::RechercheRepertoiresContenantFichiers(const std::string& extensions,
+                                                        const std::string& masks, bool recursive,
+                                                        e_Masque_Tri order)
 {
     DebutOperation();
     VideTableau();
@@ -131,14 +133,17 @@ CRepertoire* CRepertoire::Donne_pRepertoireTrouve(int index)
     return m_Repertoires[static_cast<std::size_t>(index)].get();
 }
 
-bool CRepertoire::RechercheFichiersRecursifs(const std::string& path, bool recursive, const std::string& masks,
-                                             e_Masque_Tri order)
+bool CRepertoire::RechercheFichiersRecursifs(const std::string& path, bool recursive,
+                                             const std::string& masks, e_Masque_Tri order)
 {
     m_CheckSumRecherche ^= Calcul_CheckSum(path.c_str(), 0);
     bool trouve = false;
-    for (const std::string& masque : motifs_fichiers::DecoupeMasques(masks)) {
-        for (const SEntree& entree : Enumere(path, masque)) {
-            if (entree.dossier) {
+    for (const std::string& masque : motifs_fichiers::DecoupeMasques(masks))
+    {
+        for (const SEntree& entree : Enumere(path, masque))
+        {
+            if (entree.dossier)
+            {
                 if (recursive && RechercheFichiersRecursifs(entree.chemin, recursive, masks, order))
                     trouve = true;
                 continue;
@@ -159,9 +164,12 @@ bool CRepertoire::RechercheFichiersRecursifsSelonExtension(const std::string& pa
 {
     // The result tells whether a file was taken, here or below.
     bool pris = false;
-    for (const SEntree& entree : Enumere(path, "*")) {
-        if (entree.dossier) {
-            if (recursive && RechercheFichiersRecursifsSelonExtension(entree.chemin, recursive, extensions, order))
+    for (const SEntree& entree : Enumere(path, "*"))
+    {
+        if (entree.dossier)
+        {
+            if (recursive &&
+                RechercheFichiersRecursifsSelonExtension(entree.chemin, recursive, extensions, order))
                 pris = true;
             continue;
         }
@@ -181,8 +189,10 @@ bool CRepertoire::RechercheRepertoiresRecursifs(const std::string& path, bool re
                                                 e_Masque_Tri order)
 {
     bool trouve = false;
-    for (const std::string& masque : motifs_fichiers::DecoupeMasques(masks)) {
-        for (const SEntree& entree : Enumere(path, masque)) {
+    for (const std::string& masque : motifs_fichiers::DecoupeMasques(masks))
+    {
+        for (const SEntree& entree : Enumere(path, masque))
+        {
             if (!entree.dossier)
                 continue;
             trouve = true;
@@ -199,12 +209,15 @@ bool CRepertoire::RechercheRepertoiresRecursifs(const std::string& path, bool re
     return trouve;
 }
 
-bool CRepertoire::ExisteFichiersRecursifs(const std::string& path, bool recursive, const std::string& extensions)
+bool CRepertoire::ExisteFichiersRecursifs(const std::string& path, bool recursive,
+                                          const std::string& extensions)
 {
     if (extensions == "*.*")
         return true;
-    for (const SEntree& entree : Enumere(path, "*")) {
-        if (entree.dossier) {
+    for (const SEntree& entree : Enumere(path, "*"))
+    {
+        if (entree.dossier)
+        {
             if (recursive && ExisteFichiersRecursifs(entree.chemin, recursive, extensions))
                 return true;
             continue;
@@ -221,15 +234,18 @@ bool CRepertoire::AjouteElement(std::unique_ptr<CFichier> file, e_Masque_Tri ord
     CFichier& f = *file;
     std::size_t index = m_Fichiers.size();
     bool connu = true;
-    switch (order) {
+    switch (order)
+    {
     case e_Tri_Aucun:
         break;
-    case e_Tri_Date: {
+    case e_Tri_Date:
+    {
         const auto date = f.Donne_DateHeureChange();
         index = indexInsertion(m_Fichiers, [&](CFichier& x) { return x.Donne_DateHeureChange() <= date; });
         break;
     }
-    case e_Tri_Nom: {
+    case e_Tri_Nom:
+    {
         const std::string nom = f.Donne_NomFichier();
         index = indexInsertion(m_Fichiers, [&](CFichier& x) { return x.Donne_NomFichier() <= nom; });
         break;
@@ -238,7 +254,8 @@ bool CRepertoire::AjouteElement(std::unique_ptr<CFichier> file, e_Masque_Tri ord
         index = indexInsertion(m_Fichiers,
                                [&](CFichier& x) { return x.Donne_NomComplet() <= f.Donne_NomComplet(); });
         break;
-    case e_Tri_Taille: {
+    case e_Tri_Taille:
+    {
         const auto taille = f.Donne_Taille();
         index = indexInsertion(m_Fichiers, [&](CFichier& x) { return x.Donne_Taille() <= taille; });
         break;
@@ -257,13 +274,14 @@ bool CRepertoire::AjouteElement(std::unique_ptr<CRepertoire> folder, e_Masque_Tr
     std::size_t index = m_Repertoires.size();
     bool connu = true;
     auto fin = [](const std::string& s) { return s.substr(std::min<std::size_t>(4, s.size())); };
-    switch (order) {
+    switch (order)
+    {
     case e_Tri_Aucun:
     case e_Tri_Taille:
         break;
     case e_Tri_Date:
-        index = indexInsertion(m_Repertoires,
-                               [&](CRepertoire& x) { return x.Donne_DateHeureChange() <= d.Donne_DateHeureChange(); });
+        index = indexInsertion(m_Repertoires, [&](CRepertoire& x)
+                               { return x.Donne_DateHeureChange() <= d.Donne_DateHeureChange(); });
         break;
     case e_Tri_Nom:
     case e_Tri_NomComplet:
@@ -271,9 +289,8 @@ bool CRepertoire::AjouteElement(std::unique_ptr<CRepertoire> folder, e_Masque_Tr
                                [&](CRepertoire& x) { return x.Donne_NomComplet() <= d.Donne_NomComplet(); });
         break;
     case e_Tri_FinNomComplet:
-        index = indexInsertion(m_Repertoires, [&](CRepertoire& x) {
-            return fin(x.Donne_NomComplet()) <= fin(d.Donne_NomComplet());
-        });
+        index = indexInsertion(m_Repertoires, [&](CRepertoire& x)
+                               { return fin(x.Donne_NomComplet()) <= fin(d.Donne_NomComplet()); });
         break;
     default:
         connu = false;
@@ -285,9 +302,8 @@ bool CRepertoire::AjouteElement(std::unique_ptr<CRepertoire> folder, e_Masque_Tr
 
 void CRepertoire::EnleveRepertoireNonVoulu(const std::string& name)
 {
-    std::erase_if(m_Repertoires, [&](const std::unique_ptr<CRepertoire>& d) {
-        return ::strcasecmp(d->Donne_NomSimple(true).c_str(), name.c_str()) != 0;
-    });
+    std::erase_if(m_Repertoires, [&](const std::unique_ptr<CRepertoire>& d)
+                  { return ::strcasecmp(d->Donne_NomSimple(true).c_str(), name.c_str()) != 0; });
 }
 
 void CRepertoire::VideTableau()
@@ -324,7 +340,8 @@ bool CRepertoire::ExisteExtension(const char* extensions, const char* extension)
         return true;
     // Whole names only: PG is not JPG.
     std::size_t i = 0;
-    while (i < liste.size()) {
+    while (i < liste.size())
+    {
         while (i < liste.size() && (std::isspace(static_cast<unsigned char>(liste[i])) || liste[i] == ',' ||
                                     liste[i] == ';' || liste[i] == '|'))
             ++i;

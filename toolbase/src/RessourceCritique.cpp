@@ -39,7 +39,8 @@ void CRessourceCritique::LibererRessource()
 bool CRessourceCritique::AttendrePourOccupperRessource(unsigned long pause, unsigned long timeout)
 {
     const DWORD debut = GetTickCount();
-    while (!(EstRessourceDisponible() && OccupperRessource())) {
+    while (!(EstRessourceDisponible() && OccupperRessource()))
+    {
         Sleep(static_cast<DWORD>(pause));
         if (timeout != INFINITE && static_cast<DWORD>(GetTickCount() - debut) >= timeout)
             return false;

@@ -78,7 +78,7 @@ std::vector<CSystemeVolumes::SMontage> CSystemeVolumesLinux::Montages()
     FILE* table = ::setmntent("/proc/self/mounts", "r");
     if (!table)
         return montages;
-    mntent entree {};
+    mntent entree{};
     char tampon[8192];
     while (::getmntent_r(table, &entree, tampon, sizeof tampon))
         montages.push_back({entree.mnt_dir, entree.mnt_fsname, entree.mnt_type});
@@ -88,7 +88,9 @@ std::vector<CSystemeVolumes::SMontage> CSystemeVolumesLinux::Montages()
 
 bool CSystemeVolumesLinux::EstRepertoire(const std::string& chemin)
 {
-    struct stat info {};
+    struct stat info
+    {
+    };
     return ::stat(chemin.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
@@ -112,7 +114,9 @@ bool CSystemeVolumesLinux::EstOptique(const std::string& peripherique)
 
 bool CSystemeVolumesLinux::Espace(const std::string& point, SEspace& espace)
 {
-    struct statvfs info {};
+    struct statvfs info
+    {
+    };
     if (::statvfs(point.c_str(), &info) != 0)
         return false;
     espace.total = static_cast<std::uint64_t>(info.f_blocks) * info.f_frsize;
@@ -127,7 +131,8 @@ bool CSystemeVolumesLinux::Etiquette(const std::string& peripherique, SEtiquette
     blkid_probe sonde = ::blkid_new_probe_from_filename(peripherique.c_str());
     if (!sonde)
         return false;
-    std::unique_ptr<std::remove_pointer_t<blkid_probe>, void (*)(blkid_probe)> garde(sonde, ::blkid_free_probe);
+    std::unique_ptr<std::remove_pointer_t<blkid_probe>, void (*)(blkid_probe)> garde(sonde,
+                                                                                     ::blkid_free_probe);
     ::blkid_probe_enable_superblocks(sonde, 1);
     ::blkid_probe_set_superblocks_flags(sonde, BLKID_SUBLKS_LABEL | BLKID_SUBLKS_UUID | BLKID_SUBLKS_TYPE);
     if (::blkid_do_safeprobe(sonde) != 0)
@@ -188,7 +193,8 @@ void CSystemeVolumesLinux::Ferme(int handle)
 int CSystemeVolumesLinux::Commande(int handle, eCommande commande)
 {
     int r = -1;
-    switch (commande) {
+    switch (commande)
+    {
     case eCommande::Demonte:
         r = ::ioctl(handle, BLKFLSBUF, 0);
         break;
@@ -201,12 +207,14 @@ int CSystemeVolumesLinux::Commande(int handle, eCommande commande)
     case eCommande::AutoriseRetrait:
         r = ::ioctl(handle, CDROM_LOCKDOOR, 0);
         break;
-    case eCommande::InfosPartition: {
+    case eCommande::InfosPartition:
+    {
         std::uint64_t taille = 0;
         r = ::ioctl(handle, BLKGETSIZE64, &taille);
         break;
     }
-    case eCommande::VerifieSupport: {
+    case eCommande::VerifieSupport:
+    {
         const int etat = ::ioctl(handle, CDROM_DRIVE_STATUS, CDSL_CURRENT);
         if (etat >= 0)
             return etat == CDS_DISC_OK ? 0 : ENOMEDIUM;

@@ -7,7 +7,7 @@
 // block and CD-ROM ioctls.
 class CSystemeVolumesLinux : public CSystemeVolumes
 {
-public:
+  public:
     std::vector<SMontage> Montages() override;
     bool EstRepertoire(const std::string& chemin) override;
     bool EstAmovible(const std::string& peripherique) override;

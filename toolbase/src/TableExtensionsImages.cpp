@@ -43,7 +43,8 @@ void Charge(const char* iniFile, const char* section)
     STable& t = table();
     std::lock_guard<std::mutex> garde(t.verrou);
     std::size_t entree = 0;
-    for (int i = 0; i < ini.Donne_NbChamps() && entree < t.entrees.size(); ++i) {
+    for (int i = 0; i < ini.Donne_NbChamps() && entree < t.entrees.size(); ++i)
+    {
         const std::string cle = ini.Donne_Champs(i);
         // A longer name could only be stored cut, as another extension.
         if (cle.empty() || cle.size() > CRepertoire::LONGUEUR_MAX_EXTENSION)

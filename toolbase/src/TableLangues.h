@@ -4,7 +4,7 @@
 
 struct SLangueLocale
 {
-    const char* langue;    // ISO 639 code
+    const char* langue;     // ISO 639 code
     const char* territoire; // ISO 3166 code, or null for the language's default
     std::uint16_t langId;
 };

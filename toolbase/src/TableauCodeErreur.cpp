@@ -72,7 +72,8 @@ const char* CTableauCodeErreur::Donne_Message(unsigned index, ...)
     std::lock_guard<std::mutex> garde(m_Verrou);
     std::string format;
     std::uint32_t code = 0;
-    if (index < NB_INDEX) {
+    if (index < NB_INDEX)
+    {
         format = CCatalogueChaines::Donne_Courant()->Donne_Chaine(index);
         code = m_Index[index];
     }

@@ -19,7 +19,8 @@ std::string formaterTip(const char* format, std::va_list args)
     std::size_t debut = fin;
     while (debut > 0 && (static_cast<unsigned char>(tip[debut - 1]) & 0xC0) == 0x80)
         --debut;
-    if (debut > 0 && static_cast<unsigned char>(tip[debut - 1]) >= 0xC0) {
+    if (debut > 0 && static_cast<unsigned char>(tip[debut - 1]) >= 0xC0)
+    {
         const unsigned char tete = static_cast<unsigned char>(tip[debut - 1]);
         const std::size_t attendu = tete >= 0xF0 ? 4 : tete >= 0xE0 ? 3 : 2;
         if (fin - (debut - 1) < attendu)

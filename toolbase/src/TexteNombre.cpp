@@ -30,9 +30,11 @@ long long LectureEntiere(const std::string& texte)
     unsigned long long valeur = 0;
     const unsigned long long limite = negatif ? static_cast<unsigned long long>(LLONG_MAX) + 1 : LLONG_MAX;
     bool sature = false;
-    for (; pos < texte.size() && std::isdigit(static_cast<unsigned char>(texte[pos])); ++pos) {
+    for (; pos < texte.size() && std::isdigit(static_cast<unsigned char>(texte[pos])); ++pos)
+    {
         const unsigned chiffre = static_cast<unsigned>(texte[pos] - '0');
-        if (valeur > (limite - chiffre) / 10) {
+        if (valeur > (limite - chiffre) / 10)
+        {
             sature = true;
             continue;
         }
@@ -62,7 +64,8 @@ double LectureFlottante(const std::string& texte)
         ++pos;
     double valeur = 0.0;
     const auto r = std::from_chars(texte.data() + pos, texte.data() + texte.size(), valeur);
-    if (r.ec == std::errc::result_out_of_range) {
+    if (r.ec == std::errc::result_out_of_range)
+    {
         const bool negatif = pos < texte.size() && texte[pos] == '-';
         return negatif ? -HUGE_VAL : HUGE_VAL;
     }

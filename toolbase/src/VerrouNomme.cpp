@@ -17,7 +17,9 @@ constexpr std::size_t LONGUEUR_MAX_NOM = 200;
 // A folder we may trust: a real directory (not a link), ours, closed to others.
 bool dossierSur(const std::filesystem::path& dossier)
 {
-    struct stat info {};
+    struct stat info
+    {
+    };
     if (::lstat(dossier.c_str(), &info) != 0)
         return false;
     return S_ISDIR(info.st_mode) && info.st_uid == ::getuid() && (info.st_mode & 077) == 0;
@@ -56,12 +58,14 @@ bool VerrouNomme::Prend()
     const int fd = ouvrir(Fichier(m_Nom));
     if (fd < 0)
         return false;
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
+    {
         ::close(fd);
         return false;
     }
     const int fdTenu = ouvrir(FichierTenu(m_Nom));
-    if (fdTenu < 0 || !verrouillerAttente(fdTenu, LOCK_EX)) {
+    if (fdTenu < 0 || !verrouillerAttente(fdTenu, LOCK_EX))
+    {
         if (fdTenu >= 0)
             ::close(fdTenu);
         ::flock(fd, LOCK_UN);
@@ -115,18 +119,23 @@ std::filesystem::path VerrouNomme::Fichier(const std::string& nom)
     if (dossier.empty())
         return {};
     std::string sur = "tq4400-";
-    for (unsigned char c : nom) {
-        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' || c == '_' ||
-            c == '-') {
+    for (unsigned char c : nom)
+    {
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' ||
+            c == '_' || c == '-')
+        {
             sur += static_cast<char>(c);
-        } else {
+        }
+        else
+        {
             char echappe[4];
             std::snprintf(echappe, sizeof echappe, "%%%02X", c);
             sur += echappe;
         }
     }
     // File names stop at 255 bytes: a long name keeps its start and a digest of the whole.
-    if (sur.size() > LONGUEUR_MAX_NOM) {
+    if (sur.size() > LONGUEUR_MAX_NOM)
+    {
         std::uint64_t empreinte = 1469598103934665603ull;
         for (unsigned char c : nom)
             empreinte = (empreinte ^ c) * 1099511628211ull;

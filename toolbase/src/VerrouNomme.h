@@ -10,7 +10,7 @@
 // keeps locked, so a look never makes a concurrent claim fail.
 class VerrouNomme
 {
-public:
+  public:
     explicit VerrouNomme(const std::string& nom);
     ~VerrouNomme();
     VerrouNomme(const VerrouNomme&) = delete;
@@ -32,7 +32,7 @@ public:
     // The file a holder keeps locked while it holds the name.
     static std::filesystem::path FichierTenu(const std::string& nom);
 
-private:
+  private:
     std::string m_Nom;
     int m_fd = -1;
     int m_fdTenu = -1;

@@ -12,7 +12,7 @@
 // A fresh temporary folder per test, removed afterwards; helpers write small files.
 class ArbreTemporaire : public ::testing::Test
 {
-protected:
+  protected:
     void SetUp() override
     {
         m_Racine = std::filesystem::temp_directory_path() /
@@ -58,7 +58,7 @@ protected:
 // Runs the test from inside a folder and goes back afterwards.
 class DossierCourant
 {
-public:
+  public:
     explicit DossierCourant(const std::string& dossier) : m_Avant(std::filesystem::current_path())
     {
         std::filesystem::current_path(dossier);
@@ -67,6 +67,6 @@ public:
     DossierCourant(const DossierCourant&) = delete;
     DossierCourant& operator=(const DossierCourant&) = delete;
 
-private:
+  private:
     std::filesystem::path m_Avant;
 };

@@ -13,7 +13,7 @@ namespace
 
 class ChronoTest : public ::testing::Test
 {
-protected:
+  protected:
     platform::VirtualClock m_Horloge;
     platform::ScopedClock m_Installe{m_Horloge};
 };

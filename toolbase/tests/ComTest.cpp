@@ -11,8 +11,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <memory>
 #include <limits>
+#include <memory>
 #include <pty.h>
 #include <string>
 #include <termios.h>
@@ -27,7 +27,7 @@ namespace
 // test plays the device on the master.
 class PtyPair
 {
-public:
+  public:
     PtyPair()
     {
         char name[128] = {};
@@ -64,7 +64,8 @@ public:
     {
         std::vector<unsigned char> out(n);
         size_t got = 0;
-        while (got < n) {
+        while (got < n)
+        {
             const ssize_t r = ::read(m_master, out.data() + got, n - got);
             if (r <= 0)
                 break;
@@ -79,7 +80,7 @@ public:
         m_master = -1;
     }
 
-private:
+  private:
     int m_master = -1;
     int m_slave = -1;
     std::string m_path;
@@ -87,7 +88,7 @@ private:
 
 class TempDir
 {
-public:
+  public:
     TempDir()
     {
         char pattern[] = "/tmp/comtest-XXXXXX";
@@ -96,7 +97,7 @@ public:
     ~TempDir() { std::filesystem::remove_all(m_path); }
     std::string file(const char* name) const { return (m_path / name).string(); }
 
-private:
+  private:
     std::filesystem::path m_path;
 };
 
@@ -149,9 +150,10 @@ TEST(ComSettings, SavedSettingsReadBackIntoTheSameFields)
     PtyPair pty;
     TempDir dir;
     const auto ini = dir.file("com.ini");
-    WriteFile(ini, "[LIAISON]\nPORT=" + pty.path() +
-                       "\nBAUD_RATE=19200\nBYTE_SIZE=7\nPARITY=2\nSTOP_BITS=2\nOUTX=1\nINX=1\nOUT_CTS_FLOW=0\n"
-                       "DTR_CONTROL=1\nRTS_CONTROL=2\n");
+    WriteFile(ini,
+              "[LIAISON]\nPORT=" + pty.path() +
+                  "\nBAUD_RATE=19200\nBYTE_SIZE=7\nPARITY=2\nSTOP_BITS=2\nOUTX=1\nINX=1\nOUT_CTS_FLOW=0\n"
+                  "DTR_CONTROL=1\nRTS_CONTROL=2\n");
     auto first = std::make_unique<CCom>(ini.c_str(), "LIAISON");
     ASSERT_EQ(first->Donne_ErrCom(), ERRCOM_AUCUNE);
     const auto copy = dir.file("copy.ini");
@@ -214,7 +216,8 @@ TEST(ComSettings, RefusedSettingsBlockKeepsThePreviousOne)
     EXPECT_EQ(com.Donne_Dcb().BaudRate, 38400u);
 
     for (auto refuse : {+[](DCB& d) { d.BaudRate = 12345; }, +[](DCB& d) { d.ByteSize = 9; },
-                        +[](DCB& d) { d.Parity = 5; }, +[](DCB& d) { d.StopBits = 3; }}) {
+                        +[](DCB& d) { d.Parity = 5; }, +[](DCB& d) { d.StopBits = 3; }})
+    {
         DCB bad = com.Donne_Dcb();
         bad.BaudRate = 19200;
         refuse(bad);
@@ -276,7 +279,7 @@ TEST(ComSettings, AcceptedDialogAppliesAndSaves)
 
 class ComFrames : public ::testing::Test
 {
-protected:
+  protected:
     PtyPair pty;
     CCom com{pty.path().c_str(), 9600, 8, 0, 0};
 };
@@ -298,7 +301,9 @@ TEST_F(ComFrames, FrameOfAnImpossibleLengthIsRefusedUntouched)
 {
     com.DefinitionTrame(0x02, 0x03, 0);
     std::array<unsigned char, 6> buffer{0x41, 0x42, 0x43};
-    for (unsigned length : {std::numeric_limits<unsigned>::max(), std::numeric_limits<unsigned>::max() - 1, 6u}) {
+    for (unsigned length :
+         {std::numeric_limits<unsigned>::max(), std::numeric_limits<unsigned>::max() - 1, 6u})
+    {
         unsigned given = length;
         EXPECT_FALSE(com.FabriqueTrame(buffer.data(), &given, 6)) << length;
         EXPECT_EQ(given, length);
@@ -326,19 +331,21 @@ TEST_P(ComDetect, FindsTheFrameAmongReceivedBytes)
     auto bytes = c.bytes;
     int count = static_cast<int>(bytes.size());
     ASSERT_EQ(com.DetecteTrame(bytes.data(), &count), c.found);
-    if (c.found) {
+    if (c.found)
+    {
         EXPECT_EQ(std::vector<unsigned char>(bytes.begin(), bytes.begin() + count), c.frame);
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ComDetect,
-    ::testing::Values(DetectCase{"VariableLength", 0, {0x11, 0x02, 0x41, 0x03, 0x12}, true, {0x02, 0x41, 0x03}},
-                      DetectCase{"VariableWithoutEnd", 0, {0x11, 0x02, 0x41}, false, {}},
-                      DetectCase{"FixedStartTooLate", 4, {1, 1, 1, 1, 1, 0x02, 1}, false, {}},
-                      DetectCase{"FixedComplete", 4, {9, 0x02, 7, 8, 9, 5}, true, {0x02, 7, 8, 9}},
-                      DetectCase{"ZeroByteIsData", 0, {0x02, 0x00, 0x41, 0x03}, true, {0x02, 0x00, 0x41, 0x03}},
-                      DetectCase{"NegativeLengthNeverFinds", -1, {0x02, 0x41, 0x03}, false, {}}),
+    ::testing::Values(
+        DetectCase{"VariableLength", 0, {0x11, 0x02, 0x41, 0x03, 0x12}, true, {0x02, 0x41, 0x03}},
+        DetectCase{"VariableWithoutEnd", 0, {0x11, 0x02, 0x41}, false, {}},
+        DetectCase{"FixedStartTooLate", 4, {1, 1, 1, 1, 1, 0x02, 1}, false, {}},
+        DetectCase{"FixedComplete", 4, {9, 0x02, 7, 8, 9, 5}, true, {0x02, 7, 8, 9}},
+        DetectCase{"ZeroByteIsData", 0, {0x02, 0x00, 0x41, 0x03}, true, {0x02, 0x00, 0x41, 0x03}},
+        DetectCase{"NegativeLengthNeverFinds", -1, {0x02, 0x41, 0x03}, false, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ComFrames, ReceptionWithoutFrameDefinitionFailsAtOnce)
@@ -351,11 +358,13 @@ TEST_F(ComFrames, ReceptionWithoutFrameDefinitionFailsAtOnce)
 TEST_F(ComFrames, FramedExchangeWithADevice)
 {
     com.DefinitionTrame(0x02, 0x03, 0);
-    std::thread device([this] {
-        const auto request = pty.read(5);
-        EXPECT_EQ(request, (std::vector<unsigned char>{0x02, 'P', 0x00, 'G', 0x03}));
-        pty.write({0x7F, 0x02, 'O', 0x00, 'K', 0x03});
-    });
+    std::thread device(
+        [this]
+        {
+            const auto request = pty.read(5);
+            EXPECT_EQ(request, (std::vector<unsigned char>{0x02, 'P', 0x00, 'G', 0x03}));
+            pty.write({0x7F, 0x02, 'O', 0x00, 'K', 0x03});
+        });
     unsigned char out[8] = {'P', 0x00, 'G'};
     unsigned outLength = 3;
     unsigned char in[16] = {};
@@ -364,15 +373,18 @@ TEST_F(ComFrames, FramedExchangeWithADevice)
               ERRCOM_AUCUNE);
     device.join();
     ASSERT_EQ(inCount, 5u);
-    EXPECT_EQ(std::vector<unsigned char>(in, in + 5), (std::vector<unsigned char>{0x02, 'O', 0x00, 'K', 0x03}));
+    EXPECT_EQ(std::vector<unsigned char>(in, in + 5),
+              (std::vector<unsigned char>{0x02, 'O', 0x00, 'K', 0x03}));
 }
 
 TEST_F(ComFrames, ExchangeGetsAllExpectedBytesOrTimesOut)
 {
-    std::thread device([this] {
-        pty.read(2);
-        pty.write({1, 2, 3, 4});
-    });
+    std::thread device(
+        [this]
+        {
+            pty.read(2);
+            pty.write({1, 2, 3, 4});
+        });
     unsigned char out[2] = {9, 9};
     unsigned char in[8] = {};
     unsigned expected = 4;
@@ -403,16 +415,19 @@ TEST_F(ComFrames, VanishedDeviceIsAReadOrWriteFailure)
 
 TEST_F(ComFrames, LongestTimeOutStillWaitsForTheAnswer)
 {
-    std::thread device([this] {
-        pty.read(2);
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        pty.write({5, 6, 7});
-    });
+    std::thread device(
+        [this]
+        {
+            pty.read(2);
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            pty.write({5, 6, 7});
+        });
     unsigned char out[2] = {9, 9};
     unsigned char in[8] = {};
     unsigned expected = 3;
-    EXPECT_EQ(com.EmissionReception(out, 2, in, sizeof in, &expected, std::numeric_limits<unsigned long>::max()),
-              ERRCOM_AUCUNE);
+    EXPECT_EQ(
+        com.EmissionReception(out, 2, in, sizeof in, &expected, std::numeric_limits<unsigned long>::max()),
+        ERRCOM_AUCUNE);
     device.join();
     EXPECT_EQ(expected, 3u);
     EXPECT_EQ(std::vector<unsigned char>(in, in + 3), (std::vector<unsigned char>{5, 6, 7}));

@@ -4,14 +4,14 @@
 
 #include <gmock/gmock.h>
 
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <fcntl.h>
 #include <functional>
-#include <thread>
 #include <mutex>
+#include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -30,7 +30,7 @@ struct Message
 // Records every step; a hook may answer or act from inside the copy's thread.
 class Observateur : public CObservateurCopie
 {
-public:
+  public:
     std::function<void(const Message&)> reaction;
 
     void MessageCopie(unsigned int message, std::uint64_t parametre, std::uint32_t identifier) override
@@ -65,23 +65,20 @@ public:
         return p;
     }
 
-private:
+  private:
     mutable std::mutex m_Verrou;
     std::vector<Message> m_Messages;
 };
 
 class CopieFichiersThreadTest : public ArbreTemporaire
 {
-protected:
+  protected:
     void Lance(CCopieFichiersThread& copie)
     {
         copie.DemarrerCopie();
         copie.AttendreEtatStable();
     }
-    void Grand(const std::string& relatif, std::size_t octets)
-    {
-        Ecrit(relatif, std::string(octets, 'z'));
-    }
+    void Grand(const std::string& relatif, std::size_t octets) { Ecrit(relatif, std::string(octets, 'z')); }
 
     Observateur m_Obs;
     CCopieFichiersThread* copie = nullptr;
@@ -91,7 +88,8 @@ TEST_F(CopieFichiersThreadTest, FlatteningNeverOverwritesWhatTheJobWrote)
 {
     Ecrit("src/a.jpg", "root");
     Ecrit("src/sub/a.jpg", "sub");
-    m_Obs.reaction = [&](const Message& m) {
+    m_Obs.reaction = [&](const Message& m)
+    {
         if (m.message == WM_COPIE_ERREUR)
             copie->ArreterCopie();
     };
@@ -105,9 +103,11 @@ TEST_F(CopieFichiersThreadTest, FlatteningNeverOverwritesWhatTheJobWrote)
     EXPECT_TRUE(copie1 == "root" || copie1 == "sub");
     EXPECT_EQ(m_Obs.Nombre(WM_COPIE_FICHIER_FAIT), 1);
     ASSERT_EQ(m_Obs.Nombre(WM_COPIE_ERREUR), 1);
-    for (const auto& m : m_Obs.Messages()) {
+    for (const auto& m : m_Obs.Messages())
+    {
         EXPECT_EQ(m.identifiant, 7u);
-        if (m.message == WM_COPIE_ERREUR) {
+        if (m.message == WM_COPIE_ERREUR)
+        {
             EXPECT_EQ(m.parametre, static_cast<std::uint64_t>(EEXIST));
         }
     }
@@ -119,11 +119,13 @@ TEST_F(CopieFichiersThreadTest, FlatteningIntoAFolderOfTheTreeNeverOverwritesIts
     // Several names, so some file of the root comes before the inner folder
     // whatever order the file system lists them in.
     constexpr int NOMBRE = 8;
-    for (int n = 0; n < NOMBRE; ++n) {
+    for (int n = 0; n < NOMBRE; ++n)
+    {
         Ecrit("src/p" + std::to_string(n) + ".jpg", "outer");
         Ecrit("src/flat/p" + std::to_string(n) + ".jpg", "inner");
     }
-    m_Obs.reaction = [&](const Message& m) {
+    m_Obs.reaction = [&](const Message& m)
+    {
         if (m.message == WM_COPIE_ERREUR)
             copie->ArreterCopie();
     };
@@ -133,7 +135,8 @@ TEST_F(CopieFichiersThreadTest, FlatteningIntoAFolderOfTheTreeNeverOverwritesIts
     copie = &objet;
     objet.Affecter_Parametres(source, cible, true, false);
     Lance(objet);
-    for (int n = 0; n < NOMBRE; ++n) {
+    for (int n = 0; n < NOMBRE; ++n)
+    {
         EXPECT_EQ(Lit(Chemin("src/flat/p" + std::to_string(n) + ".jpg")), "inner") << n;
         EXPECT_EQ(Lit(Chemin("src/p" + std::to_string(n) + ".jpg")), "outer") << n;
     }
@@ -173,13 +176,16 @@ TEST_F(CopieFichiersThreadTest, EachFileStartsProgressesAndEndsBeforeTheJobEnds)
     for (const auto& m : m_Obs.Messages())
         if (suite.empty() || suite.back() != m.message || m.message != WM_COPIE_PROGRESSION)
             suite.push_back(m.message);
-    const std::vector<unsigned int> unFichier = {WM_COPIE_DEBUT_FICHIER, WM_COPIE_PROGRESSION, WM_COPIE_FICHIER_FAIT};
+    const std::vector<unsigned int> unFichier = {WM_COPIE_DEBUT_FICHIER, WM_COPIE_PROGRESSION,
+                                                 WM_COPIE_FICHIER_FAIT};
     std::vector<unsigned int> attendu = unFichier;
     attendu.insert(attendu.end(), unFichier.begin(), unFichier.end());
     attendu.push_back(WM_COPIE_TERMINEE);
     EXPECT_EQ(suite, attendu);
-    for (const auto& m : m_Obs.Messages()) {
-        if (m.message != WM_COPIE_PROGRESSION) {
+    for (const auto& m : m_Obs.Messages())
+    {
+        if (m.message != WM_COPIE_PROGRESSION)
+        {
             EXPECT_EQ(m.parametre, 0u);
         }
     }
@@ -233,7 +239,8 @@ TEST_F(CopieFichiersThreadTest, UnreadableFolderIsAnErrorNotACompletedJob)
     Ecrit("src/a.txt", "A");
     Ecrit("src/locked/b.txt", "B");
     ::chmod(Chemin("src/locked").c_str(), 0);
-    if (::access(Chemin("src/locked").c_str(), R_OK) == 0) {
+    if (::access(Chemin("src/locked").c_str(), R_OK) == 0)
+    {
         ::chmod(Chemin("src/locked").c_str(), 0755);
         GTEST_SKIP() << "running with rights that read a mode 000 folder";
     }
@@ -253,8 +260,10 @@ TEST_F(CopieFichiersThreadTest, RetryCopiesTheSameFileAgain)
 {
     Ecrit("src/b.txt", "B");
     Dossier("dst/b.txt");
-    m_Obs.reaction = [&](const Message& m) {
-        if (m.message == WM_COPIE_ERREUR) {
+    m_Obs.reaction = [&](const Message& m)
+    {
+        if (m.message == WM_COPIE_ERREUR)
+        {
             fs::remove(Chemin("dst/b.txt"));
             copie->ReprendreCopie();
         }
@@ -286,7 +295,8 @@ TEST_F(CopieFichiersThreadTest, CancelDuringALargeFileEndsQuietly)
 {
     Grand("src/big.bin", 16u << 20);
     Ecrit("dst/big.bin", "old");
-    m_Obs.reaction = [&](const Message& m) {
+    m_Obs.reaction = [&](const Message& m)
+    {
         if (m.message == WM_COPIE_PROGRESSION)
             copie->AnnulerCopie();
     };
@@ -309,7 +319,8 @@ TEST_F(CopieFichiersThreadTest, MoveDeletesSourcesOnlyAfterTheirCopy)
     Ecrit("src/ok.txt", "fine");
     Ecrit("src/sub/blocked.txt", "stays");
     Dossier("dst/blocked.txt");
-    m_Obs.reaction = [&](const Message& m) {
+    m_Obs.reaction = [&](const Message& m)
+    {
         if (m.message == WM_COPIE_ERREUR)
             copie->ArreterCopie();
     };
@@ -320,7 +331,8 @@ TEST_F(CopieFichiersThreadTest, MoveDeletesSourcesOnlyAfterTheirCopy)
     objet.Affecter_Parametres(source, cible, true, false);
     Lance(objet);
     EXPECT_EQ(Lit(Chemin("src/sub/blocked.txt")), "stays");
-    if (m_Obs.Nombre(WM_COPIE_FICHIER_FAIT) == 1) {
+    if (m_Obs.Nombre(WM_COPIE_FICHIER_FAIT) == 1)
+    {
         EXPECT_FALSE(fs::exists(Chemin("src/ok.txt")));
         EXPECT_EQ(Lit(Chemin("dst/ok.txt")), "fine");
     }
@@ -382,8 +394,10 @@ TEST_F(CopieFichiersThreadTest, ParametersStayWhileAJobRuns)
     CRepertoire cible(Chemin("dst"));
     CRepertoire autre(Chemin("other"));
     CCopieFichiersThread objet(1, &m_Obs);
-    m_Obs.reaction = [&](const Message& m) {
-        if (m.message == WM_COPIE_DEBUT_FICHIER) {
+    m_Obs.reaction = [&](const Message& m)
+    {
+        if (m.message == WM_COPIE_DEBUT_FICHIER)
+        {
             objet.Affecter_Parametres(autre, autre, true, true);
             objet.DemarrerCopie();
         }

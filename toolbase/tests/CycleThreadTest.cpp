@@ -32,7 +32,7 @@ struct Temoin
 
 class Compteur : public CCycleThreadEx
 {
-public:
+  public:
     Compteur(std::shared_ptr<Temoin> t, const char* nom = nullptr, int arretApres = -1)
         : CCycleThreadEx(nom ? nom : ""), m_T(std::move(t)), m_ArretApres(arretApres)
     {
@@ -44,7 +44,7 @@ public:
         m_T->detruit = true;
     }
 
-protected:
+  protected:
     void Cycle() override
     {
         const int n = ++m_T->cycles;
@@ -63,7 +63,7 @@ protected:
         return 0;
     }
 
-private:
+  private:
     std::shared_ptr<Temoin> m_T;
     int m_ArretApres;
 };
@@ -175,12 +175,12 @@ TEST(CycleThreadExTest, ExitWithoutStartDeletes)
 
 class Ancien : public CCycleThread
 {
-public:
+  public:
     explicit Ancien(std::shared_ptr<Temoin> t) : m_T(std::move(t)) {}
     ~Ancien() override { m_T->detruit = true; }
     int Etape() const { return m_Etape; }
 
-protected:
+  protected:
     void Cycle() override
     {
         if (++m_T->cycles == 10)
@@ -194,13 +194,14 @@ protected:
         return 0;
     }
 
-private:
+  private:
     std::shared_ptr<Temoin> m_T;
 };
 
 TEST(CycleThreadTest, KillWaitsForEndAndDeletes)
 {
-    while (CCycleThread::AnotherDead().wait(0ms)) {
+    while (CCycleThread::AnotherDead().wait(0ms))
+    {
     }
     auto t = std::make_shared<Temoin>();
     auto* fil = new Ancien(t);

@@ -25,9 +25,11 @@ class DateHeureLectureTest : public ::testing::TestWithParam<CasLecture>
 TEST_P(DateHeureLectureTest, Reads)
 {
     const auto& p = GetParam();
-    const CDateHeure d = p.francais ? CDateHeure::LectureFrancais(p.texte) : CDateHeure::LectureLocale(p.texte);
+    const CDateHeure d =
+        p.francais ? CDateHeure::LectureFrancais(p.texte) : CDateHeure::LectureLocale(p.texte);
     ASSERT_EQ(d.EstValide(), p.valide);
-    if (p.valide) {
+    if (p.valide)
+    {
         EXPECT_EQ(d, CDateHeure(p.a, p.mo, p.j, p.h, p.mi, p.s));
     }
 }
@@ -41,7 +43,8 @@ INSTANTIATE_TEST_SUITE_P(
                       CasLecture{"LeapDay", "29/02/2024", true, true, 2024, 2, 29, 0, 0, 0},
                       CasLecture{"BadHour", "01/01/2024 24:00:00", true, false, 0, 0, 0, 0, 0, 0},
                       CasLecture{"Trailing", "01/01/2024 10:00:00 x", true, false, 0, 0, 0, 0, 0, 0},
-                      CasLecture{"Garbage", "hier", true, false, 0, 0, 0, 0, 0, 0}, CasLecture{"Empty", "", true, false, 0, 0, 0, 0, 0, 0},
+                      CasLecture{"Garbage", "hier", true, false, 0, 0, 0, 0, 0, 0},
+                      CasLecture{"Empty", "", true, false, 0, 0, 0, 0, 0, 0},
                       CasLecture{"IsoSpace", "2023-07-14 08:30:15", false, true, 2023, 7, 14, 8, 30, 15},
                       CasLecture{"IsoT", "2023-07-14T08:30", false, true, 2023, 7, 14, 8, 30, 0},
                       CasLecture{"LocaleAcceptsFrench", "14/07/2023", false, true, 2023, 7, 14, 0, 0, 0},

@@ -113,7 +113,9 @@ TEST_F(FichierTest, SizeOfSparseFileOverFourGiBIsWhole)
 
     CFichier copie(Chemin("copy.raw"));
     ASSERT_TRUE(f.CopieFichier(copie));
-    struct stat info {};
+    struct stat info
+    {
+    };
     ASSERT_EQ(::stat(copie.Donne_NomComplet().c_str(), &info), 0);
     EXPECT_EQ(static_cast<std::uint64_t>(info.st_size), taille);
     EXPECT_LT(static_cast<std::uint64_t>(info.st_blocks) * 512, 64ull << 20) << "holes stay holes";
@@ -131,7 +133,9 @@ TEST_F(FichierTest, CopyOverReadOnlyTargetClearsItsFlag)
     const std::string cible = Ecrit("t.txt", "old");
     CFichier t(cible);
     t.Affecte_LectureSeule(true);
-    struct stat info {};
+    struct stat info
+    {
+    };
     ASSERT_EQ(::stat(cible.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0222, 0u);
 
@@ -158,7 +162,9 @@ TEST_F(FichierTest, LinksToReadOnlyFilesAreDeletedAndCopiedOverWithoutTouchingTh
     CFichier remplace(lienRemplace);
     EXPECT_TRUE(source.CopieFichier(remplace));
 
-    struct stat info {};
+    struct stat info
+    {
+    };
     EXPECT_NE(::lstat(lienEfface.c_str(), &info), 0);
     EXPECT_EQ(Lit(lienRemplace), "new");
     ASSERT_EQ(::stat(dehors.c_str(), &info), 0);
@@ -194,13 +200,16 @@ TEST_F(FichierTest, CopyOfAPipeFailsWithoutWaitingForAWriter)
 {
     const std::string tube = Chemin("pipe");
     ASSERT_EQ(::mkfifo(tube.c_str(), 0600), 0);
-    auto copie = std::async(std::launch::async, [&] {
-        CFichier s(tube);
-        CFichier t(Chemin("copy"));
-        return s.CopieFichier(t);
-    });
+    auto copie = std::async(std::launch::async,
+                            [&]
+                            {
+                                CFichier s(tube);
+                                CFichier t(Chemin("copy"));
+                                return s.CopieFichier(t);
+                            });
     // A guard against a hang, not a speed check: a writer releases a blocked copy.
-    if (copie.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+    if (copie.wait_for(std::chrono::seconds(10)) != std::future_status::ready)
+    {
         ::close(::open(tube.c_str(), O_WRONLY));
         copie.wait();
         FAIL() << "the copy waited for a writer on the pipe";
@@ -247,10 +256,15 @@ TEST_F(FichierTest, RenameMovesAFileToAnotherFileSystem)
     // A second file system for temporary files: the shared-memory one.
     std::error_code ec;
     const fs::path ailleurs = fs::path("/dev/shm") / ("tbfiles_" + std::to_string(::getpid()) + "_rename");
-    struct stat ici {};
-    struct stat la {};
+    struct stat ici
+    {
+    };
+    struct stat la
+    {
+    };
     if (!fs::create_directory(ailleurs, ec) || ::stat(Chemin().c_str(), &ici) != 0 ||
-        ::stat(ailleurs.c_str(), &la) != 0 || ici.st_dev == la.st_dev) {
+        ::stat(ailleurs.c_str(), &la) != 0 || ici.st_dev == la.st_dev)
+    {
         fs::remove_all(ailleurs, ec);
         GTEST_SKIP() << "no second file system for temporary files";
     }

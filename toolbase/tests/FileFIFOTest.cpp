@@ -15,7 +15,7 @@ namespace
 
 class FileFIFOTest : public ArbreTemporaire
 {
-protected:
+  protected:
     std::string Fichier() const { return Chemin("history.txt"); }
 };
 
@@ -46,14 +46,15 @@ TEST_P(FileFIFOCasTest, KeepsTheNewestLines)
 
 INSTANTIATE_TEST_SUITE_P(
     Cas, FileFIFOCasTest,
-    ::testing::Values(CasFIFO{"NewFileHoldsOneLine", 3, true, nullptr, {"A"}, "A\r\n"},
-                      CasFIFO{"AtStartNewestFirst", 3, true, nullptr, {"A", "B", "C", "D"}, "D\r\nC\r\nB\r\n"},
-                      CasFIFO{"AtEndOldestFirst", 3, false, nullptr, {"A", "B", "C", "D"}, "B\r\nC\r\nD\r\n"},
-                      CasFIFO{"MaximumOneKeepsLast", 1, true, nullptr, {"A", "B", "C"}, "C\r\n"},
-                      CasFIFO{"MaximumZeroActsAsOne", 0, false, nullptr, {"A", "B"}, "B\r\n"},
-                      CasFIFO{"CustomSeparator", 2, false, "|", {"A", "B", "C"}, "B|C|"},
-                      CasFIFO{"EmptySeparatorIsCrLf", 2, false, "", {"A", "B"}, "A\r\nB\r\n"},
-                      CasFIFO{"SeparatorCharInsideLineCountsTwice", 3, false, "|", {"a|b", "C", "D"}, "b|C|D|"}),
+    ::testing::Values(
+        CasFIFO{"NewFileHoldsOneLine", 3, true, nullptr, {"A"}, "A\r\n"},
+        CasFIFO{"AtStartNewestFirst", 3, true, nullptr, {"A", "B", "C", "D"}, "D\r\nC\r\nB\r\n"},
+        CasFIFO{"AtEndOldestFirst", 3, false, nullptr, {"A", "B", "C", "D"}, "B\r\nC\r\nD\r\n"},
+        CasFIFO{"MaximumOneKeepsLast", 1, true, nullptr, {"A", "B", "C"}, "C\r\n"},
+        CasFIFO{"MaximumZeroActsAsOne", 0, false, nullptr, {"A", "B"}, "B\r\n"},
+        CasFIFO{"CustomSeparator", 2, false, "|", {"A", "B", "C"}, "B|C|"},
+        CasFIFO{"EmptySeparatorIsCrLf", 2, false, "", {"A", "B"}, "A\r\nB\r\n"},
+        CasFIFO{"SeparatorCharInsideLineCountsTwice", 3, false, "|", {"a|b", "C", "D"}, "b|C|D|"}),
     [](const auto& info) { return std::string(info.param.nom); });
 
 TEST_F(FileFIFOTest, LongLineIsCutWithoutSplittingACharacter)

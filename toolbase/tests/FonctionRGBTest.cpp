@@ -1,6 +1,6 @@
+#include "testsupport/TestName.h"
 #include "toolbase/FonctionRGB_Base.h"
 #include "toolbase/Ini.h"
-#include "testsupport/TestName.h"
 
 #include <gtest/gtest.h>
 
@@ -178,11 +178,11 @@ TEST(FonctionRGBTest, ConstructionAndCopies)
 
 class FonctionRGBFichierTest : public ::testing::Test
 {
-protected:
+  protected:
     void SetUp() override
     {
-        m_dir = fs::temp_directory_path() / ("rgb_" + std::to_string(::getpid()) + "_" +
-                                             testsupport::current_test_name());
+        m_dir = fs::temp_directory_path() /
+                ("rgb_" + std::to_string(::getpid()) + "_" + testsupport::current_test_name());
         fs::remove_all(m_dir);
         fs::create_directories(m_dir);
         m_file = (m_dir / "courbe.cst").string();
@@ -249,7 +249,8 @@ INSTANTIATE_TEST_SUITE_P(Cas, FonctionRGBMauvaisTest,
                                            CasMauvais{"ZeroCount", "[C]\nNB=0\n", 1},
                                            CasMauvais{"MissingComma", "[C]\nNB=2\nP0=1,2,3,4\nP1=1,2,3\n", 2},
                                            CasMauvais{"EmptyLastField", "[C]\nNB=1\nP0=1,2,3,\n", 1},
-                                           CasMauvais{"MissingPoint", "[C]\nNB=2\nP0=1,2,3,4\nP2=1,2,3,4\n", 2},
+                                           CasMauvais{"MissingPoint", "[C]\nNB=2\nP0=1,2,3,4\nP2=1,2,3,4\n",
+                                                      2},
                                            CasMauvais{"HugeCount", "[C]\nNB=2000000000\nP0=1,2,3,4\n", 1}),
                          [](const auto& info) { return std::string(info.param.nom); });
 

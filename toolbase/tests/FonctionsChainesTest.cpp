@@ -29,7 +29,8 @@ TEST_P(ToHexaTest, ParsesDigits)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cas, ToHexaTest,
-                         ::testing::Values(CasHexa{"LowerCase", "1f", true, 31}, CasHexa{"EightF", "FFFFFFFF", true, 4294967295ul},
+                         ::testing::Values(CasHexa{"LowerCase", "1f", true, 31},
+                                           CasHexa{"EightF", "FFFFFFFF", true, 4294967295ul},
                                            CasHexa{"BadLetterKeepsShiftedDigits", "1G", false, 0x10},
                                            CasHexa{"Empty", "", true, 0},
                                            CasHexa{"NinthDigitPushesFirstOut", "123456789", true, 0x23456789},
@@ -74,7 +75,8 @@ TEST_P(LibelleTailleTest, PrintsWithUnit)
 
 INSTANTIATE_TEST_SUITE_P(Cas, LibelleTailleTest,
                          ::testing::Values(CasTaille{"Bytes", 1023, "1023 o"}, CasTaille{"Zero", 0, "0 o"},
-                                           CasTaille{"Kilo", 1536, "1 Ko"}, CasTaille{"KiloTop", 1048575, "1023 Ko"},
+                                           CasTaille{"Kilo", 1536, "1 Ko"},
+                                           CasTaille{"KiloTop", 1048575, "1023 Ko"},
                                            CasTaille{"Mega", 1572864, "1.50 Mo"},
                                            CasTaille{"Giga", 1073741824ul * 3 / 2, "1.50 Go"}),
                          [](const auto& info) { return std::string(info.param.nom); });

@@ -1,6 +1,6 @@
 #include "toolbase/Ini.h"
-#include "toolbase/IniLecture.h"
 #include "testsupport/TestName.h"
+#include "toolbase/IniLecture.h"
 
 #include <gtest/gtest.h>
 
@@ -18,11 +18,11 @@ namespace
 
 class IniTest : public ::testing::Test
 {
-protected:
+  protected:
     void SetUp() override
     {
-        m_dir = fs::temp_directory_path() / ("ini_" + std::to_string(::getpid()) + "_" +
-                                             testsupport::current_test_name());
+        m_dir = fs::temp_directory_path() /
+                ("ini_" + std::to_string(::getpid()) + "_" + testsupport::current_test_name());
         fs::remove_all(m_dir);
         fs::create_directories(m_dir);
         ::setenv("TQ4400_ROOT", m_dir.c_str(), 1);
@@ -289,12 +289,12 @@ TEST_P(IniLectureTypeeTest, ReadsLikeTheCLibrary)
     EXPECT_EQ(l, GetParam().attendu);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cas, IniLectureTypeeTest,
-                         ::testing::Values(CasLecture{"Plain", "12", true, 12}, CasLecture{"Negative", "-7", true, -7},
-                                           CasLecture{"LeadingDigits", "12abc", true, 12},
-                                           CasLecture{"NoDigits", "abc", true, 0}, CasLecture{"Empty", "", false, -1},
-                                           CasLecture{"Quoted", "\"5\"", true, 5}),
-                         [](const auto& info) { return std::string(info.param.nom); });
+INSTANTIATE_TEST_SUITE_P(
+    Cas, IniLectureTypeeTest,
+    ::testing::Values(CasLecture{"Plain", "12", true, 12}, CasLecture{"Negative", "-7", true, -7},
+                      CasLecture{"LeadingDigits", "12abc", true, 12}, CasLecture{"NoDigits", "abc", true, 0},
+                      CasLecture{"Empty", "", false, -1}, CasLecture{"Quoted", "\"5\"", true, 5}),
+    [](const auto& info) { return std::string(info.param.nom); });
 
 TEST_F(IniTest, FloatLongUnsignedReadersTruncate)
 {
@@ -338,7 +338,8 @@ TEST_P(IniCouleurTest, DonneCouleurCutsAtCommasAndSemicolons)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cas, IniCouleurTest,
-                         ::testing::Values(CasCouleur{"Mixed", "10;20,300", true, 10ul | (20ul << 8) | (44ul << 16)},
+                         ::testing::Values(CasCouleur{"Mixed", "10;20,300", true,
+                                                      10ul | (20ul << 8) | (44ul << 16)},
                                            CasCouleur{"TwoTokens", "10,20", false, 0xDEADul},
                                            CasCouleur{"Empty", "", false, 0x1ul},
                                            CasCouleur{"DoubledSeparators", "1,,2;;3", true, 0x030201ul}),

@@ -1,7 +1,7 @@
-#include "toolbase/CatalogueChaines.h"
-#include "toolbase/Ini.h"
 #include "toolbase/IntlApp.h"
 #include "testsupport/TestName.h"
+#include "toolbase/CatalogueChaines.h"
+#include "toolbase/Ini.h"
 
 #include <gtest/gtest.h>
 
@@ -18,16 +18,17 @@ namespace
 
 class IntlAppTest : public ::testing::Test
 {
-protected:
+  protected:
     void SetUp() override
     {
-        for (const char* nom : {"LC_ALL", "LC_MESSAGES", "LC_MEASUREMENT", "LANG"}) {
+        for (const char* nom : {"LC_ALL", "LC_MESSAGES", "LC_MEASUREMENT", "LANG"})
+        {
             const char* v = std::getenv(nom);
             m_Sauve.emplace_back(nom, v ? std::optional<std::string>(v) : std::nullopt);
             ::unsetenv(nom);
         }
-        m_dir = fs::temp_directory_path() / ("intl_" + std::to_string(::getpid()) + "_" +
-                                             testsupport::current_test_name());
+        m_dir = fs::temp_directory_path() /
+                ("intl_" + std::to_string(::getpid()) + "_" + testsupport::current_test_name());
         fs::remove_all(m_dir);
         fs::create_directories(m_dir);
         m_Ini = (m_dir / "app.ini").string();
@@ -36,7 +37,8 @@ protected:
     void TearDown() override
     {
         CCatalogueChaines::Affecte_Courant(nullptr);
-        for (const auto& [nom, valeur] : m_Sauve) {
+        for (const auto& [nom, valeur] : m_Sauve)
+        {
             if (valeur)
                 ::setenv(nom.c_str(), valeur->c_str(), 1);
             else
@@ -139,14 +141,15 @@ TEST_P(IntlMetricTest, MetricFlag)
     EXPECT_EQ(app.IsMetric(), GetParam().metrique);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cas, IntlMetricTest,
-                         ::testing::Values(CasMetric{"MissingOnUSSystem", "en_US.UTF-8", nullptr, "", false},
-                                           CasMetric{"MissingOnMetricSystem", "en_GB.UTF-8", nullptr, "", true},
-                                           CasMetric{"MeasurementVariableWins", "en_US.UTF-8", "fr_FR.UTF-8", "", true},
-                                           CasMetric{"ForcedMetric", "en_US.UTF-8", nullptr, "[INTL]\nMETRIC=1\n", true},
-                                           CasMetric{"ForcedImperial", "fr_FR.UTF-8", nullptr, "[INTL]\nMETRIC=0\n", false},
-                                           CasMetric{"OtherValueAsks", "en_US", nullptr, "[INTL]\nMETRIC=7\n", false}),
-                         [](const auto& info) { return std::string(info.param.nom); });
+INSTANTIATE_TEST_SUITE_P(
+    Cas, IntlMetricTest,
+    ::testing::Values(CasMetric{"MissingOnUSSystem", "en_US.UTF-8", nullptr, "", false},
+                      CasMetric{"MissingOnMetricSystem", "en_GB.UTF-8", nullptr, "", true},
+                      CasMetric{"MeasurementVariableWins", "en_US.UTF-8", "fr_FR.UTF-8", "", true},
+                      CasMetric{"ForcedMetric", "en_US.UTF-8", nullptr, "[INTL]\nMETRIC=1\n", true},
+                      CasMetric{"ForcedImperial", "fr_FR.UTF-8", nullptr, "[INTL]\nMETRIC=0\n", false},
+                      CasMetric{"OtherValueAsks", "en_US", nullptr, "[INTL]\nMETRIC=7\n", false}),
+    [](const auto& info) { return std::string(info.param.nom); });
 
 TEST_F(IntlAppTest, AffecteLangIdWritesSettingWithoutReload)
 {

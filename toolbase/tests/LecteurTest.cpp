@@ -24,7 +24,7 @@ using eCommande = CSystemeVolumes::eCommande;
 // A system whose mounts are temporary folders and whose devices only record.
 class SystemeFactice : public CSystemeVolumes
 {
-public:
+  public:
     std::vector<SMontage> montages;
     std::set<std::string> amovibles;
     std::set<std::string> occupes;
@@ -38,7 +38,9 @@ public:
     std::vector<SMontage> Montages() override { return montages; }
     bool EstRepertoire(const std::string& chemin) override
     {
-        struct stat info {};
+        struct stat info
+        {
+        };
         return ::stat(chemin.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
     }
     bool EstAmovible(const std::string& p) override { return amovibles.count(p) > 0; }
@@ -70,10 +72,12 @@ public:
     }
     int Ouvre(const std::string& p, bool, bool exclusif) override
     {
-        if (exclusif && occupes.count(p)) {
+        if (exclusif && occupes.count(p))
+        {
             if (liberationApres == 0)
                 occupes.erase(p);
-            else {
+            else
+            {
                 if (liberationApres > 0)
                     --liberationApres;
                 journal.push_back("busy");
@@ -92,8 +96,8 @@ public:
     int Commande(int, eCommande c) override
     {
         static const std::map<eCommande, const char*> noms = {
-            {eCommande::Demonte, "flush"},        {eCommande::ChargeSupport, "load"},
-            {eCommande::EjecteSupport, "eject"},  {eCommande::AutoriseRetrait, "allow-removal"},
+            {eCommande::Demonte, "flush"},       {eCommande::ChargeSupport, "load"},
+            {eCommande::EjecteSupport, "eject"}, {eCommande::AutoriseRetrait, "allow-removal"},
             {eCommande::InfosPartition, "size"}, {eCommande::VerifieSupport, "check"}};
         journal.push_back(noms.at(c));
         return 0;
@@ -102,7 +106,7 @@ public:
 
 class LecteurTest : public ArbreTemporaire
 {
-protected:
+  protected:
     void SetUp() override
     {
         ArbreTemporaire::SetUp();

@@ -27,7 +27,8 @@ TEST_F(LienTest, SavedShortcutLoadsBackWithEveryField)
     }
     const std::string texte = Lit(fichier);
     EXPECT_THAT(texte, ::testing::StartsWith("[Desktop Entry]\n"));
-    EXPECT_THAT(texte, ::testing::HasSubstr("Exec=\"/opt/tq4400/bin/scan bench\" Login=Service Language=FR 100%%\n"));
+    EXPECT_THAT(
+        texte, ::testing::HasSubstr("Exec=\"/opt/tq4400/bin/scan bench\" Login=Service Language=FR 100%%\n"));
     EXPECT_THAT(texte, ::testing::HasSubstr("Comment=Service \"monitor\"\\nsecond line\n"));
 
     CLien lu(nullptr);

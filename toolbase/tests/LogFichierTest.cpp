@@ -23,11 +23,11 @@ namespace
 
 class LogFichierTest : public ::testing::Test
 {
-protected:
+  protected:
     void SetUp() override
     {
-        m_dir = fs::temp_directory_path() / ("logfichier_" + std::to_string(::getpid()) + "_" +
-                                             testsupport::current_test_name());
+        m_dir = fs::temp_directory_path() /
+                ("logfichier_" + std::to_string(::getpid()) + "_" + testsupport::current_test_name());
         fs::remove_all(m_dir);
         fs::create_directories(m_dir);
         m_file = (m_dir / "test.log").string();
@@ -116,7 +116,9 @@ class LogFichierTailleTest : public LogFichierTest, public ::testing::WithParamI
 
 TEST_P(LogFichierTailleTest, DeletesFileOverTheCap)
 {
-    { std::ofstream(m_file, std::ios::binary) << 'x'; }
+    {
+        std::ofstream(m_file, std::ios::binary) << 'x';
+    }
     fs::resize_file(m_file, GetParam().taille);
     LogFichier(m_file.c_str(), "line", false, 10);
     const auto attendu = GetParam().supprime ? 6u : GetParam().taille + 6u;
@@ -155,17 +157,20 @@ TEST_F(LogFichierTest, ConcurrentWritersLoseNoLine)
 {
     std::vector<std::thread> fils;
     for (int t = 0; t < 4; ++t)
-        fils.emplace_back([this, t] {
-            for (int i = 0; i < 50; ++i)
-                LogFichier(m_file, "t" + std::to_string(t) + "-" + std::to_string(i), false, 10);
-        });
+        fils.emplace_back(
+            [this, t]
+            {
+                for (int i = 0; i < 50; ++i)
+                    LogFichier(m_file, "t" + std::to_string(t) + "-" + std::to_string(i), false, 10);
+            });
     for (auto& f : fils)
         f.join();
     const std::string texte = contenu();
     std::istringstream in(texte);
     std::string ligne;
     int n = 0;
-    while (std::getline(in, ligne)) {
+    while (std::getline(in, ligne))
+    {
         EXPECT_TRUE(std::regex_match(ligne, std::regex(R"(t\d-\d+\r)"))) << ligne;
         ++n;
     }

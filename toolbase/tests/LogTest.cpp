@@ -17,7 +17,7 @@ namespace
 
 class LogTest : public ArbreTemporaire
 {
-protected:
+  protected:
     void TearDown() override
     {
         CLog::Destruction();
@@ -108,17 +108,20 @@ TEST_F(LogTest, ConcurrentWritersAndPrefixChangesKeepLinesWhole)
     const std::string f = Chemin("c.log");
     CLog log(f.c_str(), 0);
     log.Affecte_szPrefixe("A");
-    std::thread ecrivain([&] {
-        for (int i = 0; i < 200; ++i)
-            log.AjouteChaine("line\n");
-    });
+    std::thread ecrivain(
+        [&]
+        {
+            for (int i = 0; i < 200; ++i)
+                log.AjouteChaine("line\n");
+        });
     for (int i = 0; i < 200; ++i)
         log.Affecte_szPrefixe(i % 2 ? "A" : "B");
     ecrivain.join();
     std::istringstream in(Lit(f));
     std::string ligne;
     int n = 0;
-    while (std::getline(in, ligne)) {
+    while (std::getline(in, ligne))
+    {
         EXPECT_TRUE(ligne == "A : line" || ligne == "B : line") << ligne;
         ++n;
     }
@@ -145,7 +148,8 @@ TEST_P(PathTest, ResolvesDotComponentsOnly)
     DossierCourant ici(Chemin(c.courant));
     CPath p(c.chemin);
     EXPECT_EQ(p.IsOK(), c.ok);
-    if (c.ok) {
+    if (c.ok)
+    {
         EXPECT_EQ(p.Donne_Path(), *c.attendu ? Chemin(c.attendu) : std::string(c.chemin));
     }
 }

@@ -15,7 +15,7 @@ namespace
 // A temporary user odbc.ini and a real SQLite database with a table of films.
 class OdbcFixture : public ::testing::Test
 {
-protected:
+  protected:
     void SetUp() override
     {
         char pattern[] = "/tmp/odbctest-XXXXXX";
@@ -25,7 +25,8 @@ protected:
         ::setenv("ODBCINI", m_odbcIni.c_str(), 1);
         m_database = (m_dir / "films.db").string();
         CDatabase creator;
-        ASSERT_TRUE(creator.OpenEx("Driver=SQLite3;Database=" + m_database)) << creator.Donne_DerniereErreur();
+        ASSERT_TRUE(creator.OpenEx("Driver=SQLite3;Database=" + m_database))
+            << creator.Donne_DerniereErreur();
         Execute(creator, "CREATE TABLE films (id INTEGER, titre TEXT)");
         Execute(creator, "CREATE TABLE vide (id INTEGER)");
         Execute(creator, "INSERT INTO films VALUES (1, 'Kodachrome'), (2, NULL), (3, 'Velvia')");
@@ -92,7 +93,8 @@ TEST_F(OdbcFixture, EmptyTableCountsZero)
 
 TEST_F(OdbcFixture, NamesThatWouldBreakTheIniFileAreRefused)
 {
-    for (const char* name : {"Bad]Name", "[Films", "Two\nLines", ""}) {
+    for (const char* name : {"Bad]Name", "[Films", "Two\nLines", ""})
+    {
         EXPECT_EQ(CDataBaseODBC::Init(m_database.c_str(), name), -3) << name;
         EXPECT_FALSE(CDataBaseODBC::m_strErrInfo.empty());
     }
@@ -147,13 +149,16 @@ TEST_F(OdbcFixture, PasswordCannotRedirectTheSourceToAnotherDatabase)
         Execute(creator, "INSERT INTO films VALUES (7)");
     }
     ASSERT_EQ(CDataBaseODBC::Init(m_database.c_str(), "Films"), 0);
-    for (const std::string& pwd : {"x;Database=" + other + ";", "x;Database=" + other, "{;Database=" + other + ";}"}) {
+    for (const std::string& pwd :
+         {"x;Database=" + other + ";", "x;Database=" + other, "{;Database=" + other + ";}"})
+    {
         CRecordsetEx films("Films", pwd.c_str(), nullptr);
         films.Affecte_DefaultSQL("films");
         ASSERT_TRUE(films.OpenEx()) << pwd << ": " << films.Donne_DerniereErreur();
         EXPECT_EQ(films.GetNbRecords(), 3) << pwd;
     }
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_dir), {}), 3) << "no database made on the way";
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_dir), {}), 3)
+        << "no database made on the way";
 }
 
 TEST_F(OdbcFixture, UnknownSourceFailsToOpenWithoutThrowing)
@@ -185,7 +190,8 @@ TEST_P(ConnectString, JoinsNameAndPasswordSafely)
 INSTANTIATE_TEST_SUITE_P(Cases, ConnectString,
                          ::testing::Values(ConnectCase{"Films", "", "ODBC;DSN=Films;PWD="},
                                            ConnectCase{"Films", "abc", "ODBC;DSN=Films;PWD=abc"},
-                                           ConnectCase{"Films", "a;DRIVER=x", "ODBC;DSN=Films;PWD={a;DRIVER=x}"},
+                                           ConnectCase{"Films", "a;DRIVER=x",
+                                                       "ODBC;DSN=Films;PWD={a;DRIVER=x}"},
                                            ConnectCase{"Films", "p}q", "ODBC;DSN=Films;PWD={p}}q}"},
                                            ConnectCase{"Films", " pad", "ODBC;DSN=Films;PWD={ pad}"}));
 

@@ -12,8 +12,8 @@
 #include <fstream>
 #include <grp.h>
 #include <pwd.h>
-#include <unistd.h>
 #include <string>
+#include <unistd.h>
 
 namespace
 {
@@ -21,7 +21,7 @@ namespace
 // A temporary folder on a filesystem that keeps POSIX ACLs.
 class PermissionsFixture : public ::testing::Test
 {
-protected:
+  protected:
     void SetUp() override
     {
         char pattern[] = "/tmp/permtest-XXXXXX";
@@ -64,7 +64,8 @@ TEST_F(PermissionsFixture, AdministratorsGetFullControlInheritedByChildren)
     ASSERT_TRUE(perms.AppliquePermissions(m_dir.c_str()));
 
     const std::string admin = "group:" + std::to_string(AdminGroup()) + ":rwx";
-    EXPECT_NE(AclText(m_dir, ACL_TYPE_ACCESS).find(admin), std::string::npos) << AclText(m_dir, ACL_TYPE_ACCESS);
+    EXPECT_NE(AclText(m_dir, ACL_TYPE_ACCESS).find(admin), std::string::npos)
+        << AclText(m_dir, ACL_TYPE_ACCESS);
     EXPECT_NE(AclText(m_dir, ACL_TYPE_DEFAULT).find(admin), std::string::npos);
 
     std::ofstream(m_dir / "child.txt") << "x";
@@ -95,7 +96,8 @@ TEST_F(PermissionsFixture, OwnersOwnAccountGetsItsRightsThroughTheOwnerEntry)
     ASSERT_TRUE(perms.AjoutePermissions(owner->pw_name, PERM_CONTROLE_TOTAL));
     ASSERT_TRUE(perms.AjoutePermissions(SID_UTILISATEURS, PERM_LECTURE_EXECUTION));
     std::ofstream(m_dir / "file.txt") << "x";
-    for (const auto& path : {m_dir, m_dir / "file.txt"}) {
+    for (const auto& path : {m_dir, m_dir / "file.txt"})
+    {
         ASSERT_TRUE(perms.AppliquePermissions(path.c_str()));
         const std::string text = AclText(path, ACL_TYPE_ACCESS);
         EXPECT_NE(text.find("user::rwx"), std::string::npos) << text;
@@ -116,7 +118,8 @@ TEST_F(PermissionsFixture, ReadBackListCarriesAccountsAndGenericAllOnly)
     CModificateurPermissions read;
     ASSERT_TRUE(read.RecuperePermissions(m_dir.c_str()));
     bool everyone = false, rootFull = false;
-    for (const auto& entry : read.Donne_Liste()) {
+    for (const auto& entry : read.Donne_Liste())
+    {
         if (entry.nom == "Everyone")
             everyone = entry.masque == 0;
         if (entry.nom == "root" && entry.masque == CModificateurPermissions::GENERIC_ALL)
@@ -139,7 +142,8 @@ TEST(Permissions, UnknownAccountsAndIdentitiesAddNothing)
     CModificateurPermissions perms;
     EXPECT_FALSE(perms.AjoutePermissions("no-such-account-xyz", PERM_CONTROLE_TOTAL));
     for (int identity : {105, 107, 99, 109})
-        EXPECT_FALSE(perms.AjoutePermissions(static_cast<e_TypeSid>(identity), PERM_CONTROLE_TOTAL)) << identity;
+        EXPECT_FALSE(perms.AjoutePermissions(static_cast<e_TypeSid>(identity), PERM_CONTROLE_TOTAL))
+            << identity;
     EXPECT_TRUE(perms.Donne_Liste().empty());
 }
 
@@ -195,7 +199,8 @@ TEST_F(PermissionsFixture, RegistryKeysAreGuardedByTheStoreFile)
     ASSERT_TRUE(users.AjoutePermissions(SID_UTILISATEURS, PERM_LECTURE_EXECUTION));
     ASSERT_TRUE(users.AppliquePermissionsBaseRegistre("HKEY_LOCAL_MACHINE\\Software\\Merix"));
     const std::string before = AclText(store, ACL_TYPE_ACCESS);
-    ASSERT_TRUE(platform::RegistryStore::current().setString("HKEY_LOCAL_MACHINE\\Software\\Merix", "Mode", "1"));
+    ASSERT_TRUE(
+        platform::RegistryStore::current().setString("HKEY_LOCAL_MACHINE\\Software\\Merix", "Mode", "1"));
     EXPECT_EQ(AclText(store, ACL_TYPE_ACCESS), before);
     platform::RegistryStore::set_path(std::nullopt);
 }

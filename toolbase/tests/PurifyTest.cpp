@@ -19,7 +19,7 @@ namespace
 // Exposes the guard's protected parts so tests can damage and inspect it.
 class Garde : public CPurify
 {
-public:
+  public:
     using CPurify::Check;
     using CPurify::m_Marqueur;
     using CPurify::m_NbOctetsAlloc;
@@ -31,11 +31,11 @@ public:
 
 class PurifyTest : public ::testing::Test
 {
-protected:
+  protected:
     void SetUp() override
     {
-        m_root = fs::temp_directory_path() / ("purify_" + std::to_string(::getpid()) + "_" +
-                                              testsupport::current_test_name());
+        m_root = fs::temp_directory_path() /
+                 ("purify_" + std::to_string(::getpid()) + "_" + testsupport::current_test_name());
         fs::remove_all(m_root);
         fs::create_directories(m_root / "Logs");
         ::setenv("TQ4400_ROOT", m_root.c_str(), 1);
@@ -55,7 +55,8 @@ protected:
     static std::string adresse(const void* p)
     {
         char b[32];
-        std::snprintf(b, sizeof b, "0x%016llX", static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(p)));
+        std::snprintf(b, sizeof b, "0x%016llX",
+                      static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(p)));
         return b;
     }
 
@@ -78,7 +79,8 @@ TEST_F(PurifyTest, FreshGuardIsLiveAndWritesNothing)
 TEST_F(PurifyTest, CanaryLengthVariesWithinRange)
 {
     bool vus[13] = {};
-    for (int i = 0; i < 2000; ++i) {
+    for (int i = 0; i < 2000; ++i)
+    {
         Garde g;
         ASSERT_GE(g.m_NbOctetsAlloc, 1);
         ASSERT_LE(g.m_NbOctetsAlloc, 12);
@@ -101,9 +103,10 @@ TEST_F(PurifyTest, DeletedGuardReportsAlreadyDeletedOnce)
     g.m_pOctetsAlloc = nullptr;
     g.m_NbOctetsAlloc = 0;
     EXPECT_FALSE(g.Check("fichier.cpp", 42));
-    const std::string attendu = adresse(static_cast<CPurify*>(&g)) +
-                                "-CPurify::Check failed from file:fichier.cpp line:42 Donnee Membre=0xCC33CC33 "
-                                "Object already deleted\r\n";
+    const std::string attendu =
+        adresse(static_cast<CPurify*>(&g)) +
+        "-CPurify::Check failed from file:fichier.cpp line:42 Donnee Membre=0xCC33CC33 "
+        "Object already deleted\r\n";
     const std::string texte = journal();
     ASSERT_GE(texte.size(), attendu.size());
     EXPECT_EQ(texte.substr(texte.size() - attendu.size()), attendu);
@@ -127,7 +130,9 @@ TEST_F(PurifyTest, DestructorChecksWithItsOwnLocation)
 
 TEST_F(PurifyTest, DestructorOfHealthyGuardWritesNothing)
 {
-    { Garde g; }
+    {
+        Garde g;
+    }
     EXPECT_EQ(journal(), "");
 }
 

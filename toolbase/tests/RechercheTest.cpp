@@ -15,7 +15,7 @@ namespace
 
 class RechercheTest : public ArbreTemporaire
 {
-protected:
+  protected:
     std::vector<std::string> Noms(CRepertoire& r)
     {
         std::vector<std::string> noms;

@@ -12,7 +12,7 @@ namespace
 
 class RepertoireTest : public ArbreTemporaire
 {
-protected:
+  protected:
     bool Ignore(const CRepertoire& r, const std::string& relatif) const
     {
         const auto& l = r.Donne_EntreesIgnorees();
@@ -133,14 +133,16 @@ TEST_F(RepertoireTest, RecursiveCopyIntoAFolderOfTheTreeNeverOverwritesItsFiles)
     // Several names, so some file of the root comes before the inner folder
     // whatever order the file system lists them in.
     constexpr int NOMBRE = 8;
-    for (int n = 0; n < NOMBRE; ++n) {
+    for (int n = 0; n < NOMBRE; ++n)
+    {
         Ecrit("src/p" + std::to_string(n) + ".jpg", "outer");
         Ecrit("src/in/p" + std::to_string(n) + ".jpg", "inner");
     }
     CRepertoire source(Chemin("src"));
     CRepertoire cible(Chemin("src/in"));
     EXPECT_FALSE(source.CopieFichiers(cible, "*.*", true, true));
-    for (int n = 0; n < NOMBRE; ++n) {
+    for (int n = 0; n < NOMBRE; ++n)
+    {
         EXPECT_EQ(Lit(Chemin("src/in/p" + std::to_string(n) + ".jpg")), "inner") << n;
         EXPECT_EQ(Lit(Chemin("src/in/in/p" + std::to_string(n) + ".jpg")), "inner") << n;
         EXPECT_EQ(Lit(Chemin("src/p" + std::to_string(n) + ".jpg")), "outer") << n;
@@ -185,7 +187,8 @@ TEST_F(RepertoireTest, CopyTreeReportsUnreadableFolder)
     Ecrit("src/a.txt", "A");
     Ecrit("src/locked/b.txt", "B");
     ::chmod(Chemin("src/locked").c_str(), 0);
-    if (::access(Chemin("src/locked").c_str(), R_OK) == 0) {
+    if (::access(Chemin("src/locked").c_str(), R_OK) == 0)
+    {
         ::chmod(Chemin("src/locked").c_str(), 0755);
         GTEST_SKIP() << "running with rights that read a mode 000 folder";
     }
@@ -201,7 +204,8 @@ TEST_F(RepertoireTest, RecursiveCopyFilesReportsUnreadableFolder)
     Ecrit("src/a.txt", "A");
     Ecrit("src/locked/b.txt", "B");
     ::chmod(Chemin("src/locked").c_str(), 0);
-    if (::access(Chemin("src/locked").c_str(), R_OK) == 0) {
+    if (::access(Chemin("src/locked").c_str(), R_OK) == 0)
+    {
         ::chmod(Chemin("src/locked").c_str(), 0755);
         GTEST_SKIP() << "running with rights that read a mode 000 folder";
     }

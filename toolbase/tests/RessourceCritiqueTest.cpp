@@ -1,5 +1,5 @@
-#include "toolbase/MultipleInstanceApp.h"
 #include "toolbase/RessourceCritique.h"
+#include "toolbase/MultipleInstanceApp.h"
 
 #include "platform/clock.h"
 #include "platform/virtual_clock.h"
@@ -12,8 +12,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <thread>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -24,14 +24,15 @@ namespace
 // A second process that holds a name until told to let go.
 class AutreProcessus
 {
-public:
+  public:
     explicit AutreProcessus(const std::string& nom)
     {
         int versEnfant[2], versParent[2];
         if (::pipe(versEnfant) != 0 || ::pipe(versParent) != 0)
             std::abort();
         m_pid = ::fork();
-        if (m_pid == 0) {
+        if (m_pid == 0)
+        {
             ::close(versEnfant[1]);
             ::close(versParent[0]);
             CRessourceCritique r(nom.c_str());
@@ -59,13 +60,14 @@ public:
     bool Tient() const { return m_bTient; }
     void Libere()
     {
-        if (m_Ordre >= 0) {
+        if (m_Ordre >= 0)
+        {
             ::close(m_Ordre);
             m_Ordre = -1;
         }
     }
 
-private:
+  private:
     pid_t m_pid = -1;
     int m_Ordre = -1;
     bool m_bTient = false;
@@ -73,7 +75,7 @@ private:
 
 class RessourceCritiqueTest : public ::testing::Test
 {
-protected:
+  protected:
     void SetUp() override
     {
         m_dir = fs::temp_directory_path() / ("runtime_" + std::to_string(::getpid()));
@@ -122,13 +124,16 @@ TEST_F(RessourceCritiqueTest, SecondProcessIsNotFirst)
 TEST_F(RessourceCritiqueTest, LookingAtANameNeverBlocksItsFirstLaunch)
 {
     std::atomic<bool> fini{false};
-    std::thread curieux([&] {
-        CMultipleInstanceApp observateur;
-        while (!fini)
-            observateur.EstProcessLance(m_Nom.c_str());
-    });
+    std::thread curieux(
+        [&]
+        {
+            CMultipleInstanceApp observateur;
+            while (!fini)
+                observateur.EstProcessLance(m_Nom.c_str());
+        });
     int refus = 0;
-    for (int i = 0; i < 1000; ++i) {
+    for (int i = 0; i < 1000; ++i)
+    {
         CMultipleInstanceApp app;
         refus += !app.VerifiePremierLancement(m_Nom.c_str());
     }

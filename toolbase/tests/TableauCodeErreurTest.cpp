@@ -1,6 +1,6 @@
-#include "toolbase/CatalogueChaines.h"
 #include "toolbase/TableauCodeErreur.h"
 #include "testsupport/TestName.h"
+#include "toolbase/CatalogueChaines.h"
 
 #include <gtest/gtest.h>
 
@@ -19,14 +19,14 @@ namespace
 
 class CatalogueTest : public CTableauCodeErreur
 {
-public:
+  public:
     static void Affecte(unsigned index, std::uint32_t code) { m_Index[index] = code; }
     static void Vide() { m_Index.fill(0); }
 };
 
 class TableauCodeErreurTest : public ::testing::Test
 {
-protected:
+  protected:
     void SetUp() override
     {
         m_root = fs::temp_directory_path() / ("tableau_" + std::to_string(::getpid()));
@@ -100,16 +100,20 @@ TEST_F(TableauCodeErreurTest, ThreadsKeepTheirOwnResult)
     std::vector<std::thread> fils;
     std::vector<int> erreurs(4, 0);
     for (int n = 0; n < 4; ++n)
-        fils.emplace_back([&, n] {
-            const std::string attendu = "#00000000: Disk T" + std::to_string(n) + " full (" + std::to_string(n) + ")";
-            const std::string nom = "T" + std::to_string(n);
-            for (int i = 0; i < 500; ++i) {
-                const char* r = t.Donne_Message(10, nom.c_str(), n);
-                std::this_thread::yield();
-                if (attendu != r)
-                    ++erreurs[n];
-            }
-        });
+        fils.emplace_back(
+            [&, n]
+            {
+                const std::string attendu =
+                    "#00000000: Disk T" + std::to_string(n) + " full (" + std::to_string(n) + ")";
+                const std::string nom = "T" + std::to_string(n);
+                for (int i = 0; i < 500; ++i)
+                {
+                    const char* r = t.Donne_Message(10, nom.c_str(), n);
+                    std::this_thread::yield();
+                    if (attendu != r)
+                        ++erreurs[n];
+                }
+            });
     for (auto& f : fils)
         f.join();
     for (int e : erreurs)
@@ -118,11 +122,11 @@ TEST_F(TableauCodeErreurTest, ThreadsKeepTheirOwnResult)
 
 class CatalogueChainesTest : public ::testing::Test
 {
-protected:
+  protected:
     void SetUp() override
     {
-        m_dir = fs::temp_directory_path() / ("catalogue_" + std::to_string(::getpid()) + "_" +
-                                             testsupport::current_test_name());
+        m_dir = fs::temp_directory_path() /
+                ("catalogue_" + std::to_string(::getpid()) + "_" + testsupport::current_test_name());
         fs::create_directories(m_dir);
     }
     void TearDown() override { fs::remove_all(m_dir); }
@@ -164,12 +168,12 @@ TEST_P(CatalogueMauvaisTest, RefusesAndKeepsPreviousStrings)
     EXPECT_EQ(c.Donne_Chaine(1), "avant");
 }
 
-INSTANTIATE_TEST_SUITE_P(Cas, CatalogueMauvaisTest,
-                         ::testing::Values(CasMauvais{"NoEquals", "1 Bonjour\n"}, CasMauvais{"NotANumber", "x=1\n"},
-                                           CasMauvais{"NumberTooBig", "99999999999=a\n"},
-                                           CasMauvais{"BadEscape", "1=a\\q\n"}, CasMauvais{"TrailingBackslash", "1=a\\\n"},
-                                           CasMauvais{"Binary", "\x01\x02\xff="}),
-                         [](const auto& info) { return std::string(info.param.nom); });
+INSTANTIATE_TEST_SUITE_P(
+    Cas, CatalogueMauvaisTest,
+    ::testing::Values(CasMauvais{"NoEquals", "1 Bonjour\n"}, CasMauvais{"NotANumber", "x=1\n"},
+                      CasMauvais{"NumberTooBig", "99999999999=a\n"}, CasMauvais{"BadEscape", "1=a\\q\n"},
+                      CasMauvais{"TrailingBackslash", "1=a\\\n"}, CasMauvais{"Binary", "\x01\x02\xff="}),
+    [](const auto& info) { return std::string(info.param.nom); });
 
 TEST_F(CatalogueChainesTest, MissingFileIsRefused)
 {

@@ -12,7 +12,7 @@ namespace
 
 class TaskbarAppTest : public ::testing::Test
 {
-protected:
+  protected:
     platform::MemoryTrayIcon m_Tray;
     platform::ScopedInstall<platform::TrayIcon, platform::install_tray_icon> m_Installe{&m_Tray};
     HWND m_Fenetre = reinterpret_cast<HWND>(0x1234);

@@ -16,7 +16,7 @@ constexpr std::uint8_t BLOC_CONTROL = 0x8B;
 constexpr std::uint8_t BLOC_STATUS = 0x89;
 constexpr std::uint8_t BLOC_LECTURE = 0x88;
 
-constexpr std::uint8_t LECTURE_SUITE = 0x10;     // every chunk after the first of one read
+constexpr std::uint8_t LECTURE_SUITE = 0x10;      // every chunk after the first of one read
 constexpr std::uint8_t LECTURE_INFRAROUGE = 0x80; // infrared data channel
 
 using BlocMonitor = std::array<std::uint8_t, 6>;

@@ -6,8 +6,8 @@
 struct SErreurScanner
 {
     std::uint32_t dwMot0 = 0;
-    std::uint32_t dwErreur = 0;  // non-zero: the scanner holds an error
-    std::uint32_t dwAction = 0;  // action that goes with the error
+    std::uint32_t dwErreur = 0; // non-zero: the scanner holds an error
+    std::uint32_t dwAction = 0; // action that goes with the error
     std::uint32_t dwMot3 = 0;
     std::uint32_t dwMot4 = 0;
     std::uint32_t dwWarning = 0; // non-zero: the scanner holds a warning

@@ -12,7 +12,7 @@
 // end-of-file record is present: a download never starts from a damaged file.
 class CFichierHex : public CPurify
 {
-public:
+  public:
     // Most data bytes one monitor program line can carry (its length byte holds n + 8).
     static constexpr std::size_t LONGUEUR_MAX_ENREGISTREMENT = 247;
 
@@ -38,7 +38,7 @@ public:
     // Why the last decode failed, for logs ("" after a success).
     const std::string& Donne_Erreur() const { return m_strErreur; }
 
-private:
+  private:
     struct Record
     {
         std::uint32_t adresse;

@@ -37,7 +37,7 @@ static_assert(sizeof(SStatusLampe) == 56, "SStatusLampe is the 56-byte lamp stat
 // itself through the virtual destructor.
 class CLamp
 {
-public:
+  public:
     explicit CLamp(CScannerTq4400BasNiveau* commandes);
     virtual ~CLamp();
 
@@ -55,7 +55,7 @@ public:
     static void Affecte_Timings(long preheat, long shutdown, long periodeRepos, long dureeRepos);
     static void Donne_Timings(long* preheat, long* shutdown, long* periodeRepos, long* dureeRepos);
 
-private:
+  private:
     SStatusLampe m_Status{};
     CScannerTq4400BasNiveau* m_pCommandes;
 };

@@ -19,7 +19,7 @@ struct STailleDib
 // object's virtual table.
 class CScannerAbstrait
 {
-public:
+  public:
     explicit CScannerAbstrait(HWND fenetreClient) : m_hFenetreClient(fenetreClient) {}
     virtual ~CScannerAbstrait() = default;
 
@@ -75,6 +75,6 @@ public:
     virtual bool RecalculateFraming(bool manuel) = 0;
     virtual bool ControlScanner() = 0;
 
-protected:
+  protected:
     HWND m_hFenetreClient;
 };

@@ -49,14 +49,14 @@ void CScannerTq4400BasNiveau::HardwareWarningExist(SErreurScanner)
 
 void CScannerTq4400BasNiveau::SetGS_Error(int, int)
 {
-    TraceAbort(GetTracer(), ORIGINE, __FILE__, __LINE__, "SetGS_Error() n'est pas instanciée dans CScannerTq4400");
+    TraceAbort(GetTracer(), ORIGINE, __FILE__, __LINE__,
+               "SetGS_Error() n'est pas instanciée dans CScannerTq4400");
 }
 
 bool CScannerTq4400BasNiveau::ERR_Status_ErreurScanner()
 {
     SErreurScanner erreur;
-    const bool ok =
-        EnvoieStatusTrace(STA_ERREUR_SCANNER, 0, 0, sizeof erreur, &erreur, __FILE__, __LINE__);
+    const bool ok = EnvoieStatusTrace(STA_ERREUR_SCANNER, 0, 0, sizeof erreur, &erreur, __FILE__, __LINE__);
     if (!ok)
     {
         SetGS_Error(GS_ERREUR_COMMUNICATION, 0);
@@ -69,7 +69,8 @@ bool CScannerTq4400BasNiveau::ERR_Status_ErreurScanner()
     return true;
 }
 
-void CScannerTq4400BasNiveau::EcritTrace(const char* origine, const char* fichier, int ligne, const char* format, ...)
+void CScannerTq4400BasNiveau::EcritTrace(const char* origine, const char* fichier, int ligne,
+                                         const char* format, ...)
 {
     CTracer* tracer = GetTracer();
     if (!tracer)
@@ -80,9 +81,10 @@ void CScannerTq4400BasNiveau::EcritTrace(const char* origine, const char* fichie
     va_end(args);
 }
 
-bool CScannerTq4400BasNiveau::Commande(eSens sens, bool poll, const char* origine, const char* fichier, int ligne,
-                                       std::uint8_t numero, std::uint8_t param1, std::uint32_t param2,
-                                       std::uint32_t longueur, void* donnees, const char* format, ...)
+bool CScannerTq4400BasNiveau::Commande(eSens sens, bool poll, const char* origine, const char* fichier,
+                                       int ligne, std::uint8_t numero, std::uint8_t param1,
+                                       std::uint32_t param2, std::uint32_t longueur, void* donnees,
+                                       const char* format, ...)
 {
     // A missing data area is the caller's mistake, not a link failure: nothing is sent.
     if (longueur > 0 && !donnees)
@@ -112,8 +114,9 @@ bool CScannerTq4400BasNiveau::Commande(eSens sens, bool poll, const char* origin
     return ok;
 }
 
-bool CScannerTq4400BasNiveau::LectureParMorceaux(std::uint8_t numero, std::uint8_t param1, std::uint32_t premier,
-                                                 std::uint32_t nb, std::uint32_t tailleElement, void* sortie,
+bool CScannerTq4400BasNiveau::LectureParMorceaux(std::uint8_t numero, std::uint8_t param1,
+                                                 std::uint32_t premier, std::uint32_t nb,
+                                                 std::uint32_t tailleElement, void* sortie,
                                                  const char* fichier, int ligne)
 {
     constexpr std::uint32_t MAX_PAR_MORCEAU = 128;

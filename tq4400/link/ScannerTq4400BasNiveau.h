@@ -20,7 +20,7 @@ class CLamp;
 // communication error 0xC002 through SetGS_Error and returns false.
 class CScannerTq4400BasNiveau : public CScannerAbstrait, public CTQScsiEmbarque
 {
-public:
+  public:
     static constexpr int GS_ERREUR_COMMUNICATION = 0xC002;
     static constexpr std::uint32_t TAILLE_STATUS = 1232;
     static constexpr std::uint32_t TAILLE_CONFIG = 52;
@@ -101,8 +101,8 @@ public:
     bool SPI_Control_EcritureReg(std::uint8_t module, std::uint32_t registre, std::uint32_t valeur);
     bool SPI_Control_LectureReg(std::uint8_t module, std::uint32_t registre);
     bool FL_Control_Position(std::uint8_t position);
-    bool FL_Control_Lampe_Config(std::uint32_t secondesSteady, std::uint32_t secondesOff, std::uint32_t secondes3,
-                                 std::uint32_t secondes4);
+    bool FL_Control_Lampe_Config(std::uint32_t secondesSteady, std::uint32_t secondesOff,
+                                 std::uint32_t secondes3, std::uint32_t secondes4);
     bool FL_Control_Lampe_Reset();
     bool FL_Control_Lampe(std::uint32_t millivolt, bool infrarouge, std::uint32_t troisieme);
     bool FC_Control_Reset(std::uint8_t valeur);
@@ -197,7 +197,8 @@ public:
     bool MAX_Control_EcritureReg(std::uint8_t registre, std::uint32_t valeur);
     bool PRNU_Control_Debut(const void* parametres20);
     bool SRAM_Control_Ecriture(const void* descripteur12);
-    bool SRAM_Control_Ecriture_Lut(std::uint8_t table, std::uint32_t premiereEntree, const std::uint16_t* entrees64);
+    bool SRAM_Control_Ecriture_Lut(std::uint8_t table, std::uint32_t premiereEntree,
+                                   const std::uint16_t* entrees64);
 
     bool ACEX_Status_LectureReg(std::uint8_t registre, std::uint32_t* valeur);
     bool ADC_Status_LectureReg(std::uint8_t frontal, std::uint32_t registre, std::uint32_t* valeur);
@@ -249,7 +250,7 @@ public:
     bool Flash_Fichiers_Reset();
     bool Flash_Options_Ecrit(std::uint8_t option, const void* donnees, std::uint32_t longueur);
 
-protected:
+  protected:
     enum class eSens
     {
         Control,
@@ -258,9 +259,9 @@ protected:
 
     // The command frame: optional error poll, optional Debug trace (null format: none), one
     // exchange, and GS error 0xC002 when it fails.
-    bool Commande(eSens sens, bool poll, const char* origine, const char* fichier, int ligne, std::uint8_t numero,
-                  std::uint8_t param1, std::uint32_t param2, std::uint32_t longueur, void* donnees,
-                  const char* format, ...) __attribute__((format(printf, 12, 13)));
+    bool Commande(eSens sens, bool poll, const char* origine, const char* fichier, int ligne,
+                  std::uint8_t numero, std::uint8_t param1, std::uint32_t param2, std::uint32_t longueur,
+                  void* donnees, const char* format, ...) __attribute__((format(printf, 12, 13)));
     bool EnvoieTablesLut(const std::uint16_t (&tables)[3][NB_ENTREES_LUT], std::uint8_t premiereTable,
                          bool traceEchec);
     bool LectureParMorceaux(std::uint8_t numero, std::uint8_t param1, std::uint32_t premier, std::uint32_t nb,
@@ -271,7 +272,7 @@ protected:
     void EcritTrace(const char* origine, const char* fichier, int ligne, const char* format, ...)
         __attribute__((format(printf, 5, 6)));
 
-protected:
+  protected:
     // Shared ownership only so the lamp's deleter comes from the unit that creates it.
     std::shared_ptr<CLamp> m_pLampe;
 };

@@ -77,11 +77,13 @@ bool CScannerTq4400BasNiveau::CDR_Status_TabInfos(std::uint32_t premier, std::ui
     ERR_Status_ErreurScanner();
     EcritTrace(ORIGINE, __FILE__, __LINE__, "CDR_Status_TabInfos(%d, %d)", static_cast<int>(premier),
                static_cast<int>(nb));
-    return LectureParMorceaux(STA_CDR_TAB_INFOS, 0, premier, nb, TAILLE_INFO_CODEUR, sortie, __FILE__, __LINE__);
+    return LectureParMorceaux(STA_CDR_TAB_INFOS, 0, premier, nb, TAILLE_INFO_CODEUR, sortie, __FILE__,
+                              __LINE__);
 }
 
-bool CScannerTq4400BasNiveau::CDR_Status_TimeStamp(std::uint8_t selecteur, std::uint32_t premier, std::uint32_t nb,
-                                                   std::uint32_t* sortie, std::uint32_t capacite)
+bool CScannerTq4400BasNiveau::CDR_Status_TimeStamp(std::uint8_t selecteur, std::uint32_t premier,
+                                                   std::uint32_t nb, std::uint32_t* sortie,
+                                                   std::uint32_t capacite)
 {
     if (nb > 0 && (!sortie || !VerifieCapacite("CDR_Status_TimeStamp", std::uint64_t{premier} + nb, capacite,
                                                __FILE__, __LINE__)))
@@ -94,16 +96,17 @@ bool CScannerTq4400BasNiveau::CDR_Status_TimeStamp(std::uint8_t selecteur, std::
 }
 
 bool CScannerTq4400BasNiveau::CDR_Status_TimeStampSum(std::uint8_t selecteur, std::uint32_t premier,
-                                                      std::uint32_t nb, std::uint32_t* sortie, std::uint32_t capacite)
+                                                      std::uint32_t nb, std::uint32_t* sortie,
+                                                      std::uint32_t capacite)
 {
-    if (nb > 0 && (!sortie || !VerifieCapacite("CDR_Status_TimeStampSum", std::uint64_t{premier} + nb, capacite,
-                                               __FILE__, __LINE__)))
+    if (nb > 0 && (!sortie || !VerifieCapacite("CDR_Status_TimeStampSum", std::uint64_t{premier} + nb,
+                                               capacite, __FILE__, __LINE__)))
         return false;
     ERR_Status_ErreurScanner();
     EcritTrace(ORIGINE, __FILE__, __LINE__, "CDR_Status_TimeStampSum(%d, %d, %d)", selecteur,
                static_cast<int>(premier), static_cast<int>(nb));
-    return LectureParMorceaux(STA_CDR_TIME_STAMP_SUM, selecteur, premier, nb, TAILLE_TIME_STAMP, sortie, __FILE__,
-                              __LINE__);
+    return LectureParMorceaux(STA_CDR_TIME_STAMP_SUM, selecteur, premier, nb, TAILLE_TIME_STAMP, sortie,
+                              __FILE__, __LINE__);
 }
 
 bool CScannerTq4400BasNiveau::CDR_Status_NbTimeStamp(std::uint8_t selecteur, std::uint32_t* nb)
@@ -116,7 +119,8 @@ bool CScannerTq4400BasNiveau::CDR_Status_TopCourant(void* top8)
     return STA(true, STA_CDR_TOP_COURANT, 0, 0, TAILLE_TOP_CODEUR, top8, "CDR_Status_TopCourant()");
 }
 
-bool CScannerTq4400BasNiveau::Flash_Fichier_Ouvre(std::uint32_t fichier, std::uint8_t mode, std::uint32_t* handle)
+bool CScannerTq4400BasNiveau::Flash_Fichier_Ouvre(std::uint32_t fichier, std::uint8_t mode,
+                                                  std::uint32_t* handle)
 {
     return STA(true, STA_FLASH_OUVRE, mode, fichier, 4, handle, "Flash_Fichier_Ouvre()");
 }
@@ -170,7 +174,8 @@ bool CScannerTq4400BasNiveau::DUMP_Coders_Init()
     return CTL(true, CTL_DUMP_CODERS_INIT, 0, 0, 0, nullptr, "DUMP_Coders_Init()");
 }
 
-bool CScannerTq4400BasNiveau::Flash_Fichier_Ecrit(std::uint32_t handle, const void* donnees, std::uint32_t longueur)
+bool CScannerTq4400BasNiveau::Flash_Fichier_Ecrit(std::uint32_t handle, const void* donnees,
+                                                  std::uint32_t longueur)
 {
     return CTL(true, CTL_FLASH_ECRIT, 0, handle, longueur, donnees, "Flash_Fichier_Ecrit()");
 }
@@ -180,7 +185,8 @@ bool CScannerTq4400BasNiveau::Flash_Fichiers_Reset()
     return CTL(true, CTL_FLASH_RESET, 0, 0, 0, nullptr, "Flash_Fichiers_Reset()");
 }
 
-bool CScannerTq4400BasNiveau::Flash_Options_Ecrit(std::uint8_t option, const void* donnees, std::uint32_t longueur)
+bool CScannerTq4400BasNiveau::Flash_Options_Ecrit(std::uint8_t option, const void* donnees,
+                                                  std::uint32_t longueur)
 {
     return CTL(true, CTL_FLASH_OPTIONS_ECRIT, option, 0, longueur, donnees, "Flash_Options_Ecrit()");
 }

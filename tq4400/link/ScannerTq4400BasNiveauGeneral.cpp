@@ -168,8 +168,8 @@ bool CScannerTq4400BasNiveau::GEN_Status_SumG(const SFenetreSumG& fenetre, std::
                                               std::uint32_t capacite)
 {
     const std::int64_t total = static_cast<std::int64_t>(fenetre.nFin) - fenetre.nDebut;
-    if (total > 0 && (!sortie || !VerifieCapacite("GEN_Status_SumG", static_cast<std::uint64_t>(total), capacite,
-                                                  __FILE__, __LINE__)))
+    if (total > 0 && (!sortie || !VerifieCapacite("GEN_Status_SumG", static_cast<std::uint64_t>(total),
+                                                  capacite, __FILE__, __LINE__)))
         return false;
     ERR_Status_ErreurScanner();
     EcritTrace(ORIGINE, __FILE__, __LINE__, "GEN_Status_SumG()");
@@ -177,10 +177,11 @@ bool CScannerTq4400BasNiveau::GEN_Status_SumG(const SFenetreSumG& fenetre, std::
     std::int64_t fait = 0;
     for (std::int64_t reste = total; reste > 0;)
     {
-        const std::uint32_t n = static_cast<std::uint32_t>(reste < SUMG_PAR_MORCEAU ? reste : SUMG_PAR_MORCEAU);
+        const std::uint32_t n =
+            static_cast<std::uint32_t>(reste < SUMG_PAR_MORCEAU ? reste : SUMG_PAR_MORCEAU);
         const std::uint32_t premier = static_cast<std::uint32_t>(fenetre.nDebut + fait);
-        if (!EnvoieStatusTrace(STA_SUMG, static_cast<std::uint8_t>(n), premier, 4 * n, sortie + fait, __FILE__,
-                               __LINE__))
+        if (!EnvoieStatusTrace(STA_SUMG, static_cast<std::uint8_t>(n), premier, 4 * n, sortie + fait,
+                               __FILE__, __LINE__))
         {
             SetGS_Error(GS_ERREUR_COMMUNICATION, 0);
             ok = false;
@@ -191,7 +192,8 @@ bool CScannerTq4400BasNiveau::GEN_Status_SumG(const SFenetreSumG& fenetre, std::
     return ok;
 }
 
-bool CScannerTq4400BasNiveau::GEN_Status_LectureDataScan(void* tampon, std::uint32_t longueur, std::uint8_t flags)
+bool CScannerTq4400BasNiveau::GEN_Status_LectureDataScan(void* tampon, std::uint32_t longueur,
+                                                         std::uint8_t flags)
 {
     ERR_Status_ErreurScanner();
     EcritTrace(ORIGINE, __FILE__, __LINE__, "GEN_Status_LectureDataScan()");

@@ -74,7 +74,8 @@ bool CScannerTq4400BasNiveau::MT_Control_PositionZero()
 
 bool CScannerTq4400BasNiveau::MT_Control_AjouteDelta(std::int32_t delta)
 {
-    return CTL(true, CTL_MT_AJOUTE_DELTA, 0, Pas(delta), 0, nullptr, "MT_Control_AjouteDelta(delta = %d)", delta);
+    return CTL(true, CTL_MT_AJOUTE_DELTA, 0, Pas(delta), 0, nullptr, "MT_Control_AjouteDelta(delta = %d)",
+               delta);
 }
 
 bool CScannerTq4400BasNiveau::MT_Control_Allume(std::uint8_t valeur, std::uint8_t drapeau)
@@ -289,8 +290,8 @@ bool CScannerTq4400BasNiveau::DIA_Status_NbLignesAutofocus(std::uint32_t* nbLign
 bool CScannerTq4400BasNiveau::DIA_Status_ValeursAutofocus(std::uint32_t nbLignes, std::uint32_t* valeurs,
                                                           std::uint32_t capacite)
 {
-    if (nbLignes > 0 && (!valeurs || !VerifieCapacite("DIA_Status_ValeursAutofocus", nbLignes, capacite, __FILE__,
-                                                      __LINE__)))
+    if (nbLignes > 0 &&
+        (!valeurs || !VerifieCapacite("DIA_Status_ValeursAutofocus", nbLignes, capacite, __FILE__, __LINE__)))
         return false;
     ERR_Status_ErreurScanner();
     EcritTrace(ORIGINE, __FILE__, __LINE__, "DIA_Status_NbLignesAutofocus()");

@@ -66,14 +66,15 @@ bool CScannerTq4400BasNiveau::SPI_Control_EcritureReg(std::uint8_t module, std::
                                                       std::uint32_t valeur)
 {
     const std::uint32_t param2 = (valeur & 0xFF) << 8 | (registre & 0xFF);
-    return CTL(true, CTL_SPI_ECRITURE, module, param2, 0, nullptr, "SPI_Control_EcritureReg(module=%X, reg=%X, val=%X)",
-               module, static_cast<unsigned>(registre), static_cast<unsigned>(valeur));
+    return CTL(true, CTL_SPI_ECRITURE, module, param2, 0, nullptr,
+               "SPI_Control_EcritureReg(module=%X, reg=%X, val=%X)", module, static_cast<unsigned>(registre),
+               static_cast<unsigned>(valeur));
 }
 
 bool CScannerTq4400BasNiveau::SPI_Control_LectureReg(std::uint8_t module, std::uint32_t registre)
 {
-    return CTL(true, CTL_SPI_LECTURE, module, registre & 0xFF, 0, nullptr, "SPI_Control_LectureReg(module=%X, reg=%X)",
-               module, static_cast<unsigned>(registre));
+    return CTL(true, CTL_SPI_LECTURE, module, registre & 0xFF, 0, nullptr,
+               "SPI_Control_LectureReg(module=%X, reg=%X)", module, static_cast<unsigned>(registre));
 }
 
 bool CScannerTq4400BasNiveau::FL_Control_Position(std::uint8_t position)
@@ -85,7 +86,8 @@ bool CScannerTq4400BasNiveau::FL_Control_Lampe_Config(std::uint32_t secondesStea
                                                       std::uint32_t secondes3, std::uint32_t secondes4)
 {
     // Arguments in seconds, the scanner counts in milliseconds.
-    const std::uint32_t config[4] = {secondesSteady * 1000, secondesOff * 1000, secondes3 * 1000, secondes4 * 1000};
+    const std::uint32_t config[4] = {secondesSteady * 1000, secondesOff * 1000, secondes3 * 1000,
+                                     secondes4 * 1000};
     return Commande(eSens::Control, true, ORIGINE_LAMPE, __FILE__, __LINE__, CTL_FL_LAMPE_CONFIG, 0, 0,
                     sizeof config, const_cast<std::uint32_t*>(config), "FL_Control_Lampe_Config(%ld,%ld)",
                     static_cast<long>(secondesSteady), static_cast<long>(secondesOff));
@@ -93,11 +95,12 @@ bool CScannerTq4400BasNiveau::FL_Control_Lampe_Config(std::uint32_t secondesStea
 
 bool CScannerTq4400BasNiveau::FL_Control_Lampe_Reset()
 {
-    return Commande(eSens::Control, true, ORIGINE_LAMPE, __FILE__, __LINE__, CTL_FL_LAMPE_RESET, 0, 0, 0, nullptr,
-                    "FL_Control_Lampe_Reset()");
+    return Commande(eSens::Control, true, ORIGINE_LAMPE, __FILE__, __LINE__, CTL_FL_LAMPE_RESET, 0, 0, 0,
+                    nullptr, "FL_Control_Lampe_Reset()");
 }
 
-bool CScannerTq4400BasNiveau::FL_Control_Lampe(std::uint32_t millivolt, bool infrarouge, std::uint32_t troisieme)
+bool CScannerTq4400BasNiveau::FL_Control_Lampe(std::uint32_t millivolt, bool infrarouge,
+                                               std::uint32_t troisieme)
 {
     SOrdreLampe ordre{millivolt, static_cast<std::uint8_t>(infrarouge ? 1 : 0), {0, 0, 0}, troisieme};
     return Commande(eSens::Control, true, ORIGINE_LAMPE, __FILE__, __LINE__, CTL_FL_LAMPE, 0, 0, sizeof ordre,
@@ -221,7 +224,8 @@ bool CScannerTq4400BasNiveau::Peripherique_Statut_Programme_EEPROM(std::uint32_t
 
 bool CScannerTq4400BasNiveau::Peripherique_Get_EEPROM_Content(void* contenu255)
 {
-    return STA(true, STA_EEPROM_CONTENU, 0, 0, TAILLE_EEPROM, contenu255, "Peripherique_Get_EEPROM_Content()");
+    return STA(true, STA_EEPROM_CONTENU, 0, 0, TAILLE_EEPROM, contenu255,
+               "Peripherique_Get_EEPROM_Content()");
 }
 
 bool CScannerTq4400BasNiveau::SPI_Status_VersionModule(std::uint8_t module, std::uint8_t* premier,

@@ -72,8 +72,7 @@ void NiveauxCommuns(const std::uint32_t* niveauxNoir, int nbPixels, std::uint32_
 }
 
 // Logarithmic tables: entry 0 full scale, entry j from m = j - black level (at least 1).
-template <typename Formule>
-void TablesLog(Tables& tables, const std::uint32_t communs[3], Formule formule)
+template <typename Formule> void TablesLog(Tables& tables, const std::uint32_t communs[3], Formule formule)
 {
     for (int c = 0; c < 3; ++c)
     {
@@ -91,8 +90,9 @@ void TablesLog(Tables& tables, const std::uint32_t communs[3], Formule formule)
 
 bool CScannerTq4400BasNiveau::ACEX_Control_EcritureReg(std::uint8_t registre, std::uint32_t valeur)
 {
-    return CTL(false, CTL_ACEX_ECRITURE, registre, valeur, 0, nullptr, "ACEX_Control_EcritureReg(reg=%lX,Val=%lX)",
-               static_cast<unsigned long>(registre), static_cast<unsigned long>(valeur));
+    return CTL(false, CTL_ACEX_ECRITURE, registre, valeur, 0, nullptr,
+               "ACEX_Control_EcritureReg(reg=%lX,Val=%lX)", static_cast<unsigned long>(registre),
+               static_cast<unsigned long>(valeur));
 }
 
 bool CScannerTq4400BasNiveau::ADC_Control_EcritureReg(SRegistreAdc ordre)
@@ -217,8 +217,8 @@ bool CScannerTq4400BasNiveau::CPU_Status_LectureRegistreSCSI(std::uint8_t adress
                                                              std::uint32_t* valeur)
 {
     const bool ok = STA(false, STA_CPU_REGISTRE_SCSI, adresse, 0, 4, valeur,
-                        "CPU_Status_LectureRegistreSCSI(adr=%lX,Mask=%lX, &Val)", static_cast<unsigned long>(adresse),
-                        static_cast<unsigned long>(masque));
+                        "CPU_Status_LectureRegistreSCSI(adr=%lX,Mask=%lX, &Val)",
+                        static_cast<unsigned long>(adresse), static_cast<unsigned long>(masque));
     if (ok)
         *valeur &= masque;
     return ok;
@@ -259,13 +259,14 @@ bool CScannerTq4400BasNiveau::EnvoieTablesLut(const std::uint16_t (&tables)[3][N
                 bloc[2 * k] = static_cast<std::uint8_t>(tables[c][premiere + k] & 0xFF);
                 bloc[2 * k + 1] = static_cast<std::uint8_t>(tables[c][premiere + k] >> 8);
             }
-            if (!EnvoieControlTrace(CTL_SRAM_LUT, table, static_cast<std::uint32_t>(premiere), sizeof bloc, bloc,
-                                    __FILE__, __LINE__))
+            if (!EnvoieControlTrace(CTL_SRAM_LUT, table, static_cast<std::uint32_t>(premiere), sizeof bloc,
+                                    bloc, __FILE__, __LINE__))
             {
                 SetGS_Error(GS_ERREUR_COMMUNICATION, 0);
                 if (traceEchec)
-                    TraceError(GetTracer(), ORIGINE, __FILE__, __LINE__, "CTL_SRAM_ECRITURE_LUT %d %d 128, %p\n",
-                               table, premiere, static_cast<const void*>(&tables[c][premiere]));
+                    TraceError(GetTracer(), ORIGINE, __FILE__, __LINE__,
+                               "CTL_SRAM_ECRITURE_LUT %d %d 128, %p\n", table, premiere,
+                               static_cast<const void*>(&tables[c][premiere]));
                 return false;
             }
         }
@@ -350,8 +351,9 @@ bool CScannerTq4400BasNiveau::SRAM_Control_Ecriture_LutLin(double pente, int deb
     return SRAM_Control_Ecriture_NiveauxNoir(nullptr, 0, 0, nullptr);
 }
 
-bool CScannerTq4400BasNiveau::SRAM_Control_Ecriture_NiveauxNoir(const std::uint32_t* niveauxNoir, int nbPixels,
-                                                                int premierPixel, const std::uint32_t references[3])
+bool CScannerTq4400BasNiveau::SRAM_Control_Ecriture_NiveauxNoir(const std::uint32_t* niveauxNoir,
+                                                                int nbPixels, int premierPixel,
+                                                                const std::uint32_t references[3])
 {
     ERR_Status_ErreurScanner();
     EcritTrace(ORIGINE, __FILE__, __LINE__, "SRAM_Control_Ecriture_NiveauxNoir()");

@@ -30,7 +30,8 @@ std::string EnTexte(const std::u16string& texte)
     for (std::size_t i = 0; i < texte.size(); ++i)
     {
         char32_t c = texte[i];
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < texte.size() && texte[i + 1] >= 0xDC00 && texte[i + 1] <= 0xDFFF)
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < texte.size() && texte[i + 1] >= 0xDC00 &&
+            texte[i + 1] <= 0xDFFF)
             c = 0x10000 + ((c - 0xD800) << 10) + (texte[++i] - 0xDC00);
         else if (c >= 0xD800 && c <= 0xDFFF)
             c = U'?';
@@ -165,7 +166,8 @@ CTQScsiEmbarque::HRESULT CTQScsiEmbarque::Escape(std::uint32_t fonction, const v
         Ouvre();
     if (!m_bOuvert)
         return E_LIEN_FERME;
-    const HRESULT resultat = m_pDevice->Escape(fonction, entree, tailleEntree, donnees, tailleDonnees, tailleReelle);
+    const HRESULT resultat =
+        m_pDevice->Escape(fonction, entree, tailleEntree, donnees, tailleDonnees, tailleReelle);
     // Facility 7 (Win32), code 0x048F: the device was switched off or unplugged.
     if (((resultat >> 16) & 0x1FFF) == 7 && (resultat & 0xFFFF) == 0x048F)
         Ferme();
@@ -179,8 +181,8 @@ bool CTQScsiEmbarque::EnvoieMonitor(std::uint8_t commande, std::uint8_t valeur, 
         return false;
     auto bloc = CommandBlocks::Monitor(commande, valeur, longueur);
     std::uint32_t reel = 0;
-    return Escape(CommandBlocks::ESCAPE_MONITOR, bloc.data(), bloc.size(), const_cast<void*>(donnees), longueur,
-                  &reel) == S_OK_;
+    return Escape(CommandBlocks::ESCAPE_MONITOR, bloc.data(), bloc.size(), const_cast<void*>(donnees),
+                  longueur, &reel) == S_OK_;
 }
 
 bool CTQScsiEmbarque::EnvoieControl(std::uint8_t commande, std::uint8_t param1, std::uint32_t param2,
@@ -190,8 +192,8 @@ bool CTQScsiEmbarque::EnvoieControl(std::uint8_t commande, std::uint8_t param1, 
         return false;
     auto bloc = CommandBlocks::Commande(CommandBlocks::BLOC_CONTROL, commande, param1, param2, longueur);
     std::uint32_t reel = 0;
-    return Escape(CommandBlocks::ESCAPE_CONTROL, bloc.data(), bloc.size(), const_cast<void*>(donnees), longueur,
-                  &reel) == S_OK_;
+    return Escape(CommandBlocks::ESCAPE_CONTROL, bloc.data(), bloc.size(), const_cast<void*>(donnees),
+                  longueur, &reel) == S_OK_;
 }
 
 bool CTQScsiEmbarque::EnvoieStatus(std::uint8_t commande, std::uint8_t param1, std::uint32_t param2,
@@ -266,8 +268,9 @@ bool CTQScsiEmbarque::LitDonnees(void* tampon, std::uint32_t longueurMax, std::u
             TraceError(GetTracer(), ORIGINE_RE, __FILE__, __LINE__, "%s",
                        "*                ERREUR USB/SCSI PENDANT LA LECTURE DES DATAS");
             TraceLigneEtoiles();
-            TraceError(GetTracer(), ORIGINE_RE, __FILE__, __LINE__, "pBuffer=%p MaxLen=%d Offset=%d (Size=%d)",
-                       tampon, static_cast<int>(longueurMax), static_cast<int>(offset), static_cast<int>(morceau));
+            TraceError(GetTracer(), ORIGINE_RE, __FILE__, __LINE__,
+                       "pBuffer=%p MaxLen=%d Offset=%d (Size=%d)", tampon, static_cast<int>(longueurMax),
+                       static_cast<int>(offset), static_cast<int>(morceau));
             TraceError(GetTracer(), ORIGINE_RE, __FILE__, __LINE__, "%s", TEXTE_ERREUR);
             TraceError(GetTracer(), ORIGINE_RE, __FILE__, __LINE__, "[Read10] result = %08x\n", resultat);
             TraceLigneEtoiles();

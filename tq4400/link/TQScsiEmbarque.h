@@ -23,7 +23,7 @@ class StiDevice;
 // that was switched off is found again as soon as it is back.
 class CTQScsiEmbarque
 {
-public:
+  public:
     using HRESULT = std::uint32_t;
 
     static constexpr HRESULT S_OK_ = 0;
@@ -50,11 +50,12 @@ public:
     HRESULT Escape(std::uint32_t fonction, const void* entree, std::uint32_t tailleEntree, void* donnees,
                    std::uint32_t tailleDonnees, std::uint32_t* tailleReelle);
 
-    bool EnvoieMonitor(std::uint8_t commande, std::uint8_t valeur, std::uint32_t longueur, const void* donnees);
-    bool EnvoieControl(std::uint8_t commande, std::uint8_t param1, std::uint32_t param2, std::uint32_t longueur,
+    bool EnvoieMonitor(std::uint8_t commande, std::uint8_t valeur, std::uint32_t longueur,
                        const void* donnees);
-    bool EnvoieStatus(std::uint8_t commande, std::uint8_t param1, std::uint32_t param2, std::uint32_t longueur,
-                      void* donnees);
+    bool EnvoieControl(std::uint8_t commande, std::uint8_t param1, std::uint32_t param2,
+                       std::uint32_t longueur, const void* donnees);
+    bool EnvoieStatus(std::uint8_t commande, std::uint8_t param1, std::uint32_t param2,
+                      std::uint32_t longueur, void* donnees);
 
     // The same sends, logging a failure with the caller's source file and line.
     bool EnvoieMonitorTrace(std::uint8_t commande, std::uint8_t valeur, std::uint32_t longueur,
@@ -105,7 +106,7 @@ public:
     bool EstTelechargementCPU() const { return m_bTelechargementCPU; }
     bool EstTelechargementACEX() const { return m_bTelechargementACEX; }
 
-private:
+  private:
     static void LitIdentite(const stillimage::StillImage& service, SDeviceRecord& record);
     void Lie(bool parNom, int index, const std::string& nom);
     bool EnvoieLigneProgramme(std::uint8_t commande, std::uint8_t valeur, std::uint32_t adresse,

@@ -33,13 +33,13 @@ constexpr int NB_ESSAIS_SIGNATURE = 200;
 // Sets a download flag for the lifetime of the procedure, whatever path it leaves by.
 class CDrapeauTelechargement
 {
-public:
+  public:
     explicit CDrapeauTelechargement(std::atomic<bool>& drapeau) : m_Drapeau(drapeau) { m_Drapeau = true; }
     ~CDrapeauTelechargement() { m_Drapeau = false; }
     CDrapeauTelechargement(const CDrapeauTelechargement&) = delete;
     CDrapeauTelechargement& operator=(const CDrapeauTelechargement&) = delete;
 
-private:
+  private:
     std::atomic<bool>& m_Drapeau;
 };
 
@@ -70,7 +70,8 @@ bool CTQScsiEmbarque::EnvoieLigneProgramme(std::uint8_t commande, std::uint8_t v
     return EnvoieMonitor(commande, valeur, longueur + 8, ligne);
 }
 
-bool CTQScsiEmbarque::CPU_Monitor_ProgramLine(std::uint32_t adresse, std::uint32_t longueur, const void* donnees)
+bool CTQScsiEmbarque::CPU_Monitor_ProgramLine(std::uint32_t adresse, std::uint32_t longueur,
+                                              const void* donnees)
 {
     return EnvoieLigneProgramme(MON_CPU_PROGRAM_LINE, 0, adresse, longueur, donnees);
 }
@@ -93,7 +94,8 @@ bool CTQScsiEmbarque::CPU_Monitor_Reset()
     return EnvoieMonitor(MON_CPU_RESET, 0, 0, nullptr);
 }
 
-bool CTQScsiEmbarque::ACEX_Monitor_ProgramLine(std::uint32_t adresse, std::uint32_t longueur, const void* donnees)
+bool CTQScsiEmbarque::ACEX_Monitor_ProgramLine(std::uint32_t adresse, std::uint32_t longueur,
+                                               const void* donnees)
 {
     return EnvoieLigneProgramme(MON_ACEX_PROGRAM_LINE, 0, adresse, longueur, donnees);
 }
@@ -103,8 +105,8 @@ bool CTQScsiEmbarque::ACEX_Monitor_Boot()
     return EnvoieMonitor(MON_ACEX_BOOT, 0, 0, nullptr);
 }
 
-bool CTQScsiEmbarque::Peripherique_Monitor_EcritureBloc(bool premier, std::uint32_t adresse, std::uint32_t longueur,
-                                                        const void* donnees)
+bool CTQScsiEmbarque::Peripherique_Monitor_EcritureBloc(bool premier, std::uint32_t adresse,
+                                                        std::uint32_t longueur, const void* donnees)
 {
     return EnvoieLigneProgramme(MON_PERIPH_ECRITURE_BLOC, premier ? 1 : 0, adresse, longueur, donnees);
 }
@@ -141,11 +143,13 @@ bool CTQScsiEmbarque::Peripherique_Monitor_EnvoiDonnees(std::uint8_t valeur, con
 
 bool CTQScsiEmbarque::CPU_Monitor_Program(const char* chemin)
 {
-    TraceInfo(GetTracer(), ORIGINE, __FILE__, __LINE__, "CPU_Monitor_Program(\"%s\") start", CheminTrace(chemin));
+    TraceInfo(GetTracer(), ORIGINE, __FILE__, __LINE__, "CPU_Monitor_Program(\"%s\") start",
+              CheminTrace(chemin));
     CFichierHex fichier;
     if (!fichier.Charge(chemin))
     {
-        TraceError(GetTracer(), ORIGINE, __FILE__, __LINE__, "HexLoader.Decode(\"%s\", true)", CheminTrace(chemin));
+        TraceError(GetTracer(), ORIGINE, __FILE__, __LINE__, "HexLoader.Decode(\"%s\", true)",
+                   CheminTrace(chemin));
         TraceError(GetTracer(), ORIGINE, __FILE__, __LINE__, "%s", fichier.Donne_Erreur().c_str());
         return false;
     }
@@ -175,7 +179,8 @@ bool CTQScsiEmbarque::CPU_Monitor_Program(const char* chemin)
             ligne.insert(ligne.end(), suivant.pData, suivant.pData + suivant.dwLongueur);
             ++index;
         }
-        if (!CPU_Monitor_ProgramLine(premier.dwAdresse, static_cast<std::uint32_t>(ligne.size()), ligne.data()))
+        if (!CPU_Monitor_ProgramLine(premier.dwAdresse, static_cast<std::uint32_t>(ligne.size()),
+                                     ligne.data()))
         {
             TraceError(GetTracer(), ORIGINE, __FILE__, __LINE__, "CPU_Monitor_ProgramLine(%p,%ld,%p) failed",
                        reinterpret_cast<void*>(static_cast<std::uintptr_t>(premier.dwAdresse)),
@@ -183,17 +188,20 @@ bool CTQScsiEmbarque::CPU_Monitor_Program(const char* chemin)
             return false;
         }
     }
-    TraceInfo(GetTracer(), ORIGINE, __FILE__, __LINE__, "CPU_Monitor_Program(\"%s\") succesfull", CheminTrace(chemin));
+    TraceInfo(GetTracer(), ORIGINE, __FILE__, __LINE__, "CPU_Monitor_Program(\"%s\") succesfull",
+              CheminTrace(chemin));
     return true;
 }
 
 bool CTQScsiEmbarque::ACEX_Monitor_Program(const char* chemin)
 {
-    TraceInfo(GetTracer(), ORIGINE, __FILE__, __LINE__, "ACEX_Monitor_Program(\"%s\") start", CheminTrace(chemin));
+    TraceInfo(GetTracer(), ORIGINE, __FILE__, __LINE__, "ACEX_Monitor_Program(\"%s\") start",
+              CheminTrace(chemin));
     CFichierHex fichier;
     if (!fichier.Charge(chemin))
     {
-        TraceError(GetTracer(), ORIGINE, __FILE__, __LINE__, "HexLoader.Decode(%s,true) failed", CheminTrace(chemin));
+        TraceError(GetTracer(), ORIGINE, __FILE__, __LINE__, "HexLoader.Decode(%s,true) failed",
+                   CheminTrace(chemin));
         TraceError(GetTracer(), ORIGINE, __FILE__, __LINE__, "%s", fichier.Donne_Erreur().c_str());
         return false;
     }
@@ -215,7 +223,8 @@ bool CTQScsiEmbarque::ACEX_Monitor_Program(const char* chemin)
             return false;
         }
     }
-    TraceInfo(GetTracer(), ORIGINE, __FILE__, __LINE__, "ACEX_Monitor_Program(\"%s\") succesfull", CheminTrace(chemin));
+    TraceInfo(GetTracer(), ORIGINE, __FILE__, __LINE__, "ACEX_Monitor_Program(\"%s\") succesfull",
+              CheminTrace(chemin));
     return true;
 }
 
@@ -234,7 +243,8 @@ bool CTQScsiEmbarque::Peripherique_ChargeFichierHex(const char* chemin)
     return true;
 }
 
-bool CTQScsiEmbarque::Peripherique_Monitor_LectureSignature(std::uint8_t peripherique, std::uint8_t signature[3])
+bool CTQScsiEmbarque::Peripherique_Monitor_LectureSignature(std::uint8_t peripherique,
+                                                            std::uint8_t signature[3])
 {
     if (!signature)
         return false;

@@ -59,9 +59,7 @@ void SignalePile(const char* text, const char* box)
 
 } // namespace
 
-CAllocationTracker::CAllocationTracker(std::uint32_t threshold) : m_nSeuil(threshold)
-{
-}
+CAllocationTracker::CAllocationTracker(std::uint32_t threshold) : m_nSeuil(threshold) {}
 
 CAllocationTracker::~CAllocationTracker()
 {
@@ -76,8 +74,9 @@ void CAllocationTracker::AjouteAllocation(const void* pointer, std::uint32_t siz
     std::lock_guard lock(m_Verrou);
     if (!pointer)
         return;
-    const auto listed = std::find_if(m_Vivantes.begin(), m_Vivantes.end(),
-                                     [pointer](const Allocation& record) { return record.pointeur == pointer; });
+    const auto listed =
+        std::find_if(m_Vivantes.begin(), m_Vivantes.end(),
+                     [pointer](const Allocation& record) { return record.pointeur == pointer; });
     if (listed != m_Vivantes.end())
     {
         TraceDebug(GetTracer(), ORIGINE, file, line, "AT | Le pointeur %p est déja dans la liste", pointer);
@@ -110,8 +109,9 @@ void CAllocationTracker::AjouteAllocation(const void* pointer, std::uint32_t siz
 void CAllocationTracker::RetireAllocation(const void* pointer, const char* file, int line)
 {
     std::lock_guard lock(m_Verrou);
-    const auto listed = std::find_if(m_Vivantes.begin(), m_Vivantes.end(),
-                                     [pointer](const Allocation& record) { return record.pointeur == pointer; });
+    const auto listed =
+        std::find_if(m_Vivantes.begin(), m_Vivantes.end(),
+                     [pointer](const Allocation& record) { return record.pointeur == pointer; });
     if (listed == m_Vivantes.end())
     {
         if (pointer)
@@ -119,8 +119,9 @@ void CAllocationTracker::RetireAllocation(const void* pointer, const char* file,
         return;
     }
     if (listed->taille > TAILLE_IMPORTANTE)
-        TraceDebug(GetTracer(), ORIGINE, file, line, "AT | désallocation de %p (%d bytes) %d ms apres allocation",
-                   pointer, static_cast<int>(listed->taille), static_cast<int>(Depuis(listed->tick)));
+        TraceDebug(GetTracer(), ORIGINE, file, line,
+                   "AT | désallocation de %p (%d bytes) %d ms apres allocation", pointer,
+                   static_cast<int>(listed->taille), static_cast<int>(Depuis(listed->tick)));
     m_nUtilisee -= listed->taille;
     m_Vivantes.erase(listed);
 }
@@ -182,9 +183,9 @@ bool CAllocationTracker::EcritHistorique(const char* name) const
     if (!file)
         return false;
     for (const Allocation& record : m_Historique)
-        std::fprintf(file.get(), "%d\t%d\t%d\t%s\t%p\t%d\n", record.numero, static_cast<int>(record.memoireApres),
-                     static_cast<int>(record.tick), record.fichier.c_str(), record.pointeur,
-                     static_cast<int>(record.taille));
+        std::fprintf(file.get(), "%d\t%d\t%d\t%s\t%p\t%d\n", record.numero,
+                     static_cast<int>(record.memoireApres), static_cast<int>(record.tick),
+                     record.fichier.c_str(), record.pointeur, static_cast<int>(record.taille));
     return true;
 }
 
@@ -194,24 +195,26 @@ bool HookAllocation(std::size_t size, int objectFlag, long requestNumber)
         return true;
     const CTracerString text("(AllocHook) RequestNumber : %ld -> Allocation importante de mémoire (%d KB) ",
                              requestNumber, static_cast<int>(size / 1024));
-    SignalePile(text.Texte(),
-                "[AllocationTrackerHook] -- ouvrez un éditeur de texte et copier le texte du presse-papier avant de "
-                "cliquer sur OK");
+    SignalePile(
+        text.Texte(),
+        "[AllocationTrackerHook] -- ouvrez un éditeur de texte et copier le texte du presse-papier avant de "
+        "cliquer sur OK");
     return true;
 }
 
 int NewHandler(std::size_t size)
 {
-    const CTracerString text("(NewHandler) Erreur d'allocation - demande de %d KB", static_cast<int>(size / 1024));
+    const CTracerString text("(NewHandler) Erreur d'allocation - demande de %d KB",
+                             static_cast<int>(size / 1024));
     const std::string stack = PileAppels();
     TraceError(GetTracer(), ORIGINE, __FILE__, __LINE__, "%s\n%s", text.Texte(), stack.c_str());
     platform::current_clipboard().setText(stack);
     if (CTracer* tracer = GetTracer())
         tracer->Flush();
-    platform::message_box(
-        "[AllocationTrackerNewHandler] -- ouvrez un éditeur de texte et copier le texte du presse-papier avant de "
-        "cliquer sur OK",
-        "", MB_OK);
+    platform::message_box("[AllocationTrackerNewHandler] -- ouvrez un éditeur de texte et copier le texte du "
+                          "presse-papier avant de "
+                          "cliquer sur OK",
+                          "", MB_OK);
     return 0;
 }
 

@@ -10,7 +10,7 @@
 // and its peak, for diagnostic builds hunting leaks and oversized requests.
 class CAllocationTracker
 {
-public:
+  public:
     static constexpr std::size_t TAILLE_HISTORIQUE = 16384;
     static constexpr std::uint32_t TAILLE_IMPORTANTE = 1048575;
 
@@ -42,7 +42,7 @@ public:
     std::size_t Donne_NombreVivantes() const;
     std::deque<Allocation> Donne_Historique() const;
 
-private:
+  private:
     bool EcritHistorique(const char* name) const;
 
     std::deque<Allocation> m_Vivantes;

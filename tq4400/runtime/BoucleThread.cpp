@@ -4,9 +4,7 @@
 
 #include "platform/clock.h"
 
-CBoucleThread::CBoucleThread() : m_Thread([this] { return Boucle(); }, THREAD_PRIORITY_NORMAL)
-{
-}
+CBoucleThread::CBoucleThread() : m_Thread([this] { return Boucle(); }, THREAD_PRIORITY_NORMAL) {}
 
 CBoucleThread::~CBoucleThread()
 {
@@ -99,7 +97,8 @@ DWORD CBoucleThread::Boucle()
         if (pause > 0)
         {
             std::unique_lock lock(m_Verrou);
-            clock.waitFor(lock, m_Reveil, std::chrono::milliseconds(pause), [this] { return m_bStop.load(); });
+            clock.waitFor(lock, m_Reveil, std::chrono::milliseconds(pause),
+                          [this] { return m_bStop.load(); });
         }
     }
     m_bEnMarche = false;

@@ -11,7 +11,7 @@
 // until Cycle reports false or the object is destroyed.
 class CBoucleThread
 {
-public:
+  public:
     static constexpr int PAUSE_DEFAUT_MS = 50;
     static constexpr DWORD CODE_FIN_CYCLE = 0xFFFFFFFF;
     static constexpr DWORD CODE_FIN_ARRET = 0;
@@ -44,12 +44,12 @@ public:
     // Exit code of the ended loop (all bits set after a Cycle that failed, 0 after a stop).
     DWORD Donne_CodeSortie() const { return m_Thread.exitCode().value_or(STILL_ACTIVE); }
 
-protected:
+  protected:
     // Stops the loop and waits for it. A derived class calls it first in its
     // destructor, so that no Cycle of it runs while its members go away.
     void TermineBoucle();
 
-private:
+  private:
     DWORD Boucle();
     bool Disponible() const { return m_Thread.joinable() && !m_Thread.finished(); }
 

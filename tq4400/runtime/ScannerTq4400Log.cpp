@@ -25,9 +25,9 @@ CScannerTq4400Log::CScannerTq4400Log(const void* block, std::size_t size, CScann
 
 int CScannerTq4400Log::Donne_IndexDepart() const
 {
-    const std::uint32_t index = static_cast<std::uint32_t>(m_Bloc[0]) | static_cast<std::uint32_t>(m_Bloc[1]) << 8 |
-                                static_cast<std::uint32_t>(m_Bloc[2]) << 16 |
-                                static_cast<std::uint32_t>(m_Bloc[3]) << 24;
+    const std::uint32_t index =
+        static_cast<std::uint32_t>(m_Bloc[0]) | static_cast<std::uint32_t>(m_Bloc[1]) << 8 |
+        static_cast<std::uint32_t>(m_Bloc[2]) << 16 | static_cast<std::uint32_t>(m_Bloc[3]) << 24;
     if (index == 0)
         return scanner_log::NOMBRE_ENTREES - 1;
     if (index >= static_cast<std::uint32_t>(scanner_log::NOMBRE_ENTREES))
@@ -39,8 +39,8 @@ CScannerTq4400LogEntree CScannerTq4400Log::Entree(int ringIndex) const
 {
     if (ringIndex < 0 || ringIndex >= scanner_log::NOMBRE_ENTREES)
         return CScannerTq4400LogEntree(ringIndex, nullptr);
-    return CScannerTq4400LogEntree(
-        ringIndex, m_Bloc.data() + scanner_log::DEBUT_ENTREES + scanner_log::TAILLE_ENTREE * ringIndex);
+    return CScannerTq4400LogEntree(ringIndex, m_Bloc.data() + scanner_log::DEBUT_ENTREES +
+                                                  scanner_log::TAILLE_ENTREE * ringIndex);
 }
 
 void CScannerTq4400Log::AjouteLigne(const char* line)
@@ -91,5 +91,6 @@ void CScannerTq4400Log::EcritEntree(const CScannerTq4400LogEntree& entry)
     if (level < 0)
         return;
     const std::string file = "./" + entry.Donne_CheminSource();
-    TraceNiveau(level, GetTracer(), ORIGINE, file.c_str(), entry.Donne_Ligne(), "%s", entry.TexteCourt().c_str());
+    TraceNiveau(level, GetTracer(), ORIGINE, file.c_str(), entry.Donne_Ligne(), "%s",
+                entry.TexteCourt().c_str());
 }

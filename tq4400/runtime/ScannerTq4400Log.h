@@ -10,7 +10,7 @@
 // Turns the scanner's firmware log block into display lines and trace entries.
 class CScannerTq4400Log
 {
-public:
+  public:
     // Copies the block; a block shorter than the full size reads as empty slots past its end.
     CScannerTq4400Log(const void* block, std::size_t size, CScannerTq4400LogInterface* output = nullptr);
     virtual ~CScannerTq4400Log() = default;
@@ -24,7 +24,7 @@ public:
     int Donne_IndexDepart() const;
     CScannerTq4400LogEntree Entree(int ringIndex) const;
 
-private:
+  private:
     void AjouteLigne(const char* line);
 
     std::vector<std::uint8_t> m_Bloc;

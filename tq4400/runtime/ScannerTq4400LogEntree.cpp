@@ -21,7 +21,8 @@ std::uint32_t Mot32(const std::uint8_t* bytes)
 
 } // namespace
 
-CScannerTq4400LogEntree::CScannerTq4400LogEntree(int ringIndex, const std::uint8_t* entry) : m_nIndex(ringIndex)
+CScannerTq4400LogEntree::CScannerTq4400LogEntree(int ringIndex, const std::uint8_t* entry)
+    : m_nIndex(ringIndex)
 {
     if (entry)
         std::memcpy(m_Octets, entry, sizeof m_Octets);

@@ -8,7 +8,7 @@
 // A view of one entry of the scanner's firmware log, with its ring index.
 class CScannerTq4400LogEntree
 {
-public:
+  public:
     // Reads the entry's 64 bytes; a null entry reads as an empty slot.
     CScannerTq4400LogEntree(int ringIndex, const std::uint8_t* entry);
     virtual ~CScannerTq4400LogEntree() = default;
@@ -24,7 +24,7 @@ public:
     int Donne_Module() const { return m_nModule; }
     std::uint32_t Donne_Categories() const { return m_nCategories; }
 
-private:
+  private:
     std::string Debut() const;
     std::string NomModule() const;
     std::string TagType() const;

@@ -12,7 +12,7 @@
 // for a display and, on request, for the trace.
 class CScannerTq4400Status
 {
-public:
+  public:
     // Copies the record; a record shorter than the full size reads as zeros past its end.
     CScannerTq4400Status(const CScannerTq4400StatusTextes* scanner, const void* record, std::size_t size);
     virtual ~CScannerTq4400Status() = default;
@@ -28,7 +28,7 @@ public:
     std::uint8_t Octet(std::size_t offset) const;
     std::uint32_t Mot32(std::size_t offset) const;
 
-private:
+  private:
     std::string Texte(int kind, std::int32_t value) const;
 
     std::vector<std::uint8_t> m_Record;

@@ -11,15 +11,15 @@ constexpr int LARGEUR_CHAMP = 10;
 
 enum class eRendu
 {
-    Decimal,       // "% *d": the value as a signed 32-bit number
-    DecimalLong,   // "% *ld": the same, as a long
-    Hexa,          // "0x%0*lX": the value as an unsigned number
-    FcStatus,      // "% *d ... (0x%x)": the byte again in hexadecimal
-    Led,           // "% *d ... ( %s )" with the light colour text
-    Mode,          // "% *d ... ( %s )" with the mode text
-    Warning,       // "% *d ... (%s)" with the GS warning text
-    Erreur,        // "% *d ... (%s)" with the GS error text
-    Action,        // "% *d ... (%s)" with the GS action text
+    Decimal,     // "% *d": the value as a signed 32-bit number
+    DecimalLong, // "% *ld": the same, as a long
+    Hexa,        // "0x%0*lX": the value as an unsigned number
+    FcStatus,    // "% *d ... (0x%x)": the byte again in hexadecimal
+    Led,         // "% *d ... ( %s )" with the light colour text
+    Mode,        // "% *d ... ( %s )" with the mode text
+    Warning,     // "% *d ... (%s)" with the GS warning text
+    Erreur,      // "% *d ... (%s)" with the GS error text
+    Action,      // "% *d ... (%s)" with the GS action text
 };
 
 struct LigneStatus

@@ -6,7 +6,7 @@
 // scanner object provides them.
 class CScannerTq4400StatusTextes
 {
-public:
+  public:
     virtual ~CScannerTq4400StatusTextes() = default;
     virtual std::string GetModeText(int mode) const = 0;
     virtual std::string GetLedText(int led) const = 0;

@@ -92,14 +92,15 @@ void CSmartVersion::Decompose(const char* text)
 void CSmartVersion::ConstruitTexte()
 {
     const bool suffix = m_szSuffixe[0] != '\0';
-    std::snprintf(m_szTexte, sizeof m_szTexte, "%d-%d-%d%s%s", m_nMajeur, m_nMineur, m_nBuild, suffix ? "-" : "",
-                  m_szSuffixe);
+    std::snprintf(m_szTexte, sizeof m_szTexte, "%d-%d-%d%s%s", m_nMajeur, m_nMineur, m_nBuild,
+                  suffix ? "-" : "", m_szSuffixe);
 }
 
 int CSmartVersion::Compare(const CSmartVersion& other) const
 {
     // Field by field: a packed number would let a large build spill into the minor.
-    const int fields[3] = {m_nMajeur - other.m_nMajeur, m_nMineur - other.m_nMineur, m_nBuild - other.m_nBuild};
+    const int fields[3] = {m_nMajeur - other.m_nMajeur, m_nMineur - other.m_nMineur,
+                           m_nBuild - other.m_nBuild};
     for (int difference : fields)
         if (difference != 0)
             return difference > 0 ? 1 : -1;
@@ -109,8 +110,7 @@ int CSmartVersion::Compare(const CSmartVersion& other) const
 namespace
 {
 
-template <typename T>
-bool Pas(T& part, int step, T top)
+template <typename T> bool Pas(T& part, int step, T top)
 {
     if ((step > 0 && part == top) || (step < 0 && part == 0))
         return false;

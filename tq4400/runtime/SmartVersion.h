@@ -6,7 +6,7 @@
 // text "major-minor-build[-suffix]".
 class CSmartVersion
 {
-public:
+  public:
     static constexpr int LONGUEUR_SUFFIXE = 8;
     static constexpr int LONGUEUR_TEXTE = 22;
     static constexpr int LONGUEUR_TEXTE_LU = 20;
@@ -40,7 +40,7 @@ public:
     void Affecte_Suffixe(const char* suffix);
     void Affecte_Texte(const char* text);
 
-private:
+  private:
     void ConstruitTexte();
     void Decompose(const char* text);
 

@@ -60,8 +60,8 @@ std::string NomProgramme()
     return exe.stem().string();
 }
 
-void TraceNiveauV(int level, CTracer* tracer, const char* origin, const char* file, int line, const char* format,
-                  va_list args)
+void TraceNiveauV(int level, CTracer* tracer, const char* origin, const char* file, int line,
+                  const char* format, va_list args)
 {
     if (!tracer)
         return;
@@ -83,13 +83,13 @@ CTracer* SetTracer(CTracer* tracer)
     return tracer;
 }
 
-#define TQ_TRACE_NIVEAU(name, level)                                                                               \
-    void name(CTracer* tracer, const char* origin, const char* file, int line, const char* format, ...)          \
-    {                                                                                                            \
-        va_list args;                                                                                            \
-        va_start(args, format);                                                                                  \
-        TraceNiveauV(level, tracer, origin, file, line, format, args);                                           \
-        va_end(args);                                                                                            \
+#define TQ_TRACE_NIVEAU(name, level)                                                                         \
+    void name(CTracer* tracer, const char* origin, const char* file, int line, const char* format, ...)      \
+    {                                                                                                        \
+        va_list args;                                                                                        \
+        va_start(args, format);                                                                              \
+        TraceNiveauV(level, tracer, origin, file, line, format, args);                                       \
+        va_end(args);                                                                                        \
     }
 
 TQ_TRACE_NIVEAU(TraceConfig, TRACE_CONFIG)
@@ -101,7 +101,8 @@ TQ_TRACE_NIVEAU(TraceAbort, TRACE_ABORT)
 
 #undef TQ_TRACE_NIVEAU
 
-void TraceNiveau(int level, CTracer* tracer, const char* origin, const char* file, int line, const char* format, ...)
+void TraceNiveau(int level, CTracer* tracer, const char* origin, const char* file, int line,
+                 const char* format, ...)
 {
     va_list args;
     va_start(args, format);
@@ -109,10 +110,11 @@ void TraceNiveau(int level, CTracer* tracer, const char* origin, const char* fil
     va_end(args);
 }
 
-CTracer::CTracer(const char* baseName, const char* settingsFile, bool writerThread, bool reserved, int filesKept,
-                 int maxFileSize)
-    : m_strBase(baseName ? baseName : ""), m_strFichierIni(settingsFile ? settingsFile : ""), m_bThread(writerThread),
-      m_bReserve(reserved), m_nFichiersGardes(std::max(filesKept, 2)), m_nTailleMax(maxFileSize)
+CTracer::CTracer(const char* baseName, const char* settingsFile, bool writerThread, bool reserved,
+                 int filesKept, int maxFileSize)
+    : m_strBase(baseName ? baseName : ""), m_strFichierIni(settingsFile ? settingsFile : ""),
+      m_bThread(writerThread), m_bReserve(reserved), m_nFichiersGardes(std::max(filesKept, 2)),
+      m_nTailleMax(maxFileSize)
 {
     std::lock_guard lock(m_Verrou);
     // Entries raised while the first file is chosen (a failed deletion) need a ring already.
@@ -219,7 +221,8 @@ void CTracer::Sauvegarde_INI()
     CIni ini(file.c_str(), SECTION, eIniEcriture);
     // A key that already holds its value is left alone: every write replaces
     // the whole file, and a rotation must not keep the callers waiting.
-    auto ecrit = [&ini](const char* key, const std::string& value) {
+    auto ecrit = [&ini](const char* key, const std::string& value)
+    {
         std::string stored;
         ini.Donne(stored, key, "@@@@@");
         if (stored != value)
@@ -259,8 +262,8 @@ bool CTracer::SupprimePlusAncien(int allowed)
     {
         const std::string name = it->path().filename().string();
         std::error_code kind;
-        if (it->is_directory(kind) || name.size() < prefix.size() + 4 || name.compare(0, prefix.size(), prefix) != 0 ||
-            name.compare(name.size() - 4, 4, ".log") != 0)
+        if (it->is_directory(kind) || name.size() < prefix.size() + 4 ||
+            name.compare(0, prefix.size(), prefix) != 0 || name.compare(name.size() - 4, 4, ".log") != 0)
             continue;
         logs.push_back(it->path());
     }
@@ -537,7 +540,9 @@ void CTracer::Flush()
     m_Tampon.Vide();
     std::fflush(m_pFichier);
 
-    struct stat status{};
+    struct stat status
+    {
+    };
     if (::fstat(::fileno(m_pFichier), &status) == 0 && status.st_size > static_cast<off_t>(m_nTailleMax))
     {
         FermeFichier();

@@ -44,7 +44,7 @@ enum eTracerEnTete : int
 // numbered files under the data root, rotated past a maximum size.
 class CTracer
 {
-public:
+  public:
     static constexpr std::size_t TAILLE_MAX_TAMPON = 0x80000;
 
     // An empty base name takes the program's name, an empty settings file
@@ -59,7 +59,8 @@ public:
     void Flush();
 
     // Builds one entry and traces it; the level functions below land here.
-    void AjouteEntree(int level, const char* origin, const char* file, int line, const char* format, va_list args);
+    void AjouteEntree(int level, const char* origin, const char* file, int line, const char* format,
+                      va_list args);
 
     bool EstEnTete(int part) const;
     bool EstLxVersion() const { return m_bLxVersion; }
@@ -71,7 +72,7 @@ public:
     // Characters waiting in the text buffer for the file.
     std::size_t Donne_LongueurTampon() const;
 
-private:
+  private:
     friend class CTracerThread;
 
     void OuvreFichier();
@@ -145,5 +146,5 @@ void TraceError(CTracer* tracer, const char* origin, const char* file, int line,
 void TraceAbort(CTracer* tracer, const char* origin, const char* file, int line, const char* format, ...)
     __attribute__((format(printf, 5, 6)));
 // The level function of a level chosen at run time (0 Config .. 5 Abort).
-void TraceNiveau(int level, CTracer* tracer, const char* origin, const char* file, int line, const char* format, ...)
-    __attribute__((format(printf, 6, 7)));
+void TraceNiveau(int level, CTracer* tracer, const char* origin, const char* file, int line,
+                 const char* format, ...) __attribute__((format(printf, 6, 7)));

@@ -6,7 +6,7 @@
 // One log entry: its level, its origin and its finished text line.
 class CTracerEntry
 {
-public:
+  public:
     CTracerEntry(int level, const char* origin) : m_nNiveau(level), m_Origine(origin) {}
     virtual ~CTracerEntry() = default;
 
@@ -15,7 +15,7 @@ public:
     CTracerString& Texte() { return m_Texte; }
     const CTracerString& Texte() const { return m_Texte; }
 
-private:
+  private:
     int m_nNiveau;
     CTracerOrigine m_Origine;
     CTracerString m_Texte;

@@ -11,9 +11,9 @@ bool CTracerExclusions::Ajoute(std::unique_ptr<CTracerOrigine> origin)
 {
     if (!origin || Contient(origin->Donne_Cle()))
         return false;
-    const auto before = std::find_if(m_Origines.begin(), m_Origines.end(), [&](const auto& listed) {
-        return listed->Donne_Cle() >= origin->Donne_Cle();
-    });
+    const auto before =
+        std::find_if(m_Origines.begin(), m_Origines.end(),
+                     [&](const auto& listed) { return listed->Donne_Cle() >= origin->Donne_Cle(); });
     if (m_Origines.size() == m_Origines.capacity())
         m_Origines.reserve(m_Origines.capacity() + PAS_ALLOCATION);
     m_Origines.insert(before, std::move(origin));

@@ -9,7 +9,7 @@
 // Origins whose Debug entries stay out of the normal flow, kept in key order.
 class CTracerExclusions
 {
-public:
+  public:
     static constexpr std::size_t PAS_ALLOCATION = 64;
 
     CTracerExclusions();
@@ -20,6 +20,6 @@ public:
     bool Contient(std::uint64_t key) const;
     std::size_t Donne_Nombre() const { return m_Origines.size(); }
 
-private:
+  private:
     std::vector<std::unique_ptr<CTracerOrigine>> m_Origines;
 };

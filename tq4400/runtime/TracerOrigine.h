@@ -7,7 +7,7 @@
 // mapped words) and its display form of at most ten characters.
 class CTracerOrigine
 {
-public:
+  public:
     static constexpr int LONGUEUR_MAX = 10;
 
     explicit CTracerOrigine(const char* word);
@@ -17,7 +17,7 @@ public:
     std::uint64_t Donne_Cle() const { return m_nCle; }
     const char* Donne_Affichage() const { return m_szAffichage; }
 
-private:
+  private:
     std::string m_strMot;
     std::uint64_t m_nCle = 0;
     char m_szAffichage[LONGUEUR_MAX + 1] = {};

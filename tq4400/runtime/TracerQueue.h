@@ -10,7 +10,7 @@
 // at least one.
 class CTracerQueue
 {
-public:
+  public:
     static constexpr int CAPACITE_MAX = 256;
 
     explicit CTracerQueue(int capacity);
@@ -23,7 +23,7 @@ public:
     int Donne_Capacite() const { return m_nCapacite; }
     int Donne_Nombre() const;
 
-private:
+  private:
     mutable std::mutex m_Verrou;
     int m_nCapacite;
     std::vector<std::unique_ptr<CTracerEntry>> m_Entrees;

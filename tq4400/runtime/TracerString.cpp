@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <string_view>
 #include <cwchar>
+#include <string_view>
 
 CTracerString::CTracerString() : m_pTexte(m_Interne)
 {

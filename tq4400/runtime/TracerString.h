@@ -7,7 +7,7 @@
 // move to the heap with a capacity that grows fourfold.
 class CTracerString
 {
-public:
+  public:
     static constexpr std::size_t INLINE_CAPACITY = 1024;
 
     CTracerString();
@@ -35,7 +35,7 @@ public:
     // Room a formatting needs, terminator included; only a sizing hint.
     static std::size_t EstimeLongueurFormat(const char* format, va_list args);
 
-private:
+  private:
     std::size_t m_nLongueur = 0;
     std::size_t m_nCapacite = INLINE_CAPACITY;
     char* m_pTexte;

@@ -10,14 +10,14 @@ class CTracer;
 // so that callers never wait for the disk.
 class CTracerThread
 {
-public:
+  public:
     explicit CTracerThread(CTracer* tracer);
     virtual ~CTracerThread();
 
     CTracerThread(const CTracerThread&) = delete;
     CTracerThread& operator=(const CTracerThread&) = delete;
 
-private:
+  private:
     DWORD Boucle();
 
     CTracer* m_pTracer;

@@ -7,23 +7,25 @@
 #include <stdint.h>
 
 #ifdef __cplusplus
-extern "C" {
+extern "C"
+{
 #endif
 
-// Presence bits of dwFlags. 0x20 announces nPlaneSize and 0x40 nByteSize,
-// the reverse of their order in the record.
-enum {
-    ALG_HAS_FORMAT = 0x01,
-    ALG_HAS_WIDTH = 0x02,
-    ALG_HAS_HEIGHT = 0x04,
-    ALG_HAS_PIXELS = 0x08,
-    ALG_HAS_BYTES_PER_ROW = 0x10,
-    ALG_HAS_PLANE_SIZE = 0x20,
-    ALG_HAS_BYTE_SIZE = 0x40,
-    ALG_HAS_CHANNELS = 0x80,
-    // Every reader needs at least these.
-    ALG_HAS_BASIC = 0x0F
-};
+    // Presence bits of dwFlags. 0x20 announces nPlaneSize and 0x40 nByteSize,
+    // the reverse of their order in the record.
+    enum
+    {
+        ALG_HAS_FORMAT = 0x01,
+        ALG_HAS_WIDTH = 0x02,
+        ALG_HAS_HEIGHT = 0x04,
+        ALG_HAS_PIXELS = 0x08,
+        ALG_HAS_BYTES_PER_ROW = 0x10,
+        ALG_HAS_PLANE_SIZE = 0x20,
+        ALG_HAS_BYTE_SIZE = 0x40,
+        ALG_HAS_CHANNELS = 0x80,
+        // Every reader needs at least these.
+        ALG_HAS_BASIC = 0x0F
+    };
 
 // Pixel format codes (dwFormat).
 // One 32-bit word per pixel: red bits 22-31, green 12-21, blue 0-11 (10-bit value).
@@ -35,26 +37,34 @@ enum {
 // nChannels 8-bit samples side by side per pixel (bitmap bits), rows nBytesPerRow apart.
 #define ALG_FORMAT_BITMAP8 0x08010008u
 
-typedef struct ALGImage {
-    uint32_t dwFlags;
-    uint32_t dwFormat;
-    uint32_t nWidth;
-    uint32_t nHeight;
-    void* pPixels;
-    uint32_t nBytesPerRow;
-    uint32_t nByteSize;
-    uint32_t nPlaneSize;
-    uint32_t nChannels;
-    uint8_t reserved[32];
-} ALGImage;
+    typedef struct ALGImage
+    {
+        uint32_t dwFlags;
+        uint32_t dwFormat;
+        uint32_t nWidth;
+        uint32_t nHeight;
+        void* pPixels;
+        uint32_t nBytesPerRow;
+        uint32_t nByteSize;
+        uint32_t nPlaneSize;
+        uint32_t nChannels;
+        uint8_t reserved[32];
+    } ALGImage;
 
 #ifdef __cplusplus
 }
 
-namespace alg {
+namespace alg
+{
 
-inline uint32_t packedRed(uint32_t word) { return word >> 22; }
-inline uint32_t packedGreen(uint32_t word) { return (word >> 12) & 0x3FF; }
+inline uint32_t packedRed(uint32_t word)
+{
+    return word >> 22;
+}
+inline uint32_t packedGreen(uint32_t word)
+{
+    return (word >> 12) & 0x3FF;
+}
 // The blue field is 12 bits wide but holds a 10-bit value.
 inline uint32_t packedBlue(uint32_t word)
 {
@@ -76,7 +86,8 @@ inline uint64_t requiredByteSize(const ALGImage& image)
     const uint64_t height = image.nHeight;
     const bool hasRowSize = image.dwFlags & ALG_HAS_BYTES_PER_ROW;
     const uint64_t channels = (image.dwFlags & ALG_HAS_CHANNELS) ? image.nChannels : 1;
-    switch (image.dwFormat) {
+    switch (image.dwFormat)
+    {
     case ALG_FORMAT_PACKED30:
         return width * height * 4;
     case ALG_FORMAT_PLANAR16:
@@ -90,5 +101,5 @@ inline uint64_t requiredByteSize(const ALGImage& image)
     }
 }
 
-}  // namespace alg
+} // namespace alg
 #endif

@@ -11,7 +11,8 @@
 // Its result is not used.
 typedef int (*ALGLogSink)(const char* file, int line, int severity, const char* module, const char* text);
 
-namespace alg {
+namespace alg
+{
 
 constexpr int CALLBACK_KIND_COUNT = 3;
 constexpr int CALLBACK_LOG_SINK = 2;
@@ -22,7 +23,7 @@ constexpr int LOG_BUFFER_SIZE = 1024;
 ALG_FRAME_LOCAL bool setCallback(int kind, void* function);
 ALG_FRAME_LOCAL void* callback(int kind);
 
-}  // namespace alg
+} // namespace alg
 
 // Each formats only when a sink is installed, then calls it with its severity.
 ALG_FRAME_LOCAL void LogSeverite0(const char* module, const char* file, int line, const char* format, ...)

@@ -15,7 +15,7 @@
 // exposure date and user title.
 class CLectureAps
 {
-public:
+  public:
     CLectureAps();
     CLectureAps(const CLectureAps&) = delete;
     CLectureAps& operator=(const CLectureAps&) = delete;
@@ -45,8 +45,9 @@ public:
 
     const SRawDataAps& Donne_Piste(int index) const { return index == 0 ? m_Piste1 : m_Piste2; }
 
-private:
-    static bool PrepareFramePourMagtrack(const SRawDataAps& source, SRawDataAps& prepared, int decalageEntete);
+  private:
+    static bool PrepareFramePourMagtrack(const SRawDataAps& source, SRawDataAps& prepared,
+                                         int decalageEntete);
     bool ProcessApsData();
     void LireValeurs(const CMTR_ProcessedFrame& frame);
     void LireValeurs(const CMTR_RawFrame& frame);

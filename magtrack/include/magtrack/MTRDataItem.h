@@ -8,12 +8,13 @@
 // One typed value read from or written to the magnetic tracks.
 class CMTRDataItem
 {
-public:
+  public:
     static constexpr size_t VALUE_SIZE = 408;
 
     CMTRDataItem();
     // Names are copied from the field and item tables; both identifiers must lie inside them.
-    CMTRDataItem(MTRTrackType track, uint32_t dataFieldId, uint32_t dataItemId, MTRDataType type, uint32_t length);
+    CMTRDataItem(MTRTrackType track, uint32_t dataFieldId, uint32_t dataItemId, MTRDataType type,
+                 uint32_t length);
     CMTRDataItem(const CMTRDataItem& other) = default;
     CMTRDataItem& operator=(const CMTRDataItem& other) = default;
     virtual ~CMTRDataItem() = default;
@@ -42,8 +43,10 @@ public:
     void GetApex(float& nominal, float& apex) const;
     void SetString(uint32_t code, const char16_t* text);
     void GetString(uint32_t& code, char16_t* text) const;
-    void SetStringCode(uint32_t secondCode, uint32_t firstCode, const char16_t* firstText, const char16_t* secondText);
-    void GetStringCode(uint32_t& secondCode, uint32_t& firstCode, char16_t* firstText, char16_t* secondText) const;
+    void SetStringCode(uint32_t secondCode, uint32_t firstCode, const char16_t* firstText,
+                       const char16_t* secondText);
+    void GetStringCode(uint32_t& secondCode, uint32_t& firstCode, char16_t* firstText,
+                       char16_t* secondText) const;
     void SetDateTime(const MTRDateTime& value);
     void GetDateTime(MTRDateTime& value) const;
     void SetShortDateTime(const MTRDateTime& value);
@@ -81,7 +84,7 @@ public:
     bool HasSameValue(const CMTRDataItem& other) const;
     const uint8_t* ValueArea() const { return m_value; }
 
-private:
+  private:
     void ResetValue(MTRDataType type);
     void SetFixedBytes(MTRDataType type, const uint8_t* bytes, uint32_t count);
     void GetFixedBytes(uint8_t* bytes, uint32_t count) const;

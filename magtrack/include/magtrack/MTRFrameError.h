@@ -10,7 +10,7 @@
 // A byte is 1 when that field's error flags share a bit with the mask asked for.
 class CMTRFrameError : public CoTaskAllocated
 {
-public:
+  public:
     static constexpr size_t FIELD_COUNT = 16;
 
     CMTRFrameError();

@@ -15,7 +15,7 @@
 // which item each field gave for each item identifier, and the errors per field.
 class CMTRRecord
 {
-public:
+  public:
     static constexpr uint16_t NO_ITEM = 0xFFFF;
     static constexpr size_t ITEM_ROWS = MTR_ITEM_COUNT + 1;
     static constexpr size_t COLUMNS = MTR_FIELD_COUNT + 2;
@@ -61,8 +61,7 @@ public:
     uint32_t Combine(uint32_t frameNumber, ePriority side, bool processed);
 
     // Writes every chosen item into the object's slots, or the slot's default.
-    template <class Record>
-    uint32_t Fill(Record& object) const
+    template <class Record> uint32_t Fill(Record& object) const
     {
         object = Record();
         size_t count = 0;
@@ -84,7 +83,7 @@ public:
     uint32_t GetErrorWord() const { return m_errorWord; }
     void AddToErrorWord(uint32_t flags) { m_errorWord |= flags; }
 
-private:
+  private:
     uint32_t FillSlots(uint8_t* object, size_t objectSize, const MTRSlotDef* map, size_t count) const;
     uint32_t CheckBlock(const uint8_t* block, size_t length) const;
     uint32_t ReadBlockItems(const uint8_t* block, size_t length, uint32_t field, MTRTrackType type,

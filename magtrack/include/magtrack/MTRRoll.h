@@ -20,7 +20,7 @@
 // releases them with their destructor and class release.
 class MTRRoll
 {
-public:
+  public:
     // Frame numbers above this are refused: a film has at most a few dozen frames.
     static constexpr uint32_t MAX_FRAME_NUMBER = 0xFFFF;
 
@@ -58,7 +58,7 @@ public:
     uint32_t ProduceRawFrame(uint32_t frameNumber, CMTR_RawFrame* frame, Data& data, const char* path);
     uint32_t ProduceRawLeader(CMTR_RawLeader* leader, LeaderDataIn& data, const char* path);
 
-private:
+  private:
     enum eSlot
     {
         SLOT_LEADER = 0,
@@ -68,17 +68,16 @@ private:
     void ClearFrameVector();
     static bool VerifyFrameErrorCode(uint32_t errorWord);
     static bool isDataDump();
-    void CreateMTRFrameDataFile(uint32_t frameNumber, const Data* data, const OpticalFrameDataIn* optical) const;
+    void CreateMTRFrameDataFile(uint32_t frameNumber, const Data* data,
+                                const OpticalFrameDataIn* optical) const;
     void CreateMTRLeaderDataFile(const LeaderDataIn* leader, const OpticalLeaderDataIn* optical) const;
     void CreateMTRFrameDataFile(uint32_t frameNumber, const Data& data, const char* path) const;
     void CreateMTRLeaderDataFile(const LeaderDataIn& leader, const char* path) const;
 
     CMTRRecord* Usable(size_t slot) const;
     bool Store(size_t slot, std::unique_ptr<CMTRRecord> record);
-    template <class Frame>
-    uint32_t GetFrame(uint32_t frameNumber, Frame*& out, bool processed);
-    template <class Leader>
-    uint32_t GetLeader(Leader*& out, bool processed);
+    template <class Frame> uint32_t GetFrame(uint32_t frameNumber, Frame*& out, bool processed);
+    template <class Leader> uint32_t GetLeader(Leader*& out, bool processed);
 
     bool m_lrcCheck;
     bool m_parityCheck;

@@ -30,7 +30,7 @@ enum : int
 // predefined titles; converts between the film's 7-bit text and 16-bit text.
 class CMTRTitleDatabase
 {
-public:
+  public:
     static constexpr size_t MAX_TEXT = 256;
     static constexpr size_t MAX_PATH_LENGTH = 1024;
 
@@ -43,8 +43,10 @@ public:
     int GetLastError() const { return m_lastError; }
     void Clear();
 
-    int LookupTitle(uint32_t language, uint32_t code, std::u16string& firstText, std::u16string& secondText) const;
-    int Decode(uint32_t language, const uint8_t* bytes, size_t count, std::u16string& text, bool& endMarker) const;
+    int LookupTitle(uint32_t language, uint32_t code, std::u16string& firstText,
+                    std::u16string& secondText) const;
+    int Decode(uint32_t language, const uint8_t* bytes, size_t count, std::u16string& text,
+               bool& endMarker) const;
     int Encode(uint32_t language, const char16_t* text, size_t count, bool addEndMarker,
                std::vector<uint8_t>& bytes) const;
 
@@ -54,7 +56,7 @@ public:
     // The file a path names, by the database's path rules; empty when it is too long.
     static std::string ResolvePath(const std::string& path);
 
-private:
+  private:
     struct Page
     {
         char16_t codes[96];

@@ -20,8 +20,8 @@
 // file changes on disk (inode, size and modification time).
 //
 // Paths may use '\' or '/'; a relative path starts at the working folder (no
-// Windows-folder lookup: callers join the data root themselves). A same-named section appearing twice reads as one
-// section: its keys in file order, the first of a duplicated key winning.
+// Windows-folder lookup: callers join the data root themselves). A same-named section appearing twice reads
+// as one section: its keys in file order, the first of a duplicated key winning.
 namespace platform
 {
 

@@ -8,7 +8,7 @@ namespace platform
 // Owns one POSIX file descriptor and closes it on every path out.
 class UniqueFd
 {
-public:
+  public:
     UniqueFd() = default;
     explicit UniqueFd(int fd) : m_fd(fd) {}
     ~UniqueFd()
@@ -21,7 +21,8 @@ public:
     UniqueFd(UniqueFd&& other) noexcept : m_fd(other.release()) {}
     UniqueFd& operator=(UniqueFd&& other) noexcept
     {
-        if (this != &other) {
+        if (this != &other)
+        {
             reset(other.release());
         }
         return *this;
@@ -50,7 +51,7 @@ public:
         return r;
     }
 
-private:
+  private:
     int m_fd = -1;
 };
 

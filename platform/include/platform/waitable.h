@@ -49,7 +49,8 @@ class Waitable
     // Runs change under the sync lock and wakes every waiter.
     template <class F> static void change(F&& change);
 
-    friend std::optional<WaitResult> wait_for_result(std::span<Waitable* const>, bool, std::chrono::milliseconds);
+    friend std::optional<WaitResult> wait_for_result(std::span<Waitable* const>, bool,
+                                                     std::chrono::milliseconds);
 
   private:
     static void lockSync();

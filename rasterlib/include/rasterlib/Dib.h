@@ -1,9 +1,9 @@
 #pragma once
 
-#include "rasterlib/BitmapInfo.h"
 #include "platform/Point.h"
 #include "platform/Rect.h"
 #include "platform/Size.h"
+#include "rasterlib/BitmapInfo.h"
 
 #include "toolbase/Cadrage.h"
 #include "toolbase/Purify.h"

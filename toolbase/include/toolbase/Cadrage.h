@@ -16,7 +16,7 @@ enum e_Angle : int
 // ratio (normalised width over height).
 class CCadrage : public CPurify
 {
-public:
+  public:
     CCadrage();
     CCadrage(const CCadrage& autre);
     CCadrage& operator=(const CCadrage& autre);
@@ -44,7 +44,7 @@ public:
     void Centre();
     bool IsFull() const;
 
-private:
+  private:
     void CalculeRatio();
 
     double m_Left = 0.0;

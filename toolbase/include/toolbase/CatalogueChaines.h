@@ -8,7 +8,7 @@
 // One catalogue is current at a time (empty until a language module is chosen).
 class CCatalogueChaines
 {
-public:
+  public:
     CCatalogueChaines() = default;
 
     // Reads "number=text" lines (C escapes \n \r \t \\ in text; ';' starts a
@@ -25,6 +25,6 @@ public:
     // A null catalogue makes the current one empty.
     static void Affecte_Courant(std::shared_ptr<const CCatalogueChaines> catalogue);
 
-private:
+  private:
     std::map<unsigned, std::string> m_Chaines;
 };

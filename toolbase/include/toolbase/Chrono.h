@@ -6,7 +6,7 @@
 // are taken modulo 2^32, so a wrap of the counter does not disturb it.
 class CChrono
 {
-public:
+  public:
     // Starts at once.
     CChrono();
     CChrono(const CChrono&) = default;
@@ -19,7 +19,7 @@ public:
     // The time so far while running, the stored elapsed time once stopped.
     long Donne() const;
 
-private:
+  private:
     std::int32_t m_Offset = 0;
     std::int32_t m_bEnMarche = 0;
 };

@@ -20,7 +20,7 @@ enum e_ErrCom : int
 // device path taken as given. The port is opened exclusively.
 class CCom : public CPurify
 {
-public:
+  public:
     CCom(const char* file, const char* section);
     CCom(const char* port, unsigned long baud, unsigned char byteSize, unsigned char parity,
          unsigned char stopBits);
@@ -40,8 +40,8 @@ public:
 
     e_ErrCom Emission(const void* data, unsigned n);
     e_ErrCom Reception(void* buffer, unsigned capacity, unsigned* read, bool bOneByte);
-    e_ErrCom EmissionReception(void* out, unsigned outLength, void* in, unsigned inCapacity, unsigned* expected,
-                               unsigned long timeout);
+    e_ErrCom EmissionReception(void* out, unsigned outLength, void* in, unsigned inCapacity,
+                               unsigned* expected, unsigned long timeout);
 
     void DefinitionTrame(char start, char end, int length);
     bool FabriqueTrame(void* buffer, unsigned* length, unsigned capacity) const;
@@ -54,7 +54,7 @@ public:
     // The device path a port name stands for.
     static std::string CheminPeripherique(const std::string& port);
 
-private:
+  private:
     void Ferme();
     bool LitReglagesPeripherique(DCB& settings) const;
     bool AppliqueReglages(const DCB& settings);

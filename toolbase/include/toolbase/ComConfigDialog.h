@@ -7,7 +7,7 @@
 // The port configuration dialog a GUI supplies; toolbase only asks through it.
 class IComConfigDialog
 {
-public:
+  public:
     enum class Resultat
     {
         Accepte,

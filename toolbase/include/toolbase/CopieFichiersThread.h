@@ -15,8 +15,8 @@
 #include <set>
 #include <string>
 
-inline constexpr unsigned int WM_COPIE_ERREUR = 0x496;        // parameter: errno of the failed file
-inline constexpr unsigned int WM_COPIE_PROGRESSION = 0x497;   // parameter: percentage of the job
+inline constexpr unsigned int WM_COPIE_ERREUR = 0x496;      // parameter: errno of the failed file
+inline constexpr unsigned int WM_COPIE_PROGRESSION = 0x497; // parameter: percentage of the job
 inline constexpr unsigned int WM_COPIE_DEBUT_FICHIER = 0x498;
 inline constexpr unsigned int WM_COPIE_FICHIER_FAIT = 0x499;
 inline constexpr unsigned int WM_COPIE_TERMINEE = 0x49A;
@@ -27,7 +27,7 @@ inline constexpr unsigned int WM_COPIE_TERMINEE = 0x49A;
 // job. Each object has its own continuation event.
 class CCopieFichiersThread : public CPurify
 {
-public:
+  public:
     static constexpr unsigned long PROGRESS_CONTINUE = 0;
     static constexpr unsigned long PROGRESS_CANCEL = 1;
     static constexpr unsigned long PROGRESS_QUIET = 3;
@@ -54,13 +54,13 @@ public:
     // Progress of the current file: the routine's answer (continue, cancel, quiet).
     unsigned long CallBackCopie(std::uint64_t fileSize, std::uint64_t transferred, bool fileStart);
 
-protected:
+  protected:
     bool CopieUnitaire(const std::string& source, const std::string& target);
     void PreparerNomFichier(std::string& name);
     bool AttendreReponseApresErreur();
     void PositionnerEtat(bool stable);
 
-private:
+  private:
     void Envoie(unsigned int message, std::uint64_t parametre);
     void CopieDossier();
 

@@ -12,7 +12,7 @@
 // thread's end and deletes the object. Always create it with new.
 class CCycleThread : public CPurify
 {
-public:
+  public:
     CCycleThread();
     CCycleThread(const CCycleThread&) = delete;
     CCycleThread& operator=(const CCycleThread&) = delete;
@@ -26,7 +26,7 @@ public:
     // Signalled (auto reset) by every cycle thread as it ends.
     static platform::Event& AnotherDead();
 
-protected:
+  protected:
     virtual void Cycle() {}
     // Calls Cycle until the stop is asked; false ends the thread.
     virtual bool InitInstance();
@@ -39,7 +39,7 @@ protected:
     std::shared_ptr<platform::Event> m_hEventKill;
     std::atomic<int> m_Etape{0};
 
-private:
+  private:
     DWORD CorpsDuThread();
 
     std::shared_ptr<platform::Event> m_EventFin;

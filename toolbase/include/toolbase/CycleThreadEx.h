@@ -18,7 +18,7 @@
 // thread was stopped by a same-named object can still call ExitThread safely.
 class CCycleThreadEx : public CPurify
 {
-public:
+  public:
     static constexpr int STATUS_EN_COURS = 1;
     static constexpr int STATUS_ARRETE = 3;
     static constexpr std::size_t TAILLE_MAX_NOM = 259;
@@ -39,7 +39,7 @@ public:
     int GetThreadStatus() const { return m_Status; }
     int GetExitCode() const { return m_ExitCode; }
 
-protected:
+  protected:
     // One step of the derived class's work; empty here.
     virtual void Cycle() {}
     virtual bool InitInstance() { return true; }
@@ -51,7 +51,7 @@ protected:
 
     std::atomic<int> m_ExitCode{0};
 
-private:
+  private:
     DWORD CorpsDuThread();
     bool ArretDemande() const;
     void LacheCle();

@@ -8,7 +8,7 @@
 // them is a setting: the embedded SQLite driver unless another is named.
 class CDataBaseODBC : public CPurify
 {
-public:
+  public:
     static constexpr const char* DRIVER_DEFAUT = "SQLite3";
 
     // 0 added or updated, -1 no such database file, -2 refused without a message,

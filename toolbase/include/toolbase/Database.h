@@ -6,7 +6,7 @@
 // One ODBC connection that record sets can share.
 class CDatabase
 {
-public:
+  public:
     CDatabase();
     ~CDatabase();
     CDatabase(const CDatabase&) = delete;
@@ -21,7 +21,7 @@ public:
     // The ODBC connection handle (SQLHDBC), null when closed.
     void* Donne_Connexion() const;
 
-private:
+  private:
     struct Handles;
     std::unique_ptr<Handles> m_Handles;
     std::string m_Erreur;

@@ -7,7 +7,7 @@
 // they do not depend on the machine's locale.
 class CDateHeure
 {
-public:
+  public:
     // An invalid date: reading it back from a settings file gives the current date.
     CDateHeure() = default;
     CDateHeure(int annee, int mois, int jour, int heure = 0, int minute = 0, int seconde = 0);
@@ -32,7 +32,7 @@ public:
 
     bool operator==(const CDateHeure& autre) const = default;
 
-private:
+  private:
     int m_Annee = 0;
     int m_Mois = 0;
     int m_Jour = 0;

@@ -5,7 +5,7 @@
 // An (index, value) pair whose order follows the class-wide sort key.
 class CDist
 {
-public:
+  public:
     CDist() = default;
     CDist(int index, int valeur) : m_Index(index), m_Valeur(valeur) {}
 

@@ -15,7 +15,7 @@ class CRepertoire;
 // arguments is taken as a separator too.
 class CFichier : public CPurify
 {
-public:
+  public:
     using DateFichier = std::chrono::system_clock::time_point;
 
     explicit CFichier(const std::string& path);
@@ -51,11 +51,11 @@ public:
 
     static bool VerifiePathRelatifVersFichier(const char* relativePath, bool create);
 
-protected:
+  protected:
     void Init(const std::string& folder, const std::string& name);
     void MaJDonnees();
 
-private:
+  private:
     CFichier() = default;
     void Reinitialise() { m_bFrais = false; }
 

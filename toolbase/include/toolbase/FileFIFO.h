@@ -9,7 +9,7 @@
 // oldest line goes.
 class CFileFIFO : public CPurify
 {
-public:
+  public:
     static constexpr std::size_t LONGUEUR_MAX_LIGNE = 2047;
 
     // A null or empty separator means "\r\n".
@@ -24,7 +24,7 @@ public:
     // result is false.
     bool Ajoute(const char* line);
 
-private:
+  private:
     bool Erreur(int erreur);
 
     std::string m_NomFichier;

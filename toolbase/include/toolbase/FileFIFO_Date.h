@@ -8,7 +8,7 @@
 // A bounded line file whose lines start with a formatted date and a fixed text.
 class CFileFIFO_Date : public CFileFIFO
 {
-public:
+  public:
     static constexpr const char* TEXTE_DATE_INVALIDE = "Invalid DateTime";
 
     // dateFormat: a strftime format.
@@ -18,7 +18,7 @@ public:
     // when: the date to print; null for the local time of the call.
     bool Ajoute(const char* text, const CDateHeure* when = nullptr);
 
-private:
+  private:
     std::string m_FormatDate;
     std::string m_ApresDate;
 };

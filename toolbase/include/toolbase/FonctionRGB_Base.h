@@ -9,7 +9,7 @@
 // an INI section as "NB" and one "x,y0,y1,y2" line per point under prefix + index.
 class CFonctionRGB_Base : public CPurify
 {
-public:
+  public:
     explicit CFonctionRGB_Base(int n = 0);
     CFonctionRGB_Base(const CFonctionRGB_Base& autre);
     // Reads the section; an unreadable one leaves the function empty.
@@ -40,6 +40,6 @@ public:
     double Max(int canal) const;
     double Min(int canal) const;
 
-private:
+  private:
     std::vector<CValeurRGB> m_Points;
 };

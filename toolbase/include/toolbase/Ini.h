@@ -23,7 +23,7 @@ enum eIni : int
 // current one for this call and every later call. Every value is text.
 class CIni : public CPurify
 {
-public:
+  public:
     // A read Echange that finds its key missing writes the default back.
     static constexpr std::uint32_t OPTION_ECRIT_DEFAUT = 0x10;
     static constexpr std::uint32_t OPTION_BASE = 0x01;
@@ -46,11 +46,13 @@ public:
     void SetTypeEchange(eIni mode) { m_Mode = mode; }
     const std::string& Donne_NomFicIni() const { return m_Fichier; }
 
-    bool Affecte(const char* value, const char* key, const char* section = nullptr, const char* file = nullptr);
+    bool Affecte(const char* value, const char* key, const char* section = nullptr,
+                 const char* file = nullptr);
     bool Affecte(int value, const char* key, const char* section = nullptr, const char* file = nullptr);
     bool Affecte(double value, const char* key, const char* section = nullptr, const char* file = nullptr);
     bool Affecte(bool value, const char* key, const char* section = nullptr, const char* file = nullptr);
-    bool Affecte(unsigned char value, const char* key, const char* section = nullptr, const char* file = nullptr);
+    bool Affecte(unsigned char value, const char* key, const char* section = nullptr,
+                 const char* file = nullptr);
     bool Affecte(const CDateHeure& value, const char* key, const char* section = nullptr,
                  const char* file = nullptr);
     bool AffecteCouleur(unsigned long colour, const char* key, const char* section = nullptr,
@@ -63,19 +65,22 @@ public:
                             const char* file);
     static bool StaticDonne(int& out, const char* key, int defaut, const char* section, const char* file);
     // Typed readers: true when the key holds text; otherwise out = default, false.
-    bool Donne(int* out, const char* key, int defaut, const char* section = nullptr, const char* file = nullptr);
+    bool Donne(int* out, const char* key, int defaut, const char* section = nullptr,
+               const char* file = nullptr);
     bool Donne(double* out, const char* key, double defaut, const char* section = nullptr,
                const char* file = nullptr);
     bool Donne(float* out, const char* key, float defaut, const char* section = nullptr,
                const char* file = nullptr);
-    bool Donne(long* out, const char* key, long defaut, const char* section = nullptr, const char* file = nullptr);
+    bool Donne(long* out, const char* key, long defaut, const char* section = nullptr,
+               const char* file = nullptr);
     bool Donne(unsigned long* out, const char* key, long defaut, const char* section = nullptr,
                const char* file = nullptr);
-    bool Donne(bool* out, const char* key, bool defaut, const char* section = nullptr, const char* file = nullptr);
+    bool Donne(bool* out, const char* key, bool defaut, const char* section = nullptr,
+               const char* file = nullptr);
     bool Donne(unsigned char* out, const char* key, unsigned char defaut, const char* section = nullptr,
                const char* file = nullptr);
-    bool DonneCouleur(unsigned long* out, const char* key, unsigned long defaut, const char* section = nullptr,
-                      const char* file = nullptr);
+    bool DonneCouleur(unsigned long* out, const char* key, unsigned long defaut,
+                      const char* section = nullptr, const char* file = nullptr);
     // "0x..." reads as hexadecimal, anything else as the unsigned long reader.
     bool DonneHexaDec(unsigned long* out, const char* key, int defaut, const char* section = nullptr,
                       const char* file = nullptr);
@@ -94,7 +99,8 @@ public:
 
     bool Echange(std::string& value, std::string defaut, const char* key, const char* section = nullptr,
                  const char* file = nullptr);
-    bool Echange(int& value, int defaut, const char* key, const char* section = nullptr, const char* file = nullptr);
+    bool Echange(int& value, int defaut, const char* key, const char* section = nullptr,
+                 const char* file = nullptr);
     bool Echange(long& value, long defaut, const char* key, const char* section = nullptr,
                  const char* file = nullptr);
     bool Echange(unsigned long& value, unsigned long defaut, const char* key, const char* section = nullptr,
@@ -114,13 +120,13 @@ public:
                  const char* file = nullptr);
     bool Echange(CPoint& value, CPoint defaut, const char* key, const char* section = nullptr,
                  const char* file = nullptr);
-    bool EchangeRGB(unsigned long& colour, unsigned long defaut, const char* key, const char* section = nullptr,
-                    const char* file = nullptr);
+    bool EchangeRGB(unsigned long& colour, unsigned long defaut, const char* key,
+                    const char* section = nullptr, const char* file = nullptr);
 
-protected:
+  protected:
     void Constructeur(const char* file, const char* section, eIni mode, std::uint32_t options);
 
-private:
+  private:
     void Resout(const char* section, const char* file);
     // The stored text, or nothing when the key (or file) is missing.
     bool Lit(const char* key, std::string& texte) const;

@@ -5,7 +5,7 @@
 // A CIni that only reads: mode read, and missing keys are never written back.
 class CIniLecture : public CIni
 {
-public:
+  public:
     CIniLecture();
     explicit CIniLecture(const char* file);
     CIniLecture(const char* file, const char* section);

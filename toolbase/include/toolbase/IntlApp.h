@@ -12,7 +12,7 @@
 // "INTL" of the program's INI file: "LANGID" and "METRIC".
 class CIntlApp
 {
-public:
+  public:
     static constexpr std::uint16_t LANGID_AUCUN = 0xFFFF;
     static constexpr std::uint16_t LANGID_ANGLAIS_US = 1033;
     static constexpr std::uint16_t LANGID_FRANCAIS = 1036;
@@ -37,7 +37,7 @@ public:
     // The catalogue file for a prefix and language.
     static std::string NomModule(const char* prefix, std::uint16_t langId);
 
-private:
+  private:
     bool TentativeChargement(const char* prefix, std::uint16_t langId, bool bActive);
 
     std::string m_NomFichierIni;

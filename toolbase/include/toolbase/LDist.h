@@ -8,7 +8,7 @@
 // A list of (index, value) pairs that sorts by either field, stably.
 class LDist : public std::list<CDist>
 {
-public:
+  public:
     using std::list<CDist>::list;
 
     // Each sort sets the class-wide key, then orders by its own field, so a

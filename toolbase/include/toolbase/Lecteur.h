@@ -21,7 +21,7 @@ enum eTypeLecteur : int
 // The type is asked once per object.
 class CLecteur : public CPurify
 {
-public:
+  public:
     explicit CLecteur(char letter);
     explicit CLecteur(const std::string& root);
     CLecteur(const CLecteur& other);
@@ -45,7 +45,7 @@ public:
     bool FormateLecteur();
     bool EstLectureSeule();
 
-protected:
+  protected:
     void TestFichierPourRefreshTOC();
     // The block device mounted here, "" when none (tmpfs, network, no mount).
     std::string Peripherique(std::string* type = nullptr) const;

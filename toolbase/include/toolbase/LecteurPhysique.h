@@ -10,7 +10,7 @@
 // door, presence check. Commands go through CSystemeVolumes.
 class CLecteurPhysique : public CLecteur
 {
-public:
+  public:
     static constexpr std::uint32_t DELAI_PERSISTANCE_DEFAUT = 2000;
     static constexpr std::uint32_t DELAI_SANS_LIMITE = 0xFFFFFFFFu;
 
@@ -32,7 +32,7 @@ public:
     bool Verouiller();
     bool DeVerouiller();
 
-private:
+  private:
     using eCommande = CSystemeVolumes::eCommande;
 
     void Init(bool filter);

@@ -12,7 +12,7 @@
 // shared one component.
 class CLien : public CPurify
 {
-public:
+  public:
     explicit CLien(const char* target);
     CLien(const CLien& other);
     CLien& operator=(const CLien&) = delete;
@@ -39,7 +39,7 @@ public:
     // The shortcut is unchanged when the file cannot be read or is no shortcut.
     bool ChargerDepuis(const char* file);
 
-private:
+  private:
     struct SRaccourci;
     std::shared_ptr<SRaccourci> m_pLien;
 };

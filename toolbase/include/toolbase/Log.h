@@ -12,7 +12,7 @@
 // anywhere by that identifier; each log serialises its own writers.
 class CLog : public CPurify
 {
-public:
+  public:
     static constexpr std::uint32_t FLAG_CREE_VIDE = 0x01;
     static constexpr std::uint32_t FLAG_FERME_APRES_LIGNE = 0x02;
     static constexpr std::uint32_t FLAG_SANS_PREFIXE = 0x10;
@@ -40,10 +40,10 @@ public:
     static void Affecte_bOutputDebug(std::uint32_t id, bool output);
     static void Destruction();
 
-protected:
+  protected:
     std::uint32_t Donne_Id() const { return m_Id; }
 
-private:
+  private:
     void Ecrit(const std::string& texte);
     static CLog* Trouve(std::uint32_t id);
 

@@ -57,7 +57,7 @@ struct SPermissions
 // registry store. Entries not in the list get no access.
 class CModificateurPermissions : public CPurify
 {
-public:
+  public:
     static constexpr DWORD GENERIC_ALL = 0x10000000u;
     static constexpr DWORD GENERIC_EXECUTE = 0x20000000u;
     static constexpr DWORD GENERIC_WRITE = 0x40000000u;
@@ -79,35 +79,35 @@ public:
 
     const std::vector<SPermissions>& Donne_Liste() const { return m_Perms; }
 
-protected:
+  protected:
     static std::optional<CSid> Donne_pSidSelonAccount(const std::string& name);
     static std::optional<CSid> Donne_pSidSelonSid(e_TypeSid identity);
     static DWORD Donne_MasqueAcces(e_PermissionsSysteme rights);
     void VideListe_Perms() { m_Perms.clear(); }
 
-private:
+  private:
     std::vector<SPermissions> m_Perms;
     bool m_bNT = true;
 };
 
 class CExceptionAppliquePerm : public std::exception, public CPurify
 {
-public:
+  public:
     explicit CExceptionAppliquePerm(const char* folder) : m_Repertoire(folder ? folder : "") {}
     const char* Donne_szRepertoire() const { return m_Repertoire.c_str(); }
     const char* what() const noexcept override { return m_Repertoire.c_str(); }
 
-private:
+  private:
     std::string m_Repertoire;
 };
 
 class CExceptionAjoutePerm : public std::exception, public CPurify
 {
-public:
+  public:
     explicit CExceptionAjoutePerm(const char* name) : m_Nom(name ? name : "") {}
     const char* Donne_szNom() const { return m_Nom.c_str(); }
     const char* what() const noexcept override { return m_Nom.c_str(); }
 
-private:
+  private:
     std::string m_Nom;
 };

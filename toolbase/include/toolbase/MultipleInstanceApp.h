@@ -8,7 +8,7 @@ class VerrouNomme;
 // named after the program that lives as long as the first instance holds it.
 class CMultipleInstanceApp
 {
-public:
+  public:
     CMultipleInstanceApp();
     // Copies share the held lock; it is released when the last one goes.
     CMultipleInstanceApp(const CMultipleInstanceApp&);
@@ -20,6 +20,6 @@ public:
     // True when someone (this process included) holds the name.
     bool EstProcessLance(const char* name);
 
-protected:
+  protected:
     std::shared_ptr<VerrouNomme> m_Verrou;
 };

@@ -9,7 +9,7 @@
 // the same. Objects carry only their guard.
 class CObjetOLE : public CPurify
 {
-public:
+  public:
     CObjetOLE() = default;
     CObjetOLE(const CObjetOLE& other) : CPurify(other) {}
 
@@ -17,7 +17,7 @@ public:
     static bool FermeContexteOLE();
     static bool Donne_bContexteOuvert();
 
-protected:
+  protected:
     static bool Ouvre(int mode);
     // True while the context is still to be opened.
     static std::atomic<bool> m_bInitAFaire;

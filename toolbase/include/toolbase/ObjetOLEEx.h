@@ -14,7 +14,7 @@ enum tagCOINIT : int
 // CObjetOLE opened with a chosen concurrency mode.
 class CObjetOLEEx : public CObjetOLE
 {
-public:
+  public:
     CObjetOLEEx() = default;
     CObjetOLEEx(const CObjetOLEEx& other) : CObjetOLE(other) {}
 

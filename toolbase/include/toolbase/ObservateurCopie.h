@@ -6,7 +6,7 @@
 // own thread: the copy waits until each call returns.
 class CObservateurCopie
 {
-public:
+  public:
     virtual ~CObservateurCopie() = default;
     // message: one of the WM_COPIE_* values; identifier: the copy object's.
     virtual void MessageCopie(unsigned int message, std::uint64_t parametre, std::uint32_t identifier) = 0;

@@ -9,17 +9,17 @@
 // without such components is left as it is.
 class CPath : public CPurify
 {
-public:
+  public:
     explicit CPath(const std::string& path);
     CPath(const CPath& other) = default;
 
     bool IsOK() const { return m_bOK; }
     const std::string& Donne_Path() const { return m_Path; }
 
-protected:
+  protected:
     static bool ObtenirPathAbsolu(std::string& path);
 
-private:
+  private:
     std::string m_Path;
     bool m_bOK = false;
 };

@@ -6,7 +6,7 @@
 // small heap canary filled with a known byte. Check only reports; callers decide.
 class CPurify
 {
-public:
+  public:
     static constexpr std::uint32_t MARQUEUR_VIVANT = 0xAA55AA55u;
     static constexpr std::uint32_t MARQUEUR_DETRUIT = 0xCC33CC33u;
     static constexpr unsigned char OCTET_CANARI = 0xA5;
@@ -18,7 +18,7 @@ public:
     CPurify(const CPurify& source);
     virtual ~CPurify();
 
-protected:
+  protected:
     virtual bool Check(const char* file, int line) const;
     // Returns the target to a fresh live state with a new canary.
     virtual CPurify& operator=(const CPurify& source);
@@ -29,7 +29,7 @@ protected:
     std::int32_t m_NbOctetsAlloc = 0;
     unsigned char* m_pOctetsAlloc = nullptr;
 
-private:
+  private:
     void Libere();
     void Avertir(const char* text) const;
 };

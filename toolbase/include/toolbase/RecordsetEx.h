@@ -14,7 +14,7 @@ class CDatabase;
 // result and Donne_DerniereErreur, never by exceptions.
 class CRecordsetEx : public CPurify
 {
-public:
+  public:
     CRecordsetEx(const char* dsn, const char* pwd, CDatabase* database);
     ~CRecordsetEx() override;
     CRecordsetEx(const CRecordsetEx&) = delete;
@@ -40,7 +40,7 @@ public:
     std::optional<std::string> GetFieldValue(const std::string& column) const;
     const std::string& Donne_DerniereErreur() const { return m_Erreur; }
 
-private:
+  private:
     bool Execute();
     bool LitLigne();
 

@@ -29,7 +29,7 @@ enum e_Masque_Tri : int
 // sockets, devices), which are never opened, and folders that cannot be read.
 class CRepertoire : public CPurify
 {
-public:
+  public:
     static constexpr const char* FILTRE_IMAGES = "FILTRE_IMAGES_VLT";
     static constexpr int NB_EXTENSIONS_IMAGES = 260;
     static constexpr std::size_t LONGUEUR_MAX_EXTENSION = 9;
@@ -88,10 +88,10 @@ public:
     static bool ExisteExtension(const char* extensions, const char* extension);
     static bool ExisteExtensionImages(const char* extension);
 
-protected:
+  protected:
     bool CreeLecteur();
-    bool CopieRepertoireRecursive(const std::string& source, const std::string& target, const std::string& mask,
-                                  bool overwrite);
+    bool CopieRepertoireRecursive(const std::string& source, const std::string& target,
+                                  const std::string& mask, bool overwrite);
     bool EffaceRepertoireRecursif(const std::string& path, bool removeFolder);
 
     bool RechercheFichiersRecursifs(const std::string& path, bool recursive, const std::string& masks,
@@ -106,7 +106,7 @@ protected:
     void EnleveRepertoireNonVoulu(const std::string& name);
     void VideTableau();
 
-private:
+  private:
     struct SEntree;
     // Entries of path matching mask, links judged against the walk's tree.
     std::vector<SEntree> Enumere(const std::string& path, const std::string& mask);

@@ -7,7 +7,7 @@
 // A named resource made exclusive between processes.
 class CRessourceCritique : public CMultipleInstanceApp
 {
-public:
+  public:
     static constexpr std::size_t TAILLE_MAX_NOM = 259;
 
     explicit CRessourceCritique(const char* name);
@@ -21,6 +21,6 @@ public:
     // have passed (false); timeout INFINITE waits for ever.
     bool AttendrePourOccupperRessource(unsigned long pause, unsigned long timeout);
 
-private:
+  private:
     std::string m_Nom;
 };

@@ -9,7 +9,7 @@
 // installed by default; tests install a fake.
 class CSystemeVolumes
 {
-public:
+  public:
     struct SMontage
     {
         std::string point;  // mount point
@@ -35,12 +35,12 @@ public:
     // Commands a drive sends to its device.
     enum class eCommande
     {
-        Demonte,          // drop the device's cached state
-        ChargeSupport,    // close the tray
+        Demonte,       // drop the device's cached state
+        ChargeSupport, // close the tray
         EjecteSupport,
-        AutoriseRetrait,  // door unlocked
+        AutoriseRetrait, // door unlocked
         InfosPartition,
-        VerifieSupport,   // a medium is present
+        VerifieSupport, // a medium is present
     };
 
     virtual ~CSystemeVolumes() = default;

@@ -11,7 +11,7 @@
 // current string catalogue's entries of the same numbers.
 class CTableauCodeErreur : public CPurify
 {
-public:
+  public:
     static constexpr unsigned NB_INDEX = 65536;
 
     CTableauCodeErreur() = default;
@@ -32,10 +32,10 @@ public:
     // its next call.
     const char* Donne_Message(unsigned index, ...);
 
-protected:
+  protected:
     // Filled by derived catalogues; all 0 otherwise.
     static inline std::array<std::uint32_t, NB_INDEX> m_Index{};
 
-private:
+  private:
     std::mutex m_Verrou;
 };

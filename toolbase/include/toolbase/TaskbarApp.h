@@ -5,7 +5,7 @@
 // Keeps one icon in the notification area through the platform's tray.
 class CTaskbarApp
 {
-public:
+  public:
     static constexpr UINT ID_ICONE = 1;
     static constexpr int TAILLE_MAX_TOOLTIP = 127;
 
@@ -22,7 +22,7 @@ public:
     void Affecte_Icone(int icon);
     bool Donne_bVisible() const { return m_bVisible; }
 
-private:
+  private:
     platform::TrayIconData m_Donnees;
     bool m_bVisible = false;
     bool m_bCree = false;

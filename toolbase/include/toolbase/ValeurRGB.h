@@ -5,7 +5,7 @@
 // One point of an RGB transfer function: an abscissa and one ordinate per channel.
 class CValeurRGB : public CPurify
 {
-public:
+  public:
     CValeurRGB() = default;
     CValeurRGB(double x, double y0, double y1, double y2) : m_x(x), m_y{y0, y1, y2} {}
     CValeurRGB(const CValeurRGB& autre) = default;
@@ -21,7 +21,7 @@ public:
             m_y[canal] = valeur;
     }
 
-private:
+  private:
     double m_x = 0.0;
     double m_y[3] = {0.0, 0.0, 0.0};
 };

@@ -2,9 +2,11 @@
 
 #include <random>
 
-namespace edgestrip {
+namespace edgestrip
+{
 
-namespace {
+namespace
+{
 
 void putField(std::vector<uint8_t>& bits, int first, int count, uint32_t value)
 {
@@ -13,7 +15,8 @@ void putField(std::vector<uint8_t>& bits, int first, int count, uint32_t value)
 }
 
 // One code per frame and half frame; frames -1 ("00") to 36.
-struct FrameCodeEntry {
+struct FrameCodeEntry
+{
     int frame;
     unsigned full;
     unsigned half;
@@ -30,7 +33,7 @@ constexpr FrameCodeEntry FRAME_CODES[] = {
     {34, 0x089, 0x0A1}, {35, 0x150, 0x144}, {36, 0x114, 0x054},
 };
 
-}  // namespace
+} // namespace
 
 std::vector<uint8_t> longDxBits(int productClass, int specifier, int frame, bool half)
 {
@@ -69,8 +72,10 @@ std::vector<uint8_t> plainBits(int bitCount, uint32_t seed)
 
 bool frameCodeValue(int frame, bool half, unsigned& value)
 {
-    for (const FrameCodeEntry& entry : FRAME_CODES) {
-        if (entry.frame == frame) {
+    for (const FrameCodeEntry& entry : FRAME_CODES)
+    {
+        if (entry.frame == frame)
+        {
             value = half ? entry.half : entry.full;
             return true;
         }
@@ -87,4 +92,4 @@ std::array<uint8_t, 13> frameCodeElements(unsigned value)
     return elements;
 }
 
-}  // namespace edgestrip
+} // namespace edgestrip

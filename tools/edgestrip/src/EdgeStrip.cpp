@@ -3,14 +3,22 @@
 #include <algorithm>
 #include <cmath>
 
-namespace edgestrip {
+namespace edgestrip
+{
 
-namespace {
+namespace
+{
 
-int shiftOf(Layer layer) { return layer == Layer::Red ? 22 : layer == Layer::Green ? 12 : 0; }
-uint32_t maskOf(Layer layer) { return layer == Layer::Blue ? 0xFFFu : 0x3FFu; }
+int shiftOf(Layer layer)
+{
+    return layer == Layer::Red ? 22 : layer == Layer::Green ? 12 : 0;
+}
+uint32_t maskOf(Layer layer)
+{
+    return layer == Layer::Blue ? 0xFFFu : 0x3FFu;
+}
 
-}  // namespace
+} // namespace
 
 EdgeStrip::EdgeStrip(int width, int height, uint32_t level)
     : m_width(std::max(width, 0)), m_height(std::max(height, 0))
@@ -47,4 +55,4 @@ ALGImage EdgeStrip::descriptor()
     return image;
 }
 
-}  // namespace edgestrip
+} // namespace edgestrip

@@ -11,9 +11,11 @@
 #include <fstream>
 #include <string>
 
-namespace {
+namespace
+{
 
-struct Options {
+struct Options
+{
     std::string out;
     std::string film = "135";
     int width = 200;
@@ -30,7 +32,8 @@ struct Options {
 
 bool parse(int argc, char** argv, Options& o)
 {
-    for (int i = 1; i < argc; ++i) {
+    for (int i = 1; i < argc; ++i)
+    {
         const std::string arg = argv[i];
         auto next = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
         const char* value = nullptr;
@@ -64,15 +67,17 @@ bool parse(int argc, char** argv, Options& o)
     return !o.out.empty() && o.width > 0 && o.height > 0 && (o.film == "135" || o.film == "aps");
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {
     Options o;
-    if (!parse(argc, argv, o)) {
-        std::fprintf(stderr, "usage: edgestrip --out FILE [--film 135|aps] [--width N] [--height N] [--short] "
-                             "[--reverse] [--side left|right] [--layer red|green] [--frame N] [--noise SIGMA] "
-                             "[--blur R] [--seed N]\n");
+    if (!parse(argc, argv, o))
+    {
+        std::fprintf(stderr,
+                     "usage: edgestrip --out FILE [--film 135|aps] [--width N] [--height N] [--short] "
+                     "[--reverse] [--side left|right] [--layer red|green] [--frame N] [--noise SIGMA] "
+                     "[--blur R] [--seed N]\n");
         return 2;
     }
     edgestrip::EdgeStrip strip(o.width, o.height);
@@ -82,13 +87,16 @@ int main(int argc, char** argv)
     track.interfaceTop = track.interfaceBottom = o.right ? o.width - 30 : 30;
     track.layer = o.red ? edgestrip::Layer::Red : edgestrip::Layer::Green;
     track.reversed = o.reversed;
-    if (o.film == "135") {
+    if (o.film == "135")
+    {
         edgestrip::Film135 film;
         film.track = track;
         film.shortCodes = o.shortCodes;
         film.firstFrame = o.frame;
         edgestrip::paintFilm135(painter, o.width, o.height, film);
-    } else {
+    }
+    else
+    {
         edgestrip::FilmAps film;
         film.track = track;
         film.firstFrame = o.frame;
@@ -99,11 +107,14 @@ int main(int argc, char** argv)
         painter.addNoise(o.noise, o.seed);
 
     std::ofstream file(o.out, std::ios::binary);
-    for (uint32_t word : strip.pixels()) {
-        const unsigned char bytes[4] = {uint8_t(word), uint8_t(word >> 8), uint8_t(word >> 16), uint8_t(word >> 24)};
+    for (uint32_t word : strip.pixels())
+    {
+        const unsigned char bytes[4] = {uint8_t(word), uint8_t(word >> 8), uint8_t(word >> 16),
+                                        uint8_t(word >> 24)};
         file.write(reinterpret_cast<const char*>(bytes), 4);
     }
-    if (!file) {
+    if (!file)
+    {
         std::fprintf(stderr, "edgestrip: cannot write %s\n", o.out.c_str());
         return 1;
     }

@@ -1,6 +1,6 @@
+#include "edgestrip/EdgeStripPainter.h"
 #include "edgestrip/EdgeCodes.h"
 #include "edgestrip/EdgeStrip.h"
-#include "edgestrip/EdgeStripPainter.h"
 #include "edgestrip/FilmEdge.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +9,8 @@
 
 using namespace edgestrip;
 
-namespace {
+namespace
+{
 
 TEST(EdgeStripTest, LayersAreIndependentTenBitFields)
 {
@@ -20,7 +21,7 @@ TEST(EdgeStripTest, LayersAreIndependentTenBitFields)
     EXPECT_EQ(strip.value(1, 2, Layer::Green), 0u);
     EXPECT_EQ(strip.value(1, 2, Layer::Blue), 100u);
     EXPECT_EQ(strip.pixels()[2 * 4 + 1], (1023u << 22) | 100u);
-    strip.setValue(9, 9, Layer::Red, 5);  // outside: ignored
+    strip.setValue(9, 9, Layer::Red, 5); // outside: ignored
     EXPECT_EQ(strip.value(9, 9, Layer::Red), 0u);
 }
 
@@ -66,7 +67,9 @@ TEST(EdgeCodesTest, FrameCodeElements)
     EXPECT_EQ(e, (std::array<uint8_t, 13>{1, 0, 0, 0, 0, 1, 0, 1, 0, 1, 0, 0, 0}));
 }
 
-class PaintCodeTest : public ::testing::TestWithParam<bool> {};
+class PaintCodeTest : public ::testing::TestWithParam<bool>
+{
+};
 
 TEST_P(PaintCodeTest, ClockBarsAndDataCellsInReadingOrder)
 {
@@ -82,17 +85,18 @@ TEST_P(PaintCodeTest, ClockBarsAndDataCellsInReadingOrder)
     const double length = EdgeStripPainter::codeLength(15, 5.0);
     EXPECT_DOUBLE_EQ(length, 115.0);
     // Row of the middle of reading cell u.
-    auto rowOf = [&](double cell) {
+    auto rowOf = [&](double cell)
+    {
         const double u = (cell + 0.5) * 5.0;
         return int(reversed ? 100.0 + length - u : 100.0 + u);
     };
-    EXPECT_EQ(strip.value(35, rowOf(5), Layer::Green), 850u);   // first clear clock cell
+    EXPECT_EQ(strip.value(35, rowOf(5), Layer::Green), 850u); // first clear clock cell
     EXPECT_EQ(strip.value(35, rowOf(6), Layer::Green), 150u);
-    EXPECT_EQ(strip.value(35, rowOf(19), Layer::Green), 850u);  // last clear clock cell
-    EXPECT_EQ(strip.value(35, rowOf(23), Layer::Green), 850u);  // film base after the code
-    EXPECT_EQ(strip.value(25, rowOf(5), Layer::Green), 150u);   // data bit 0
+    EXPECT_EQ(strip.value(35, rowOf(19), Layer::Green), 850u); // last clear clock cell
+    EXPECT_EQ(strip.value(35, rowOf(23), Layer::Green), 850u); // film base after the code
+    EXPECT_EQ(strip.value(25, rowOf(5), Layer::Green), 150u);  // data bit 0
     EXPECT_EQ(strip.value(25, rowOf(6), Layer::Green), 850u);
-    EXPECT_EQ(strip.value(5, rowOf(5), Layer::Green), 512u);    // outside the tracks
+    EXPECT_EQ(strip.value(5, rowOf(5), Layer::Green), 512u); // outside the tracks
 }
 
 // Both tracks carry exposed marks on the same film base: the clock's lead-in
@@ -106,11 +110,13 @@ TEST_P(PaintCodeTest, ClockMarksAreExposedLikeDataMarks)
     track.reversed = reversed;
     painter.paintTracks(track);
     painter.paintCode(track, 100.0, std::vector<uint8_t>(15, 0));
-    auto rowOf = [&](double cell) {
+    auto rowOf = [&](double cell)
+    {
         const double u = (cell + 0.5) * 5.0;
         return int(reversed ? 100.0 + 115.0 - u : 100.0 + u);
     };
-    for (int row : {10, 99, 216, 390}) {
+    for (int row : {10, 99, 216, 390})
+    {
         EXPECT_EQ(strip.value(35, row, Layer::Green), 850u) << "clock base, row " << row;
         EXPECT_EQ(strip.value(25, row, Layer::Green), 850u) << "data base, row " << row;
     }
@@ -121,9 +127,8 @@ TEST_P(PaintCodeTest, ClockMarksAreExposedLikeDataMarks)
 }
 
 INSTANTIATE_TEST_SUITE_P(Directions, PaintCodeTest, ::testing::Bool(),
-                         [](const ::testing::TestParamInfo<bool>& info) {
-                             return info.param ? "Reversed" : "Forward";
-                         });
+                         [](const ::testing::TestParamInfo<bool>& info)
+                         { return info.param ? "Reversed" : "Forward"; });
 
 TEST(EdgeStripPainterTest, FrameCodeHasSevenBarsOfTwoWidths)
 {
@@ -137,14 +142,15 @@ TEST(EdgeStripPainterTest, FrameCodeHasSevenBarsOfTwoWidths)
     int bars = 0;
     int barRows = 0;
     bool inBar = false;
-    for (int y = 0; y < 200; ++y) {
+    for (int y = 0; y < 200; ++y)
+    {
         const bool bar = strip.value(15, y, Layer::Green) < 512;
         bars += bar && !inBar;
         barRows += bar;
         inBar = bar;
     }
     EXPECT_EQ(bars, 7);
-    EXPECT_EQ(barRows, 9 + 6 * 4);  // element 0 is the only wide bar
+    EXPECT_EQ(barRows, 9 + 6 * 4); // element 0 is the only wide bar
     EXPECT_EQ(strip.value(9, 100, Layer::Green), 512u);
 }
 
@@ -201,4 +207,4 @@ TEST(FilmEdgeTest, CodesComeInReadingOrder)
     EXPECT_DOUBLE_EQ(apsRows[1], 1400.0);
 }
 
-}  // namespace
+} // namespace

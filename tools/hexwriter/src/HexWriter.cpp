@@ -91,10 +91,10 @@ std::string to_intel_hex(const std::vector<Segment>& segments, const Options& op
                 text += record_line(type, 0, word_be(static_cast<std::uint16_t>(upper))) + eol;
                 base = upper;
             }
-            const std::size_t count =
-                std::min({options.bytesPerRecord, segment.data.size() - offset, room});
+            const std::size_t count = std::min({options.bytesPerRecord, segment.data.size() - offset, room});
             std::vector<std::uint8_t> chunk(segment.data.begin() + static_cast<std::ptrdiff_t>(offset),
-                                            segment.data.begin() + static_cast<std::ptrdiff_t>(offset + count));
+                                            segment.data.begin() +
+                                                static_cast<std::ptrdiff_t>(offset + count));
             text += record_line(kData, static_cast<std::uint16_t>(low), chunk) + eol;
             offset += count;
         }
@@ -104,7 +104,8 @@ std::string to_intel_hex(const std::vector<Segment>& segments, const Options& op
     return text;
 }
 
-bool write_file(const std::filesystem::path& path, const std::vector<Segment>& segments, const Options& options)
+bool write_file(const std::filesystem::path& path, const std::vector<Segment>& segments,
+                const Options& options)
 {
     const std::string text = to_intel_hex(segments, options);
     std::ofstream out(path, std::ios::binary | std::ios::trunc);

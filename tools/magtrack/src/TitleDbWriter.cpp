@@ -31,12 +31,14 @@ TitleDbWriter& TitleDbWriter::AddLanguage(uint16_t number, uint32_t g0Key, uint3
 {
     m_words.push_back(0xFFF5);
     m_words.push_back(number);
-    for (uint32_t key : {g0Key, g1Key}) {
+    for (uint32_t key : {g0Key, g1Key})
+    {
         m_words.push_back(static_cast<uint16_t>(key));
         m_words.push_back(static_cast<uint16_t>(key >> 16));
     }
     AddText(name);
-    for (const TitleEntry& title : titles) {
+    for (const TitleEntry& title : titles)
+    {
         m_words.push_back(title.code);
         AddText(title.first);
         AddText(title.second);
@@ -71,7 +73,8 @@ std::vector<uint8_t> TitleDbWriter::Bytes() const
     words.push_back(static_cast<uint16_t>(size));
     words.push_back(static_cast<uint16_t>(size >> 16));
     std::vector<uint8_t> bytes;
-    for (uint16_t w : words) {
+    for (uint16_t w : words)
+    {
         bytes.push_back(static_cast<uint8_t>(w));
         bytes.push_back(static_cast<uint8_t>(w >> 8));
     }

@@ -23,8 +23,7 @@ uint8_t Coded(int number)
 }
 
 FieldBlock::FieldBlock(uint8_t fieldId, uint8_t presenceBits)
-    : m_id(fieldId)
-    , m_presence(static_cast<uint8_t>(0x40 | presenceBits))
+    : m_id(fieldId), m_presence(static_cast<uint8_t>(0x40 | presenceBits))
 {
 }
 
@@ -57,7 +56,8 @@ FieldBlock& FieldBlock::Chars(std::initializer_list<uint8_t> values)
 FieldBlock& FieldBlock::Bits(std::initializer_list<std::pair<uint8_t, uint8_t>> maskAndValue)
 {
     uint8_t c = 0;
-    for (auto [mask, value] : maskAndValue) {
+    for (auto [mask, value] : maskAndValue)
+    {
         int shift = 0;
         while (shift < 7 && !(mask & (1 << shift)))
             ++shift;

@@ -59,9 +59,9 @@ Roll::Roll(const RollLayout& layout) : m_layout(layout)
 
 const Frame* Roll::frameAt(int row) const
 {
-    auto after = std::upper_bound(m_frames.begin(), m_frames.end(), double(row) + 1.0,
-                                  [](double rowEnd, const Frame& frame)
-                                  { return rowEnd <= frameReachBegin(frame); });
+    auto after =
+        std::upper_bound(m_frames.begin(), m_frames.end(), double(row) + 1.0,
+                         [](double rowEnd, const Frame& frame) { return rowEnd <= frameReachBegin(frame); });
     if (after == m_frames.begin())
         return nullptr;
     const Frame& frame = *std::prev(after);

@@ -76,8 +76,11 @@ std::ostream& operator<<(std::ostream& os, const Cas& c)
     return os << c.nom;
 }
 
-#define CAS(nom, expr, fonction, bloc, poll)                                                                         \
-    Cas { #nom, [](CScannerDeTest& s, Zones& z) { (void)z; return static_cast<bool>(expr); }, fonction, bloc, poll }
+#define CAS(nom, expr, fonction, bloc, poll)                                                                 \
+    Cas                                                                                                      \
+    {                                                                                                        \
+#nom, [](CScannerDeTest& s, Zones& z) { (void)z; return static_cast<bool>(expr); }, fonction, bloc, poll     \
+    }
 
 constexpr std::uint32_t MON = 0x1001;
 constexpr std::uint32_t CTL = 0x1002;
@@ -86,20 +89,22 @@ constexpr std::uint32_t STA = 0x1003;
 const std::vector<Cas> kCas = {
     // Link and monitor commands.
     CAS(Ping, s.Ping(), CTL, C(0x00), false),
-    CAS(CPU_Monitor_ProgramLine, s.CPU_Monitor_ProgramLine(0x1000, 16, z.octets.data()), MON, M(0, 0, 24), false),
+    CAS(CPU_Monitor_ProgramLine, s.CPU_Monitor_ProgramLine(0x1000, 16, z.octets.data()), MON, M(0, 0, 24),
+        false),
     CAS(CPU_Monitor_SDTR, s.CPU_Monitor_SDTR(), MON, M(1), false),
     CAS(CPU_Monitor_DoRam, s.CPU_Monitor_DoRam(), MON, M(2), false),
     CAS(CPU_Monitor_Reset, s.CPU_Monitor_Reset(), MON, M(3), false),
-    CAS(ACEX_Monitor_ProgramLine, s.ACEX_Monitor_ProgramLine(0x20, 4, z.octets.data()), MON, M(4, 0, 12), false),
+    CAS(ACEX_Monitor_ProgramLine, s.ACEX_Monitor_ProgramLine(0x20, 4, z.octets.data()), MON, M(4, 0, 12),
+        false),
     CAS(ACEX_Monitor_Boot, s.ACEX_Monitor_Boot(), MON, M(5), false),
-    CAS(Peripherique_Monitor_EcritureBloc, s.Peripherique_Monitor_EcritureBloc(true, 0, 2, z.octets.data()), MON,
-        M(6, 1, 10), false),
+    CAS(Peripherique_Monitor_EcritureBloc, s.Peripherique_Monitor_EcritureBloc(true, 0, 2, z.octets.data()),
+        MON, M(6, 1, 10), false),
     CAS(Peripherique_Monitor_Programme, s.Peripherique_Monitor_Programme(2), MON, M(7, 2), false),
     CAS(Peripherique_Monitor_Verifie, s.Peripherique_Monitor_Verifie(2), MON, M(8, 2), false),
-    CAS(Peripherique_Monitor_EcritureEEPROM, s.Peripherique_Monitor_EcritureEEPROM(1, 0x10, 0x20), MON, M(9, 1, 2),
-        false),
-    CAS(Peripherique_Monitor_LectureEEPROM, s.Peripherique_Monitor_LectureEEPROM(1, 0x10, 0x20), MON, M(10, 1, 2),
-        false),
+    CAS(Peripherique_Monitor_EcritureEEPROM, s.Peripherique_Monitor_EcritureEEPROM(1, 0x10, 0x20), MON,
+        M(9, 1, 2), false),
+    CAS(Peripherique_Monitor_LectureEEPROM, s.Peripherique_Monitor_LectureEEPROM(1, 0x10, 0x20), MON,
+        M(10, 1, 2), false),
     CAS(Peripherique_Monitor_EnvoiDonnees, s.Peripherique_Monitor_EnvoiDonnees(3, z.octets.data(), 5), MON,
         M(11, 3, 5), false),
     // General controls.
@@ -110,7 +115,8 @@ const std::vector<Cas> kCas = {
     CAS(GEN_Control_AnnuleScan, s.GEN_Control_AnnuleScan(), CTL, C(0x01, 3), true),
     CAS(GEN_Control_InfoDebug, s.GEN_Control_InfoDebug(5, z.octets.data()), CTL, C(0x02, 5, 0, 64), true),
     CAS(GEN_Control_ResolutionScan, s.GEN_Control_ResolutionScan(3), CTL, C(0x03, 3), true),
-    CAS(GEN_Control_InitModeSimu, s.GEN_Control_InitModeSimu(7, 0x12345678), CTL, C(0x04, 7, 0x12345678), true),
+    CAS(GEN_Control_InitModeSimu, s.GEN_Control_InitModeSimu(7, 0x12345678), CTL, C(0x04, 7, 0x12345678),
+        true),
     CAS(GEN_Control_ScanPhoto, s.GEN_Control_ScanPhoto(z.octets.data()), CTL, C(0x05, 0, 0, 132), true),
     CAS(GEN_Control_Test, s.GEN_Control_Test(9), CTL, C(0x06, 9), true),
     CAS(GEN_Control_Mode, s.GEN_Control_Mode(3), CTL, C(0x08, 3), true),
@@ -159,12 +165,13 @@ const std::vector<Cas> kCas = {
         S(0x35, 0, 0, 10), true),
     CAS(FC_Status_VerifDone, s.FC_Status_VerifDone(&z.mot), STA, S(0x36), true),
     CAS(FC_Status_NbBytesToProgram, s.FC_Status_NbBytesToProgram(&z.mot), STA, S(0x37), true),
-    CAS(FC_Status_NiveauxFilm, s.FC_Status_NiveauxFilm(10, true, z.octets.data(), 10), STA, S(0x38, 1, 10, 80),
-        true),
+    CAS(FC_Status_NiveauxFilm, s.FC_Status_NiveauxFilm(10, true, z.octets.data(), 10), STA,
+        S(0x38, 1, 10, 80), true),
     CAS(FC_Status_Nouveau, s.FC_Status_Nouveau(&z.mot), STA, S(0x39), true),
-    CAS(Peripherique_Statut_Programme_EEPROM, s.Peripherique_Statut_Programme_EEPROM(&z.mot), STA, S(0x90), true),
-    CAS(Peripherique_Get_EEPROM_Content, s.Peripherique_Get_EEPROM_Content(z.octets.data()), STA, S(0x91, 0, 0, 255),
+    CAS(Peripherique_Statut_Programme_EEPROM, s.Peripherique_Statut_Programme_EEPROM(&z.mot), STA, S(0x90),
         true),
+    CAS(Peripherique_Get_EEPROM_Content, s.Peripherique_Get_EEPROM_Content(z.octets.data()), STA,
+        S(0x91, 0, 0, 255), true),
     // Motors, APS, interface, slide carrier.
     CAS(MT_Control_Position, s.MT_Control_Position(-1500), CTL, C(0x40, 0, 0xFFFFFA24), true),
     CAS(MT_Control_PositionZero, s.MT_Control_PositionZero(), CTL, C(0x41), true),
@@ -188,26 +195,28 @@ const std::vector<Cas> kCas = {
     CAS(INT_Control_InfoAcq, s.INT_Control_InfoAcq(z.octets.data()), CTL, C(0x59, 0, 0, 20), true),
     CAS(INT_Control_Reinit, s.INT_Control_Reinit(true), CTL, C(0x5A, 1), true),
     CAS(DIA_Control_ZeroChariot, s.DIA_Control_ZeroChariot(), CTL, C(0xA0), true),
-    CAS(DIA_Control_DebutAutofocus, s.DIA_Control_DebutAutofocus(z.octets.data()), CTL, C(0xA1, 0, 0, 16), true),
+    CAS(DIA_Control_DebutAutofocus, s.DIA_Control_DebutAutofocus(z.octets.data()), CTL, C(0xA1, 0, 0, 16),
+        true),
     CAS(DIA_Control_PositionAutofocus, s.DIA_Control_PositionAutofocus(9), CTL, C(0xA2, 9), true),
     CAS(DIA_Control_StopAutofocus, s.DIA_Control_StopAutofocus(), CTL, C(0xA3), true),
     CAS(DIA_Control_ConsigneAutofocus, s.DIA_Control_ConsigneAutofocus(7), CTL, C(0xA4, 7), true),
     CAS(MT_Status_EstAllume, s.MT_Status_EstAllume(&z.mot), STA, S(0x40), true),
     CAS(MT_Status_ConsignesPV, s.MT_Status_ConsignesPV(z.octets.data()), STA, S(0x41, 0, 0, 28), true),
-    CAS(MT_Status_DelaisHsync, s.MT_Status_DelaisHsync(5, reinterpret_cast<std::uint32_t*>(z.octets.data())), STA,
-        S(0x42, 0, 5, 20), true),
+    CAS(MT_Status_DelaisHsync, s.MT_Status_DelaisHsync(5, reinterpret_cast<std::uint32_t*>(z.octets.data())),
+        STA, S(0x42, 0, 5, 20), true),
     CAS(MT_Status_TopMoteurCourant, s.MT_Status_TopMoteurCourant(&z.motSigne), STA, S(0x43), true),
     CAS(MT_Status_TableauCourantsAPS,
-        s.MT_Status_TableauCourantsAPS(3, reinterpret_cast<std::uint32_t*>(z.octets.data())), STA, S(0x44, 0, 3, 12),
-        true),
-    CAS(MT_Status_TableauPWM, s.MT_Status_TableauPWM(64, reinterpret_cast<std::uint32_t*>(z.octets.data())), STA,
-        S(0x45, 0, 64, 256), true),
+        s.MT_Status_TableauCourantsAPS(3, reinterpret_cast<std::uint32_t*>(z.octets.data())), STA,
+        S(0x44, 0, 3, 12), true),
+    CAS(MT_Status_TableauPWM, s.MT_Status_TableauPWM(64, reinterpret_cast<std::uint32_t*>(z.octets.data())),
+        STA, S(0x45, 0, 64, 256), true),
     CAS(INT_Status_Fifo, s.INT_Status_Fifo(4, reinterpret_cast<std::uint32_t*>(z.octets.data())), STA,
         S(0x46, 0, 4, 16), true),
     CAS(INT_Status_TailleFifo, s.INT_Status_TailleFifo(&z.mot), STA, S(0x47), true),
     CAS(MT_Status_TopMoteurFinPrescan, s.MT_Status_TopMoteurFinPrescan(&z.motSigne), STA, S(0x48), true),
     CAS(MT_Status_Jeu, s.MT_Status_Jeu(&z.motSigne), STA, S(0x49), true),
-    CAS(MT_Status_InfoMagnetique, s.MT_Status_InfoMagnetique(z.octets.data()), STA, S(0x50, 0, 0, 32768), true),
+    CAS(MT_Status_InfoMagnetique, s.MT_Status_InfoMagnetique(z.octets.data()), STA, S(0x50, 0, 0, 32768),
+        true),
     CAS(MT_APS_Status_EtatEngagement, s.MT_APS_Status_EtatEngagement(&z.mot), STA, S(0x52), true),
     CAS(MT_APS_Status_P4, s.MT_APS_Status_P4(&z.mot), STA, S(0x53), true),
     CAS(MT_APS_Status_EtatDegagement, s.MT_APS_Status_EtatDegagement(&z.mot), STA, S(0x54), true),
@@ -227,18 +236,21 @@ const std::vector<Cas> kCas = {
     CAS(CPU_Control_PurgeSCSI, s.CPU_Control_PurgeSCSI(), CTL, C(0x75), false),
     CAS(DMA_Control_DebutTransfert, s.DMA_Control_DebutTransfert(), CTL, C(0x76, 1), true),
     CAS(DMA_Control_FinTransfert, s.DMA_Control_FinTransfert(), CTL, C(0x76, 0), true),
-    CAS(DMA_Control_TransfertSRAM, s.DMA_Control_TransfertSRAM(z.octets.data()), CTL, C(0x77, 0, 0, 12), true),
-    CAS(FIFO_Control_EnvoiDonnees, s.FIFO_Control_EnvoiDonnees(z.octets.data()), CTL, C(0x78, 0, 0, 12), true),
+    CAS(DMA_Control_TransfertSRAM, s.DMA_Control_TransfertSRAM(z.octets.data()), CTL, C(0x77, 0, 0, 12),
+        true),
+    CAS(FIFO_Control_EnvoiDonnees, s.FIFO_Control_EnvoiDonnees(z.octets.data()), CTL, C(0x78, 0, 0, 12),
+        true),
     CAS(MAX_Control_EcritureReg, s.MAX_Control_EcritureReg(3, 9), CTL, C(0x79, 3, 9), true),
     CAS(PRNU_Control_Debut, s.PRNU_Control_Debut(z.octets.data()), CTL, C(0x7A, 0, 0, 20), true),
     CAS(SRAM_Control_Ecriture, s.SRAM_Control_Ecriture(z.octets.data()), CTL, C(0x7B, 0, 0, 12), true),
-    CAS(SRAM_Control_Ecriture_Lut, s.SRAM_Control_Ecriture_Lut(2, 64, z.entrees), CTL, C(0x7C, 2, 64, 128), true),
+    CAS(SRAM_Control_Ecriture_Lut, s.SRAM_Control_Ecriture_Lut(2, 64, z.entrees), CTL, C(0x7C, 2, 64, 128),
+        true),
     CAS(ACEX_Status_LectureReg, s.ACEX_Status_LectureReg(10, &z.mot), STA, S(0x70, 10), false),
     CAS(ADC_Status_LectureReg, s.ADC_Status_LectureReg(1, 0x107, &z.mot), STA, S(0x71, 1, 7), true),
     CAS(ADC_Status_Gains, s.ADC_Status_Gains(0, z.octets.data()), STA, S(0x72, 0, 0, 24), true),
     CAS(CCD_Status_TimingRegs, s.CCD_Status_TimingRegs(&z.timings), STA, S(0x73, 0, 0, 40), true),
-    CAS(CPU_Status_LectureRegistreSCSI, s.CPU_Status_LectureRegistreSCSI(0x12, 0xFF, &z.mot), STA, S(0x74, 0x12),
-        false),
+    CAS(CPU_Status_LectureRegistreSCSI, s.CPU_Status_LectureRegistreSCSI(0x12, 0xFF, &z.mot), STA,
+        S(0x74, 0x12), false),
     CAS(DMA_Status_Transfert, s.DMA_Status_Transfert(&z.mot), STA, S(0x75), true),
     CAS(MAX_Status_LectureReg, s.MAX_Status_LectureReg(4, &z.mot), STA, S(0x76, 4), true),
     CAS(SRAM_Status_Lecture, s.SRAM_Status_Lecture(0x1000, &z.mot), STA, S(0x77, 0, 0x1000), true),
@@ -297,4 +309,5 @@ TEST_P(CommandBlocks, SendsTheExactBlock)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, CommandBlocks, ::testing::ValuesIn(kCas),
-                         [](const ::testing::TestParamInfo<Cas>& info) { return std::string(info.param.nom); });
+                         [](const ::testing::TestParamInfo<Cas>& info)
+                         { return std::string(info.param.nom); });

@@ -30,10 +30,11 @@ std::uint32_t Longueur(const scannersim::ReceivedBlock& b)
 
 class CommandSet : public ::testing::Test
 {
-protected:
+  protected:
     void SetUp() override
     {
-        m_Sims = std::make_unique<SimulatedScanners>(std::initializer_list<SimulatedScanners::Profil>{{"Commandes"}});
+        m_Sims = std::make_unique<SimulatedScanners>(
+            std::initializer_list<SimulatedScanners::Profil>{{"Commandes"}});
         m_Scanner = std::make_unique<CScannerDeTest>(nullptr, "Commandes");
         ASSERT_TRUE(m_Scanner->EstOuvert());
         m_Sim = m_Sims->Scanner(0);
@@ -202,9 +203,9 @@ TEST_F(CommandSet, BlackLevelTablesFillTheirWindowOnly)
     ASSERT_TRUE(m_Scanner->SRAM_Control_Ecriture_NiveauxNoir(noirs.data(), 3000, 100, refs));
     const auto& t4 = m_Sim->State().luts[4];
     EXPECT_EQ(t4[99], 0);
-    EXPECT_EQ(t4[100], 0);     // 20 - 22 < 0
-    EXPECT_EQ(t4[102], 0);     // 22 - 22
-    EXPECT_EQ(t4[106], 4);     // 26 - 22
+    EXPECT_EQ(t4[100], 0); // 20 - 22 < 0
+    EXPECT_EQ(t4[102], 0); // 22 - 22
+    EXPECT_EQ(t4[106], 4); // 26 - 22
     EXPECT_EQ(t4[3099], 20 + 2999 % 7 - 22);
     EXPECT_EQ(t4[3100], 0);
     EXPECT_EQ(m_Sim->State().luts[6][106], 6);
@@ -313,8 +314,8 @@ TEST_F(CommandSet, InfraredScanReadPollsTwiceAndFlagsEveryChunk)
     std::vector<std::uint8_t> tampon(70000);
     EXPECT_TRUE(m_Scanner->GEN_IR_Status_LectureDataScan(tampon.data(), 70000, 0));
     EXPECT_EQ(m_Sim->ReceivedText(),
-              (std::vector<std::string>{"STA 61 p1=0 p2=0 len=36", "STA 61 p1=0 p2=0 len=36", "RD flags=80 len=65536",
-                                        "RD flags=90 len=4464"}));
+              (std::vector<std::string>{"STA 61 p1=0 p2=0 len=36", "STA 61 p1=0 p2=0 len=36",
+                                        "RD flags=80 len=65536", "RD flags=90 len=4464"}));
 }
 
 TEST_F(CommandSet, ModuleVersionThroughSpiRegisters)

@@ -145,10 +145,10 @@ INSTANTIATE_TEST_SUITE_P(
                       CasRefuse{"NotAHexDigit", AvecChiffreFaux()},
                       CasRefuse{"CountLongerThanLine", ":0500000001020304F1\n" + kFin + "\n"},
                       CasRefuse{"TruncatedLine", Data(0, {1, 2, 3, 4}).substr(0, 12) + "\n" + kFin + "\n"},
-                      CasRefuse{"NoEndOfFile", Data(0, {1, 2}) + "\n"},
-                      CasRefuse{"EmptyFile", ""},
+                      CasRefuse{"NoEndOfFile", Data(0, {1, 2}) + "\n"}, CasRefuse{"EmptyFile", ""},
                       CasRefuse{"RecordOver247Bytes",
-                                hexwriter::record_line(0, 0, std::vector<std::uint8_t>(248, 7)) + "\n" + kFin},
+                                hexwriter::record_line(0, 0, std::vector<std::uint8_t>(248, 7)) + "\n" +
+                                    kFin},
                       CasRefuse{"UnknownRecordType", hexwriter::record_line(0x07, 0, {1}) + "\n" + kFin}),
     [](const ::testing::TestParamInfo<CasRefuse>& info) { return std::string(info.param.nom); });
 
@@ -161,7 +161,8 @@ TEST(FichierHexDecode, AcceptsRecordOf247Bytes)
 
 TEST(FichierHexCharge, ReadsAFileAndRefusesAMissingOne)
 {
-    const auto dossier = std::filesystem::temp_directory_path() / ("fichierhex_" + std::to_string(::getpid()));
+    const auto dossier =
+        std::filesystem::temp_directory_path() / ("fichierhex_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dossier);
     const auto chemin = dossier / "fw.hex";
     ASSERT_TRUE(hexwriter::write_file(chemin, {{0x400, hexwriter::pattern(100, 9)}}));

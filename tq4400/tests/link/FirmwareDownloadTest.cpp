@@ -19,7 +19,7 @@ using Octets = std::vector<std::uint8_t>;
 // A scanner still in its boot monitor, and a folder for the firmware files of one test.
 class FirmwareDownload : public ::testing::Test
 {
-protected:
+  protected:
     void SetUp() override
     {
         m_Sims = std::make_unique<SimulatedScanners>(
@@ -77,7 +77,8 @@ TEST_F(FirmwareDownload, ContiguousRecordsAreMergedWithoutSplittingOne)
     // Sixteen contiguous 16-byte records: 15 fit in 247 bytes, the 16th starts a new line.
     const std::string chemin = Fichier("cpu.hex", {{0x4000, hexwriter::pattern(256, 3)}});
     ASSERT_TRUE(m_Lien->CPU_Monitor_Program(chemin.c_str()));
-    EXPECT_EQ(Textes(), (std::vector<std::string>{"MON 01 v=0 len=0", "MON 00 v=0 len=248", "MON 00 v=0 len=24"}));
+    EXPECT_EQ(Textes(),
+              (std::vector<std::string>{"MON 01 v=0 len=0", "MON 00 v=0 len=248", "MON 00 v=0 len=24"}));
     const auto recus = m_Sim->Received();
     EXPECT_EQ(Octets(recus[2].dataIn.begin(), recus[2].dataIn.begin() + 8),
               (Octets{0x00, 0x00, 0x40, 0xF0, 0x00, 0x00, 0x00, 0x10}));
@@ -87,7 +88,8 @@ TEST_F(FirmwareDownload, AddressGapEndsALine)
 {
     const std::string chemin = Fichier("cpu.hex", {{0x100, Octets(16, 1)}, {0x120, Octets(16, 2)}});
     ASSERT_TRUE(m_Lien->CPU_Monitor_Program(chemin.c_str()));
-    EXPECT_EQ(Textes(), (std::vector<std::string>{"MON 01 v=0 len=0", "MON 00 v=0 len=24", "MON 00 v=0 len=24"}));
+    EXPECT_EQ(Textes(),
+              (std::vector<std::string>{"MON 01 v=0 len=0", "MON 00 v=0 len=24", "MON 00 v=0 len=24"}));
 }
 
 TEST_F(FirmwareDownload, LogicDeviceGetsOneLinePerRecord)
@@ -99,8 +101,8 @@ TEST_F(FirmwareDownload, LogicDeviceGetsOneLinePerRecord)
     o.crlf = false;
     const std::string chemin = Fichier("acex.hex", {{0x0, image}}, o);
     ASSERT_TRUE(m_Lien->ACEX_Monitor_Program(chemin.c_str()));
-    EXPECT_EQ(Textes(), (std::vector<std::string>{"MON 04 v=0 len=40", "MON 04 v=0 len=40", "MON 04 v=0 len=40",
-                                                  "MON 04 v=0 len=12"}));
+    EXPECT_EQ(Textes(), (std::vector<std::string>{"MON 04 v=0 len=40", "MON 04 v=0 len=40",
+                                                  "MON 04 v=0 len=40", "MON 04 v=0 len=12"}));
     EXPECT_EQ(m_Sim->State().acexImage.Flat(), image);
     EXPECT_FALSE(m_Lien->EstTelechargementACEX());
 }
@@ -125,7 +127,8 @@ TEST_F(FirmwareDownload, PeripheralProgramMarksItsFirstBlock)
     DemarreCpu();
     const std::string chemin = Fichier("module.hex", {{0x0, hexwriter::pattern(48, 7)}});
     ASSERT_TRUE(m_Lien->Peripherique_ChargeFichierHex(chemin.c_str()));
-    EXPECT_EQ(Textes(), (std::vector<std::string>{"MON 06 v=1 len=24", "MON 06 v=0 len=24", "MON 06 v=0 len=24"}));
+    EXPECT_EQ(Textes(),
+              (std::vector<std::string>{"MON 06 v=1 len=24", "MON 06 v=0 len=24", "MON 06 v=0 len=24"}));
     EXPECT_EQ(m_Sim->State().peripheralImage.Flat(), hexwriter::pattern(48, 7));
 }
 
@@ -166,12 +169,11 @@ std::string ChecksumFaux()
     return t;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cas, FirmwareRefused,
-                         ::testing::Values(FichierAbime{"Truncated", Tronque()},
-                                           FichierAbime{"BadChecksum", ChecksumFaux()},
-                                           FichierAbime{"NotHex", "this is not a firmware file\n"},
-                                           FichierAbime{"Empty", ""}),
-                         [](const ::testing::TestParamInfo<FichierAbime>& info) { return std::string(info.param.nom); });
+INSTANTIATE_TEST_SUITE_P(
+    Cas, FirmwareRefused,
+    ::testing::Values(FichierAbime{"Truncated", Tronque()}, FichierAbime{"BadChecksum", ChecksumFaux()},
+                      FichierAbime{"NotHex", "this is not a firmware file\n"}, FichierAbime{"Empty", ""}),
+    [](const ::testing::TestParamInfo<FichierAbime>& info) { return std::string(info.param.nom); });
 
 TEST_F(FirmwareDownload, MissingFileSendsNothing)
 {
@@ -194,14 +196,16 @@ TEST_F(FirmwareDownload, PingIsRefusedWhileADownloadRuns)
     const std::string chemin = Fichier("gros.hex", {{0x0, hexwriter::pattern(1 << 18, 9)}});
     std::atomic<bool> fini{false};
     std::atomic<int> refus{0};
-    std::thread observateur([&] {
-        while (!fini)
+    std::thread observateur(
+        [&]
         {
-            if (m_Lien->EstTelechargementCPU() && !m_Lien->Ping())
-                ++refus;
-            std::this_thread::yield();
-        }
-    });
+            while (!fini)
+            {
+                if (m_Lien->EstTelechargementCPU() && !m_Lien->Ping())
+                    ++refus;
+                std::this_thread::yield();
+            }
+        });
     EXPECT_TRUE(m_Lien->CPU_Monitor_Program(chemin.c_str()));
     fini = true;
     observateur.join();
@@ -216,14 +220,16 @@ TEST_F(FirmwareDownload, PingIsRefusedWhileTheLogicDeviceDownloads)
     const std::string chemin = Fichier("acex.hex", {{0x0, hexwriter::pattern(1 << 17, 4)}});
     std::atomic<bool> fini{false};
     std::atomic<int> refus{0};
-    std::thread observateur([&] {
-        while (!fini)
+    std::thread observateur(
+        [&]
         {
-            if (m_Lien->EstTelechargementACEX() && !m_Lien->Ping())
-                ++refus;
-            std::this_thread::yield();
-        }
-    });
+            while (!fini)
+            {
+                if (m_Lien->EstTelechargementACEX() && !m_Lien->Ping())
+                    ++refus;
+                std::this_thread::yield();
+            }
+        });
     EXPECT_TRUE(m_Lien->ACEX_Monitor_Program(chemin.c_str()));
     fini = true;
     observateur.join();
@@ -286,7 +292,7 @@ TEST_F(FirmwareDownload, BootTrafficMatchesTheKnownGoodLog)
                             "MON 04 v=0 len=24",  // logic device, one line per record
                             "MON 04 v=0 len=24",
                             "MON 04 v=0 len=16",
-                            "MON 05 v=0 len=0",   // boot the logic device
+                            "MON 05 v=0 len=0", // boot the logic device
                             "STA 00 p1=0 p2=0 len=4",
                         }));
 }

@@ -141,12 +141,12 @@ TEST(LinkRead, ChunksOf64KiBWithContinuationFlag)
     const auto recus = sim->Received();
     ASSERT_EQ(recus.size(), 3u);
     EXPECT_EQ(recus[0].function, 0x1003u);
-    EXPECT_EQ(recus[0].block, (std::vector<std::uint8_t>{0x88, 0, 0x00, 0, 0, 0, 0, 0, 0, 0, 0x00, 0x01, 0x00, 0x00,
-                                                        0, 0}));
-    EXPECT_EQ(recus[1].block, (std::vector<std::uint8_t>{0x88, 0, 0x10, 0, 0, 0, 0, 0, 0, 0, 0x00, 0x01, 0x00, 0x00,
-                                                        0, 0}));
-    EXPECT_EQ(recus[2].block, (std::vector<std::uint8_t>{0x88, 0, 0x10, 0, 0, 0, 0, 0, 0, 0, 0x00, 0x00, 0x49, 0xF0,
-                                                        0, 0}));
+    EXPECT_EQ(recus[0].block,
+              (std::vector<std::uint8_t>{0x88, 0, 0x00, 0, 0, 0, 0, 0, 0, 0, 0x00, 0x01, 0x00, 0x00, 0, 0}));
+    EXPECT_EQ(recus[1].block,
+              (std::vector<std::uint8_t>{0x88, 0, 0x10, 0, 0, 0, 0, 0, 0, 0, 0x00, 0x01, 0x00, 0x00, 0, 0}));
+    EXPECT_EQ(recus[2].block,
+              (std::vector<std::uint8_t>{0x88, 0, 0x10, 0, 0, 0, 0, 0, 0, 0, 0x00, 0x00, 0x49, 0xF0, 0, 0}));
     EXPECT_EQ(recus[2].dataSize, 18928u);
 }
 

@@ -20,7 +20,8 @@ std::vector<std::string> Textes(CurrentTestTracer& tracer)
         const auto debutOrigine = texte.find_first_not_of(' ', 4);
         const auto finOrigine = texte.find(' ', debutOrigine);
         const auto debutTexte = texte.find_first_not_of(' ', finOrigine);
-        if (debutOrigine != std::string::npos && finOrigine != std::string::npos && debutTexte != std::string::npos)
+        if (debutOrigine != std::string::npos && finOrigine != std::string::npos &&
+            debutTexte != std::string::npos)
             texte = texte.substr(0, 5) + texte.substr(debutOrigine, finOrigine - debutOrigine) + " " +
                     texte.substr(debutTexte);
         textes.push_back(texte);
@@ -63,7 +64,8 @@ TEST(LinkTrace, FailedControlLogsTheErrorTextAndTheResult)
     sims.Scanner(0)->FailCommand(0x1002, 0x23, 1);
     EXPECT_FALSE(scanner.FL_Control_Lampe(12000, false, 0));
     const auto textes = Textes(tracer);
-    EXPECT_TRUE(Contient(textes, "ScanLampe FL_Control_Lampe(12000,0,0)")) << ::testing::PrintToString(textes);
+    EXPECT_TRUE(Contient(textes, "ScanLampe FL_Control_Lampe(12000,0,0)"))
+        << ::testing::PrintToString(textes);
     EXPECT_TRUE(Contient(textes, "ScanScsiRe temp"));
     EXPECT_TRUE(Contient(textes, "[Control] result = 00000000"));
     EXPECT_EQ(scanner.gsErreurs, (std::vector<std::pair<int, int>>{{0xC002, 0}}));

@@ -8,7 +8,7 @@
 // The command set with the scanner object's handlers replaced by a record of their calls.
 class CScannerDeTest : public CScannerTq4400BasNiveau
 {
-public:
+  public:
     using CScannerTq4400BasNiveau::CScannerTq4400BasNiveau;
 
     std::vector<std::pair<int, int>> gsErreurs;

@@ -20,7 +20,7 @@
 // A folder of simulator profiles named by TQ4400_DEVICES for one test, removed afterwards.
 class SimulatedScanners
 {
-public:
+  public:
     struct Profil
     {
         Profil(std::string n, std::string f = "QYX", std::string m = "TQ4400", std::string b = "USB",
@@ -74,6 +74,6 @@ public:
 
     const std::filesystem::path& Dossier() const { return m_Dossier; }
 
-private:
+  private:
     std::filesystem::path m_Dossier;
 };

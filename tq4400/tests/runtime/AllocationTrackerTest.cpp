@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "TracerTestSupport.h"
 #include "platform/clock.h"
 #include "platform/memory_clipboard.h"
 #include "platform/memory_message_box.h"
 #include "platform/paths.h"
 #include "platform/scoped_install.h"
 #include "platform/virtual_clock.h"
-#include "TracerTestSupport.h"
 
 namespace
 {
@@ -32,7 +32,7 @@ long Count(const std::vector<std::string>& lines, const std::string& part)
 
 class AllocationTrackerTest : public testing::Test
 {
-protected:
+  protected:
     platform::VirtualClock m_Clock;
     platform::ScopedClock m_ClockScope{m_Clock};
     CurrentTestTracer m_Tracer;
@@ -213,14 +213,16 @@ TEST_F(AllocationTrackerTest, NewHandlerReportsAndRefusesRetry)
     EXPECT_EQ(NewHandler(2048 * 1024), 0);
     ASSERT_EQ(box.shown().size(), 1u);
     EXPECT_EQ(box.shown()[0].text.rfind("[AllocationTrackerNewHandler]", 0), 0u);
-    EXPECT_EQ(Count(m_Tracer.LinesAfterReport(), "#ERR ScanAlloc  (NewHandler) Erreur d'allocation - demande de 2048 KB"),
+    EXPECT_EQ(Count(m_Tracer.LinesAfterReport(),
+                    "#ERR ScanAlloc  (NewHandler) Erreur d'allocation - demande de 2048 KB"),
               1);
 }
 
 TEST_F(AllocationTrackerTest, MissingHooksAreReported)
 {
     SignaleHooksAbsents();
-    EXPECT_EQ(Count(m_Tracer.LinesAfterReport(),
-                    "-Inf ScanAlloc  USE_DEBUG_ALLOCATION_HOOKS : les hook d'allocation ne sont pas installés"),
-              1);
+    EXPECT_EQ(
+        Count(m_Tracer.LinesAfterReport(),
+              "-Inf ScanAlloc  USE_DEBUG_ALLOCATION_HOOKS : les hook d'allocation ne sont pas installés"),
+        1);
 }

@@ -18,7 +18,7 @@ namespace
 // Counts its passes and ends after a given number of them (0: never).
 class CompteurThread : public CBoucleThread
 {
-public:
+  public:
     explicit CompteurThread(int limit = 0) : m_nLimite(limit) {}
     ~CompteurThread() override { TermineBoucle(); }
 
@@ -52,7 +52,7 @@ public:
         return m_Instants;
     }
 
-private:
+  private:
     int m_nLimite;
     std::atomic<int> m_nPassages{0};
     std::mutex m_Verrou;

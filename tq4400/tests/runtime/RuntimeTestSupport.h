@@ -12,7 +12,7 @@
 // folder, removed with everything in it at the end.
 class TempRoot
 {
-public:
+  public:
     TempRoot()
     {
         std::string pattern = (std::filesystem::temp_directory_path() / "tq_runtime_XXXXXX").string();
@@ -37,7 +37,7 @@ public:
 
     const std::filesystem::path& Path() const { return m_Path; }
 
-private:
+  private:
     std::filesystem::path m_Path;
     std::string m_Previous;
     bool m_HadPrevious = false;

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "TracerTestSupport.h"
 #include "platform/clock.h"
 #include "platform/virtual_clock.h"
-#include "TracerTestSupport.h"
 
 namespace
 {
@@ -18,7 +18,7 @@ namespace
 // Builds a firmware log block field by field, little-endian.
 class LogBlock
 {
-public:
+  public:
     LogBlock() : m_Bytes(scanner_log::TAILLE_BLOC, 0) {}
 
     LogBlock& RingIndex(std::uint32_t index)
@@ -27,10 +27,12 @@ public:
         return *this;
     }
 
-    LogBlock& Entry(int slot, int type, const char* text, int module = 6, int line = 100, std::uint32_t categories = 0,
-                    std::uint32_t value1 = 0, std::uint32_t value2 = 0, std::uint32_t timeMs = 0, int fine = 0)
+    LogBlock& Entry(int slot, int type, const char* text, int module = 6, int line = 100,
+                    std::uint32_t categories = 0, std::uint32_t value1 = 0, std::uint32_t value2 = 0,
+                    std::uint32_t timeMs = 0, int fine = 0)
     {
-        const std::size_t at = scanner_log::DEBUT_ENTREES + scanner_log::TAILLE_ENTREE * static_cast<std::size_t>(slot);
+        const std::size_t at =
+            scanner_log::DEBUT_ENTREES + scanner_log::TAILLE_ENTREE * static_cast<std::size_t>(slot);
         Put32(at + 0, timeMs);
         Put16(at + 4, fine);
         Put16(at + 6, type);
@@ -47,7 +49,7 @@ public:
     const std::uint8_t* Data() const { return m_Bytes.data(); }
     std::size_t Size() const { return m_Bytes.size(); }
 
-private:
+  private:
     void Put16(std::size_t at, int value)
     {
         m_Bytes[at] = static_cast<std::uint8_t>(value);
@@ -64,7 +66,7 @@ private:
 
 class LinesOutput : public CScannerTq4400LogInterface
 {
-public:
+  public:
     void AjouteLigne(const char* line) override { lines.emplace_back(line); }
     std::vector<std::string> lines;
 };
@@ -72,7 +74,7 @@ public:
 // Minutes and seconds of the scanner clock are shown in local time: pin the zone.
 class UtcZone
 {
-public:
+  public:
     UtcZone()
     {
         if (const char* old = std::getenv("TZ"))
@@ -89,7 +91,7 @@ public:
         ::tzset();
     }
 
-private:
+  private:
     std::string m_Old;
     bool m_Had = false;
 };
@@ -194,17 +196,17 @@ TEST_P(ScannerLogMessage, RendersPlaceholders)
     EXPECT_EQ(MessageOf(GetParam().text, GetParam().value1, GetParam().value2), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Texts, ScannerLogMessage,
-    testing::Values(MessageCase{"DecimalThenHex", "motor#@", 12, 255, "motor 12 0xFF"},
-                    MessageCase{"BlankBeforePlaceholders", "motor #@", 12, 255, "motor  12 0xFF"},
-                    MessageCase{"ThirdPlaceholderStays", "a#b#c#", 1, 2, "a 1b 2c#"},
-                    MessageCase{"PercentBecomesUnderscore", "50%%d", 0, 0, "50__d"},
-                    MessageCase{"Character", "key^", 'Q', 0, "key Q"},
-                    MessageCase{"NegativeDecimal", "t=#", 0xFFFFFFFFu, 0, "t= -1"},
-                    MessageCase{"HexIsUnsigned", "@", 0xFFFFFFFFu, 0, " 0xFFFFFFFF"},
-                    MessageCase{"Empty", "", 0, 0, ""}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Texts, ScannerLogMessage,
+                         testing::Values(MessageCase{"DecimalThenHex", "motor#@", 12, 255, "motor 12 0xFF"},
+                                         MessageCase{"BlankBeforePlaceholders", "motor #@", 12, 255,
+                                                     "motor  12 0xFF"},
+                                         MessageCase{"ThirdPlaceholderStays", "a#b#c#", 1, 2, "a 1b 2c#"},
+                                         MessageCase{"PercentBecomesUnderscore", "50%%d", 0, 0, "50__d"},
+                                         MessageCase{"Character", "key^", 'Q', 0, "key Q"},
+                                         MessageCase{"NegativeDecimal", "t=#", 0xFFFFFFFFu, 0, "t= -1"},
+                                         MessageCase{"HexIsUnsigned", "@", 0xFFFFFFFFu, 0, " 0xFFFFFFFF"},
+                                         MessageCase{"Empty", "", 0, 0, ""}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ScannerLogMessage, FullFortyByteTextWithoutTerminator)
 {
@@ -273,14 +275,15 @@ TEST_P(ScannerLogModule, NamesModuleAndSource)
 
 INSTANTIATE_TEST_SUITE_P(
     Modules, ScannerLogModule,
-    testing::Values(ModuleCase{"Common", 1, "33x          ", "../../Embedded/Tq4400/projet/Commun/src/33x.c"},
-                    ModuleCase{"Scanner", 13, "tq4400scsi   ", "../../Embedded/Tq4400/projet/Scanner/src/tq4400scsi.c"},
-                    ModuleCase{"LongestName", 19, "peripherique ",
-                               "../../Embedded/Tq4400/projet/Commun/src/peripherique.c"},
-                    ModuleCase{"Test", 30, "test         ", "../../Embedded/Tq4400/projet/Scanner/src/test.c"},
-                    ModuleCase{"Diapo", 31, "diapo        ", "../../Embedded/Tq4400/projet/Commun/src/diapo.c"},
-                    ModuleCase{"Zero", 0, "module=0x00  ", "../../Embedded/Tq4400/projet/Scanner/src/0x00.c"},
-                    ModuleCase{"ThirtyTwo", 32, "module=0x20  ", "../../Embedded/Tq4400/projet/Scanner/src/0x20.c"}),
+    testing::Values(
+        ModuleCase{"Common", 1, "33x          ", "../../Embedded/Tq4400/projet/Commun/src/33x.c"},
+        ModuleCase{"Scanner", 13, "tq4400scsi   ", "../../Embedded/Tq4400/projet/Scanner/src/tq4400scsi.c"},
+        ModuleCase{"LongestName", 19, "peripherique ",
+                   "../../Embedded/Tq4400/projet/Commun/src/peripherique.c"},
+        ModuleCase{"Test", 30, "test         ", "../../Embedded/Tq4400/projet/Scanner/src/test.c"},
+        ModuleCase{"Diapo", 31, "diapo        ", "../../Embedded/Tq4400/projet/Commun/src/diapo.c"},
+        ModuleCase{"Zero", 0, "module=0x00  ", "../../Embedded/Tq4400/projet/Scanner/src/0x00.c"},
+        ModuleCase{"ThirtyTwo", 32, "module=0x20  ", "../../Embedded/Tq4400/projet/Scanner/src/0x20.c"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct ShownCase
@@ -312,8 +315,8 @@ INSTANTIATE_TEST_SUITE_P(
                     ShownCase{"ErrorAlways", 16, scanner_log::CAT_LAMP, 0, true},
                     ShownCase{"AbortAlways", 32, scanner_log::CAT_LAMP, 0, true},
                     ShownCase{"InfoAnyCategory", 2, 0, 0, true},
-                    ShownCase{"InfoSharedBit", 2, scanner_log::CAT_LAMP | scanner_log::CAT_CCD, scanner_log::CAT_CCD,
-                              true},
+                    ShownCase{"InfoSharedBit", 2, scanner_log::CAT_LAMP | scanner_log::CAT_CCD,
+                              scanner_log::CAT_CCD, true},
                     ShownCase{"InfoNoSharedBit", 2, scanner_log::CAT_LAMP, scanner_log::CAT_CCD, false},
                     ShownCase{"MarkerNoSharedBit", 64, scanner_log::CAT_FLSH, scanner_log::CAT_ERR, false}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -413,8 +416,8 @@ TEST_P(ScannerLogLevel, TracesEachTypeAtItsLevel)
     CScannerTq4400Log(block.Data(), block.Size()).Decode(true);
     const auto lines = tracer.LinesAfterReport();
     ASSERT_EQ(lines.size(), 3u);
-    const std::string head =
-        std::string("./../../Embedded/Tq4400/projet/Commun/src/boot.c(9): ") + GetParam().tag + "ScanLog    003> ";
+    const std::string head = std::string("./../../Embedded/Tq4400/projet/Commun/src/boot.c(9): ") +
+                             GetParam().tag + "ScanLog    003> ";
     EXPECT_EQ(lines[1].rfind(head, 0), 0u) << lines[1];
     EXPECT_EQ(lines[1].substr(lines[1].size() - 6), " typed");
 }

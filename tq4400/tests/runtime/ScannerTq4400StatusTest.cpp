@@ -13,7 +13,7 @@ namespace
 // Names every value so that the rendered text shows which one was asked.
 class FakeTexts : public CScannerTq4400StatusTextes
 {
-public:
+  public:
     std::string GetModeText(int mode) const override { return "mode" + std::to_string(mode); }
     std::string GetLedText(int led) const override { return "led" + std::to_string(led); }
     std::string GetGS_WarningText(int warning) const override { return "warn" + std::to_string(warning); }
@@ -23,7 +23,7 @@ public:
 
 class LinesOutput : public CScannerTq4400StatusInterface
 {
-public:
+  public:
     void AjouteLigne(const char* line) override { lines.emplace_back(line); }
     std::vector<std::string> lines;
 };
@@ -31,7 +31,7 @@ public:
 // Builds a status record field by field, little-endian.
 class StatusRecord
 {
-public:
+  public:
     StatusRecord() : m_Bytes(1232, 0) {}
     StatusRecord& Byte(std::size_t at, std::uint8_t value)
     {
@@ -47,7 +47,7 @@ public:
     const std::uint8_t* Data() const { return m_Bytes.data(); }
     std::size_t Size() const { return m_Bytes.size(); }
 
-private:
+  private:
     std::vector<std::uint8_t> m_Bytes;
 };
 
@@ -106,7 +106,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "        -1 = sw.Leds.Led[ID_LED_LEFT].iPeriod1"},
         RowCase{"LongByteRow", 46, 108, 200, false, "       200 = sw.Leds.Led[ID_LED_LEFT].bChange"},
         RowCase{"LeftColourText", 40, 88, 2, false, "         2 = sw.Leds.Led[ID_LED_LEFT].bColor1 ( led2 )"},
-        RowCase{"RightColourText", 48, 113, 9, false, "         9 = sw.Leds.Led[ID_LED_RIGHT].bColor2 ( led9 )"},
+        RowCase{"RightColourText", 48, 113, 9, false,
+                "         9 = sw.Leds.Led[ID_LED_RIGHT].bColor2 ( led9 )"},
         RowCase{"LampFirstWordTwice", 54, 136, 123456, true, "    123456 = sw.Lamp"},
         RowCase{"LampTimeStamp", 55, 136, 123456, true, "    123456 = sw.Lamp.dwMsTimeStamp"},
         RowCase{"SteadyTime", 61, 148, 3000, true, "      3000 = sw.Lamp.Config.dwMsTimeForSteady"},

@@ -52,22 +52,22 @@ TEST_P(SmartVersionParse, ReadsTheParts)
     EXPECT_STREQ(version.Donne_Texte(), c.rebuilt);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Texts, SmartVersionParse,
-    testing::Values(ParseCase{"Dots", "2.0.0", 2, 0, 0, "", "2-0-0"},
-                    ParseCase{"TwoParts", "1_6", 1, 6, 0, "", "1-6-0"},
-                    ParseCase{"MajorOnly", "3", 3, 0, 0, "", "3-0-0"},
-                    ParseCase{"SuffixKeepsSeparators", "1.2.3.rc1.x", 1, 2, 3, "rc1.x", "1-2-3-rc1.x"},
-                    ParseCase{"MajorKeepsLowBits", "300", 44, 0, 0, "", "44-0-0"},
-                    ParseCase{"MixedSeparators", "4:5/6\\ab", 4, 5, 6, "ab", "4-5-6-ab"},
-                    ParseCase{"BlankAndTab", "7 8\t9", 7, 8, 9, "", "7-8-9"},
-                    ParseCase{"NoDigits", "abc", 0, 0, 0, "", "0-0-0"},
-                    ParseCase{"Empty", "", 0, 0, 0, "", "0-0-0"},
-                    ParseCase{"Null", nullptr, 0, 0, 0, "", "0-0-0"},
-                    ParseCase{"OnlyFirstTwentyRead", "1.2.3.abcdefghijklmnopqrstuvwxyz", 1, 2, 3, "abcdefgh",
-                              "1-2-3-abcdefgh"},
-                    ParseCase{"HugeNumber", "9999999999.1", 255, 1, 0, "", "255-1-0"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Texts, SmartVersionParse,
+                         testing::Values(ParseCase{"Dots", "2.0.0", 2, 0, 0, "", "2-0-0"},
+                                         ParseCase{"TwoParts", "1_6", 1, 6, 0, "", "1-6-0"},
+                                         ParseCase{"MajorOnly", "3", 3, 0, 0, "", "3-0-0"},
+                                         ParseCase{"SuffixKeepsSeparators", "1.2.3.rc1.x", 1, 2, 3, "rc1.x",
+                                                   "1-2-3-rc1.x"},
+                                         ParseCase{"MajorKeepsLowBits", "300", 44, 0, 0, "", "44-0-0"},
+                                         ParseCase{"MixedSeparators", "4:5/6\\ab", 4, 5, 6, "ab", "4-5-6-ab"},
+                                         ParseCase{"BlankAndTab", "7 8\t9", 7, 8, 9, "", "7-8-9"},
+                                         ParseCase{"NoDigits", "abc", 0, 0, 0, "", "0-0-0"},
+                                         ParseCase{"Empty", "", 0, 0, 0, "", "0-0-0"},
+                                         ParseCase{"Null", nullptr, 0, 0, 0, "", "0-0-0"},
+                                         ParseCase{"OnlyFirstTwentyRead", "1.2.3.abcdefghijklmnopqrstuvwxyz",
+                                                   1, 2, 3, "abcdefgh", "1-2-3-abcdefgh"},
+                                         ParseCase{"HugeNumber", "9999999999.1", 255, 1, 0, "", "255-1-0"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct CompareCase
 {
@@ -90,7 +90,8 @@ TEST_P(SmartVersionCompare, ComparesFieldByField)
 }
 
 INSTANTIATE_TEST_SUITE_P(Pairs, SmartVersionCompare,
-                         testing::Values(CompareCase{"LargeBuildDoesNotSpillIntoMinor", "1-2-300", "1-3-44", -1},
+                         testing::Values(CompareCase{"LargeBuildDoesNotSpillIntoMinor", "1-2-300", "1-3-44",
+                                                     -1},
                                          CompareCase{"MajorDecidesFirst", "2-0-0", "1-255-65535", 1},
                                          CompareCase{"BuildBelowNextMinor", "1-0-256", "1-1-0", -1},
                                          CompareCase{"Equal", "3-1-3", "3.1.3", 0},

@@ -62,8 +62,9 @@ TEST_P(TracerStringReserve, GrowsFourfold)
 }
 
 INSTANTIATE_TEST_SUITE_P(Capacities, TracerStringReserve,
-                         testing::Values(ReserveCase{1024, 1024}, ReserveCase{1025, 4096}, ReserveCase{5000, 16384},
-                                         ReserveCase{70000, 262144}, ReserveCase{262145, 1048576}),
+                         testing::Values(ReserveCase{1024, 1024}, ReserveCase{1025, 4096},
+                                         ReserveCase{5000, 16384}, ReserveCase{70000, 262144},
+                                         ReserveCase{262145, 1048576}),
                          [](const auto& info) { return "Asked" + std::to_string(info.param.asked); });
 
 TEST(TracerStringText, ZeroCharacterAppendsNothing)

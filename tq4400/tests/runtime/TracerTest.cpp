@@ -15,10 +15,10 @@
 #include <utility>
 #include <vector>
 
+#include "RuntimeTestSupport.h"
 #include "platform/clock.h"
 #include "platform/profile.h"
 #include "platform/virtual_clock.h"
-#include "RuntimeTestSupport.h"
 
 namespace fs = std::filesystem;
 
@@ -37,7 +37,7 @@ std::string Today()
 
 class TracerTest : public testing::Test
 {
-protected:
+  protected:
     fs::path Settings() const { return m_Root.Path() / "Parametres" / "Tracer.ini"; }
     fs::path LogFile(int index) const
     {
@@ -61,8 +61,8 @@ protected:
 
     std::unique_ptr<CTracer> Make(bool writerThread = false, int filesKept = 20, int maxSize = 4194304)
     {
-        return std::make_unique<CTracer>("Logs\\Test", "Parametres\\Tracer.ini", writerThread, false, filesKept,
-                                         maxSize);
+        return std::make_unique<CTracer>("Logs\\Test", "Parametres\\Tracer.ini", writerThread, false,
+                                         filesKept, maxSize);
     }
 
     // Lines without the blanks that align them on the module's widest prefix.
@@ -90,10 +90,10 @@ TEST_F(TracerTest, OpeningWritesEverySettingBack)
 {
     auto tracer = Make();
     const auto keys = platform::profile_keys(Settings().string(), "Tracer");
-    const std::vector<std::string> expected = {"LX_Version",    "Show_Debug",    "Show_Info",   "Show_Warning",
-                                               "Output_Visual", "Header_Date",   "Header_Time", "Header_Type",
-                                               "Header_Origin", "Header_Thread", "Header_Line", "Header_Path",
-                                               "Header_Filename", "Exclude_Origine"};
+    const std::vector<std::string> expected = {
+        "LX_Version",  "Show_Debug",  "Show_Info",       "Show_Warning",   "Output_Visual",
+        "Header_Date", "Header_Time", "Header_Type",     "Header_Origin",  "Header_Thread",
+        "Header_Line", "Header_Path", "Header_Filename", "Exclude_Origine"};
     EXPECT_EQ(keys, expected);
     EXPECT_EQ(platform::profile_read(Settings().string(), "Tracer", "Show_Info"), "1");
     EXPECT_EQ(platform::profile_read(Settings().string(), "Tracer", "Show_Debug"), "0");
@@ -132,8 +132,9 @@ TEST_F(TracerTest, WarningWritesTheHeldContextInOrderOfArrival)
     const auto lines = Lines();
     ASSERT_GE(lines.size(), 5u);
     const std::vector<std::string> tail(lines.end() - 4, lines.end());
-    EXPECT_EQ(tail, (std::vector<std::string>{"-Dbg ScanScsi   hidden debug", "-Dbg ScanLog    excluded debug",
-                                              "-Inf ScanScsi   info", "#WRN ScanScsi   warning"}));
+    EXPECT_EQ(tail,
+              (std::vector<std::string>{"-Dbg ScanScsi   hidden debug", "-Dbg ScanLog    excluded debug",
+                                        "-Inf ScanScsi   info", "#WRN ScanScsi   warning"}));
     EXPECT_EQ(lines[0], SEPARATOR);
     EXPECT_EQ(lines[1], "-Cfg Tracer     CTracer::CTracer()");
 }
@@ -174,9 +175,11 @@ TEST_F(TracerTest, ExcludedOriginsHoldOutOnlyTheirDebugEntries)
     EXPECT_NE(text.find("log info"), std::string::npos);
     EXPECT_NE(text.find("mode debug"), std::string::npos);
     const auto lines = Lines();
-    EXPECT_EQ(std::count(lines.begin(), lines.end(), "-Cfg Tracer     CTracer will exclude 'ScanScsi' Debug events'"),
+    EXPECT_EQ(std::count(lines.begin(), lines.end(),
+                         "-Cfg Tracer     CTracer will exclude 'ScanScsi' Debug events'"),
               1);
-    EXPECT_EQ(std::count(lines.begin(), lines.end(), "-Cfg Tracer     CTracer will exclude 'ScanLog' Debug events'"),
+    EXPECT_EQ(std::count(lines.begin(), lines.end(),
+                         "-Cfg Tracer     CTracer will exclude 'ScanLog' Debug events'"),
               1);
 }
 
@@ -213,7 +216,8 @@ TEST_F(TracerTest, EntryLineCarriesTheHeaderParts)
     auto tracer = Make();
     TraceError(tracer.get(), "ScanScsi", "src.cpp", 42, "value %d%%", 7);
     const auto lines = Lines();
-    const std::regex shape(R"(^src\.cpp\(42\): *\d{4}-\d\d-\d\d \d\d:\d\d:\d\d #ERR ScanScsi   t\d{4,} value 7%$)");
+    const std::regex shape(
+        R"(^src\.cpp\(42\): *\d{4}-\d\d-\d\d \d\d:\d\d:\d\d #ERR ScanScsi   t\d{4,} value 7%$)");
     EXPECT_TRUE(std::regex_match(lines.back(), shape)) << lines.back();
 }
 
@@ -265,7 +269,8 @@ TEST_F(TracerTest, NullTracerIgnoresEveryCall)
 TEST_F(TracerTest, DestructionClearsTheCurrentTracerOnlyWhenItIsCurrent)
 {
     auto current = Make();
-    auto other = std::make_unique<CTracer>("Logs\\Other", "Parametres\\Tracer.ini", false, false, 20, 4194304);
+    auto other =
+        std::make_unique<CTracer>("Logs\\Other", "Parametres\\Tracer.ini", false, false, 20, 4194304);
     EXPECT_EQ(SetTracer(current.get()), current.get());
     EXPECT_EQ(GetTracer(), current.get());
     other.reset();
@@ -314,7 +319,8 @@ TEST_F(TracerTest, OpeningKeepsFilesKeptMinusOneOlderFiles)
     const auto base = fs::file_time_type::clock::now() - std::chrono::hours(100);
     for (int n = 0; n < 25; ++n)
     {
-        const fs::path old = m_Root.Path() / "Logs" / ("Test_2001-01-01_" + std::to_string(10000 + n) + ".log");
+        const fs::path old =
+            m_Root.Path() / "Logs" / ("Test_2001-01-01_" + std::to_string(10000 + n) + ".log");
         std::ofstream(old) << "old";
         fs::last_write_time(old, base + std::chrono::hours(n));
     }
@@ -333,7 +339,8 @@ TEST_F(TracerTest, FilesKeptBelowTwoKeepsTwo)
 {
     fs::create_directories(m_Root.Path() / "Logs");
     for (int n = 0; n < 3; ++n)
-        std::ofstream(m_Root.Path() / "Logs" / ("Test_2001-01-01_0000" + std::to_string(n) + ".log")) << "old";
+        std::ofstream(m_Root.Path() / "Logs" / ("Test_2001-01-01_0000" + std::to_string(n) + ".log"))
+            << "old";
     auto tracer = Make(false, 1);
     int count = 0;
     for ([[maybe_unused]] const auto& entry : fs::directory_iterator(m_Root.Path() / "Logs"))
@@ -381,7 +388,8 @@ TEST_F(TracerTest, OversizedBufferIsFlushedWithAWarning)
     const std::string text = ReadText(LogFile(0));
     EXPECT_NE(text.find(huge), std::string::npos);
     tracer->Flush();
-    EXPECT_NE(ReadText(LogFile(0)).find("#WRN Tracer     FLUSH BECAUSE CTRACER SIZE EXEED 256Ko"), std::string::npos);
+    EXPECT_NE(ReadText(LogFile(0)).find("#WRN Tracer     FLUSH BECAUSE CTRACER SIZE EXEED 256Ko"),
+              std::string::npos);
 }
 
 TEST_F(TracerTest, WriterThreadLeavesTheWriteToItself)
@@ -419,7 +427,8 @@ TEST_F(TracerTest, MissingLogFolderAccessKeepsTracing)
 {
     fs::create_directories(m_Root.Path() / "Logs");
     std::ofstream(m_Root.Path() / "Blocked") << "a file where a folder should be";
-    auto tracer = std::make_unique<CTracer>("Blocked\\Test", "Parametres\\Tracer.ini", false, false, 20, 4194304);
+    auto tracer =
+        std::make_unique<CTracer>("Blocked\\Test", "Parametres\\Tracer.ini", false, false, 20, 4194304);
     EXPECT_FALSE(fs::exists(tracer->Donne_NomFichier()));
     const std::string huge(300000, 'h');
     for (int n = 0; n < 4; ++n)
@@ -437,17 +446,21 @@ TEST_F(TracerTest, ManyThreadsWriteWholeLines)
     auto tracer = Make();
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t)
-        threads.emplace_back([&tracer, t] {
-            for (int n = 0; n < 200; ++n)
-                TraceInfo(tracer.get(), "Worker", "a.cpp", 1, "thread %d entry %d", t, n);
-        });
+        threads.emplace_back(
+            [&tracer, t]
+            {
+                for (int n = 0; n < 200; ++n)
+                    TraceInfo(tracer.get(), "Worker", "a.cpp", 1, "thread %d entry %d", t, n);
+            });
     for (auto& thread : threads)
         thread.join();
     tracer.reset();
     const auto lines = Lines();
-    const auto workers = std::count_if(lines.begin(), lines.end(), [](const std::string& line) {
-        return std::regex_match(line, std::regex(R"(-Inf Worker     thread \d entry \d+)"));
-    });
+    const auto workers =
+        std::count_if(lines.begin(), lines.end(),
+                      [](const std::string& line) {
+                          return std::regex_match(line, std::regex(R"(-Inf Worker     thread \d entry \d+)"));
+                      });
     EXPECT_EQ(workers, 800);
 }
 
@@ -470,23 +483,30 @@ TEST_P(TracerOrigineKey, KeysMatchMappedWords)
     EXPECT_EQ(first.Donne_Cle() == second.Donne_Cle(), GetParam().sameKey);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Words, TracerOrigineKey,
-    testing::Values(OriginCase{"SameWord", "ScanScsi", "ScanScsi", true},
-                    OriginCase{"DifferAfterTenth", "ScanScsiReX", "ScanScsiReY", true},
-                    OriginCase{"DifferInBlankedCharacter", "Scan-Log", "Scan+Log", true},
-                    OriginCase{"DifferInLetter", "ScanLog", "ScanLug", false},
-                    OriginCase{"DifferInCase", "scanlog", "ScanLog", false},
-                    OriginCase{"HighByteMapsAsLowSeven", "Sc\xE1n", "Scan", true},
-                    OriginCase{"PrefixIsNotEqual", "Scan", "ScanL", false},
-                    OriginCase{"KeyGoesOnPastTheDisplayEnd", "Ab\x7F" "cd", "Ab\x7F" "xy", false}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Words, TracerOrigineKey,
+                         testing::Values(OriginCase{"SameWord", "ScanScsi", "ScanScsi", true},
+                                         OriginCase{"DifferAfterTenth", "ScanScsiReX", "ScanScsiReY", true},
+                                         OriginCase{"DifferInBlankedCharacter", "Scan-Log", "Scan+Log", true},
+                                         OriginCase{"DifferInLetter", "ScanLog", "ScanLug", false},
+                                         OriginCase{"DifferInCase", "scanlog", "ScanLog", false},
+                                         OriginCase{"HighByteMapsAsLowSeven", "Sc\xE1n", "Scan", true},
+                                         OriginCase{"PrefixIsNotEqual", "Scan", "ScanL", false},
+                                         OriginCase{"KeyGoesOnPastTheDisplayEnd",
+                                                    "Ab\x7F"
+                                                    "cd",
+                                                    "Ab\x7F"
+                                                    "xy",
+                                                    false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TracerOrigine, DisplayFormIsTheMappedFirstTenCharacters)
 {
     EXPECT_STREQ(CTracerOrigine("ScanScsiReXYZ").Donne_Affichage(), "ScanScsiRe");
     EXPECT_STREQ(CTracerOrigine("Scan-Log.1").Donne_Affichage(), "Scan Log.1");
-    EXPECT_STREQ(CTracerOrigine("Ab\x7F" "cd").Donne_Affichage(), "Ab");
+    EXPECT_STREQ(CTracerOrigine("Ab\x7F"
+                                "cd")
+                     .Donne_Affichage(),
+                 "Ab");
     EXPECT_STREQ(CTracerOrigine("").Donne_Affichage(), "..........");
     EXPECT_STREQ(CTracerOrigine(nullptr).Donne_Affichage(), "..........");
     EXPECT_EQ(CTracerOrigine("").Donne_Cle(), 0u);

@@ -7,31 +7,29 @@
 #include <utility>
 #include <vector>
 
+#include "RuntimeTestSupport.h"
 #include "platform/profile.h"
 #include "runtime/Tracer.h"
-#include "RuntimeTestSupport.h"
 
 // The module's current tracer for one test, writing under a temp root with
 // Show_Debug on (every entry reaches the file when the next one arrives) and
 // a header reduced to "file(line): tag origin".
 class CurrentTestTracer
 {
-public:
+  public:
     explicit CurrentTestTracer(std::initializer_list<std::pair<const char*, const char*>> settings = {})
     {
         const auto ini = m_Root.Path() / "Tracer.ini";
-        for (const auto& [key, value] :
-             {std::pair<const char*, const char*>{"Show_Debug", "1"}, {"Header_Date", "0"}, {"Header_Time", "0"}})
+        for (const auto& [key, value] : {std::pair<const char*, const char*>{"Show_Debug", "1"},
+                                         {"Header_Date", "0"},
+                                         {"Header_Time", "0"}})
             platform::profile_write(ini.string(), "Tracer", key, value);
         for (const auto& [key, value] : settings)
             platform::profile_write(ini.string(), "Tracer", key, value);
         m_Tracer = std::make_unique<CTracer>("Logs/Test", "Tracer.ini", false, false, 20, 4194304);
         SetTracer(m_Tracer.get());
     }
-    ~CurrentTestTracer()
-    {
-        SetTracer(nullptr);
-    }
+    ~CurrentTestTracer() { SetTracer(nullptr); }
 
     CTracer* Get() const { return m_Tracer.get(); }
 
@@ -63,13 +61,14 @@ public:
         {
             if (seen)
                 after.push_back(line);
-            if (line.find("Visual Trace") != std::string::npos || line.find("Debug events'") != std::string::npos)
+            if (line.find("Visual Trace") != std::string::npos ||
+                line.find("Debug events'") != std::string::npos)
                 seen = true, after.clear();
         }
         return after;
     }
 
-private:
+  private:
     TempRoot m_Root;
     std::unique_ptr<CTracer> m_Tracer;
 };

@@ -21,7 +21,7 @@ using SlotInstaller = void (*)(void* sink);
 
 class LogCapture
 {
-public:
+  public:
     explicit LogCapture(SlotInstaller install);
     ~LogCapture();
     LogCapture(const LogCapture&) = delete;
@@ -33,7 +33,7 @@ public:
     void clear();
     void print() const;
 
-private:
+  private:
     SlotInstaller m_install;
 };
 

@@ -7,7 +7,8 @@
 #include <cstdint>
 #include <vector>
 
-namespace edgestrip {
+namespace edgestrip
+{
 
 // 23 bits: product class 1-7, specifier 9-12, frame 13-18 (-1 "00", -2 "X"), half frame 19.
 std::vector<uint8_t> longDxBits(int productClass, int specifier, int frame, bool half);
@@ -23,4 +24,4 @@ bool frameCodeValue(int frame, bool half, unsigned& value);
 // Elements of a frame-number barcode: start marker 1 0, the nine value elements, 0 0.
 std::array<uint8_t, 13> frameCodeElements(unsigned value);
 
-}  // namespace edgestrip
+} // namespace edgestrip

@@ -7,12 +7,19 @@
 #include <cstdint>
 #include <vector>
 
-namespace edgestrip {
+namespace edgestrip
+{
 
-enum class Layer { Red, Green, Blue };
+enum class Layer
+{
+    Red,
+    Green,
+    Blue
+};
 
-class EdgeStrip {
-public:
+class EdgeStrip
+{
+  public:
     // Every layer starts at the same 10-bit level.
     EdgeStrip(int width, int height, uint32_t level = 512);
 
@@ -30,10 +37,10 @@ public:
     // Descriptor as the driver builds it for the decoder: flags 0x4F, format 0x08010AAC.
     ALGImage descriptor();
 
-private:
+  private:
     int m_width;
     int m_height;
     std::vector<uint32_t> m_pixels;
 };
 
-}  // namespace edgestrip
+} // namespace edgestrip

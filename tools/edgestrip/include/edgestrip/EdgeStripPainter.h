@@ -9,42 +9,50 @@
 #include <cstdint>
 #include <vector>
 
-namespace edgestrip {
+namespace edgestrip
+{
 
-enum class Side { Left, Right };
+enum class Side
+{
+    Left,
+    Right
+};
 
 // Track pair of one film edge. The data track lies towards the border, the
 // clock track towards the image; interface is the first clock column seen
 // from the border (it may drift linearly from the top row to the last row).
-struct TrackGeometry {
+struct TrackGeometry
+{
     Side side = Side::Left;
     double interfaceTop = 30;
     double interfaceBottom = 30;
     int trackWidth = 12;
     Layer layer = Layer::Green;
-    uint32_t low = 150;   // exposed marks of both tracks (dense on the scan)
-    uint32_t high = 850;  // film base between marks
-    double period = 5.0;  // rows per clock cell
-    bool reversed = false;  // codes read towards decreasing rows
+    uint32_t low = 150;    // exposed marks of both tracks (dense on the scan)
+    uint32_t high = 850;   // film base between marks
+    double period = 5.0;   // rows per clock cell
+    bool reversed = false; // codes read towards decreasing rows
 };
 
 // Band of the frame-number barcode (short DX codes). Its elements are about one
 // and two DX clock cells long (cells of 5 rows by default), so the code fills most
 // of the 26 cells read beside each short DX code; elements shorter than a cell
 // blur away in the reading.
-struct FrameCodeGeometry {
+struct FrameCodeGeometry
+{
     int firstColumn = 0;
     int columns = 12;
     Layer layer = Layer::Green;
-    uint32_t low = 150;  // bars
+    uint32_t low = 150; // bars
     uint32_t high = 850;
-    double narrow = 6.0;  // rows
+    double narrow = 6.0; // rows
     double wide = 12.0;
     bool reversed = false;
 };
 
-class EdgeStripPainter {
-public:
+class EdgeStripPainter
+{
+  public:
     static constexpr int FRAME_CODE_ELEMENTS = 13;
 
     explicit EdgeStripPainter(EdgeStrip& strip) : m_strip(strip) {}
@@ -68,11 +76,12 @@ public:
     // Every layer value clamped into low..high (a saturated or crushed scan).
     void clip(uint32_t low, uint32_t high);
 
-private:
+  private:
     // Blends level over rows [from, to) of columns [x0, x1) by row coverage.
-    void paintRows(double from, double to, double x0Top, double x0Bottom, int columns, Layer layer, double level);
+    void paintRows(double from, double to, double x0Top, double x0Bottom, int columns, Layer layer,
+                   double level);
 
     EdgeStrip& m_strip;
 };
 
-}  // namespace edgestrip
+} // namespace edgestrip

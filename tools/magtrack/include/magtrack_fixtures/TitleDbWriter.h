@@ -13,7 +13,7 @@ namespace mtr_fixtures
 // the size and a zero XOR sum.
 class TitleDbWriter
 {
-public:
+  public:
     struct TitleEntry
     {
         uint16_t code;
@@ -35,7 +35,7 @@ public:
     // A page of the printable ASCII characters, optionally shifted by an offset.
     static std::array<char16_t, 96> AsciiPage(char16_t offset = 0);
 
-private:
+  private:
     void AddText(const std::u16string& text);
 
     std::vector<uint16_t> m_words;

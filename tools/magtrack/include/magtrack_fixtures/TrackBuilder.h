@@ -20,7 +20,7 @@ uint8_t Coded(int number);
 // One field block: identifier, presence, length, data characters, check character.
 class FieldBlock
 {
-public:
+  public:
     FieldBlock(uint8_t fieldId, uint8_t presenceBits);
 
     FieldBlock& Number(int number);
@@ -35,7 +35,7 @@ public:
     // The block with parity on every character and the check character last.
     std::vector<uint8_t> Bytes() const;
 
-private:
+  private:
     uint8_t m_id;
     uint8_t m_presence;
     std::vector<uint8_t> m_data;
@@ -44,7 +44,7 @@ private:
 // The characters of one track after its format character.
 class TrackBuilder
 {
-public:
+  public:
     TrackBuilder& Add(const FieldBlock& block);
     TrackBuilder& AddBytes(const std::vector<uint8_t>& bytes);
     std::vector<uint8_t>& Bytes() { return m_bytes; }
@@ -52,7 +52,7 @@ public:
     // The track with its format character (number 42 unless told) and the used count.
     Track Build(int format = 42) const;
 
-private:
+  private:
     std::vector<uint8_t> m_bytes;
 };
 
