@@ -33,6 +33,9 @@ std::uint32_t SimScanner::Monitor(std::uint8_t command, std::uint8_t value, cons
     auto& s = state_;
     const bool running = s.boot == SimState::Boot::Running;
     const std::uint64_t now = Now();
+    // The CPU and ACEX commands carry no value; a write block only its first-record flag.
+    if ((command <= mon::kAcexBoot && value != 0) || (command == mon::kPeriphWriteBlock && value > 1))
+        return kDeviceFailure;
     switch (command) {
     case mon::kCpuProgramLine:
         if (running || !ProgramLine(s.cpuImage, data, size)) {

@@ -300,6 +300,28 @@ TEST(BlockShapeTest, MonitorLengthByteCarriesTheLowBitsOfTheDataSize)
     EXPECT_EQ(h.sim->Escape(0x1001, block.data(), 6, line.data(), 24, nullptr), scannersim::SimScanner::kDeviceFailure);
 }
 
+TEST(BlockShapeTest, MonitorValueByteIsZeroForCpuAndAcexCommands)
+{
+    Harness h(Harness::PoweredOn());
+    const auto line = ProgramLine(0x1000, std::vector<std::uint8_t>(16, 0xAB));
+    EXPECT_EQ(h.Monitor(0, 1, line), scannersim::SimScanner::kDeviceFailure);
+    EXPECT_EQ(h.Monitor(1, 2), scannersim::SimScanner::kDeviceFailure);
+    EXPECT_EQ(h.Monitor(3, 0x80), scannersim::SimScanner::kDeviceFailure);
+    EXPECT_EQ(h.sim->State().mode, 0);
+    EXPECT_TRUE(h.sim->State().cpuImage.Empty());
+    EXPECT_EQ(h.Monitor(0, 0, line), 0u);
+}
+
+TEST(BlockShapeTest, MonitorWriteBlockValueIsTheFirstRecordFlag)
+{
+    Harness h;
+    const auto line = ProgramLine(0x0000, std::vector<std::uint8_t>(16, 0x5A));
+    EXPECT_EQ(h.Monitor(6, 2, line), scannersim::SimScanner::kDeviceFailure);
+    EXPECT_EQ(h.Monitor(6, 1, line), 0u);
+    EXPECT_EQ(h.Monitor(6, 0, ProgramLine(0x0010, std::vector<std::uint8_t>(16, 0x5B))), 0u);
+    EXPECT_EQ(h.sim->State().peripheralImage.bytes.size(), 32u);
+}
+
 TEST(BlockShapeTest, ReturnedSizeIsTheDataAreaOnSuccess)
 {
     Harness h;
