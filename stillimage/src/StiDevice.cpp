@@ -1,8 +1,10 @@
 #include <stillimage/DeviceBackend.h>
 #include <stillimage/StiDevice.h>
 
+#include <platform/clock.h>
+
+#include <algorithm>
 #include <chrono>
-#include <thread>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -29,15 +31,16 @@ HRESULT StiDevice::LockDevice(std::uint32_t timeoutMs)
     const int fd = ::open(backend_->LockPath().c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
     if (fd < 0)
         return kFail;
-    // Another process holds the device for as long as its lock: wait in real time, since the
-    // holder's clock is not ours.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    // The time-out runs on the platform clock, so a test's virtual clock lets it pass at once.
+    platform::Clock& clock = platform::current_clock();
+    const std::uint64_t deadline = clock.nowMs() + timeoutMs;
     while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        if (std::chrono::steady_clock::now() >= deadline) {
+        const std::uint64_t now = clock.nowMs();
+        if (now >= deadline) {
             ::close(fd);
             return kDeviceLocked;
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        clock.sleep(std::chrono::milliseconds(std::min<std::uint64_t>(10, deadline - now)));
     }
     lockFd_ = fd;
     return kOk;

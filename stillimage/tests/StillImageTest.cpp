@@ -7,6 +7,8 @@
 
 #include <scannersim/SimScanner.h>
 
+#include <platform/virtual_clock.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -214,6 +216,20 @@ TEST_F(DeviceTest, SecondHandleIsRefusedUntilTheFirstUnlocks)
     EXPECT_EQ(second->LockDevice(30), kOk);
     second.reset(); // destruction unlocks
     EXPECT_EQ(first->LockDevice(30), kOk);
+}
+
+TEST_F(DeviceTest, LockTimeOutRunsOnThePlatformClock)
+{
+    platform::VirtualClock clock;
+    platform::ScopedClock installed(clock);
+    std::unique_ptr<StiDevice> first, second;
+    ASSERT_EQ(service->CreateDevice(name, kModeBoth, first), kOk);
+    ASSERT_EQ(service->CreateDevice(name, kModeBoth, second), kOk);
+    ASSERT_EQ(first->LockDevice(2000), kOk);
+    const std::uint64_t start = clock.nowMs();
+    EXPECT_EQ(second->LockDevice(60000), kDeviceLocked);
+    EXPECT_GE(clock.nowMs() - start, 60000u);
+    EXPECT_LT(clock.nowMs() - start, 60100u);
 }
 
 TEST_F(DeviceTest, DeviceLockedByAnotherProcessIsRefused)

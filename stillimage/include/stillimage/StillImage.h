@@ -12,7 +12,7 @@
 //   kDeviceNotConnected while the device is unplugged (it is then missing from the list too).
 // - StiDevice::LockDevice(timeoutMs) / UnLockDevice: exclusive across processes (flock on a lock
 //   file in the temp folder, one per profile folder and device); a device locked elsewhere gives
-//   kDeviceLocked after the time-out, which runs in real time.
+//   kDeviceLocked after the time-out, which runs on the platform clock.
 // - StiDevice::Escape(function, in, inSize, out, outSize, &returned): 0x1001 monitor block,
 //   0x1002 control block, 0x1003 status or read block, 0x1004 identity (144 bytes, no input).
 //   Returns kOk or a failure code; kDeviceNotConnected (0x8007048F) when the device vanished,
