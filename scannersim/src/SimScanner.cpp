@@ -332,7 +332,7 @@ void SimScanner::Advance(std::uint64_t now)
         s.standbyAt = 0;
         SetMode(defaults::kModeStandby);
     }
-    if (s.modeEndsAt != 0 && now >= s.modeEndsAt && s.mode == defaults::kModeEjection) {
+    if (s.modeEndsAt != 0 && now >= s.modeEndsAt && s.mode == defaults::kModeEjection && !neverReady_) {
         s.modeEndsAt = 0;
         s.filmPresent = false;
         s.cartridge = false;

@@ -110,7 +110,7 @@ void SimScanner::BuildLampRecord(std::uint8_t* out)
     const std::uint64_t now = Now();
     const std::uint32_t settle = lamp.fromCold ? lamp.config[0] : timing::kLampSettle;
     const bool on = lamp.millivolt > 0;
-    const bool steady = on && !lamp.failed && now - lamp.changedAt >= settle;
+    const bool steady = on && !lamp.failed && !neverReady_ && now - lamp.changedAt >= settle;
     const bool fan = on || (lamp.offAt != 0 && now - lamp.offAt < lamp.config[1]);
     PutLe32(out + 0, std::uint32_t(now - bootTime_));
     PutLe32(out + 4, lamp.millivolt);

@@ -89,6 +89,34 @@ TEST(FaultInjectionTest, NeverReadyKeepsTimedOperationsRunning)
     EXPECT_EQ(h.Word(0x78), 1u);
 }
 
+TEST(FaultInjectionTest, NeverReadyKeepsTheEjectionRunning)
+{
+    Harness h;
+    h.sim->SetNeverReady(true);
+    ASSERT_EQ(h.Control(0x34), 0u);
+    h.Wait(600000);
+    std::vector<std::uint8_t> record(1232);
+    ASSERT_EQ(h.Status(0x01, 0, 0, record), 0u);
+    EXPECT_EQ(Le32(&record[192]), 6u);
+}
+
+TEST(FaultInjectionTest, NeverReadyLampNeverSteadies)
+{
+    Harness h;
+    h.sim->SetNeverReady(true);
+    std::vector<std::uint8_t> order(12);
+    PutLe32(order.data(), 12000);
+    ASSERT_EQ(h.Control(0x23, 0, 0, order), 0u);
+    h.Wait(600000);
+    std::vector<std::uint8_t> lamp(56);
+    ASSERT_EQ(h.Status(0x21, 0, 0, lamp), 0u);
+    EXPECT_EQ(Le32(&lamp[4]), 12000u);
+    EXPECT_EQ(lamp[9], 0u);
+    h.sim->SetNeverReady(false);
+    ASSERT_EQ(h.Status(0x21, 0, 0, lamp), 0u);
+    EXPECT_EQ(lamp[9], 1u);
+}
+
 TEST(FaultInjectionTest, PhotoMemoryCanBeShrunk)
 {
     Harness h;
