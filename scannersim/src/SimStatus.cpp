@@ -540,7 +540,9 @@ bool SimScanner::StatusRecords(const Block& b, std::uint8_t* data)
         if (!s.flashOpen || s.flashAccess != 'r' || *s.flashOpen != b.param2)
             return false;
         const auto& file = s.flashFiles[b.param2];
-        const std::size_t count = std::min<std::size_t>(b.length, file.size() - s.flashReadOffset);
+        // The file may have been replaced under an open handle: never read past its end.
+        const std::size_t left = file.size() > s.flashReadOffset ? file.size() - s.flashReadOffset : 0;
+        const std::size_t count = std::min<std::size_t>(b.length, left);
         if (count > 0)
             std::memcpy(data, file.data() + s.flashReadOffset, count);
         s.flashReadOffset += std::uint32_t(count);

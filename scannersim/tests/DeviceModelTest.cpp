@@ -483,6 +483,19 @@ TEST(FlashTest, FileWrittenInChunksReadsBackInChunks)
     EXPECT_EQ(first, content);
 }
 
+TEST(FlashTest, FileShrunkUnderAnOpenHandleReadsAsEnded)
+{
+    Harness h;
+    h.sim->SetFlashFile(4, std::vector<std::uint8_t>(100, 0x11));
+    ASSERT_EQ(h.Word(0xB0, 'r', 4), 100u);
+    std::vector<std::uint8_t> chunk(100);
+    ASSERT_EQ(h.Status(0xB2, 0, 4, chunk), 0u);
+    h.sim->SetFlashFile(4, std::vector<std::uint8_t>(10, 0x22));
+    std::vector<std::uint8_t> more(16, 0xEE);
+    ASSERT_EQ(h.Status(0xB2, 0, 4, more), 0u);
+    EXPECT_EQ(more, std::vector<std::uint8_t>(16, 0));
+}
+
 TEST(FlashTest, MissingFileAndBusyFlashAreRefused)
 {
     Harness h;
