@@ -126,7 +126,15 @@ std::uint32_t SimScanner::Monitor(std::uint8_t command, std::uint8_t value, cons
         if (command == mon::kPeriphReadEeprom) {
             std::fill(s.eepromCopy.begin(), s.eepromCopy.end(), 0);
             std::copy_n(peripheral.eeprom.begin() + start, length, s.eepromCopy.begin() + start);
+            s.eepromDataSent = false;
             s.eepromState = defaults::kReadBusy;
+        } else if (s.eepromDataSent) {
+            // Bytes sent just before are what the module writes, the first at the start location.
+            if (s.peripheralData.size() < length)
+                return kDeviceFailure;
+            std::copy_n(s.peripheralData.begin(), length, peripheral.eeprom.begin() + start);
+            s.eepromDataSent = false;
+            s.eepromState = defaults::kProgBusy;
         } else {
             std::copy_n(s.eepromCopy.begin() + start, length, peripheral.eeprom.begin() + start);
             s.eepromState = defaults::kProgBusy;
@@ -136,6 +144,7 @@ std::uint32_t SimScanner::Monitor(std::uint8_t command, std::uint8_t value, cons
     }
     case mon::kPeriphSendData:
         s.peripheralData.assign(data, data + size);
+        s.eepromDataSent = true;
         return kOk;
     default:
         return kDeviceFailure;

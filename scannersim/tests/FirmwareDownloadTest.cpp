@@ -262,6 +262,26 @@ TEST_F(PeripheralTest, EepromIsReadThenWrittenBack)
     EXPECT_EQ(h.Monitor(kReadEeprom, 0, {200, 100}), SimScanner::kDeviceFailure); // past the EEPROM
 }
 
+TEST_F(PeripheralTest, EepromWriteTakesTheBytesSentBeforeIt)
+{
+    ASSERT_EQ(h.Monitor(kSendData, 0, {11, 22, 33}), 0u);
+    ASSERT_EQ(h.Monitor(kWriteEeprom, 0, {10, 3}), 0u);
+    h.Wait(500);
+    EXPECT_EQ(h.Word(0x90), 0x8000u);
+    ASSERT_EQ(h.Monitor(kReadEeprom, 0, {0, 255}), 0u);
+    h.Wait(500);
+    std::vector<std::uint8_t> content(255);
+    ASSERT_EQ(h.Status(0x91, 0, 0, content), 0u);
+    EXPECT_EQ(content[9], 0u);
+    EXPECT_EQ(content[10], 11u);
+    EXPECT_EQ(content[11], 22u);
+    EXPECT_EQ(content[12], 33u);
+    EXPECT_EQ(content[13], 0u);
+
+    ASSERT_EQ(h.Monitor(kSendData, 0, {1, 2}), 0u);
+    EXPECT_EQ(h.Monitor(kWriteEeprom, 0, {0, 3}), SimScanner::kDeviceFailure); // fewer bytes than asked
+}
+
 TEST_F(PeripheralTest, SentDataComesBackThroughTheDataRead)
 {
     ASSERT_EQ(h.Monitor(kSendData, 0, {9, 8, 7}), 0u);

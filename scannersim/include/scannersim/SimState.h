@@ -77,6 +77,7 @@ struct SimState
     std::uint64_t peripheralDoneAt = 0;
     std::array<std::uint8_t, 255> eepromCopy{};
     std::vector<std::uint8_t> peripheralData; // data exchanged with 0x31 / 0x35 and monitor 11
+    bool eepromDataSent = false;              // monitor 11 came after the last EEPROM read: a write takes it
 
     // Error record and errors still to come.
     std::array<std::uint32_t, 9> errorRecord{};
