@@ -64,13 +64,19 @@ std::uint32_t SimScanner::Monitor(std::uint8_t command, std::uint8_t value, cons
             return kDeviceFailure;
         if (s.acexBooted || s.mode != defaults::kModeAcexDownload) {
             s.acexImage.Clear();
+            s.acexLinesRefused = 0;
             s.acexBooted = false;
             s.standbyAt = 0;
             s.mode = defaults::kModeAcexDownload;
         }
-        return ProgramLine(s.acexImage, data, size) ? kOk : kDeviceFailure;
+        if (!ProgramLine(s.acexImage, data, size)) {
+            ++s.acexLinesRefused;
+            return kDeviceFailure;
+        }
+        return kOk;
     case mon::kAcexBoot:
-        if (!running || size != 0 || s.acexImage.Empty())
+        // As for the CPU, only a configuration received whole is booted.
+        if (!running || size != 0 || s.acexImage.Empty() || s.acexLinesRefused != 0)
             return kDeviceFailure;
         if (profile_.checkAcexCrc && s.acexImage.Crc() != profile_.acexImageCrc)
             return kDeviceFailure;

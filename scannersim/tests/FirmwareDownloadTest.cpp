@@ -141,6 +141,23 @@ TEST(FirmwareDownloadTest, GeneratedHexBootsTheCpuAndTheLogicDeviceToStandby)
     EXPECT_EQ(h.sim->State().acexImage.Flat(), acex);
 }
 
+TEST(FirmwareDownloadTest, LogicDeviceWithARefusedLineDoesNotBoot)
+{
+    Harness h;
+    ASSERT_EQ(h.Monitor(kAcexLine, 0, ProgramLine(0, {1, 2, 3, 4})), 0u);
+    EXPECT_EQ(h.Monitor(kAcexLine, 0, ProgramLine(4, std::vector<std::uint8_t>(248))), SimScanner::kDeviceFailure);
+    ASSERT_EQ(h.Monitor(kAcexLine, 0, ProgramLine(4, {5, 6})), 0u);
+    EXPECT_EQ(h.Monitor(kAcexBoot, 0), SimScanner::kDeviceFailure);
+    EXPECT_FALSE(h.sim->State().acexBooted);
+
+    // A download started afresh after the boot attempt is judged on its own lines.
+    ASSERT_EQ(h.Monitor(kReset, 0), 0u);
+    ASSERT_EQ(h.Monitor(kCpuLine, 0, ProgramLine(0, {1, 2, 3, 4})), 0u);
+    ASSERT_EQ(h.Monitor(kDoRam, 0), 0u);
+    ASSERT_EQ(h.Monitor(kAcexLine, 0, ProgramLine(0, {1, 2, 3, 4})), 0u);
+    EXPECT_EQ(h.Monitor(kAcexBoot, 0), 0u);
+}
+
 TEST(FirmwareDownloadTest, AnImageWithOneAlteredByteDoesNotStart)
 {
     auto cpu = hexwriter::pattern(600, 3);

@@ -65,6 +65,7 @@ struct SimState
     LoadedImage cpuImage;
     LoadedImage acexImage;
     std::uint32_t cpuLinesRefused = 0;
+    std::uint32_t acexLinesRefused = 0; // since the current logic device download began
 
     // Peripheral programming through the CPU: bus code 0 carriers, 1 motor, 2 light source.
     LoadedImage peripheralImage;                 // loaded with write-block monitor commands
