@@ -60,7 +60,11 @@ std::string LockFileName(const char* devicesFolder, const std::string& internalN
         std::snprintf(hash, sizeof hash, "%016zx", std::hash<std::string>{}(absolute.string()));
         prefix = hash;
     }
-    return prefix + "-" + scannersim::SafeFileName(internalName) + ".lock";
+    // The readable part may fold different names together; the hash of the name itself keeps
+    // their locks apart.
+    char nameHash[17];
+    std::snprintf(nameHash, sizeof nameHash, "%016zx", std::hash<std::string>{}(internalName));
+    return prefix + "-" + scannersim::SafeFileName(internalName) + "-" + nameHash + ".lock";
 }
 
 } // namespace

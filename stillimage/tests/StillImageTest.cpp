@@ -87,6 +87,25 @@ TEST(DeviceListTest, ProfilesAreListedInFileNameOrder)
     EXPECT_NE(devices[0].internalName, devices[1].internalName);
 }
 
+TEST(DeviceListTest, DevicesWhoseNamesDifferOnlyInPunctuationLockApart)
+{
+    DeviceFolder folder;
+    folder.Add("a.ini", "[Device]\nName=First\nInternalName=SIM\\A\n");
+    folder.Add("b.ini", "[Device]\nName=Second\nInternalName=SIM_A\n");
+    folder.Load();
+    const auto service = StillImage::Create();
+    std::vector<StiDeviceInfo> devices;
+    ASSERT_EQ(service->GetDeviceList(devices), kOk);
+    ASSERT_EQ(devices.size(), 2u);
+    EXPECT_EQ(Narrow(devices[0].internalName), "SIM\\A");
+    EXPECT_EQ(Narrow(devices[1].internalName), "SIM_A");
+    std::unique_ptr<StiDevice> first, second;
+    ASSERT_EQ(service->CreateDevice(devices[0].internalName, kModeBoth, first), kOk);
+    ASSERT_EQ(service->CreateDevice(devices[1].internalName, kModeBoth, second), kOk);
+    ASSERT_EQ(first->LockDevice(30), kOk);
+    EXPECT_EQ(second->LockDevice(30), kOk);
+}
+
 TEST(DeviceListTest, BadProfileIsLeftOutWithItsReason)
 {
     DeviceFolder folder;
