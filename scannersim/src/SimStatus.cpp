@@ -186,7 +186,7 @@ void SimScanner::BuildStatusRecord(std::uint8_t* out)
     for (int c = 0; c < 2; ++c) {
         PutLe32(out + 1184 + 4 * c, s.lba[c]);
         PutLe32(out + 1192 + 4 * c, s.lbaMax[c]);
-        const std::uint32_t dataState = s.scanRunning ? 1 : (s.acquired[c] > 0 ? 2 : 0);
+        const std::uint32_t dataState = readState3_ ? 3 : s.scanRunning ? 1 : (s.acquired[c] > 0 ? 2 : 0);
         PutLe32(out + 1208 + 4 * c, dataState);
     }
     PutLe32(out + 1200, 1);

@@ -78,6 +78,10 @@ TEST(FaultInjectionTest, ReadStateThreeReportsAScannerError)
     h.sim->SetReadState3(true);
     EXPECT_EQ(h.Word(0x05, 0), 3u);
     EXPECT_EQ(h.Word(0x05, 1), 3u);
+    std::vector<std::uint8_t> record(1232);
+    ASSERT_EQ(h.Status(0x01, 0, 0, record), 0u);
+    EXPECT_EQ(Le32(&record[1208]), 3u);
+    EXPECT_EQ(Le32(&record[1212]), 3u);
 }
 
 TEST(FaultInjectionTest, NeverReadyKeepsTimedOperationsRunning)
