@@ -187,8 +187,10 @@ bool SimScanner::ControlModules(const Block& b, const std::uint8_t* data)
         SetMode(defaults::kModeEjection);
         return true;
     case ctl::kFilmLevelPercent:
+        if (b.param2 > 100)
+            return false;
         s.filmLevelThreshold = b.param2;
-        return b.param2 <= 100;
+        return true;
     default:
         return false;
     }
@@ -241,8 +243,10 @@ bool SimScanner::ControlMotion(const Block& b, const std::uint8_t* data)
         s.backlashCompensation = std::int32_t(b.param2);
         return true;
     case ctl::kApsPower:
+        if (b.param1 > 1)
+            return false;
         s.apsMotorOn = b.param1 == 1;
-        return b.param1 <= 1;
+        return true;
     case ctl::kApsSetpoints:
         if (b.param1 >= s.apsSetpoints.size())
             return false;
@@ -285,12 +289,17 @@ bool SimScanner::ControlMotion(const Block& b, const std::uint8_t* data)
         std::memcpy(s.acqInfo.data(), data, s.acqInfo.size());
         return true;
     case ctl::kInterfaceReinit:
+        if (b.param1 > 1)
+            return false;
         s.fifo.clear();
-        return b.param1 <= 1;
+        return true;
     case ctl::kCarriageZero:
+        // Only the slide carrier has a carriage; any other refuses and keeps its state.
+        if (s.carrier != SimCarrier::MountedSlide)
+            return false;
         s.carriageAtZero = false;
         s.carriageZeroAt = now + timing::kCarriageZero;
-        return s.carrier == SimCarrier::MountedSlide;
+        return true;
     case ctl::kAutofocusStart:
         std::memcpy(s.autofocusParams.data(), data, s.autofocusParams.size());
         s.autofocusState = 1;
@@ -322,8 +331,10 @@ bool SimScanner::ControlElectronics(const Block& b, const std::uint8_t* data)
             s.simulationMode = false;
         return true;
     case ctl::kAdcWrite:
-        s.adcRegs[std::uint16_t(b.param1 << 8 | (b.param2 & 0xFF))] = GetLe32(data);
-        return b.param2 <= 0xFF;
+        if (b.param2 > 0xFF)
+            return false;
+        s.adcRegs[std::uint16_t(b.param1 << 8 | b.param2)] = GetLe32(data);
+        return true;
     case ctl::kAdcGains:
         if (b.param1 >= s.adcGains.size())
             return false;

@@ -336,6 +336,30 @@ TEST(MemoryTest, FifoIsFilledFromItsDescriptor)
     EXPECT_EQ(Le32(&fifo[16]), 112u);
 }
 
+TEST(RefusedCommandTest, LeavesTheStateAsItWas)
+{
+    Harness h;
+    ASSERT_EQ(h.Control(0x35, 0, 50), 0u);
+    EXPECT_EQ(h.Control(0x35, 0, 101), SimScanner::kDeviceFailure);
+    EXPECT_EQ(h.sim->State().filmLevelThreshold, 50u);
+
+    ASSERT_EQ(h.Control(0x50, 1, 0), 0u);
+    EXPECT_EQ(h.Control(0x50, 2, 0), SimScanner::kDeviceFailure);
+    EXPECT_TRUE(h.sim->State().apsMotorOn);
+
+    ASSERT_EQ(h.Control(0x78, 0, 0, Words({4, 1, 10})), 0u);
+    EXPECT_EQ(h.Control(0x5A, 2), SimScanner::kDeviceFailure);
+    EXPECT_EQ(h.sim->State().fifo.size(), 4u);
+
+    EXPECT_EQ(h.Control(0x71, 0, 0x105, Words({7})), SimScanner::kDeviceFailure);
+    EXPECT_TRUE(h.sim->State().adcRegs.empty());
+
+    EXPECT_EQ(h.Control(0xA0), SimScanner::kDeviceFailure); // a 135 carrier has no carriage
+    h.Wait(60000);
+    EXPECT_FALSE(h.sim->State().carriageAtZero);
+    EXPECT_EQ(h.sim->State().carriageZeroAt, 0u);
+}
+
 TEST(RegisterTest, TimingGainAdcMaxAndAcexRegistersReadBack)
 {
     Harness h;
