@@ -3,7 +3,8 @@
 
 #include <cstdint>
 
-namespace scannersim {
+namespace scannersim
+{
 
 inline std::uint32_t GetBe32(const std::uint8_t* p)
 {

@@ -4,9 +4,11 @@
 
 #include <cstdint>
 
-namespace scannersim {
+namespace scannersim
+{
 
-namespace block {
+namespace block
+{
 constexpr std::uint8_t kMonitor = 0x02;
 constexpr std::uint8_t kRead = 0x88;
 constexpr std::uint8_t kStatus = 0x89;
@@ -16,7 +18,8 @@ constexpr std::uint8_t kReadFollowing = 0x10;
 constexpr std::uint32_t kMaxChunk = 0x10000;
 } // namespace block
 
-namespace mon {
+namespace mon
+{
 constexpr std::uint8_t kCpuProgramLine = 0;
 constexpr std::uint8_t kCpuSdtr = 1;
 constexpr std::uint8_t kCpuDoRam = 2;
@@ -32,7 +35,8 @@ constexpr std::uint8_t kPeriphSendData = 11;
 constexpr std::uint32_t kMaxLineData = 247;
 } // namespace mon
 
-namespace ctl {
+namespace ctl
+{
 constexpr std::uint8_t kPing = 0x00;
 constexpr std::uint8_t kScan = 0x01; // param1: 0 start, 1 pause, 2 stop, 3 cancel
 constexpr std::uint8_t kInfoDebug = 0x02;
@@ -102,7 +106,8 @@ constexpr std::uint8_t kFlashReset = 0xB1;
 constexpr std::uint8_t kFlashOptions = 0xB2;
 } // namespace ctl
 
-namespace sta {
+namespace sta
+{
 constexpr std::uint8_t kVersion = 0x00;
 constexpr std::uint8_t kStatus = 0x01;
 constexpr std::uint8_t kScanPhoto = 0x03;

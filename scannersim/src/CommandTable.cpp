@@ -2,8 +2,10 @@
 
 #include <iterator>
 
-namespace scannersim {
-namespace {
+namespace scannersim
+{
+namespace
+{
 
 using R = LengthRule;
 
@@ -156,8 +158,7 @@ constexpr CommandSpec kStatus[] = {
     {0xB5, R::Fixed, 4, "Flash_Options_EtatCmd"},
 };
 
-template <std::size_t N>
-const CommandSpec* Find(const CommandSpec (&table)[N], std::uint8_t number)
+template <std::size_t N> const CommandSpec* Find(const CommandSpec (&table)[N], std::uint8_t number)
 {
     for (const auto& entry : table)
         if (entry.number == number)
@@ -179,7 +180,8 @@ const CommandSpec* FindStatusSpec(std::uint8_t number)
 
 bool LengthMatches(const CommandSpec& entry, std::uint8_t param1, std::uint32_t param2, std::uint32_t length)
 {
-    switch (entry.rule) {
+    switch (entry.rule)
+    {
     case LengthRule::Fixed:
         return length == entry.size;
     case LengthRule::CountParam1:

@@ -2,7 +2,8 @@
 
 #include <cstdint>
 
-namespace scannersim {
+namespace scannersim
+{
 
 // How a command's data length must relate to its block.
 enum class LengthRule

@@ -3,7 +3,8 @@
 
 #include <cstdint>
 
-namespace scannersim::defaults {
+namespace scannersim::defaults
+{
 
 constexpr std::uint32_t kIdentitySize = 144;
 constexpr std::uint32_t kStatusRecordSize = 1232;

@@ -5,7 +5,8 @@
 #include <algorithm>
 #include <cstring>
 
-namespace scannersim {
+namespace scannersim
+{
 
 void FirmwareLog::Clear()
 {

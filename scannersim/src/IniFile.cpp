@@ -5,8 +5,10 @@
 #include <fstream>
 #include <sstream>
 
-namespace scannersim {
-namespace {
+namespace scannersim
+{
+namespace
+{
 
 std::string Lower(std::string text)
 {
@@ -29,7 +31,8 @@ std::string Trim(const std::string& text)
 bool IniFile::Load(const std::filesystem::path& path, std::string& error)
 {
     std::ifstream file(path, std::ios::binary);
-    if (!file) {
+    if (!file)
+    {
         error = path.string() + ": cannot be read";
         return false;
     }
@@ -37,13 +40,16 @@ bool IniFile::Load(const std::filesystem::path& path, std::string& error)
     std::string line;
     std::string section;
     int number = 0;
-    while (std::getline(file, line)) {
+    while (std::getline(file, line))
+    {
         ++number;
         const std::string text = Trim(line);
         if (text.empty() || text[0] == ';' || text[0] == '#')
             continue;
-        if (text.front() == '[') {
-            if (text.back() != ']' || text.size() < 3) {
+        if (text.front() == '[')
+        {
+            if (text.back() != ']' || text.size() < 3)
+            {
                 error = path.string() + ":" + std::to_string(number) + ": malformed section";
                 return false;
             }
@@ -51,12 +57,14 @@ bool IniFile::Load(const std::filesystem::path& path, std::string& error)
             continue;
         }
         const auto equals = text.find('=');
-        if (equals == std::string::npos || equals == 0) {
+        if (equals == std::string::npos || equals == 0)
+        {
             error = path.string() + ":" + std::to_string(number) + ": expected key=value";
             return false;
         }
         std::string value = Trim(text.substr(equals + 1));
-        if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
+        if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+            value.back() == value.front())
             value = value.substr(1, value.size() - 2);
         sections_[section].emplace(Lower(Trim(text.substr(0, equals))), value);
     }

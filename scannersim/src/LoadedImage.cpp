@@ -1,11 +1,13 @@
 #include <scannersim/SimState.h>
 
-namespace scannersim {
+namespace scannersim
+{
 
 std::uint32_t LoadedImage::Crc() const
 {
     std::uint32_t crc = 0xFFFFFFFFu;
-    for (const auto& [address, byte] : bytes) {
+    for (const auto& [address, byte] : bytes)
+    {
         crc ^= byte;
         for (int bit = 0; bit < 8; ++bit)
             crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));

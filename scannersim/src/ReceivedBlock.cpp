@@ -4,7 +4,8 @@
 
 #include <cstdio>
 
-namespace scannersim {
+namespace scannersim
+{
 
 std::string ReceivedBlock::Text() const
 {
@@ -25,7 +26,8 @@ std::string ReceivedBlock::Text() const
     else
         std::snprintf(line, sizeof line, "ESC %04X in=%zu len=%u", function, block.size(), dataSize);
     std::string text = line;
-    if (result != 0) {
+    if (result != 0)
+    {
         char failure[16];
         std::snprintf(failure, sizeof failure, " !%08X", result);
         text += failure;

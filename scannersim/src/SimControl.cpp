@@ -11,7 +11,8 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace scannersim {
+namespace scannersim
+{
 
 void SimScanner::StartScan()
 {
@@ -31,11 +32,13 @@ void SimScanner::StartScan()
 bool SimScanner::ControlGeneral(const Block& b, const std::uint8_t* data)
 {
     auto& s = state_;
-    switch (b.number) {
+    switch (b.number)
+    {
     case ctl::kPing:
         return b.param1 == 0 && b.param2 == 0;
     case ctl::kScan:
-        switch (b.param1) {
+        switch (b.param1)
+        {
         case 0:
             StartScan();
             return true;
@@ -89,7 +92,8 @@ bool SimScanner::ControlGeneral(const Block& b, const std::uint8_t* data)
         if (b.param1 == 0)
             s.pcRestarted = true;
         [[fallthrough]];
-    case ctl::kSignature: {
+    case ctl::kSignature:
+    {
         // The request goes out on the module bus; a module that is not fitted never answers.
         s.signatureAnswer = {0, 0, 0};
         const auto module = s.peripherals.find(b.param1);
@@ -117,8 +121,10 @@ bool SimScanner::ControlModules(const Block& b, const std::uint8_t* data)
 {
     auto& s = state_;
     const std::uint64_t now = Now();
-    switch (b.number) {
-    case ctl::kSpiWrite: {
+    switch (b.number)
+    {
+    case ctl::kSpiWrite:
+    {
         const std::uint8_t reg = b.param2 & 0xFF;
         const std::uint8_t value = (b.param2 >> 8) & 0xFF;
         if (b.param2 > 0xFFFF || b.param1 > 2)
@@ -133,11 +139,13 @@ bool SimScanner::ControlModules(const Block& b, const std::uint8_t* data)
             return false;
         s.spiRequested[std::uint16_t(b.param1 << 8 | b.param2)] = true;
         return true;
-    case ctl::kFilterPosition: {
+    case ctl::kFilterPosition:
+    {
         const std::int32_t from = s.filterArriveAt ? s.filterTarget : s.filterPosition;
         s.filterPosition = from;
         s.filterTarget = b.param1;
-        s.filterArriveAt = now + timing::kFilterMoveBase + timing::kFilterPerStep * std::abs(s.filterTarget - from);
+        s.filterArriveAt =
+            now + timing::kFilterMoveBase + timing::kFilterPerStep * std::abs(s.filterTarget - from);
         return true;
     }
     case ctl::kLampConfig:
@@ -151,21 +159,23 @@ bool SimScanner::ControlModules(const Block& b, const std::uint8_t* data)
         s.lamp.offAt = now;
         s.lamp.rejects = 0;
         return true;
-    case ctl::kLamp: {
+    case ctl::kLamp:
+    {
         auto& lamp = s.lamp;
         const std::uint32_t millivolt = GetLe32(data);
-        if (millivolt > 24000) {
+        if (millivolt > 24000)
+        {
             ++lamp.rejects;
-            AddLog(FirmwareLog::Warning, defaults::kLogIntensity, 71, defaults::kCatLamp, "Lamp order # mV rejected",
-                   millivolt);
+            AddLog(FirmwareLog::Warning, defaults::kLogIntensity, 71, defaults::kCatLamp,
+                   "Lamp order # mV rejected", millivolt);
             return true; // the firmware counts the rejected order and keeps the lamp as it is
         }
         lamp.cmdMillivolt = millivolt;
         lamp.cmdIr = data[4] != 0;
         lamp.cmdDelay = GetLe32(data + 8);
         lamp.applyAt = now + lamp.cmdDelay;
-        AddLog(FirmwareLog::Debug, defaults::kLogIntensity, 77, defaults::kCatLamp, "Lamp # mV delay #", millivolt,
-               lamp.cmdDelay);
+        AddLog(FirmwareLog::Debug, defaults::kLogIntensity, 77, defaults::kCatLamp, "Lamp # mV delay #",
+               millivolt, lamp.cmdDelay);
         lamp.pending = true;
         Advance(now);
         return true;
@@ -200,12 +210,14 @@ bool SimScanner::ControlMotion(const Block& b, const std::uint8_t* data)
 {
     auto& s = state_;
     const std::uint64_t now = Now();
-    auto moveTo = [&](std::int32_t target) {
+    auto moveTo = [&](std::int32_t target)
+    {
         const std::int32_t from = MotorNow(now);
         s.motorPosition = from;
         s.motorTarget = target;
         s.motorStartAt = now;
-        s.motorArriveAt = now + std::uint64_t(std::abs(std::int64_t(target) - from)) / timing::kMotorStepsPerMs;
+        s.motorArriveAt =
+            now + std::uint64_t(std::abs(std::int64_t(target) - from)) / timing::kMotorStepsPerMs;
         // An armed film level dump samples the film under the sensor every 100 steps of the move.
         if (s.recordingFilmLevels && !s.filmLevels.empty())
             for (std::int64_t step = 0; step < std::abs(std::int64_t(target) - from) / 100 &&
@@ -213,7 +225,8 @@ bool SimScanner::ControlMotion(const Block& b, const std::uint8_t* data)
                  ++step)
                 s.filmLevelDump.push_back(s.filmLevels[s.filmLevelDump.size() % s.filmLevels.size()]);
     };
-    switch (b.number) {
+    switch (b.number)
+    {
     case ctl::kMotorPosition:
         moveTo(std::int32_t(b.param2));
         return true;
@@ -225,7 +238,8 @@ bool SimScanner::ControlMotion(const Block& b, const std::uint8_t* data)
         moveTo(s.motorTarget + std::int32_t(b.param2));
         return true;
     case ctl::kMotorPower:
-        if (b.param1 == 0 && b.param2 == 0xFF) {
+        if (b.param1 == 0 && b.param2 == 0xFF)
+        {
             s.motorOn = false;
             return true;
         }
@@ -253,7 +267,8 @@ bool SimScanner::ControlMotion(const Block& b, const std::uint8_t* data)
         std::memcpy(s.apsSetpoints[b.param1].data(), data, 52);
         return true;
     case ctl::kApsEngage:
-        if (s.carrier != SimCarrier::Aps || !s.cartridge) {
+        if (s.carrier != SimCarrier::Aps || !s.cartridge)
+        {
             s.apsEngage = 14;
             state_.pendingErrors.push_back({0x4004, 3});
             LoadNextError();
@@ -324,7 +339,8 @@ bool SimScanner::ControlElectronics(const Block& b, const std::uint8_t* data)
 {
     auto& s = state_;
     const std::uint64_t now = Now();
-    switch (b.number) {
+    switch (b.number)
+    {
     case ctl::kAcexWrite:
         s.acexRegs[b.param1] = b.param2;
         if (b.param1 == 1 && b.param2 == 0)
@@ -357,7 +373,8 @@ bool SimScanner::ControlElectronics(const Block& b, const std::uint8_t* data)
         for (int i = 0; i < 3; ++i)
             s.dmaRecord[i] = GetLe32(data + 4 * i);
         return true;
-    case ctl::kFifoSend: {
+    case ctl::kFifoSend:
+    {
         for (int i = 0; i < 3; ++i)
             s.fifoRecord[i] = GetLe32(data + 4 * i);
         const std::uint32_t count = std::min(s.fifoRecord[0], defaults::kMaxFifo);
@@ -373,7 +390,8 @@ bool SimScanner::ControlElectronics(const Block& b, const std::uint8_t* data)
         std::memcpy(s.prnuParams.data(), data, s.prnuParams.size());
         s.prnuEndsAt = now + timing::kPrnu;
         return true;
-    case ctl::kSramWrite: {
+    case ctl::kSramWrite:
+    {
         // {address, count, value}
         const std::uint32_t address = GetLe32(data);
         const std::uint32_t count = GetLe32(data + 4);
@@ -384,7 +402,8 @@ bool SimScanner::ControlElectronics(const Block& b, const std::uint8_t* data)
             s.sram[address + i] = value;
         return true;
     }
-    case ctl::kSramLut: {
+    case ctl::kSramLut:
+    {
         const bool table = b.param1 <= 2 || (b.param1 >= 4 && b.param1 <= 6);
         if (!table || b.param2 % defaults::kLutBlockEntries != 0 ||
             b.param2 > defaults::kLutEntries - defaults::kLutBlockEntries)
@@ -402,15 +421,20 @@ bool SimScanner::ControlRecords(const Block& b, const std::uint8_t* data)
 {
     auto& s = state_;
     const std::uint64_t now = Now();
-    switch (b.number) {
-    case ctl::kErrorPosition: {
+    switch (b.number)
+    {
+    case ctl::kErrorPosition:
+    {
         for (int i = 0; i < 3; ++i)
             s.errorPosition[i] = GetLe32(data + 4 * i);
         auto& record = s.errorRecord;
-        if (s.errorPosition[0] == 0 && s.errorPosition[1] == 0) {
+        if (s.errorPosition[0] == 0 && s.errorPosition[1] == 0)
+        {
             record[1] = record[2] = 0;
             LoadNextError();
-        } else {
+        }
+        else
+        {
             record[0] = std::uint32_t(now - bootTime_);
             record[1] = s.errorPosition[0];
             record[2] = s.errorPosition[1];
@@ -427,7 +451,8 @@ bool SimScanner::ControlRecords(const Block& b, const std::uint8_t* data)
     case ctl::kDumpCodersInit:
         std::fill(s.codersDump.begin(), s.codersDump.end(), 0);
         return true;
-    case ctl::kFlashWrite: {
+    case ctl::kFlashWrite:
+    {
         if (!s.flashOpen || s.flashAccess != 'w' || *s.flashOpen != b.param2 || now < s.flashBusyUntil ||
             flashBusy_)
             return false;

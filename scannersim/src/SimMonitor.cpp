@@ -8,7 +8,8 @@
 
 #include <algorithm>
 
-namespace scannersim {
+namespace scannersim
+{
 
 bool SimScanner::ProgramLine(LoadedImage& image, const std::uint8_t* data, std::uint32_t size)
 {
@@ -36,9 +37,11 @@ std::uint32_t SimScanner::Monitor(std::uint8_t command, std::uint8_t value, cons
     // The CPU and ACEX commands carry no value; a write block only its first-record flag.
     if ((command <= mon::kAcexBoot && value != 0) || (command == mon::kPeriphWriteBlock && value > 1))
         return kDeviceFailure;
-    switch (command) {
+    switch (command)
+    {
     case mon::kCpuProgramLine:
-        if (running || !ProgramLine(s.cpuImage, data, size)) {
+        if (running || !ProgramLine(s.cpuImage, data, size))
+        {
             ++s.cpuLinesRefused;
             return kDeviceFailure;
         }
@@ -62,14 +65,16 @@ std::uint32_t SimScanner::Monitor(std::uint8_t command, std::uint8_t value, cons
     case mon::kAcexProgramLine:
         if (!running)
             return kDeviceFailure;
-        if (s.acexBooted || s.mode != defaults::kModeAcexDownload) {
+        if (s.acexBooted || s.mode != defaults::kModeAcexDownload)
+        {
             s.acexImage.Clear();
             s.acexLinesRefused = 0;
             s.acexBooted = false;
             s.standbyAt = 0;
             s.mode = defaults::kModeAcexDownload;
         }
-        if (!ProgramLine(s.acexImage, data, size)) {
+        if (!ProgramLine(s.acexImage, data, size))
+        {
             ++s.acexLinesRefused;
             return kDeviceFailure;
         }
@@ -81,7 +86,8 @@ std::uint32_t SimScanner::Monitor(std::uint8_t command, std::uint8_t value, cons
         if (profile_.checkAcexCrc && s.acexImage.Crc() != profile_.acexImageCrc)
             return kDeviceFailure;
         s.acexBooted = true;
-        AddLog(FirmwareLog::Info, defaults::kLogAcex, 210, defaults::kCatInit, "ACEX booted, # lines", s.acexImage.lines);
+        AddLog(FirmwareLog::Info, defaults::kLogAcex, 210, defaults::kCatInit, "ACEX booted, # lines",
+               s.acexImage.lines);
         SetMode(defaults::kModeAcexBoot);
         s.standbyAt = now + std::max<std::uint32_t>(profile_.bootMs, 1);
         return kOk;
@@ -101,18 +107,21 @@ std::uint32_t SimScanner::Monitor(std::uint8_t command, std::uint8_t value, cons
         return kDeviceFailure;
     auto& peripheral = s.peripherals[module];
     s.signatureModule = module;
-    switch (command) {
-    case mon::kPeriphProgram: {
+    switch (command)
+    {
+    case mon::kPeriphProgram:
+    {
         if (size != 0 || s.peripheralImage.Empty())
             return kDeviceFailure;
         const bool atmega8 = peripheral.signature[2] == 0x07;
-        if (((value & 0x80) != 0) != atmega8) {
+        if (((value & 0x80) != 0) != atmega8)
+        {
             s.programState = 0x8003; // the module does not synchronise with the wrong protocol
             return kOk;
         }
         peripheral.program = s.peripheralImage.Flat();
-        AddLog(FirmwareLog::Info, defaults::kLogPeripheral, 402, defaults::kCatInit, "Module # programming @ bytes",
-               module, std::uint32_t(peripheral.program.size()));
+        AddLog(FirmwareLog::Info, defaults::kLogPeripheral, 402, defaults::kCatInit,
+               "Module # programming @ bytes", module, std::uint32_t(peripheral.program.size()));
         s.programState = 0;
         s.peripheralDoneAt = now + timing::kPeripheralProgram;
         return kOk;
@@ -124,24 +133,30 @@ std::uint32_t SimScanner::Monitor(std::uint8_t command, std::uint8_t value, cons
         s.peripheralDoneAt = now + timing::kPeripheralVerify;
         return kOk;
     case mon::kPeriphWriteEeprom:
-    case mon::kPeriphReadEeprom: {
+    case mon::kPeriphReadEeprom:
+    {
         if (size != 2 || std::uint32_t(data[0]) + data[1] > peripheral.eeprom.size())
             return kDeviceFailure;
         const std::uint8_t start = data[0];
         const std::uint8_t length = data[1];
-        if (command == mon::kPeriphReadEeprom) {
+        if (command == mon::kPeriphReadEeprom)
+        {
             std::fill(s.eepromCopy.begin(), s.eepromCopy.end(), 0);
             std::copy_n(peripheral.eeprom.begin() + start, length, s.eepromCopy.begin() + start);
             s.eepromDataSent = false;
             s.eepromState = defaults::kReadBusy;
-        } else if (s.eepromDataSent) {
+        }
+        else if (s.eepromDataSent)
+        {
             // Bytes sent just before are what the module writes, the first at the start location.
             if (s.peripheralData.size() < length)
                 return kDeviceFailure;
             std::copy_n(s.peripheralData.begin(), length, peripheral.eeprom.begin() + start);
             s.eepromDataSent = false;
             s.eepromState = defaults::kProgBusy;
-        } else {
+        }
+        else
+        {
             std::copy_n(s.eepromCopy.begin() + start, length, peripheral.eeprom.begin() + start);
             s.eepromState = defaults::kProgBusy;
         }

@@ -6,8 +6,10 @@
 #include <cctype>
 #include <charconv>
 
-namespace scannersim {
-namespace {
+namespace scannersim
+{
+namespace
+{
 
 std::string Upper(std::string text)
 {
@@ -22,7 +24,8 @@ bool ParseNumber(const std::string& text, std::uint32_t& value)
     const char* begin = text.data();
     const char* end = text.data() + text.size();
     int base = 10;
-    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X'))
+    {
         begin += 2;
         base = 16;
     }
@@ -49,12 +52,15 @@ bool ParseVersion(const std::string& text, std::uint32_t (&version)[3])
 {
     std::uint32_t parts[3] = {0, 0, 0};
     std::size_t start = 0;
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 3; ++i)
+    {
         const auto dot = text.find('.', start);
-        const std::string part = text.substr(start, dot == std::string::npos ? std::string::npos : dot - start);
+        const std::string part =
+            text.substr(start, dot == std::string::npos ? std::string::npos : dot - start);
         if (!ParseNumber(part, parts[i]) || parts[i] > (i < 2 ? 255u : 65535u))
             return false;
-        if (dot == std::string::npos) {
+        if (dot == std::string::npos)
+        {
             if (i != 2)
                 return false;
             break;
@@ -71,12 +77,14 @@ bool ParseErrors(const std::string& text, std::vector<SimErrorPair>& errors)
 {
     std::vector<SimErrorPair> parsed;
     std::size_t start = 0;
-    while (start <= text.size()) {
+    while (start <= text.size())
+    {
         const auto comma = text.find(',', start);
         std::string item = text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
         item.erase(std::remove_if(item.begin(), item.end(), [](unsigned char c) { return std::isspace(c); }),
                    item.end());
-        if (!item.empty()) {
+        if (!item.empty())
+        {
             const auto colon = item.find(':');
             SimErrorPair pair;
             if (colon == std::string::npos || !ParseNumber(item.substr(0, colon), pair.code) ||
@@ -111,19 +119,23 @@ bool LoadSimProfile(const std::filesystem::path& path, SimProfile& profile, std:
     SimProfile p = profile;
     p.internalName = "QYX-TQ4400-SIM\\" + path.stem().string();
     std::string bad;
-    auto fail = [&](const char* section, const char* key) {
+    auto fail = [&](const char* section, const char* key)
+    {
         if (bad.empty())
             bad = path.string() + ": [" + section + "] " + key + ": invalid value";
     };
-    auto text = [&](const char* section, const char* key, std::string& out) {
+    auto text = [&](const char* section, const char* key, std::string& out)
+    {
         if (auto v = ini.Get(section, key))
             out = *v;
     };
-    auto number = [&](const char* section, const char* key, std::uint32_t& out) {
+    auto number = [&](const char* section, const char* key, std::uint32_t& out)
+    {
         if (auto v = ini.Get(section, key); v && !ParseNumber(*v, out))
             fail(section, key);
     };
-    auto flag = [&](const char* section, const char* key, bool& out) {
+    auto flag = [&](const char* section, const char* key, bool& out)
+    {
         if (auto v = ini.Get(section, key); v && !ParseFlag(*v, out))
             fail(section, key);
     };
@@ -133,7 +145,8 @@ bool LoadSimProfile(const std::filesystem::path& path, SimProfile& profile, std:
     text("Device", "Model", p.model);
     text("Device", "InternalName", p.internalName);
     text("Device", "Port", p.port);
-    if (auto v = ini.Get("Device", "Bus")) {
+    if (auto v = ini.Get("Device", "Bus"))
+    {
         const auto bus = Upper(*v);
         if (bus == "USB")
             p.bus = SimBus::Usb;
@@ -142,7 +155,8 @@ bool LoadSimProfile(const std::filesystem::path& path, SimProfile& profile, std:
         else
             fail("Device", "Bus");
     }
-    if (auto v = ini.Get("Device", "Carrier")) {
+    if (auto v = ini.Get("Device", "Carrier"))
+    {
         const auto carrier = Upper(*v);
         if (carrier == "135")
             p.carrier = SimCarrier::Film135;
@@ -163,11 +177,13 @@ bool LoadSimProfile(const std::filesystem::path& path, SimProfile& profile, std:
     flag("Device", "Booted", p.booted);
 
     number("Firmware", "ProtocolVersion", p.protocolVersion);
-    if (ini.Get("Firmware", "CpuImageCrc")) {
+    if (ini.Get("Firmware", "CpuImageCrc"))
+    {
         p.checkCpuCrc = true;
         number("Firmware", "CpuImageCrc", p.cpuImageCrc);
     }
-    if (ini.Get("Firmware", "AcexImageCrc")) {
+    if (ini.Get("Firmware", "AcexImageCrc"))
+    {
         p.checkAcexCrc = true;
         number("Firmware", "AcexImageCrc", p.acexImageCrc);
     }
@@ -193,7 +209,8 @@ bool LoadSimProfile(const std::filesystem::path& path, SimProfile& profile, std:
         fail("Device", "Name");
     if (p.internalName.empty())
         fail("Device", "InternalName");
-    if (!bad.empty()) {
+    if (!bad.empty())
+    {
         error = bad;
         return false;
     }

@@ -13,8 +13,10 @@
 #include <memory>
 #include <mutex>
 
-namespace scannersim {
-namespace {
+namespace scannersim
+{
+namespace
+{
 
 constexpr std::size_t kRecordLimit = 200000;
 
@@ -30,11 +32,13 @@ SimScanner::Clock PlatformClock()
         std::uint64_t last = 0;
     };
     auto source = std::make_shared<Source>();
-    return [source] {
+    return [source]
+    {
         const platform::Clock& clock = platform::current_clock();
         const std::uint64_t raw = clock.nowMs();
         std::lock_guard lock(source->mutex);
-        if (&clock != source->clock) {
+        if (&clock != source->clock)
+        {
             source->offset = source->clock ? std::int64_t(source->last) - std::int64_t(raw) : 0;
             source->clock = &clock;
         }
@@ -95,7 +99,8 @@ void SimScanner::ResetVolatile(bool running)
     state_.boot = SimState::Boot::Monitor;
     state_.mode = defaults::kModeRamBoot;
     bootTime_ = Now();
-    if (running) {
+    if (running)
+    {
         EnterRunning();
         state_.acexBooted = true;
         state_.mode = defaults::kModeStandby;
@@ -106,19 +111,22 @@ void SimScanner::FillDefaultTables()
 {
     // Encoder records, time stamps and film levels as a carrier pass would leave them.
     std::uint32_t x = profile_.seed * 747796405u + 2891336453u;
-    auto next = [&x] {
+    auto next = [&x]
+    {
         x ^= x << 13;
         x ^= x >> 17;
         x ^= x << 5;
         return x;
     };
     state_.encoderInfos.resize(600);
-    for (std::size_t i = 0; i < state_.encoderInfos.size(); ++i) {
+    for (std::size_t i = 0; i < state_.encoderInfos.size(); ++i)
+    {
         auto& info = state_.encoderInfos[i];
         PutLe32(info.data(), std::uint32_t(i * 64 + next() % 8));
         PutLe32(info.data() + 4, 2000 + next() % 100);
     }
-    for (auto& stamps : state_.timeStamps) {
+    for (auto& stamps : state_.timeStamps)
+    {
         stamps.resize(400);
         for (auto& value : stamps)
             value = 500 + next() % 40;
@@ -186,7 +194,8 @@ std::uint32_t SimScanner::Escape(std::uint32_t function, const void* in, std::ui
         record.dataIn.assign(data, data + outSize);
 
     std::uint32_t result = kDeviceNotConnected;
-    if (connected_) {
+    if (connected_)
+    {
         Advance(record.timeMs);
         result = DoEscape(function, input, inSize, data, outSize, record);
     }
@@ -202,17 +211,20 @@ std::uint32_t SimScanner::Escape(std::uint32_t function, const void* in, std::ui
 bool SimScanner::TakeFailure(std::uint32_t function, std::uint8_t command, std::uint32_t& result)
 {
     ++exchangeCount_;
-    if (profile_.failExchange != 0 && exchangeCount_ == profile_.failExchange) {
+    if (profile_.failExchange != 0 && exchangeCount_ == profile_.failExchange)
+    {
         result = kDeviceFailure;
         return true;
     }
-    if (nextFailures_.count > 0) {
+    if (nextFailures_.count > 0)
+    {
         --nextFailures_.count;
         result = nextFailures_.result;
         return true;
     }
     const auto rule = commandFailures_.find((function << 8) | command);
-    if (rule != commandFailures_.end() && rule->second.count > 0) {
+    if (rule != commandFailures_.end() && rule->second.count > 0)
+    {
         --rule->second.count;
         result = rule->second.result;
         return true;
@@ -227,7 +239,8 @@ std::uint32_t SimScanner::DoEscape(std::uint32_t function, const std::uint8_t* i
         return kInvalidArg;
     std::uint32_t failure = 0;
 
-    if (function == 0x1001) {
+    if (function == 0x1001)
+    {
         if (!in || inSize != 6)
             return kInvalidArg;
         if (in[0] != block::kMonitor || in[1] != 0 || in[5] != 0 || in[4] != (outSize & 0xFF))
@@ -237,11 +250,13 @@ std::uint32_t SimScanner::DoEscape(std::uint32_t function, const std::uint8_t* i
         return Monitor(in[2], in[3], out, outSize);
     }
 
-    if (function == 0x1002 || function == 0x1003) {
+    if (function == 0x1002 || function == 0x1003)
+    {
         if (!in || inSize != 16)
             return kInvalidArg;
         const bool zeros = in[1] == 0 && in[14] == 0 && in[15] == 0;
-        if (function == 0x1003 && in[0] == block::kRead) {
+        if (function == 0x1003 && in[0] == block::kRead)
+        {
             for (int i = 3; i <= 9; ++i)
                 if (in[i] != 0)
                     return kDeviceFailure;
@@ -269,7 +284,8 @@ std::uint32_t SimScanner::DoEscape(std::uint32_t function, const std::uint8_t* i
         return function == 0x1002 ? Control(b, out) : Status(b, out);
     }
 
-    if (function == 0x1004) {
+    if (function == 0x1004)
+    {
         if (in || inSize != 0 || outSize != defaults::kIdentitySize)
             return kInvalidArg;
         if (TakeFailure(function, 0, failure))
@@ -298,7 +314,8 @@ std::uint32_t SimScanner::Status(const Block& b, std::uint8_t* data)
     if (b.length != 0)
         std::memset(data, 0, b.length);
     const auto script = scripts_.find(b.number);
-    if (script != scripts_.end() && !script->second.empty() && b.length == 4) {
+    if (script != scripts_.end() && !script->second.empty() && b.length == 4)
+    {
         PutLe32(data, script->second.front());
         script->second.pop_front();
         return kOk;
@@ -315,7 +332,8 @@ void SimScanner::Identity(std::uint8_t* out) const
     out[0] = 0x06; // scanner device
     out[2] = 0x02;
     out[4] = defaults::kIdentitySize - 5;
-    auto put = [&](std::size_t offset, std::size_t width, const std::string& text) {
+    auto put = [&](std::size_t offset, std::size_t width, const std::string& text)
+    {
         std::memset(out + offset, ' ', width);
         std::memcpy(out + offset, text.data(), std::min(width, text.size()));
     };
@@ -328,11 +346,13 @@ void SimScanner::Identity(std::uint8_t* out) const
 void SimScanner::Advance(std::uint64_t now)
 {
     auto& s = state_;
-    if (s.standbyAt != 0 && now >= s.standbyAt && !neverReady_) {
+    if (s.standbyAt != 0 && now >= s.standbyAt && !neverReady_)
+    {
         s.standbyAt = 0;
         SetMode(defaults::kModeStandby);
     }
-    if (s.modeEndsAt != 0 && now >= s.modeEndsAt && s.mode == defaults::kModeEjection && !neverReady_) {
+    if (s.modeEndsAt != 0 && now >= s.modeEndsAt && s.mode == defaults::kModeEjection && !neverReady_)
+    {
         s.modeEndsAt = 0;
         s.filmPresent = false;
         s.cartridge = false;
@@ -340,9 +360,11 @@ void SimScanner::Advance(std::uint64_t now)
         SetMode(defaults::kModeStandby);
     }
     auto& lamp = s.lamp;
-    if (lamp.pending && now >= lamp.applyAt) {
+    if (lamp.pending && now >= lamp.applyAt)
+    {
         lamp.pending = false;
-        if (lamp.cmdMillivolt != lamp.millivolt || lamp.cmdIr != lamp.ir) {
+        if (lamp.cmdMillivolt != lamp.millivolt || lamp.cmdIr != lamp.ir)
+        {
             lamp.fromCold = lamp.millivolt == 0;
             if (lamp.cmdMillivolt == 0)
                 lamp.offAt = lamp.applyAt;
@@ -352,18 +374,22 @@ void SimScanner::Advance(std::uint64_t now)
         }
         lamp.timeCommand = std::uint32_t(lamp.applyAt - bootTime_);
     }
-    if (s.filterArriveAt != 0 && now >= s.filterArriveAt && !neverReady_) {
+    if (s.filterArriveAt != 0 && now >= s.filterArriveAt && !neverReady_)
+    {
         s.filterArriveAt = 0;
         s.filterPosition = s.filterTarget;
     }
-    if (s.scanRunning) {
+    if (s.scanRunning)
+    {
         const std::uint64_t produced = (now - s.scanStartAt) * timing::kScanBytesPerMs;
         bool done = true;
-        for (int c = 0; c < 2; ++c) {
+        for (int c = 0; c < 2; ++c)
+        {
             s.acquired[c] = std::min(s.scanTotal[c], produced);
             done = done && s.acquired[c] >= s.scanTotal[c];
         }
-        if (done && !neverReady_) {
+        if (done && !neverReady_)
+        {
             s.scanRunning = false;
             s.topEndScan = s.motorTarget;
         }
@@ -374,16 +400,19 @@ void SimScanner::Advance(std::uint64_t now)
         s.prnuEndsAt = 0;
     if (s.dmaRunning && now >= s.dmaEndsAt)
         s.dmaRunning = false;
-    if (s.carriageZeroAt != 0 && now >= s.carriageZeroAt) {
+    if (s.carriageZeroAt != 0 && now >= s.carriageZeroAt)
+    {
         s.carriageZeroAt = 0;
         s.carriageAtZero = true;
     }
-    if (s.autofocusEndsAt != 0 && now >= s.autofocusEndsAt) {
+    if (s.autofocusEndsAt != 0 && now >= s.autofocusEndsAt)
+    {
         s.autofocusEndsAt = 0;
         s.autofocusState = 0;
         s.autofocusPosition = s.autofocusSetpoint;
     }
-    if (s.apsDoneAt != 0 && now >= s.apsDoneAt) {
+    if (s.apsDoneAt != 0 && now >= s.apsDoneAt)
+    {
         s.apsDoneAt = 0;
         if (s.apsEngage == 11)
             s.apsEngage = 18;
@@ -391,18 +420,21 @@ void SimScanner::Advance(std::uint64_t now)
             s.apsPerfo = 13;
         if (s.apsPosition == 105)
             s.apsPosition = 1;
-        if (s.apsDisengage == 105) {
+        if (s.apsDisengage == 105)
+        {
             s.apsDisengage = 1;
             s.filmPresent = false;
         }
         if (s.apsP4 == 0)
             s.apsP4 = 1;
     }
-    if (s.peripheralDoneAt != 0 && now >= s.peripheralDoneAt) {
+    if (s.peripheralDoneAt != 0 && now >= s.peripheralDoneAt)
+    {
         s.peripheralDoneAt = 0;
         if (s.programState < 0x8000 || s.programState == defaults::kProgBusy)
             s.programState = defaults::kProgFinished;
-        if (s.verifyState < 0x8000 || s.verifyState == defaults::kReadBusy) {
+        if (s.verifyState < 0x8000 || s.verifyState == defaults::kReadBusy)
+        {
             const auto& module = s.peripherals[s.signatureModule];
             s.verifyState =
                 module.program == s.peripheralImage.Flat() ? defaults::kVerifyOk : defaults::kBadProgram;
@@ -413,7 +445,8 @@ void SimScanner::Advance(std::uint64_t now)
             s.eepromState = defaults::kProgFinished;
     }
     for (auto& [module, peripheral] : s.peripherals)
-        if (peripheral.signatureRequested && now >= peripheral.signatureReadyAt) {
+        if (peripheral.signatureRequested && now >= peripheral.signatureReadyAt)
+        {
             peripheral.signatureRequested = false;
             s.signatureAnswer = peripheral.signature;
         }

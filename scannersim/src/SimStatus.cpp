@@ -10,12 +10,15 @@
 #include <algorithm>
 #include <cstring>
 
-namespace scannersim {
-namespace {
+namespace scannersim
+{
+namespace
+{
 
 std::uint32_t CarrierVersionIndex(SimCarrier carrier)
 {
-    switch (carrier) {
+    switch (carrier)
+    {
     case SimCarrier::Film120:
         return 5;
     case SimCarrier::Film135:
@@ -132,7 +135,8 @@ void SimScanner::BuildLampRecord(std::uint8_t* out)
 void SimScanner::BuildConfigRecord(std::uint8_t* out) const
 {
     std::memset(out, 0, defaults::kConfigRecordSize);
-    for (int i = 0; i < 10; ++i) {
+    for (int i = 0; i < 10; ++i)
+    {
         std::uint8_t* entry = out + defaults::kConfigVersionOffset + 4 * i;
         entry[0] = std::uint8_t(profile_.versions[i][0]);
         entry[1] = std::uint8_t(profile_.versions[i][1]);
@@ -183,7 +187,8 @@ void SimScanner::BuildStatusRecord(std::uint8_t* out)
     PutLe32(out + 212, s.errorRecord[5]);
     PutLe32(out + 216, s.warningStamp);
     out[228] = 1;
-    for (int c = 0; c < 2; ++c) {
+    for (int c = 0; c < 2; ++c)
+    {
         PutLe32(out + 1184 + 4 * c, s.lba[c]);
         PutLe32(out + 1192 + 4 * c, s.lbaMax[c]);
         const std::uint32_t dataState = readState3_ ? 3 : s.scanRunning ? 1 : (s.acquired[c] > 0 ? 2 : 0);
@@ -201,14 +206,16 @@ bool SimScanner::StatusGeneral(const Block& b, std::uint8_t* data)
 {
     auto& s = state_;
     const int channel = b.param1 == 1 ? 1 : 0;
-    switch (b.number) {
+    switch (b.number)
+    {
     case sta::kVersion:
         PutLe32(data, profile_.protocolVersion);
         return true;
     case sta::kStatus:
         BuildStatusRecord(data);
         return true;
-    case sta::kScanPhoto: {
+    case sta::kScanPhoto:
+    {
         const std::uint64_t held = DataReady(channel);
         PutLe32(data, held >= s.photoMemory ? 0 : std::uint32_t(s.photoMemory - held));
         return true;
@@ -219,7 +226,8 @@ bool SimScanner::StatusGeneral(const Block& b, std::uint8_t* data)
     case sta::kReadState:
         PutLe32(data, readState3_ ? 3 : s.scanRunning ? 1 : (s.acquired[channel] > 0 ? 2 : 0));
         return true;
-    case sta::kInfoDebug: {
+    case sta::kInfoDebug:
+    {
         const auto info = s.debugInfo.find(b.param1);
         if (info != s.debugInfo.end())
             std::memcpy(data, info->second.data(), 64);
@@ -238,7 +246,8 @@ bool SimScanner::StatusGeneral(const Block& b, std::uint8_t* data)
         std::memcpy(data, s.signatureAnswer.data(), 3);
         return true;
     case sta::kSumG:
-        for (std::uint32_t i = 0; i < b.param1; ++i) {
+        for (std::uint32_t i = 0; i < b.param1; ++i)
+        {
             const std::uint32_t index = b.param2 + i;
             PutLe32(data + 4 * i, index % 100 < 90 ? Synthetic(profile_.seed, index, 150000, 2000) : 40000);
         }
@@ -251,11 +260,14 @@ bool SimScanner::StatusGeneral(const Block& b, std::uint8_t* data)
 bool SimScanner::StatusModules(const Block& b, std::uint8_t* data)
 {
     auto& s = state_;
-    switch (b.number) {
-    case sta::kSpiRead: {
+    switch (b.number)
+    {
+    case sta::kSpiRead:
+    {
         const bool module = b.param1 <= 2 && !(b.param1 == 0 && s.carrier == SimCarrier::None);
         const bool asked = b.param2 <= 0xFF && s.spiRequested[std::uint16_t(b.param1 << 8 | b.param2)];
-        if (module && asked) {
+        if (module && asked)
+        {
             const std::uint8_t value = SpiRegister(b.param1, std::uint8_t(b.param2));
             data[0] = 1;
             data[1] = value;
@@ -272,7 +284,8 @@ bool SimScanner::StatusModules(const Block& b, std::uint8_t* data)
     case sta::kFilmPresent:
         PutLe32(data, s.filmPresent && s.carrier != SimCarrier::None ? 1 : 0);
         return true;
-    case sta::kFcVersion: {
+    case sta::kFcVersion:
+    {
         const std::uint32_t index = CarrierVersionIndex(s.carrier);
         PutLe32(data, index < 10 ? profile_.versions[index][0] : 0);
         return true;
@@ -297,7 +310,8 @@ bool SimScanner::StatusModules(const Block& b, std::uint8_t* data)
         PutLe32(data, std::uint32_t(s.peripheralImage.bytes.size()));
         return true;
     case sta::kFilmLevels:
-        for (std::uint32_t i = 0; i < b.param2; ++i) {
+        for (std::uint32_t i = 0; i < b.param2; ++i)
+        {
             const std::uint32_t level =
                 i < s.filmLevels.size() ? s.filmLevels[i] : Synthetic(profile_.seed, i, 20, 200);
             PutLe32(data + 8 * i, i * 100);
@@ -324,11 +338,13 @@ bool SimScanner::StatusMotion(const Block& b, std::uint8_t* data)
 {
     auto& s = state_;
     const std::uint64_t now = Now();
-    auto table = [&](std::uint32_t base, std::uint32_t spread, std::uint32_t salt) {
+    auto table = [&](std::uint32_t base, std::uint32_t spread, std::uint32_t salt)
+    {
         for (std::uint32_t i = 0; i < b.param2; ++i)
             PutLe32(data + 4 * i, Synthetic(profile_.seed + salt, i, base, spread));
     };
-    switch (b.number) {
+    switch (b.number)
+    {
     case sta::kMotorOn:
         PutLe32(data, s.motorOn ? 1 : 0);
         return true;
@@ -407,12 +423,15 @@ bool SimScanner::StatusMotion(const Block& b, std::uint8_t* data)
 bool SimScanner::StatusElectronics(const Block& b, std::uint8_t* data)
 {
     auto& s = state_;
-    auto find = [](const auto& map, auto key) {
+    auto find = [](const auto& map, auto key)
+    {
         const auto it = map.find(key);
         return it == map.end() ? 0u : it->second;
     };
-    switch (b.number) {
-    case sta::kAcexRead: {
+    switch (b.number)
+    {
+    case sta::kAcexRead:
+    {
         std::uint32_t value = find(s.acexRegs, b.param1);
         // Registers 10 to 12 carry the three 12-bit line sums while the simulation mode runs.
         if (b.param1 >= 10 && b.param1 <= 12)
@@ -456,7 +475,8 @@ bool SimScanner::StatusRecords(const Block& b, std::uint8_t* data)
 {
     auto& s = state_;
     const std::uint64_t now = Now();
-    switch (b.number) {
+    switch (b.number)
+    {
     case sta::kErrorStatus:
         PutLe32(data, s.errorRecord[1]);
         PutLe32(data + 4, s.errorRecord[2]);
@@ -469,7 +489,8 @@ bool SimScanner::StatusRecords(const Block& b, std::uint8_t* data)
     case sta::kLog:
         s.log.Serialise(data);
         return true;
-    case sta::kDumpFilmLevel: {
+    case sta::kDumpFilmLevel:
+    {
         const std::uint32_t count =
             std::uint32_t(std::min<std::size_t>(s.filmLevelDump.size(), defaults::kMaxDumpValues));
         PutLe32(data, count);
@@ -486,7 +507,8 @@ bool SimScanner::StatusRecords(const Block& b, std::uint8_t* data)
     case sta::kEncoderCount:
         PutLe32(data, std::uint32_t(s.encoderInfos.size()));
         return true;
-    case sta::kEncoderInfos: {
+    case sta::kEncoderInfos:
+    {
         const std::uint32_t first = b.param2 & 0xFFFFFF;
         for (std::uint32_t i = 0; i < (b.param2 >> 24); ++i)
             if (first + i < s.encoderInfos.size())
@@ -494,7 +516,8 @@ bool SimScanner::StatusRecords(const Block& b, std::uint8_t* data)
         return true;
     }
     case sta::kTimeStamps:
-    case sta::kTimeStampSums: {
+    case sta::kTimeStampSums:
+    {
         if (b.param1 >= s.timeStamps.size())
             return false;
         const auto& values = s.timeStamps[b.param1];
@@ -502,7 +525,8 @@ bool SimScanner::StatusRecords(const Block& b, std::uint8_t* data)
         std::uint32_t sum = 0;
         for (std::uint32_t i = 0; i < first && i < values.size(); ++i)
             sum += values[i];
-        for (std::uint32_t i = 0; i < (b.param2 >> 24); ++i) {
+        for (std::uint32_t i = 0; i < (b.param2 >> 24); ++i)
+        {
             const std::uint32_t value = first + i < values.size() ? values[first + i] : 0;
             sum += value;
             PutLe32(data + 4 * i, b.number == sta::kTimeStamps ? value : sum);
@@ -521,13 +545,15 @@ bool SimScanner::StatusRecords(const Block& b, std::uint8_t* data)
     case sta::kFlashOpen:
         return FlashOpen(b, data);
     case sta::kFlashClose:
-        if (!s.flashOpen || *s.flashOpen != b.param2) {
+        if (!s.flashOpen || *s.flashOpen != b.param2)
+        {
             PutLe32(data, defaults::kFlashRefused);
             return true;
         }
-        if (s.flashAccess == 'w') {
-            AddLog(FirmwareLog::Info, defaults::kLogMain, 540, defaults::kCatFlash, "Flash file # written, # bytes",
-                   b.param2, std::uint32_t(s.flashWriting.size()));
+        if (s.flashAccess == 'w')
+        {
+            AddLog(FirmwareLog::Info, defaults::kLogMain, 540, defaults::kCatFlash,
+                   "Flash file # written, # bytes", b.param2, std::uint32_t(s.flashWriting.size()));
             s.flashFiles[b.param2] = std::move(s.flashWriting);
             s.flashWritten = true;
             s.flashBusyUntil = now + timing::kFlashWrite;
@@ -536,7 +562,8 @@ bool SimScanner::StatusRecords(const Block& b, std::uint8_t* data)
         s.flashOpen.reset();
         PutLe32(data, 0);
         return true;
-    case sta::kFlashRead: {
+    case sta::kFlashRead:
+    {
         if (!s.flashOpen || s.flashAccess != 'r' || *s.flashOpen != b.param2)
             return false;
         const auto& file = s.flashFiles[b.param2];
@@ -549,7 +576,8 @@ bool SimScanner::StatusRecords(const Block& b, std::uint8_t* data)
         return true;
     }
     case sta::kFlashErase:
-        if (flashBusy_ || now < s.flashBusyUntil || s.flashOpen) {
+        if (flashBusy_ || now < s.flashBusyUntil || s.flashOpen)
+        {
             PutLe32(data, defaults::kFlashRefused);
             return true;
         }
@@ -577,15 +605,19 @@ bool SimScanner::FlashOpen(const Block& b, std::uint8_t* data)
     auto& s = state_;
     const std::uint64_t now = Now();
     std::uint32_t answer = defaults::kFlashRefused;
-    if (b.param1 == 'r') {
+    if (b.param1 == 'r')
+    {
         const auto file = s.flashFiles.find(b.param2);
-        if (file != s.flashFiles.end()) {
+        if (file != s.flashFiles.end())
+        {
             s.flashOpen = b.param2;
             s.flashAccess = 'r';
             s.flashReadOffset = 0;
             answer = std::uint32_t(file->second.size());
         }
-    } else if (b.param1 == 'w' && !flashBusy_ && now >= s.flashBusyUntil) {
+    }
+    else if (b.param1 == 'w' && !flashBusy_ && now >= s.flashBusyUntil)
+    {
         s.flashOpen = b.param2;
         s.flashAccess = 'w';
         s.flashWriting.clear();

@@ -3,7 +3,8 @@
 
 #include <cstdint>
 
-namespace scannersim::timing {
+namespace scannersim::timing
+{
 
 constexpr std::uint32_t kFilterMoveBase = 300;
 constexpr std::uint32_t kFilterPerStep = 2;

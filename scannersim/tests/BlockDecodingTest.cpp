@@ -9,7 +9,8 @@
 
 using namespace simtest;
 
-namespace {
+namespace
+{
 
 struct CommandCase
 {
@@ -41,13 +42,16 @@ TEST_P(ControlCommandTest, AcceptedWithItsDataLength)
     const auto& c = GetParam();
     Harness h(SlideRunning());
     EXPECT_EQ(h.Control(c.number, c.param1, c.param2, std::vector<std::uint8_t>(c.length)), 0u);
-    EXPECT_EQ(h.sim->Received().back().Text(),
-              "CTL " + [&] {
-                  char hex[3];
-                  std::snprintf(hex, sizeof hex, "%02X", c.number);
-                  return std::string(hex);
-              }() + " p1=" + std::to_string(c.param1) + " p2=" + std::to_string(c.param2) +
-                  " len=" + std::to_string(c.length));
+    EXPECT_EQ(
+        h.sim->Received().back().Text(), "CTL " +
+                                             [&]
+                                             {
+                                                 char hex[3];
+                                                 std::snprintf(hex, sizeof hex, "%02X", c.number);
+                                                 return std::string(hex);
+                                             }() +
+                                             " p1=" + std::to_string(c.param1) + " p2=" +
+                                             std::to_string(c.param2) + " len=" + std::to_string(c.length));
 }
 
 class FixedControlTest : public testing::TestWithParam<CommandCase>
@@ -141,7 +145,8 @@ const CommandCase kControlCases[] = {
 
 // The cases whose data length is fixed by the command (variable-length data is bounded only).
 template <std::size_t N>
-std::vector<CommandCase> FixedLength(const CommandCase (&cases)[N], std::initializer_list<std::uint8_t> variable)
+std::vector<CommandCase> FixedLength(const CommandCase (&cases)[N],
+                                     std::initializer_list<std::uint8_t> variable)
 {
     std::vector<CommandCase> fixed;
     for (const auto& c : cases)
@@ -258,8 +263,8 @@ const CommandCase kStatusCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(EveryStatus, StatusCommandTest, testing::ValuesIn(kStatusCases), CaseName);
-INSTANTIATE_TEST_SUITE_P(EveryStatus, FixedStatusTest, testing::ValuesIn(FixedLength(kStatusCases, {0x35, 0xB2})),
-                         CaseName);
+INSTANTIATE_TEST_SUITE_P(EveryStatus, FixedStatusTest,
+                         testing::ValuesIn(FixedLength(kStatusCases, {0x35, 0xB2})), CaseName);
 
 TEST(BlockShapeTest, UnknownCommandNumbersAreRefused)
 {
@@ -274,12 +279,15 @@ TEST(BlockShapeTest, WrongOpcodeOrReservedBytesAreRefused)
     Harness h;
     std::vector<std::uint8_t> out(4);
     auto status = CommandBlock(0x8B, 0x00, 0, 0, 4); // control opcode on the status escape
-    EXPECT_EQ(h.sim->Escape(0x1003, status.data(), 16, out.data(), 4, nullptr), scannersim::SimScanner::kDeviceFailure);
+    EXPECT_EQ(h.sim->Escape(0x1003, status.data(), 16, out.data(), 4, nullptr),
+              scannersim::SimScanner::kDeviceFailure);
     status = CommandBlock(0x89, 0x00, 0, 0, 4);
     status[4] = 1;
-    EXPECT_EQ(h.sim->Escape(0x1003, status.data(), 16, out.data(), 4, nullptr), scannersim::SimScanner::kDeviceFailure);
+    EXPECT_EQ(h.sim->Escape(0x1003, status.data(), 16, out.data(), 4, nullptr),
+              scannersim::SimScanner::kDeviceFailure);
     status = CommandBlock(0x89, 0x00, 0, 0, 4);
-    EXPECT_EQ(h.sim->Escape(0x1003, status.data(), 15, out.data(), 4, nullptr), scannersim::SimScanner::kInvalidArg);
+    EXPECT_EQ(h.sim->Escape(0x1003, status.data(), 15, out.data(), 4, nullptr),
+              scannersim::SimScanner::kInvalidArg);
 }
 
 TEST(BlockShapeTest, BlockLengthMustEqualTheDataArea)
@@ -287,7 +295,8 @@ TEST(BlockShapeTest, BlockLengthMustEqualTheDataArea)
     Harness h;
     std::vector<std::uint8_t> out(8);
     const auto block = CommandBlock(0x89, 0x00, 0, 0, 4);
-    EXPECT_EQ(h.sim->Escape(0x1003, block.data(), 16, out.data(), 8, nullptr), scannersim::SimScanner::kDeviceFailure);
+    EXPECT_EQ(h.sim->Escape(0x1003, block.data(), 16, out.data(), 8, nullptr),
+              scannersim::SimScanner::kDeviceFailure);
 }
 
 TEST(BlockShapeTest, MonitorLengthByteCarriesTheLowBitsOfTheDataSize)
@@ -297,7 +306,8 @@ TEST(BlockShapeTest, MonitorLengthByteCarriesTheLowBitsOfTheDataSize)
     auto block = MonitorBlock(0, 0, 24);
     EXPECT_EQ(h.sim->Escape(0x1001, block.data(), 6, line.data(), 24, nullptr), 0u);
     block[4] = 23;
-    EXPECT_EQ(h.sim->Escape(0x1001, block.data(), 6, line.data(), 24, nullptr), scannersim::SimScanner::kDeviceFailure);
+    EXPECT_EQ(h.sim->Escape(0x1001, block.data(), 6, line.data(), 24, nullptr),
+              scannersim::SimScanner::kDeviceFailure);
 }
 
 TEST(BlockShapeTest, MonitorValueByteIsZeroForCpuAndAcexCommands)
@@ -354,7 +364,8 @@ TEST(BlockShapeTest, IdentityNeedsNoInputAnd144Bytes)
     EXPECT_EQ(std::string(out.begin() + 8, out.begin() + 11), "QYX");
     EXPECT_EQ(std::string(out.begin() + 16, out.begin() + 22), "TQ4400");
     std::vector<std::uint8_t> small(100);
-    EXPECT_EQ(h.sim->Escape(0x1004, nullptr, 0, small.data(), 100, nullptr), scannersim::SimScanner::kInvalidArg);
+    EXPECT_EQ(h.sim->Escape(0x1004, nullptr, 0, small.data(), 100, nullptr),
+              scannersim::SimScanner::kInvalidArg);
 }
 
 } // namespace

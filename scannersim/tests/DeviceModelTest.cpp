@@ -9,7 +9,8 @@
 using namespace simtest;
 using scannersim::SimScanner;
 
-namespace {
+namespace
+{
 
 std::vector<std::uint8_t> Words(std::initializer_list<std::uint32_t> words)
 {
@@ -31,9 +32,9 @@ TEST(StatusRecordTest, CarriesModeCartridgeLampAndErrorAtTheirOffsets)
     std::vector<std::uint8_t> record(1232);
     ASSERT_EQ(h.Status(0x01, 0, 0, record), 0u);
     EXPECT_EQ(record[0], 1);
-    EXPECT_EQ(Le32(&record[192]), 3u);    // standby
+    EXPECT_EQ(Le32(&record[192]), 3u);     // standby
     EXPECT_EQ(record[19], 1);              // cartridge present
-    EXPECT_EQ(Le32(&record[32]), 1u);     // APS carrier
+    EXPECT_EQ(Le32(&record[32]), 1u);      // APS carrier
     EXPECT_EQ(Le32(&record[140]), 12000u); // lamp block at 136: millivolt
     EXPECT_EQ(Le32(&record[196]), 0x4002u);
     EXPECT_EQ(Le32(&record[200]), 2u);
@@ -138,7 +139,7 @@ TEST(SpiTest, RegisterAnswerIsValidOnlyAfterItsRequest)
     ASSERT_EQ(h.Control(0x11, 1, 1), 0u);
     ASSERT_EQ(h.Status(0x10, 1, 0, result), 0u);
     EXPECT_EQ(result[0], 1);
-    EXPECT_EQ(result[1], 26); // motor module version, first number
+    EXPECT_EQ(result[1], 26);                  // motor module version, first number
     ASSERT_EQ(h.Control(0x10, 2, 0xA715), 0u); // value 0xA7 into register 0x15 of module 2
     ASSERT_EQ(h.Control(0x11, 2, 0x15), 0u);
     ASSERT_EQ(h.Status(0x10, 2, 0x15, result), 0u);
@@ -305,7 +306,8 @@ TEST(MemoryTest, LookUpTableBlocksLandInTheirTable)
 {
     Harness h;
     std::vector<std::uint8_t> block(128);
-    for (int i = 0; i < 64; ++i) {
+    for (int i = 0; i < 64; ++i)
+    {
         block[2 * i] = std::uint8_t(i);
         block[2 * i + 1] = 0x10;
     }
@@ -561,7 +563,8 @@ TEST(FlashTest, OptionsCommandIsBusyThenDone)
 
 } // namespace
 
-namespace {
+namespace
+{
 
 // Timing registers as the driver builds them from values: window 2896..3096, gate start 100,
 // gate length 3000, integration times per colour.

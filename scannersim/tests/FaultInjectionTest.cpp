@@ -9,7 +9,8 @@
 using namespace simtest;
 using scannersim::SimScanner;
 
-namespace {
+namespace
+{
 
 TEST(FaultInjectionTest, NextExchangesFailThenRecover)
 {
@@ -159,15 +160,17 @@ TEST(ReceivedRecordTest, ChunkedReadOf150000BytesShowsItsTraffic)
     std::vector<std::uint8_t> buffer(150000);
     std::uint32_t offset = 0;
     std::uint8_t flags = 0x80;
-    while (offset < buffer.size()) {
+    while (offset < buffer.size())
+    {
         const std::uint32_t chunk = std::min<std::uint32_t>(std::uint32_t(buffer.size()) - offset, 65536);
         const auto block = ReadBlock(flags, chunk);
         ASSERT_EQ(h.sim->Escape(0x1003, block.data(), 16, buffer.data() + offset, chunk, nullptr), 0u);
         offset += chunk;
         flags |= 0x10;
     }
-    EXPECT_EQ(h.sim->ReceivedText(), (std::vector<std::string>{"RD flags=80 len=65536", "RD flags=90 len=65536",
-                                                               "RD flags=90 len=18928"}));
+    EXPECT_EQ(h.sim->ReceivedText(),
+              (std::vector<std::string>{"RD flags=80 len=65536", "RD flags=90 len=65536",
+                                        "RD flags=90 len=18928"}));
 }
 
 TEST(ReceivedRecordTest, EachFamilyHasItsLineAndFailuresAreMarked)
@@ -180,11 +183,13 @@ TEST(ReceivedRecordTest, EachFamilyHasItsLineAndFailuresAreMarked)
     ASSERT_EQ(h.sim->Escape(0x1004, nullptr, 0, id.data(), 144, nullptr), 0u);
     h.sim->Disconnect();
     h.Control(0x00);
-    EXPECT_EQ(h.sim->ReceivedText(), (std::vector<std::string>{"CTL 08 p1=3 p2=0 len=0", "STA 00 p1=0 p2=0 len=4",
-                                                               "MON 01 v=0 len=0", "ID len=144",
-                                                               "CTL 00 p1=0 p2=0 len=0 !8007048F"}));
+    EXPECT_EQ(
+        h.sim->ReceivedText(),
+        (std::vector<std::string>{"CTL 08 p1=3 p2=0 len=0", "STA 00 p1=0 p2=0 len=4", "MON 01 v=0 len=0",
+                                  "ID len=144", "CTL 00 p1=0 p2=0 len=0 !8007048F"}));
     const auto blocks = h.sim->Received();
-    EXPECT_EQ(blocks[0].block, (std::vector<std::uint8_t>{0x8B, 0, 0x08, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(blocks[0].block,
+              (std::vector<std::uint8_t>{0x8B, 0, 0x08, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
     h.sim->ClearReceived();
     EXPECT_TRUE(h.sim->Received().empty());
 }
@@ -202,22 +207,26 @@ TEST(ReceivedRecordTest, DataSentToTheScannerIsKept)
 
 } // namespace
 
-namespace {
+namespace
+{
 
 TEST(ConcurrencyTest, EscapesFromSeveralThreadsAreSerialised)
 {
     Harness h;
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t)
-        threads.emplace_back([&h, t] {
-            for (int i = 0; i < 200; ++i) {
-                const auto block = CommandBlock(0x8B, 0x0C, std::uint8_t(t), std::uint32_t(i), 0);
-                EXPECT_EQ(h.sim->Escape(0x1002, block.data(), 16, nullptr, 0, nullptr), 0u);
-                std::uint8_t out[4];
-                const auto status = CommandBlock(0x89, 0x00, 0, 0, 4);
-                EXPECT_EQ(h.sim->Escape(0x1003, status.data(), 16, out, 4, nullptr), 0u);
-            }
-        });
+        threads.emplace_back(
+            [&h, t]
+            {
+                for (int i = 0; i < 200; ++i)
+                {
+                    const auto block = CommandBlock(0x8B, 0x0C, std::uint8_t(t), std::uint32_t(i), 0);
+                    EXPECT_EQ(h.sim->Escape(0x1002, block.data(), 16, nullptr, 0, nullptr), 0u);
+                    std::uint8_t out[4];
+                    const auto status = CommandBlock(0x89, 0x00, 0, 0, 4);
+                    EXPECT_EQ(h.sim->Escape(0x1003, status.data(), 16, out, 4, nullptr), 0u);
+                }
+            });
     for (auto& thread : threads)
         thread.join();
     EXPECT_EQ(h.sim->Received().size(), 1600u);
@@ -226,20 +235,23 @@ TEST(ConcurrencyTest, EscapesFromSeveralThreadsAreSerialised)
 
 } // namespace
 
-namespace {
+namespace
+{
 
 // Blocks of random bytes and sizes are answered or refused, never read or written past their areas.
 TEST(GarbageInputTest, RandomBlocksNeverHarmTheSimulator)
 {
     Harness h;
     std::uint32_t x = 12345;
-    auto next = [&x] {
+    auto next = [&x]
+    {
         x ^= x << 13;
         x ^= x >> 17;
         x ^= x << 5;
         return x;
     };
-    for (int i = 0; i < 5000; ++i) {
+    for (int i = 0; i < 5000; ++i)
+    {
         std::vector<std::uint8_t> in(next() % 2 ? 16 : next() % 20);
         for (auto& b : in)
             b = std::uint8_t(next());
@@ -248,7 +260,8 @@ TEST(GarbageInputTest, RandomBlocksNeverHarmTheSimulator)
         std::vector<std::uint8_t> out(next() % 4 ? next() % 64 : next() % 70000);
         for (auto& b : out)
             b = std::uint8_t(next());
-        if (in.size() == 16 && next() % 4) { // a well-formed block around random numbers
+        if (in.size() == 16 && next() % 4)
+        { // a well-formed block around random numbers
             in[1] = in[4] = in[5] = in[14] = in[15] = 0;
             PutBe32(&in[10], std::uint32_t(out.size()));
         }
@@ -262,7 +275,8 @@ TEST(GarbageInputTest, RandomBlocksNeverHarmTheSimulator)
 
 } // namespace
 
-namespace {
+namespace
+{
 
 TEST(FaultInjectionTest, ProfileErrorsShowOnceTheFirmwareRuns)
 {

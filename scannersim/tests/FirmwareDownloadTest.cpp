@@ -13,7 +13,8 @@
 using namespace simtest;
 using scannersim::SimScanner;
 
-namespace {
+namespace
+{
 
 constexpr std::uint8_t kCpuLine = 0, kSdtr = 1, kDoRam = 2, kReset = 3, kAcexLine = 4, kAcexBoot = 5;
 constexpr std::uint8_t kPeriphBlock = 6, kPeriphProgram = 7, kPeriphVerify = 8, kWriteEeprom = 9,
@@ -33,7 +34,8 @@ std::vector<Record> ParseHex(const std::string& text)
     std::string line;
     std::uint32_t base = 0;
     auto byte = [&](std::size_t at) { return std::uint8_t(std::stoul(line.substr(at, 2), nullptr, 16)); };
-    while (std::getline(in, line)) {
+    while (std::getline(in, line))
+    {
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
         if (line.size() < 11 || line[0] != ':')
@@ -56,7 +58,8 @@ std::vector<Record> ParseHex(const std::string& text)
 std::uint32_t Crc32(const std::vector<std::uint8_t>& bytes)
 {
     std::uint32_t crc = 0xFFFFFFFFu;
-    for (auto b : bytes) {
+    for (auto b : bytes)
+    {
         crc ^= b;
         for (int bit = 0; bit < 8; ++bit)
             crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
@@ -68,10 +71,12 @@ std::uint32_t Crc32(const std::vector<std::uint8_t>& bytes)
 std::uint32_t SendMerged(Harness& h, std::uint8_t command, const std::vector<Record>& records)
 {
     std::size_t i = 0;
-    while (i < records.size()) {
+    while (i < records.size())
+    {
         Record line = records[i++];
         while (i < records.size() && records[i].address == line.address + line.data.size() &&
-               line.data.size() + records[i].data.size() <= 247) {
+               line.data.size() + records[i].data.size() <= 247)
+        {
             line.data.insert(line.data.end(), records[i].data.begin(), records[i].data.end());
             ++i;
         }
@@ -145,7 +150,8 @@ TEST(FirmwareDownloadTest, LogicDeviceWithARefusedLineDoesNotBoot)
 {
     Harness h;
     ASSERT_EQ(h.Monitor(kAcexLine, 0, ProgramLine(0, {1, 2, 3, 4})), 0u);
-    EXPECT_EQ(h.Monitor(kAcexLine, 0, ProgramLine(4, std::vector<std::uint8_t>(248))), SimScanner::kDeviceFailure);
+    EXPECT_EQ(h.Monitor(kAcexLine, 0, ProgramLine(4, std::vector<std::uint8_t>(248))),
+              SimScanner::kDeviceFailure);
     ASSERT_EQ(h.Monitor(kAcexLine, 0, ProgramLine(4, {5, 6})), 0u);
     EXPECT_EQ(h.Monitor(kAcexBoot, 0), SimScanner::kDeviceFailure);
     EXPECT_FALSE(h.sim->State().acexBooted);
@@ -206,10 +212,11 @@ TEST(FirmwareDownloadTest, OtherProtocolVersionIsAnswered)
 
 class PeripheralTest : public testing::Test
 {
-protected:
+  protected:
     void Load(const std::vector<std::uint8_t>& program)
     {
-        for (std::size_t i = 0; i < program.size(); i += 64) {
+        for (std::size_t i = 0; i < program.size(); i += 64)
+        {
             const std::vector<std::uint8_t> part(program.begin() + i,
                                                  program.begin() + std::min(program.size(), i + 64));
             ASSERT_EQ(h.Monitor(kPeriphBlock, i == 0 ? 1 : 0, ProgramLine(std::uint32_t(i), part)), 0u);
@@ -220,7 +227,8 @@ protected:
     {
         EXPECT_EQ(h.Control(0x0D, module), 0u);
         std::vector<std::uint8_t> out(3);
-        for (int poll = 0; poll < 200 && out[0] == 0; ++poll) {
+        for (int poll = 0; poll < 200 && out[0] == 0; ++poll)
+        {
             h.Wait(100);
             EXPECT_EQ(h.Status(0x0B, 0, 0, out), 0u);
         }

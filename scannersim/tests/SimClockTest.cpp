@@ -8,7 +8,8 @@
 
 #include "SimHarness.h"
 
-namespace {
+namespace
+{
 
 std::uint32_t StatusWord(scannersim::SimScanner& sim, std::uint8_t command)
 {

@@ -9,7 +9,8 @@
 #include <memory>
 #include <vector>
 
-namespace simtest {
+namespace simtest
+{
 
 using Block16 = std::array<std::uint8_t, 16>;
 using Block6 = std::array<std::uint8_t, 6>;
@@ -24,7 +25,8 @@ inline void PutBe32(std::uint8_t* p, std::uint32_t v)
 
 inline std::uint32_t Le32(const std::uint8_t* p)
 {
-    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
+    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
+           std::uint32_t(p[3]) << 24;
 }
 
 inline void PutLe32(std::uint8_t* p, std::uint32_t v)
@@ -35,8 +37,8 @@ inline void PutLe32(std::uint8_t* p, std::uint32_t v)
     p[3] = std::uint8_t(v >> 24);
 }
 
-inline Block16 CommandBlock(std::uint8_t kind, std::uint8_t command, std::uint8_t param1, std::uint32_t param2,
-                            std::uint32_t length)
+inline Block16 CommandBlock(std::uint8_t kind, std::uint8_t command, std::uint8_t param1,
+                            std::uint32_t param2, std::uint32_t length)
 {
     Block16 b{};
     b[0] = kind;
@@ -73,7 +75,7 @@ inline std::vector<std::uint8_t> ProgramLine(std::uint32_t address, const std::v
 
 class Harness
 {
-public:
+  public:
     explicit Harness(scannersim::SimProfile profile = Running())
         : now(1000), sim(std::make_unique<scannersim::SimScanner>(profile, [this] { return now; }))
     {
@@ -86,10 +88,7 @@ public:
         return p;
     }
 
-    static scannersim::SimProfile PoweredOn()
-    {
-        return scannersim::SimProfile{};
-    }
+    static scannersim::SimProfile PoweredOn() { return scannersim::SimProfile{}; }
 
     std::uint32_t Control(std::uint8_t command, std::uint8_t p1 = 0, std::uint32_t p2 = 0,
                           std::vector<std::uint8_t> data = {})
@@ -99,7 +98,8 @@ public:
                            std::uint32_t(data.size()), nullptr);
     }
 
-    std::uint32_t Status(std::uint8_t command, std::uint8_t p1, std::uint32_t p2, std::vector<std::uint8_t>& out)
+    std::uint32_t Status(std::uint8_t command, std::uint8_t p1, std::uint32_t p2,
+                         std::vector<std::uint8_t>& out)
     {
         const auto block = CommandBlock(0x89, command, p1, p2, std::uint32_t(out.size()));
         return sim->Escape(0x1003, block.data(), 16, out.empty() ? nullptr : out.data(),

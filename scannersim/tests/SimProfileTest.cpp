@@ -6,13 +6,14 @@
 #include <fstream>
 #include <unistd.h>
 
-namespace {
+namespace
+{
 
 namespace fs = std::filesystem;
 
 class SimProfileTest : public testing::Test
 {
-protected:
+  protected:
     void SetUp() override
     {
         folder = fs::temp_directory_path() / ("simprofile_" + std::to_string(::getpid()));
@@ -32,11 +33,12 @@ protected:
 
 TEST_F(SimProfileTest, ReadsEverySectionOverTheDefaults)
 {
-    const auto path = Write("pro.ini", "; a Pro on SCSI\n[device]\nName = \"Bench Pro\"\nModel=TQ4400 Pro\nBus=scsi\n"
-                                       "Carrier=APS\nCartridge=1\nBooted=1\n"
-                                       "[Firmware]\nProtocolVersion=0x02000000\nCpuImageCrc=0x1234\n"
-                                       "PhotoMemory=0x20000000\n[Versions]\nACEX=5.1.300\n"
-                                       "[Faults]\nHardwareErrors=0x4002:2, 0x4003:1\nFailReadChunk=3\n");
+    const auto path =
+        Write("pro.ini", "; a Pro on SCSI\n[device]\nName = \"Bench Pro\"\nModel=TQ4400 Pro\nBus=scsi\n"
+                         "Carrier=APS\nCartridge=1\nBooted=1\n"
+                         "[Firmware]\nProtocolVersion=0x02000000\nCpuImageCrc=0x1234\n"
+                         "PhotoMemory=0x20000000\n[Versions]\nACEX=5.1.300\n"
+                         "[Faults]\nHardwareErrors=0x4002:2, 0x4003:1\nFailReadChunk=3\n");
     scannersim::SimProfile profile;
     std::string error;
     ASSERT_TRUE(scannersim::LoadSimProfile(path, profile, error)) << error;

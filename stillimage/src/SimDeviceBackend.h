@@ -6,12 +6,13 @@
 
 #include <memory>
 
-namespace stillimage {
+namespace stillimage
+{
 
 // A simulated scanner as a device of the service.
 class SimDeviceBackend : public DeviceBackend
 {
-public:
+  public:
     SimDeviceBackend(std::shared_ptr<scannersim::SimScanner> scanner, std::string lockPath)
         : scanner_(std::move(scanner)), lockPath_(std::move(lockPath))
     {
@@ -19,13 +20,13 @@ public:
 
     bool IsConnected() const override { return scanner_->IsConnected(); }
     std::string LockPath() const override { return lockPath_; }
-    HRESULT Escape(std::uint32_t function, const void* in, std::uint32_t inSize, void* out, std::uint32_t outSize,
-                   std::uint32_t* returned) override
+    HRESULT Escape(std::uint32_t function, const void* in, std::uint32_t inSize, void* out,
+                   std::uint32_t outSize, std::uint32_t* returned) override
     {
         return scanner_->Escape(function, in, inSize, out, outSize, returned);
     }
 
-private:
+  private:
     std::shared_ptr<scannersim::SimScanner> scanner_;
     std::string lockPath_;
 };

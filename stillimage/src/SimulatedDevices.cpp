@@ -8,14 +8,15 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <functional>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <system_error>
 
 #include <unistd.h>
 
-namespace stillimage {
+namespace stillimage
+{
 
 namespace fs = std::filesystem;
 
@@ -26,7 +27,8 @@ struct SimulatedDevices::Entry
     std::shared_ptr<DeviceBackend> backend;
 };
 
-namespace {
+namespace
+{
 
 StiDeviceInfo InfoOf(const scannersim::SimProfile& profile)
 {
@@ -53,7 +55,8 @@ fs::path LockFolder()
 std::string LockFileName(const char* devicesFolder, const std::string& internalName)
 {
     std::string prefix = "default";
-    if (devicesFolder && *devicesFolder) {
+    if (devicesFolder && *devicesFolder)
+    {
         std::error_code error;
         const fs::path absolute = fs::weakly_canonical(fs::absolute(devicesFolder, error), error);
         char hash[17];
@@ -95,9 +98,12 @@ void SimulatedDevices::LoadLocked()
     errors_.clear();
 
     std::vector<scannersim::SimProfile> profiles;
-    if (!folder || !*folder) {
+    if (!folder || !*folder)
+    {
         profiles.emplace_back(); // the built-in TQ4400 by QYX on USB with a 135 carrier
-    } else {
+    }
+    else
+    {
         std::vector<fs::path> files;
         std::error_code error;
         for (const auto& item : fs::directory_iterator(folder, error))
@@ -106,7 +112,8 @@ void SimulatedDevices::LoadLocked()
         if (error)
             errors_.push_back(std::string(folder) + ": " + error.message());
         std::sort(files.begin(), files.end());
-        for (const auto& file : files) {
+        for (const auto& file : files)
+        {
             scannersim::SimProfile profile;
             std::string message;
             if (scannersim::LoadSimProfile(file, profile, message))
@@ -117,11 +124,14 @@ void SimulatedDevices::LoadLocked()
     }
 
     const fs::path locks = LockFolder();
-    for (const auto& profile : profiles) {
-        const bool duplicate = std::any_of(entries_.begin(), entries_.end(), [&](const auto& entry) {
-            return entry->scanner->Profile().internalName == profile.internalName;
-        });
-        if (duplicate) {
+    for (const auto& profile : profiles)
+    {
+        const bool duplicate =
+            std::any_of(entries_.begin(), entries_.end(),
+                        [&](const auto& entry)
+                        { return entry->scanner->Profile().internalName == profile.internalName; });
+        if (duplicate)
+        {
             errors_.push_back(profile.internalName + ": internal name used twice, second profile left out");
             continue;
         }

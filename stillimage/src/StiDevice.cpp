@@ -10,7 +10,8 @@
 #include <sys/file.h>
 #include <unistd.h>
 
-namespace stillimage {
+namespace stillimage
+{
 
 StiDevice::StiDevice(std::shared_ptr<DeviceBackend> backend, std::uint32_t mode)
     : backend_(std::move(backend)), mode_(mode)
@@ -34,9 +35,11 @@ HRESULT StiDevice::LockDevice(std::uint32_t timeoutMs)
     // The time-out runs on the platform clock, so a test's virtual clock lets it pass at once.
     platform::Clock& clock = platform::current_clock();
     const std::uint64_t deadline = clock.nowMs() + timeoutMs;
-    while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    while (::flock(fd, LOCK_EX | LOCK_NB) != 0)
+    {
         const std::uint64_t now = clock.nowMs();
-        if (now >= deadline) {
+        if (now >= deadline)
+        {
             ::close(fd);
             return kDeviceLocked;
         }
@@ -66,9 +69,12 @@ HRESULT StiDevice::Escape(std::uint32_t function, const void* in, std::uint32_t 
     if (function < kEscapeMonitor || function > kEscapeIdentity)
         return kNotSupported;
     // A device fault never unwinds into the caller's driver code.
-    try {
+    try
+    {
         return backend_->Escape(function, in, inSize, out, outSize, returned);
-    } catch (...) {
+    }
+    catch (...)
+    {
         return kFail;
     }
 }

@@ -2,7 +2,8 @@
 #include <stillimage/SimulatedDevices.h>
 #include <stillimage/StillImage.h>
 
-namespace stillimage {
+namespace stillimage
+{
 
 std::unique_ptr<StillImage> StillImage::Create()
 {

@@ -17,7 +17,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-namespace {
+namespace
+{
 
 namespace fs = std::filesystem;
 using namespace stillimage;
@@ -25,12 +26,11 @@ using namespace stillimage;
 // A profile folder named by TQ4400_DEVICES for one test.
 class DeviceFolder
 {
-public:
+  public:
     DeviceFolder()
     {
         path_ = fs::temp_directory_path() /
-                ("sti_" + std::to_string(::getpid()) + "_" +
-                 testsupport::current_test_name());
+                ("sti_" + std::to_string(::getpid()) + "_" + testsupport::current_test_name());
         fs::remove_all(path_);
         fs::create_directories(path_);
         ::setenv("TQ4400_DEVICES", path_.c_str(), 1);
@@ -44,7 +44,7 @@ public:
     void Add(const std::string& file, const std::string& text) { std::ofstream(path_ / file) << text; }
     void Load() { SimulatedDevices::Instance().Reload(); }
 
-private:
+  private:
     fs::path path_;
 };
 
@@ -154,7 +154,7 @@ TEST(DeviceListTest, EmptyFolderHasNoDevices)
 
 class DeviceTest : public testing::Test
 {
-protected:
+  protected:
     void SetUp() override
     {
         folder.Add("one.ini", "[Device]\nName=One\nBooted=1\n");
@@ -258,7 +258,8 @@ TEST_F(DeviceTest, DeviceLockedByAnotherProcessIsRefused)
     ASSERT_EQ(::pipe(release), 0);
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
-    if (child == 0) {
+    if (child == 0)
+    {
         std::unique_ptr<StiDevice> device;
         char byte = service->CreateDevice(name, kModeBoth, device) == kOk && device->LockDevice(1000) == kOk;
         (void)!::write(ready[1], &byte, 1);

@@ -5,19 +5,29 @@
 #include <string_view>
 #include <vector>
 
-namespace scannersim {
+namespace scannersim
+{
 
 // The firmware's own log: a ring of 1000 entries of 64 bytes behind a 12-byte header whose first
 // word is the slot where reading starts (the oldest entry once the ring has wrapped).
 class FirmwareLog
 {
-public:
+  public:
     static constexpr std::size_t kEntries = 1000;
     static constexpr std::size_t kEntrySize = 64;
     static constexpr std::size_t kBlockSize = 12 + kEntries * kEntrySize; // 64012
 
     // Entry types and the module numbers the simulator writes under.
-    enum Type : std::uint16_t { Config = 1, Info = 2, Debug = 4, Warning = 8, Error = 16, Abort = 32, Marker = 64 };
+    enum Type : std::uint16_t
+    {
+        Config = 1,
+        Info = 2,
+        Debug = 4,
+        Warning = 8,
+        Error = 16,
+        Abort = 32,
+        Marker = 64
+    };
 
     void Clear();
     // text: at most 40 bytes are kept; '#', '@' and '^' are placeholders for value1 and value2.
@@ -29,7 +39,7 @@ public:
     std::size_t Count() const { return count_; }
     void Serialise(std::uint8_t* out) const; // kBlockSize bytes
 
-private:
+  private:
     std::vector<std::array<std::uint8_t, kEntrySize>> ring_ =
         std::vector<std::array<std::uint8_t, kEntrySize>>(kEntries);
     std::uint32_t next_ = 0;

@@ -5,12 +5,24 @@
 #include <string>
 #include <vector>
 
-namespace scannersim {
+namespace scannersim
+{
 
-enum class SimBus { Scsi, Usb };
+enum class SimBus
+{
+    Scsi,
+    Usb
+};
 
 // Film carrier types as the scanner reports them; None answers -1.
-enum class SimCarrier : std::int32_t { None = -1, Film135 = 0, Aps = 1, Film120 = 2, MountedSlide = 3 };
+enum class SimCarrier : std::int32_t
+{
+    None = -1,
+    Film135 = 0,
+    Aps = 1,
+    Film120 = 2,
+    MountedSlide = 3
+};
 
 struct SimErrorPair
 {

@@ -11,7 +11,8 @@
 #include <string>
 #include <vector>
 
-namespace scannersim {
+namespace scannersim
+{
 
 // The simulated TQ4400: decodes the monitor, control, status and read blocks of the scanner's
 // protocol byte by byte and answers them from its device model. Thread-safe: escape calls are
@@ -19,7 +20,7 @@ namespace scannersim {
 // platform clock, so a virtual clock in tests moves lamps, motors and modes along.
 class SimScanner
 {
-public:
+  public:
     using Clock = std::function<std::uint64_t()>;
 
     static constexpr std::uint32_t kOk = 0;
@@ -36,9 +37,9 @@ public:
 
     // Power and cable.
     bool IsConnected() const;
-    void Disconnect();   // escapes answer 0x8007048F until Reconnect
-    void Reconnect();    // cable back; the scanner kept its state
-    void PowerCycle();   // back to the boot monitor, volatile state lost, flash kept
+    void Disconnect(); // escapes answer 0x8007048F until Reconnect
+    void Reconnect();  // cable back; the scanner kept its state
+    void PowerCycle(); // back to the boot monitor, volatile state lost, flash kept
 
     // Fault injection.
     void FailNextExchanges(std::uint32_t count, std::uint32_t result = kDeviceFailure);
@@ -77,7 +78,7 @@ public:
     const SimState& State() const { return state_; }
     std::uint64_t Now() const;
 
-private:
+  private:
     struct Block
     {
         std::uint8_t number = 0;

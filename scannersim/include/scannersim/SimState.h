@@ -10,7 +10,8 @@
 #include <optional>
 #include <vector>
 
-namespace scannersim {
+namespace scannersim
+{
 
 // Bytes loaded at addresses through program lines; later lines overwrite earlier bytes.
 struct LoadedImage
@@ -18,7 +19,11 @@ struct LoadedImage
     std::map<std::uint32_t, std::uint8_t> bytes;
     std::uint32_t lines = 0;
 
-    void Clear() { bytes.clear(); lines = 0; }
+    void Clear()
+    {
+        bytes.clear();
+        lines = 0;
+    }
     bool Empty() const { return bytes.empty(); }
     // CRC-32 (IEEE) of the bytes in address order.
     std::uint32_t Crc() const;
@@ -30,17 +35,17 @@ struct SimLamp
     std::uint32_t config[4] = {20000, 90000, 1800000, 30000}; // ms: steady, fan off, shutdown, idle on
     std::uint32_t millivolt = 0;
     bool ir = false;
-    std::uint64_t changedAt = 0;   // clock when the voltage last changed
-    bool fromCold = true;          // the last change switched a cold lamp on
+    std::uint64_t changedAt = 0; // clock when the voltage last changed
+    bool fromCold = true;        // the last change switched a cold lamp on
     std::uint64_t offAt = 0;
-    bool pending = false;          // an order waits for its delay
+    bool pending = false; // an order waits for its delay
     std::uint32_t cmdMillivolt = 0;
     bool cmdIr = false;
     std::uint32_t cmdDelay = 0;
     std::uint64_t applyAt = 0;
     std::uint32_t timeCommand = 0; // lamp clock when the last order was applied
     std::uint32_t rejects = 0;
-    bool failed = false;           // lamp broken: never steady, bOk 0
+    bool failed = false; // lamp broken: never steady, bOk 0
 };
 
 struct SimPeripheral
@@ -48,18 +53,22 @@ struct SimPeripheral
     std::array<std::uint8_t, 3> signature{0x1E, 0x93, 0x07}; // ATmega8
     std::uint64_t signatureReadyAt = 0;
     bool signatureRequested = false;
-    std::vector<std::uint8_t> program;   // what the module holds
+    std::vector<std::uint8_t> program; // what the module holds
     std::array<std::uint8_t, 255> eeprom{};
 };
 
 // The whole device model. Tests read it through SimScanner::State() while no escape runs.
 struct SimState
 {
-    enum class Boot { Monitor, Running };
+    enum class Boot
+    {
+        Monitor,
+        Running
+    };
 
     Boot boot = Boot::Monitor;
-    std::int32_t mode = 0; // firmware mode (3 standby)
-    std::uint64_t standbyAt = 0; // when the ACEX boot reaches standby (0: not scheduled)
+    std::int32_t mode = 0;        // firmware mode (3 standby)
+    std::uint64_t standbyAt = 0;  // when the ACEX boot reaches standby (0: not scheduled)
     std::uint64_t modeEndsAt = 0; // end of a timed mode (ejection, calibration, prescan, scan)
     bool acexBooted = false;
     LoadedImage cpuImage;
@@ -68,13 +77,13 @@ struct SimState
     std::uint32_t acexLinesRefused = 0; // since the current logic device download began
 
     // Peripheral programming through the CPU: bus code 0 carriers, 1 motor, 2 light source.
-    LoadedImage peripheralImage;                 // loaded with write-block monitor commands
+    LoadedImage peripheralImage; // loaded with write-block monitor commands
     std::map<std::uint8_t, SimPeripheral> peripherals;
     std::uint8_t signatureModule = 0;
     std::array<std::uint8_t, 3> signatureAnswer{}; // what status 0x0B answers
-    std::uint32_t programState = 0;   // ConfigDone: 0x8000 finished, below 0x8000 bytes done
-    std::uint32_t verifyState = 0;    // VerifDone: 0x8004 ok, 0x8008 bad program
-    std::uint32_t eepromState = 0;    // EEPROM state: 0x8004 read done, 0x8000 written
+    std::uint32_t programState = 0;                // ConfigDone: 0x8000 finished, below 0x8000 bytes done
+    std::uint32_t verifyState = 0;                 // VerifDone: 0x8004 ok, 0x8008 bad program
+    std::uint32_t eepromState = 0;                 // EEPROM state: 0x8004 read done, 0x8000 written
     std::uint64_t peripheralDoneAt = 0;
     std::array<std::uint8_t, 255> eepromCopy{};
     std::vector<std::uint8_t> peripheralData; // data exchanged with 0x31 / 0x35 and monitor 11
@@ -95,7 +104,7 @@ struct SimState
     std::map<std::uint8_t, std::uint32_t> maxRegs;
     std::map<std::uint8_t, std::uint32_t> cpuScsiRegs;
     std::map<std::uint8_t, std::array<std::uint8_t, 256>> spiRegs; // module -> registers
-    std::map<std::uint16_t, bool> spiRequested;                     // module << 8 | register
+    std::map<std::uint16_t, bool> spiRequested;                    // module << 8 | register
     std::map<std::uint32_t, std::uint32_t> sram;
     std::array<std::vector<std::uint16_t>, 7> luts; // tables 0-2 colour, 4-6 black levels
     std::array<std::uint32_t, 10> timingRegs{};
@@ -176,9 +185,9 @@ struct SimState
     std::vector<std::array<std::uint8_t, 8>> encoderInfos;
     std::array<std::vector<std::uint32_t>, 4> timeStamps;
     std::array<std::uint8_t, 8> currentTop{};
-    std::vector<std::uint32_t> filmLevels;     // film presence levels along the strip
-    std::vector<std::uint32_t> filmLevelDump;  // what the film level dump holds
-    bool recordingFilmLevels = false;          // armed by DUMP_FilmLevel_Init
+    std::vector<std::uint32_t> filmLevels;    // film presence levels along the strip
+    std::vector<std::uint32_t> filmLevelDump; // what the film level dump holds
+    bool recordingFilmLevels = false;         // armed by DUMP_FilmLevel_Init
     std::vector<std::uint8_t> datagramDump = std::vector<std::uint8_t>(64012);
     std::vector<std::uint8_t> codersDump = std::vector<std::uint8_t>(64012);
 

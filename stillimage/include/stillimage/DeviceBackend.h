@@ -5,12 +5,13 @@
 #include <cstdint>
 #include <string>
 
-namespace stillimage {
+namespace stillimage
+{
 
 // What a device backend (the simulated scanner, one day real hardware) gives the service.
 class DeviceBackend
 {
-public:
+  public:
     virtual ~DeviceBackend() = default;
 
     // False while the device is unplugged or switched off.

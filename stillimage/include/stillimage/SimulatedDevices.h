@@ -8,11 +8,13 @@
 #include <string>
 #include <vector>
 
-namespace scannersim {
+namespace scannersim
+{
 class SimScanner;
 }
 
-namespace stillimage {
+namespace stillimage
+{
 
 class DeviceBackend;
 
@@ -22,7 +24,7 @@ class DeviceBackend;
 // therefore its state, across CreateDevice calls, as a real scanner would.
 class SimulatedDevices
 {
-public:
+  public:
     static SimulatedDevices& Instance();
 
     // Reads the profiles again (after a test changed TQ4400_DEVICES); every simulator is new.
@@ -42,7 +44,7 @@ public:
     // Why profiles were left out at the last load (unreadable file, bad value), one line each.
     std::vector<std::string> Errors();
 
-private:
+  private:
     SimulatedDevices() = default;
     void LoadLocked();
 

@@ -5,7 +5,8 @@
 #include <cstdint>
 #include <memory>
 
-namespace stillimage {
+namespace stillimage
+{
 
 class DeviceBackend;
 
@@ -15,7 +16,7 @@ class DeviceBackend;
 // The lock is released by UnLockDevice or by destruction.
 class StiDevice
 {
-public:
+  public:
     StiDevice(std::shared_ptr<DeviceBackend> backend, std::uint32_t mode);
     ~StiDevice();
     StiDevice(const StiDevice&) = delete;
@@ -31,7 +32,7 @@ public:
     HRESULT Escape(std::uint32_t function, const void* in, std::uint32_t inSize, void* out,
                    std::uint32_t outSize, std::uint32_t* returned);
 
-private:
+  private:
     std::shared_ptr<DeviceBackend> backend_;
     std::uint32_t mode_;
     int lockFd_ = -1;

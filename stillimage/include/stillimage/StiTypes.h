@@ -4,19 +4,20 @@
 
 #include <cstdint>
 
-namespace stillimage {
+namespace stillimage
+{
 
 using HRESULT = std::uint32_t;
 
 constexpr HRESULT kOk = 0x00000000;
 constexpr HRESULT kFail = 0x80004005;
 constexpr HRESULT kInvalidArg = 0x80070057;
-constexpr HRESULT kNotFound = 0x80070002;          // no device by that internal name
-constexpr HRESULT kDeviceLocked = 0x80070021;      // locked by another handle or process
-constexpr HRESULT kNotLocked = 0x8007009E;         // unlock without a lock
+constexpr HRESULT kNotFound = 0x80070002;           // no device by that internal name
+constexpr HRESULT kDeviceLocked = 0x80070021;       // locked by another handle or process
+constexpr HRESULT kNotLocked = 0x8007009E;          // unlock without a lock
 constexpr HRESULT kDeviceNotConnected = 0x8007048F; // device switched off or unplugged
 constexpr HRESULT kInsufficientBuffer = 0x8007007A;
-constexpr HRESULT kNotSupported = 0x80070032;       // unknown escape function
+constexpr HRESULT kNotSupported = 0x80070032; // unknown escape function
 
 // Escape functions understood by the scanner.
 constexpr std::uint32_t kEscapeMonitor = 0x1001;  // 6-byte block, data to the device

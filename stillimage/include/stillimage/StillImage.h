@@ -27,11 +27,12 @@
 #include <string>
 #include <vector>
 
-namespace stillimage {
+namespace stillimage
+{
 
 class StillImage
 {
-public:
+  public:
     static std::unique_ptr<StillImage> Create();
 
     HRESULT GetDeviceList(std::vector<StiDeviceInfo>& devices) const;
