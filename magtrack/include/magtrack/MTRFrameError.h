@@ -15,8 +15,6 @@ class CMTRFrameError : public CoTaskAllocated
 
     CMTRFrameError();
 
-    // Null when memory runs out: the new-expression then yields null.
-
     uint8_t m_fields[FIELD_COUNT];
 };
 static_assert(sizeof(CMTRFrameError) == 16);

@@ -15,8 +15,6 @@ class CMTRLeaderError : public CoTaskAllocated
 
     CMTRLeaderError();
 
-    // Null when memory runs out: the new-expression then yields null.
-
     uint8_t m_fields[FIELD_COUNT];
 };
 static_assert(sizeof(CMTRLeaderError) == 11);

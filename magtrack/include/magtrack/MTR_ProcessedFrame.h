@@ -19,8 +19,6 @@ class CMTR_ProcessedFrame : public CoTaskAllocated
     CMTR_ProcessedFrame& operator=(const CMTR_ProcessedFrame& other);
     ~CMTR_ProcessedFrame();
 
-    // Null when memory runs out: the new-expression then yields null.
-
     void SetUserInputFrameTitle(const UserInputTitle& value);
     void SetUserSelectFrameTitle(const UserSelectTitle& value);
     void SetVendorDefinedData(const VendorData& value);

@@ -19,8 +19,6 @@ class CMTR_ProcessedLeader : public CoTaskAllocated
     CMTR_ProcessedLeader& operator=(const CMTR_ProcessedLeader& other);
     ~CMTR_ProcessedLeader();
 
-    // Null when memory runs out: the new-expression then yields null.
-
     void SetUserSelectFilmStripTitle(const UserSelectTitle& value);
     void SetUserInputfilmStripTitle(const UserInputTitle& value);
 

@@ -19,8 +19,6 @@ class CMTR_RawFrame : public CoTaskAllocated
     CMTR_RawFrame& operator=(const CMTR_RawFrame& other);
     ~CMTR_RawFrame();
 
-    // Null when memory runs out: the new-expression then yields null.
-
     void SetUserInputFrameTitle(const UserInputTitle& value);
     void SetUserSelectFrameTitle(const UserSelectTitle& value);
     void SetVendorDefinedData(const VendorData& value);

@@ -19,8 +19,6 @@ class CMTR_RawLeader : public CoTaskAllocated
     CMTR_RawLeader& operator=(const CMTR_RawLeader& other);
     ~CMTR_RawLeader();
 
-    // Null when memory runs out: the new-expression then yields null.
-
     void SetUserSelectFilmStripTitle(const UserSelectTitle& value);
     void SetUserInputfilmStripTitle(const UserInputTitle& value);
     void SetVendorData(const VendorData& value);

@@ -9,6 +9,7 @@ extern "C" void CoTaskMemFree(void* block);
 
 // Base of objects that one library creates and another deletes: both sides
 // go through the task allocator, whichever library's code runs the delete.
+// A new-expression yields null when memory runs out.
 struct CoTaskAllocated
 {
     static void* operator new(std::size_t size) noexcept { return CoTaskMemAlloc(size); }
