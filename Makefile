@@ -2,7 +2,7 @@
 
 PACKAGES := build-essential cmake ninja-build ccache pkg-config \
 	libgtest-dev libgmock-dev libbenchmark-dev \
-	libturbojpeg0-dev libjpeg62-turbo-dev libfftw3-dev \
+	libturbojpeg0-dev libjpeg62-turbo-dev libfftw3-dev nettle-dev \
 	qt6-base-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core \
 	unixodbc unixodbc-dev libsqliteodbc sqlite3 \
 	libacl1-dev acl libblkid-dev \

@@ -1,0 +1,40 @@
+# Qt 6 Widgets for scanbench's views and their tests. Only scanbench includes
+# this: the libraries never see Qt. GLOBAL so that bench/ and every scanbench
+# folder see the same imported targets.
+
+find_package(Qt6 REQUIRED COMPONENTS Widgets PrintSupport Test GLOBAL)
+
+# tq_add_qt_library(name SHARED|STATIC|OBJECT src...): a library holding Qt
+# views (moc run on its headers and sources).
+function(tq_add_qt_library name type)
+  tq_add_library(${name} ${type} ${ARGN})
+  set_target_properties(${name} PROPERTIES AUTOMOC ON)
+  target_link_libraries(${name} PUBLIC Qt6::Widgets Qt6::PrintSupport)
+endfunction()
+
+# tq_add_qt_executable(name src...): a program with Qt views.
+function(tq_add_qt_executable name)
+  add_executable(${name} ${ARGN})
+  tq_target_defaults(${name})
+  set_target_properties(${name} PROPERTIES AUTOMOC ON)
+  target_link_libraries(${name} PRIVATE Qt6::Widgets Qt6::PrintSupport)
+endfunction()
+
+# tq_add_view_tests(name SOURCES src... LIBS lib...)
+# A test program of views: one ctest entry, run offscreen with a
+# QApplication made before the tests (viewtest's main) and a folder for the
+# PNG grabs of its views.
+function(tq_add_view_tests name)
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  tq_target_defaults(${name})
+  set_target_properties(${name} PROPERTIES AUTOMOC ON)
+  target_link_libraries(${name} PRIVATE ${T_LIBS} viewtest Qt6::Widgets Qt6::PrintSupport Qt6::Test
+    GTest::gmock GTest::gtest)
+  if(TARGET testsupport)
+    target_link_libraries(${name} PRIVATE testsupport)
+  endif()
+  add_test(NAME ${name} COMMAND ${name} --gtest_brief=1 WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT
+    "TQ_TEST_SOURCE_DIR=${CMAKE_SOURCE_DIR};QT_QPA_PLATFORM=offscreen;TQ_VIEW_GRAB_DIR=${CMAKE_BINARY_DIR}/view-grabs/${name}")
+endfunction()
