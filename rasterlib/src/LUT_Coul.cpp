@@ -2,7 +2,7 @@
 
 #include "rasterlib/Dib.h"
 
-#include "LutColours.h"
+#include "rasterlib/LutColours.h"
 
 #include "platform/drawing_surface.h"
 #include "platform/profile.h"

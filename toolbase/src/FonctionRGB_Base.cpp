@@ -1,8 +1,8 @@
 #include "toolbase/FonctionRGB_Base.h"
 
-#include "TexteNombre.h"
 #include "toolbase/Ini.h"
 #include "toolbase/IniLecture.h"
+#include "toolbase/TexteNombre.h"
 
 #include <algorithm>
 #include <charconv>

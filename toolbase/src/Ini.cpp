@@ -1,7 +1,7 @@
 #include "toolbase/Ini.h"
 
-#include "TexteNombre.h"
 #include "toolbase/FonctionsChaines.h"
+#include "toolbase/TexteNombre.h"
 
 #include "platform/profile.h"
 

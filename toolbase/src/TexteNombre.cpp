@@ -1,4 +1,4 @@
-#include "TexteNombre.h"
+#include "toolbase/TexteNombre.h"
 
 #include <cctype>
 #include <charconv>
