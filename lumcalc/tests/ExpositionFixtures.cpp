@@ -1,0 +1,93 @@
+#include "ExpositionFixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+namespace fixtures
+{
+
+std::unique_ptr<CDib> uni(int width, int height, Rgb colour)
+{
+    auto image = std::make_unique<CDib>(width, height, 24);
+    peint(*image, 0, 0, width, height, colour);
+    return image;
+}
+
+void peint(CDib& image, int x0, int y0, int x1, int y1, Rgb colour)
+{
+    for (int y = y0; y < y1; ++y)
+    {
+        for (int x = x0; x < x1; ++x)
+        {
+            unsigned char* p = image.PixelPtrTopLeft(x, y);
+            p[0] = static_cast<unsigned char>(colour.b);
+            p[1] = static_cast<unsigned char>(colour.g);
+            p[2] = static_cast<unsigned char>(colour.r);
+        }
+    }
+}
+
+Rgb pixel(const CDib& image, int x, int y)
+{
+    const unsigned char* p = image.PixelPtrTopLeft(x, y);
+    return Rgb{p[2], p[1], p[0]};
+}
+
+Rgb moyenne(const CDib& image, int x0, int y0, int x1, int y1)
+{
+    long long r = 0, g = 0, b = 0, n = 0;
+    for (int y = y0; y < y1; ++y)
+    {
+        for (int x = x0; x < x1; ++x, ++n)
+        {
+            const Rgb c = pixel(image, x, y);
+            r += c.r;
+            g += c.g;
+            b += c.b;
+        }
+    }
+    return n ? Rgb{static_cast<int>(r / n), static_cast<int>(g / n), static_cast<int>(b / n)} : Rgb{};
+}
+
+Dossier::Dossier()
+{
+    static std::atomic<int> compteur{0};
+    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string nom = test ? std::string(test->test_suite_name()) + "_" + test->name() : "lumcalc";
+    for (char& c : nom)
+    {
+        if (!std::isalnum(static_cast<unsigned char>(c)))
+            c = '_';
+    }
+    m_Chemin = std::filesystem::temp_directory_path() /
+               ("lumcalc_" + nom + "_" + std::to_string(::getpid()) + "_" + std::to_string(compteur++));
+    std::filesystem::remove_all(m_Chemin);
+    std::filesystem::create_directories(m_Chemin);
+}
+
+Dossier::~Dossier()
+{
+    std::error_code erreur;
+    std::filesystem::remove_all(m_Chemin, erreur);
+}
+
+std::string Dossier::ecrit(const std::string& name, const std::string& text) const
+{
+    const std::string chemin = fichier(name);
+    std::ofstream(chemin, std::ios::binary) << text;
+    return chemin;
+}
+
+std::string lit(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream contenu;
+    contenu << in.rdbuf();
+    return contenu.str();
+}
+
+} // namespace fixtures
