@@ -62,10 +62,7 @@ std::vector<std::string> profile_sections(std::string_view path)
 
 std::vector<std::string> profile_keys(std::string_view path, std::string_view section)
 {
-    std::vector<std::string> keys;
-    for (const auto* entry : load(path)->entries(section))
-        keys.push_back(entry->key);
-    return keys;
+    return load(path)->keyNames(section);
 }
 
 ProfilePairs profile_section(std::string_view path, std::string_view section)
@@ -97,50 +94,58 @@ DWORD copy_value(std::string_view value, LPSTR buffer, DWORD size)
     return static_cast<DWORD>(n);
 }
 
-// A double-null list; when it does not fit, the last string is cut (or, with
-// wholeOnly, left out) and the result is size - 2.
-DWORD copy_list(const std::vector<std::string>& items, LPSTR buffer, DWORD size, bool wholeOnly)
+// A double-null list of whole names. When not all fit, the names that do are
+// kept, the rest of the buffer is zeroed and the result is size - 2, Win32's
+// sign of a cut list. A name is never cut: a cut name could read as another one.
+DWORD copy_list(const std::vector<std::string>& items, LPSTR buffer, DWORD size)
 {
-    if (size < 2)
-    {
-        buffer[0] = '\0';
-        return 0;
-    }
-    std::size_t used = 0;
+    std::size_t used = 0; // stays below size - 1, leaving room for the final null
     for (const auto& item : items)
     {
-        if (used + item.size() + 2 <= size)
+        if (item.size() + 2 > size - used)
         {
-            std::memcpy(buffer + used, item.data(), item.size());
-            used += item.size();
-            buffer[used++] = '\0';
-            continue;
+            std::memset(buffer + used, 0, size - used);
+            return size < 2 ? 0 : size - 2;
         }
-        if (!wholeOnly)
-        {
-            std::size_t room = size - 2 - used;
-            std::memcpy(buffer + used, item.data(), room);
-            used += room;
-        }
-        buffer[used] = '\0';
-        if (used + 1 < size)
-            buffer[used + 1] = '\0';
-        buffer[size - 2] = '\0';
-        buffer[size - 1] = '\0';
-        return size - 2;
+        std::memcpy(buffer + used, item.data(), item.size());
+        used += item.size();
+        buffer[used++] = '\0';
     }
     buffer[used] = '\0';
-    if (used == 0)
+    if (used == 0 && size >= 2)
         buffer[1] = '\0';
-    return static_cast<DWORD>(used == 0 ? 0 : used);
+    return static_cast<DWORD>(used);
 }
 
-std::vector<std::string> key_names(const ProfileDocument& doc, std::string_view section)
+// Leading digits after an optional sign, hexadecimal after "0x"; none give 0.
+// Wraps to 32 bits as Win32 does.
+UINT parse_profile_int(const char* text)
 {
-    std::vector<std::string> keys;
-    for (const auto* entry : doc.entries(section))
-        keys.push_back(entry->key);
-    return keys;
+    bool negative = *text == '-';
+    if (*text == '-' || *text == '+')
+        ++text;
+    unsigned base = 10;
+    if (text[0] == '0' && (text[1] == 'x' || text[1] == 'X'))
+    {
+        base = 16;
+        text += 2;
+    }
+    unsigned long long number = 0;
+    for (;; ++text)
+    {
+        unsigned digit;
+        if (*text >= '0' && *text <= '9')
+            digit = static_cast<unsigned>(*text - '0');
+        else if (base == 16 && *text >= 'a' && *text <= 'f')
+            digit = static_cast<unsigned>(*text - 'a' + 10);
+        else if (base == 16 && *text >= 'A' && *text <= 'F')
+            digit = static_cast<unsigned>(*text - 'A' + 10);
+        else
+            break;
+        number = (number * base + digit) & 0xFFFFFFFFull;
+    }
+    UINT result = static_cast<UINT>(number);
+    return negative ? 0u - result : result;
 }
 
 } // namespace
@@ -154,9 +159,9 @@ extern "C" DWORD GetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR def
     {
         auto doc = platform::ProfileCache::instance().load(fileName ? fileName : "");
         if (!section)
-            return copy_list(doc->sectionNames(), buffer, size, false);
+            return copy_list(doc->sectionNames(), buffer, size);
         if (!key)
-            return copy_list(key_names(*doc, section), buffer, size, false);
+            return copy_list(doc->keyNames(section), buffer, size);
         if (const auto* entry = doc->find(section, key))
             return copy_value(platform::strip_quotes(entry->value), buffer, size);
         // Win32 drops trailing blanks of the default.
@@ -181,16 +186,7 @@ extern "C" UINT GetPrivateProfileIntA(LPCSTR section, LPCSTR key, INT defaultVal
         auto value = platform::profile_read(fileName, section, key);
         if (!value || value->empty())
             return static_cast<UINT>(defaultValue);
-        // Leading decimal digits with an optional sign; none gives 0.
-        const char* text = value->c_str();
-        bool negative = *text == '-';
-        if (*text == '-' || *text == '+')
-            ++text;
-        unsigned long long number = 0;
-        for (; *text >= '0' && *text <= '9'; ++text)
-            number = (number * 10 + static_cast<unsigned>(*text - '0')) & 0xFFFFFFFFull;
-        UINT result = static_cast<UINT>(number);
-        return negative ? 0u - result : result;
+        return parse_profile_int(value->c_str());
     }
     catch (...)
     {
@@ -227,7 +223,7 @@ extern "C" DWORD GetPrivateProfileSectionNamesA(LPSTR buffer, DWORD size, LPCSTR
         return 0;
     try
     {
-        return copy_list(platform::profile_sections(fileName ? fileName : ""), buffer, size, false);
+        return copy_list(platform::profile_sections(fileName ? fileName : ""), buffer, size);
     }
     catch (...)
     {
@@ -244,14 +240,13 @@ extern "C" DWORD GetPrivateProfileSectionA(LPCSTR section, LPSTR buffer, DWORD s
     {
         if (!section || !fileName)
         {
-            copy_list({}, buffer, size, true);
-            return 0;
+            return copy_list({}, buffer, size);
         }
         auto doc = platform::ProfileCache::instance().load(fileName);
         std::vector<std::string> lines;
-        for (const auto* entry : doc->entries(section))
+        for (const auto* entry : doc->lines(section))
             lines.push_back(entry->hasEquals ? entry->key + "=" + entry->value : entry->key);
-        return copy_list(lines, buffer, size, true);
+        return copy_list(lines, buffer, size);
     }
     catch (...)
     {

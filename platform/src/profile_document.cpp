@@ -138,7 +138,7 @@ const ProfileDocument::Entry* ProfileDocument::find(std::string_view section, st
     std::string wanted = to_lower_ascii(trim_blanks(key));
     for (std::size_t index : *indices)
         for (const Entry& entry : m_sections[index].entries)
-            if (entry.lowerKey == wanted)
+            if (entry.hasEquals && entry.lowerKey == wanted)
                 return &entry;
     return nullptr;
 }
@@ -154,24 +154,50 @@ std::vector<std::string> ProfileDocument::sectionNames() const
     for (const Section& section : m_sections)
     {
         const auto& same = m_byName.at(to_lower_ascii(section.name));
-        if (&m_sections[same.front()] == &section)
+        if (!section.name.empty() && &m_sections[same.front()] == &section)
             names.push_back(section.name);
     }
     return names;
 }
 
-std::vector<const ProfileDocument::Entry*> ProfileDocument::entries(std::string_view section) const
+std::vector<const ProfileDocument::Entry*> ProfileDocument::sectionEntries(std::string_view section,
+                                                                           bool keysOnly) const
 {
     std::vector<const Entry*> out;
     const auto* indices = sectionsNamed(section);
     if (!indices)
         return out;
-    std::unordered_set<std::string_view> seen;
+    // Keys and bare lines are told apart: "a" does not hide a later "a=1".
+    std::unordered_set<std::string_view> seenKeys, seenLines;
     for (std::size_t index : *indices)
         for (const Entry& entry : m_sections[index].entries)
+        {
+            if (!entry.hasEquals && keysOnly)
+                continue;
+            auto& seen = entry.hasEquals ? seenKeys : seenLines;
             if (seen.insert(entry.lowerKey).second)
                 out.push_back(&entry);
+        }
     return out;
+}
+
+std::vector<const ProfileDocument::Entry*> ProfileDocument::entries(std::string_view section) const
+{
+    return sectionEntries(section, true);
+}
+
+std::vector<std::string> ProfileDocument::keyNames(std::string_view section) const
+{
+    std::vector<std::string> names;
+    for (const Entry* entry : entries(section))
+        if (!entry->key.empty())
+            names.push_back(entry->key);
+    return names;
+}
+
+std::vector<const ProfileDocument::Entry*> ProfileDocument::lines(std::string_view section) const
+{
+    return sectionEntries(section, false);
 }
 
 bool ProfileDocument::set(std::string_view section, std::string_view key, std::string_view value)
@@ -215,7 +241,7 @@ bool ProfileDocument::removeKey(std::string_view section, std::string_view key)
     std::vector<std::size_t> doomed;
     for (std::size_t index : *indices)
         for (const Entry& entry : m_sections[index].entries)
-            if (entry.lowerKey == wanted)
+            if (entry.hasEquals && entry.lowerKey == wanted)
                 doomed.push_back(entry.line);
     if (doomed.empty())
         return false;

@@ -36,11 +36,17 @@ class ProfileDocument
     std::string serialise() const;
 
     // Value of the first matching key in any section of that name (trimmed, quotes kept).
+    // A line without '=' is no key.
     const Entry* find(std::string_view section, std::string_view key) const;
     bool hasSection(std::string_view section) const;
+    // Names as listed: each once, an empty name left out (it would end a double-null list).
     std::vector<std::string> sectionNames() const;
-    // Entries of every same-named section in file order, a duplicated key once.
+    // Keys of every same-named section in file order, a duplicated key once.
     std::vector<const Entry*> entries(std::string_view section) const;
+    // Key names as listed: as entries(), an empty name left out.
+    std::vector<std::string> keyNames(std::string_view section) const;
+    // Every line of the section that is no comment, key or not, a repeated one once.
+    std::vector<const Entry*> lines(std::string_view section) const;
 
     // Return whether the document changed.
     bool set(std::string_view section, std::string_view key, std::string_view value);
@@ -51,6 +57,7 @@ class ProfileDocument
 
   private:
     void reindex();
+    std::vector<const Entry*> sectionEntries(std::string_view section, bool keysOnly) const;
     const std::vector<std::size_t>* sectionsNamed(std::string_view section) const;
 
     std::string m_bom;

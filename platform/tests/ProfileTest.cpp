@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -68,7 +69,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ReadCase{"SingleQuotesDropped", "General", "Single", "x"},
                       ReadCase{"MismatchedQuotesKept", "General", "Mismatch", "\"abc'"},
                       ReadCase{"EmptyValue", "General", "Empty", ""},
-                      ReadCase{"LineWithoutEquals", "General", "NoEquals", ""},
+                      ReadCase{"LineWithoutEqualsIsNoKey", "General", "NoEquals", nullptr},
                       ReadCase{"FirstDuplicateWins", "General", "Dup", "first"},
                       ReadCase{"RepeatedSectionMerged", "General", "Late", "yes"},
                       ReadCase{"BlanksAroundNames", "Spaced", "key with space", "v"},
@@ -100,12 +101,11 @@ TEST(ProfileListingTest, ListsSectionsKeysAndPairsInFileOrder)
     std::string path = folder.write("sample.ini", kSample);
     EXPECT_EQ(platform::profile_sections(path), (std::vector<std::string>{"General", "Spaced", "Other"}));
     EXPECT_EQ(platform::profile_keys(path, "GENERAL"),
-              (std::vector<std::string>{"Name", "Quoted", "Single", "Mismatch", "Empty", "NoEquals", "Dup",
-                                        "Late"}));
+              (std::vector<std::string>{"Name", "Quoted", "Single", "Mismatch", "Empty", "Dup", "Late"}));
     auto pairs = platform::profile_section(path, "general");
-    ASSERT_EQ(pairs.size(), 8u);
+    ASSERT_EQ(pairs.size(), 7u);
     EXPECT_EQ(pairs[1], (std::pair<std::string, std::string>{"Quoted", "  padded  "}));
-    EXPECT_EQ(pairs[6], (std::pair<std::string, std::string>{"Dup", "first"}));
+    EXPECT_EQ(pairs[5], (std::pair<std::string, std::string>{"Dup", "first"}));
 }
 
 std::string as_list(const char* buffer, DWORD length)
@@ -148,7 +148,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BufferCase{"ValueCut", "General", "Name", 4, 3, "Sca\0"s},
                       BufferCase{"ValueInOneByte", "General", "Name", 1, 0, "\0"s},
                       BufferCase{"SectionsFit", nullptr, nullptr, 64, 21, "General\0Spaced\0Other\0\0"s},
-                      BufferCase{"SectionsCut", nullptr, nullptr, 12, 10, "General\0Sp\0\0"s},
+                      BufferCase{"SectionsCutBeforeAName", nullptr, nullptr, 12, 10, "General\0\0\0\0\0"s},
                       BufferCase{"SectionsInTwoBytes", nullptr, nullptr, 2, 0, "\0\0"s},
                       BufferCase{"KeysFit", "Other", nullptr, 16, 5, "Name\0\0"s},
                       BufferCase{"KeysOfMissingSection", "Absent", nullptr, 16, 0, "\0\0"s}),
@@ -167,6 +167,131 @@ TEST(ProfileSectionCallTest, GivesEntriesWholeOrNotAtAll)
     EXPECT_EQ(as_list(buffer, 3), "S\0\0"s);
 }
 
+// Several items, a long name among them, an empty section and lines that are no keys.
+const std::string kListingSample = "[General]\n"
+                                   "Name=Scanner\n"
+                                   "NoEquals\n"
+                                   "=nameless\n" +
+                                   std::string(40, 'L') +
+                                   "=long\n"
+                                   "[]\n"
+                                   "Hidden=1\n"
+                                   "[Spaced]\n"
+                                   "k=v\n"
+                                   "[Other]\n"
+                                   "Name=other\n";
+
+struct ListingCall
+{
+    const char* name;
+    std::function<DWORD(LPSTR, DWORD, const char*)> call;
+    std::vector<std::string> items; // the whole listing
+};
+
+class ProfileListingSizeTest : public ::testing::TestWithParam<ListingCall>
+{
+  protected:
+    TempFolder folder;
+    std::string path = folder.write("list.ini", kListingSample);
+};
+
+// Every buffer size from none to past the whole listing: nothing written past
+// the buffer, whole names only, double-null ended, size - 2 when cut, and the
+// returned length covering written bytes only.
+TEST_P(ProfileListingSizeTest, EverySizeFollowsWin32ListRules)
+{
+    const auto& c = GetParam();
+    std::string whole;
+    for (const auto& item : c.items)
+        whole += item + '\0';
+    for (DWORD size = 0; size <= whole.size() + 3; ++size)
+    {
+        SCOPED_TRACE("size " + std::to_string(size));
+        std::string buffer(size + 8, '#');
+        DWORD got = c.call(buffer.data(), size, path.c_str());
+        EXPECT_EQ(buffer.substr(size), std::string(8, '#')) << "wrote past the buffer";
+        if (size == 0)
+        {
+            EXPECT_EQ(got, 0u);
+            continue;
+        }
+        if (whole.size() + 1 <= size)
+        {
+            EXPECT_EQ(got, whole.size());
+            std::string expected = whole + '\0';
+            if (whole.empty() && size >= 2)
+                expected += '\0';
+            EXPECT_EQ(buffer.substr(0, expected.size()), expected);
+            continue;
+        }
+        std::string kept;
+        for (const auto& item : c.items)
+        {
+            if (kept.size() + item.size() + 2 > size)
+                break;
+            kept += item + '\0';
+        }
+        EXPECT_EQ(got, size >= 2 ? size - 2 : 0u);
+        EXPECT_EQ(buffer.substr(0, size), kept + std::string(size - kept.size(), '\0'));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Calls, ProfileListingSizeTest,
+    ::testing::Values(ListingCall{"SectionNames",
+                                  [](LPSTR b, DWORD n, const char* f)
+                                  { return GetPrivateProfileSectionNamesA(b, n, f); },
+                                  {"General", "Spaced", "Other"}},
+                      ListingCall{"SectionsThroughNullSection",
+                                  [](LPSTR b, DWORD n, const char* f)
+                                  { return GetPrivateProfileStringA(nullptr, "k", "d", b, n, f); },
+                                  {"General", "Spaced", "Other"}},
+                      ListingCall{"KeysThroughNullKey",
+                                  [](LPSTR b, DWORD n, const char* f)
+                                  { return GetPrivateProfileStringA("general", nullptr, "d", b, n, f); },
+                                  {"Name", std::string(40, 'L')}},
+                      ListingCall{"SectionRead",
+                                  [](LPSTR b, DWORD n, const char* f)
+                                  { return GetPrivateProfileSectionA("General", b, n, f); },
+                                  {"Name=Scanner", "NoEquals", "=nameless", std::string(40, 'L') + "=long"}},
+                      ListingCall{"EmptyListing",
+                                  [](LPSTR b, DWORD n, const char* f)
+                                  { return GetPrivateProfileSectionA("Absent", b, n, f); },
+                                  {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ProfileListingTest, NameThatFillsTheBufferBeforeAnotherStaysInside)
+{
+    TempFolder folder;
+    std::string path = folder.write("big.ini", "[" + std::string(4094, 'S') + "]\n[T]\n");
+    std::vector<char> buffer(4096, '#');
+    EXPECT_EQ(GetPrivateProfileSectionNamesA(buffer.data(), 4096, path.c_str()), 4094u);
+    EXPECT_EQ(std::string(buffer.data(), 4096), std::string(4094, 'S') + std::string(2, '\0'));
+}
+
+TEST(ProfileListingTest, EmptySectionNameIsReadableButNotListed)
+{
+    TempFolder folder;
+    std::string path = folder.write("empty.ini", kListingSample);
+    char buffer[16];
+    EXPECT_EQ(GetPrivateProfileStringA("", "Hidden", "d", buffer, sizeof buffer, path.c_str()), 1u);
+    EXPECT_STREQ(buffer, "1");
+    EXPECT_EQ(platform::profile_sections(path), (std::vector<std::string>{"General", "Spaced", "Other"}));
+}
+
+TEST(ProfileListingTest, LineWithoutEqualsReadsTheDefault)
+{
+    TempFolder folder;
+    std::string path = folder.write("bare.ini", kListingSample);
+    char buffer[16];
+    EXPECT_EQ(GetPrivateProfileStringA("General", "NoEquals", "dflt", buffer, sizeof buffer, path.c_str()),
+              4u);
+    EXPECT_STREQ(buffer, "dflt");
+    EXPECT_EQ(GetPrivateProfileIntA("General", "NoEquals", 7, path.c_str()), 7u);
+    EXPECT_EQ(platform::profile_keys(path, "General"),
+              (std::vector<std::string>{"Name", std::string(40, 'L')}));
+}
+
 struct IntCase
 {
     const char* name;
@@ -179,7 +304,7 @@ class ProfileIntTest : public ::testing::TestWithParam<IntCase>
 {
 };
 
-TEST_P(ProfileIntTest, ReadsLeadingDecimal)
+TEST_P(ProfileIntTest, ReadsLeadingNumber)
 {
     const auto& c = GetParam();
     TempFolder folder;
@@ -187,14 +312,18 @@ TEST_P(ProfileIntTest, ReadsLeadingDecimal)
     EXPECT_EQ(GetPrivateProfileIntA("S", "k", c.defaultValue, path.c_str()), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ProfileIntTest,
-                         ::testing::Values(IntCase{"Plain", "42", 5, 42u},
-                                           IntCase{"TrailingText", "12ab", 5, 12u},
-                                           IntCase{"NoDigits", "abc", 5, 0u}, IntCase{"Empty", "", 5, 5u},
-                                           IntCase{"Missing", nullptr, 5, 5u},
-                                           IntCase{"Negative", "-3", 5, static_cast<UINT>(-3)},
-                                           IntCase{"Quoted", "\"17\"", 5, 17u}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ProfileIntTest,
+    ::testing::Values(IntCase{"Plain", "42", 5, 42u}, IntCase{"TrailingText", "12ab", 5, 12u},
+                      IntCase{"NoDigits", "abc", 5, 0u}, IntCase{"Empty", "", 5, 5u},
+                      IntCase{"Missing", nullptr, 5, 5u}, IntCase{"Negative", "-3", 5, static_cast<UINT>(-3)},
+                      IntCase{"Quoted", "\"17\"", 5, 17u}, IntCase{"Hexadecimal", "0x10", 5, 16u},
+                      IntCase{"HexadecimalUpperCase", "0XfF", 5, 255u},
+                      IntCase{"HexadecimalTrailingText", "0x1g", 5, 1u},
+                      IntCase{"HexadecimalWithoutDigits", "0x", 5, 0u},
+                      IntCase{"NegativeHexadecimal", "-0x10", 5, static_cast<UINT>(-16)},
+                      IntCase{"LeadingZeroStaysDecimal", "010", 5, 10u}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ProfileWriteTest, CreatesFileAndSection)
 {

@@ -10,8 +10,8 @@
 
 // Private-profile (INI) files with the Win32 semantics the suite relies on:
 // sections and keys match case-insensitively, the first match wins, values are
-// trimmed and lose one pair of surrounding quotes, a missing file reads as an
-// empty one. Files are read as bytes, so any content loads without harm.
+// trimmed and lose one pair of surrounding quotes, a line without '=' is no
+// key, a missing file reads as an empty one. Files are read as bytes, so any content loads without harm.
 //
 // Every write is a read-modify-write under an exclusive flock on a lock file
 // beside the target (".<name>.lock", shared by every process), and replaces
@@ -40,10 +40,10 @@ bool profile_write(std::string_view path, std::string_view section, std::string_
 // Removes every occurrence of the section with its keys and comments.
 bool profile_delete_section(std::string_view path, std::string_view section);
 
-// Section names in file order, each once.
+// Section names in file order, each once; an empty name is readable but not listed.
 std::vector<std::string> profile_sections(std::string_view path);
 
-// Key names of a section in file order, each once.
+// Key names of a section in file order, each once; an empty name is readable but not listed.
 std::vector<std::string> profile_keys(std::string_view path, std::string_view section);
 
 // Key/value pairs of a section in file order, values as profile_read gives them.
@@ -56,7 +56,9 @@ void profile_flush(std::string_view path);
 
 // The Win32-shaped calls, with their buffer, truncation and return rules.
 // Null section or key in GetPrivateProfileStringA lists section or key names
-// as a double-null-terminated list.
+// as a double-null-terminated list. A list that does not fit holds the whole
+// names that do, zeros up to the buffer's end, and returns size - 2; a name is
+// never cut.
 extern "C" DWORD GetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR buffer,
                                           DWORD size, LPCSTR fileName);
 extern "C" UINT GetPrivateProfileIntA(LPCSTR section, LPCSTR key, INT defaultValue, LPCSTR fileName);
@@ -64,6 +66,6 @@ extern "C" UINT GetPrivateProfileIntA(LPCSTR section, LPCSTR key, INT defaultVal
 // flushes the file's cached copy and returns FALSE, as Win32 does.
 extern "C" BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR fileName);
 extern "C" DWORD GetPrivateProfileSectionNamesA(LPSTR buffer, DWORD size, LPCSTR fileName);
-// "key=value" entries of a section as a double-null-terminated list; an entry
-// that does not fit is left out whole.
+// "key=value" entries of a section (and its lines without '=') as a
+// double-null-terminated list, cut as the name lists are.
 extern "C" DWORD GetPrivateProfileSectionA(LPCSTR section, LPSTR buffer, DWORD size, LPCSTR fileName);
