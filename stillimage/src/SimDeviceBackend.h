@@ -4,7 +4,9 @@
 
 #include <scannersim/SimScanner.h>
 
+#include <filesystem>
 #include <memory>
+#include <system_error>
 
 namespace stillimage
 {
@@ -13,10 +15,21 @@ namespace stillimage
 class SimDeviceBackend : public DeviceBackend
 {
   public:
-    SimDeviceBackend(std::shared_ptr<scannersim::SimScanner> scanner, std::string lockPath)
-        : scanner_(std::move(scanner)), lockPath_(std::move(lockPath))
+    // ownsLock: the lock file belongs to this device alone and is removed with it.
+    SimDeviceBackend(std::shared_ptr<scannersim::SimScanner> scanner, std::string lockPath,
+                     bool ownsLock = false)
+        : scanner_(std::move(scanner)), lockPath_(std::move(lockPath)), ownsLock_(ownsLock)
     {
     }
+    ~SimDeviceBackend() override
+    {
+        // Every StiDevice holds its backend, so no lock on the file is left by now.
+        std::error_code error;
+        if (ownsLock_)
+            std::filesystem::remove(lockPath_, error);
+    }
+    SimDeviceBackend(const SimDeviceBackend&) = delete;
+    SimDeviceBackend& operator=(const SimDeviceBackend&) = delete;
 
     bool IsConnected() const override { return scanner_->IsConnected(); }
     std::string LockPath() const override { return lockPath_; }
@@ -29,6 +42,7 @@ class SimDeviceBackend : public DeviceBackend
   private:
     std::shared_ptr<scannersim::SimScanner> scanner_;
     std::string lockPath_;
+    bool ownsLock_;
 };
 
 } // namespace stillimage

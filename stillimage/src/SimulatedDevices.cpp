@@ -7,6 +7,7 @@
 #include <scannersim/SimScanner.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -70,7 +71,27 @@ std::string LockFileName(const char* devicesFolder, const std::string& internalN
     return prefix + "-" + scannersim::SafeFileName(internalName) + "-" + nameHash + ".lock";
 }
 
+// A device built in code has no profile folder; the process and a running number keep its lock apart
+// from every other, in this process or another.
+std::string OwnLockFileName(const std::string& internalName)
+{
+    static std::atomic<std::uint64_t> next{0};
+    return "code-" + std::to_string(::getpid()) + "-" + std::to_string(next++) + "-" +
+           scannersim::SafeFileName(internalName) + ".lock";
+}
+
 } // namespace
+
+SourceDevice SimulatedDevice(std::shared_ptr<scannersim::SimScanner> scanner)
+{
+    SourceDevice device;
+    if (!scanner)
+        return device;
+    device.info = InfoOf(scanner->Profile());
+    const std::string lock = (LockFolder() / OwnLockFileName(scanner->Profile().internalName)).string();
+    device.backend = std::make_shared<SimDeviceBackend>(std::move(scanner), lock, true);
+    return device;
+}
 
 SimulatedDevices& SimulatedDevices::Instance()
 {
@@ -144,15 +165,14 @@ void SimulatedDevices::LoadLocked()
     }
 }
 
-std::vector<StiDeviceInfo> SimulatedDevices::List()
+std::vector<SourceDevice> SimulatedDevices::Devices()
 {
     std::lock_guard lock(mutex_);
     LoadLocked();
-    std::vector<StiDeviceInfo> list;
+    std::vector<SourceDevice> devices;
     for (const auto& entry : entries_)
-        if (entry->backend->IsConnected())
-            list.push_back(entry->info);
-    return list;
+        devices.push_back({entry->info, entry->backend});
+    return devices;
 }
 
 std::shared_ptr<scannersim::SimScanner> SimulatedDevices::Scanner(const std::u16string& internalName)
@@ -170,16 +190,6 @@ std::shared_ptr<scannersim::SimScanner> SimulatedDevices::ScannerAt(std::size_t 
     std::lock_guard lock(mutex_);
     LoadLocked();
     return index < entries_.size() ? entries_[index]->scanner : nullptr;
-}
-
-std::shared_ptr<DeviceBackend> SimulatedDevices::Backend(const std::u16string& internalName)
-{
-    std::lock_guard lock(mutex_);
-    LoadLocked();
-    for (const auto& entry : entries_)
-        if (entry->info.internalName == internalName)
-            return entry->backend;
-    return nullptr;
 }
 
 std::vector<std::string> SimulatedDevices::Errors()

@@ -1,6 +1,8 @@
 #include <stillimage/DeviceBackend.h>
-#include <stillimage/SimulatedDevices.h>
+#include <stillimage/DeviceSource.h>
 #include <stillimage/StillImage.h>
+
+#include <algorithm>
 
 namespace stillimage
 {
@@ -12,7 +14,17 @@ std::unique_ptr<StillImage> StillImage::Create()
 
 HRESULT StillImage::GetDeviceList(std::vector<StiDeviceInfo>& devices) const
 {
-    devices = SimulatedDevices::Instance().List();
+    devices.clear();
+    std::vector<std::u16string> seen;
+    for (const SourceDevice& device : CurrentDeviceSource().Devices())
+    {
+        // A name given twice stands for the first device of that name, the one CreateDevice opens.
+        if (!device.backend || std::find(seen.begin(), seen.end(), device.info.internalName) != seen.end())
+            continue;
+        seen.push_back(device.info.internalName);
+        if (device.backend->IsConnected())
+            devices.push_back(device.info);
+    }
     return kOk;
 }
 
@@ -22,7 +34,13 @@ HRESULT StillImage::CreateDevice(const std::u16string& internalName, std::uint32
     device.reset();
     if (mode < kModeStatus || mode > kModeBoth)
         return kInvalidArg;
-    auto backend = SimulatedDevices::Instance().Backend(internalName);
+    std::shared_ptr<DeviceBackend> backend;
+    for (SourceDevice& candidate : CurrentDeviceSource().Devices())
+        if (candidate.backend && candidate.info.internalName == internalName)
+        {
+            backend = std::move(candidate.backend);
+            break;
+        }
     if (!backend)
         return kNotFound;
     if (!backend->IsConnected())

@@ -1,7 +1,9 @@
-// The service stand-in: device list from profiles or the built-in default, creation, locks across
-// handles and processes, escapes routed to the simulator.
+// The service stand-in: device list from profiles, the built-in default or a source installed in code,
+// creation, locks across handles and processes, escapes routed to the device's backend.
 #include "testsupport/TestName.h"
 
+#include <stillimage/DeviceBackend.h>
+#include <stillimage/DeviceSource.h>
 #include <stillimage/SimulatedDevices.h>
 #include <stillimage/StillImage.h>
 
@@ -279,6 +281,133 @@ TEST_F(DeviceTest, DeviceLockedByAnotherProcessIsRefused)
     EXPECT_EQ(device->LockDevice(50), kOk);
     for (int fd : {ready[0], ready[1], release[0], release[1]})
         ::close(fd);
+}
+
+scannersim::SimProfile Profile(const std::string& name, const std::string& internalName)
+{
+    scannersim::SimProfile profile;
+    profile.name = name;
+    profile.internalName = internalName;
+    profile.booted = true;
+    return profile;
+}
+
+// A device that is no simulator: what it received, and the answer it gives.
+class ScriptedBackend : public DeviceBackend
+{
+  public:
+    explicit ScriptedBackend(std::string lockPath) : lockPath_(std::move(lockPath)) {}
+    bool IsConnected() const override { return connected; }
+    std::string LockPath() const override { return lockPath_; }
+    HRESULT Escape(std::uint32_t function, const void*, std::uint32_t inSize, void*, std::uint32_t,
+                   std::uint32_t*) override
+    {
+        functions.push_back(function);
+        sizes.push_back(inSize);
+        return answer;
+    }
+
+    bool connected = true;
+    HRESULT answer = kOk;
+    std::vector<std::uint32_t> functions;
+    std::vector<std::uint32_t> sizes;
+
+  private:
+    std::string lockPath_;
+};
+
+TEST(DeviceSourceTest, DevicesInstalledInCodeReplaceTheProfilesForTheirScope)
+{
+    ::unsetenv("TQ4400_DEVICES");
+    const auto first = std::make_shared<scannersim::SimScanner>(Profile("First", "CODE\\1"));
+    const auto second = std::make_shared<scannersim::SimScanner>(Profile("Second", "CODE\\2"));
+    const auto service = StillImage::Create();
+    {
+        DeviceList list({SimulatedDevice(first), SimulatedDevice(second)});
+        ScopedDeviceSource installed(list);
+        std::vector<StiDeviceInfo> devices;
+        ASSERT_EQ(service->GetDeviceList(devices), kOk);
+        ASSERT_EQ(devices.size(), 2u);
+        EXPECT_EQ(Narrow(devices[0].localName), "First");
+        EXPECT_EQ(Narrow(devices[1].internalName), "CODE\\2");
+        std::unique_ptr<StiDevice> device;
+        ASSERT_EQ(service->CreateDevice(u"CODE\\2", kModeBoth, device), kOk);
+        std::uint8_t block[16] = {0x8B, 0, 0x0C, 1, 0, 0, 0, 0, 0, 7, 0, 0, 0, 0, 0, 0}; // SetParam(1, 7)
+        ASSERT_EQ(device->Escape(kEscapeControl, block, 16, nullptr, 0, nullptr), kOk);
+        EXPECT_EQ(second->ReceivedText().back(), "CTL 0C p1=1 p2=7 len=0");
+        EXPECT_TRUE(first->Received().empty());
+        EXPECT_EQ(service->CreateDevice(u"QYX-TQ4400-SIM\\0000", kModeBoth, device), kNotFound);
+    }
+    std::vector<StiDeviceInfo> devices;
+    ASSERT_EQ(service->GetDeviceList(devices), kOk);
+    ASSERT_EQ(devices.size(), 1u);
+    EXPECT_EQ(Narrow(devices[0].internalName), "QYX-TQ4400-SIM\\0000");
+}
+
+TEST(DeviceSourceTest, AnyBackendServesAsADevice)
+{
+    const fs::path lock = fs::temp_directory_path() / ("sti_" + std::to_string(::getpid()) + "_" +
+                                                       testsupport::current_test_name() + ".lock");
+    const auto backend = std::make_shared<ScriptedBackend>(lock.string());
+    StiDeviceInfo info;
+    info.internalName = u"USB\\REAL";
+    DeviceList list({{info, backend}});
+    ScopedDeviceSource installed(list);
+    const auto service = StillImage::Create();
+    std::unique_ptr<StiDevice> device;
+    ASSERT_EQ(service->CreateDevice(u"USB\\REAL", kModeBoth, device), kOk);
+    ASSERT_EQ(device->LockDevice(10), kOk);
+    std::uint8_t block[6] = {0x02, 0, 0x01, 0, 0, 0};
+    EXPECT_EQ(device->Escape(kEscapeMonitor, block, 6, nullptr, 0, nullptr), kOk);
+    backend->answer = kDeviceNotConnected;
+    EXPECT_EQ(device->Escape(kEscapeMonitor, block, 6, nullptr, 0, nullptr), kDeviceNotConnected);
+    EXPECT_EQ(backend->functions, (std::vector<std::uint32_t>{kEscapeMonitor, kEscapeMonitor}));
+    EXPECT_EQ(backend->sizes, (std::vector<std::uint32_t>{6, 6}));
+    backend->connected = false;
+    std::vector<StiDeviceInfo> devices;
+    ASSERT_EQ(service->GetDeviceList(devices), kOk);
+    EXPECT_TRUE(devices.empty());
+    device.reset();
+    fs::remove(lock);
+}
+
+TEST(DeviceSourceTest, TheFirstOfTwoDevicesWithOneNameIsTheOneListedAndOpened)
+{
+    const auto first = std::make_shared<scannersim::SimScanner>(Profile("First", "CODE\\SAME"));
+    const auto second = std::make_shared<scannersim::SimScanner>(Profile("Second", "CODE\\SAME"));
+    DeviceList list({SimulatedDevice(first), SimulatedDevice(second)});
+    ScopedDeviceSource installed(list);
+    const auto service = StillImage::Create();
+    std::vector<StiDeviceInfo> devices;
+    ASSERT_EQ(service->GetDeviceList(devices), kOk);
+    ASSERT_EQ(devices.size(), 1u);
+    EXPECT_EQ(Narrow(devices[0].localName), "First");
+    std::unique_ptr<StiDevice> device;
+    ASSERT_EQ(service->CreateDevice(u"CODE\\SAME", kModeBoth, device), kOk);
+    std::uint8_t identity[kIdentitySize];
+    ASSERT_EQ(device->Escape(kEscapeIdentity, nullptr, 0, identity, kIdentitySize, nullptr), kOk);
+    EXPECT_EQ(first->Received().size(), 1u);
+    EXPECT_TRUE(second->Received().empty());
+}
+
+TEST(DeviceSourceTest, SimulatorsBuiltInCodeLockApartAndTakeTheirLockFileAlong)
+{
+    // Two simulators of one name, as two test programs running at once would build them.
+    const auto one = std::make_shared<scannersim::SimScanner>(Profile("One", "CODE\\LOCK"));
+    const auto other = std::make_shared<scannersim::SimScanner>(Profile("Other", "CODE\\LOCK"));
+    SourceDevice first = SimulatedDevice(one);
+    const SourceDevice second = SimulatedDevice(other);
+    const std::string firstLock = first.backend->LockPath();
+    EXPECT_NE(firstLock, second.backend->LockPath());
+    auto a = std::make_unique<StiDevice>(first.backend, kModeBoth);
+    StiDevice b(second.backend, kModeBoth);
+    ASSERT_EQ(a->LockDevice(10), kOk);
+    EXPECT_EQ(b.LockDevice(10), kOk);
+    EXPECT_TRUE(fs::exists(firstLock));
+    first.backend.reset();
+    EXPECT_TRUE(fs::exists(firstLock)) << "the open device still holds the backend";
+    a.reset();
+    EXPECT_FALSE(fs::exists(firstLock));
 }
 
 } // namespace

@@ -1,6 +1,9 @@
 #pragma once
-// Test access to the simulated scanners behind the service's devices.
+// Simulated scanners as devices of the service: the default device source, read from profile files,
+// and single simulators a test or a host puts into a device list of its own. Callers that work the
+// simulator itself include and link scannersim; the service keeps it to itself otherwise.
 
+#include <stillimage/DeviceSource.h>
 #include <stillimage/StiDeviceInfo.h>
 
 #include <memory>
@@ -16,21 +19,22 @@ class SimScanner;
 namespace stillimage
 {
 
-class DeviceBackend;
+// A simulator as a device for a list built in code (DeviceList). The simulator lives in this process
+// only, so its lock file is its own and goes away with the device.
+SourceDevice SimulatedDevice(std::shared_ptr<scannersim::SimScanner> scanner);
 
-// The process's simulated hardware: the devices read from the profiles of TQ4400_DEVICES (or the
-// built-in default) the first time the service is used, and again whenever TQ4400_DEVICES names
-// another folder. A device keeps its simulator, and
-// therefore its state, across CreateDevice calls, as a real scanner would.
-class SimulatedDevices
+// The default source: the devices read from the profiles of TQ4400_DEVICES (or the built-in default)
+// the first time they are asked for, and again whenever TQ4400_DEVICES names another folder. A device
+// keeps its simulator, and therefore its state, across CreateDevice calls, as a real scanner would.
+class SimulatedDevices final : public DeviceSource
 {
   public:
     static SimulatedDevices& Instance();
 
+    std::vector<SourceDevice> Devices() override;
+
     // Reads the profiles again (after a test changed TQ4400_DEVICES); every simulator is new.
     void Reload();
-
-    std::vector<StiDeviceInfo> List();
 
     // The simulator behind a device, null for an unknown name. Tests inject faults through it
     // and read its record of received blocks.
@@ -38,8 +42,6 @@ class SimulatedDevices
 
     // Convenience: the simulator of the n-th listed device (0-based), null when out of range.
     std::shared_ptr<scannersim::SimScanner> ScannerAt(std::size_t index);
-
-    std::shared_ptr<DeviceBackend> Backend(const std::u16string& internalName);
 
     // Why profiles were left out at the last load (unreadable file, bad value), one line each.
     std::vector<std::string> Errors();

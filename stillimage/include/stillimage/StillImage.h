@@ -4,10 +4,11 @@
 // Contract:
 // - StillImage::Create() is the service instance (StiCreateInstance). Any number may exist; they
 //   all see the same devices.
-// - GetDeviceList fills one StiDeviceInfo per device, in a stable order. The devices are
-//   simulated scanners: one per profile file "*.ini" in the folder named by TQ4400_DEVICES
-//   (sorted by file name), else one built-in "TQ4400" by maker "QYX" on USB with a 135 carrier,
-//   which starts in its boot monitor (a profile with Booted=1 starts with its firmware running).
+// - GetDeviceList fills one StiDeviceInfo per connected device of the installed device source
+//   (stillimage/DeviceSource.h), in its order. By default the devices are simulated scanners: one per
+//   profile file "*.ini" in the folder named by TQ4400_DEVICES (sorted by file name), else one built-in
+//   "TQ4400" by maker "QYX" on USB with a 135 carrier, which starts in its boot monitor (a profile with
+//   Booted=1 starts with its firmware running). A test or a host installs devices of its own in code.
 // - CreateDevice(internalName, mode) gives a StiDevice, kNotFound for an unknown name, or
 //   kDeviceNotConnected while the device is unplugged (it is then missing from the list too).
 // - StiDevice::LockDevice(timeoutMs) / UnLockDevice: exclusive across processes (flock on a lock
@@ -17,7 +18,7 @@
 //   0x1002 control block, 0x1003 status or read block, 0x1004 identity (144 bytes, no input).
 //   Returns kOk or a failure code; kDeviceNotConnected (0x8007048F) when the device vanished,
 //   after which the device must be created again.
-// - Tests reach the simulator behind a device through stillimage/SimulatedDevices.h.
+// - Tests reach the simulators of the default devices through stillimage/SimulatedDevices.h.
 
 #include <stillimage/StiDevice.h>
 #include <stillimage/StiDeviceInfo.h>
