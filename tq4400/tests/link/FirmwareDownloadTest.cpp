@@ -210,8 +210,14 @@ TEST_F(FirmwareDownload, PingIsRefusedWhileADownloadRuns)
     fini = true;
     observateur.join();
     EXPECT_GT(refus.load(), 0);
-    for (const auto& t : Textes())
-        EXPECT_NE(t.rfind("CTL 00", 0), 0u) << "a ping went out during the download";
+    // A ping may follow the last line once the flag is down, never come before it.
+    const auto textes = Textes();
+    std::size_t derniereLigne = 0;
+    for (std::size_t i = 0; i < textes.size(); ++i)
+        if (textes[i].rfind("MON 00", 0) == 0)
+            derniereLigne = i;
+    for (std::size_t i = 0; i < derniereLigne; ++i)
+        EXPECT_NE(textes[i].rfind("CTL 00", 0), 0u) << "a ping went out during the download";
 }
 
 TEST_F(FirmwareDownload, PingIsRefusedWhileTheLogicDeviceDownloads)
