@@ -73,11 +73,24 @@ std::vector<MemoryMessageBox::Shown> MemoryMessageBox::shown() const
     return m_shown;
 }
 
+void MemoryMessageBox::beep(UINT type)
+{
+    std::lock_guard lock(m_mutex);
+    m_beeps.push_back(type);
+}
+
+std::vector<UINT> MemoryMessageBox::beeps() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_beeps;
+}
+
 void MemoryMessageBox::clear()
 {
     std::lock_guard lock(m_mutex);
     m_answers.clear();
     m_shown.clear();
+    m_beeps.clear();
 }
 
 } // namespace platform
@@ -91,5 +104,18 @@ extern "C" int MessageBoxA(HWND, LPCSTR text, LPCSTR caption, UINT type)
     catch (...)
     {
         return 0;
+    }
+}
+
+extern "C" BOOL MessageBeep(UINT type)
+{
+    try
+    {
+        platform::current_message_box().beep(type);
+        return TRUE;
+    }
+    catch (...)
+    {
+        return FALSE;
     }
 }

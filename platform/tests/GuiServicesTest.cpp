@@ -120,3 +120,19 @@ TEST(TrayIconTest, CurrentTrayIsBuiltInUntilInstalled)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST(MessageBeepTest, SoundsThroughTheCurrentBox)
+{
+    platform::MemoryMessageBox box;
+    platform::ScopedInstall<platform::MessageBoxService, platform::install_message_box> guard(&box);
+    EXPECT_TRUE(MessageBeep(MB_ICONWARNING));
+    EXPECT_TRUE(MessageBeep(MB_OK));
+    EXPECT_EQ(box.beeps(), (std::vector<UINT>{MB_ICONWARNING, MB_OK}));
+    box.clear();
+    EXPECT_TRUE(box.beeps().empty());
+}
+
+} // namespace

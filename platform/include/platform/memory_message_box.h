@@ -23,15 +23,19 @@ class MemoryMessageBox : public MessageBoxService
     };
 
     int show(std::string_view text, std::string_view caption, UINT type) override;
+    void beep(UINT type) override;
 
     void queueAnswer(int answer);
     std::vector<Shown> shown() const;
+    // The type of every beep asked for, in order.
+    std::vector<UINT> beeps() const;
     void clear();
 
   private:
     mutable std::mutex m_mutex;
     std::deque<int> m_answers;
     std::vector<Shown> m_shown;
+    std::vector<UINT> m_beeps;
 };
 
 } // namespace platform

@@ -35,6 +35,8 @@ class MessageBoxService
     virtual ~MessageBoxService() = default;
     // Returns the answer (IDOK, IDYES, ...) for the buttons in type.
     virtual int show(std::string_view text, std::string_view caption, UINT type) = 0;
+    // The sound that goes with a box of the given icon (MB_ICONWARNING...); silent by default.
+    virtual void beep(UINT type) { (void)type; }
 };
 
 // The answer of the first button of a button set (what Enter picks).
@@ -49,5 +51,7 @@ int message_box(std::string_view text, std::string_view caption, UINT type);
 
 } // namespace platform
 
-// The Win32-shaped call; the owner window is not used.
+// The Win32-shaped calls; the owner window is not used. MessageBeep sounds
+// through the current message box.
 extern "C" int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
+extern "C" BOOL MessageBeep(UINT type);
