@@ -55,7 +55,16 @@ class CLamp
     static void Affecte_Timings(long preheat, long shutdown, long periodeRepos, long dureeRepos);
     static void Donne_Timings(long* preheat, long* shutdown, long* periodeRepos, long* dureeRepos);
 
+    static constexpr int GS_ERREUR_LAMPE_INSTABLE = 0xC005;
+
   private:
     SStatusLampe m_Status{};
     CScannerTq4400BasNiveau* m_pCommandes;
 };
+
+// The lamp operations for a lamp that may not exist yet: without one they trace "Lamp not yet
+// created" (Warning) and fail.
+bool LampeSet(CLamp* lampe, std::uint32_t millivolt, bool infrarouge);
+bool LampeOff(CLamp* lampe);
+bool LampeWaitSteady(CLamp* lampe);
+bool LampeReadStatus(CLamp* lampe);

@@ -53,6 +53,20 @@ void CScannerTq4400BasNiveau::SetGS_Error(int, int)
                "SetGS_Error() n'est pas instanciée dans CScannerTq4400");
 }
 
+int CScannerTq4400BasNiveau::GetGS_Error()
+{
+    TraceAbort(GetTracer(), ORIGINE, __FILE__, __LINE__,
+               "GetGS_Error() n'est pas instanciée dans CScannerTq4400");
+    return 0;
+}
+
+std::string CScannerTq4400BasNiveau::GetGS_ErrorText(int code)
+{
+    char texte[16];
+    std::snprintf(texte, sizeof texte, "0x%04X", static_cast<unsigned>(code));
+    return texte;
+}
+
 bool CScannerTq4400BasNiveau::ERR_Status_ErreurScanner()
 {
     SErreurScanner erreur;

@@ -3,6 +3,7 @@
 #include <cstdarg>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "link/ErreurScanner.h"
 #include "link/FenetreSumG.h"
@@ -59,6 +60,9 @@ class CScannerTq4400BasNiveau : public CScannerAbstrait, public CTQScsiEmbarque
     virtual void HardwareErrorExist(SErreurScanner erreur);
     virtual void HardwareWarningExist(SErreurScanner erreur);
     virtual void SetGS_Error(int code, int action);
+    // The pending GS error (0 none) and a code's text; the scanner object answers them.
+    virtual int GetGS_Error();
+    virtual std::string GetGS_ErrorText(int code);
 
     bool ERR_Status_ErreurScanner();
 
