@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <fstream>
 #include <sstream>
@@ -14,6 +15,18 @@ std::unique_ptr<CDib> uni(int width, int height, Rgb colour)
 {
     auto image = std::make_unique<CDib>(width, height, 24);
     peint(*image, 0, 0, width, height, colour);
+    return image;
+}
+
+std::unique_ptr<CDib> degrade(int width, int height, int from, int to, Rgb cast)
+{
+    auto image = std::make_unique<CDib>(width, height, 24);
+    for (int x = 0; x < width; ++x)
+    {
+        const int v = from + (to - from) * x / std::max(width - 1, 1);
+        auto octet = [](int c) { return std::clamp(c, 0, 255); };
+        peint(*image, x, 0, x + 1, height, Rgb{octet(v + cast.r), octet(v + cast.g), octet(v + cast.b)});
+    }
     return image;
 }
 

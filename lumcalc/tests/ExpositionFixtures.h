@@ -19,6 +19,8 @@ struct Rgb
 
 // A 24-bit picture of one colour.
 std::unique_ptr<CDib> uni(int width, int height, Rgb colour);
+// A grey ramp from left to right, from one level to the other, with a colour cast added.
+std::unique_ptr<CDib> degrade(int width, int height, int from, int to, Rgb cast = {});
 // Paints the rectangle [x0, x1) x [y0, y1), rows counted from the top.
 void peint(CDib& image, int x0, int y0, int x1, int y1, Rgb colour);
 Rgb pixel(const CDib& image, int x, int y);
