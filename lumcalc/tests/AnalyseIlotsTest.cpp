@@ -68,7 +68,12 @@ INSTANTIATE_TEST_SUITE_P(
         // 4 pixels of 25 weigh 20: pulled 108/128 of the way to the target.
         CasIlot{"PetitIlotSeul", eAlgoPoidsCJ_DoubleContact, {{40, 30, 42, 32}}, 40, 30, 220 - 101, false},
         // Beside a large island weighing 0 a small one weighs 128: left alone.
-        CasIlot{"PetitIlotEtBande", eAlgoPoidsCJ_DoubleContact, {{0, 0, 96, 15}, {40, 30, 42, 32}}, 40, 30, CLAIR,
+        CasIlot{"PetitIlotEtBande",
+                eAlgoPoidsCJ_DoubleContact,
+                {{0, 0, 96, 15}, {40, 30, 42, 32}},
+                40,
+                30,
+                CLAIR,
                 true}),
     [](const auto& info) { return std::string(info.param.nom); });
 

@@ -1,5 +1,5 @@
-#include "ExpositionFixtures.h"
 #include "PhotoCore.h"
+#include "ExpositionFixtures.h"
 
 #include "lumcalc/Boundary.h"
 
@@ -161,7 +161,8 @@ TEST_P(FiltreND, NeedsEveryShiftAtOrAboveTheThreshold)
 
 // Target 78, threshold -34: forced 118 shifts every channel by -40, 112 by exactly -34.
 INSTANTIATE_TEST_SUITE_P(Seuil, FiltreND,
-                         ::testing::Values(CasFiltre{118, false}, CasFiltre{112, true}, CasFiltre{100, true}));
+                         ::testing::Values(CasFiltre{118, false}, CasFiltre{112, true},
+                                           CasFiltre{100, true}));
 
 struct CasDominante
 {

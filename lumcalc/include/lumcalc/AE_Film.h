@@ -52,6 +52,8 @@ class CAE_Film : public CAEBase
     void SetMonoVue(bool value) { m_bMonoVue = value; }
     void SetBoundaryPhoto(CBoundary* boundary) { m_pBoundaryPhoto = boundary; }
     void SetBoundaryFilm(CBoundary* boundary) { m_pBoundaryFilm = boundary; }
+    const CBoundary* Donne_pBoundaryPhoto() const { return m_pBoundaryPhoto; }
+    const CBoundary* Donne_pBoundaryFilm() const { return m_pBoundaryFilm; }
 
     float& Donne_aR() { return m_aR; }
     float& Donne_aB() { return m_aB; }

@@ -28,6 +28,7 @@ class CAE_Numerique : public CAEBase
     void InitPhoto(CPhotoAE* photo, CDib* image) override;
 
     void SetBoundaryPhoto(CBoundary* boundary) { m_pBoundaryPhoto = boundary; }
+    const CBoundary* Donne_pBoundaryPhoto() const { return m_pBoundaryPhoto; }
     const CLUT_Coul& Donne_LutLog() const { return m_LutLog; }
     CEgalisationContraste* Donne_pEgalisation() const { return m_pEgalisation.get(); }
 
