@@ -1,6 +1,6 @@
 #include "ContexteDx.h"
 
-#include "filmcode/AlgLog.h"
+#include "algframe/AlgLog.h"
 #include "filmcode/DxInterface.h"
 
 #include <cstring>

@@ -2,7 +2,7 @@
 // The object behind a DX_HANDLE: one strip, its settings and the last result.
 
 #include "DecodeurDx.h"
-#include "filmcode/ALGImage.h"
+#include "algframe/ALGImage.h"
 #include "filmcode/SDxCode.h"
 
 #include <cstdint>

@@ -3,6 +3,8 @@
 
 #include "ContexteDx.h"
 
+#include "algframe/Guarded.h"
+
 #include <memory>
 #include <new>
 
@@ -12,21 +14,6 @@ namespace
 dx::CContexteDx* context(DX_HANDLE handle)
 {
     return static_cast<dx::CContexteDx*>(handle);
-}
-
-// Running out of memory inside an operation leaves the context unusable.
-template <typename Operation> int32_t guarded(DX_HANDLE handle, Operation operation)
-{
-    if (!handle)
-        return DX_ERR_CONTEXT;
-    try
-    {
-        return operation(*context(handle));
-    }
-    catch (...)
-    {
-        return DX_ERR_CONTEXT;
-    }
 }
 
 } // namespace
@@ -51,39 +38,46 @@ extern "C"
 
     int32_t DX_verify_context(DX_HANDLE handle)
     {
-        return guarded(handle, [](dx::CContexteDx& c) { return c.verify(); });
+        return alg::guarded<dx::CContexteDx>(handle, DX_ERR_CONTEXT,
+                                             [](dx::CContexteDx& c) { return c.verify(); });
     }
 
     int32_t DX_set_film_type(DX_HANDLE handle, int32_t filmType)
     {
-        return guarded(handle, [&](dx::CContexteDx& c) { return c.setFilmType(filmType); });
+        return alg::guarded<dx::CContexteDx>(handle, DX_ERR_CONTEXT,
+                                             [&](dx::CContexteDx& c) { return c.setFilmType(filmType); });
     }
 
     int32_t DX_set_interface_max(DX_HANDLE handle, int32_t interfaceMax)
     {
-        return guarded(handle, [&](dx::CContexteDx& c) { return c.setInterfaceMax(interfaceMax); });
+        return alg::guarded<dx::CContexteDx>(
+            handle, DX_ERR_CONTEXT, [&](dx::CContexteDx& c) { return c.setInterfaceMax(interfaceMax); });
     }
 
     int32_t DX_set_debug(DX_HANDLE handle, int32_t debug)
     {
-        return guarded(handle, [&](dx::CContexteDx& c) { return c.setDebug(debug); });
+        return alg::guarded<dx::CContexteDx>(handle, DX_ERR_CONTEXT,
+                                             [&](dx::CContexteDx& c) { return c.setDebug(debug); });
     }
 
     int32_t DX_set_callback(DX_HANDLE handle, int32_t kind, void* function)
     {
-        return guarded(handle, [&](dx::CContexteDx& c) { return c.setCallback(kind, function); });
+        return alg::guarded<dx::CContexteDx>(
+            handle, DX_ERR_CONTEXT, [&](dx::CContexteDx& c) { return c.setCallback(kind, function); });
     }
 
     int32_t DX_find_and_decode(DX_HANDLE handle)
     {
-        return guarded(handle, [](dx::CContexteDx& c) { return c.findAndDecode(); });
+        return alg::guarded<dx::CContexteDx>(handle, DX_ERR_CONTEXT,
+                                             [](dx::CContexteDx& c) { return c.findAndDecode(); });
     }
 
     int32_t DX_get_barcode(DX_HANDLE handle, SDxCode* result)
     {
         if (!result)
             return DX_ERR_NULL_RESULT;
-        return guarded(handle, [&](dx::CContexteDx& c) { return c.getBarcode(result); });
+        return alg::guarded<dx::CContexteDx>(handle, DX_ERR_CONTEXT,
+                                             [&](dx::CContexteDx& c) { return c.getBarcode(result); });
     }
 
     int32_t DX_destroy_context(DX_HANDLE handle)

@@ -1,7 +1,7 @@
 #pragma once
 // Read access to the strip copy; every column and row is clamped into the image.
 
-#include "filmcode/ALGImage.h"
+#include "algframe/ALGImage.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,19 +1,14 @@
 #pragma once
 // Captures what the barcode decoder logs while the capture lives.
 
+#include "filmcode/DxInterface.h"
+
 #include "algtest/LogCapture.h"
 
 namespace dxtest
 {
 
 using algtest::LoggedLine;
-
-void InstallDecoderLogSink(void* sink);
-
-class LogCapture : public algtest::LogCapture
-{
-  public:
-    LogCapture() : algtest::LogCapture(&InstallDecoderLogSink) {}
-};
+using LogCapture = algtest::InterfaceLogCapture<DX_create_context, DX_set_callback, DX_destroy_context>;
 
 } // namespace dxtest

@@ -1,15 +1,13 @@
 #include "filmmag/LectureAps.h"
 
 #include "magtrack_fixtures/TrackBuilder.h"
+#include "testsupport/TempFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <ostream>
-#include <unistd.h>
 #include <vector>
 
 using mtr_fixtures::Coded;
@@ -235,20 +233,11 @@ class LectureApsTitleTest : public ::testing::Test
   protected:
     void SetUp() override
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "filmmag-XXXXXX").string();
-        m_root = mkdtemp(pattern.data());
-        std::filesystem::create_directories(m_root / "Constantes" / "Aps");
-        std::ofstream(m_root / "Constantes" / "Aps" / "12_Aps.cst") << "[TITRES]\n5=Vacances\n";
-        std::ofstream(m_root / "Constantes" / "Aps" / "3_Aps.cst") << "[TITRES]\n5=Holidays\n";
-        setenv("TQ4400_ROOT", m_root.c_str(), 1);
-    }
-    void TearDown() override
-    {
-        unsetenv("TQ4400_ROOT");
-        std::filesystem::remove_all(m_root);
+        m_root.write("Constantes/Aps/12_Aps.cst", "[TITRES]\n5=Vacances\n");
+        m_root.write("Constantes/Aps/3_Aps.cst", "[TITRES]\n5=Holidays\n");
     }
 
-    std::filesystem::path m_root;
+    testsupport::TempRoot m_root{"filmmag"};
 };
 
 TEST_F(LectureApsTitleTest, NoTitleCodesGivesFalse)

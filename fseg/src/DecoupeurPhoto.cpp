@@ -2,7 +2,7 @@
 
 #include "FsegLog.h"
 #include "ParamConversion.h"
-#include "filmcode/ALGImage.h"
+#include "algframe/ALGImage.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,7 +2,7 @@
 
 #include "FsegLog.h"
 #include "ParamConversion.h"
-#include "filmcode/AlgLog.h"
+#include "algframe/AlgLog.h"
 #include "fseg/FsegInterface.h"
 
 #include <algorithm>

@@ -4,7 +4,7 @@
 
 #include "DecoupeurPhoto.h"
 #include "SPhotoDecoupe.h"
-#include "filmcode/ALGImage.h"
+#include "algframe/ALGImage.h"
 #include "fseg/SFsegParamDecoup.h"
 #include "fseg/SFsegPhotoInfo.h"
 

@@ -3,6 +3,8 @@
 
 #include "FsegContext.h"
 
+#include "algframe/Guarded.h"
+
 #include <memory>
 
 namespace
@@ -11,21 +13,6 @@ namespace
 fseg::CFsegContext* context(FSEG_HANDLE handle)
 {
     return static_cast<fseg::CFsegContext*>(handle);
-}
-
-// Running out of memory inside an operation leaves the context unusable for it.
-template <typename Operation> int32_t guarded(FSEG_HANDLE handle, Operation operation)
-{
-    if (!handle)
-        return FSEG_ERR_CONTEXT;
-    try
-    {
-        return operation(*context(handle));
-    }
-    catch (...)
-    {
-        return FSEG_ERR_CONTEXT;
-    }
 }
 
 } // namespace
@@ -47,7 +34,8 @@ extern "C"
 
     int32_t FSEG_verify_context(FSEG_HANDLE handle)
     {
-        return guarded(handle, [](fseg::CFsegContext& c) { return c.verify(); });
+        return alg::guarded<fseg::CFsegContext>(handle, FSEG_ERR_CONTEXT,
+                                                [](fseg::CFsegContext& c) { return c.verify(); });
     }
 
     int32_t FSEG_destroy_context(FSEG_HANDLE handle)
@@ -61,80 +49,98 @@ extern "C"
 
     int32_t FSEG_set_media_type(FSEG_HANDLE handle, int32_t mediaType)
     {
-        return guarded(handle, [&](fseg::CFsegContext& c) { return c.setMediaType(mediaType); });
+        return alg::guarded<fseg::CFsegContext>(
+            handle, FSEG_ERR_CONTEXT, [&](fseg::CFsegContext& c) { return c.setMediaType(mediaType); });
     }
 
     int32_t FSEG_set_frames_positions(FSEG_HANDLE handle, int32_t count, const int32_t* rows)
     {
-        return guarded(handle, [&](fseg::CFsegContext& c) { return c.setFramesPositions(count, rows); });
+        return alg::guarded<fseg::CFsegContext>(handle, FSEG_ERR_CONTEXT,
+                                                [&](fseg::CFsegContext& c)
+                                                { return c.setFramesPositions(count, rows); });
     }
 
     int32_t FSEG_use_frames_positions(FSEG_HANDLE handle, int32_t use)
     {
-        return guarded(handle, [&](fseg::CFsegContext& c) { return c.useFramesPositions(use); });
+        return alg::guarded<fseg::CFsegContext>(
+            handle, FSEG_ERR_CONTEXT, [&](fseg::CFsegContext& c) { return c.useFramesPositions(use); });
     }
 
     int32_t FSEG_use_auto_cropping(FSEG_HANDLE handle, int32_t use)
     {
-        return guarded(handle, [&](fseg::CFsegContext& c) { return c.useAutoCropping(use); });
+        return alg::guarded<fseg::CFsegContext>(
+            handle, FSEG_ERR_CONTEXT, [&](fseg::CFsegContext& c) { return c.useAutoCropping(use); });
     }
 
     int32_t FSEG_use_photo_packer(FSEG_HANDLE handle, int32_t use)
     {
-        return guarded(handle, [&](fseg::CFsegContext& c) { return c.usePhotoPacker(use); });
+        return alg::guarded<fseg::CFsegContext>(handle, FSEG_ERR_CONTEXT,
+                                                [&](fseg::CFsegContext& c) { return c.usePhotoPacker(use); });
     }
 
     int32_t FSEG_use_image_op(FSEG_HANDLE handle, int32_t use)
     {
-        return guarded(handle, [&](fseg::CFsegContext& c) { return c.useImageOp(use); });
+        return alg::guarded<fseg::CFsegContext>(handle, FSEG_ERR_CONTEXT,
+                                                [&](fseg::CFsegContext& c) { return c.useImageOp(use); });
     }
 
     int32_t FSEG_find_photos(FSEG_HANDLE handle, const SFsegParamDecoup* param)
     {
-        return guarded(handle, [&](fseg::CFsegContext& c) { return c.findPhotos(param); });
+        return alg::guarded<fseg::CFsegContext>(handle, FSEG_ERR_CONTEXT,
+                                                [&](fseg::CFsegContext& c) { return c.findPhotos(param); });
     }
 
     int32_t FSEG_find_photos_max(FSEG_HANDLE handle, const SFsegParamDecoup* param)
     {
-        return guarded(handle, [&](fseg::CFsegContext& c) { return c.findPhotosMax(param); });
+        return alg::guarded<fseg::CFsegContext>(
+            handle, FSEG_ERR_CONTEXT, [&](fseg::CFsegContext& c) { return c.findPhotosMax(param); });
     }
 
     int32_t FSEG_find_photos_fixed(FSEG_HANDLE handle, int32_t count, const SFsegPhotoInfo* photos)
     {
-        return guarded(handle, [&](fseg::CFsegContext& c) { return c.findPhotosFixed(count, photos); });
+        return alg::guarded<fseg::CFsegContext>(handle, FSEG_ERR_CONTEXT,
+                                                [&](fseg::CFsegContext& c)
+                                                { return c.findPhotosFixed(count, photos); });
     }
 
     int32_t FSEG_find_best_param_set(FSEG_HANDLE handle, const SFsegParamDecoup* param, const float* ratios,
                                      int32_t* bestIndex)
     {
-        return guarded(handle,
-                       [&](fseg::CFsegContext& c) { return c.findBestParamSet(param, ratios, bestIndex); });
+        return alg::guarded<fseg::CFsegContext>(handle, FSEG_ERR_CONTEXT,
+                                                [&](fseg::CFsegContext& c)
+                                                { return c.findBestParamSet(param, ratios, bestIndex); });
     }
 
     int32_t FSEG_ajust_param_set(FSEG_HANDLE handle, SFsegParamDecoup* param, const float* ratios,
                                  int32_t index)
     {
-        return guarded(handle, [&](fseg::CFsegContext& c) { return c.ajustParamSet(param, ratios, index); });
+        return alg::guarded<fseg::CFsegContext>(handle, FSEG_ERR_CONTEXT,
+                                                [&](fseg::CFsegContext& c)
+                                                { return c.ajustParamSet(param, ratios, index); });
     }
 
     int32_t FSEG_get_photo_count(FSEG_HANDLE handle, int32_t* count)
     {
-        return guarded(handle, [&](fseg::CFsegContext& c) { return c.getPhotoCount(count); });
+        return alg::guarded<fseg::CFsegContext>(
+            handle, FSEG_ERR_CONTEXT, [&](fseg::CFsegContext& c) { return c.getPhotoCount(count); });
     }
 
     int32_t FSEG_get_photo_info(FSEG_HANDLE handle, int32_t index, SFsegPhotoInfo* info)
     {
-        return guarded(handle, [&](fseg::CFsegContext& c) { return c.getPhotoInfo(index, info); });
+        return alg::guarded<fseg::CFsegContext>(
+            handle, FSEG_ERR_CONTEXT, [&](fseg::CFsegContext& c) { return c.getPhotoInfo(index, info); });
     }
 
     int32_t FSEG_get_cutted_image(FSEG_HANDLE handle, int32_t index, ALGImage* image)
     {
-        return guarded(handle, [&](fseg::CFsegContext& c) { return c.getCuttedImage(index, image); });
+        return alg::guarded<fseg::CFsegContext>(
+            handle, FSEG_ERR_CONTEXT, [&](fseg::CFsegContext& c) { return c.getCuttedImage(index, image); });
     }
 
     int32_t FSEG_set_callback(FSEG_HANDLE handle, int32_t kind, void* function)
     {
-        return guarded(handle, [&](fseg::CFsegContext& c) { return c.setCallback(kind, function); });
+        return alg::guarded<fseg::CFsegContext>(
+            handle, FSEG_ERR_CONTEXT, [&](fseg::CFsegContext& c) { return c.setCallback(kind, function); });
     }
 
 } // extern "C"

@@ -1,19 +1,14 @@
 #pragma once
 // Captures what the cutter logs while the capture lives.
 
+#include "fseg/FsegInterface.h"
+
 #include "algtest/LogCapture.h"
 
 namespace fsegtest
 {
 
 using algtest::LoggedLine;
-
-void InstallCutterLogSink(void* sink);
-
-class LogCapture : public algtest::LogCapture
-{
-  public:
-    LogCapture() : algtest::LogCapture(&InstallCutterLogSink) {}
-};
+using LogCapture = algtest::InterfaceLogCapture<FSEG_create_context, FSEG_set_callback, FSEG_destroy_context>;
 
 } // namespace fsegtest

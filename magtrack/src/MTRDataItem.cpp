@@ -5,6 +5,7 @@
 #include "magtrack/MTRValueLayouts.h"
 
 #include "platform/task_allocator.h"
+#include "platform/utf.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -72,44 +73,6 @@ std::u16string TextAt(const uint8_t* area, size_t offset, size_t maxChars)
     TakeText(area, offset, maxChars, text.data());
     text.resize(mtr_blocks::WideLength(text.c_str()));
     return text;
-}
-
-std::string ToUtf8(const std::u16string& text)
-{
-    std::string out;
-    for (size_t i = 0; i < text.size(); ++i)
-    {
-        uint32_t c = text[i];
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-            text[i + 1] <= 0xDFFF)
-        {
-            c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-            ++i;
-        }
-        if (c < 0x80)
-        {
-            out += static_cast<char>(c);
-        }
-        else if (c < 0x800)
-        {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-        else if (c < 0x10000)
-        {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-        else
-        {
-            out += static_cast<char>(0xF0 | (c >> 18));
-            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
 }
 
 template <class Layout> size_t Write(uint8_t* buffer, size_t offset, const Layout& layout)
@@ -622,7 +585,8 @@ void CMTRDataItem::FormatResultString(char* text, size_t size) const
     }
     case MTR_DT_STRING:
     case MTR_DT_STRING_CODE:
-        out = ToUtf8(TextAt(m_value, 0, m_dataType == MTR_DT_STRING ? kMaxStringChars : kMaxStringCodeChars));
+        out = platform::utf16_to_utf8(
+            TextAt(m_value, 0, m_dataType == MTR_DT_STRING ? kMaxStringChars : kMaxStringCodeChars));
         break;
     case MTR_DT_DATE_TIME:
     case MTR_DT_SHORT_DATE_TIME:

@@ -84,7 +84,7 @@ TEST_F(DamagedInputTest, RandomTitleDatabasesLoadSafely)
             bytes[random() % bytes.size()] = static_cast<uint8_t>(random());
         if (round % 5 == 0)
             bytes.resize(random() % bytes.size());
-        const auto file = m_folder.Path() / "damaged.dat";
+        const auto file = m_folder.path() / "damaged.dat";
         std::ofstream(file, std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
         CMTRTitleDatabase db;
@@ -110,7 +110,7 @@ TEST_F(DamagedInputTest, RandomRecordsWithAGoodSumLoadSafely)
             words.push_back(random() % 3 == 0 ? tags[random() % std::size(tags)]
                                               : static_cast<uint16_t>(random()));
         writer.AddWords(words);
-        const auto file = m_folder.Path() / "walk.dat";
+        const auto file = m_folder.path() / "walk.dat";
         writer.Write(file);
         CMTRTitleDatabase db;
         const int result = db.Load(file.string().c_str());

@@ -4,12 +4,12 @@
 #include "magtrack/MTRTitleDatabase.h"
 #include "magtrack_fixtures/TitleDbWriter.h"
 #include "magtrack_fixtures/TrackBuilder.h"
+#include "testsupport/ScopedEnv.h"
+#include "testsupport/TempFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
-#include <unistd.h>
 
 namespace mtr_test
 {
@@ -19,6 +19,8 @@ using mtr_fixtures::FieldBlock;
 using mtr_fixtures::TitleDbWriter;
 using mtr_fixtures::TrackBuilder;
 using mtr_fixtures::WithParity;
+using testsupport::ScopedEnv;
+using testsupport::TempFolder;
 
 // Field identifier characters, from the field table.
 inline constexpr uint8_t kCameraFrame1 = 0x0C;
@@ -33,26 +35,6 @@ inline constexpr uint8_t kFinisherLeader1 = 0x00;
 inline constexpr uint8_t kFinisherLeader2 = 0x01;
 inline constexpr uint8_t kFinisherLeader5 = 0x01;
 inline constexpr uint8_t kFinisherLeader7 = 0x18;
-
-// A folder of its own under the temporary folder, removed with the object.
-class TempFolder
-{
-  public:
-    TempFolder()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "magtrack-XXXXXX").string();
-        m_path = mkdtemp(pattern.data());
-    }
-    ~TempFolder()
-    {
-        std::error_code error;
-        std::filesystem::remove_all(m_path, error);
-    }
-    const std::filesystem::path& Path() const { return m_path; }
-
-  private:
-    std::filesystem::path m_path;
-};
 
 // Language 1: G0 printable ASCII, G1 the same codes shifted by 0x100, titles 5 and 7.
 // Language 7: pages that do not exist. Language 13: ASCII only (camera owner texts).
@@ -75,7 +57,7 @@ class WithTitleDatabase : public ::testing::Test
   protected:
     void SetUp() override
     {
-        const auto file = m_folder.Path() / "MTRMLDB.DAT";
+        const auto file = m_folder.path() / "MTRMLDB.DAT";
         StandardDatabase().Write(file);
         ASSERT_EQ(0, CMTRTitleDatabase::Instance().Load(file.string().c_str()));
     }

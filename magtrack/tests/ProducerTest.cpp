@@ -438,11 +438,12 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ProducerTest, ProducedTracksAreDumpedToTheGivenPath)
 {
     TempFolder folder;
-    setenv("MTR_DATADUMP", "1", 1);
     SetCameraValues(*m_frame);
-    const std::string path = (folder.Path() / "frame.track").string();
-    m_roll.ProduceRawFrame(1, m_frame, m_data, path.c_str());
-    unsetenv("MTR_DATADUMP");
+    const std::string path = folder.file("frame.track");
+    {
+        ScopedEnv dump("MTR_DATADUMP", "1");
+        m_roll.ProduceRawFrame(1, m_frame, m_data, path.c_str());
+    }
     ASSERT_TRUE(std::filesystem::exists(path));
     EXPECT_EQ(sizeof(Data), std::filesystem::file_size(path));
 }

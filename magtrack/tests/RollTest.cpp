@@ -307,58 +307,40 @@ TEST(RollMessagesTest, GetNextErrorTakesTheOldestFirst)
 class RollDumpTest : public RollTest
 {
   protected:
-    void SetUp() override
-    {
-        RollTest::SetUp();
-        const char* tmp = std::getenv("TMPDIR");
-        m_savedTmp = tmp ? tmp : "";
-        m_hadTmp = tmp != nullptr;
-        setenv("TMPDIR", m_tmp.Path().c_str(), 1);
-    }
-    void TearDown() override
-    {
-        unsetenv("MTR_DATADUMP");
-        if (m_hadTmp)
-            setenv("TMPDIR", m_savedTmp.c_str(), 1);
-        else
-            unsetenv("TMPDIR");
-    }
-
     size_t DumpCount() const
     {
         std::error_code error;
         size_t count = 0;
-        for (std::filesystem::directory_iterator it(m_tmp.Path() / "MOFData", error), end;
+        for (std::filesystem::directory_iterator it(m_tmp.path() / "MOFData", error), end;
              !error && it != end; it.increment(error))
             ++count;
         return count;
     }
 
     TempFolder m_tmp;
-    std::string m_savedTmp;
-    bool m_hadTmp = false;
+    ScopedEnv m_tmpdir{"TMPDIR", m_tmp.path().string()};
 };
 
 TEST_F(RollDumpTest, EmptyValueDumpsNothing)
 {
-    setenv("MTR_DATADUMP", "", 1);
+    ScopedEnv dump("MTR_DATADUMP", "");
     AddFrame(1, TrackBuilder().Add(CameraFrame()).Build());
-    EXPECT_FALSE(std::filesystem::exists(m_tmp.Path() / "MOFData"));
+    EXPECT_FALSE(std::filesystem::exists(m_tmp.path() / "MOFData"));
 }
 
 TEST_F(RollDumpTest, InputsAreDumpedIntoAnOwnerOnlyFolder)
 {
-    setenv("MTR_DATADUMP", "1", 1);
+    ScopedEnv dump("MTR_DATADUMP", "1");
     AddFrame(3, TrackBuilder().Add(CameraFrame()).Build());
     AddLeader(1, 0);
     EXPECT_EQ(4u, DumpCount());
     struct stat info
     {
     };
-    ASSERT_EQ(0, ::stat((m_tmp.Path() / "MOFData").c_str(), &info));
+    ASSERT_EQ(0, ::stat((m_tmp.path() / "MOFData").c_str(), &info));
     EXPECT_EQ(0700u, info.st_mode & 0777);
     bool frameFile = false;
-    for (const auto& entry : std::filesystem::directory_iterator(m_tmp.Path() / "MOFData"))
+    for (const auto& entry : std::filesystem::directory_iterator(m_tmp.path() / "MOFData"))
         if (entry.path().filename().string().rfind("Frame_003_", 0) == 0)
         {
             frameFile = true;
@@ -370,10 +352,10 @@ TEST_F(RollDumpTest, InputsAreDumpedIntoAnOwnerOnlyFolder)
 TEST_F(RollDumpTest, ALinkInPlaceOfTheFolderIsNotFollowed)
 {
     TempFolder elsewhere;
-    std::filesystem::create_directory_symlink(elsewhere.Path(), m_tmp.Path() / "MOFData");
-    setenv("MTR_DATADUMP", "1", 1);
+    std::filesystem::create_directory_symlink(elsewhere.path(), m_tmp.path() / "MOFData");
+    ScopedEnv dump("MTR_DATADUMP", "1");
     AddFrame(1, TrackBuilder().Add(CameraFrame()).Build());
-    EXPECT_TRUE(std::filesystem::is_empty(elsewhere.Path()));
+    EXPECT_TRUE(std::filesystem::is_empty(elsewhere.path()));
 }
 
 } // namespace

@@ -14,14 +14,14 @@ class TitleDatabaseTest : public ::testing::Test
   protected:
     std::string WriteFile(const TitleDbWriter& writer, const char* name = "MTRMLDB.DAT")
     {
-        const auto file = m_folder.Path() / name;
+        const auto file = m_folder.path() / name;
         writer.Write(file);
         return file.string();
     }
 
     std::string WriteBytes(const std::vector<uint8_t>& bytes, const char* name = "MTRMLDB.DAT")
     {
-        const auto file = m_folder.Path() / name;
+        const auto file = m_folder.path() / name;
         std::ofstream out(file, std::ios::binary);
         out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
         return file.string();
@@ -170,23 +170,21 @@ TEST_F(TitleDatabaseTest, LongTitlesAreCutAt256Characters)
 
 TEST_F(TitleDatabaseTest, MissingFileGivesOpenError)
 {
-    EXPECT_EQ(MLER_FILE_OPEN_ERROR, m_db.Load((m_folder.Path() / "none.dat").string().c_str()));
+    EXPECT_EQ(MLER_FILE_OPEN_ERROR, m_db.Load((m_folder.path() / "none.dat").string().c_str()));
 }
 
 TEST_F(TitleDatabaseTest, NameIsMatchedWithoutRegardToCase)
 {
     WriteFile(StandardDatabase(), "Mtrmldb.dat");
-    EXPECT_EQ(0, m_db.Load((m_folder.Path() / "MTRMLDB.DAT").string().c_str()));
-    EXPECT_EQ(0, m_db.Load(m_folder.Path().string().c_str()));
+    EXPECT_EQ(0, m_db.Load((m_folder.path() / "MTRMLDB.DAT").string().c_str()));
+    EXPECT_EQ(0, m_db.Load(m_folder.path().string().c_str()));
 }
 
 TEST_F(TitleDatabaseTest, NoPathUsesMLDBPath)
 {
     WriteFile(StandardDatabase());
-    setenv("MLDBPath", m_folder.Path().string().c_str(), 1);
-    const int result = m_db.Load(nullptr);
-    unsetenv("MLDBPath");
-    EXPECT_EQ(0, result);
+    ScopedEnv databasePath("MLDBPath", m_folder.path().string());
+    EXPECT_EQ(0, m_db.Load(nullptr));
     EXPECT_EQ(4u, m_db.LanguageCount());
 }
 

@@ -1,6 +1,6 @@
 #include "platform/handles.h"
 
-#include "guarded.h"
+#include "algframe/Guarded.h"
 #include "named_objects.h"
 #include "platform/clock.h"
 #include "platform/event.h"
@@ -156,28 +156,28 @@ extern "C" HANDLE OpenEventA(DWORD, BOOL, LPCSTR name)
 
 extern "C" BOOL SetEvent(HANDLE handle)
 {
-    return platform::guarded(BOOL{FALSE},
-                             [&]
-                             {
-                                 auto event = typed<Event>(handle);
-                                 if (!event)
-                                     return FALSE;
-                                 event->set();
-                                 return TRUE;
-                             });
+    return alg::guarded(BOOL{FALSE},
+                        [&]
+                        {
+                            auto event = typed<Event>(handle);
+                            if (!event)
+                                return FALSE;
+                            event->set();
+                            return TRUE;
+                        });
 }
 
 extern "C" BOOL ResetEvent(HANDLE handle)
 {
-    return platform::guarded(BOOL{FALSE},
-                             [&]
-                             {
-                                 auto event = typed<Event>(handle);
-                                 if (!event)
-                                     return FALSE;
-                                 event->reset();
-                                 return TRUE;
-                             });
+    return alg::guarded(BOOL{FALSE},
+                        [&]
+                        {
+                            auto event = typed<Event>(handle);
+                            if (!event)
+                                return FALSE;
+                            event->reset();
+                            return TRUE;
+                        });
 }
 
 extern "C" HANDLE CreateMutexA(void*, BOOL initialOwner, LPCSTR name)
@@ -203,14 +203,14 @@ extern "C" HANDLE CreateMutexA(void*, BOOL initialOwner, LPCSTR name)
 
 extern "C" BOOL ReleaseMutex(HANDLE handle)
 {
-    return platform::guarded(BOOL{FALSE},
-                             [&]
-                             {
-                                 auto mutex = typed<Mutex>(handle);
-                                 if (!mutex)
-                                     return FALSE;
-                                 return mutex->release() ? TRUE : fail(ERROR_NOT_OWNER);
-                             });
+    return alg::guarded(BOOL{FALSE},
+                        [&]
+                        {
+                            auto mutex = typed<Mutex>(handle);
+                            if (!mutex)
+                                return FALSE;
+                            return mutex->release() ? TRUE : fail(ERROR_NOT_OWNER);
+                        });
 }
 
 extern "C" DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds)
@@ -255,6 +255,6 @@ extern "C" DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL
 
 extern "C" BOOL CloseHandle(HANDLE handle)
 {
-    return platform::guarded(BOOL{FALSE},
-                             [&] { return close_handle(handle) ? TRUE : fail(ERROR_INVALID_HANDLE); });
+    return alg::guarded(BOOL{FALSE},
+                        [&] { return close_handle(handle) ? TRUE : fail(ERROR_INVALID_HANDLE); });
 }

@@ -1,6 +1,6 @@
 #include "platform/thread.h"
 
-#include "guarded.h"
+#include "algframe/Guarded.h"
 #include "platform/clock.h"
 #include "platform/handles.h"
 #include "thread_state.h"
@@ -244,43 +244,43 @@ extern "C" HANDLE CreateThread(void*, std::size_t, LPTHREAD_START_ROUTINE start,
 
 extern "C" BOOL SetThreadPriority(HANDLE thread, int priority)
 {
-    return platform::guarded(BOOL{FALSE},
-                             [&]
-                             {
-                                 auto state = std::dynamic_pointer_cast<ThreadState>(object_of(thread));
-                                 if (!state)
-                                 {
-                                     SetLastError(ERROR_INVALID_HANDLE);
-                                     return FALSE;
-                                 }
-                                 return state->setPriority(priority) ? TRUE : FALSE;
-                             });
+    return alg::guarded(BOOL{FALSE},
+                        [&]
+                        {
+                            auto state = std::dynamic_pointer_cast<ThreadState>(object_of(thread));
+                            if (!state)
+                            {
+                                SetLastError(ERROR_INVALID_HANDLE);
+                                return FALSE;
+                            }
+                            return state->setPriority(priority) ? TRUE : FALSE;
+                        });
 }
 
 extern "C" int GetThreadPriority(HANDLE thread)
 {
-    return platform::guarded(int{THREAD_PRIORITY_ERROR_RETURN},
-                             [&]
-                             {
-                                 auto state = std::dynamic_pointer_cast<ThreadState>(object_of(thread));
-                                 return state ? state->priority() : THREAD_PRIORITY_ERROR_RETURN;
-                             });
+    return alg::guarded(int{THREAD_PRIORITY_ERROR_RETURN},
+                        [&]
+                        {
+                            auto state = std::dynamic_pointer_cast<ThreadState>(object_of(thread));
+                            return state ? state->priority() : THREAD_PRIORITY_ERROR_RETURN;
+                        });
 }
 
 extern "C" BOOL GetExitCodeThread(HANDLE thread, DWORD* exitCode)
 {
-    return platform::guarded(BOOL{FALSE},
-                             [&]
-                             {
-                                 auto state = std::dynamic_pointer_cast<ThreadState>(object_of(thread));
-                                 if (!state || !exitCode)
-                                 {
-                                     SetLastError(ERROR_INVALID_HANDLE);
-                                     return FALSE;
-                                 }
-                                 *exitCode = state->exitCode().value_or(STILL_ACTIVE);
-                                 return TRUE;
-                             });
+    return alg::guarded(BOOL{FALSE},
+                        [&]
+                        {
+                            auto state = std::dynamic_pointer_cast<ThreadState>(object_of(thread));
+                            if (!state || !exitCode)
+                            {
+                                SetLastError(ERROR_INVALID_HANDLE);
+                                return FALSE;
+                            }
+                            *exitCode = state->exitCode().value_or(STILL_ACTIVE);
+                            return TRUE;
+                        });
 }
 
 extern "C" DWORD GetCurrentThreadId()

@@ -1,5 +1,7 @@
 #include "platform/paths.h"
 
+#include "testsupport/ScopedEnv.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -34,11 +36,15 @@ INSTANTIATE_TEST_SUITE_P(Cases, JoinPathTest,
 
 TEST(DataRootTest, FollowsEnvironmentElseWorkingFolder)
 {
-    setenv("TQ4400_ROOT", "/tmp/some-root", 1);
-    EXPECT_EQ(platform::data_root(), std::filesystem::path("/tmp/some-root"));
-    setenv("TQ4400_ROOT", "", 1);
-    EXPECT_EQ(platform::data_root(), std::filesystem::current_path());
-    unsetenv("TQ4400_ROOT");
+    {
+        testsupport::ScopedEnv root("TQ4400_ROOT", "/tmp/some-root");
+        EXPECT_EQ(platform::data_root(), std::filesystem::path("/tmp/some-root"));
+    }
+    {
+        testsupport::ScopedEnv root("TQ4400_ROOT", "");
+        EXPECT_EQ(platform::data_root(), std::filesystem::current_path());
+    }
+    testsupport::ScopedEnv root("TQ4400_ROOT", std::nullopt);
     EXPECT_EQ(platform::data_root(), std::filesystem::current_path());
 }
 

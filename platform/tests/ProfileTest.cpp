@@ -1,9 +1,11 @@
 #include "platform/profile.h"
 
-#include "TempFolder.h"
+#include "testsupport/Files.h"
+#include "testsupport/TempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
 #include <random>
 #include <sys/stat.h>
@@ -45,7 +47,7 @@ struct ReadCase
 class ProfileReadTest : public ::testing::TestWithParam<ReadCase>
 {
   protected:
-    TempFolder folder;
+    testsupport::TempFolder folder;
     std::string path = folder.write("sample.ini", kSample);
 };
 
@@ -82,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ProfileMissingFileTest, ReadsDefaultsAndEmptyListings)
 {
-    TempFolder folder;
+    testsupport::TempFolder folder;
     std::string path = folder.file("none.ini");
     EXPECT_FALSE(platform::profile_read(path, "a", "b").has_value());
     EXPECT_TRUE(platform::profile_sections(path).empty());
@@ -97,7 +99,7 @@ TEST(ProfileMissingFileTest, ReadsDefaultsAndEmptyListings)
 
 TEST(ProfileListingTest, ListsSectionsKeysAndPairsInFileOrder)
 {
-    TempFolder folder;
+    testsupport::TempFolder folder;
     std::string path = folder.write("sample.ini", kSample);
     EXPECT_EQ(platform::profile_sections(path), (std::vector<std::string>{"General", "Spaced", "Other"}));
     EXPECT_EQ(platform::profile_keys(path, "GENERAL"),
@@ -126,7 +128,7 @@ struct BufferCase
 class ProfileBufferTest : public ::testing::TestWithParam<BufferCase>
 {
   protected:
-    TempFolder folder;
+    testsupport::TempFolder folder;
     std::string path = folder.write("sample.ini", kSample);
 };
 
@@ -156,7 +158,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ProfileSectionCallTest, GivesEntriesWholeOrNotAtAll)
 {
-    TempFolder folder;
+    testsupport::TempFolder folder;
     std::string path = folder.write("s.ini", "[S]\na = 1\nbb=22\n");
     char buffer[64];
     EXPECT_EQ(GetPrivateProfileSectionA("s", buffer, sizeof buffer, path.c_str()), 10u);
@@ -191,7 +193,7 @@ struct ListingCall
 class ProfileListingSizeTest : public ::testing::TestWithParam<ListingCall>
 {
   protected:
-    TempFolder folder;
+    testsupport::TempFolder folder;
     std::string path = folder.write("list.ini", kListingSample);
 };
 
@@ -262,7 +264,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ProfileListingTest, NameThatFillsTheBufferBeforeAnotherStaysInside)
 {
-    TempFolder folder;
+    testsupport::TempFolder folder;
     std::string path = folder.write("big.ini", "[" + std::string(4094, 'S') + "]\n[T]\n");
     std::vector<char> buffer(4096, '#');
     EXPECT_EQ(GetPrivateProfileSectionNamesA(buffer.data(), 4096, path.c_str()), 4094u);
@@ -271,7 +273,7 @@ TEST(ProfileListingTest, NameThatFillsTheBufferBeforeAnotherStaysInside)
 
 TEST(ProfileListingTest, EmptySectionNameIsReadableButNotListed)
 {
-    TempFolder folder;
+    testsupport::TempFolder folder;
     std::string path = folder.write("empty.ini", kListingSample);
     char buffer[16];
     EXPECT_EQ(GetPrivateProfileStringA("", "Hidden", "d", buffer, sizeof buffer, path.c_str()), 1u);
@@ -281,7 +283,7 @@ TEST(ProfileListingTest, EmptySectionNameIsReadableButNotListed)
 
 TEST(ProfileListingTest, LineWithoutEqualsReadsTheDefault)
 {
-    TempFolder folder;
+    testsupport::TempFolder folder;
     std::string path = folder.write("bare.ini", kListingSample);
     char buffer[16];
     EXPECT_EQ(GetPrivateProfileStringA("General", "NoEquals", "dflt", buffer, sizeof buffer, path.c_str()),
@@ -307,7 +309,7 @@ class ProfileIntTest : public ::testing::TestWithParam<IntCase>
 TEST_P(ProfileIntTest, ReadsLeadingNumber)
 {
     const auto& c = GetParam();
-    TempFolder folder;
+    testsupport::TempFolder folder;
     std::string path = folder.write("i.ini", c.text ? "[S]\nk=" + std::string(c.text) + "\n" : "[S]\n");
     EXPECT_EQ(GetPrivateProfileIntA("S", "k", c.defaultValue, path.c_str()), c.expected);
 }
@@ -327,42 +329,43 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ProfileWriteTest, CreatesFileAndSection)
 {
-    TempFolder folder;
+    testsupport::TempFolder folder;
     std::string path = folder.file("new.ini");
     EXPECT_TRUE(WritePrivateProfileStringA("Main", "Key", "value", path.c_str()));
-    EXPECT_EQ(TempFolder::read(path), "[Main]\nKey=value\n");
+    EXPECT_EQ(testsupport::read_file(path), "[Main]\nKey=value\n");
     EXPECT_TRUE(WritePrivateProfileStringA("Main", "Other", "2", path.c_str()));
     EXPECT_TRUE(WritePrivateProfileStringA("Next", "Key", "3", path.c_str()));
-    EXPECT_EQ(TempFolder::read(path), "[Main]\nKey=value\nOther=2\n[Next]\nKey=3\n");
+    EXPECT_EQ(testsupport::read_file(path), "[Main]\nKey=value\nOther=2\n[Next]\nKey=3\n");
 }
 
 TEST(ProfileWriteTest, ReplacesInPlaceKeepingCommentsSpellingAndLineEnds)
 {
-    TempFolder folder;
+    testsupport::TempFolder folder;
     std::string path =
         folder.write("w.ini", "; keep\r\n[Main]\r\nKEY = old ; x\r\nB=1\r\n\r\n[Tail]\r\nz=9\r\n");
     EXPECT_TRUE(platform::profile_write(path, "main", "key", "new"));
     EXPECT_TRUE(platform::profile_write(path, "MAIN", "C", "3"));
-    EXPECT_EQ(TempFolder::read(path), "; keep\r\n[Main]\r\nKEY=new\r\nB=1\r\nC=3\r\n\r\n[Tail]\r\nz=9\r\n");
+    EXPECT_EQ(testsupport::read_file(path),
+              "; keep\r\n[Main]\r\nKEY=new\r\nB=1\r\nC=3\r\n\r\n[Tail]\r\nz=9\r\n");
 }
 
 TEST(ProfileWriteTest, DeletesKeysAndSections)
 {
-    TempFolder folder;
+    testsupport::TempFolder folder;
     std::string path = folder.write("d.ini", "[A]\nx=1\ny=2\nx=3\n[B]\nq=1\n[a]\nx=4\n");
     EXPECT_TRUE(WritePrivateProfileStringA("a", "X", nullptr, path.c_str()));
     EXPECT_FALSE(platform::profile_read(path, "A", "x").has_value());
-    EXPECT_EQ(TempFolder::read(path), "[A]\ny=2\n[B]\nq=1\n[a]\n");
+    EXPECT_EQ(testsupport::read_file(path), "[A]\ny=2\n[B]\nq=1\n[a]\n");
     EXPECT_TRUE(WritePrivateProfileStringA("A", nullptr, nullptr, path.c_str()));
-    EXPECT_EQ(TempFolder::read(path), "[B]\nq=1\n");
+    EXPECT_EQ(testsupport::read_file(path), "[B]\nq=1\n");
     EXPECT_TRUE(platform::profile_write(path, "B", "missing", nullptr));
     EXPECT_TRUE(platform::profile_delete_section(path, "Missing"));
-    EXPECT_EQ(TempFolder::read(path), "[B]\nq=1\n");
+    EXPECT_EQ(testsupport::read_file(path), "[B]\nq=1\n");
 }
 
 TEST(ProfileWriteTest, DeletingFromMissingFileCreatesNothing)
 {
-    TempFolder folder;
+    testsupport::TempFolder folder;
     std::string path = folder.file("none.ini");
     EXPECT_TRUE(WritePrivateProfileStringA("A", "k", nullptr, path.c_str()));
     EXPECT_TRUE(WritePrivateProfileStringA("A", nullptr, nullptr, path.c_str()));
@@ -384,10 +387,10 @@ class ProfileRefusedWriteTest : public ::testing::TestWithParam<RefusedCase>
 TEST_P(ProfileRefusedWriteTest, LeavesFileUntouched)
 {
     const auto& c = GetParam();
-    TempFolder folder;
+    testsupport::TempFolder folder;
     std::string path = folder.write("r.ini", "[A]\nk=1\n");
     EXPECT_FALSE(WritePrivateProfileStringA(c.section, c.key, c.value, path.c_str()));
-    EXPECT_EQ(TempFolder::read(path), "[A]\nk=1\n");
+    EXPECT_EQ(testsupport::read_file(path), "[A]\nk=1\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ProfileRefusedWriteTest,
@@ -401,25 +404,25 @@ INSTANTIATE_TEST_SUITE_P(Cases, ProfileRefusedWriteTest,
 
 TEST(ProfileWriteTest, FailsWhenFolderIsMissing)
 {
-    TempFolder folder;
+    testsupport::TempFolder folder;
     std::string path = folder.file("no/such/folder/x.ini");
     EXPECT_FALSE(WritePrivateProfileStringA("A", "k", "1", path.c_str()));
 }
 
 TEST(ProfileWriteTest, FailedReplaceKeepsTheFile)
 {
-    TempFolder folder;
+    testsupport::TempFolder folder;
     std::string path = folder.write("keep.ini", "[A]\nk=1\n");
     // A folder where the temp file must go makes the write fail half-way.
     std::filesystem::create_directory(folder.path() / (".keep.ini." + std::to_string(::getpid()) + ".tmp"));
     EXPECT_FALSE(WritePrivateProfileStringA("A", "k", "2", path.c_str()));
-    EXPECT_EQ(TempFolder::read(path), "[A]\nk=1\n");
+    EXPECT_EQ(testsupport::read_file(path), "[A]\nk=1\n");
     EXPECT_EQ(platform::profile_read(path, "A", "k"), "1");
 }
 
 TEST(ProfileWriteTest, ReadOnlyFileIsRefusedButStillRead)
 {
-    TempFolder folder;
+    testsupport::TempFolder folder;
     std::string path = folder.write("ro.ini", "[A]\nk=1\n");
     std::filesystem::permissions(path, std::filesystem::perms::owner_read |
                                            std::filesystem::perms::group_read |
@@ -427,14 +430,14 @@ TEST(ProfileWriteTest, ReadOnlyFileIsRefusedButStillRead)
     EXPECT_FALSE(WritePrivateProfileStringA("A", "k", "2", path.c_str()));
     EXPECT_FALSE(WritePrivateProfileStringA("A", "new", "2", path.c_str()));
     EXPECT_FALSE(WritePrivateProfileStringA("A", nullptr, nullptr, path.c_str()));
-    EXPECT_EQ(TempFolder::read(path), "[A]\nk=1\n");
+    EXPECT_EQ(testsupport::read_file(path), "[A]\nk=1\n");
     EXPECT_EQ(platform::profile_read(path, "A", "k"), "1");
     EXPECT_TRUE(WritePrivateProfileStringA("A", "missing", nullptr, path.c_str())) << "nothing to change";
 }
 
 TEST(ProfileWriteTest, AcceptsBackslashPaths)
 {
-    TempFolder folder;
+    testsupport::TempFolder folder;
     std::filesystem::create_directory(folder.path() / "sub");
     std::string windowsForm = folder.path().string() + "\\sub\\x.ini";
     EXPECT_TRUE(WritePrivateProfileStringA("A", "k", "1", windowsForm.c_str()));
@@ -443,20 +446,20 @@ TEST(ProfileWriteTest, AcceptsBackslashPaths)
 
 TEST(ProfileWriteTest, WritesThroughSymbolicLinkKeepingIt)
 {
-    TempFolder folder;
+    testsupport::TempFolder folder;
     std::string target = folder.write("real.ini", "[A]\nk=1\n");
     std::string link = folder.file("link.ini");
     std::filesystem::create_symlink(target, link);
     EXPECT_TRUE(platform::profile_write(link, "A", "k", "2"));
     EXPECT_TRUE(std::filesystem::is_symlink(link));
-    EXPECT_EQ(TempFolder::read(target), "[A]\nk=2\n");
+    EXPECT_EQ(testsupport::read_file(target), "[A]\nk=2\n");
     EXPECT_EQ(platform::profile_read(link, "A", "k"), "2");
     EXPECT_EQ(platform::profile_read(target, "A", "k"), "2");
 }
 
 TEST(ProfileCorruptFileTest, BinaryBytesReadAndWriteWithoutHarm)
 {
-    TempFolder folder;
+    testsupport::TempFolder folder;
     std::mt19937 random(7);
     std::string bytes;
     for (int i = 0; i < 20000; ++i)
@@ -469,13 +472,13 @@ TEST(ProfileCorruptFileTest, BinaryBytesReadAndWriteWithoutHarm)
     GetPrivateProfileStringA("unterminated", nullptr, "", buffer, sizeof buffer, path.c_str());
     EXPECT_TRUE(platform::profile_write(path, "Real", "key", "w"));
     EXPECT_EQ(platform::profile_read(path, "Real", "key"), "w");
-    std::string after = TempFolder::read(path);
+    std::string after = testsupport::read_file(path);
     EXPECT_EQ(after.substr(0, 20000), bytes.substr(0, 20000)) << "bytes of other lines kept";
 }
 
 TEST(ProfileCorruptFileTest, PipeInPlaceOfTheFileReadsAsMissingAndIsNotReplaced)
 {
-    TempFolder folder;
+    testsupport::TempFolder folder;
     std::string path = folder.file("pipe.ini");
     ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
     EXPECT_FALSE(platform::profile_read(path, "A", "k").has_value());
@@ -487,7 +490,7 @@ TEST(ProfileCorruptFileTest, PipeInPlaceOfTheFileReadsAsMissingAndIsNotReplaced)
 
 TEST(ProfileCacheTest, SeesOutsideChangesOfTheSameSize)
 {
-    TempFolder folder;
+    testsupport::TempFolder folder;
     std::string path = folder.write("c.ini", "[A]\nk=aaa\n");
     EXPECT_EQ(platform::profile_read(path, "A", "k"), "aaa");
     {
@@ -502,7 +505,7 @@ TEST(ProfileCacheTest, SeesOutsideChangesOfTheSameSize)
 
 TEST(ProfileCacheTest, FlushCallReturnsFalseAndKeepsValues)
 {
-    TempFolder folder;
+    testsupport::TempFolder folder;
     std::string path = folder.write("f.ini", "[A]\nk=1\n");
     EXPECT_EQ(platform::profile_read(path, "A", "k"), "1");
     EXPECT_FALSE(WritePrivateProfileStringA(nullptr, nullptr, nullptr, path.c_str()));
@@ -532,7 +535,7 @@ void expect_all_keys(const std::string& path, const std::vector<std::string>& pr
 
 TEST(ProfileConcurrencyTest, TwoThreadsLoseNothing)
 {
-    TempFolder folder;
+    testsupport::TempFolder folder;
     std::string path = folder.file("t.ini");
     std::thread first(write_keys, path, "first");
     std::thread second(write_keys, path, "second");
@@ -543,7 +546,7 @@ TEST(ProfileConcurrencyTest, TwoThreadsLoseNothing)
 
 TEST(ProfileConcurrencyTest, TwoProcessesLoseNothing)
 {
-    TempFolder folder;
+    testsupport::TempFolder folder;
     std::string path = folder.file("p.ini");
     pid_t child = ::fork();
     ASSERT_GE(child, 0);

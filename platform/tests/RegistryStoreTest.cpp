@@ -1,6 +1,8 @@
 #include "platform/registry_store.h"
 
-#include "TempFolder.h"
+#include "testsupport/Files.h"
+#include "testsupport/ScopedEnv.h"
+#include "testsupport/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -19,22 +21,18 @@ class RegistryStoreTest : public ::testing::Test
     void SetUp() override { RegistryStore::set_path(folder.path() / "cfg" / "registry.ini"); }
     void TearDown() override { RegistryStore::set_path(std::nullopt); }
 
-    TempFolder folder;
+    testsupport::TempFolder folder;
 };
 
 TEST_F(RegistryStoreTest, DefaultPathFollowsEnvironment)
 {
-    const char* savedRegistry = std::getenv("TQ4400_REGISTRY");
-    const char* savedConfig = std::getenv("XDG_CONFIG_HOME");
-    std::string keepRegistry = savedRegistry ? savedRegistry : "";
-    std::string keepConfig = savedConfig ? savedConfig : "";
-    ::unsetenv("TQ4400_REGISTRY");
-    ::setenv("XDG_CONFIG_HOME", "/cfg", 1);
-    EXPECT_EQ(RegistryStore::default_path(), std::filesystem::path("/cfg/tq4400/registry.ini"));
-    ::setenv("TQ4400_REGISTRY", "/x/reg.ini", 1);
+    testsupport::ScopedEnv config("XDG_CONFIG_HOME", "/cfg");
+    {
+        testsupport::ScopedEnv registry("TQ4400_REGISTRY", std::nullopt);
+        EXPECT_EQ(RegistryStore::default_path(), std::filesystem::path("/cfg/tq4400/registry.ini"));
+    }
+    testsupport::ScopedEnv registry("TQ4400_REGISTRY", "/x/reg.ini");
     EXPECT_EQ(RegistryStore::default_path(), std::filesystem::path("/x/reg.ini"));
-    savedRegistry ? ::setenv("TQ4400_REGISTRY", keepRegistry.c_str(), 1) : ::unsetenv("TQ4400_REGISTRY");
-    savedConfig ? ::setenv("XDG_CONFIG_HOME", keepConfig.c_str(), 1) : ::unsetenv("XDG_CONFIG_HOME");
 }
 
 TEST_F(RegistryStoreTest, StringsAndDwordsRoundTripInTheIniFile)
@@ -49,7 +47,7 @@ TEST_F(RegistryStoreTest, StringsAndDwordsRoundTripInTheIniFile)
     EXPECT_FALSE(store.getDword(kOrb, "WorkingDir").has_value()) << "type mismatch";
     EXPECT_FALSE(store.getString(kOrb, "Steps").has_value());
     EXPECT_EQ(store.valueNames(kOrb), (std::vector<std::string>{"WorkingDir", "Steps", ""}));
-    std::string text = TempFolder::read((folder.path() / "cfg" / "registry.ini").string());
+    std::string text = testsupport::read_file((folder.path() / "cfg" / "registry.ini").string());
     EXPECT_NE(text.find("[HKEY_LOCAL_MACHINE\\Software\\Merix\\DariRid\\MerixOrb]"), std::string::npos);
     EXPECT_NE(text.find("Steps=dword:000000c9"), std::string::npos);
     EXPECT_NE(text.find("@=\"default\""), std::string::npos);

@@ -4,6 +4,8 @@
 #include "ReglagesCorrections.h"
 
 #include "platform/profile.h"
+#include "testsupport/ScopedEnv.h"
+#include "testsupport/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -48,12 +50,12 @@ class CorrectCoulTest : public ::testing::Test
 
     bool Reinitialise(const std::string& parametres, const std::string& constantes)
     {
-        const std::string p = dossier.ecrit("p.ini", parametres);
-        const std::string c = dossier.ecrit("c.cst", constantes);
+        const std::string p = dossier.write("p.ini", parametres);
+        const std::string c = dossier.write("c.cst", constantes);
         return CCorrectCoul::Initialise(p.c_str(), c.c_str());
     }
 
-    fxtest::DossierTemp dossier;
+    testsupport::TempFolder dossier;
 };
 
 enum Canal
@@ -310,7 +312,7 @@ TEST(CorrectCoulValeurs, IndexAccessIgnoresOtherIndexes)
 
 TEST_F(CorrectCoulTest, CorrectionsRoundTripThroughIni)
 {
-    const std::string f = dossier.fichier("corr.ini");
+    const std::string f = dossier.file("corr.ini");
     CCorrectCoul(-3, 4, -5, 6, -7, 8, -9).Sauvegarde_INI(f.c_str(), nullptr);
     CCorrectCoul lu;
     EXPECT_TRUE(lu.Lecture_INI(f.c_str(), "CORRECT"));
@@ -325,7 +327,7 @@ TEST_F(CorrectCoulTest, CorrectionsRoundTripThroughIni)
 
 TEST_F(CorrectCoulTest, MissingKeysReadAsZeroAndReportFalse)
 {
-    const std::string f = dossier.ecrit("corr.ini", "[AUTRE]\nRED=5\nGREEN=-2\n");
+    const std::string f = dossier.write("corr.ini", "[AUTRE]\nRED=5\nGREEN=-2\n");
     CCorrectCoul lu(1, 1, 1, 1, 1, 1, 1);
     EXPECT_FALSE(lu.Lecture_INI(f.c_str(), "AUTRE"));
     EXPECT_EQ(lu.Red(), 5);
@@ -336,7 +338,7 @@ TEST_F(CorrectCoulTest, MissingKeysReadAsZeroAndReportFalse)
 
 TEST_F(CorrectCoulTest, SaveIntoMissingFolderKeepsGoing)
 {
-    const std::string f = dossier.fichier("absent/corr.ini");
+    const std::string f = dossier.file("absent/corr.ini");
     CCorrectCoul(1, 2, 3, 4, 5, 6, 7).Sauvegarde_INI(f.c_str(), nullptr);
     CCorrectCoul lu;
     EXPECT_FALSE(lu.Lecture_INI(f.c_str(), nullptr));
@@ -421,7 +423,7 @@ TEST_F(CorrectCoulTest, LevelOnHighEndPointGivesFlatSide)
 
 TEST_F(CorrectCoulTest, MissingFilesKeepCurrentSettings)
 {
-    const std::string absent = dossier.fichier("absent.ini");
+    const std::string absent = dossier.file("absent.ini");
     EXPECT_TRUE(CCorrectCoul::Initialise(absent.c_str(), absent.c_str()));
     const auto t = SondeCorrectCoul(0, 1, 0, 0, 0, 0, 0).Tables();
     EXPECT_EQ(t[Rouge][100], 103);
@@ -430,12 +432,12 @@ TEST_F(CorrectCoulTest, MissingFilesKeepCurrentSettings)
 
 TEST_F(CorrectCoulTest, LoadReadsBothFilesUnderDataRoot)
 {
-    fxtest::DossierTemp racine;
-    racine.ecrit("Parametres/Corrections.ini", "[LUMINOSITY_CONTRAST]\nCOEFF_CHROMA=0\n");
-    racine.ecrit("Constantes/Corrections.cst", "[LUMINOSITY_CONTRAST]\nL_PIVOT=100\n");
-    const fxtest::VariableEnv env("TQ4400_ROOT", racine.chemin().string());
+    testsupport::TempFolder racine;
+    racine.write("Parametres/Corrections.ini", "[LUMINOSITY_CONTRAST]\nCOEFF_CHROMA=0\n");
+    racine.write("Constantes/Corrections.cst", "[LUMINOSITY_CONTRAST]\nL_PIVOT=100\n");
+    const testsupport::ScopedEnv env("TQ4400_ROOT", racine.path().string());
     EXPECT_EQ(rasterfx::fichier_parametres_corrections(),
-              (racine.chemin() / "Parametres/Corrections.ini").string());
+              (racine.path() / "Parametres/Corrections.ini").string());
     EXPECT_TRUE(rasterfx::initialise_corrections());
     // The level is now 100 for every colour, whatever its correction.
     const auto t = SondeCorrectCoul(0, 3, 0, 0, 0, 0, 0).Tables();

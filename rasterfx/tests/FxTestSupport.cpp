@@ -1,10 +1,7 @@
 #include "FxTestSupport.h"
 
-#include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <random>
-#include <unistd.h>
 
 namespace fxtest
 {
@@ -60,46 +57,6 @@ bool memesPixels(const CDib& a, const CDib& b)
         if (std::memcmp(a.PixelPtr(0, y), b.PixelPtr(0, y), static_cast<std::size_t>(n)) != 0)
             return false;
     return true;
-}
-
-DossierTemp::DossierTemp()
-{
-    std::string modele = (std::filesystem::temp_directory_path() / "rasterfx_XXXXXX").string();
-    if (::mkdtemp(modele.data()))
-        m_Chemin = modele;
-}
-
-DossierTemp::~DossierTemp()
-{
-    std::error_code ec;
-    if (!m_Chemin.empty())
-        std::filesystem::remove_all(m_Chemin, ec);
-}
-
-std::string DossierTemp::ecrit(const std::string& nom, const std::string& texte) const
-{
-    const std::filesystem::path p = m_Chemin / nom;
-    std::filesystem::create_directories(p.parent_path());
-    std::ofstream(p, std::ios::binary) << texte;
-    return p.string();
-}
-
-VariableEnv::VariableEnv(const char* nom, const std::string& valeur) : m_Nom(nom)
-{
-    if (const char* v = std::getenv(nom))
-    {
-        m_Avait = true;
-        m_Ancienne = v;
-    }
-    ::setenv(nom, valeur.c_str(), 1);
-}
-
-VariableEnv::~VariableEnv()
-{
-    if (m_Avait)
-        ::setenv(m_Nom.c_str(), m_Ancienne.c_str(), 1);
-    else
-        ::unsetenv(m_Nom.c_str());
 }
 
 } // namespace fxtest

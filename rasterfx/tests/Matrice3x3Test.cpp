@@ -3,6 +3,7 @@
 #include "FxTestSupport.h"
 
 #include "platform/profile.h"
+#include "testsupport/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -27,8 +28,8 @@ TEST(Matrice3x3, NewMatrixIsIdentityAndLeavesAnyPictureAlone)
 
 TEST(Matrice3x3, EmptySectionReadsAsIdentityAndWritesDefaultsBack)
 {
-    fxtest::DossierTemp d;
-    const std::string f = d.ecrit("m.ini", "[MATRIX_3x3]\n");
+    testsupport::TempFolder d;
+    const std::string f = d.write("m.ini", "[MATRIX_3x3]\n");
     const CMatrice3x3 m(f.c_str(), nullptr);
     EXPECT_TRUE(m.EstIdentite());
     EXPECT_EQ(std::stod(platform::profile_read(f, "MATRIX_3x3", "R0").value_or("0")), 1.0);
@@ -84,8 +85,8 @@ TEST(Matrice3x3, NonIdentityRefusesOtherDepths)
 
 TEST(Matrice3x3, CoefficientsRoundTripThroughIni)
 {
-    fxtest::DossierTemp d;
-    const std::string f = d.fichier("m.ini");
+    testsupport::TempFolder d;
+    const std::string f = d.file("m.ini");
     CMatrice3x3 m;
     float v = -0.75f;
     for (int r = 0; r < 3; ++r)

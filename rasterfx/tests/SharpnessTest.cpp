@@ -6,6 +6,7 @@
 #include "SharpnessTables.h"
 
 #include "platform/profile.h"
+#include "testsupport/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -186,8 +187,8 @@ TEST(Sharpness, CombinesAroundNeutralValues)
 
 TEST(Sharpness, SettingsRoundTripThroughIni)
 {
-    fxtest::DossierTemp d;
-    const std::string f = d.fichier("s.ini");
+    testsupport::TempFolder d;
+    const std::string f = d.file("s.ini");
     CSharpness s;
     s.Affecte_Sharpness(17);
     s.Affecte_Smooth(6);
@@ -206,8 +207,8 @@ TEST(Sharpness, SettingsRoundTripThroughIni)
 
 TEST(Sharpness, MissingKeysGiveDefaults)
 {
-    fxtest::DossierTemp d;
-    const std::string f = d.ecrit("s.ini", "[SCAN]\nSHARPNESS_HIGHRES=25\n");
+    testsupport::TempFolder d;
+    const std::string f = d.write("s.ini", "[SCAN]\nSHARPNESS_HIGHRES=25\n");
     CSharpness lu;
     lu.Affecte_Smooth(3);
     lu.Lecture_INI(f.c_str(), "SCAN");
@@ -454,8 +455,8 @@ TEST(SharpnessLoi, ProcessUsesRatioOfWidths)
 
 TEST(SharpnessLoi, ReadsPointsFromSections)
 {
-    fxtest::DossierTemp d;
-    const std::string f = d.ecrit("loi.ini", "[SHARP_N0]\nRATIO=1.0\nSHARPNESS=10\n"
+    testsupport::TempFolder d;
+    const std::string f = d.write("loi.ini", "[SHARP_N0]\nRATIO=1.0\nSHARPNESS=10\n"
                                              "[SHARP_N1]\nRATIO=0\nSHARPNESS=99\n"
                                              "[SHARP_N2]\nRATIO=3.0\nSHARPNESS=30\nSMOOTH=8\nTHRESHOLD=7\n"
                                              "[OTHER]\nRATIO=9\n");
@@ -466,7 +467,7 @@ TEST(SharpnessLoi, ReadsPointsFromSections)
     EXPECT_EQ(loi.Reglages(2.0).Donne_Sharpness(), 20);
     const SondeLoi copie(loi);
     EXPECT_EQ(copie.m_Points.size(), 2u);
-    EXPECT_TRUE(loi.Lecture_Ini(d.fichier("absent.ini").c_str()));
+    EXPECT_TRUE(loi.Lecture_Ini(d.file("absent.ini").c_str()));
     EXPECT_TRUE(loi.m_Points.empty());
 }
 

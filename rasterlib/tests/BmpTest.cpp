@@ -15,7 +15,7 @@ TEST_P(BmpAllerRetour, WrittenFileReadsBackTheSamePixels)
     DossierTemporaire dossier;
     const int bits = GetParam();
     auto source = motif(13, 7, bits);
-    const std::string chemin = dossier.fichier("aller.bmp");
+    const std::string chemin = dossier.file("aller.bmp");
     ASSERT_TRUE(source->WriteBMP(chemin.c_str()));
 
     CDib lu;
@@ -39,9 +39,9 @@ TEST(BmpEcriture, EightBitFileHasPaletteOffsetAndSize)
 {
     DossierTemporaire dossier;
     CDib dib(3, 2, 8);
-    const std::string chemin = dossier.fichier("huit.bmp");
+    const std::string chemin = dossier.file("huit.bmp");
     ASSERT_TRUE(dib.WriteBMP(chemin.c_str()));
-    const std::string contenu = lireFichier(chemin);
+    const std::string contenu = testsupport::read_file(chemin);
     ASSERT_EQ(contenu.size(), 1078u + 8u);
     auto dword = [&](std::size_t at)
     {
@@ -58,9 +58,9 @@ TEST(BmpEcriture, ThirtyTwoBitFileIsMarkedPlainRgb)
 {
     DossierTemporaire dossier;
     auto dib = motif(2, 2, 32);
-    const std::string chemin = dossier.fichier("trente-deux.bmp");
+    const std::string chemin = dossier.file("trente-deux.bmp");
     ASSERT_TRUE(dib->WriteBMP(chemin.c_str()));
-    const std::string contenu = lireFichier(chemin);
+    const std::string contenu = testsupport::read_file(chemin);
     DWORD compression = 99;
     std::memcpy(&compression, contenu.data() + 14 + 16, 4);
     EXPECT_EQ(compression, BI_RGB);
@@ -70,9 +70,9 @@ TEST(BmpEcriture, UnwritablePathFailsAndEmptyBitmapFails)
 {
     DossierTemporaire dossier;
     CDib dib(2, 2, 24);
-    EXPECT_FALSE(dib.WriteBMP(dossier.fichier("absent/x.bmp").c_str()));
+    EXPECT_FALSE(dib.WriteBMP(dossier.file("absent/x.bmp").c_str()));
     CDib vide;
-    EXPECT_FALSE(vide.WriteBMP(dossier.fichier("vide.bmp").c_str()));
+    EXPECT_FALSE(vide.WriteBMP(dossier.file("vide.bmp").c_str()));
 }
 
 namespace
@@ -83,9 +83,9 @@ std::string fichier24()
 {
     auto dib = codee24(5, 4);
     DossierTemporaire dossier;
-    const std::string chemin = dossier.fichier("base.bmp");
+    const std::string chemin = dossier.file("base.bmp");
     dib->WriteBMP(chemin.c_str());
-    return lireFichier(chemin);
+    return testsupport::read_file(chemin);
 }
 
 void poserDword(std::string& f, std::size_t at, DWORD v)
@@ -108,9 +108,9 @@ TEST(BmpLecture, ZeroImageSizeAndWrongFileSizeAreRecomputed)
     std::string f = fichier24();
     poserDword(f, INFO + 20, 0);
     poserDword(f, 2, 12345);
-    ecrireFichier(dossier.fichier("zero.bmp"), f);
+    testsupport::write_file(dossier.file("zero.bmp"), f);
     CDib dib;
-    ASSERT_TRUE(dib.ReadBMP(dossier.fichier("zero.bmp").c_str()));
+    ASSERT_TRUE(dib.ReadBMP(dossier.file("zero.bmp").c_str()));
     EXPECT_EQ(dib.SizeImage(), 4u * 16u);
     EXPECT_EQ(lire24(dib, 4, 3), attendu24(4, 3));
 }
@@ -126,9 +126,9 @@ TEST(BmpLecture, UsedColourCountSetsPaletteSize)
     f[1] = 'M';
     poserDword(f, 10, 14 + 40 + 64);
     std::memcpy(f.data() + INFO, &source.GetInfo()->bmiHeader, 40);
-    ecrireFichier(dossier.fichier("seize.bmp"), f);
+    testsupport::write_file(dossier.file("seize.bmp"), f);
     CDib dib;
-    ASSERT_TRUE(dib.ReadBMP(dossier.fichier("seize.bmp").c_str()));
+    ASSERT_TRUE(dib.ReadBMP(dossier.file("seize.bmp").c_str()));
     EXPECT_EQ(dib.NbCouleurs(), 16);
 }
 
@@ -136,7 +136,7 @@ TEST(BmpLecture, MissingFileKeepsThePreviousPicture)
 {
     DossierTemporaire dossier;
     auto dib = codee24(3, 3);
-    EXPECT_FALSE(dib->ReadBMP(dossier.fichier("absent.bmp").c_str()));
+    EXPECT_FALSE(dib->ReadBMP(dossier.file("absent.bmp").c_str()));
     EXPECT_TRUE(dib->IsOK());
     EXPECT_EQ(lire24(*dib, 2, 1), attendu24(2, 1));
 }
@@ -145,7 +145,7 @@ TEST(BmpLecture, FolderPathKeepsThePreviousPicture)
 {
     DossierTemporaire dossier;
     auto dib = codee24(3, 3);
-    EXPECT_FALSE(dib->ReadBMP(dossier.chemin().c_str()));
+    EXPECT_FALSE(dib->ReadBMP(dossier.path().c_str()));
     EXPECT_TRUE(dib->IsOK());
     EXPECT_EQ(lire24(*dib, 2, 1), attendu24(2, 1));
 }
@@ -176,13 +176,13 @@ TEST(BmpLecture, ThirtyTwoBitMasksMustDescribeBlueGreenRedBytes)
 {
     DossierTemporaire dossier;
     auto source = motif(3, 2, 32);
-    ecrireFichier(dossier.fichier("bgr.bmp"), fichier32AvecMasques(0xFF0000, 0xFF00, 0xFF, *source));
+    testsupport::write_file(dossier.file("bgr.bmp"), fichier32AvecMasques(0xFF0000, 0xFF00, 0xFF, *source));
     CDib dib;
-    ASSERT_TRUE(dib.ReadBMP(dossier.fichier("bgr.bmp").c_str()));
+    ASSERT_TRUE(dib.ReadBMP(dossier.file("bgr.bmp").c_str()));
     EXPECT_TRUE(memesPixels(dib, *source));
 
-    ecrireFichier(dossier.fichier("rgb.bmp"), fichier32AvecMasques(0xFF, 0xFF00, 0xFF0000, *source));
-    EXPECT_FALSE(dib.ReadBMP(dossier.fichier("rgb.bmp").c_str()));
+    testsupport::write_file(dossier.file("rgb.bmp"), fichier32AvecMasques(0xFF, 0xFF00, 0xFF0000, *source));
+    EXPECT_FALSE(dib.ReadBMP(dossier.file("rgb.bmp").c_str()));
     EXPECT_FALSE(dib.IsOK());
 }
 
@@ -201,9 +201,9 @@ TEST_P(BmpRefus, MalformedOrUnsupportedFileIsRefusedAndLeavesBitmapEmpty)
     DossierTemporaire dossier;
     std::string f = fichier24();
     GetParam().abimer(f);
-    ecrireFichier(dossier.fichier("refus.bmp"), f);
+    testsupport::write_file(dossier.file("refus.bmp"), f);
     auto dib = codee24(2, 2);
-    EXPECT_FALSE(dib->ReadBMP(dossier.fichier("refus.bmp").c_str()));
+    EXPECT_FALSE(dib->ReadBMP(dossier.file("refus.bmp").c_str()));
     EXPECT_FALSE(dib->IsOK());
 }
 

@@ -51,7 +51,8 @@ TEST(DibConstruction, UnsupportedDepthIsReportedAndKeepsNoPalette)
     CDib dib(3, 2, 16);
     EXPECT_EQ(dib.NbCouleurs(), 0);
     EXPECT_EQ(dib.Pitch(), 8);
-    EXPECT_NE(lireFichier(dossier.journalDib()).find("CDib only supports 1, 8 ,24 and 32 bits per pixel"),
+    EXPECT_NE(testsupport::read_file(dossier.journalDib())
+                  .find("CDib only supports 1, 8 ,24 and 32 bits per pixel"),
               std::string::npos);
 }
 
@@ -118,7 +119,7 @@ TEST(DibGuard, DamagedGuardZoneIsReportedOnce)
         EXPECT_FALSE(dib.Check());
         dib.GetBits()[dib.SizeImage()] = 0xA5;
     }
-    const std::string journal = lireFichier(dossier.journalDib());
+    const std::string journal = testsupport::read_file(dossier.journalDib());
     ASSERT_NE(journal.find("this=0x"), std::string::npos);
     ASSERT_NE(journal.find("-Donnees = 00 a5 a5"), std::string::npos);
     const std::size_t debut = journal.find("-Donnees =") + std::strlen("-Donnees =");

@@ -68,7 +68,7 @@ TEST(LutCouleur, ProcessAppliesBlueGreenRedTablesToTwentyFourBits)
 TEST(LutCouleur, SavedTablesReadBack)
 {
     DossierTemporaire dossier;
-    const std::string fichier = dossier.fichier("lut.ini");
+    const std::string fichier = dossier.file("lut.ini");
     CLUT_Coul luts(table([](int i) { return i / 2; }), table([](int i) { return 255 - i; }),
                    table([](int i) { return (i * 7) & 0xFF; }));
     luts.Sauvegarde_INI(fichier.c_str(), "Courbe");
@@ -87,7 +87,7 @@ TEST(LutCouleur, SavedTablesReadBack)
 TEST(LutCouleur, SingleKeyIsInterpolatedToTheEnds)
 {
     DossierTemporaire dossier;
-    const std::string fichier = dossier.fichier("une.ini");
+    const std::string fichier = dossier.file("une.ini");
     ASSERT_TRUE(platform::profile_write(fichier, "RGBLut", "RGB128", "200,100,50"));
     CLUT_Coul luts;
     EXPECT_TRUE(luts.Lecture_INI(fichier.c_str(), nullptr, true));
@@ -102,7 +102,7 @@ TEST(LutCouleur, SingleKeyIsInterpolatedToTheEnds)
 TEST(LutCouleur, SingleKeyWithoutInterpolationChangesOnlyThatEntry)
 {
     DossierTemporaire dossier;
-    const std::string fichier = dossier.fichier("une.ini");
+    const std::string fichier = dossier.file("une.ini");
     ASSERT_TRUE(platform::profile_write(fichier, "RGBLut", "RGB128", "200,100,50"));
     CLUT_Coul luts;
     EXPECT_FALSE(luts.Lecture_INI(fichier.c_str(), nullptr, false));
@@ -131,7 +131,7 @@ class LutValeur : public ::testing::TestWithParam<CasValeur>
 TEST_P(LutValeur, ValueIsCutAtCommasSemicolonsAndColons)
 {
     DossierTemporaire dossier;
-    const std::string fichier = dossier.fichier("valeur.ini");
+    const std::string fichier = dossier.file("valeur.ini");
     ASSERT_TRUE(platform::profile_write(fichier, "RGBLut", "RGB10", GetParam().valeur));
     CLUT_Coul luts;
     luts.Lecture_INI(fichier.c_str(), nullptr, false);
@@ -154,7 +154,7 @@ INSTANTIATE_TEST_SUITE_P(Cas, LutValeur,
 TEST(LutCouleur, MissingFileReadsFalseAndKeepsIdentity)
 {
     DossierTemporaire dossier;
-    CLUT_Coul luts(dossier.fichier("absent.ini").c_str(), nullptr);
+    CLUT_Coul luts(dossier.file("absent.ini").c_str(), nullptr);
     EXPECT_EQ(luts.Donne_Section(), "RGBLut");
     EXPECT_FALSE(luts.Lecture_INI(nullptr, nullptr, false));
     EXPECT_TRUE(luts.m_LutRouge.IsLinear45());

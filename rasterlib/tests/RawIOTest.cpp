@@ -42,15 +42,15 @@ std::uint16_t echantillon(const unsigned char* buffer, int w, int h, int plane, 
 TEST(RawVerify, ExactSizeIsReadWholeAndOtherSizesAreRefused)
 {
     DossierTemporaire dossier;
-    const std::string chemin = dossier.fichier("scan.raw");
-    ecrireFichier(chemin, raw(6, 4));
+    const std::string chemin = dossier.file("scan.raw");
+    testsupport::write_file(chemin, raw(6, 4));
     std::unique_ptr<unsigned char[]> lu(CDibRawIO::ReadRAWVerify(chemin.c_str(), CSize(6, 4)));
     ASSERT_TRUE(lu);
     EXPECT_EQ(echantillon(lu.get(), 6, 4, 2, 3, 5), 20305);
     EXPECT_EQ(CDibRawIO::ReadRAWVerify(chemin.c_str(), CSize(6, 5)), nullptr);
     std::unique_ptr<unsigned char[]> libre(CDibRawIO::ReadRAWVerify(chemin.c_str(), CSize(0, 0)));
     EXPECT_TRUE(libre);
-    EXPECT_EQ(CDibRawIO::ReadRAWVerify(dossier.fichier("absent.raw").c_str(), CSize(6, 4)), nullptr);
+    EXPECT_EQ(CDibRawIO::ReadRAWVerify(dossier.file("absent.raw").c_str(), CSize(6, 4)), nullptr);
     EXPECT_EQ(CDibRawIO::ReadRAWVerify(chemin.c_str(), CSize(-6, 4)), nullptr);
 }
 
@@ -68,8 +68,8 @@ class RawTailleImpossible : public ::testing::TestWithParam<CasTailleImpossible>
 TEST_P(RawTailleImpossible, SizeThatNoFileCanMatchIsRefusedByBothReaders)
 {
     DossierTemporaire dossier;
-    const std::string chemin = dossier.fichier("scan.raw");
-    ecrireFichier(chemin, std::string(GetParam().octets, '\x11'));
+    const std::string chemin = dossier.file("scan.raw");
+    testsupport::write_file(chemin, std::string(GetParam().octets, '\x11'));
     EXPECT_EQ(CDibRawIO::ReadRAWVerify(chemin.c_str(), GetParam().taille), nullptr);
     CSize out(10, 10);
     EXPECT_EQ(CDibRawIO::ReadRAWSubSample(chemin.c_str(), GetParam().taille, out), nullptr);
@@ -86,8 +86,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(RawSubSample, OppositeOrientationIsSwappedAndEverySecondSampleTaken)
 {
     DossierTemporaire dossier;
-    const std::string chemin = dossier.fichier("scan.raw");
-    ecrireFichier(chemin, raw(30, 20));
+    const std::string chemin = dossier.file("scan.raw");
+    testsupport::write_file(chemin, raw(30, 20));
     CSize out(10, 15);
     std::unique_ptr<unsigned char[]> lu(CDibRawIO::ReadRAWSubSample(chemin.c_str(), CSize(30, 20), out));
     ASSERT_TRUE(lu);
@@ -101,8 +101,8 @@ TEST(RawSubSample, OppositeOrientationIsSwappedAndEverySecondSampleTaken)
 TEST(RawSubSample, EmptyEqualOrLargerRequestGivesTheWholeFile)
 {
     DossierTemporaire dossier;
-    const std::string chemin = dossier.fichier("scan.raw");
-    ecrireFichier(chemin, raw(8, 6));
+    const std::string chemin = dossier.file("scan.raw");
+    testsupport::write_file(chemin, raw(8, 6));
     for (CSize demande : {CSize(0, 5), CSize(8, 6), CSize(9, 3), CSize(-4, -4)})
     {
         CSize out = demande;

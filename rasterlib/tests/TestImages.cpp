@@ -1,10 +1,6 @@
 #include "TestImages.h"
 
-#include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
-#include <random>
 
 namespace test_images
 {
@@ -79,41 +75,6 @@ Bgr lire24(const CDib& dib, int x, int y)
 {
     const unsigned char* p = dib.PixelPtr(x, y);
     return {p[0], p[1], p[2]};
-}
-
-DossierTemporaire::DossierTemporaire()
-{
-    std::random_device alea;
-    m_Chemin = std::filesystem::temp_directory_path() / ("rasterlib_test_" + std::to_string(alea()));
-    std::filesystem::create_directories(m_Chemin / "Logs");
-    if (const char* racine = std::getenv("TQ4400_ROOT"))
-    {
-        m_AvaitRacine = true;
-        m_AncienneRacine = racine;
-    }
-    setenv("TQ4400_ROOT", m_Chemin.c_str(), 1);
-}
-
-DossierTemporaire::~DossierTemporaire()
-{
-    if (m_AvaitRacine)
-        setenv("TQ4400_ROOT", m_AncienneRacine.c_str(), 1);
-    else
-        unsetenv("TQ4400_ROOT");
-    std::error_code erreur;
-    std::filesystem::remove_all(m_Chemin, erreur);
-}
-
-std::string lireFichier(const std::filesystem::path& path)
-{
-    std::ifstream f(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
-}
-
-void ecrireFichier(const std::filesystem::path& path, const std::string& data)
-{
-    std::ofstream f(path, std::ios::binary | std::ios::trunc);
-    f.write(data.data(), static_cast<std::streamsize>(data.size()));
 }
 
 } // namespace test_images

@@ -2,6 +2,9 @@
 
 #include "rasterlib/Dib.h"
 
+#include "testsupport/Files.h"
+#include "testsupport/TempFolder.h"
+
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -28,23 +31,13 @@ struct Bgr
 Bgr lire24(const CDib& dib, int x, int y);
 Bgr attendu24(int x, int y);
 
-// A temporary folder that TQ4400_ROOT points at for the test's lifetime, with Logs/.
-class DossierTemporaire
+// A data root of its own (TQ4400_ROOT) for the test's lifetime, with the Logs/ folder
+// where the bitmap code reports what it refuses.
+class DossierTemporaire : public testsupport::TempRoot
 {
   public:
-    DossierTemporaire();
-    ~DossierTemporaire();
-    const std::filesystem::path& chemin() const { return m_Chemin; }
-    std::string fichier(const std::string& nom) const { return (m_Chemin / nom).string(); }
-    std::filesystem::path journalDib() const { return m_Chemin / "Logs" / "WARNING_Dib.Log"; }
-
-  private:
-    std::filesystem::path m_Chemin;
-    std::string m_AncienneRacine;
-    bool m_AvaitRacine = false;
+    DossierTemporaire() : TempRoot("rasterlib") { folder("Logs"); }
+    std::filesystem::path journalDib() const { return path() / "Logs" / "WARNING_Dib.Log"; }
 };
-
-std::string lireFichier(const std::filesystem::path& path);
-void ecrireFichier(const std::filesystem::path& path, const std::string& data);
 
 } // namespace test_images

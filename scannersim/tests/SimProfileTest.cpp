@@ -1,10 +1,10 @@
 #include <scannersim/SimProfile.h>
 
+#include "testsupport/TempFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <unistd.h>
 
 namespace
 {
@@ -14,21 +14,10 @@ namespace fs = std::filesystem;
 class SimProfileTest : public testing::Test
 {
   protected:
-    void SetUp() override
-    {
-        folder = fs::temp_directory_path() / ("simprofile_" + std::to_string(::getpid()));
-        fs::create_directories(folder);
-    }
-    void TearDown() override { fs::remove_all(folder); }
+    fs::path Write(const std::string& name, const std::string& text) { return m_folder.write(name, text); }
 
-    fs::path Write(const std::string& name, const std::string& text)
-    {
-        const auto path = folder / name;
-        std::ofstream(path) << text;
-        return path;
-    }
-
-    fs::path folder;
+    testsupport::TempFolder m_folder{"simprofile"};
+    fs::path folder = m_folder.path();
 };
 
 TEST_F(SimProfileTest, ReadsEverySectionOverTheDefaults)

@@ -1,7 +1,8 @@
 #include <stillimage/SimulatedDevices.h>
 
 #include "SimDeviceBackend.h"
-#include "Utf16.h"
+
+#include <platform/utf.h>
 
 #include <scannersim/SimProfile.h>
 #include <scannersim/SimScanner.h>
@@ -34,11 +35,11 @@ namespace
 StiDeviceInfo InfoOf(const scannersim::SimProfile& profile)
 {
     StiDeviceInfo info;
-    info.internalName = ToUtf16(profile.internalName);
-    info.vendorDescription = ToUtf16(profile.vendor);
-    info.deviceDescription = ToUtf16(profile.model);
-    info.localName = ToUtf16(profile.name);
-    info.portName = ToUtf16(profile.port);
+    info.internalName = platform::utf8_to_utf16(profile.internalName);
+    info.vendorDescription = platform::utf8_to_utf16(profile.vendor);
+    info.deviceDescription = platform::utf8_to_utf16(profile.model);
+    info.localName = platform::utf8_to_utf16(profile.name);
+    info.portName = platform::utf8_to_utf16(profile.port);
     info.hardwareConfiguration = profile.bus == scannersim::SimBus::Scsi ? kHwConfigScsi : kHwConfigUsb;
     return info;
 }

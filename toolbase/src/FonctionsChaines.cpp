@@ -1,5 +1,8 @@
 #include "toolbase/FonctionsChaines.h"
 
+#include "platform/utf.h"
+
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cstdint>
@@ -18,75 +21,6 @@ std::string deuxDecimales(double valeur)
     char buffer[64];
     const auto r = std::to_chars(buffer, buffer + sizeof buffer, valeur, std::chars_format::fixed, 2);
     return std::string(buffer, r.ptr);
-}
-
-// Decodes one UTF-8 sequence; a byte that starts no valid sequence stands for
-// itself (Latin-1), so text from older single-byte files still converts.
-char32_t lireUtf8(const unsigned char*& p)
-{
-    const unsigned char c = *p;
-    int suite = 0;
-    char32_t cp = c;
-    if (c >= 0xC2 && c <= 0xDF)
-    {
-        suite = 1;
-        cp = c & 0x1F;
-    }
-    else if (c >= 0xE0 && c <= 0xEF)
-    {
-        suite = 2;
-        cp = c & 0x0F;
-    }
-    else if (c >= 0xF0 && c <= 0xF4)
-    {
-        suite = 3;
-        cp = c & 0x07;
-    }
-    for (int i = 1; i <= suite; ++i)
-    {
-        if ((p[i] & 0xC0) != 0x80)
-        {
-            ++p;
-            return c;
-        }
-        cp = (cp << 6) | (p[i] & 0x3F);
-    }
-    const bool tropCourt = (suite == 2 && cp < 0x800) || (suite == 3 && (cp < 0x10000 || cp > 0x10FFFF));
-    const bool substitut = cp >= 0xD800 && cp <= 0xDFFF;
-    if (suite > 0 && (tropCourt || substitut))
-    {
-        ++p;
-        return c;
-    }
-    p += suite + 1;
-    return cp;
-}
-
-int encoderUtf8(char32_t cp, char* sortie)
-{
-    if (cp < 0x80)
-    {
-        sortie[0] = static_cast<char>(cp);
-        return 1;
-    }
-    if (cp < 0x800)
-    {
-        sortie[0] = static_cast<char>(0xC0 | (cp >> 6));
-        sortie[1] = static_cast<char>(0x80 | (cp & 0x3F));
-        return 2;
-    }
-    if (cp < 0x10000)
-    {
-        sortie[0] = static_cast<char>(0xE0 | (cp >> 12));
-        sortie[1] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        sortie[2] = static_cast<char>(0x80 | (cp & 0x3F));
-        return 3;
-    }
-    sortie[0] = static_cast<char>(0xF0 | (cp >> 18));
-    sortie[1] = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    sortie[2] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    sortie[3] = static_cast<char>(0x80 | (cp & 0x3F));
-    return 4;
 }
 
 } // namespace
@@ -144,22 +78,9 @@ void ChaineTCharVersWChar(const char* source, unsigned short* destination)
     if (!source || !destination)
         return;
     // Never more 16-bit units than UTF-8 bytes, so strlen + 1 always suffices.
-    auto p = reinterpret_cast<const unsigned char*>(source);
     unsigned short* sortie = destination;
-    while (*p)
-    {
-        const char32_t cp = lireUtf8(p);
-        if (cp >= 0x10000)
-        {
-            const char32_t v = cp - 0x10000;
-            *sortie++ = static_cast<unsigned short>(0xD800 + (v >> 10));
-            *sortie++ = static_cast<unsigned short>(0xDC00 + (v & 0x3FF));
-        }
-        else
-        {
-            *sortie++ = static_cast<unsigned short>(cp);
-        }
-    }
+    for (const char16_t unite : platform::utf8_to_utf16(source))
+        *sortie++ = unite;
     *sortie = 0;
 }
 
@@ -167,31 +88,16 @@ void ChaineWCharVersTChar(const unsigned short* source, char* destination)
 {
     if (!source || !destination)
         return;
-    std::size_t longueur = 0;
-    while (source[longueur])
-        ++longueur;
-    const std::size_t capacite = longueur; // bytes before the terminator
-    std::size_t ecrits = 0;
-    for (std::size_t i = 0; i < longueur; ++i)
-    {
-        char32_t cp = source[i];
-        if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < longueur && source[i + 1] >= 0xDC00 &&
-            source[i + 1] <= 0xDFFF)
-        {
-            cp = 0x10000 + ((cp - 0xD800) << 10) + (source[i + 1] - 0xDC00);
-            ++i;
-        }
-        else if (cp >= 0xD800 && cp <= 0xDFFF)
-        {
-            cp = 0xFFFD;
-        }
-        char octets[4];
-        const int n = encoderUtf8(cp, octets);
-        if (ecrits + static_cast<std::size_t>(n) > capacite)
-            break;
-        std::memcpy(destination + ecrits, octets, static_cast<std::size_t>(n));
-        ecrits += static_cast<std::size_t>(n);
-    }
+    std::u16string texte;
+    for (const unsigned short* p = source; *p; ++p)
+        texte += static_cast<char16_t>(*p);
+    // The buffer holds as many bytes as the source had units: whole characters up to there.
+    std::string octets = platform::utf16_to_utf8(texte);
+    std::size_t ecrits = std::min(octets.size(), texte.size());
+    while (ecrits < octets.size() && ecrits > 0 &&
+           (static_cast<unsigned char>(octets[ecrits]) & 0xC0) == 0x80)
+        --ecrits;
+    std::memcpy(destination, octets.data(), ecrits);
     destination[ecrits] = '\0';
 }
 

@@ -3,6 +3,8 @@
 
 #include "platform/memory_message_box.h"
 #include "platform/message_box.h"
+#include "testsupport/Files.h"
+#include "testsupport/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -86,26 +88,6 @@ class PtyPair
     std::string m_path;
 };
 
-class TempDir
-{
-  public:
-    TempDir()
-    {
-        char pattern[] = "/tmp/comtest-XXXXXX";
-        m_path = ::mkdtemp(pattern);
-    }
-    ~TempDir() { std::filesystem::remove_all(m_path); }
-    std::string file(const char* name) const { return (m_path / name).string(); }
-
-  private:
-    std::filesystem::path m_path;
-};
-
-void WriteFile(const std::string& path, const std::string& text)
-{
-    std::ofstream(path) << text;
-}
-
 TEST(ComPortName, MapsComNumbersToSerialDevices)
 {
     EXPECT_EQ(CCom::CheminPeripherique("COM1"), "/dev/ttyS0");
@@ -118,9 +100,9 @@ TEST(ComPortName, MapsComNumbersToSerialDevices)
 TEST(ComSettings, SectionWithPortOnlyTakesTheTableDefaults)
 {
     PtyPair pty;
-    TempDir dir;
+    testsupport::TempFolder dir("comtest");
     const auto ini = dir.file("com.ini");
-    WriteFile(ini, "[COM]\nPORT=" + pty.path() + "\n");
+    testsupport::write_file(ini, "[COM]\nPORT=" + pty.path() + "\n");
 
     CCom com(ini.c_str(), "COM");
     ASSERT_EQ(com.Donne_ErrCom(), ERRCOM_AUCUNE);
@@ -138,9 +120,9 @@ TEST(ComSettings, SectionWithPortOnlyTakesTheTableDefaults)
 
 TEST(ComSettings, SectionWithoutPortFallsBackToCom1)
 {
-    TempDir dir;
+    testsupport::TempFolder dir("comtest");
     const auto ini = dir.file("com.ini");
-    WriteFile(ini, "[COM]\nBAUD_RATE=19200\n");
+    testsupport::write_file(ini, "[COM]\nBAUD_RATE=19200\n");
     CCom com(ini.c_str(), "COM");
     EXPECT_EQ(com.Donne_Port(), "COM1");
 }
@@ -148,12 +130,12 @@ TEST(ComSettings, SectionWithoutPortFallsBackToCom1)
 TEST(ComSettings, SavedSettingsReadBackIntoTheSameFields)
 {
     PtyPair pty;
-    TempDir dir;
+    testsupport::TempFolder dir("comtest");
     const auto ini = dir.file("com.ini");
-    WriteFile(ini,
-              "[LIAISON]\nPORT=" + pty.path() +
-                  "\nBAUD_RATE=19200\nBYTE_SIZE=7\nPARITY=2\nSTOP_BITS=2\nOUTX=1\nINX=1\nOUT_CTS_FLOW=0\n"
-                  "DTR_CONTROL=1\nRTS_CONTROL=2\n");
+    testsupport::write_file(
+        ini, "[LIAISON]\nPORT=" + pty.path() +
+                 "\nBAUD_RATE=19200\nBYTE_SIZE=7\nPARITY=2\nSTOP_BITS=2\nOUTX=1\nINX=1\nOUT_CTS_FLOW=0\n"
+                 "DTR_CONTROL=1\nRTS_CONTROL=2\n");
     auto first = std::make_unique<CCom>(ini.c_str(), "LIAISON");
     ASSERT_EQ(first->Donne_ErrCom(), ERRCOM_AUCUNE);
     const auto copy = dir.file("copy.ini");
@@ -195,9 +177,9 @@ TEST(ComSettings, ControlCharactersKeepTheDeviceValues)
 {
     PtyPair pty;
     pty.setControlCharacters(0x05, 0x06);
-    TempDir dir;
+    testsupport::TempFolder dir("comtest");
     const auto ini = dir.file("com.ini");
-    WriteFile(ini, "[COM]\nPORT=" + pty.path() + "\n");
+    testsupport::write_file(ini, "[COM]\nPORT=" + pty.path() + "\n");
     CCom com(ini.c_str(), "COM");
     ASSERT_EQ(com.Donne_ErrCom(), ERRCOM_AUCUNE);
     EXPECT_EQ(com.Donne_Dcb().XonChar, 0x05);
@@ -262,9 +244,9 @@ TEST(ComSettings, AcceptedDialogAppliesAndSaves)
         }
     } dialog;
     PtyPair pty;
-    TempDir dir;
+    testsupport::TempFolder dir("comtest");
     const auto ini = dir.file("com.ini");
-    WriteFile(ini, "[COM]\nPORT=" + pty.path() + "\n");
+    testsupport::write_file(ini, "[COM]\nPORT=" + pty.path() + "\n");
     auto* previous = Affecte_ComConfigDialog(&dialog);
     {
         CCom com(ini.c_str(), "COM");
@@ -272,8 +254,7 @@ TEST(ComSettings, AcceptedDialogAppliesAndSaves)
         EXPECT_EQ(com.Donne_Dcb().BaudRate, 57600u);
     }
     Affecte_ComConfigDialog(previous);
-    std::ifstream in(ini);
-    const std::string text((std::istreambuf_iterator<char>(in)), {});
+    const std::string text = testsupport::read_file(ini);
     EXPECT_NE(text.find("BAUD_RATE=57600"), std::string::npos);
 }
 

@@ -1,4 +1,5 @@
-#include "testsupport/TestName.h"
+#include "testsupport/Files.h"
+#include "testsupport/TempFolder.h"
 #include "toolbase/FonctionRGB_Base.h"
 #include "toolbase/Ini.h"
 
@@ -179,18 +180,9 @@ TEST(FonctionRGBTest, ConstructionAndCopies)
 class FonctionRGBFichierTest : public ::testing::Test
 {
   protected:
-    void SetUp() override
-    {
-        m_dir = fs::temp_directory_path() /
-                ("rgb_" + std::to_string(::getpid()) + "_" + testsupport::current_test_name());
-        fs::remove_all(m_dir);
-        fs::create_directories(m_dir);
-        m_file = (m_dir / "courbe.cst").string();
-    }
-    void TearDown() override { fs::remove_all(m_dir); }
-    void ecrire(const std::string& contenu) const { std::ofstream(m_file, std::ios::binary) << contenu; }
-    fs::path m_dir;
-    std::string m_file;
+    void ecrire(const std::string& contenu) const { testsupport::write_file(m_file, contenu); }
+    testsupport::TempFolder m_folder{"rgb"};
+    std::string m_file = m_folder.file("courbe.cst");
 };
 
 TEST_F(FonctionRGBFichierTest, SavedFunctionReadsBackRounded)

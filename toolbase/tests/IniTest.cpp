@@ -1,6 +1,8 @@
 #include "toolbase/Ini.h"
-#include "testsupport/TestName.h"
 #include "toolbase/IniLecture.h"
+
+#include "testsupport/Files.h"
+#include "testsupport/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -19,28 +21,8 @@ namespace
 class IniTest : public ::testing::Test
 {
   protected:
-    void SetUp() override
-    {
-        m_dir = fs::temp_directory_path() /
-                ("ini_" + std::to_string(::getpid()) + "_" + testsupport::current_test_name());
-        fs::remove_all(m_dir);
-        fs::create_directories(m_dir);
-        ::setenv("TQ4400_ROOT", m_dir.c_str(), 1);
-        m_file = (m_dir / "test.ini").string();
-    }
-    void TearDown() override
-    {
-        ::unsetenv("TQ4400_ROOT");
-        fs::remove_all(m_dir);
-    }
-    void ecrire(const std::string& contenu) const { std::ofstream(m_file, std::ios::binary) << contenu; }
-    std::string contenu() const
-    {
-        std::ifstream in(m_file, std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
+    void ecrire(const std::string& contenu) const { testsupport::write_file(m_file, contenu); }
+    std::string contenu() const { return testsupport::read_file(m_file); }
     std::string brut(const char* section, const char* key) const
     {
         std::string v;
@@ -48,8 +30,9 @@ class IniTest : public ::testing::Test
         return v;
     }
 
-    fs::path m_dir;
-    std::string m_file;
+    testsupport::TempRoot m_root{"ini"};
+    fs::path m_dir = m_root.path();
+    std::string m_file = m_root.file("test.ini");
 };
 
 TEST_F(IniTest, MissingIntTakesDefaultAndCIniWritesItBack)

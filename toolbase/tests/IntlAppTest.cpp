@@ -1,5 +1,6 @@
 #include "toolbase/IntlApp.h"
-#include "testsupport/TestName.h"
+#include "testsupport/ScopedEnv.h"
+#include "testsupport/TempFolder.h"
 #include "toolbase/CatalogueChaines.h"
 #include "toolbase/Ini.h"
 
@@ -19,43 +20,21 @@ namespace
 class IntlAppTest : public ::testing::Test
 {
   protected:
-    void SetUp() override
-    {
-        for (const char* nom : {"LC_ALL", "LC_MESSAGES", "LC_MEASUREMENT", "LANG"})
-        {
-            const char* v = std::getenv(nom);
-            m_Sauve.emplace_back(nom, v ? std::optional<std::string>(v) : std::nullopt);
-            ::unsetenv(nom);
-        }
-        m_dir = fs::temp_directory_path() /
-                ("intl_" + std::to_string(::getpid()) + "_" + testsupport::current_test_name());
-        fs::remove_all(m_dir);
-        fs::create_directories(m_dir);
-        m_Ini = (m_dir / "app.ini").string();
-        m_Prefixe = (m_dir / "Textes").string();
-    }
-    void TearDown() override
-    {
-        CCatalogueChaines::Affecte_Courant(nullptr);
-        for (const auto& [nom, valeur] : m_Sauve)
-        {
-            if (valeur)
-                ::setenv(nom.c_str(), valeur->c_str(), 1);
-            else
-                ::unsetenv(nom.c_str());
-        }
-        fs::remove_all(m_dir);
-    }
+    void TearDown() override { CCatalogueChaines::Affecte_Courant(nullptr); }
     void module(const char* code, const char* texte) const
     {
         std::ofstream(m_Prefixe + code + ".lng") << "1=" << texte << "\n";
     }
     void ini(const std::string& contenu) const { std::ofstream(m_Ini) << contenu; }
 
-    std::vector<std::pair<std::string, std::optional<std::string>>> m_Sauve;
-    fs::path m_dir;
-    std::string m_Ini;
-    std::string m_Prefixe;
+    // The locale comes from these alone while the test runs; each test sets what it needs.
+    testsupport::ScopedEnv m_LcAll{"LC_ALL", std::nullopt};
+    testsupport::ScopedEnv m_LcMessages{"LC_MESSAGES", std::nullopt};
+    testsupport::ScopedEnv m_LcMeasurement{"LC_MEASUREMENT", std::nullopt};
+    testsupport::ScopedEnv m_Lang{"LANG", std::nullopt};
+    testsupport::TempFolder m_folder{"intl"};
+    std::string m_Ini = m_folder.file("app.ini");
+    std::string m_Prefixe = m_folder.file("Textes");
 };
 
 TEST_F(IntlAppTest, UserLanguageWithItsOwnModule)

@@ -1,7 +1,9 @@
 #include "toolbase/LogFichier.h"
 
 #include "platform/virtual_clock.h"
-#include "testsupport/TestName.h"
+#include "testsupport/Files.h"
+#include "testsupport/ScopedEnv.h"
+#include "testsupport/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -24,25 +26,11 @@ namespace
 class LogFichierTest : public ::testing::Test
 {
   protected:
-    void SetUp() override
-    {
-        m_dir = fs::temp_directory_path() /
-                ("logfichier_" + std::to_string(::getpid()) + "_" + testsupport::current_test_name());
-        fs::remove_all(m_dir);
-        fs::create_directories(m_dir);
-        m_file = (m_dir / "test.log").string();
-    }
-    void TearDown() override { fs::remove_all(m_dir); }
-    std::string contenu() const
-    {
-        std::ifstream in(m_file, std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
+    std::string contenu() const { return testsupport::read_file(m_file); }
 
-    fs::path m_dir;
-    std::string m_file;
+    testsupport::TempFolder m_folder{"logfichier"};
+    fs::path m_dir = m_folder.path();
+    std::string m_file = m_folder.file("test.log");
 };
 
 struct CasLigne
@@ -86,19 +74,13 @@ TEST_F(LogFichierTest, DatePrefixPrecedesText)
 
 TEST_F(LogFichierTest, DateComesFromPlatformClock)
 {
-    const char* ancien = std::getenv("TZ");
-    const std::string sauve = ancien ? ancien : "";
-    ::setenv("TZ", "UTC", 1);
-    ::tzset();
     {
+        testsupport::ScopedEnv utc("TZ", "UTC");
+        ::tzset();
         platform::VirtualClock horloge;
         platform::ScopedClock installe(horloge);
         LogFichier(m_file.c_str(), "texte", true, 10);
     }
-    if (ancien)
-        ::setenv("TZ", sauve.c_str(), 1);
-    else
-        ::unsetenv("TZ");
     ::tzset();
     EXPECT_EQ(contenu(), "01/01/2026 00:00:00 texte\r\n");
 }

@@ -2,11 +2,15 @@
 #include "toolbase/Database.h"
 #include "toolbase/RecordsetEx.h"
 
+#include "testsupport/Files.h"
+#include "testsupport/ScopedEnv.h"
+#include "testsupport/TempFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
+#include <optional>
 #include <string>
 
 namespace
@@ -18,12 +22,9 @@ class OdbcFixture : public ::testing::Test
   protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/odbctest-XXXXXX";
-        m_dir = ::mkdtemp(pattern);
-        m_odbcIni = (m_dir / "odbc.ini").string();
-        std::ofstream(m_odbcIni).flush();
-        ::setenv("ODBCINI", m_odbcIni.c_str(), 1);
-        m_database = (m_dir / "films.db").string();
+        m_odbcIni = m_folder.write("odbc.ini", "");
+        m_odbcIniVariable.emplace("ODBCINI", m_odbcIni);
+        m_database = m_folder.file("films.db");
         CDatabase creator;
         ASSERT_TRUE(creator.OpenEx("Driver=SQLite3;Database=" + m_database))
             << creator.Donne_DerniereErreur();
@@ -31,12 +32,6 @@ class OdbcFixture : public ::testing::Test
         Execute(creator, "CREATE TABLE vide (id INTEGER)");
         Execute(creator, "INSERT INTO films VALUES (1, 'Kodachrome'), (2, NULL), (3, 'Velvia')");
     }
-    void TearDown() override
-    {
-        ::unsetenv("ODBCINI");
-        std::filesystem::remove_all(m_dir);
-    }
-
     static void Execute(CDatabase& database, const char* sql)
     {
         CRecordsetEx statement("", "", &database);
@@ -45,13 +40,11 @@ class OdbcFixture : public ::testing::Test
         ASSERT_TRUE(statement.Donne_DerniereErreur().empty()) << statement.Donne_DerniereErreur();
     }
 
-    std::string OdbcIniText() const
-    {
-        std::ifstream in(m_odbcIni);
-        return std::string((std::istreambuf_iterator<char>(in)), {});
-    }
+    std::string OdbcIniText() const { return testsupport::read_file(m_odbcIni); }
 
-    std::filesystem::path m_dir;
+    testsupport::TempFolder m_folder{"odbctest"};
+    std::filesystem::path m_dir = m_folder.path();
+    std::optional<testsupport::ScopedEnv> m_odbcIniVariable;
     std::string m_odbcIni;
     std::string m_database;
 };
@@ -132,7 +125,7 @@ TEST_F(OdbcFixture, RegisteringAgainUpdatesTheSource)
 
 TEST_F(OdbcFixture, InstallerThatCannotWriteIsReportedAsRefused)
 {
-    ::setenv("ODBCINI", (m_dir / "no-such-folder" / "odbc.ini").c_str(), 1);
+    testsupport::ScopedEnv unwritable("ODBCINI", (m_dir / "no-such-folder" / "odbc.ini").string());
     CDataBaseODBC::m_strErrInfo.clear();
     const int result = CDataBaseODBC::Init(m_database.c_str(), "Films");
     EXPECT_TRUE(result == -2 || result == -3) << result;

@@ -1,6 +1,7 @@
 #include "toolbase/ModificateurPermissions.h"
 
 #include "platform/registry_store.h"
+#include "testsupport/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -24,15 +25,12 @@ class PermissionsFixture : public ::testing::Test
   protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/permtest-XXXXXX";
-        m_dir = ::mkdtemp(pattern);
         acl_t probe = acl_get_file(m_dir.c_str(), ACL_TYPE_ACCESS);
         if (probe == nullptr && errno == ENOTSUP)
             GTEST_SKIP() << "the temporary filesystem has no ACL support";
         if (probe != nullptr)
             acl_free(probe);
     }
-    void TearDown() override { std::filesystem::remove_all(m_dir); }
 
     static std::string AclText(const std::filesystem::path& path, acl_type_t type)
     {
@@ -46,7 +44,8 @@ class PermissionsFixture : public ::testing::Test
         return out;
     }
 
-    std::filesystem::path m_dir;
+    testsupport::TempFolder m_folder{"permtest"};
+    std::filesystem::path m_dir = m_folder.path();
 };
 
 gid_t AdminGroup()

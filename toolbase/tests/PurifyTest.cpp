@@ -1,5 +1,7 @@
 #include "toolbase/Purify.h"
-#include "testsupport/TestName.h"
+
+#include "testsupport/Files.h"
+#include "testsupport/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -32,26 +34,8 @@ class Garde : public CPurify
 class PurifyTest : public ::testing::Test
 {
   protected:
-    void SetUp() override
-    {
-        m_root = fs::temp_directory_path() /
-                 ("purify_" + std::to_string(::getpid()) + "_" + testsupport::current_test_name());
-        fs::remove_all(m_root);
-        fs::create_directories(m_root / "Logs");
-        ::setenv("TQ4400_ROOT", m_root.c_str(), 1);
-    }
-    void TearDown() override
-    {
-        ::unsetenv("TQ4400_ROOT");
-        fs::remove_all(m_root);
-    }
-    std::string journal() const
-    {
-        std::ifstream in(m_root / "Logs" / "WARNING_Purify.Log", std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
+    void SetUp() override { m_dataRoot.folder("Logs"); }
+    std::string journal() const { return testsupport::read_file(m_root / "Logs" / "WARNING_Purify.Log"); }
     static std::string adresse(const void* p)
     {
         char b[32];
@@ -60,7 +44,8 @@ class PurifyTest : public ::testing::Test
         return b;
     }
 
-    fs::path m_root;
+    testsupport::TempRoot m_dataRoot{"purify"};
+    fs::path m_root = m_dataRoot.path();
 };
 
 TEST_F(PurifyTest, FreshGuardIsLiveAndWritesNothing)

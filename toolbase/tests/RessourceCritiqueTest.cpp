@@ -3,6 +3,8 @@
 
 #include "platform/clock.h"
 #include "platform/virtual_clock.h"
+#include "testsupport/ScopedEnv.h"
+#include "testsupport/TempFolder.h"
 #include "testsupport/TestName.h"
 
 #include <gtest/gtest.h>
@@ -78,24 +80,12 @@ class RessourceCritiqueTest : public ::testing::Test
   protected:
     void SetUp() override
     {
-        m_dir = fs::temp_directory_path() / ("runtime_" + std::to_string(::getpid()));
-        fs::create_directories(m_dir);
         fs::permissions(m_dir, fs::perms::owner_all);
-        const char* ancien = std::getenv("XDG_RUNTIME_DIR");
-        m_Ancien = ancien ? ancien : "";
-        ::setenv("XDG_RUNTIME_DIR", m_dir.c_str(), 1);
         m_Nom = std::string("Ressource-") + testsupport::current_test_name();
     }
-    void TearDown() override
-    {
-        if (m_Ancien.empty())
-            ::unsetenv("XDG_RUNTIME_DIR");
-        else
-            ::setenv("XDG_RUNTIME_DIR", m_Ancien.c_str(), 1);
-        fs::remove_all(m_dir);
-    }
-    fs::path m_dir;
-    std::string m_Ancien;
+    testsupport::TempFolder m_folder{"runtime"};
+    fs::path m_dir = m_folder.path();
+    testsupport::ScopedEnv m_runtimeDir{"XDG_RUNTIME_DIR", m_dir.string()};
     std::string m_Nom;
 };
 

@@ -1,5 +1,5 @@
 #include "toolbase/TableauCodeErreur.h"
-#include "testsupport/TestName.h"
+#include "testsupport/TempFolder.h"
 #include "toolbase/CatalogueChaines.h"
 
 #include <gtest/gtest.h>
@@ -29,9 +29,7 @@ class TableauCodeErreurTest : public ::testing::Test
   protected:
     void SetUp() override
     {
-        m_root = fs::temp_directory_path() / ("tableau_" + std::to_string(::getpid()));
-        fs::create_directories(m_root / "Logs");
-        ::setenv("TQ4400_ROOT", m_root.c_str(), 1);
+        m_dataRoot.folder("Logs");
         CatalogueTest::Vide();
         auto chaines = std::make_shared<CCatalogueChaines>();
         chaines->Affecte_Chaine(10, "Disk %s full (%d)");
@@ -42,10 +40,8 @@ class TableauCodeErreurTest : public ::testing::Test
     {
         CCatalogueChaines::Affecte_Courant(nullptr);
         CatalogueTest::Vide();
-        ::unsetenv("TQ4400_ROOT");
-        fs::remove_all(m_root);
     }
-    fs::path m_root;
+    testsupport::TempRoot m_dataRoot{"tableau"};
 };
 
 TEST_F(TableauCodeErreurTest, FieldsAreCutFromTheCode)
@@ -123,20 +119,9 @@ TEST_F(TableauCodeErreurTest, ThreadsKeepTheirOwnResult)
 class CatalogueChainesTest : public ::testing::Test
 {
   protected:
-    void SetUp() override
-    {
-        m_dir = fs::temp_directory_path() /
-                ("catalogue_" + std::to_string(::getpid()) + "_" + testsupport::current_test_name());
-        fs::create_directories(m_dir);
-    }
-    void TearDown() override { fs::remove_all(m_dir); }
-    std::string ecrire(const std::string& contenu)
-    {
-        const auto chemin = (m_dir / "lang040C.lng").string();
-        std::ofstream(chemin, std::ios::binary) << contenu;
-        return chemin;
-    }
-    fs::path m_dir;
+    std::string ecrire(const std::string& contenu) { return m_folder.write("lang040C.lng", contenu); }
+    testsupport::TempFolder m_folder{"catalogue"};
+    fs::path m_dir = m_folder.path();
 };
 
 TEST_F(CatalogueChainesTest, LoadsNumberedLinesWithEscapes)

@@ -6,6 +6,7 @@
 #include <stillimage/StillImage.h>
 
 #include "link/CommandBlocks.h"
+#include "platform/utf.h"
 #include "runtime/Tracer.h"
 
 namespace
@@ -23,41 +24,6 @@ constexpr int BUS_USB = 2;
 // The device list of the last enumeration, shared by every link of the module.
 std::mutex g_VerrouListe;
 std::vector<SDeviceRecord> g_ListeDevices;
-
-std::string EnTexte(const std::u16string& texte)
-{
-    std::string resultat;
-    for (std::size_t i = 0; i < texte.size(); ++i)
-    {
-        char32_t c = texte[i];
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < texte.size() && texte[i + 1] >= 0xDC00 &&
-            texte[i + 1] <= 0xDFFF)
-            c = 0x10000 + ((c - 0xD800) << 10) + (texte[++i] - 0xDC00);
-        else if (c >= 0xD800 && c <= 0xDFFF)
-            c = U'?';
-        if (c < 0x80)
-            resultat += static_cast<char>(c);
-        else if (c < 0x800)
-        {
-            resultat += static_cast<char>(0xC0 | (c >> 6));
-            resultat += static_cast<char>(0x80 | (c & 0x3F));
-        }
-        else if (c < 0x10000)
-        {
-            resultat += static_cast<char>(0xE0 | (c >> 12));
-            resultat += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            resultat += static_cast<char>(0x80 | (c & 0x3F));
-        }
-        else
-        {
-            resultat += static_cast<char>(0xF0 | (c >> 18));
-            resultat += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            resultat += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            resultat += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return resultat;
-}
 
 int BusDepuisConfiguration(std::uint32_t configuration)
 {
@@ -326,11 +292,11 @@ CTQScsiEmbarque::HRESULT CTQScsiEmbarque::EnumereDevices(const SScannerModel* mo
         for (const auto& device : devices)
         {
             SDeviceRecord record;
-            record.strFabricant = EnTexte(device.vendorDescription);
-            record.strDescription = EnTexte(device.deviceDescription);
+            record.strFabricant = platform::utf16_to_utf8(device.vendorDescription);
+            record.strDescription = platform::utf16_to_utf8(device.deviceDescription);
             if (!ModeleCorrespondant(modeles, record.strFabricant, record.strDescription))
                 continue;
-            record.strNomLocal = EnTexte(device.localName);
+            record.strNomLocal = platform::utf16_to_utf8(device.localName);
             record.strNomInterne = device.internalName.substr(0, SDeviceRecord::LONGUEUR_MAX_NOM_INTERNE);
             record.nBus = BusDepuisConfiguration(device.hardwareConfiguration);
             record.nId = static_cast<int>(liste.size()) + 1;

@@ -1,7 +1,7 @@
 #pragma once
 // Flat interface of the edge barcode decoder: one context per strip.
 
-#include "filmcode/ALGImage.h"
+#include "algframe/ALGImage.h"
 #include "filmcode/SDxCode.h"
 
 #include <stdint.h>

@@ -1,7 +1,7 @@
 #pragma once
 // Flat interface of the frame cutter: one context per prescan strip.
 
-#include "filmcode/ALGImage.h"
+#include "algframe/ALGImage.h"
 #include "fseg/SFsegParamDecoup.h"
 #include "fseg/SFsegPhotoInfo.h"
 

@@ -1,9 +1,10 @@
 #include "hexwriter/HexWriter.h"
 
+#include "testsupport/Files.h"
+#include "testsupport/TempFolder.h"
+
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <stdexcept>
 
 using namespace hexwriter;
@@ -61,13 +62,11 @@ TEST(HexWriterFile, RefusesBadRecordSize)
 
 TEST(HexWriterFile, WritesFileThatReadsBackTheSameText)
 {
-    const auto path = std::filesystem::temp_directory_path() / "hexwriter_test_out.hex";
+    const testsupport::TempFolder folder("hexwriter");
+    const std::string path = folder.file("out.hex");
     const std::vector<Segment> segments{{0x0, pattern(100, 3)}};
     ASSERT_TRUE(write_file(path, segments));
-    std::ifstream in(path, std::ios::binary);
-    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    EXPECT_EQ(text, to_intel_hex(segments));
-    std::filesystem::remove(path);
+    EXPECT_EQ(testsupport::read_file(path), to_intel_hex(segments));
 }
 
 TEST(HexWriterPattern, IsDeterministicPerSeed)

@@ -120,11 +120,11 @@ TEST_F(PasseVue, ConstantsSectionsAreNamedByResolutionAndCarrier)
 TEST_F(PasseVue, SavingWritesOnlyTheSettingsKeysAndNeverTheConstants)
 {
     RacineDonnees::Ecrit(m_Racine.Constantes(), "[TIMINGS_CCD_ScanHR_135]\nHBLANKD=400\n");
-    const std::string constantes = ReadText(m_Racine.Constantes());
+    const std::string constantes = testsupport::read_file(m_Racine.Constantes());
     CPasseVue135 passeVue(&m_Scanner);
     passeVue.Donne_Parametres()->Affecte_SlowScanOffset(12);
     passeVue.Sauvegarde_INI(m_Racine.Parametres().c_str(), m_Racine.Constantes().c_str());
-    EXPECT_EQ(ReadText(m_Racine.Constantes()), constantes);
+    EXPECT_EQ(testsupport::read_file(m_Racine.Constantes()), constantes);
     EXPECT_EQ(platform::profile_sections(m_Racine.Parametres()),
               std::vector<std::string>{"FILM_CARRIER_135"});
     EXPECT_EQ(platform::profile_keys(m_Racine.Parametres(), "FILM_CARRIER_135"),

@@ -1,12 +1,13 @@
 #include "link/FichierHex.h"
 
+#include "testsupport/TempFolder.h"
+
 #include <gtest/gtest.h>
 #include <hexwriter/HexWriter.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 
 namespace
 {
@@ -161,15 +162,12 @@ TEST(FichierHexDecode, AcceptsRecordOf247Bytes)
 
 TEST(FichierHexCharge, ReadsAFileAndRefusesAMissingOne)
 {
-    const auto dossier =
-        std::filesystem::temp_directory_path() / ("fichierhex_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dossier);
-    const auto chemin = dossier / "fw.hex";
+    const testsupport::TempFolder dossier("fichierhex");
+    const auto chemin = dossier.path() / "fw.hex";
     ASSERT_TRUE(hexwriter::write_file(chemin, {{0x400, hexwriter::pattern(100, 9)}}));
     CFichierHex hex;
     EXPECT_TRUE(hex.Charge(chemin.c_str()));
     EXPECT_EQ(hex.Donne_NbEnregistrements(), 7u);
-    EXPECT_FALSE(hex.Charge((dossier / "absent.hex").c_str()));
+    EXPECT_FALSE(hex.Charge(dossier.file("absent.hex").c_str()));
     EXPECT_FALSE(hex.Charge(nullptr));
-    std::filesystem::remove_all(dossier);
 }

@@ -161,13 +161,14 @@ TEST_F(AllocationTrackerTest, HistoryFilesAreWrittenUnderTheRoot)
         tracker.AjouteAllocation(Fake(1), 10, "a.cpp", 1);
         tracker.AjouteAllocation(Fake(2), 20, "b.cpp", 2);
         ASSERT_TRUE(tracker.EcritHistorique());
-        const auto lines = SplitLines(ReadText(root / "allocation.tracker.dump.txt"));
+        const auto lines =
+            testsupport::split_lines(testsupport::read_file(root / "allocation.tracker.dump.txt"));
         ASSERT_EQ(lines.size(), 2u);
         EXPECT_EQ(lines[1].substr(0, 5), "1\t30\t");
         EXPECT_NE(lines[1].find("\tb.cpp\t"), std::string::npos);
         EXPECT_EQ(lines[1].substr(lines[1].size() - 3), "\t20");
     }
-    EXPECT_EQ(SplitLines(ReadText(root / "allocation.tracker.txt")).size(), 2u);
+    EXPECT_EQ(testsupport::split_lines(testsupport::read_file(root / "allocation.tracker.txt")).size(), 2u);
 }
 
 struct HookCase

@@ -5,12 +5,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "TracerTestSupport.h"
 #include "platform/clock.h"
 #include "platform/virtual_clock.h"
+#include "testsupport/ScopedEnv.h"
 
 namespace
 {
@@ -75,25 +77,15 @@ class LinesOutput : public CScannerTq4400LogInterface
 class UtcZone
 {
   public:
-    UtcZone()
-    {
-        if (const char* old = std::getenv("TZ"))
-            m_Old = old, m_Had = true;
-        ::setenv("TZ", "UTC", 1);
-        ::tzset();
-    }
+    UtcZone() { ::tzset(); }
     ~UtcZone()
     {
-        if (m_Had)
-            ::setenv("TZ", m_Old.c_str(), 1);
-        else
-            ::unsetenv("TZ");
+        m_Zone.reset();
         ::tzset();
     }
 
   private:
-    std::string m_Old;
-    bool m_Had = false;
+    std::optional<testsupport::ScopedEnv> m_Zone{std::in_place, "TZ", "UTC"};
 };
 
 std::string MessageOf(const char* text, std::uint32_t value1 = 0, std::uint32_t value2 = 0)
@@ -367,7 +359,7 @@ TEST(ScannerLogTrace, FirmwareErrorWritesTheHeldContextDespiteShowSettings)
         .Entry(2, scanner_log::TYPE_DEBUG, "quiet debug")
         .Entry(3, scanner_log::TYPE_ERREUR, "loud error");
     CScannerTq4400Log(block.Data(), block.Size()).Decode(true);
-    const std::string text = ReadText(tracer.Get()->Donne_NomFichier());
+    const std::string text = testsupport::read_file(tracer.Get()->Donne_NomFichier());
     const auto info = text.find("quiet info");
     const auto debug = text.find("quiet debug");
     const auto error = text.find("loud error");

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <regex>
 #include <string>
@@ -15,10 +16,11 @@
 #include <utility>
 #include <vector>
 
-#include "RuntimeTestSupport.h"
 #include "platform/clock.h"
 #include "platform/profile.h"
 #include "platform/virtual_clock.h"
+#include "testsupport/Files.h"
+#include "testsupport/TempFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -38,12 +40,12 @@ std::string Today()
 class TracerTest : public testing::Test
 {
   protected:
-    fs::path Settings() const { return m_Root.Path() / "Parametres" / "Tracer.ini"; }
+    fs::path Settings() const { return m_Root.path() / "Parametres" / "Tracer.ini"; }
     fs::path LogFile(int index) const
     {
         char name[64];
         std::snprintf(name, sizeof name, "Test_%s_%05d.log", Today().c_str(), index);
-        return m_Root.Path() / "Logs" / name;
+        return m_Root.path() / "Logs" / name;
     }
 
     void Set(const char* key, const char* value)
@@ -68,13 +70,13 @@ class TracerTest : public testing::Test
     // Lines without the blanks that align them on the module's widest prefix.
     std::vector<std::string> Lines(int index = 0) const
     {
-        auto lines = SplitLines(ReadText(LogFile(index)));
+        auto lines = testsupport::split_lines(testsupport::read_file(LogFile(index)));
         for (auto& line : lines)
             line.erase(0, line.find_first_not_of(' ') == std::string::npos ? 0 : line.find_first_not_of(' '));
         return lines;
     }
 
-    TempRoot m_Root;
+    testsupport::TempRoot m_Root{"tq_runtime"};
 };
 
 } // namespace
@@ -83,7 +85,7 @@ TEST_F(TracerTest, FreshTracerWritesOnlyTheSeparator)
 {
     auto tracer = Make();
     EXPECT_EQ(tracer->Donne_NomFichier(), LogFile(0).string());
-    EXPECT_EQ(ReadText(LogFile(0)), SEPARATOR + "\n");
+    EXPECT_EQ(testsupport::read_file(LogFile(0)), SEPARATOR + "\n");
 }
 
 TEST_F(TracerTest, OpeningWritesEverySettingBack)
@@ -169,7 +171,7 @@ TEST_F(TracerTest, ExcludedOriginsHoldOutOnlyTheirDebugEntries)
     TraceDebug(tracer.get(), "ScanLog", "a.cpp", 1, "log debug");
     TraceDebug(tracer.get(), "ScanMode", "a.cpp", 1, "mode debug");
     TraceInfo(tracer.get(), "ScanMode", "a.cpp", 1, "push");
-    const std::string text = ReadText(LogFile(0));
+    const std::string text = testsupport::read_file(LogFile(0));
     EXPECT_EQ(text.find("scsi debug"), std::string::npos);
     EXPECT_EQ(text.find("log debug"), std::string::npos);
     EXPECT_NE(text.find("log info"), std::string::npos);
@@ -192,7 +194,7 @@ TEST_F(TracerTest, HiddenInfoIsDroppedWhenPushedOutOfTheRing)
     TraceInfo(tracer.get(), "ScanMode", "a.cpp", 1, "quiet");
     TraceDebug(tracer.get(), "ScanMode", "a.cpp", 1, "next");
     TraceDebug(tracer.get(), "ScanMode", "a.cpp", 1, "last");
-    const std::string text = ReadText(LogFile(0));
+    const std::string text = testsupport::read_file(LogFile(0));
     EXPECT_EQ(text.find("quiet"), std::string::npos);
     EXPECT_NE(text.find("next"), std::string::npos);
 }
@@ -263,7 +265,7 @@ TEST_F(TracerTest, NullTracerIgnoresEveryCall)
     TraceWarning(nullptr, "X", "a.cpp", 1, "nothing");
     TraceError(nullptr, "X", "a.cpp", 1, "nothing");
     TraceAbort(nullptr, "X", "a.cpp", 1, "nothing");
-    EXPECT_FALSE(fs::exists(m_Root.Path() / "Logs"));
+    EXPECT_FALSE(fs::exists(m_Root.path() / "Logs"));
 }
 
 TEST_F(TracerTest, DestructionClearsTheCurrentTracerOnlyWhenItIsCurrent)
@@ -288,7 +290,7 @@ TEST_F(TracerTest, LxVersionWritesNothingToTheFile)
     tracer->Flush();
     tracer.reset();
     EXPECT_TRUE(fs::exists(LogFile(0)));
-    EXPECT_EQ(ReadText(LogFile(0)), "");
+    EXPECT_EQ(testsupport::read_file(LogFile(0)), "");
 }
 
 TEST_F(TracerTest, FileGrownPastTheMaximumRotatesAtTheNextFlush)
@@ -315,19 +317,19 @@ TEST_F(TracerTest, FileAtExactlyTheMaximumStaysInUse)
 
 TEST_F(TracerTest, OpeningKeepsFilesKeptMinusOneOlderFiles)
 {
-    fs::create_directories(m_Root.Path() / "Logs");
+    fs::create_directories(m_Root.path() / "Logs");
     const auto base = fs::file_time_type::clock::now() - std::chrono::hours(100);
     for (int n = 0; n < 25; ++n)
     {
         const fs::path old =
-            m_Root.Path() / "Logs" / ("Test_2001-01-01_" + std::to_string(10000 + n) + ".log");
+            m_Root.path() / "Logs" / ("Test_2001-01-01_" + std::to_string(10000 + n) + ".log");
         std::ofstream(old) << "old";
         fs::last_write_time(old, base + std::chrono::hours(n));
     }
-    std::ofstream(m_Root.Path() / "Logs" / "Other_2001-01-01_00000.log") << "keep";
+    std::ofstream(m_Root.path() / "Logs" / "Other_2001-01-01_00000.log") << "keep";
     auto tracer = Make();
     std::vector<std::string> left;
-    for (const auto& entry : fs::directory_iterator(m_Root.Path() / "Logs"))
+    for (const auto& entry : fs::directory_iterator(m_Root.path() / "Logs"))
         left.push_back(entry.path().filename().string());
     std::sort(left.begin(), left.end());
     EXPECT_EQ(left.size(), 21u);
@@ -337,20 +339,20 @@ TEST_F(TracerTest, OpeningKeepsFilesKeptMinusOneOlderFiles)
 
 TEST_F(TracerTest, FilesKeptBelowTwoKeepsTwo)
 {
-    fs::create_directories(m_Root.Path() / "Logs");
+    fs::create_directories(m_Root.path() / "Logs");
     for (int n = 0; n < 3; ++n)
-        std::ofstream(m_Root.Path() / "Logs" / ("Test_2001-01-01_0000" + std::to_string(n) + ".log"))
+        std::ofstream(m_Root.path() / "Logs" / ("Test_2001-01-01_0000" + std::to_string(n) + ".log"))
             << "old";
     auto tracer = Make(false, 1);
     int count = 0;
-    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(m_Root.Path() / "Logs"))
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(m_Root.path() / "Logs"))
         ++count;
     EXPECT_EQ(count, 2);
 }
 
 TEST_F(TracerTest, NextFreeIndexOfTheDayIsChosen)
 {
-    fs::create_directories(m_Root.Path() / "Logs");
+    fs::create_directories(m_Root.path() / "Logs");
     std::ofstream(LogFile(0)) << "";
     std::ofstream(LogFile(1)) << "";
     auto tracer = Make();
@@ -359,24 +361,24 @@ TEST_F(TracerTest, NextFreeIndexOfTheDayIsChosen)
 
 TEST_F(TracerTest, EveryIndexOfTheDayTakenAppendsToTheLastOne)
 {
-    fs::create_directories(m_Root.Path() / "Logs");
+    fs::create_directories(m_Root.path() / "Logs");
     for (int index = 0; index < 99999; ++index)
         std::ofstream(LogFile(index)) << "";
     std::ofstream(LogFile(99998)) << "kept\n";
     auto tracer = Make(false, 200000);
     EXPECT_EQ(tracer->Donne_NomFichier(), LogFile(99998).string());
     EXPECT_FALSE(fs::exists(LogFile(99999)));
-    EXPECT_EQ(ReadText(LogFile(99998)), "kept\n" + SEPARATOR + "\n");
+    EXPECT_EQ(testsupport::read_file(LogFile(99998)), "kept\n" + SEPARATOR + "\n");
 }
 
 TEST_F(TracerTest, EmptyNamesTakeTheProgramAndTheRootSettings)
 {
     auto tracer = std::make_unique<CTracer>("", "", false, false, 20, 4194304);
-    EXPECT_EQ(tracer->Donne_NomFichierIni(), (m_Root.Path() / "Tracer.ini").string());
-    EXPECT_TRUE(fs::exists(m_Root.Path() / "Tracer.ini"));
+    EXPECT_EQ(tracer->Donne_NomFichierIni(), (m_Root.path() / "Tracer.ini").string());
+    EXPECT_TRUE(fs::exists(m_Root.path() / "Tracer.ini"));
     const std::string program = fs::read_symlink("/proc/self/exe").stem().string();
     EXPECT_EQ(fs::path(tracer->Donne_NomFichier()).filename().string().rfind(program + "_", 0), 0u);
-    EXPECT_EQ(fs::path(tracer->Donne_NomFichier()).parent_path(), m_Root.Path());
+    EXPECT_EQ(fs::path(tracer->Donne_NomFichier()).parent_path(), m_Root.path());
 }
 
 TEST_F(TracerTest, OversizedBufferIsFlushedWithAWarning)
@@ -385,11 +387,12 @@ TEST_F(TracerTest, OversizedBufferIsFlushedWithAWarning)
     auto tracer = Make(true);
     const std::string huge(600000, 'h');
     TraceWarning(tracer.get(), "X", "a.cpp", 1, "%s", huge.c_str());
-    const std::string text = ReadText(LogFile(0));
+    const std::string text = testsupport::read_file(LogFile(0));
     EXPECT_NE(text.find(huge), std::string::npos);
     tracer->Flush();
-    EXPECT_NE(ReadText(LogFile(0)).find("#WRN Tracer     FLUSH BECAUSE CTRACER SIZE EXEED 256Ko"),
-              std::string::npos);
+    EXPECT_NE(
+        testsupport::read_file(LogFile(0)).find("#WRN Tracer     FLUSH BECAUSE CTRACER SIZE EXEED 256Ko"),
+        std::string::npos);
 }
 
 TEST_F(TracerTest, WriterThreadLeavesTheWriteToItself)
@@ -397,10 +400,10 @@ TEST_F(TracerTest, WriterThreadLeavesTheWriteToItself)
     ShortHeader();
     auto tracer = Make(true);
     tracer->Flush();
-    const std::size_t before = ReadText(LogFile(0)).size();
+    const std::size_t before = testsupport::read_file(LogFile(0)).size();
     TraceWarning(tracer.get(), "X", "a.cpp", 1, "buffered");
     tracer.reset();
-    const std::string text = ReadText(LogFile(0));
+    const std::string text = testsupport::read_file(LogFile(0));
     EXPECT_GT(text.size(), before);
     EXPECT_NE(text.find("#WRN X          buffered"), std::string::npos);
 }
@@ -414,19 +417,19 @@ TEST_F(TracerTest, WriterThreadWritesTheBufferOnceASecondInsteadOfTheCaller)
     auto tracer = Make(true);
     // Time moves only once the writer thread sleeps too: its first write is behind it.
     Sleep(50);
-    const std::size_t before = ReadText(LogFile(0)).size();
+    const std::size_t before = testsupport::read_file(LogFile(0)).size();
     TraceWarning(tracer.get(), "X", "a.cpp", 1, "waiting");
     EXPECT_GT(tracer->Donne_LongueurTampon(), 0u);
-    EXPECT_EQ(ReadText(LogFile(0)).size(), before);
+    EXPECT_EQ(testsupport::read_file(LogFile(0)).size(), before);
     Sleep(1000);
     EXPECT_EQ(tracer->Donne_LongueurTampon(), 0u);
-    EXPECT_NE(ReadText(LogFile(0)).find("#WRN X          waiting"), std::string::npos);
+    EXPECT_NE(testsupport::read_file(LogFile(0)).find("#WRN X          waiting"), std::string::npos);
 }
 
 TEST_F(TracerTest, MissingLogFolderAccessKeepsTracing)
 {
-    fs::create_directories(m_Root.Path() / "Logs");
-    std::ofstream(m_Root.Path() / "Blocked") << "a file where a folder should be";
+    fs::create_directories(m_Root.path() / "Logs");
+    std::ofstream(m_Root.path() / "Blocked") << "a file where a folder should be";
     auto tracer =
         std::make_unique<CTracer>("Blocked\\Test", "Parametres\\Tracer.ini", false, false, 20, 4194304);
     EXPECT_FALSE(fs::exists(tracer->Donne_NomFichier()));

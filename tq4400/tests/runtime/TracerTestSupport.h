@@ -7,9 +7,10 @@
 #include <utility>
 #include <vector>
 
-#include "RuntimeTestSupport.h"
 #include "platform/profile.h"
 #include "runtime/Tracer.h"
+#include "testsupport/Files.h"
+#include "testsupport/TempFolder.h"
 
 // The module's current tracer for one test, writing under a temp root with
 // Show_Debug on (every entry reaches the file when the next one arrives) and
@@ -19,7 +20,7 @@ class CurrentTestTracer
   public:
     explicit CurrentTestTracer(std::initializer_list<std::pair<const char*, const char*>> settings = {})
     {
-        const auto ini = m_Root.Path() / "Tracer.ini";
+        const auto ini = m_Root.path() / "Tracer.ini";
         for (const auto& [key, value] : {std::pair<const char*, const char*>{"Show_Debug", "1"},
                                          {"Header_Date", "0"},
                                          {"Header_Time", "0"}})
@@ -37,7 +38,7 @@ class CurrentTestTracer
     std::vector<std::string> Lines()
     {
         TraceWarning(m_Tracer.get(), "End", "end", 0, "end");
-        auto lines = SplitLines(ReadText(m_Tracer->Donne_NomFichier()));
+        auto lines = testsupport::split_lines(testsupport::read_file(m_Tracer->Donne_NomFichier()));
         lines.pop_back();
         // The alignment blanks depend on every entry the module made before: keep one.
         for (auto& line : lines)
@@ -69,6 +70,6 @@ class CurrentTestTracer
     }
 
   private:
-    TempRoot m_Root;
+    testsupport::TempRoot m_Root{"tq_runtime"};
     std::unique_ptr<CTracer> m_Tracer;
 };

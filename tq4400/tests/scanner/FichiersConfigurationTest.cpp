@@ -123,9 +123,9 @@ TEST_F(FichiersConfiguration, ConstantsLoadFillsMissingKeysAndSavingNeverWritesT
     EXPECT_EQ(RacineDonnees::Lit(m_Racine.Constantes(), "MODE_DEBUG", "DEBUG"), "<absent>");
 
     params->Affecte_DistanceCcdIR(42);
-    const std::string avant = ReadText(m_Racine.Constantes());
+    const std::string avant = testsupport::read_file(m_Racine.Constantes());
     params.reset();
-    EXPECT_EQ(ReadText(m_Racine.Constantes()), avant);
+    EXPECT_EQ(testsupport::read_file(m_Racine.Constantes()), avant);
 }
 
 TEST_F(FichiersConfiguration, LowTractionLowersTheDisengageStartValuesAtEachLoadFromTheFile)
@@ -173,8 +173,8 @@ TEST_F(FichiersConfiguration, LoadAndSaveTraceTheirFiles)
 TEST(FichiersLivres, ShippedFilesLoadCompleteAndTheSettingsRoundTrip)
 {
     RacineDonnees racine(true);
-    const std::string constantes = ReadText(racine.Constantes());
-    const std::string parametres = ReadText(racine.Parametres());
+    const std::string constantes = testsupport::read_file(racine.Constantes());
+    const std::string parametres = testsupport::read_file(racine.Parametres());
     {
         auto params = racine.Nouveau();
         EXPECT_EQ(params->Donne_FichierFirmwareCPU(), "Firmware/TQ44RAM.hex");
@@ -188,8 +188,8 @@ TEST(FichiersLivres, ShippedFilesLoadCompleteAndTheSettingsRoundTrip)
                 EXPECT_GT(t.dwTgF, t.dwLogG);
             }
     }
-    EXPECT_EQ(ReadText(racine.Constantes()), constantes); // nothing was missing
-    EXPECT_EQ(ReadText(racine.Parametres()), parametres);
+    EXPECT_EQ(testsupport::read_file(racine.Constantes()), constantes); // nothing was missing
+    EXPECT_EQ(testsupport::read_file(racine.Parametres()), parametres);
     for (const char* nom : {"Firmware/TQ44RAM.hex", "Firmware/ACEX.hex", "Cod135.ini", "CodAPS.ini",
                             "Cod120.ini", "CodMountedSlide.ini"})
         EXPECT_TRUE(std::filesystem::is_regular_file(racine.Fichier(nom))) << nom;

@@ -2,7 +2,7 @@
 
 #include "ScannerTestSupport.h"
 
-#include <filmcode/ALGImage.h>
+#include <algframe/ALGImage.h>
 
 #include <gtest/gtest.h>
 

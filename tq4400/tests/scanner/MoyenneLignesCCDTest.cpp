@@ -3,7 +3,7 @@
 
 #include "ScannerTestSupport.h"
 
-#include <filmcode/ALGImage.h>
+#include <algframe/ALGImage.h>
 
 #include <gtest/gtest.h>
 

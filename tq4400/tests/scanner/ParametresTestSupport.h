@@ -17,15 +17,15 @@ class RacineDonnees
   public:
     explicit RacineDonnees(bool fichiersLivres = false)
     {
-        std::filesystem::create_directories(m_Racine.Path() / "Tq4400" / "Constantes");
+        std::filesystem::create_directories(m_Racine.path() / "Tq4400" / "Constantes");
         if (fichiersLivres)
-            std::filesystem::copy(DossierDonneesLivrees(), m_Racine.Path() / "Tq4400",
+            std::filesystem::copy(DossierDonneesLivrees(), m_Racine.path() / "Tq4400",
                                   std::filesystem::copy_options::recursive |
                                       std::filesystem::copy_options::overwrite_existing);
     }
 
     // Paths under this root, whatever TQ4400_ROOT says later (a test tracer has a root of its own).
-    std::string Fichier(const std::string& nom) const { return (m_Racine.Path() / "Tq4400" / nom).string(); }
+    std::string Fichier(const std::string& nom) const { return (m_Racine.path() / "Tq4400" / nom).string(); }
     std::string Constantes() const { return Fichier("Constantes/tq4400data.cst"); }
     std::string Parametres() const { return Fichier("tq4400data.ini"); }
 
@@ -46,7 +46,7 @@ class RacineDonnees
     }
 
   private:
-    TempRoot m_Racine;
+    testsupport::TempRoot m_Racine{"tq_scanner"};
 };
 
 // A command set that only counts the calibrations asked for (no device behind it).

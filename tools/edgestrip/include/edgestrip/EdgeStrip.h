@@ -2,7 +2,7 @@
 // A synthetic film edge strip in the scanner's packed pixel format:
 // one 32-bit word per pixel, rows along the film.
 
-#include "filmcode/ALGImage.h"
+#include "algframe/ALGImage.h"
 
 #include <cstdint>
 #include <vector>

@@ -2,7 +2,7 @@
 // A prescanned film strip in the scanner's packed pixel format: one 32-bit
 // word per pixel, rows along the film, the width across it.
 
-#include "filmcode/ALGImage.h"
+#include "algframe/ALGImage.h"
 #include "prescanstrip/Density.h"
 
 #include <cstdint>

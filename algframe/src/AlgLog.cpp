@@ -1,4 +1,4 @@
-#include "filmcode/AlgLog.h"
+#include "algframe/AlgLog.h"
 
 #include <atomic>
 #include <cstdio>

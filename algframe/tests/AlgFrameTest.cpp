@@ -1,5 +1,5 @@
-#include "filmcode/ALGImage.h"
-#include "filmcode/AlgLog.h"
+#include "algframe/ALGImage.h"
+#include "algframe/AlgLog.h"
 
 #include <gtest/gtest.h>
 
