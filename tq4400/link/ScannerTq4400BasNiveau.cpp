@@ -1,6 +1,7 @@
 // The command set's object and the frame shared by every command.
 #include "link/ScannerTq4400BasNiveau.h"
 
+#include <cstdint>
 #include <cstdio>
 
 #include "runtime/Tracer.h"
@@ -9,7 +10,6 @@ namespace
 {
 
 constexpr const char* ORIGINE = "ScanScsi";
-constexpr std::uint8_t STA_ERREUR_SCANNER = 0x61;
 
 } // namespace
 
@@ -69,8 +69,10 @@ std::string CScannerTq4400BasNiveau::GetGS_ErrorText(int code)
 
 bool CScannerTq4400BasNiveau::ERR_Status_ErreurScanner()
 {
+    const SCommande& poll = Donne_Commande(eCommande::ERR_Status_ErreurScanner);
     SErreurScanner erreur;
-    const bool ok = EnvoieStatusTrace(STA_ERREUR_SCANNER, 0, 0, sizeof erreur, &erreur, __FILE__, __LINE__);
+    static_assert(sizeof erreur == 36, "the scanner's error record");
+    const bool ok = EnvoieStatusTrace(poll.numero, 0, 0, poll.taille, &erreur);
     if (!ok)
     {
         SetGS_Error(GS_ERREUR_COMMUNICATION, 0);
@@ -83,64 +85,104 @@ bool CScannerTq4400BasNiveau::ERR_Status_ErreurScanner()
     return true;
 }
 
-void CScannerTq4400BasNiveau::EcritTrace(const char* origine, const char* fichier, int ligne,
-                                         const char* format, ...)
+void CScannerTq4400BasNiveau::EcritTrace(SOrigine origine, const char* format, ...)
 {
     CTracer* tracer = GetTracer();
     if (!tracer)
         return;
     va_list args;
     va_start(args, format);
-    tracer->AjouteEntree(TRACE_DEBUG, origine, fichier, ligne, format, args);
+    tracer->AjouteEntree(TRACE_DEBUG, origine.nom, origine.lieu.file_name(),
+                         static_cast<int>(origine.lieu.line()), format, args);
     va_end(args);
 }
 
-bool CScannerTq4400BasNiveau::Commande(eSens sens, bool poll, const char* origine, const char* fichier,
-                                       int ligne, std::uint8_t numero, std::uint8_t param1,
-                                       std::uint32_t param2, std::uint32_t longueur, void* donnees,
-                                       const char* format, ...)
+bool CScannerTq4400BasNiveau::Commande(SEnvoi envoi, std::uint8_t param1, std::uint32_t param2,
+                                       const void* donnees, const char* format, ...)
 {
-    // A missing data area is the caller's mistake, not a link failure: nothing is sent.
-    if (longueur > 0 && !donnees)
+    if (envoi.commande.compte)
     {
-        TraceError(GetTracer(), origine, fichier, ligne, "command 0x%02X: no data area for %u bytes", numero,
-                   static_cast<unsigned>(longueur));
+        TraceError(GetTracer(), envoi.origine, envoi.lieu.file_name(), static_cast<int>(envoi.lieu.line()),
+                   "%s: sent without its count", envoi.commande.nom);
         return false;
     }
-    if (poll)
+    va_list args;
+    va_start(args, format);
+    const bool ok = Cadre(envoi, param1, param2, envoi.commande.taille, donnees, format, args);
+    va_end(args);
+    return ok;
+}
+
+bool CScannerTq4400BasNiveau::CommandeComptee(SEnvoi envoi, std::uint8_t param1, std::uint32_t param2,
+                                              std::uint32_t nombre, const void* donnees, const char* format,
+                                              ...)
+{
+    if (!envoi.commande.compte)
+    {
+        TraceError(GetTracer(), envoi.origine, envoi.lieu.file_name(), static_cast<int>(envoi.lieu.line()),
+                   "%s: a fixed-size command sent with a count", envoi.commande.nom);
+        return false;
+    }
+    va_list args;
+    va_start(args, format);
+    const bool ok =
+        Cadre(envoi, param1, param2, std::uint64_t{envoi.commande.taille} * nombre, donnees, format, args);
+    va_end(args);
+    return ok;
+}
+
+bool CScannerTq4400BasNiveau::Cadre(const SEnvoi& envoi, std::uint8_t param1, std::uint32_t param2,
+                                    std::uint64_t longueur, const void* donnees, const char* format,
+                                    va_list args)
+{
+    const SCommande& commande = envoi.commande;
+    const char* fichier = envoi.lieu.file_name();
+    const int ligne = static_cast<int>(envoi.lieu.line());
+    // A missing data area or a length beyond the block's field is the caller's mistake, not a link
+    // failure: nothing is sent.
+    if (longueur > UINT32_MAX || commande.sens == eSens::Monitor)
+    {
+        TraceError(GetTracer(), envoi.origine, fichier, ligne, "%s: %llu bytes cannot be sent", commande.nom,
+                   static_cast<unsigned long long>(longueur));
+        return false;
+    }
+    if (longueur > 0 && !donnees)
+    {
+        TraceError(GetTracer(), envoi.origine, fichier, ligne, "command 0x%02X: no data area for %u bytes",
+                   commande.numero, static_cast<unsigned>(longueur));
+        return false;
+    }
+    if (commande.poll)
         ERR_Status_ErreurScanner();
     if (format)
     {
         CTracer* tracer = GetTracer();
         if (tracer)
-        {
-            va_list args;
-            va_start(args, format);
-            tracer->AjouteEntree(TRACE_DEBUG, origine, fichier, ligne, format, args);
-            va_end(args);
-        }
+            tracer->AjouteEntree(TRACE_DEBUG, envoi.origine, fichier, ligne, format, args);
     }
-    const bool ok = sens == eSens::Control
-                        ? EnvoieControlTrace(numero, param1, param2, longueur, donnees, fichier, ligne)
-                        : EnvoieStatusTrace(numero, param1, param2, longueur, donnees, fichier, ligne);
+    const auto taille = static_cast<std::uint32_t>(longueur);
+    // A status command's data area is the caller's output.
+    const bool ok = commande.sens == eSens::Control
+                        ? EnvoieControlTrace(commande.numero, param1, param2, taille, donnees, envoi.lieu)
+                        : EnvoieStatusTrace(commande.numero, param1, param2, taille,
+                                            const_cast<void*>(donnees), envoi.lieu);
     if (!ok)
         SetGS_Error(GS_ERREUR_COMMUNICATION, 0);
     return ok;
 }
 
-bool CScannerTq4400BasNiveau::LectureParMorceaux(std::uint8_t numero, std::uint8_t param1,
-                                                 std::uint32_t premier, std::uint32_t nb,
-                                                 std::uint32_t tailleElement, void* sortie,
-                                                 const char* fichier, int ligne)
+bool CScannerTq4400BasNiveau::LectureParMorceaux(eCommande id, std::uint8_t param1, std::uint32_t premier,
+                                                 std::uint32_t nb, void* sortie, std::source_location lieu)
 {
     constexpr std::uint32_t MAX_PAR_MORCEAU = 128;
+    const SCommande& commande = Donne_Commande(id);
     auto* octets = static_cast<std::uint8_t*>(sortie);
     while (nb > 0)
     {
         const std::uint32_t n = nb < MAX_PAR_MORCEAU ? nb : MAX_PAR_MORCEAU;
         const std::uint32_t param2 = (premier & 0xFFFFFF) | (n << 24);
-        if (!EnvoieStatusTrace(numero, param1, param2, n * tailleElement,
-                               octets + static_cast<std::size_t>(premier) * tailleElement, fichier, ligne))
+        if (!EnvoieStatusTrace(commande.numero, param1, param2, commande.Longueur(n),
+                               octets + static_cast<std::size_t>(premier) * commande.taille, lieu))
         {
             SetGS_Error(GS_ERREUR_COMMUNICATION, 0);
             return false;
@@ -152,11 +194,12 @@ bool CScannerTq4400BasNiveau::LectureParMorceaux(std::uint8_t numero, std::uint8
 }
 
 bool CScannerTq4400BasNiveau::VerifieCapacite(const char* commande, std::uint64_t fin, std::uint32_t capacite,
-                                              const char* fichier, int ligne)
+                                              std::source_location lieu)
 {
     if (fin <= capacite)
         return true;
-    TraceError(GetTracer(), ORIGINE, fichier, ligne, "%s: %llu values do not fit an array of %u", commande,
-               static_cast<unsigned long long>(fin), static_cast<unsigned>(capacite));
+    TraceError(GetTracer(), ORIGINE, lieu.file_name(), static_cast<int>(lieu.line()),
+               "%s: %llu values do not fit an array of %u", commande, static_cast<unsigned long long>(fin),
+               static_cast<unsigned>(capacite));
     return false;
 }

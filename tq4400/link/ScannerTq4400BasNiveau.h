@@ -3,8 +3,10 @@
 #include <cstdarg>
 #include <cstdint>
 #include <memory>
+#include <source_location>
 #include <string>
 
+#include "link/CommandTable.h"
 #include "link/ErreurScanner.h"
 #include "link/FenetreSumG.h"
 #include "link/RegistreAdc.h"
@@ -255,26 +257,55 @@ class CScannerTq4400BasNiveau : public CScannerAbstrait, public CTQScsiEmbarque
     bool Flash_Options_Ecrit(std::uint8_t option, const void* donnees, std::uint32_t longueur);
 
   protected:
-    enum class eSens
+    // A command as its sender names it: its row of the command table, the trace origin, and the place
+    // in the source where the call is written (taken there by default).
+    struct SEnvoi
     {
-        Control,
-        Status,
+        SEnvoi(eCommande id, std::source_location lieu = std::source_location::current())
+            : commande(Donne_Commande(id)), origine("ScanScsi"), lieu(lieu)
+        {
+        }
+        SEnvoi(eCommande id, const char* origine, std::source_location lieu = std::source_location::current())
+            : commande(Donne_Commande(id)), origine(origine), lieu(lieu)
+        {
+        }
+        const SCommande& commande;
+        const char* origine;
+        std::source_location lieu;
     };
 
-    // The command frame: optional error poll, optional Debug trace (null format: none), one
-    // exchange, and GS error 0xC002 when it fails.
-    bool Commande(eSens sens, bool poll, const char* origine, const char* fichier, int ligne,
-                  std::uint8_t numero, std::uint8_t param1, std::uint32_t param2, std::uint32_t longueur,
-                  void* donnees, const char* format, ...) __attribute__((format(printf, 12, 13)));
+    // A trace origin and the place in the source where the call is written.
+    struct SOrigine
+    {
+        SOrigine(const char* nom, std::source_location lieu = std::source_location::current())
+            : nom(nom), lieu(lieu)
+        {
+        }
+        const char* nom;
+        std::source_location lieu;
+    };
+
+    // The command frame: the error poll when the table asks for it, a Debug trace (null format: none),
+    // one exchange, and GS error 0xC002 when it fails. Commande sends the table's fixed data size;
+    // CommandeComptee `nombre` elements of a counted command. The data area is the caller's output for
+    // a status command.
+    bool Commande(SEnvoi envoi, std::uint8_t param1, std::uint32_t param2, const void* donnees,
+                  const char* format, ...) __attribute__((format(printf, 6, 7)));
+    bool CommandeComptee(SEnvoi envoi, std::uint8_t param1, std::uint32_t param2, std::uint32_t nombre,
+                         const void* donnees, const char* format, ...) __attribute__((format(printf, 7, 8)));
     bool EnvoieTablesLut(const std::uint16_t (&tables)[3][NB_ENTREES_LUT], std::uint8_t premiereTable,
                          bool traceEchec);
-    bool LectureParMorceaux(std::uint8_t numero, std::uint8_t param1, std::uint32_t premier, std::uint32_t nb,
-                            std::uint32_t tailleElement, void* sortie, const char* fichier, int ligne);
+    // nb elements of a counted status command from element premier on, at most 128 per exchange.
+    bool LectureParMorceaux(eCommande id, std::uint8_t param1, std::uint32_t premier, std::uint32_t nb,
+                            void* sortie, std::source_location lieu = std::source_location::current());
     // Refuses (Error trace, false) a read whose elements would not fit the caller's array.
-    bool VerifieCapacite(const char* commande, std::uint64_t fin, std::uint32_t capacite, const char* fichier,
-                         int ligne);
-    void EcritTrace(const char* origine, const char* fichier, int ligne, const char* format, ...)
-        __attribute__((format(printf, 5, 6)));
+    bool VerifieCapacite(const char* commande, std::uint64_t fin, std::uint32_t capacite,
+                         std::source_location lieu = std::source_location::current());
+    void EcritTrace(SOrigine origine, const char* format, ...) __attribute__((format(printf, 3, 4)));
+
+  private:
+    bool Cadre(const SEnvoi& envoi, std::uint8_t param1, std::uint32_t param2, std::uint64_t longueur,
+               const void* donnees, const char* format, va_list args);
 
   protected:
     // Shared ownership only so the lamp's deleter comes from the unit that creates it.

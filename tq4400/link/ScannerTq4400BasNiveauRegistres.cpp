@@ -2,7 +2,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "link/CommandeFrame.h"
 #include "link/ScannerTq4400BasNiveau.h"
 #include "runtime/Tracer.h"
 
@@ -10,29 +9,6 @@ namespace
 {
 
 constexpr const char* ORIGINE = "ScanScsi";
-
-constexpr std::uint8_t CTL_ACEX_ECRITURE = 0x70;
-constexpr std::uint8_t CTL_ADC_ECRITURE = 0x71;
-constexpr std::uint8_t CTL_ADC_GAINS = 0x72;
-constexpr std::uint8_t CTL_CCD_TIMINGS = 0x73;
-constexpr std::uint8_t CTL_CPU_PURGE = 0x75;
-constexpr std::uint8_t CTL_DMA_TRANSFERT = 0x76;
-constexpr std::uint8_t CTL_DMA_SRAM = 0x77;
-constexpr std::uint8_t CTL_FIFO_ENVOI = 0x78;
-constexpr std::uint8_t CTL_MAX_ECRITURE = 0x79;
-constexpr std::uint8_t CTL_PRNU_DEBUT = 0x7A;
-constexpr std::uint8_t CTL_SRAM_ECRITURE = 0x7B;
-constexpr std::uint8_t CTL_SRAM_LUT = 0x7C;
-
-constexpr std::uint8_t STA_ACEX_LECTURE = 0x70;
-constexpr std::uint8_t STA_ADC_LECTURE = 0x71;
-constexpr std::uint8_t STA_ADC_GAINS = 0x72;
-constexpr std::uint8_t STA_CCD_TIMINGS = 0x73;
-constexpr std::uint8_t STA_CPU_REGISTRE_SCSI = 0x74;
-constexpr std::uint8_t STA_DMA_TRANSFERT = 0x75;
-constexpr std::uint8_t STA_MAX_LECTURE = 0x76;
-constexpr std::uint8_t STA_SRAM_LECTURE = 0x77;
-constexpr std::uint8_t STA_PRNU_EN_COURS = 0x78;
 
 constexpr std::uint8_t TABLE_LUT = 0;
 constexpr std::uint8_t TABLE_NOIR = 4;
@@ -90,20 +66,20 @@ template <typename Formule> void TablesLog(Tables& tables, const std::uint32_t c
 
 bool CScannerTq4400BasNiveau::ACEX_Control_EcritureReg(std::uint8_t registre, std::uint32_t valeur)
 {
-    return CTL(false, CTL_ACEX_ECRITURE, registre, valeur, 0, nullptr,
-               "ACEX_Control_EcritureReg(reg=%lX,Val=%lX)", static_cast<unsigned long>(registre),
-               static_cast<unsigned long>(valeur));
+    return Commande(eCommande::ACEX_Control_EcritureReg, registre, valeur, nullptr,
+                    "ACEX_Control_EcritureReg(reg=%lX,Val=%lX)", static_cast<unsigned long>(registre),
+                    static_cast<unsigned long>(valeur));
 }
 
 bool CScannerTq4400BasNiveau::ADC_Control_EcritureReg(SRegistreAdc ordre)
 {
-    return CTL(true, CTL_ADC_ECRITURE, static_cast<std::uint8_t>(ordre.dwFrontal), ordre.dwRegistre & 0xFF, 4,
-               &ordre.dwValeur, "ADC_Control_EcritureReg()");
+    return Commande(eCommande::ADC_Control_EcritureReg, static_cast<std::uint8_t>(ordre.dwFrontal),
+                    ordre.dwRegistre & 0xFF, &ordre.dwValeur, "ADC_Control_EcritureReg()");
 }
 
 bool CScannerTq4400BasNiveau::ADC_Control_Gains(std::uint8_t frontal, const void* gains24)
 {
-    return CTL(true, CTL_ADC_GAINS, frontal, 0, TAILLE_GAINS_ADC, gains24, "ADC_Control_Gains()");
+    return Commande(eCommande::ADC_Control_Gains, frontal, 0, gains24, "ADC_Control_Gains()");
 }
 
 bool CScannerTq4400BasNiveau::CCD_Control_TimingRegs(TimingsCCD& t)
@@ -123,13 +99,13 @@ bool CScannerTq4400BasNiveau::CCD_Control_TimingRegs(TimingsCCD& t)
     }
     if (t.dwHBlankF > t.dwLenF)
         t.dwLenF = t.dwHBlankF + 10;
-    return CTL(true, CTL_CCD_TIMINGS, 0, 0, sizeof(TimingsCCD), &t, "CCD_Control_TimingRegs()");
+    return Commande(eCommande::CCD_Control_TimingRegs, 0, 0, &t, "CCD_Control_TimingRegs()");
 }
 
 bool CScannerTq4400BasNiveau::CCD_Control_ValeursTiming(const TimingsCCD& v)
 {
     ERR_Status_ErreurScanner();
-    EcritTrace(ORIGINE, __FILE__, __LINE__, "CCD_Control_ValeursTiming()");
+    EcritTrace(ORIGINE, "CCD_Control_ValeursTiming()");
     // Values: words 4-6 integration times, word 8 gate start, word 9 gate length.
     TimingsCCD t;
     t.dwLenD = v.dwLenD;
@@ -147,78 +123,80 @@ bool CScannerTq4400BasNiveau::CCD_Control_ValeursTiming(const TimingsCCD& v)
 
 bool CScannerTq4400BasNiveau::CPU_Control_PurgeSCSI()
 {
-    return CTL(false, CTL_CPU_PURGE, 0, 0, 0, nullptr, "CPU_Control_PurgeSCSI()");
+    return Commande(eCommande::CPU_Control_PurgeSCSI, 0, 0, nullptr, "CPU_Control_PurgeSCSI()");
 }
 
 bool CScannerTq4400BasNiveau::DMA_Control_DebutTransfert()
 {
-    return CTL(true, CTL_DMA_TRANSFERT, 1, 0, 0, nullptr, "DMA_Control_DebutTransfert()");
+    return Commande(eCommande::DMA_Control_DebutTransfert, 1, 0, nullptr, "DMA_Control_DebutTransfert()");
 }
 
 bool CScannerTq4400BasNiveau::DMA_Control_FinTransfert()
 {
-    return CTL(true, CTL_DMA_TRANSFERT, 0, 0, 0, nullptr, "DMA_Control_FinTransfert()");
+    return Commande(eCommande::DMA_Control_FinTransfert, 0, 0, nullptr, "DMA_Control_FinTransfert()");
 }
 
 bool CScannerTq4400BasNiveau::DMA_Control_TransfertSRAM(const void* descripteur12)
 {
-    return CTL(true, CTL_DMA_SRAM, 0, 0, TAILLE_DESCRIPTEUR, descripteur12, "DMA_Control_TransfertSRAM()");
+    return Commande(eCommande::DMA_Control_TransfertSRAM, 0, 0, descripteur12, "DMA_Control_TransfertSRAM()");
 }
 
 bool CScannerTq4400BasNiveau::FIFO_Control_EnvoiDonnees(const void* descripteur12)
 {
-    return CTL(true, CTL_FIFO_ENVOI, 0, 0, TAILLE_DESCRIPTEUR, descripteur12, "FIFO_Control_EnvoiDonnees()");
+    return Commande(eCommande::FIFO_Control_EnvoiDonnees, 0, 0, descripteur12, "FIFO_Control_EnvoiDonnees()");
 }
 
 bool CScannerTq4400BasNiveau::MAX_Control_EcritureReg(std::uint8_t registre, std::uint32_t valeur)
 {
-    return CTL(true, CTL_MAX_ECRITURE, registre, valeur, 0, nullptr, "MAX_Control_EcritureReg()");
+    return Commande(eCommande::MAX_Control_EcritureReg, registre, valeur, nullptr,
+                    "MAX_Control_EcritureReg()");
 }
 
 bool CScannerTq4400BasNiveau::PRNU_Control_Debut(const void* parametres20)
 {
-    return CTL(true, CTL_PRNU_DEBUT, 0, 0, TAILLE_PARAM_PRNU, parametres20, "PRNU_Control_Debut()");
+    return Commande(eCommande::PRNU_Control_Debut, 0, 0, parametres20, "PRNU_Control_Debut()");
 }
 
 bool CScannerTq4400BasNiveau::SRAM_Control_Ecriture(const void* descripteur12)
 {
-    return CTL(true, CTL_SRAM_ECRITURE, 0, 0, TAILLE_DESCRIPTEUR, descripteur12, "SRAM_Control_Ecriture()");
+    return Commande(eCommande::SRAM_Control_Ecriture, 0, 0, descripteur12, "SRAM_Control_Ecriture()");
 }
 
 bool CScannerTq4400BasNiveau::SRAM_Control_Ecriture_Lut(std::uint8_t table, std::uint32_t premiereEntree,
                                                         const std::uint16_t* entrees64)
 {
-    return CTL(true, CTL_SRAM_LUT, table, premiereEntree, 2 * ENTREES_PAR_BLOC_LUT, entrees64, nullptr);
+    return Commande(eCommande::SRAM_Control_Ecriture_Lut, table, premiereEntree, entrees64, nullptr);
 }
 
 bool CScannerTq4400BasNiveau::ACEX_Status_LectureReg(std::uint8_t registre, std::uint32_t* valeur)
 {
-    return STA(false, STA_ACEX_LECTURE, registre, 0, 4, valeur, "ACEX_Status_LectureReg(reg=%lX,&Val)",
-               static_cast<unsigned long>(registre));
+    return Commande(eCommande::ACEX_Status_LectureReg, registre, 0, valeur,
+                    "ACEX_Status_LectureReg(reg=%lX,&Val)", static_cast<unsigned long>(registre));
 }
 
 bool CScannerTq4400BasNiveau::ADC_Status_LectureReg(std::uint8_t frontal, std::uint32_t registre,
                                                     std::uint32_t* valeur)
 {
-    return STA(true, STA_ADC_LECTURE, frontal, registre & 0xFF, 4, valeur, "ADC_Status_LectureReg()");
+    return Commande(eCommande::ADC_Status_LectureReg, frontal, registre & 0xFF, valeur,
+                    "ADC_Status_LectureReg()");
 }
 
 bool CScannerTq4400BasNiveau::ADC_Status_Gains(std::uint8_t frontal, void* gains24)
 {
-    return STA(true, STA_ADC_GAINS, frontal, 0, TAILLE_GAINS_ADC, gains24, "ADC_Status_Gains()");
+    return Commande(eCommande::ADC_Status_Gains, frontal, 0, gains24, "ADC_Status_Gains()");
 }
 
 bool CScannerTq4400BasNiveau::CCD_Status_TimingRegs(TimingsCCD* timings)
 {
-    return STA(true, STA_CCD_TIMINGS, 0, 0, sizeof(TimingsCCD), timings, "CCD_Status_TimingRegs()");
+    return Commande(eCommande::CCD_Status_TimingRegs, 0, 0, timings, "CCD_Status_TimingRegs()");
 }
 
 bool CScannerTq4400BasNiveau::CPU_Status_LectureRegistreSCSI(std::uint8_t adresse, std::uint32_t masque,
                                                              std::uint32_t* valeur)
 {
-    const bool ok = STA(false, STA_CPU_REGISTRE_SCSI, adresse, 0, 4, valeur,
-                        "CPU_Status_LectureRegistreSCSI(adr=%lX,Mask=%lX, &Val)",
-                        static_cast<unsigned long>(adresse), static_cast<unsigned long>(masque));
+    const bool ok = Commande(eCommande::CPU_Status_LectureRegistreSCSI, adresse, 0, valeur,
+                             "CPU_Status_LectureRegistreSCSI(adr=%lX,Mask=%lX, &Val)",
+                             static_cast<unsigned long>(adresse), static_cast<unsigned long>(masque));
     if (ok)
         *valeur &= masque;
     return ok;
@@ -226,27 +204,28 @@ bool CScannerTq4400BasNiveau::CPU_Status_LectureRegistreSCSI(std::uint8_t adress
 
 bool CScannerTq4400BasNiveau::DMA_Status_Transfert(std::uint32_t* etat)
 {
-    return STA(true, STA_DMA_TRANSFERT, 0, 0, 4, etat, "DMA_Status_Transfert()");
+    return Commande(eCommande::DMA_Status_Transfert, 0, 0, etat, "DMA_Status_Transfert()");
 }
 
 bool CScannerTq4400BasNiveau::MAX_Status_LectureReg(std::uint8_t registre, std::uint32_t* valeur)
 {
-    return STA(true, STA_MAX_LECTURE, registre, 0, 4, valeur, "MAX_Status_LectureReg()");
+    return Commande(eCommande::MAX_Status_LectureReg, registre, 0, valeur, "MAX_Status_LectureReg()");
 }
 
 bool CScannerTq4400BasNiveau::SRAM_Status_Lecture(std::uint32_t adresse, std::uint32_t* valeur)
 {
-    return STA(true, STA_SRAM_LECTURE, 0, adresse, 4, valeur, "SRAM_Status_Lecture()");
+    return Commande(eCommande::SRAM_Status_Lecture, 0, adresse, valeur, "SRAM_Status_Lecture()");
 }
 
 bool CScannerTq4400BasNiveau::PRNU_Status_EnCours(std::uint32_t* enCours)
 {
-    return STA(true, STA_PRNU_EN_COURS, 0, 0, 4, enCours, "PRNU_Status_EnCours()");
+    return Commande(eCommande::PRNU_Status_EnCours, 0, 0, enCours, "PRNU_Status_EnCours()");
 }
 
 bool CScannerTq4400BasNiveau::EnvoieTablesLut(const std::uint16_t (&tables)[3][NB_ENTREES_LUT],
                                               std::uint8_t premiereTable, bool traceEchec)
 {
+    const SCommande& lut = Donne_Commande(eCommande::SRAM_Control_Ecriture_Lut);
     for (int c = 0; c < 3; ++c)
     {
         const auto table = static_cast<std::uint8_t>(premiereTable + c);
@@ -254,13 +233,14 @@ bool CScannerTq4400BasNiveau::EnvoieTablesLut(const std::uint16_t (&tables)[3][N
         {
             // 64 entries, little-endian 16-bit words.
             std::uint8_t bloc[2 * ENTREES_PAR_BLOC_LUT];
+            static_assert(sizeof bloc == 128, "one look-up table block");
             for (int k = 0; k < ENTREES_PAR_BLOC_LUT; ++k)
             {
                 bloc[2 * k] = static_cast<std::uint8_t>(tables[c][premiere + k] & 0xFF);
                 bloc[2 * k + 1] = static_cast<std::uint8_t>(tables[c][premiere + k] >> 8);
             }
-            if (!EnvoieControlTrace(CTL_SRAM_LUT, table, static_cast<std::uint32_t>(premiere), sizeof bloc,
-                                    bloc, __FILE__, __LINE__))
+            if (!EnvoieControlTrace(lut.numero, table, static_cast<std::uint32_t>(premiere), lut.taille,
+                                    bloc))
             {
                 SetGS_Error(GS_ERREUR_COMMUNICATION, 0);
                 if (traceEchec)
@@ -277,7 +257,7 @@ bool CScannerTq4400BasNiveau::EnvoieTablesLut(const std::uint16_t (&tables)[3][N
 bool CScannerTq4400BasNiveau::SRAM_Control_Ecriture_LutLogBaseInverse()
 {
     ERR_Status_ErreurScanner();
-    EcritTrace(ORIGINE, __FILE__, __LINE__, "SRAM_Control_Ecriture_LutLogBaseInverse()");
+    EcritTrace(ORIGINE, "SRAM_Control_Ecriture_LutLogBaseInverse()");
     Tables tables{};
     for (int c = 0; c < 3; ++c)
     {
@@ -296,7 +276,7 @@ bool CScannerTq4400BasNiveau::SRAM_Control_Ecriture_LutLog(int digitsParDO, cons
                                                            int nbPixels)
 {
     ERR_Status_ErreurScanner();
-    EcritTrace(ORIGINE, __FILE__, __LINE__, "SRAM_Control_Ecriture_LutLog()");
+    EcritTrace(ORIGINE, "SRAM_Control_Ecriture_LutLog()");
     std::uint32_t communs[3];
     NiveauxCommuns(niveauxNoir, nbPixels, communs);
     Tables tables{};
@@ -315,16 +295,16 @@ bool CScannerTq4400BasNiveau::SRAM_Control_Ecriture_LutLog_NiveauxNoir(int digit
     if (!valeurTheorique || !offsets)
         return false;
     ERR_Status_ErreurScanner();
-    EcritTrace(ORIGINE, __FILE__, __LINE__, "SRAM_Control_Ecriture_LutLog_NiveauxNoir()");
-    EcritTrace(ORIGINE, __FILE__, __LINE__, "DigitPourUneDO=%d", digitsParDO);
-    EcritTrace(ORIGINE, __FILE__, __LINE__, "ValTheoriqueDensiteZeroRGB12=%f %f %f", valeurTheorique[0],
-               valeurTheorique[1], valeurTheorique[2]);
+    EcritTrace(ORIGINE, "SRAM_Control_Ecriture_LutLog_NiveauxNoir()");
+    EcritTrace(ORIGINE, "DigitPourUneDO=%d", digitsParDO);
+    EcritTrace(ORIGINE, "ValTheoriqueDensiteZeroRGB12=%f %f %f", valeurTheorique[0], valeurTheorique[1],
+               valeurTheorique[2]);
     if (niveauxNoir && nbPixels > 0)
-        EcritTrace(ORIGINE, __FILE__, __LINE__, "NiveauxNoir=%d %d %d", static_cast<int>(niveauxNoir[0]),
+        EcritTrace(ORIGINE, "NiveauxNoir=%d %d %d", static_cast<int>(niveauxNoir[0]),
                    static_cast<int>(niveauxNoir[1]), static_cast<int>(niveauxNoir[2]));
     std::uint32_t communs[3];
     NiveauxCommuns(niveauxNoir, nbPixels, communs);
-    EcritTrace(ORIGINE, __FILE__, __LINE__, "NiveauxCommun Lut=%d %d %d", static_cast<int>(communs[0]),
+    EcritTrace(ORIGINE, "NiveauxCommun Lut=%d %d %d", static_cast<int>(communs[0]),
                static_cast<int>(communs[1]), static_cast<int>(communs[2]));
     Tables tables{};
     const double echelle = 64.0 * digitsParDO;
@@ -338,7 +318,7 @@ bool CScannerTq4400BasNiveau::SRAM_Control_Ecriture_LutLog_NiveauxNoir(int digit
 bool CScannerTq4400BasNiveau::SRAM_Control_Ecriture_LutLin(double pente, int debut)
 {
     ERR_Status_ErreurScanner();
-    EcritTrace(ORIGINE, __FILE__, __LINE__, "SRAM_Control_Ecriture_LutLin()");
+    EcritTrace(ORIGINE, "SRAM_Control_Ecriture_LutLin()");
     Tables tables{};
     for (int c = 0; c < 3; ++c)
     {
@@ -356,8 +336,8 @@ bool CScannerTq4400BasNiveau::SRAM_Control_Ecriture_NiveauxNoir(const std::uint3
                                                                 const std::uint32_t references[3])
 {
     ERR_Status_ErreurScanner();
-    EcritTrace(ORIGINE, __FILE__, __LINE__, "SRAM_Control_Ecriture_NiveauxNoir()");
-    EcritTrace(ORIGINE, __FILE__, __LINE__, "    PremierPixel+nbPixels = %d %s SRAM_LUT_NB_WORD_PAR_COULEUR",
+    EcritTrace(ORIGINE, "SRAM_Control_Ecriture_NiveauxNoir()");
+    EcritTrace(ORIGINE, "    PremierPixel+nbPixels = %d %s SRAM_LUT_NB_WORD_PAR_COULEUR",
                premierPixel + nbPixels, premierPixel + nbPixels < N ? "<" : ">=");
     if (nbPixels == 0)
         nbPixels = N;

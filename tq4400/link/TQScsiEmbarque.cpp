@@ -173,11 +173,13 @@ bool CTQScsiEmbarque::EnvoieStatus(std::uint8_t commande, std::uint8_t param1, s
 }
 
 bool CTQScsiEmbarque::EnvoieMonitorTrace(std::uint8_t commande, std::uint8_t valeur, std::uint32_t longueur,
-                                         const void* donnees, const char* fichier, int ligne)
+                                         const void* donnees, std::source_location lieu)
 {
     const bool ok = EnvoieMonitor(commande, valeur, longueur, donnees);
     if (!ok)
     {
+        const char* fichier = lieu.file_name();
+        const int ligne = static_cast<int>(lieu.line());
         TraceError(GetTracer(), ORIGINE_RE, fichier, ligne, "%s", TEXTE_ERREUR);
         TraceError(GetTracer(), ORIGINE_RE, fichier, ligne, "[Monitor] result = %08x", ok);
     }
@@ -187,12 +189,14 @@ bool CTQScsiEmbarque::EnvoieMonitorTrace(std::uint8_t commande, std::uint8_t val
 // A failed control exchange is reported as a failure like any other, so the command set can
 // raise its communication error for it.
 bool CTQScsiEmbarque::EnvoieControlTrace(std::uint8_t commande, std::uint8_t param1, std::uint32_t param2,
-                                         std::uint32_t longueur, const void* donnees, const char* fichier,
-                                         int ligne)
+                                         std::uint32_t longueur, const void* donnees,
+                                         std::source_location lieu)
 {
     const bool ok = EnvoieControl(commande, param1, param2, longueur, donnees);
     if (!ok)
     {
+        const char* fichier = lieu.file_name();
+        const int ligne = static_cast<int>(lieu.line());
         TraceError(GetTracer(), ORIGINE_RE, fichier, ligne, "%s", TEXTE_ERREUR);
         TraceError(GetTracer(), ORIGINE_RE, fichier, ligne, "[Control] result = %08x", ok);
     }
@@ -200,11 +204,13 @@ bool CTQScsiEmbarque::EnvoieControlTrace(std::uint8_t commande, std::uint8_t par
 }
 
 bool CTQScsiEmbarque::EnvoieStatusTrace(std::uint8_t commande, std::uint8_t param1, std::uint32_t param2,
-                                        std::uint32_t longueur, void* donnees, const char* fichier, int ligne)
+                                        std::uint32_t longueur, void* donnees, std::source_location lieu)
 {
     const bool ok = EnvoieStatus(commande, param1, param2, longueur, donnees);
     if (!ok)
     {
+        const char* fichier = lieu.file_name();
+        const int ligne = static_cast<int>(lieu.line());
         TraceError(GetTracer(), ORIGINE_RE, fichier, ligne,
                    "Status(cmd=%d, param1=%d, param2=%ld, length=%d, pData=%p)", commande, param1,
                    static_cast<long>(static_cast<std::int32_t>(param2)), static_cast<int>(longueur), donnees);
@@ -253,7 +259,7 @@ bool CTQScsiEmbarque::Ping()
     if (m_bTelechargementCPU || m_bTelechargementACEX)
         return false;
     TraceDebug(GetTracer(), ORIGINE, __FILE__, __LINE__, "Ping()");
-    return EnvoieControlTrace(0x00, 0, 0, 0, nullptr, __FILE__, __LINE__);
+    return EnvoieControlTrace(Donne_Commande(eCommande::Ping).numero, 0, 0, 0, nullptr);
 }
 
 std::vector<SDeviceRecord> CTQScsiEmbarque::Donne_ListeDevices()

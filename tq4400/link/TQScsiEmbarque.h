@@ -4,9 +4,11 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <source_location>
 #include <string>
 #include <vector>
 
+#include "link/CommandTable.h"
 #include "link/DeviceRecord.h"
 #include "link/ScannerModel.h"
 #include "link/ZScanScannerInfo.h"
@@ -59,11 +61,13 @@ class CTQScsiEmbarque
 
     // The same sends, logging a failure with the caller's source file and line.
     bool EnvoieMonitorTrace(std::uint8_t commande, std::uint8_t valeur, std::uint32_t longueur,
-                            const void* donnees, const char* fichier, int ligne);
+                            const void* donnees, std::source_location lieu = std::source_location::current());
     bool EnvoieControlTrace(std::uint8_t commande, std::uint8_t param1, std::uint32_t param2,
-                            std::uint32_t longueur, const void* donnees, const char* fichier, int ligne);
+                            std::uint32_t longueur, const void* donnees,
+                            std::source_location lieu = std::source_location::current());
     bool EnvoieStatusTrace(std::uint8_t commande, std::uint8_t param1, std::uint32_t param2,
-                           std::uint32_t longueur, void* donnees, const char* fichier, int ligne);
+                           std::uint32_t longueur, void* donnees,
+                           std::source_location lieu = std::source_location::current());
 
     // Chunked bulk read of exactly longueurMax bytes; true when all of it was read.
     bool LitDonnees(void* tampon, std::uint32_t longueurMax, std::uint8_t flags);
@@ -109,7 +113,7 @@ class CTQScsiEmbarque
   private:
     static void LitIdentite(const stillimage::StillImage& service, SDeviceRecord& record);
     void Lie(bool parNom, int index, const std::string& nom);
-    bool EnvoieLigneProgramme(std::uint8_t commande, std::uint8_t valeur, std::uint32_t adresse,
+    bool EnvoieLigneProgramme(eCommande commande, std::uint8_t valeur, std::uint32_t adresse,
                               std::uint32_t longueur, const void* donnees);
 
     std::atomic<bool> m_bTelechargementCPU{false};

@@ -12,22 +12,8 @@ namespace
 
 constexpr const char* ORIGINE = "ScanScsi";
 
-constexpr std::uint8_t MON_CPU_PROGRAM_LINE = 0;
-constexpr std::uint8_t MON_CPU_SDTR = 1;
-constexpr std::uint8_t MON_CPU_DORAM = 2;
-constexpr std::uint8_t MON_CPU_RESET = 3;
-constexpr std::uint8_t MON_ACEX_PROGRAM_LINE = 4;
-constexpr std::uint8_t MON_ACEX_BOOT = 5;
-constexpr std::uint8_t MON_PERIPH_ECRITURE_BLOC = 6;
-constexpr std::uint8_t MON_PERIPH_PROGRAMME = 7;
-constexpr std::uint8_t MON_PERIPH_VERIFIE = 8;
-constexpr std::uint8_t MON_PERIPH_ECRITURE_EEPROM = 9;
-constexpr std::uint8_t MON_PERIPH_LECTURE_EEPROM = 10;
-constexpr std::uint8_t MON_PERIPH_ENVOI_DONNEES = 11;
-
-// Control 13 asks a module for its signature, status 11 returns it.
-constexpr std::uint8_t CTL_PERIPH_SIGNATURE = 0x0D;
-constexpr std::uint8_t STA_PERIPH_SIGNATURE = 0x0B;
+// Control Peripherique_Monitor_LectureSignature asks a module for its signature, status
+// Peripherique_Statut_Signature_Byte returns it.
 constexpr int NB_ESSAIS_SIGNATURE = 200;
 
 // Sets a download flag for the lifetime of the procedure, whatever path it leaves by.
@@ -48,9 +34,14 @@ const char* CheminTrace(const char* chemin)
     return chemin ? chemin : "NULL";
 }
 
+std::uint8_t Numero(eCommande id)
+{
+    return Donne_Commande(id).numero;
+}
+
 } // namespace
 
-bool CTQScsiEmbarque::EnvoieLigneProgramme(std::uint8_t commande, std::uint8_t valeur, std::uint32_t adresse,
+bool CTQScsiEmbarque::EnvoieLigneProgramme(eCommande commande, std::uint8_t valeur, std::uint32_t adresse,
                                            std::uint32_t longueur, const void* donnees)
 {
     // A program line carries at most 247 bytes: its length byte holds n + 8.
@@ -67,78 +58,81 @@ bool CTQScsiEmbarque::EnvoieLigneProgramme(std::uint8_t commande, std::uint8_t v
     }
     if (longueur > 0)
         std::memcpy(ligne + 8, donnees, longueur);
-    return EnvoieMonitor(commande, valeur, longueur + 8, ligne);
+    return EnvoieMonitor(Numero(commande), valeur, longueur + 8, ligne);
 }
 
 bool CTQScsiEmbarque::CPU_Monitor_ProgramLine(std::uint32_t adresse, std::uint32_t longueur,
                                               const void* donnees)
 {
-    return EnvoieLigneProgramme(MON_CPU_PROGRAM_LINE, 0, adresse, longueur, donnees);
+    return EnvoieLigneProgramme(eCommande::CPU_Monitor_ProgramLine, 0, adresse, longueur, donnees);
 }
 
 bool CTQScsiEmbarque::CPU_Monitor_SDTR()
 {
     TraceInfo(GetTracer(), ORIGINE, __FILE__, __LINE__, "CPU_Monitor_SDTR()");
-    return EnvoieMonitor(MON_CPU_SDTR, 0, 0, nullptr);
+    return EnvoieMonitor(Numero(eCommande::CPU_Monitor_SDTR), 0, 0, nullptr);
 }
 
 bool CTQScsiEmbarque::CPU_Monitor_DoRam()
 {
     TraceInfo(GetTracer(), ORIGINE, __FILE__, __LINE__, "CPU_Monitor_DoRam()");
-    return EnvoieMonitor(MON_CPU_DORAM, 0, 0, nullptr);
+    return EnvoieMonitor(Numero(eCommande::CPU_Monitor_DoRam), 0, 0, nullptr);
 }
 
 bool CTQScsiEmbarque::CPU_Monitor_Reset()
 {
     TraceInfo(GetTracer(), ORIGINE, __FILE__, __LINE__, "CPU_Monitor_Reset()");
-    return EnvoieMonitor(MON_CPU_RESET, 0, 0, nullptr);
+    return EnvoieMonitor(Numero(eCommande::CPU_Monitor_Reset), 0, 0, nullptr);
 }
 
 bool CTQScsiEmbarque::ACEX_Monitor_ProgramLine(std::uint32_t adresse, std::uint32_t longueur,
                                                const void* donnees)
 {
-    return EnvoieLigneProgramme(MON_ACEX_PROGRAM_LINE, 0, adresse, longueur, donnees);
+    return EnvoieLigneProgramme(eCommande::ACEX_Monitor_ProgramLine, 0, adresse, longueur, donnees);
 }
 
 bool CTQScsiEmbarque::ACEX_Monitor_Boot()
 {
-    return EnvoieMonitor(MON_ACEX_BOOT, 0, 0, nullptr);
+    return EnvoieMonitor(Numero(eCommande::ACEX_Monitor_Boot), 0, 0, nullptr);
 }
 
 bool CTQScsiEmbarque::Peripherique_Monitor_EcritureBloc(bool premier, std::uint32_t adresse,
                                                         std::uint32_t longueur, const void* donnees)
 {
-    return EnvoieLigneProgramme(MON_PERIPH_ECRITURE_BLOC, premier ? 1 : 0, adresse, longueur, donnees);
+    return EnvoieLigneProgramme(eCommande::Peripherique_Monitor_EcritureBloc, premier ? 1 : 0, adresse,
+                                longueur, donnees);
 }
 
 bool CTQScsiEmbarque::Peripherique_Monitor_Programme(std::uint8_t valeur)
 {
-    return EnvoieMonitor(MON_PERIPH_PROGRAMME, valeur, 0, nullptr);
+    return EnvoieMonitor(Numero(eCommande::Peripherique_Monitor_Programme), valeur, 0, nullptr);
 }
 
 bool CTQScsiEmbarque::Peripherique_Monitor_Verifie(std::uint8_t valeur)
 {
-    return EnvoieMonitor(MON_PERIPH_VERIFIE, valeur, 0, nullptr);
+    return EnvoieMonitor(Numero(eCommande::Peripherique_Monitor_Verifie), valeur, 0, nullptr);
 }
 
 bool CTQScsiEmbarque::Peripherique_Monitor_EcritureEEPROM(std::uint8_t valeur, std::uint8_t octet1,
                                                           std::uint8_t octet2)
 {
     const std::uint8_t donnees[2] = {octet1, octet2};
-    return EnvoieMonitor(MON_PERIPH_ECRITURE_EEPROM, valeur, sizeof donnees, donnees);
+    return EnvoieMonitor(Numero(eCommande::Peripherique_Monitor_EcritureEEPROM), valeur, sizeof donnees,
+                         donnees);
 }
 
 bool CTQScsiEmbarque::Peripherique_Monitor_LectureEEPROM(std::uint8_t valeur, std::uint8_t octet1,
                                                          std::uint8_t octet2)
 {
     const std::uint8_t donnees[2] = {octet1, octet2};
-    return EnvoieMonitor(MON_PERIPH_LECTURE_EEPROM, valeur, sizeof donnees, donnees);
+    return EnvoieMonitor(Numero(eCommande::Peripherique_Monitor_LectureEEPROM), valeur, sizeof donnees,
+                         donnees);
 }
 
 bool CTQScsiEmbarque::Peripherique_Monitor_EnvoiDonnees(std::uint8_t valeur, const void* donnees,
                                                         std::uint32_t longueur)
 {
-    return EnvoieMonitor(MON_PERIPH_ENVOI_DONNEES, valeur, longueur, donnees);
+    return EnvoieMonitor(Numero(eCommande::Peripherique_Monitor_EnvoiDonnees), valeur, longueur, donnees);
 }
 
 bool CTQScsiEmbarque::CPU_Monitor_Program(const char* chemin)
@@ -248,14 +242,14 @@ bool CTQScsiEmbarque::Peripherique_Monitor_LectureSignature(std::uint8_t periphe
 {
     if (!signature)
         return false;
-    if (!EnvoieControl(CTL_PERIPH_SIGNATURE, peripherique, 0, 0, nullptr))
+    if (!EnvoieControl(Numero(eCommande::Peripherique_Monitor_LectureSignature), peripherique, 0, 0, nullptr))
         return false;
     std::memset(signature, 0, 3);
     AttenteMs(100);
     for (int essai = 0; essai < NB_ESSAIS_SIGNATURE && signature[0] == 0; ++essai)
     {
         AttenteMs(100);
-        if (!EnvoieStatus(STA_PERIPH_SIGNATURE, 0, 0, 3, signature))
+        if (!EnvoieStatus(Numero(eCommande::Peripherique_Statut_Signature_Byte), 0, 0, 3, signature))
             return false;
     }
     AttenteMs(200);

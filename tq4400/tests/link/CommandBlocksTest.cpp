@@ -2,9 +2,15 @@
 
 #include "SimulatedScanners.h"
 
+#include "link/CommandTable.h"
+
+#include <platform/virtual_clock.h>
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -60,15 +66,18 @@ struct Zones
     SRegistreSpi spi;
     SErreurPosition position;
     std::uint16_t entrees[64] = {};
+    std::uint32_t mots[10] = {};
 };
 
 struct Cas
 {
     const char* nom;
+    eCommande commande;
     std::function<bool(CScannerDeTest&, Zones&)> appel;
     std::uint32_t fonction;
-    Octets bloc;
+    Octets bloc; // the command's first block, after the poll when there is one
     bool poll;
+    std::size_t echanges = 1;
 };
 
 std::ostream& operator<<(std::ostream& os, const Cas& c)
@@ -76,11 +85,20 @@ std::ostream& operator<<(std::ostream& os, const Cas& c)
     return os << c.nom;
 }
 
-#define CAS(nom, expr, fonction, bloc, poll)                                                                 \
-    Cas                                                                                                      \
-    {                                                                                                        \
-#nom, [](CScannerDeTest& s, Zones& z) { (void)z; return static_cast<bool>(expr); }, fonction, bloc, poll     \
-    }
+// A case named after the command it sends; VARIANTE names a second case of one command.
+// clang-format off
+#define VARIANTE(nom, commande, expr, fonction, bloc, poll)                                                  \
+    Cas{#nom, eCommande::commande,                                                                           \
+        [](CScannerDeTest& s, [[maybe_unused]] Zones& z) { return static_cast<bool>(expr); }, fonction, bloc, poll}
+// clang-format on
+#define CAS(nom, expr, fonction, bloc, poll) VARIANTE(nom, nom, expr, fonction, bloc, poll)
+
+// A command that sends more than one block.
+Cas Echanges(std::size_t n, Cas cas)
+{
+    cas.echanges = n;
+    return cas;
+}
 
 constexpr std::uint32_t MON = 0x1001;
 constexpr std::uint32_t CTL = 0x1002;
@@ -107,10 +125,14 @@ const std::vector<Cas> kCas = {
         M(10, 1, 2), false),
     CAS(Peripherique_Monitor_EnvoiDonnees, s.Peripherique_Monitor_EnvoiDonnees(3, z.octets.data(), 5), MON,
         M(11, 3, 5), false),
+    // The module answers the second signature poll.
+    Echanges(3, CAS(Peripherique_Monitor_LectureSignature,
+                    s.Peripherique_Monitor_LectureSignature(2, z.octets.data()), CTL, C(0x0D, 2), false)),
     // General controls.
     CAS(GEN_Control_Scan, s.GEN_Control_Scan(), CTL, C(0x01), true),
     CAS(GEN_Control_PauseScan, s.GEN_Control_PauseScan(true), CTL, C(0x01, 1, 1), true),
-    CAS(GEN_Control_PauseScanOff, s.GEN_Control_PauseScan(false), CTL, C(0x01, 1, 0), true),
+    VARIANTE(GEN_Control_PauseScanOff, GEN_Control_PauseScan, s.GEN_Control_PauseScan(false), CTL,
+             C(0x01, 1, 0), true),
     CAS(GEN_Control_StopScan, s.GEN_Control_StopScan(), CTL, C(0x01, 2), true),
     CAS(GEN_Control_AnnuleScan, s.GEN_Control_AnnuleScan(), CTL, C(0x01, 3), true),
     CAS(GEN_Control_InfoDebug, s.GEN_Control_InfoDebug(5, z.octets.data()), CTL, C(0x02, 5, 0, 64), true),
@@ -136,6 +158,7 @@ const std::vector<Cas> kCas = {
     CAS(GEN_Status_ResolutionScan, s.GEN_Status_ResolutionScan(&z.mot), STA, S(0x07), true),
     CAS(GEN_Status_TailleDataScan, s.GEN_Status_TailleDataScan(1, &z.mot), STA, S(0x08, 1), true),
     CAS(GEN_Config, s.GEN_Config(z.octets.data()), STA, S(0x0A, 0, 0, 52), true),
+    CAS(GEN_Status_SumG, s.GEN_Status_SumG({100, 110}, z.mots, 10), STA, S(0x0C, 10, 100, 40), true),
     // Peripherals, lamp, filter, film carrier.
     CAS(Peripherique_Control_Signature, s.Peripherique_Control_Signature(2), CTL, C(0x0B, 2), true),
     CAS(SPI_Control_EcritureReg, s.SPI_Control_EcritureReg(2, 0x15, 0xA7), CTL, C(0x10, 2, 0xA715), true),
@@ -177,7 +200,8 @@ const std::vector<Cas> kCas = {
     CAS(MT_Control_PositionZero, s.MT_Control_PositionZero(), CTL, C(0x41), true),
     CAS(MT_Control_AjouteDelta, s.MT_Control_AjouteDelta(100), CTL, C(0x42, 0, 100), true),
     CAS(MT_Control_Allume, s.MT_Control_Allume(200, 1), CTL, C(0x43, 2, 200), true),
-    CAS(MT_Control_AllumeSansDrapeau, s.MT_Control_Allume(200, 0), CTL, C(0x43, 1, 200), true),
+    VARIANTE(MT_Control_AllumeSansDrapeau, MT_Control_Allume, s.MT_Control_Allume(200, 0), CTL,
+             C(0x43, 1, 200), true),
     CAS(MT_Control_Eteint, s.MT_Control_Eteint(), CTL, C(0x43, 0, 0xFF), true),
     CAS(MT_Control_ConsignesPV, s.MT_Control_ConsignesPV(z.octets.data()), CTL, C(0x44, 0, 0, 28), true),
     CAS(MT_Calibration_Jeu, s.MT_Calibration_Jeu(), CTL, C(0x45), true),
@@ -226,6 +250,7 @@ const std::vector<Cas> kCas = {
     CAS(DIA_Status_Autofocus, s.DIA_Status_Autofocus(&z.mot), STA, S(0xA1), true),
     CAS(DIA_Status_TailleAutofocus, s.DIA_Status_TailleAutofocus(&z.mot), STA, S(0xA2), true),
     CAS(DIA_Status_NbLignesAutofocus, s.DIA_Status_NbLignesAutofocus(&z.mot), STA, S(0xA3), true),
+    CAS(DIA_Status_ValeursAutofocus, s.DIA_Status_ValeursAutofocus(1, z.mots, 1), STA, S(0xA4), true),
     CAS(DIA_Status_PositionAutofocus, s.DIA_Status_PositionAutofocus(&z.mot), STA, S(0xA5), true),
     CAS(DIA_Status_ZeroChariotInstanne, s.DIA_Status_ZeroChariotInstanne(&z.mot), STA, S(0xA6), true),
     // Registers, memories, timings.
@@ -263,6 +288,12 @@ const std::vector<Cas> kCas = {
     CAS(DUMP_Datagramme, s.DUMP_Datagramme(z.octets.data()), STA, S(0x64, 0, 0, 64012), false),
     CAS(DUMP_Coders, s.DUMP_Coders(z.octets.data()), STA, S(0x65, 0, 0, 64012), false),
     CAS(CDR_Status_NbInfos, s.CDR_Status_NbInfos(&z.mot), STA, S(0x80), true),
+    CAS(CDR_Status_TabInfos, s.CDR_Status_TabInfos(0, 2, z.octets.data(), 2), STA, S(0x81, 0, 0x02000000, 16),
+        true),
+    CAS(CDR_Status_TimeStamp, s.CDR_Status_TimeStamp(1, 3, 2, z.mots, 10), STA, S(0x82, 1, 0x02000003, 8),
+        true),
+    CAS(CDR_Status_TimeStampSum, s.CDR_Status_TimeStampSum(2, 0, 5, z.mots, 10), STA,
+        S(0x83, 2, 0x05000000, 20), true),
     CAS(CDR_Status_NbTimeStamp, s.CDR_Status_NbTimeStamp(2, &z.mot), STA, S(0x84, 2), true),
     CAS(CDR_Status_TopCourant, s.CDR_Status_TopCourant(z.octets.data()), STA, S(0x85, 0, 0, 8), true),
     CAS(Flash_Fichier_Ouvre, s.Flash_Fichier_Ouvre(3, 1, &z.mot), STA, S(0xB0, 1, 3), true),
@@ -288,26 +319,79 @@ class CommandBlocks : public ::testing::TestWithParam<Cas>
 
 TEST_P(CommandBlocks, SendsTheExactBlock)
 {
+    platform::VirtualClock horloge;
+    platform::ScopedClock installe(horloge);
     SimulatedScanners sims({{"Blocs"}});
     CScannerDeTest scanner(nullptr, "Blocs");
     ASSERT_TRUE(scanner.EstOuvert());
     auto sim = sims.Scanner(0);
+    sim->SetPeripheralSignature(2, {0x1E, 0x93, 0x07});
     sim->ClearReceived();
     Zones zones;
     GetParam().appel(scanner, zones);
 
     const auto recus = sim->Received();
-    const std::size_t attendus = GetParam().poll ? 2 : 1;
-    ASSERT_EQ(recus.size(), attendus) << ::testing::PrintToString(sim->ReceivedText());
+    const std::size_t premier = GetParam().poll ? 1 : 0;
+    ASSERT_EQ(recus.size(), premier + GetParam().echanges) << ::testing::PrintToString(sim->ReceivedText());
     if (GetParam().poll)
     {
         EXPECT_EQ(recus[0].function, STA);
         EXPECT_EQ(recus[0].block, kPoll);
     }
-    EXPECT_EQ(recus.back().function, GetParam().fonction);
-    EXPECT_EQ(recus.back().block, GetParam().bloc);
+    EXPECT_EQ(recus[premier].function, GetParam().fonction);
+    EXPECT_EQ(recus[premier].block, GetParam().bloc);
+}
+
+// The driver's table says what the block says, and names the block after the command that sent it.
+TEST_P(CommandBlocks, TableRowDescribesTheBlock)
+{
+    const Cas& cas = GetParam();
+    const SCommande& ligne = Donne_Commande(cas.commande);
+    EXPECT_EQ(ligne.id, cas.commande);
+    const eSens sens = cas.fonction == MON   ? eSens::Monitor
+                       : cas.fonction == CTL ? eSens::Control
+                                             : eSens::Status;
+    EXPECT_EQ(ligne.sens, sens);
+    EXPECT_EQ(ligne.numero, cas.bloc[2]);
+    EXPECT_EQ(ligne.poll, cas.poll);
+    if (ligne.param1 != SCommande::PARAM1_LIBRE)
+    {
+        EXPECT_EQ(ligne.param1, cas.bloc[3]);
+    }
+    if (!ligne.compte)
+    {
+        const std::uint32_t longueur =
+            sens == eSens::Monitor
+                ? cas.bloc[4]
+                : std::uint32_t(cas.bloc[10]) << 24 | cas.bloc[11] << 16 | cas.bloc[12] << 8 | cas.bloc[13];
+        EXPECT_EQ(ligne.taille, longueur);
+    }
+    EXPECT_EQ(TrouveCommande(sens, cas.bloc[2], cas.bloc[3]), &ligne);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, CommandBlocks, ::testing::ValuesIn(kCas),
                          [](const ::testing::TestParamInfo<Cas>& info)
                          { return std::string(info.param.nom); });
+
+TEST(CommandTable, EveryRowIsSentByACaseAndNamedOnce)
+{
+    std::set<std::string> noms;
+    for (const SCommande& ligne : TableCommandes())
+    {
+        EXPECT_TRUE(noms.insert(ligne.nom).second) << ligne.nom;
+        const bool couvert = std::any_of(
+            kCas.begin(), kCas.end(),
+            [&](const Cas& cas) { return cas.commande == ligne.id && ligne.nom == std::string(cas.nom); });
+        EXPECT_TRUE(couvert) << ligne.nom << " has no case of its name";
+    }
+    EXPECT_EQ(TableCommandes().size(), static_cast<std::size_t>(eCommande::NOMBRE));
+}
+
+TEST(CommandTable, NumbersTheDriverNeverSendsHaveNoName)
+{
+    EXPECT_EQ(TrouveCommande(eSens::Control, 0x07, 0), nullptr);
+    EXPECT_EQ(TrouveCommande(eSens::Status, 0xFF, 0), nullptr);
+    EXPECT_EQ(TrouveCommande(eSens::Monitor, 0x0C, 0), nullptr);
+    EXPECT_STREQ(TrouveCommande(eSens::Control, 0x76, 0)->nom, "DMA_Control_FinTransfert");
+    EXPECT_STREQ(TrouveCommande(eSens::Control, 0x76, 1)->nom, "DMA_Control_DebutTransfert");
+}

@@ -191,12 +191,12 @@ TEST(LinkSenders, FailedControlAndStatusExchangesReportFailure)
     CTQScsiEmbarque lien("Echec");
     auto sim = sims.Scanner(0);
     sim->FailNextExchanges(1);
-    EXPECT_FALSE(lien.EnvoieControlTrace(0x08, 3, 0, 0, nullptr, __FILE__, __LINE__));
+    EXPECT_FALSE(lien.EnvoieControlTrace(0x08, 3, 0, 0, nullptr));
     sim->FailNextExchanges(1);
     std::uint32_t valeur = 0;
-    EXPECT_FALSE(lien.EnvoieStatusTrace(0x00, 0, 0, 4, &valeur, __FILE__, __LINE__));
-    EXPECT_TRUE(lien.EnvoieControlTrace(0x08, 3, 0, 0, nullptr, __FILE__, __LINE__));
-    EXPECT_TRUE(lien.EnvoieStatusTrace(0x00, 0, 0, 4, &valeur, __FILE__, __LINE__));
+    EXPECT_FALSE(lien.EnvoieStatusTrace(0x00, 0, 0, 4, &valeur));
+    EXPECT_TRUE(lien.EnvoieControlTrace(0x08, 3, 0, 0, nullptr));
+    EXPECT_TRUE(lien.EnvoieStatusTrace(0x00, 0, 0, 4, &valeur));
     EXPECT_EQ(valeur, 0x02000000u);
 }
 

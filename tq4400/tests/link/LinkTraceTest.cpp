@@ -95,3 +95,23 @@ TEST(LinkTrace, PingWritesItsDebugEntry)
     const auto textes = Textes(tracer);
     EXPECT_TRUE(Contient(textes, "-Dbg ScanScsi Ping()")) << ::testing::PrintToString(textes);
 }
+
+TEST(LinkTrace, EntriesNameTheSourceLineThatSentTheCommand)
+{
+    SimulatedScanners sims({{"Trace"}});
+    CurrentTestTracer tracer;
+    CScannerDeTest scanner(nullptr, "Trace");
+    sims.Scanner(0)->FailCommand(0x1003, 0x32, 1);
+    std::int32_t type = 0;
+    EXPECT_FALSE(scanner.FC_Status_Type(&type));
+    std::vector<std::string> lignes;
+    for (const auto& ligne : tracer.LinesAfterReport())
+        if (ligne.find("FC_Status_Type()") != std::string::npos ||
+            ligne.find("[Status] result") != std::string::npos)
+            lignes.push_back(ligne);
+    ASSERT_EQ(lignes.size(), 2u) << ::testing::PrintToString(tracer.LinesAfterReport());
+    // Both the command's Debug entry and the link's failure entry carry the command's own line.
+    const auto lieu = lignes[0].substr(0, lignes[0].find("): "));
+    EXPECT_NE(lieu.find("ScannerTq4400BasNiveauPeripherique.cpp("), std::string::npos) << lieu;
+    EXPECT_EQ(lignes[1].substr(0, lignes[1].find("): ")), lieu);
+}
