@@ -1,7 +1,5 @@
 #include "magtrack/MTR_ProcessedFrame.h"
 
-#include "RecordBlocks.h"
-
 #include "platform/task_allocator.h"
 
 #include <cstring>
@@ -82,68 +80,32 @@ constexpr MTRSlotDef kValueMap[] = {
 
 CMTR_ProcessedFrame::CMTR_ProcessedFrame()
 {
+    // Every value starts absent, padding included: hosts read the record as bytes.
     std::memset(static_cast<void*>(this), 0, sizeof(*this));
-}
-
-CMTR_ProcessedFrame::CMTR_ProcessedFrame(const CMTR_ProcessedFrame& other)
-{
-    std::memcpy(static_cast<void*>(this), &other, sizeof(*this));
-    CopyBlocks(other);
-}
-
-CMTR_ProcessedFrame& CMTR_ProcessedFrame::operator=(const CMTR_ProcessedFrame& other)
-{
-    if (this == &other)
-        return *this;
-    FreeBlocks();
-    std::memcpy(static_cast<void*>(this), &other, sizeof(*this));
-    CopyBlocks(other);
-    return *this;
-}
-
-CMTR_ProcessedFrame::~CMTR_ProcessedFrame()
-{
-    FreeBlocks();
 }
 
 void CMTR_ProcessedFrame::SetUserInputFrameTitle(const UserInputTitle& value)
 {
-    mtr_blocks::Assign(m_UserInputFrameTitle, value);
+    m_UserInputFrameTitle.Set(value);
 }
 
 void CMTR_ProcessedFrame::SetUserSelectFrameTitle(const UserSelectTitle& value)
 {
-    mtr_blocks::Assign(m_UserSelectFrameTitle, value);
+    m_UserSelectFrameTitle.Set(value);
 }
 
 void CMTR_ProcessedFrame::SetVendorDefinedData(const VendorData& value)
 {
-    mtr_blocks::Assign(m_CombinedVendorDefinedData, value);
+    m_CombinedVendorDefinedData.Set(value);
 }
 
 void CMTR_ProcessedFrame::SetScratchPad(const ScratchPad& value)
 {
-    mtr_blocks::Assign(m_CombinedScratchPad, value);
+    m_CombinedScratchPad.Set(value);
 }
 
 const MTRSlotDef* CMTR_ProcessedFrame::ValueMap(size_t& count)
 {
     count = sizeof(kValueMap) / sizeof(kValueMap[0]);
     return kValueMap;
-}
-
-void CMTR_ProcessedFrame::FreeBlocks()
-{
-    mtr_blocks::Free(m_CombinedScratchPad);
-    mtr_blocks::Free(m_UserInputFrameTitle);
-    mtr_blocks::Free(m_UserSelectFrameTitle);
-    mtr_blocks::Free(m_CombinedVendorDefinedData);
-}
-
-void CMTR_ProcessedFrame::CopyBlocks(const CMTR_ProcessedFrame& other)
-{
-    mtr_blocks::Copy(m_CombinedScratchPad, other.m_CombinedScratchPad);
-    mtr_blocks::Copy(m_UserInputFrameTitle, other.m_UserInputFrameTitle);
-    mtr_blocks::Copy(m_UserSelectFrameTitle, other.m_UserSelectFrameTitle);
-    mtr_blocks::Copy(m_CombinedVendorDefinedData, other.m_CombinedVendorDefinedData);
 }

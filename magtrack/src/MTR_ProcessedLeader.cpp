@@ -1,7 +1,5 @@
 #include "magtrack/MTR_ProcessedLeader.h"
 
-#include "RecordBlocks.h"
-
 #include "platform/task_allocator.h"
 
 #include <cstring>
@@ -52,54 +50,22 @@ constexpr MTRSlotDef kValueMap[] = {
 
 CMTR_ProcessedLeader::CMTR_ProcessedLeader()
 {
+    // Every value starts absent, padding included: hosts read the record as bytes.
     std::memset(static_cast<void*>(this), 0, sizeof(*this));
-}
-
-CMTR_ProcessedLeader::CMTR_ProcessedLeader(const CMTR_ProcessedLeader& other)
-{
-    std::memcpy(static_cast<void*>(this), &other, sizeof(*this));
-    CopyBlocks(other);
-}
-
-CMTR_ProcessedLeader& CMTR_ProcessedLeader::operator=(const CMTR_ProcessedLeader& other)
-{
-    if (this == &other)
-        return *this;
-    FreeBlocks();
-    std::memcpy(static_cast<void*>(this), &other, sizeof(*this));
-    CopyBlocks(other);
-    return *this;
-}
-
-CMTR_ProcessedLeader::~CMTR_ProcessedLeader()
-{
-    FreeBlocks();
 }
 
 void CMTR_ProcessedLeader::SetUserSelectFilmStripTitle(const UserSelectTitle& value)
 {
-    mtr_blocks::Assign(m_UserSelectFilmstripTitle, value);
+    m_UserSelectFilmstripTitle.Set(value);
 }
 
 void CMTR_ProcessedLeader::SetUserInputfilmStripTitle(const UserInputTitle& value)
 {
-    mtr_blocks::Assign(m_UserInputFilmstripTitle, value);
+    m_UserInputFilmstripTitle.Set(value);
 }
 
 const MTRSlotDef* CMTR_ProcessedLeader::ValueMap(size_t& count)
 {
     count = sizeof(kValueMap) / sizeof(kValueMap[0]);
     return kValueMap;
-}
-
-void CMTR_ProcessedLeader::FreeBlocks()
-{
-    mtr_blocks::Free(m_UserSelectFilmstripTitle);
-    mtr_blocks::Free(m_UserInputFilmstripTitle);
-}
-
-void CMTR_ProcessedLeader::CopyBlocks(const CMTR_ProcessedLeader& other)
-{
-    mtr_blocks::Copy(m_UserSelectFilmstripTitle, other.m_UserSelectFilmstripTitle);
-    mtr_blocks::Copy(m_UserInputFilmstripTitle, other.m_UserInputFilmstripTitle);
 }

@@ -1,7 +1,5 @@
 #include "magtrack/MTR_RawFrame.h"
 
-#include "RecordBlocks.h"
-
 #include "platform/task_allocator.h"
 
 #include <cstring>
@@ -90,63 +88,27 @@ constexpr MTRSlotDef kValueMap[] = {
 
 CMTR_RawFrame::CMTR_RawFrame()
 {
+    // Every value starts absent, padding included: hosts read the record as bytes.
     std::memset(static_cast<void*>(this), 0, sizeof(*this));
-}
-
-CMTR_RawFrame::CMTR_RawFrame(const CMTR_RawFrame& other)
-{
-    std::memcpy(static_cast<void*>(this), &other, sizeof(*this));
-    CopyBlocks(other);
-}
-
-CMTR_RawFrame& CMTR_RawFrame::operator=(const CMTR_RawFrame& other)
-{
-    if (this == &other)
-        return *this;
-    FreeBlocks();
-    std::memcpy(static_cast<void*>(this), &other, sizeof(*this));
-    CopyBlocks(other);
-    return *this;
-}
-
-CMTR_RawFrame::~CMTR_RawFrame()
-{
-    FreeBlocks();
 }
 
 void CMTR_RawFrame::SetUserInputFrameTitle(const UserInputTitle& value)
 {
-    mtr_blocks::Assign(m_UserInputFrameTitle, value);
+    m_UserInputFrameTitle.Set(value);
 }
 
 void CMTR_RawFrame::SetUserSelectFrameTitle(const UserSelectTitle& value)
 {
-    mtr_blocks::Assign(m_UserSelectFrameTitle, value);
+    m_UserSelectFrameTitle.Set(value);
 }
 
 void CMTR_RawFrame::SetVendorDefinedData(const VendorData& value)
 {
-    mtr_blocks::Assign(m_VendorDefinedDataItem, value);
+    m_VendorDefinedDataItem.Set(value);
 }
 
 const MTRSlotDef* CMTR_RawFrame::ValueMap(size_t& count)
 {
     count = sizeof(kValueMap) / sizeof(kValueMap[0]);
     return kValueMap;
-}
-
-void CMTR_RawFrame::FreeBlocks()
-{
-    mtr_blocks::Free(m_ScratchPad);
-    mtr_blocks::Free(m_UserInputFrameTitle);
-    mtr_blocks::Free(m_UserSelectFrameTitle);
-    mtr_blocks::Free(m_VendorDefinedDataItem);
-}
-
-void CMTR_RawFrame::CopyBlocks(const CMTR_RawFrame& other)
-{
-    mtr_blocks::Copy(m_ScratchPad, other.m_ScratchPad);
-    mtr_blocks::Copy(m_UserInputFrameTitle, other.m_UserInputFrameTitle);
-    mtr_blocks::Copy(m_UserSelectFrameTitle, other.m_UserSelectFrameTitle);
-    mtr_blocks::Copy(m_VendorDefinedDataItem, other.m_VendorDefinedDataItem);
 }

@@ -1,7 +1,5 @@
 #include "magtrack/MTR_RawLeader.h"
 
-#include "RecordBlocks.h"
-
 #include "platform/task_allocator.h"
 
 #include <cstring>
@@ -66,68 +64,32 @@ constexpr MTRSlotDef kValueMap[] = {
 
 CMTR_RawLeader::CMTR_RawLeader()
 {
+    // Every value starts absent, padding included: hosts read the record as bytes.
     std::memset(static_cast<void*>(this), 0, sizeof(*this));
-}
-
-CMTR_RawLeader::CMTR_RawLeader(const CMTR_RawLeader& other)
-{
-    std::memcpy(static_cast<void*>(this), &other, sizeof(*this));
-    CopyBlocks(other);
-}
-
-CMTR_RawLeader& CMTR_RawLeader::operator=(const CMTR_RawLeader& other)
-{
-    if (this == &other)
-        return *this;
-    FreeBlocks();
-    std::memcpy(static_cast<void*>(this), &other, sizeof(*this));
-    CopyBlocks(other);
-    return *this;
-}
-
-CMTR_RawLeader::~CMTR_RawLeader()
-{
-    FreeBlocks();
 }
 
 void CMTR_RawLeader::SetUserSelectFilmStripTitle(const UserSelectTitle& value)
 {
-    mtr_blocks::Assign(m_UserSelectFilmstripTitle, value);
+    m_UserSelectFilmstripTitle.Set(value);
 }
 
 void CMTR_RawLeader::SetUserInputfilmStripTitle(const UserInputTitle& value)
 {
-    mtr_blocks::Assign(m_UserInputFilmstripTitle, value);
+    m_UserInputFilmstripTitle.Set(value);
 }
 
 void CMTR_RawLeader::SetVendorData(const VendorData& value)
 {
-    mtr_blocks::Assign(m_VendorDefinedDataItem, value);
+    m_VendorDefinedDataItem.Set(value);
 }
 
 void CMTR_RawLeader::SetScratchPad(const ScratchPad& value)
 {
-    mtr_blocks::Assign(m_ScratchPad, value);
+    m_ScratchPad.Set(value);
 }
 
 const MTRSlotDef* CMTR_RawLeader::ValueMap(size_t& count)
 {
     count = sizeof(kValueMap) / sizeof(kValueMap[0]);
     return kValueMap;
-}
-
-void CMTR_RawLeader::FreeBlocks()
-{
-    mtr_blocks::Free(m_UserSelectFilmstripTitle);
-    mtr_blocks::Free(m_UserInputFilmstripTitle);
-    mtr_blocks::Free(m_VendorDefinedDataItem);
-    mtr_blocks::Free(m_ScratchPad);
-}
-
-void CMTR_RawLeader::CopyBlocks(const CMTR_RawLeader& other)
-{
-    mtr_blocks::Copy(m_UserSelectFilmstripTitle, other.m_UserSelectFilmstripTitle);
-    mtr_blocks::Copy(m_UserInputFilmstripTitle, other.m_UserInputFilmstripTitle);
-    mtr_blocks::Copy(m_VendorDefinedDataItem, other.m_VendorDefinedDataItem);
-    mtr_blocks::Copy(m_ScratchPad, other.m_ScratchPad);
 }

@@ -150,6 +150,20 @@ TEST(RecordsTest, SettersCopyDeepAndAbsentOnlyClearsTheFlag)
     EXPECT_EQ(0, leader->m_UserInputFilmstripTitle.present);
 }
 
+// The record releases what its members hold, so a plain value put in one is copied, never adopted:
+// the text below lives on the stack.
+TEST(RecordsTest, APlainValueAssignedToAMemberIsCopied)
+{
+    Owned<CMTR_RawFrame> frame(new CMTR_RawFrame);
+    char16_t first[] = u"Wedding";
+    frame->m_UserSelectFrameTitle = UserSelectTitle{1, 1, 7, first, nullptr};
+    first[0] = u'X';
+    EXPECT_NE(first, frame->m_UserSelectFrameTitle.firstText);
+    EXPECT_EQ(std::u16string(u"Wedding"), std::u16string(frame->m_UserSelectFrameTitle.firstText));
+    EXPECT_EQ(nullptr, frame->m_UserSelectFrameTitle.secondText);
+    EXPECT_EQ(7u, frame->m_UserSelectFrameTitle.titleCode);
+}
+
 TEST(RecordsTest, ErrorRecordsStartClear)
 {
     Owned<CMTRFrameError> frame(new CMTRFrameError);

@@ -2,6 +2,7 @@
 
 #include "platform/task_allocator.h"
 
+#include "magtrack/MTROwnedBlock.h"
 #include "magtrack/MTRTypes.h"
 #include "magtrack/MTRValueLayouts.h"
 
@@ -15,9 +16,6 @@ class CMTR_ProcessedLeader : public CoTaskAllocated
 {
   public:
     CMTR_ProcessedLeader();
-    CMTR_ProcessedLeader(const CMTR_ProcessedLeader& other);
-    CMTR_ProcessedLeader& operator=(const CMTR_ProcessedLeader& other);
-    ~CMTR_ProcessedLeader();
 
     void SetUserSelectFilmStripTitle(const UserSelectTitle& value);
     void SetUserInputfilmStripTitle(const UserInputTitle& value);
@@ -25,44 +23,40 @@ class CMTR_ProcessedLeader : public CoTaskAllocated
     // Slot of each item: offset in the object, layout size, item identifier.
     static const MTRSlotDef* ValueMap(size_t& count);
 
-    uint32_t m_OpticalLotNumber;                    // 135 "Optical Lot Number"
-    uint8_t m_OpticalFilmProductClass;              // 136 "Optical Film Product Class"
-    uint8_t m_OpticalFilmSpecifier;                 // 137 "Optical Film Specifier"
-    uint32_t m_OpticalFID;                          // 138 "Optical FID"
-    uint16_t m_OpticalNumberOfExposures;            // 139 "Optical Number Of Exposures"
-    uint8_t m_OpticalSSU;                           // 141 "Optical SSU"
-    MTRIntValue m_FilmstripSequenceNumber;          // 37 "Filmstrip Sequence Number"
-    UserSelectTitle m_UserSelectFilmstripTitle;     // 38 "User Select Filmstrip Title"
-    MTRString30Value m_CameraOwnerID;               // 39 "Camera Owner ID"
-    MTRCameraSNValue m_CameraSerialNumber;          // 40 "Camera Serial Number"
-    UserInputTitle m_UserInputFilmstripTitle;       // 44 "User Input Filmstrip Title"
-    MTRShortDateTimeValue m_LabDateAndTimeReceived; // 113 "Lab Date and Time Received"
-    MTRCIDValue m_CIDNumberFilmstripLength;         // 114 "CID Number/Filmstrip Length"
-    MTRIntValue m_BatchTickerNumber;                // 115 "Batch Ticker Number"
-    MTRIntValue m_ProcessPriorityCode;              // 116 "Process Priority Code"
-    MTRIntValue m_LabReceptionNumber;               // 118 "Lab Reception Number"
-    MTREquipmentValue m_EquipmentIDAndTimeStamp;    // 119 "Equipment ID and TimeStamp"
-    MTRIntValue m_PhotofinisherLabIDNumber;         // 120 "Photofinisher Lab ID Number"
-    MTRIntValue m_NumberOfExposuresPrinted;         // 121 "Number of exposures printed"
-    MTRIntValue m_NumberOfRejectPrints;             // 122 "Number of Reject Prints"
-    MTRIntValue m_NumberOfRemakePrints;             // 123 "Number of Remake Prints"
-    MTRIntValue m_PaperMagazineID;                  // 125 "Paper Magazine ID"
-    MTRIntValue m_CartridgeMagazineID;              // 124 "Cartridge Magazine ID"
-    MTRIntValue m_PrinterPaperChannelUsed;          // 126 "Printer Paper Channel Used"
-    MTRIntValue m_PrinterFilmstripChannelUsed;      // 127 "Printer Filmstrip Channel Used"
-    MTRIntValue m_PrinterErrorCode;                 // 128 "Printer Error Code"
-    MTRIntValue m_RollErrorCode;                    // 129 "Roll Error Code"
-    MTRIntValue m_SystemErrorCode;                  // 130 "System Error Code"
-    MTRIntValue m_DealerIDNumber;                   // 107 "Dealer ID Number"
-    MTRIntValue m_CustomerIDNumber;                 // 117 "Customer ID Number"
-    MTRString20Value m_DealerName;                  // 112 "Dealer Name"
-    MTRCodeString30Value m_CustomerNameOrID;        // 131 "Customer Name or ID"
-    MTRIntValue m_IndexPrintQuantity;               // 102 "Index Print Quantity"
-    MTRIntValue m_EnvelopeNumber;                   // 108 "Envelope Number"
-    MTRIntValue m_DealerCoupons;                    // 109 "Dealer Coupons"
-    MTRIntValue m_Specials;                         // 103 "Specials"
-
-  private:
-    void FreeBlocks();
-    void CopyBlocks(const CMTR_ProcessedLeader& other);
+    uint32_t m_OpticalLotNumber;                               // 135 "Optical Lot Number"
+    uint8_t m_OpticalFilmProductClass;                         // 136 "Optical Film Product Class"
+    uint8_t m_OpticalFilmSpecifier;                            // 137 "Optical Film Specifier"
+    uint32_t m_OpticalFID;                                     // 138 "Optical FID"
+    uint16_t m_OpticalNumberOfExposures;                       // 139 "Optical Number Of Exposures"
+    uint8_t m_OpticalSSU;                                      // 141 "Optical SSU"
+    MTRIntValue m_FilmstripSequenceNumber;                     // 37 "Filmstrip Sequence Number"
+    MTROwnedBlock<UserSelectTitle> m_UserSelectFilmstripTitle; // 38 "User Select Filmstrip Title"
+    MTRString30Value m_CameraOwnerID;                          // 39 "Camera Owner ID"
+    MTRCameraSNValue m_CameraSerialNumber;                     // 40 "Camera Serial Number"
+    MTROwnedBlock<UserInputTitle> m_UserInputFilmstripTitle;   // 44 "User Input Filmstrip Title"
+    MTRShortDateTimeValue m_LabDateAndTimeReceived;            // 113 "Lab Date and Time Received"
+    MTRCIDValue m_CIDNumberFilmstripLength;                    // 114 "CID Number/Filmstrip Length"
+    MTRIntValue m_BatchTickerNumber;                           // 115 "Batch Ticker Number"
+    MTRIntValue m_ProcessPriorityCode;                         // 116 "Process Priority Code"
+    MTRIntValue m_LabReceptionNumber;                          // 118 "Lab Reception Number"
+    MTREquipmentValue m_EquipmentIDAndTimeStamp;               // 119 "Equipment ID and TimeStamp"
+    MTRIntValue m_PhotofinisherLabIDNumber;                    // 120 "Photofinisher Lab ID Number"
+    MTRIntValue m_NumberOfExposuresPrinted;                    // 121 "Number of exposures printed"
+    MTRIntValue m_NumberOfRejectPrints;                        // 122 "Number of Reject Prints"
+    MTRIntValue m_NumberOfRemakePrints;                        // 123 "Number of Remake Prints"
+    MTRIntValue m_PaperMagazineID;                             // 125 "Paper Magazine ID"
+    MTRIntValue m_CartridgeMagazineID;                         // 124 "Cartridge Magazine ID"
+    MTRIntValue m_PrinterPaperChannelUsed;                     // 126 "Printer Paper Channel Used"
+    MTRIntValue m_PrinterFilmstripChannelUsed;                 // 127 "Printer Filmstrip Channel Used"
+    MTRIntValue m_PrinterErrorCode;                            // 128 "Printer Error Code"
+    MTRIntValue m_RollErrorCode;                               // 129 "Roll Error Code"
+    MTRIntValue m_SystemErrorCode;                             // 130 "System Error Code"
+    MTRIntValue m_DealerIDNumber;                              // 107 "Dealer ID Number"
+    MTRIntValue m_CustomerIDNumber;                            // 117 "Customer ID Number"
+    MTRString20Value m_DealerName;                             // 112 "Dealer Name"
+    MTRCodeString30Value m_CustomerNameOrID;                   // 131 "Customer Name or ID"
+    MTRIntValue m_IndexPrintQuantity;                          // 102 "Index Print Quantity"
+    MTRIntValue m_EnvelopeNumber;                              // 108 "Envelope Number"
+    MTRIntValue m_DealerCoupons;                               // 109 "Dealer Coupons"
+    MTRIntValue m_Specials;                                    // 103 "Specials"
 };
