@@ -245,7 +245,11 @@ extern "C" DWORD GetPrivateProfileSectionA(LPCSTR section, LPSTR buffer, DWORD s
         auto doc = platform::ProfileCache::instance().load(fileName);
         std::vector<std::string> lines;
         for (const auto* entry : doc->lines(section))
-            lines.push_back(entry->hasEquals ? entry->key + "=" + entry->value : entry->key);
+        {
+            std::string line = entry->hasEquals ? entry->key + "=" + entry->value : entry->key;
+            if (platform::listable(line))
+                lines.push_back(std::move(line));
+        }
         return copy_list(lines, buffer, size);
     }
     catch (...)

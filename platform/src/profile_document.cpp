@@ -41,6 +41,11 @@ std::string header_line(std::string_view name)
 
 } // namespace
 
+bool listable(std::string_view text)
+{
+    return !text.empty() && text.find('\0') == std::string_view::npos;
+}
+
 std::string_view strip_quotes(std::string_view value)
 {
     if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
@@ -154,7 +159,7 @@ std::vector<std::string> ProfileDocument::sectionNames() const
     for (const Section& section : m_sections)
     {
         const auto& same = m_byName.at(to_lower_ascii(section.name));
-        if (!section.name.empty() && &m_sections[same.front()] == &section)
+        if (listable(section.name) && &m_sections[same.front()] == &section)
             names.push_back(section.name);
     }
     return names;
@@ -190,7 +195,7 @@ std::vector<std::string> ProfileDocument::keyNames(std::string_view section) con
 {
     std::vector<std::string> names;
     for (const Entry* entry : entries(section))
-        if (!entry->key.empty())
+        if (listable(entry->key))
             names.push_back(entry->key);
     return names;
 }

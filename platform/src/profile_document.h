@@ -39,11 +39,11 @@ class ProfileDocument
     // A line without '=' is no key.
     const Entry* find(std::string_view section, std::string_view key) const;
     bool hasSection(std::string_view section) const;
-    // Names as listed: each once, an empty name left out (it would end a double-null list).
+    // Names as listed: each once, names that are not listable left out.
     std::vector<std::string> sectionNames() const;
     // Keys of every same-named section in file order, a duplicated key once.
     std::vector<const Entry*> entries(std::string_view section) const;
-    // Key names as listed: as entries(), an empty name left out.
+    // Key names as listed: as entries(), names that are not listable left out.
     std::vector<std::string> keyNames(std::string_view section) const;
     // Every line of the section that is no comment, key or not, a repeated one once.
     std::vector<const Entry*> lines(std::string_view section) const;
@@ -69,6 +69,9 @@ class ProfileDocument
 
 std::string to_lower_ascii(std::string_view text);
 std::string_view trim_blanks(std::string_view text);
+// Whether a double-null list can carry the text: an empty one or one holding a
+// null would end the list early or split in two.
+bool listable(std::string_view text);
 // Win32 drops one pair of matching single or double quotes around a value.
 std::string_view strip_quotes(std::string_view value);
 

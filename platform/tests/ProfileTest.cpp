@@ -174,10 +174,11 @@ const std::string kListingSample = "[General]\n"
                                    "Name=Scanner\n"
                                    "NoEquals\n"
                                    "=nameless\n" +
-                                   std::string(40, 'L') +
+                                   std::string("Nul\0Key=1\n", 10) + std::string(40, 'L') +
                                    "=long\n"
                                    "[]\n"
-                                   "Hidden=1\n"
+                                   "Hidden=1\n" +
+                                   std::string("[Nul\0Section]\n", 14) +
                                    "[Spaced]\n"
                                    "k=v\n"
                                    "[Other]\n"

@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# run-fuzzers.sh BUILD_DIR [SECONDS] [TARGET...]: runs each fuzz target of a
+# TQ_FUZZ build (all of them unless named) for SECONDS, growing a scratch
+# corpus under BUILD_DIR from the checked-in seeds, which stay untouched. Stops
+# at the first finding; its input is left in BUILD_DIR/fuzz-findings/<target>/.
+set -euo pipefail
+build=$(cd "$1" && pwd)
+seconds=${2:-60}
+shift $(( $# < 2 ? $# : 2 ))
+here=$(cd "$(dirname "$0")" && pwd)
+
+targets=("$@")
+if [ ${#targets[@]} -eq 0 ]; then
+  for program in "$build"/bin/fuzz_*; do
+    targets+=("${program##*/fuzz_}")
+  done
+fi
+
+for name in "${targets[@]}"; do
+  program=$build/bin/fuzz_$name
+  [ -x "$program" ] || { echo "no fuzz target $name in $build"; exit 1; }
+  corpus=$build/fuzz-corpus/$name
+  findings=$build/fuzz-findings/$name
+  mkdir -p "$corpus" "$findings"
+  echo "== $name for ${seconds}s"
+  seeds=("$here/corpus/$name")
+  [ -d "$here/findings/$name" ] && seeds+=("$here/findings/$name")
+  # A slow input counts as a finding: no parser should take seconds on a few KiB.
+  if ! ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+      "$program" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+      -artifact_prefix="$findings/" "$corpus" "${seeds[@]}"; then
+    echo "fuzz target $name found a fault; its input is in $findings"
+    exit 1
+  fi
+done
+echo "fuzz: every target ran ${seconds}s without a finding"

@@ -1,0 +1,91 @@
+#include "seed_writer.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <map>
+
+// Writes the seed corpus of every fuzz target (or of those named) from the
+// suite's own generators and writers: fuzz_seeds CORPUS_DIR [TARGET...].
+namespace
+{
+
+std::map<std::string, std::function<void(SeedSink&)>>& writers()
+{
+    static std::map<std::string, std::function<void(SeedSink&)>> all;
+    return all;
+}
+
+} // namespace
+
+SeedSink::SeedSink(std::filesystem::path folder, std::filesystem::path scratch)
+    : m_folder(std::move(folder)), m_scratch(std::move(scratch))
+{
+    std::filesystem::create_directories(m_folder);
+    std::filesystem::create_directories(m_scratch);
+}
+
+void SeedSink::add(const std::string& name, const Bytes& bytes)
+{
+    std::ofstream(m_folder / name, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+void SeedSink::add(const std::string& name, const std::string& text)
+{
+    add(name, Bytes(text.begin(), text.end()));
+}
+
+SeedRegistration::SeedRegistration(const char* target, std::function<void(SeedSink&)> writer)
+{
+    writers()[target] = std::move(writer);
+}
+
+Bytes read_file(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return Bytes((std::istreambuf_iterator<char>(in)), {});
+}
+
+Bytes text_prefix(const std::string& text)
+{
+    Bytes bytes{static_cast<std::uint8_t>(text.size())};
+    bytes.insert(bytes.end(), text.begin(), text.end());
+    return bytes;
+}
+
+void append(Bytes& to, const Bytes& more)
+{
+    to.insert(to.end(), more.begin(), more.end());
+}
+
+int main(int argc, char** argv)
+{
+    if (argc < 2)
+    {
+        std::fprintf(stderr, "usage: fuzz_seeds CORPUS_DIR [TARGET...]\n");
+        return 2;
+    }
+    const std::filesystem::path corpus = argv[1];
+    std::string pattern = (std::filesystem::temp_directory_path() / "tqseeds.XXXXXX").string();
+    if (!::mkdtemp(pattern.data()))
+        return 1;
+    const std::filesystem::path scratch = pattern;
+    int written = 0;
+    for (auto& [target, writer] : writers())
+    {
+        bool wanted = argc == 2;
+        for (int i = 2; i < argc; ++i)
+            wanted = wanted || target == argv[i];
+        if (!wanted)
+            continue;
+        std::filesystem::remove_all(corpus / target);
+        SeedSink sink(corpus / target, scratch / target);
+        writer(sink);
+        std::printf("%s\n", target.c_str());
+        ++written;
+    }
+    std::filesystem::remove_all(scratch);
+    return written > 0 ? 0 : 1;
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+using Bytes = std::vector<std::uint8_t>;
+
+// Where one target's seeds go: each seed a small file of its corpus folder.
+class SeedSink
+{
+  public:
+    SeedSink(std::filesystem::path folder, std::filesystem::path scratch);
+    void add(const std::string& name, const Bytes& bytes);
+    void add(const std::string& name, const std::string& text);
+    // A folder for the files a generator must write before the seed is read back.
+    const std::filesystem::path& scratch() const { return m_scratch; }
+
+  private:
+    std::filesystem::path m_folder;
+    std::filesystem::path m_scratch;
+};
+
+// Each target's seed file registers its writer under the target's name.
+struct SeedRegistration
+{
+    SeedRegistration(const char* target, std::function<void(SeedSink&)> writer);
+};
+
+Bytes read_file(const std::filesystem::path& file);
+// A length byte (as FuzzInput::takeText reads it for maxLength) and the text.
+Bytes text_prefix(const std::string& text);
+void append(Bytes& to, const Bytes& more);
+template <class T> void append_value(Bytes& to, const T& value)
+{
+    const auto* p = reinterpret_cast<const std::uint8_t*>(&value);
+    to.insert(to.end(), p, p + sizeof(T));
+}
