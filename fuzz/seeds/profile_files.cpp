@@ -21,7 +21,7 @@ void write_profile_seeds(SeedSink& sink)
     WritePrivateProfileStringA("General", "Port", "0x10", file.c_str());
     WritePrivateProfileStringA("Lamp", "WarmUp", "\"90\"", file.c_str());
     WritePrivateProfileStringA("Lamp", "Level", "-3", file.c_str());
-    const Bytes written = read_file(file);
+    const Bytes written = file_bytes(file);
     sink.add("written", profile_seed("Name", "Scanner", std::string(written.begin(), written.end())));
 
     // What people leave in files by hand: comments, blanks, CR LF, a byte order

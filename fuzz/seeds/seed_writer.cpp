@@ -1,9 +1,10 @@
 #include "seed_writer.h"
 
+#include "testsupport/Files.h"
+#include "testsupport/TempFolder.h"
+
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <map>
 
 // Writes the seed corpus of every fuzz target (or of those named) from the
@@ -28,8 +29,8 @@ SeedSink::SeedSink(std::filesystem::path folder, std::filesystem::path scratch)
 
 void SeedSink::add(const std::string& name, const Bytes& bytes)
 {
-    std::ofstream(m_folder / name, std::ios::binary | std::ios::trunc)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    testsupport::write_file(m_folder / name,
+                            std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 void SeedSink::add(const std::string& name, const std::string& text)
@@ -42,10 +43,10 @@ SeedRegistration::SeedRegistration(const char* target, std::function<void(SeedSi
     writers()[target] = std::move(writer);
 }
 
-Bytes read_file(const std::filesystem::path& file)
+Bytes file_bytes(const std::filesystem::path& file)
 {
-    std::ifstream in(file, std::ios::binary);
-    return Bytes((std::istreambuf_iterator<char>(in)), {});
+    const std::string bytes = testsupport::read_file(file);
+    return Bytes(bytes.begin(), bytes.end());
 }
 
 Bytes text_prefix(const std::string& text)
@@ -68,10 +69,7 @@ int main(int argc, char** argv)
         return 2;
     }
     const std::filesystem::path corpus = argv[1];
-    std::string pattern = (std::filesystem::temp_directory_path() / "tqseeds.XXXXXX").string();
-    if (!::mkdtemp(pattern.data()))
-        return 1;
-    const std::filesystem::path scratch = pattern;
+    const testsupport::TempFolder scratch("tqseeds");
     int written = 0;
     for (auto& [target, writer] : writers())
     {
@@ -81,11 +79,10 @@ int main(int argc, char** argv)
         if (!wanted)
             continue;
         std::filesystem::remove_all(corpus / target);
-        SeedSink sink(corpus / target, scratch / target);
+        SeedSink sink(corpus / target, scratch.path() / target);
         writer(sink);
         std::printf("%s\n", target.c_str());
         ++written;
     }
-    std::filesystem::remove_all(scratch);
     return written > 0 ? 0 : 1;
 }

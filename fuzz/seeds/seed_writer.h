@@ -29,7 +29,7 @@ struct SeedRegistration
     SeedRegistration(const char* target, std::function<void(SeedSink&)> writer);
 };
 
-Bytes read_file(const std::filesystem::path& file);
+Bytes file_bytes(const std::filesystem::path& file);
 // A length byte (as FuzzInput::takeText reads it for maxLength) and the text.
 Bytes text_prefix(const std::string& text);
 void append(Bytes& to, const Bytes& more);

@@ -1,7 +1,7 @@
 #include "fuzz_input.h"
-#include "scratch_folder.h"
 
 #include "platform/profile.h"
+#include "testsupport/TempFolder.h"
 
 #include <cctype>
 #include <functional>
@@ -77,12 +77,12 @@ std::string plain(std::string text)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static ScratchFolder folder;
+    static const testsupport::TempFolder folder("tqfuzz");
     FuzzInput input(data, size);
     const std::string key = input.takeText(16);
     const std::string value = plain(input.takeText(16));
     const auto content = input.rest();
-    const std::string path = folder.write("fuzz.ini", content.data(), content.size());
+    const std::string path = folder.write("fuzz.ini", std::string(content.begin(), content.end()));
     const char* file = path.c_str();
     WritePrivateProfileStringA(nullptr, nullptr, nullptr, file);
 
