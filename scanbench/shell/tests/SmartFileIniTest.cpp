@@ -1,0 +1,190 @@
+#include "shell/SmartFileIni.h"
+#include "shell/ControleCatalogue.h"
+#include "shell/Md5.h"
+#include "shell/ScanbenchIniDefaut.h"
+
+#include "toolbase/IniLecture.h"
+
+#include "platform/virtual_clock.h"
+
+#include "testsupport/Files.h"
+#include "testsupport/ScopedEnv.h"
+#include "testsupport/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <ctime>
+#include <filesystem>
+
+namespace
+{
+
+namespace fs = std::filesystem;
+
+const std::string kDefault = "\n[APP_VERSION]\nVersion=5.0.14\n\n[LOGIN]\nloginName=?tec\n";
+const std::string kDefaultOnDisk = "\r\n[APP_VERSION]\r\nVersion=5.0.14\r\n\r\n[LOGIN]\r\nloginName=?tec\r\n";
+
+// Dates come from the virtual clock (2026-01-01 00:00:00 UTC) read in UTC.
+class SmartFileIniTest : public ::testing::Test
+{
+  protected:
+    SmartFileIniTest() { tzset(); }
+    ~SmartFileIniTest() override { tzset(); }
+
+    std::string settings() const { return folder.file("scanbench.ini"); }
+    std::string backup() const { return folder.file("scanbench_2026-01-01_00-00-00.ini"); }
+    std::vector<std::string> files() const
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(folder.path()))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    testsupport::ScopedEnv utc{"TZ", "UTC"};
+    platform::VirtualClock clock;
+    platform::ScopedClock installed{clock};
+    testsupport::TempFolder folder;
+};
+
+TEST_F(SmartFileIniTest, FileOfTheProgramVersionIsLeftAsItIs)
+{
+    const std::string current = "; kept\n[APP_VERSION]\nVersion=5.0.14\n[Tracer]\nShow_Debug=0\n";
+    folder.write("scanbench.ini", current);
+    CSmartFileIni smart(settings(), "5.0.14", kDefault);
+    EXPECT_FALSE(smart.EstRegenere());
+    EXPECT_FALSE(smart.EstEchecRegeneration());
+    EXPECT_EQ(testsupport::read_file(settings()), current);
+    EXPECT_EQ(files(), std::vector<std::string>{"scanbench.ini"});
+}
+
+TEST_F(SmartFileIniTest, OlderFileIsKeptUnderItsDatedNameAndReplaced)
+{
+    const std::string old = "[APP_VERSION]\nVersion=5.0.13\n[Tracer]\nShow_Debug=0\n";
+    folder.write("scanbench.ini", old);
+    CSmartFileIni smart(settings(), "5.0.14", kDefault);
+    EXPECT_TRUE(smart.EstRegenere());
+    EXPECT_EQ(testsupport::read_file(backup()), old);
+    EXPECT_EQ(testsupport::read_file(settings()), kDefaultOnDisk) << "written in text mode: CR LF ends";
+    EXPECT_EQ(files(), (std::vector<std::string>{"scanbench.ini", "scanbench_2026-01-01_00-00-00.ini"}));
+}
+
+TEST_F(SmartFileIniTest, VersionComparisonIsExact)
+{
+    folder.write("scanbench.ini", "[APP_VERSION]\nVersion=5.0.14 \n[X]\nY=1\n");
+    CSmartFileIni trailing(settings(), "5.0.14", kDefault);
+    EXPECT_FALSE(trailing.EstRegenere()) << "the profile read trims blanks, as Win32 does";
+    folder.write("scanbench.ini", "[app_version]\nversion=5.0.14\n");
+    CSmartFileIni otherCase(settings(), "5.0.14", kDefault);
+    EXPECT_FALSE(otherCase.EstRegenere()) << "section and key names ignore case";
+    folder.write("scanbench.ini", "[APP_VERSION]\nVersion=5.0.14b\n");
+    CSmartFileIni longer(settings(), "5.0.14", kDefault);
+    EXPECT_TRUE(longer.EstRegenere());
+}
+
+TEST_F(SmartFileIniTest, MissingFileIsWrittenWithoutBackup)
+{
+    CSmartFileIni smart(settings(), "5.0.14", kDefault);
+    EXPECT_TRUE(smart.EstRegenere());
+    EXPECT_EQ(testsupport::read_file(settings()), kDefaultOnDisk);
+    EXPECT_EQ(files(), std::vector<std::string>{"scanbench.ini"});
+}
+
+TEST_F(SmartFileIniTest, BackupOfTheSameSecondIsReplaced)
+{
+    folder.write("scanbench_2026-01-01_00-00-00.ini", "earlier backup");
+    folder.write("scanbench.ini", "[APP_VERSION]\nVersion=4.9\n");
+    CSmartFileIni smart(settings(), "5.0.14", kDefault);
+    EXPECT_TRUE(smart.EstRegenere());
+    EXPECT_EQ(testsupport::read_file(backup()), "[APP_VERSION]\nVersion=4.9\n");
+}
+
+TEST_F(SmartFileIniTest, OldFileThatCannotBeMovedIsKeptAndReported)
+{
+    // A folder in the way of the backup name (and not empty, so it cannot be removed).
+    folder.write("scanbench_2026-01-01_00-00-00.ini/inside", "x");
+    const std::string old = "[APP_VERSION]\nVersion=5.0.13\n[Tracer]\nShow_Debug=0\n";
+    folder.write("scanbench.ini", old);
+    CSmartFileIni smart(settings(), "5.0.14", kDefault);
+    EXPECT_FALSE(smart.EstRegenere());
+    EXPECT_TRUE(smart.EstEchecRegeneration());
+    EXPECT_EQ(testsupport::read_file(settings()), old);
+    EXPECT_EQ(files(), (std::vector<std::string>{"scanbench.ini", "scanbench_2026-01-01_00-00-00.ini"}))
+        << "no half-written file is left behind";
+}
+
+TEST_F(SmartFileIniTest, FolderThatCannotTakeTheNewTextKeepsNothingHalfDone)
+{
+    const std::string missingFolder = folder.file("absent/scanbench.ini");
+    CSmartFileIni smart(missingFolder, "5.0.14", kDefault);
+    EXPECT_FALSE(smart.EstRegenere());
+    EXPECT_TRUE(smart.EstEchecRegeneration());
+    EXPECT_FALSE(fs::exists(folder.file("absent")));
+}
+
+TEST(ScanbenchIniDefautTest, CarriesTheProgramVersionAndTheShippedCatalogueDigest)
+{
+    testsupport::TempFolder folder;
+    const std::string settings = folder.file("scanbench.ini");
+    CSmartFileIni smart(settings, SCANBENCH_VERSION, ScanbenchIniDefaut());
+    ASSERT_TRUE(smart.EstRegenere());
+    EXPECT_EQ(ScanbenchIniDefaut().substr(0, 1), "\n") << "the text opens with a line break";
+
+    std::string version;
+    CIniLecture(settings.c_str(), "APP_VERSION").Donne(version, "Version", "");
+    EXPECT_EQ(version, SCANBENCH_VERSION);
+    std::string exclusions;
+    CIniLecture(settings.c_str(), "Tracer").Donne(exclusions, "Exclude_Origine", "");
+    EXPECT_EQ(exclusions, "ScanScsi;ScanAlloc;ScanAcqBuf;ScanData");
+    EXPECT_EQ(ControleCatalogue(TQ_SHIPPED_DIAG_CATALOGUE, settings), EtatCatalogue::Conforme);
+}
+
+struct CatalogueCase
+{
+    const char* name;
+    bool catalogueExists;
+    std::string recorded; // the settings file's CST_CHECKSUM value; "=" the true digest, "^" it in capitals
+    EtatCatalogue expected;
+    std::string message;
+};
+
+class ControleCatalogueTest : public ::testing::TestWithParam<CatalogueCase>
+{
+};
+
+TEST_P(ControleCatalogueTest, ComparesTheDigestExactly)
+{
+    const CatalogueCase& c = GetParam();
+    testsupport::TempFolder folder;
+    const std::string bytes = "[TEST_1]\nSEUIL=3\n";
+    const std::string catalogue =
+        c.catalogueExists ? folder.write("scanbench_diag.cst", bytes) : folder.file("scanbench_diag.cst");
+    CMd5 md5;
+    std::string recorded = c.recorded;
+    if (recorded == "=" || recorded == "^")
+        recorded = md5.DigestBuffer(bytes.data(), bytes.size());
+    if (c.recorded == "^")
+        for (char& digit : recorded)
+            digit = static_cast<char>(std::toupper(static_cast<unsigned char>(digit)));
+    const std::string settings =
+        folder.write("scanbench.ini", "[CST_CHECKSUM]\nSCANBENCH_DIAG=" + recorded + "\n");
+    const EtatCatalogue etat = ControleCatalogue(catalogue, settings);
+    EXPECT_EQ(etat, c.expected);
+    EXPECT_EQ(MessageCatalogue(etat), c.message);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ControleCatalogueTest,
+    ::testing::Values(
+        CatalogueCase{"Matching", true, "=", EtatCatalogue::Conforme, ""},
+        CatalogueCase{"InCapitals", true, "^", EtatCatalogue::Different, "Bad scanbench_diag.cst file"},
+        CatalogueCase{"OtherFile", true, "d41d8cd98f00b204e9800998ecf8427e", EtatCatalogue::Different,
+                      "Bad scanbench_diag.cst file"},
+        CatalogueCase{"Empty", true, "", EtatCatalogue::Different, "Bad scanbench_diag.cst file"},
+        CatalogueCase{"Missing", false, "=", EtatCatalogue::Absent, "No scanbench_diag.cst file"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
