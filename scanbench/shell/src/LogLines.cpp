@@ -66,16 +66,26 @@ CLogLines::Ajout CLogLines::AddLine(int textColour, int backColour, std::string_
     if (backColour < 0 || backColour >= kNbCouleurs)
         backColour = 1;
     Ajout ajout;
-    if (m_Lignes.size() >= m_Capacite)
-    {
-        if (m_Lignes.size() < 2)
-            return ajout;
-        ajout.supprimees = std::min(kLignesLiberees, m_Lignes.size() - 1);
-        m_Lignes.erase(m_Lignes.begin(), m_Lignes.begin() + static_cast<std::ptrdiff_t>(ajout.supprimees));
-    }
+    if (SeraRefusee())
+        return ajout;
+    ajout.supprimees = LignesALiberer();
+    SupprimeAnciennes(ajout.supprimees);
     m_Lignes.push_back(Stocke(textColour, backColour, text));
     ajout.index = static_cast<int>(m_Lignes.size() - 1);
     return ajout;
+}
+
+std::size_t CLogLines::LignesALiberer() const
+{
+    if (m_Lignes.size() < m_Capacite || SeraRefusee())
+        return 0;
+    return std::min(kLignesLiberees, m_Lignes.size() - 1);
+}
+
+void CLogLines::SupprimeAnciennes(std::size_t count)
+{
+    count = std::min(count, m_Lignes.size());
+    m_Lignes.erase(m_Lignes.begin(), m_Lignes.begin() + static_cast<std::ptrdiff_t>(count));
 }
 
 int CLogLines::InsertLine(int index, std::string_view text)

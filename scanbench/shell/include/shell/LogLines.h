@@ -38,6 +38,13 @@ class CLogLines
     };
     // Line breaks in text become blanks; a text colour of 16 or more is 0.
     Ajout AddLine(int textColour, int backColour, std::string_view text);
+    // How many oldest lines the next add removes first (0 when there is room
+    // or when the line will be dropped), and whether it will be dropped.
+    std::size_t LignesALiberer() const;
+    bool SeraRefusee() const { return m_Lignes.size() >= m_Capacite && m_Lignes.size() < 2; }
+    // Removes the count oldest lines.
+    void SupprimeAnciennes(std::size_t count);
+
     // Black on white at index (the end when past it); -1 when the store is full.
     int InsertLine(int index, std::string_view text);
     bool DeleteLine(int index);
