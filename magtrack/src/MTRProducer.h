@@ -12,6 +12,11 @@
 // Turns a raw frame or raw leader object back into track characters: the values are
 // checked and made items, the items of each field become one block, and each block
 // is appended to the tracks of its field.
+namespace mtr_producer
+{
+struct BlockInProgress;
+}
+
 class CMTRProducer
 {
   public:
@@ -38,6 +43,15 @@ class CMTRProducer
   private:
     uint32_t ConvertObject(uint8_t* object, const MTRSlotDef* map, size_t count, eKind kind);
     uint32_t ConvertRow(uint8_t* object, const MTRSlotDef* map, size_t count, const MTRRowDef& row);
+    enum class eFieldOutcome
+    {
+        WRITTEN,
+        LEFT_OUT,
+        END_ENCODING,
+    };
+    eFieldOutcome WriteField(uint32_t field, mtr_producer::BlockInProgress& block, uint32_t& flags);
+    static std::vector<uint8_t> FramedBlock(const MTRFieldDef& field,
+                                            const mtr_producer::BlockInProgress& block);
     uint32_t Pack(const std::vector<uint8_t>& block, uint32_t field, Data& data);
 
     CMTRRecord m_record;
