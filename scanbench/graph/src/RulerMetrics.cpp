@@ -1,6 +1,9 @@
 #include "graph/RulerMetrics.h"
 
+#include "TextFormat.h"
+
 #include <algorithm>
+#include <cmath>
 
 namespace
 {
@@ -28,4 +31,16 @@ int RulerTickCount(int length, int textWidth)
     if (length <= 0 || textWidth <= 0)
         return 0;
     return length / textWidth + (length % textWidth != 0 ? 1 : 0);
+}
+
+std::string RulerTickText(double value, int exponent)
+{
+    return graph_text::Printf("%.1f", value * std::exp(-exponent * std::log(10.0)));
+}
+
+std::string RulerAxisLabel(const std::string& unit, int exponent)
+{
+    if (exponent == 0)
+        return unit;
+    return unit + "*" + graph_text::Printf("%d", exponent);
 }

@@ -115,6 +115,19 @@ TEST(RulerMetricsTest, LengthsFollowTheResolution)
     EXPECT_EQ(RulerTickCount(100, 0), 0);
 }
 
+TEST(RulerTextTest, TicksOfAMillivoltRangeReadInUnitsOfTheExponent)
+{
+    const CAxisScale scale(16, 400, 0.001, 0.002);
+    const AxisTicks ticks = scale.GetTicks(5);
+    EXPECT_EQ(ticks.exponent, -3);
+    ASSERT_GE(ticks.Count(), 2);
+    EXPECT_EQ(RulerTickText(ticks.values[0], ticks.exponent), "1.0");
+    EXPECT_EQ(RulerTickText(ticks.values[1], ticks.exponent), "1.2");
+    EXPECT_EQ(RulerAxisLabel("V", ticks.exponent), "V*-3");
+    EXPECT_EQ(RulerAxisLabel("mm", 0), "mm");
+    EXPECT_EQ(RulerAxisLabel("", 2), "*2");
+}
+
 TEST(ZoomTrackerTest, MovesByTheInsideAndResizesByAHandle)
 {
     ZoomTracker tracker(CRect(10, 10, 50, 50));

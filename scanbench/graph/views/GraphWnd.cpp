@@ -65,6 +65,8 @@ std::unique_ptr<CDib> CGraphWnd::CreateDib(int width, int height)
     auto dib = std::make_unique<CDib>(width, height, 24);
     if (!dib->IsOK())
         return nullptr;
+    // A new bitmap's pixels are whatever the memory held: start from black.
+    std::memset(dib->GetBits(), 0, static_cast<std::size_t>(dib->Pitch()) * static_cast<std::size_t>(height));
     if (!m_Frame)
         return dib;
 

@@ -29,13 +29,6 @@ QPen CosmeticPen(const QColor& colour)
     return pen;
 }
 
-std::string AxisLabel(const std::string& label, int exponent)
-{
-    if (exponent == 0)
-        return label;
-    return label + "*" + graph_text::Printf("%d", exponent);
-}
-
 // A ruler's scale over its range, opened when both ends are equal.
 CAxisScale RulerScale(double pixel0, double pixel1, double min, double max)
 {
@@ -145,7 +138,7 @@ void FHRuler::Draw(QPainter* painter, int left, int top, int right, int bottom) 
             const int x = static_cast<int>(TruncatePixel(ticks.pixels[i]));
             const double rescaled = ticks.values[i] * PowerOfTen(-ticks.exponent);
             mark(x);
-            const QString text = QString::fromStdString(graph_text::Printf("%.1f", rescaled));
+            const QString text = QString::fromStdString(RulerTickText(ticks.values[i], ticks.exponent));
             const int half = fm.horizontalAdvance(text) / 2;
             if (left + t < x - half && x + half < right - reserve)
                 painter->drawText(QPoint(x - half, textTop + fm.ascent()), text);
@@ -157,7 +150,7 @@ void FHRuler::Draw(QPainter* painter, int left, int top, int right, int bottom) 
             }
         }
         painter->drawText(QPoint(right - reserve - 1, textTop + fm.ascent()),
-                          QString::fromStdString(AxisLabel(m_Label, ticks.exponent)));
+                          QString::fromStdString(RulerAxisLabel(m_Label, ticks.exponent)));
     }
     painter->restore();
 }
@@ -213,7 +206,7 @@ void FVRuler::Draw(QPainter* painter, int left, int top, int right, int bottom) 
             const int y = static_cast<int>(TruncatePixel(ticks.pixels[i]));
             const double rescaled = ticks.values[i] * PowerOfTen(-ticks.exponent);
             mark(y);
-            const QString text = QString::fromStdString(graph_text::Printf("%.1f", rescaled));
+            const QString text = QString::fromStdString(RulerTickText(ticks.values[i], ticks.exponent));
             const int half = fm.horizontalAdvance(text) / 2;
             if (y + half < bottom && y - half > top + t + reserve)
                 upwards(right - fm.ascent(), y + half, text);
@@ -225,7 +218,7 @@ void FVRuler::Draw(QPainter* painter, int left, int top, int right, int bottom) 
             }
         }
         upwards(right - fm.height(), top + t + 1 + reserve,
-                QString::fromStdString(AxisLabel(m_Label, ticks.exponent)));
+                QString::fromStdString(RulerAxisLabel(m_Label, ticks.exponent)));
     }
     painter->restore();
 }

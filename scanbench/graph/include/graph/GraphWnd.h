@@ -4,13 +4,13 @@
 #include "graph/GraphModel.h"
 
 #include "platform/Rect.h"
+#include "rasterlib/Dib.h"
 
 #include <QPointer>
 #include <QWidget>
 
 #include <memory>
 
-class CDib;
 class CGraphFrame;
 class QPainter;
 
