@@ -59,7 +59,7 @@ const std::vector<std::pair<std::string, std::string>> CLES_PAR_DEFAUT = {
 TEST(AEParam, AFirstReadingCompletesTheFileWithEveryDefault)
 {
     Dossier dossier;
-    const std::string fichier = dossier.ecrit("Ae.cst", "[RGBLut]\nRGB0=0,0,0\n");
+    const std::string fichier = dossier.write("Ae.cst", "[RGBLut]\nRGB0=0,0,0\n");
     CAEParam param;
     EXPECT_EQ(param.GetPoidsWCompression(), 70);
     param.Echange_INI(fichier.c_str(), eIniLecture);
@@ -80,7 +80,7 @@ TEST(AEParam, PresentKeysAreReadAndNotRewritten)
 {
     Dossier dossier;
     const std::string fichier =
-        dossier.ecrit("Ae.cst", "[Settings]\nDENSITE_CIBLE=90\nS1_PHOTO=0.25\nPOIDS_CLAIRE=3\nPndGen=0\n");
+        dossier.write("Ae.cst", "[Settings]\nDENSITE_CIBLE=90\nS1_PHOTO=0.25\nPOIDS_CLAIRE=3\nPndGen=0\n");
     CAEParam param;
     param.Echange_INI(fichier.c_str(), eIniLecture);
     EXPECT_EQ(param.GetDensiteCible(), 90);
@@ -93,7 +93,7 @@ TEST(AEParam, PresentKeysAreReadAndNotRewritten)
 TEST(AEParam, AReadOnlyFolderStillReadsDefaults)
 {
     Dossier dossier;
-    const std::string fichier = dossier.fichier("absent/Ae.cst");
+    const std::string fichier = dossier.file("absent/Ae.cst");
     CAEParam param;
     param.SetDensiteCible(5);
     param.Echange_INI(fichier.c_str(), eIniLecture);
@@ -104,7 +104,7 @@ TEST(AEParam, AReadOnlyFolderStillReadsDefaults)
 TEST(AEParam, WrittenValuesReadBack)
 {
     Dossier dossier;
-    const std::string fichier = dossier.fichier("Ae.cst");
+    const std::string fichier = dossier.file("Ae.cst");
     CAEParam ecrit;
     ecrit.SetDensiteCible(91);
     ecrit.SetSeuilDeltaND(-12);

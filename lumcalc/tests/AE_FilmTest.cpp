@@ -35,8 +35,8 @@ struct Constantes
     std::string boundary;
 
     explicit Constantes(const std::string& settings = "", const std::string& boundaries = "")
-        : ae(dossier.ecrit("Ae.cst", "[Settings]\n" + settings)),
-          boundary(dossier.ecrit("Boundary.cst", "[BOUNDARY_PHOTO0]\n" + boundaries))
+        : ae(dossier.write("Ae.cst", "[Settings]\n" + settings)),
+          boundary(dossier.write("Boundary.cst", "[BOUNDARY_PHOTO0]\n" + boundaries))
     {
     }
 };
@@ -178,7 +178,7 @@ std::string fichierBascule(const Dossier& dossier, const std::string& general, b
     texte += "[RGBLutSansND]\n";
     for (int i = 0; i < 256; ++i)
         texte += "RGB" + std::to_string(i) + "=1,2,3\n";
-    return dossier.ecrit("Bascule.cst", texte);
+    return dossier.write("Bascule.cst", texte);
 }
 
 TEST(AE_Film, RefusedAutomaticBasculeFallsBackToTheFileCurve)
@@ -239,8 +239,8 @@ class ChargeBascule : public ::testing::TestWithParam<CasFichierBascule>
 TEST_P(ChargeBascule, ReadsIdDeltasAndCurves)
 {
     Dossier dossier;
-    const std::string chemin = GetParam().fichier ? fichierBascule(dossier, GetParam().general, true)
-                                                  : dossier.fichier("Bascule.cst");
+    const std::string chemin =
+        GetParam().fichier ? fichierBascule(dossier, GetParam().general, true) : dossier.file("Bascule.cst");
     CAE_Film film;
     EXPECT_EQ(film.ChargeLutBascule(chemin.c_str()), GetParam().lu);
     EXPECT_EQ(film.Donne_DeltaND()[0], GetParam().deltaND0);
@@ -398,10 +398,10 @@ TEST(AE_Film, InvalidPhotosStayOutOfTheNeutralCentre)
 TEST(AE_Film, ReadingNeedsBothFiles)
 {
     Constantes constantes("NEGATIF_BOUNDARY_PHOTO=7\nPOSITIF_BOUNDARY_PHOTO=-3\nDENSITE_CIBLE=90\n");
-    constantes.dossier.ecrit("Boundary.cst", "[BOUNDARY_PHOTO2]\nLIMIT0=20\n[BOUNDARY_PHOTO0]\nLIMIT0=30\n"
+    constantes.dossier.write("Boundary.cst", "[BOUNDARY_PHOTO2]\nLIMIT0=20\n[BOUNDARY_PHOTO0]\nLIMIT0=30\n"
                                              "[BOUNDARY_FILM0]\nLIMIT0=50\n");
     CAE_Film film;
-    EXPECT_FALSE(film.Lecture_INI(constantes.ae.c_str(), constantes.dossier.fichier("absent.cst").c_str()));
+    EXPECT_FALSE(film.Lecture_INI(constantes.ae.c_str(), constantes.dossier.file("absent.cst").c_str()));
     EXPECT_EQ(film.Donne_pBoundaryPhoto(), nullptr);
     EXPECT_EQ(film.Donne_pAEParam()->GetDensiteCible(), 78);
 
@@ -427,7 +427,7 @@ TEST(AE_Film, NegativeTranspositionFromTheFile)
     EXPECT_EQ(film.TranspositionSystemeNega()[700], 700);
 
     Constantes courbe;
-    courbe.dossier.ecrit("Ae.cst", "[LUT_POSI_NEGA]\nV0=1023\nV1023=0\n[Settings]\nTYPE_LUT_SOURCE=1\n"
+    courbe.dossier.write("Ae.cst", "[LUT_POSI_NEGA]\nV0=1023\nV1023=0\n[Settings]\nTYPE_LUT_SOURCE=1\n"
                                    "[LUT_SOURCE]\nV512=100\n");
     ASSERT_TRUE(film.Lecture_INI(courbe.ae.c_str(), courbe.boundary.c_str()));
     EXPECT_EQ(film.TranspositionSystemeNega()[1023], 0);
@@ -438,7 +438,7 @@ TEST(AE_Film, NegativeTranspositionFromTheFile)
 TEST(AE_Film, CopiesOwnTheirBoundariesAndParameters)
 {
     Constantes constantes;
-    constantes.dossier.ecrit("Boundary.cst", "[BOUNDARY_PHOTO0]\nLIMIT0=20\n");
+    constantes.dossier.write("Boundary.cst", "[BOUNDARY_PHOTO0]\nLIMIT0=20\n");
     auto original = std::make_unique<CAE_Film>();
     ASSERT_TRUE(original->Lecture_INI(constantes.ae.c_str(), constantes.boundary.c_str()));
     CAE_Film copie(*original);

@@ -22,9 +22,9 @@ struct Fichiers
     std::string boundary;
 
     explicit Fichiers(const std::string& ae_ = "[Settings]\n")
-        : ae(dossier.ecrit("Ae.cst", ae_)),
+        : ae(dossier.write("Ae.cst", ae_)),
           boundary(
-              dossier.ecrit("Boundary.cst", "[BOUNDARY_PHOTO0]\nLIMIT0=30\n[BOUNDARY_PHOTO2]\nLIMIT0=20\n"))
+              dossier.write("Boundary.cst", "[BOUNDARY_PHOTO0]\nLIMIT0=30\n[BOUNDARY_PHOTO2]\nLIMIT0=20\n"))
     {
     }
 };
@@ -68,7 +68,7 @@ TEST(AE_Numerique, ReadingNeedsBothFiles)
 {
     Fichiers fichiers;
     CAE_Numerique calcul;
-    EXPECT_FALSE(calcul.Lecture_INI(fichiers.ae.c_str(), fichiers.dossier.fichier("absent").c_str()));
+    EXPECT_FALSE(calcul.Lecture_INI(fichiers.ae.c_str(), fichiers.dossier.file("absent").c_str()));
     EXPECT_EQ(calcul.Donne_pEgalisation(), nullptr);
     EXPECT_EQ(calcul.Donne_pBoundaryPhoto(), nullptr);
 }
@@ -134,7 +134,7 @@ TEST(AE_Numerique, EightBitTableFollowsTheEqualisation)
 TEST(AE_Numerique, SavesTheEqualisationOnlyOnceRead)
 {
     Dossier dossier;
-    const std::string sortie = dossier.fichier("sortie.cst");
+    const std::string sortie = dossier.file("sortie.cst");
     CAE_Numerique neuf;
     neuf.Sauvegarde_INI(sortie.c_str());
     EXPECT_FALSE(platform::profile_read(sortie, "EGALISATION", "PC_NOIR").has_value());

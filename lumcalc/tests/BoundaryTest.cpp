@@ -14,7 +14,7 @@ TEST(Boundary, ALimitAtNinetyClosesAroundTheCircleToAngleZero)
 {
     Dossier dossier;
     const std::string fichier =
-        dossier.ecrit("Boundary.cst", "[BOUNDARY_PHOTO1]\nLIMIT90=80\nPCMIN=0.1\nPCMAX=0.9\n");
+        dossier.write("Boundary.cst", "[BOUNDARY_PHOTO1]\nLIMIT90=80\nPCMIN=0.1\nPCMAX=0.9\n");
     CBoundary boundary;
     EXPECT_TRUE(boundary.Lecture_INI(fichier.c_str(), "BOUNDARY_PHOTO", 1));
     EXPECT_FLOAT_EQ(boundary.Donne(0), 40.0f);
@@ -34,7 +34,7 @@ TEST(Boundary, ALimitAtNinetyClosesAroundTheCircleToAngleZero)
 TEST(Boundary, AMissingSectionGivesFortyEverywhere)
 {
     Dossier dossier;
-    const std::string fichier = dossier.ecrit("Boundary.cst", "[BOUNDARY_PHOTO0]\nLIMIT90=80\n");
+    const std::string fichier = dossier.write("Boundary.cst", "[BOUNDARY_PHOTO0]\nLIMIT90=80\n");
     CBoundary boundary;
     EXPECT_TRUE(boundary.Lecture_INI(fichier.c_str(), "BOUNDARY_FILM", 0));
     for (int angle : {0, 1, 90, 180, 359})
@@ -46,7 +46,7 @@ TEST(Boundary, AMissingSectionGivesFortyEverywhere)
 TEST(Boundary, LimitsAreHeldBetweenZeroAndOneHundredFifty)
 {
     Dossier dossier;
-    const std::string fichier = dossier.ecrit("Boundary.cst", "[B2]\nLIMIT10=200\nLIMIT20=-5\n");
+    const std::string fichier = dossier.write("Boundary.cst", "[B2]\nLIMIT10=200\nLIMIT20=-5\n");
     CBoundary boundary;
     boundary.Lecture_INI(fichier.c_str(), "B", 2);
     EXPECT_FLOAT_EQ(boundary.Donne(10), 150.0f);
@@ -63,7 +63,7 @@ TEST(Boundary, LimitsAreHeldBetweenZeroAndOneHundredFifty)
 TEST(Boundary, LimitsReadEarlierStaySet)
 {
     Dossier dossier;
-    const std::string fichier = dossier.ecrit("Boundary.cst", "[B0]\nLIMIT180=100\n[B1]\nLIMIT90=80\n");
+    const std::string fichier = dossier.write("Boundary.cst", "[B0]\nLIMIT180=100\n[B1]\nLIMIT90=80\n");
     CBoundary boundary;
     boundary.Lecture_INI(fichier.c_str(), "B", 0);
     boundary.Lecture_INI(fichier.c_str(), "B", 1);
@@ -74,7 +74,7 @@ TEST(Boundary, LimitsReadEarlierStaySet)
 TEST(Boundary, WrittenSectionReadsBackAndReplacesTheOldOne)
 {
     Dossier dossier;
-    const std::string fichier = dossier.ecrit("Boundary.cst", "[BOUNDARY_FILM0]\nLIMIT45=10\n");
+    const std::string fichier = dossier.write("Boundary.cst", "[BOUNDARY_FILM0]\nLIMIT45=10\n");
     CBoundary ecrite;
     ecrite.Affecte_PCmin(0.25f);
     ecrite.Affecte_PCmax(0.75f);
@@ -87,7 +87,7 @@ TEST(Boundary, WrittenSectionReadsBackAndReplacesTheOldOne)
     for (int angle = 0; angle < 360; ++angle)
         ASSERT_NEAR(relue.Donne(angle), ecrite.Donne(angle), 1e-4) << angle;
     EXPECT_FLOAT_EQ(relue.Donne_PCmin(), 0.25f);
-    EXPECT_EQ(fixtures::lit(fichier).find("LIMIT45"), std::string::npos);
+    EXPECT_EQ(testsupport::read_file(fichier).find("LIMIT45"), std::string::npos);
 }
 
 struct CasAngle
@@ -149,14 +149,14 @@ TEST(AESpot, StepsFollowTheStepCounts)
     EXPECT_EQ(CAESpot::Donne_PasDeltaSpotDensite(), 6u);
     EXPECT_EQ(CAESpot::Donne_PasDeltaSpotPourCent(), 5u);
 
-    CAESpot::Lecture_INI(dossier.ecrit("spot.ini", "[Spot]\nStepsNbForDeltaDensity=300\n").c_str(), "Spot");
+    CAESpot::Lecture_INI(dossier.write("spot.ini", "[Spot]\nStepsNbForDeltaDensity=300\n").c_str(), "Spot");
     EXPECT_EQ(CAESpot::Donne_PasDeltaSpotDensite(), 1u);
     EXPECT_EQ(CAESpot::Donne_NbStepsDeltaSpotDensite(), 300);
     EXPECT_EQ(CAESpot::Donne_PasDeltaSpotPourCent(), 5u);
 
     // No step count gives no division by zero: one step.
     CAESpot::Lecture_INI(dossier
-                             .ecrit("zero.ini", "[Spot]\nStepsNbForDeltaDensity=0\n"
+                             .write("zero.ini", "[Spot]\nStepsNbForDeltaDensity=0\n"
                                                 "StepsNbForColorSpotEffect=3\n")
                              .c_str(),
                          "Spot");
@@ -165,7 +165,7 @@ TEST(AESpot, StepsFollowTheStepCounts)
 
     CAESpot::Affecte_AmplitudeValeursDensite(100);
     EXPECT_EQ(CAESpot::Donne_PasDeltaSpotDensite(), 255u);
-    CAESpot::Lecture_INI(dossier.fichier("absent.ini").c_str(), "Spot");
+    CAESpot::Lecture_INI(dossier.file("absent.ini").c_str(), "Spot");
     EXPECT_EQ(CAESpot::Donne_PasDeltaSpotDensite(), 2u);
     CAESpot::Affecte_AmplitudeValeursDensite(CAESpot::AMPLITUDE_INITIALE);
     CAESpot::Affecte_EchelleDeltaDensite(1.0);

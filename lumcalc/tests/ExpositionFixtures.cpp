@@ -1,12 +1,6 @@
 #include "ExpositionFixtures.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
-#include <atomic>
-#include <fstream>
-#include <sstream>
-#include <unistd.h>
 
 namespace fixtures
 {
@@ -64,43 +58,6 @@ Rgb moyenne(const CDib& image, int x0, int y0, int x1, int y1)
         }
     }
     return n ? Rgb{static_cast<int>(r / n), static_cast<int>(g / n), static_cast<int>(b / n)} : Rgb{};
-}
-
-Dossier::Dossier()
-{
-    static std::atomic<int> compteur{0};
-    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string nom = test ? std::string(test->test_suite_name()) + "_" + test->name() : "lumcalc";
-    for (char& c : nom)
-    {
-        if (!std::isalnum(static_cast<unsigned char>(c)))
-            c = '_';
-    }
-    m_Chemin = std::filesystem::temp_directory_path() /
-               ("lumcalc_" + nom + "_" + std::to_string(::getpid()) + "_" + std::to_string(compteur++));
-    std::filesystem::remove_all(m_Chemin);
-    std::filesystem::create_directories(m_Chemin);
-}
-
-Dossier::~Dossier()
-{
-    std::error_code erreur;
-    std::filesystem::remove_all(m_Chemin, erreur);
-}
-
-std::string Dossier::ecrit(const std::string& name, const std::string& text) const
-{
-    const std::string chemin = fichier(name);
-    std::ofstream(chemin, std::ios::binary) << text;
-    return chemin;
-}
-
-std::string lit(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream contenu;
-    contenu << in.rdbuf();
-    return contenu.str();
 }
 
 } // namespace fixtures

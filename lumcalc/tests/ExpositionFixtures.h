@@ -2,6 +2,9 @@
 
 #include "rasterlib/Dib.h"
 
+#include "testsupport/Files.h"
+#include "testsupport/TempFolder.h"
+
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -28,23 +31,6 @@ Rgb pixel(const CDib& image, int x, int y);
 Rgb moyenne(const CDib& image, int x0, int y0, int x1, int y1);
 
 // A folder of its own for the test's files, removed with everything in it.
-class Dossier
-{
-  public:
-    Dossier();
-    ~Dossier();
-    Dossier(const Dossier&) = delete;
-    Dossier& operator=(const Dossier&) = delete;
-
-    std::string fichier(const std::string& name) const { return (m_Chemin / name).string(); }
-    // Writes text to a file of the folder and returns its path.
-    std::string ecrit(const std::string& name, const std::string& text) const;
-    const std::filesystem::path& chemin() const { return m_Chemin; }
-
-  private:
-    std::filesystem::path m_Chemin;
-};
-
-std::string lit(const std::string& path);
+using Dossier = testsupport::TempFolder;
 
 } // namespace fixtures

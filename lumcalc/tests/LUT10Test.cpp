@@ -39,7 +39,7 @@ class LectureInterpolee : public ::testing::TestWithParam<CasInterpole>
 TEST_P(LectureInterpolee, GivesTheExpectedEntries)
 {
     Dossier dossier;
-    const std::string fichier = dossier.ecrit("Ae.cst", "[LUT_SOURCE]\n" + GetParam().section);
+    const std::string fichier = dossier.write("Ae.cst", "[LUT_SOURCE]\n" + GetParam().section);
     CLUT10 courbe;
     courbe.InitInterpolation();
     EXPECT_TRUE(courbe.Lecture_INI_Interpole(fichier.c_str(), "LUT_SOURCE", "V%d"));
@@ -166,7 +166,7 @@ std::string sectionComplete(const std::string& valeur0, int manquante = -1)
 TEST_P(LectureTriple, ReadsKeyZero)
 {
     Dossier dossier;
-    const std::string fichier = dossier.ecrit("lut.ini", sectionComplete(GetParam().valeur0));
+    const std::string fichier = dossier.write("lut.ini", sectionComplete(GetParam().valeur0));
     CLUT10_Coul lut;
     EXPECT_EQ(lut.Lecture_INI(fichier.c_str(), "RGBLut"), GetParam().lu);
     EXPECT_EQ((Rgb{lut.m_LutRouge.m_Lut[0], lut.m_LutVert.m_Lut[0], lut.m_LutBleu.m_Lut[0]}),
@@ -184,7 +184,7 @@ INSTANTIATE_TEST_SUITE_P(Valeurs, LectureTriple,
 TEST(LUT10_Coul, ReadingStopsAtTheFirstMissingKeyAndKeepsTheRest)
 {
     Dossier dossier;
-    const std::string fichier = dossier.ecrit("lut.ini", sectionComplete("0,0,0", 10));
+    const std::string fichier = dossier.write("lut.ini", sectionComplete("0,0,0", 10));
     std::uint16_t anciennes[CLUT10::TAILLE];
     for (int i = 0; i < CLUT10::TAILLE; ++i)
         anciennes[i] = 777;
@@ -199,14 +199,14 @@ TEST(LUT10_Coul, ReadingStopsAtTheFirstMissingKeyAndKeepsTheRest)
 TEST(LUT10_Coul, WrittenCurvesReadBackWithTheirNames)
 {
     Dossier dossier;
-    const std::string fichier = dossier.fichier("lut.ini");
+    const std::string fichier = dossier.file("lut.ini");
     std::uint16_t valeurs[CLUT10::TAILLE];
     for (int i = 0; i < CLUT10::TAILLE; ++i)
         valeurs[i] = static_cast<std::uint16_t>(1023 - i);
     CLUT10_Coul ecrite{CLUT10{valeurs}, CLUT10{}, CLUT10{valeurs}};
     ecrite.Sauvegarde_INI(fichier.c_str(), "Courbes");
     EXPECT_EQ(ecrite.Donne_Section(), "Courbes");
-    EXPECT_NE(fixtures::lit(fichier).find("RGB1=1022,1,1022"), std::string::npos);
+    EXPECT_NE(testsupport::read_file(fichier).find("RGB1=1022,1,1022"), std::string::npos);
 
     const CLUT10_Coul relue(fichier.c_str(), "Courbes");
     for (int i = 0; i < CLUT10::TAILLE; ++i)

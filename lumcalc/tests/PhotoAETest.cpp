@@ -172,9 +172,9 @@ TEST(PhotoAE, ExposureTableIsSavedOnlyWithAFileName)
     EXPECT_FALSE(photo.Sauvegarde_LutAE(nullptr));
     EXPECT_FALSE(photo.Sauvegarde_LutAE(""));
     photo.Donne_pLutAE()->m_LutRouge.m_Lut[3] = 200;
-    const std::string fichier = dossier.fichier("lutae.ini");
+    const std::string fichier = dossier.file("lutae.ini");
     EXPECT_TRUE(photo.Sauvegarde_LutAE(fichier.c_str()));
-    EXPECT_NE(fixtures::lit(fichier).find("RGB3=200,3,3"), std::string::npos);
+    EXPECT_NE(testsupport::read_file(fichier).find("RGB3=200,3,3"), std::string::npos);
 }
 
 } // namespace
