@@ -1,0 +1,98 @@
+#include "autobalance/AnalyseAE.h"
+
+#include "rasterlib/BitmapInfo.h"
+#include "rasterlib/Dib.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace
+{
+
+constexpr std::uint32_t CANAUX = 3;
+
+bool formatRendu(const ALGImage& image)
+{
+    return image.dwFormat == ALG_FORMAT_BITMAP8 && image.nChannels == CANAUX && image.pPixels;
+}
+
+bool formatScan(const ALGImage& image)
+{
+    return image.dwFormat == ALG_FORMAT_PLANAR16 && image.nChannels == CANAUX && image.pPixels;
+}
+
+// A scan that announces its byte size must hold its three planes.
+bool scanComplet(const ALGImage& scan)
+{
+    const std::uint64_t octets = std::uint64_t{scan.nWidth} * scan.nHeight * 2 * CANAUX;
+    return !(scan.dwFlags & ALG_HAS_BYTE_SIZE) || scan.nByteSize >= octets;
+}
+
+std::uint32_t code10(std::uint16_t sample)
+{
+    return std::min<std::uint32_t>(sample >> 2, 1023u);
+}
+
+} // namespace
+
+bool CAnalyseAE::LanceRenderScan(int index, ALGImage* scan, const SParamRenderScan* param, ALGImage* out,
+                                 [[maybe_unused]] SParamSortieRenderScan* output)
+{
+    SPhotoAE* photo = Photo(index);
+    if (!photo || !out || !scan || !formatRendu(*out) || !formatScan(*scan) || out->nWidth != scan->nWidth ||
+        out->nHeight != scan->nHeight || out->nWidth == 0 || out->nHeight == 0 || !scanComplet(*scan) ||
+        out->nWidth > CDib::DIMENSION_MAX || out->nHeight > CDib::DIMENSION_MAX)
+        return false;
+    const std::uint32_t largeur = out->nWidth;
+    const std::uint32_t hauteur = out->nHeight;
+    // The bitmap is laid over the caller's buffer: it must hold every 24-bit row.
+    if (std::uint64_t{out->nByteSize} < static_cast<std::uint64_t>(CDib::ScanBytes(largeur, 24)) * hauteur)
+        return false;
+
+    BITMAPINFO entete{};
+    entete.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    entete.bmiHeader.biWidth = static_cast<LONG>(largeur);
+    entete.bmiHeader.biHeight = static_cast<LONG>(hauteur);
+    entete.bmiHeader.biPlanes = 1;
+    entete.bmiHeader.biBitCount = 24;
+    entete.bmiHeader.biCompression = BI_RGB;
+    entete.bmiHeader.biSizeImage = out->nByteSize;
+    CDib rendu(&entete, static_cast<unsigned char*>(out->pPixels));
+
+    const std::size_t plan = std::size_t{largeur} * hauteur;
+    std::uint16_t* rouge = static_cast<std::uint16_t*>(scan->pPixels);
+    std::uint16_t* vert = rouge + plan;
+    std::uint16_t* bleu = vert + plan;
+    if (EstPositif())
+    {
+        const std::uint16_t* table = m_Calculateur.TranspositionSystemeNega();
+        for (std::size_t i = 0; i < plan; ++i)
+        {
+            rouge[i] = static_cast<std::uint16_t>(4 * table[code10(rouge[i])]);
+            vert[i] = static_cast<std::uint16_t>(4 * table[code10(vert[i])]);
+            bleu[i] = static_cast<std::uint16_t>(4 * table[code10(bleu[i])]);
+        }
+    }
+
+    unsigned char travail[3][TAILLE_TABLE];
+    for (int c = 0; c < 3; ++c)
+    {
+        for (int i = 0; i < TAILLE_TABLE; ++i)
+            travail[c][i] = photo->Tables[c][std::min(4 * i / 3, TAILLE_TABLE - 1)];
+    }
+
+    const bool parLeHaut = (param && param->Option1 != 0) != (m_Document == analyse::DOC_APS);
+    for (std::uint32_t r = 0; r < hauteur; ++r)
+    {
+        const int ligne = static_cast<int>(parLeHaut ? hauteur - 1 - r : r);
+        unsigned char* p = rendu.PixelPtr(0, ligne);
+        const std::size_t debut = std::size_t{r} * largeur;
+        for (std::uint32_t x = 0; x < largeur; ++x, p += 3)
+        {
+            p[0] = travail[2][code10(bleu[debut + x])];
+            p[1] = travail[1][code10(vert[debut + x])];
+            p[2] = travail[0][code10(rouge[debut + x])];
+        }
+    }
+    return true;
+}
