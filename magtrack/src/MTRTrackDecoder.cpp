@@ -235,6 +235,14 @@ uint32_t CMTRRecord::AddOpticalItem(CMTRDataItem* item)
     return added == ER_SUCCESS ? 0 : added;
 }
 
+uint32_t CMTRRecord::AddOpticalInt(uint32_t field, uint32_t itemId, uint32_t value)
+{
+    auto item = OpticalItem(field, itemId);
+    if (item)
+        item->SetInt(value, MTR_DT_PURE_INT);
+    return AddOpticalItem(item.release());
+}
+
 uint32_t CMTRRecord::AddOpticalFrameData(const OpticalFrameDataIn* optical)
 {
     constexpr uint32_t field = MTR_FIELD_FRAME_OPTICAL;
@@ -245,12 +253,7 @@ uint32_t CMTRRecord::AddOpticalFrameData(const OpticalFrameDataIn* optical)
     }
     uint32_t flags = 0;
     if (optical->frameNumber != 0xFFFF)
-    {
-        auto item = OpticalItem(field, kOpticalFrameNumberItem);
-        if (item)
-            item->SetInt(optical->frameNumber, MTR_DT_PURE_INT);
-        flags |= AddOpticalItem(item.release());
-    }
+        flags |= AddOpticalInt(field, kOpticalFrameNumberItem, optical->frameNumber);
     uint32_t value = 2;
     const char* text = "H";
     if (optical->par == 1)
@@ -284,31 +287,24 @@ uint32_t CMTRRecord::AddOpticalLeaderData(const OpticalLeaderDataIn* optical)
         return ER_LEADER_DATA_NOT_PROVIDED;
     }
     uint32_t flags = 0;
-    auto addInt = [&](uint32_t itemId, uint32_t value)
-    {
-        auto item = OpticalItem(field, itemId);
-        if (item)
-            item->SetInt(value, MTR_DT_PURE_INT);
-        flags |= AddOpticalItem(item.release());
-    };
     if (optical->lotNumber != 0xFFFFFFFF)
-        addInt(kLotNumberItem, optical->lotNumber);
+        flags |= AddOpticalInt(field, kLotNumberItem, optical->lotNumber);
     if (optical->productClass != 255)
     {
         if (optical->productClass & 0x80)
             flags |= ER_OUT_OF_RANGE;
-        addInt(kProductClassItem, optical->productClass);
+        flags |= AddOpticalInt(field, kProductClassItem, optical->productClass);
     }
     if (optical->filmSpecifier != 255)
     {
         if (optical->filmSpecifier > 15)
             flags |= ER_OUT_OF_RANGE;
-        addInt(kFilmSpecifierItem, optical->filmSpecifier);
+        flags |= AddOpticalInt(field, kFilmSpecifierItem, optical->filmSpecifier);
     }
     if (optical->fid != 0xFFFFFFFF)
-        addInt(kFidItem, optical->fid);
+        flags |= AddOpticalInt(field, kFidItem, optical->fid);
     if (optical->exposures != 255)
-        addInt(kExposuresItem, optical->exposures);
+        flags |= AddOpticalInt(field, kExposuresItem, optical->exposures);
     if (optical->chol != 255)
     {
         auto item = OpticalItem(field, kCholItem);
@@ -320,7 +316,7 @@ uint32_t CMTRRecord::AddOpticalLeaderData(const OpticalLeaderDataIn* optical)
         flags |= AddOpticalItem(item.release());
     }
     if (optical->ssu != 255)
-        addInt(kSsuItem, optical->ssu);
+        flags |= AddOpticalInt(field, kSsuItem, optical->ssu);
     if (flags)
         RecordFailure(flags, MTR_TRACK_OPTICAL, field, kNone);
     return flags ? flags : ER_SUCCESS;
@@ -335,19 +331,12 @@ uint32_t CMTRRecord::AddTrailerData(const TrailerDataIn* trailer)
         return ER_TRAILER_DATA_NOT_PROVIDED;
     }
     uint32_t flags = 0;
-    auto addInt = [&](uint32_t itemId, uint32_t value)
-    {
-        auto item = OpticalItem(field, itemId);
-        if (item)
-            item->SetInt(value, MTR_DT_PURE_INT);
-        flags |= AddOpticalItem(item.release());
-    };
     if (trailer->fid != 0xFFFFFFFF)
-        addInt(kFidItem, trailer->fid);
+        flags |= AddOpticalInt(field, kFidItem, trailer->fid);
     if (trailer->exposures != 255)
-        addInt(kExposuresItem, trailer->exposures);
+        flags |= AddOpticalInt(field, kExposuresItem, trailer->exposures);
     if (trailer->lotNumber != 0xFFFFFFFF)
-        addInt(kLotNumberItem, trailer->lotNumber);
+        flags |= AddOpticalInt(field, kLotNumberItem, trailer->lotNumber);
     if (flags)
         RecordFailure(flags, MTR_TRACK_OPTICAL, field, kNone);
     return flags ? flags : ER_SUCCESS;

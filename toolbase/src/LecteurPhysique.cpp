@@ -201,21 +201,20 @@ bool CLecteurPhysique::EstMediaPresent()
 
 bool CLecteurPhysique::Charger()
 {
-    if (!BranchementDevice())
-        return false;
-    bool ok = Verouiller() && Mount();
-    PreventMediaRemoval();
-    if (ok)
-        ok = DeVerouiller();
-    LibererHandle();
-    return ok;
+    return ChangeSupport(&CLecteurPhysique::Mount);
 }
 
 bool CLecteurPhysique::Decharger()
 {
+    return ChangeSupport(&CLecteurPhysique::Dismount);
+}
+
+// Mounting and dismounting run under the drive's lock, which is given back only on success.
+bool CLecteurPhysique::ChangeSupport(bool (CLecteurPhysique::*operation)())
+{
     if (!BranchementDevice())
         return false;
-    bool ok = Verouiller() && Dismount();
+    bool ok = Verouiller() && (this->*operation)();
     PreventMediaRemoval();
     if (ok)
         ok = DeVerouiller();

@@ -79,6 +79,15 @@ class CopieFichiersThreadTest : public ArbreTemporaire
         copie.AttendreEtatStable();
     }
     void Grand(const std::string& relatif, std::size_t octets) { Ecrit(relatif, std::string(octets, 'z')); }
+    // Gives the job its folders under the temporary tree; the hooks reach it as `copie`.
+    void Prepare(CCopieFichiersThread& objet, const std::string& source, const std::string& cible,
+                 bool deplace, bool renumerote)
+    {
+        copie = &objet;
+        CRepertoire depuis(Chemin(source));
+        CRepertoire vers(Chemin(cible));
+        objet.Affecter_Parametres(depuis, vers, deplace, renumerote);
+    }
 
     Observateur m_Obs;
     CCopieFichiersThread* copie = nullptr;
@@ -93,11 +102,8 @@ TEST_F(CopieFichiersThreadTest, FlatteningNeverOverwritesWhatTheJobWrote)
         if (m.message == WM_COPIE_ERREUR)
             copie->ArreterCopie();
     };
-    CRepertoire source(Chemin("src"));
-    CRepertoire cible(Chemin("dst"));
     CCopieFichiersThread objet(7, &m_Obs);
-    copie = &objet;
-    objet.Affecter_Parametres(source, cible, false, false);
+    Prepare(objet, "src", "dst", false, false);
     Lance(objet);
     const std::string copie1 = Lit(Chemin("dst/a.jpg"));
     EXPECT_TRUE(copie1 == "root" || copie1 == "sub");
@@ -129,11 +135,8 @@ TEST_F(CopieFichiersThreadTest, FlatteningIntoAFolderOfTheTreeNeverOverwritesIts
         if (m.message == WM_COPIE_ERREUR)
             copie->ArreterCopie();
     };
-    CRepertoire source(Chemin("src"));
-    CRepertoire cible(Chemin("src/flat"));
     CCopieFichiersThread objet(1, &m_Obs);
-    copie = &objet;
-    objet.Affecter_Parametres(source, cible, true, false);
+    Prepare(objet, "src", "src/flat", true, false);
     Lance(objet);
     for (int n = 0; n < NOMBRE; ++n)
     {
@@ -167,10 +170,8 @@ TEST_F(CopieFichiersThreadTest, EachFileStartsProgressesAndEndsBeforeTheJobEnds)
 {
     Ecrit("src/one.txt", "1");
     Ecrit("src/sub/two.txt", "22");
-    CRepertoire source(Chemin("src"));
-    CRepertoire cible(Chemin("dst"));
     CCopieFichiersThread objet(3, &m_Obs);
-    objet.Affecter_Parametres(source, cible, false, false);
+    Prepare(objet, "src", "dst", false, false);
     Lance(objet);
     std::vector<unsigned int> suite;
     for (const auto& m : m_Obs.Messages())
@@ -197,10 +198,8 @@ TEST_F(CopieFichiersThreadTest, RenumberingGivesFreeNumberedNames)
     Ecrit("src/sub/scan0012.jpg", "two");
     Ecrit("src/sub/100%.txt", "pct");
     Ecrit("src/0012.jpg", "digits");
-    CRepertoire source(Chemin("src"));
-    CRepertoire cible(Chemin("dst"));
     CCopieFichiersThread objet(1, &m_Obs);
-    objet.Affecter_Parametres(source, cible, false, true);
+    Prepare(objet, "src", "dst", false, true);
     Lance(objet);
     EXPECT_TRUE(fs::exists(Chemin("dst/scan0.jpg")));
     EXPECT_TRUE(fs::exists(Chemin("dst/scan1.jpg")));
@@ -213,10 +212,8 @@ TEST_F(CopieFichiersThreadTest, RenumberingGivesFreeNumberedNames)
 TEST_F(CopieFichiersThreadTest, EmptyTreeEndsAtOnce)
 {
     Dossier("src/empty");
-    CRepertoire source(Chemin("src"));
-    CRepertoire cible(Chemin("dst"));
     CCopieFichiersThread objet(1, &m_Obs);
-    objet.Affecter_Parametres(source, cible, false, false);
+    Prepare(objet, "src", "dst", false, false);
     Lance(objet);
     ASSERT_EQ(m_Obs.Messages().size(), 1u);
     EXPECT_EQ(m_Obs.Messages()[0].message, WM_COPIE_TERMINEE);
@@ -224,10 +221,8 @@ TEST_F(CopieFichiersThreadTest, EmptyTreeEndsAtOnce)
 
 TEST_F(CopieFichiersThreadTest, MissingSourceIsAnErrorNotACompletedJob)
 {
-    CRepertoire source(Chemin("gone"));
-    CRepertoire cible(Chemin("dst"));
     CCopieFichiersThread objet(4, &m_Obs);
-    objet.Affecter_Parametres(source, cible, true, false);
+    Prepare(objet, "gone", "dst", true, false);
     Lance(objet);
     ASSERT_EQ(m_Obs.Messages().size(), 1u);
     EXPECT_EQ(m_Obs.Messages()[0].message, WM_COPIE_ERREUR);
@@ -244,10 +239,8 @@ TEST_F(CopieFichiersThreadTest, UnreadableFolderIsAnErrorNotACompletedJob)
         ::chmod(Chemin("src/locked").c_str(), 0755);
         GTEST_SKIP() << "running with rights that read a mode 000 folder";
     }
-    CRepertoire source(Chemin("src"));
-    CRepertoire cible(Chemin("dst"));
     CCopieFichiersThread objet(1, &m_Obs);
-    objet.Affecter_Parametres(source, cible, false, false);
+    Prepare(objet, "src", "dst", false, false);
     Lance(objet);
     ::chmod(Chemin("src/locked").c_str(), 0755);
     EXPECT_EQ(Lit(Chemin("dst/a.txt")), "A");
@@ -268,11 +261,8 @@ TEST_F(CopieFichiersThreadTest, RetryCopiesTheSameFileAgain)
             copie->ReprendreCopie();
         }
     };
-    CRepertoire source(Chemin("src"));
-    CRepertoire cible(Chemin("dst"));
     CCopieFichiersThread objet(1, &m_Obs);
-    copie = &objet;
-    objet.Affecter_Parametres(source, cible, false, false);
+    Prepare(objet, "src", "dst", false, false);
     Lance(objet);
     EXPECT_EQ(m_Obs.Nombre(WM_COPIE_ERREUR), 1);
     EXPECT_EQ(Lit(Chemin("dst/b.txt")), "B");
@@ -283,10 +273,8 @@ TEST_F(CopieFichiersThreadTest, FailedFileWithoutObserverEndsTheJob)
 {
     Ecrit("src/b.txt", "B");
     Dossier("dst/b.txt");
-    CRepertoire source(Chemin("src"));
-    CRepertoire cible(Chemin("dst"));
     CCopieFichiersThread objet(1, nullptr);
-    objet.Affecter_Parametres(source, cible, false, false);
+    Prepare(objet, "src", "dst", false, false);
     Lance(objet);
     EXPECT_TRUE(objet.EstStable());
 }
@@ -300,11 +288,8 @@ TEST_F(CopieFichiersThreadTest, CancelDuringALargeFileEndsQuietly)
         if (m.message == WM_COPIE_PROGRESSION)
             copie->AnnulerCopie();
     };
-    CRepertoire source(Chemin("src"));
-    CRepertoire cible(Chemin("dst"));
     CCopieFichiersThread objet(1, &m_Obs);
-    copie = &objet;
-    objet.Affecter_Parametres(source, cible, true, false);
+    Prepare(objet, "src", "dst", true, false);
     Lance(objet);
     EXPECT_EQ(m_Obs.Nombre(WM_COPIE_ERREUR), 0);
     EXPECT_EQ(m_Obs.Nombre(WM_COPIE_TERMINEE), 0);
@@ -324,11 +309,8 @@ TEST_F(CopieFichiersThreadTest, MoveDeletesSourcesOnlyAfterTheirCopy)
         if (m.message == WM_COPIE_ERREUR)
             copie->ArreterCopie();
     };
-    CRepertoire source(Chemin("src"));
-    CRepertoire cible(Chemin("dst"));
     CCopieFichiersThread objet(1, &m_Obs);
-    copie = &objet;
-    objet.Affecter_Parametres(source, cible, true, false);
+    Prepare(objet, "src", "dst", true, false);
     Lance(objet);
     EXPECT_EQ(Lit(Chemin("src/sub/blocked.txt")), "stays");
     if (m_Obs.Nombre(WM_COPIE_FICHIER_FAIT) == 1)
@@ -343,10 +325,8 @@ TEST_F(CopieFichiersThreadTest, PercentageRisesToOneHundred)
     Grand("src/a.bin", 3u << 20);
     Grand("src/sub/b.bin", 2u << 20);
     Ecrit("src/c.bin", "");
-    CRepertoire source(Chemin("src"));
-    CRepertoire cible(Chemin("dst"));
     CCopieFichiersThread objet(1, &m_Obs);
-    objet.Affecter_Parametres(source, cible, false, false);
+    Prepare(objet, "src", "dst", false, false);
     Lance(objet);
     const auto p = m_Obs.Pourcentages();
     ASSERT_FALSE(p.empty());
@@ -360,10 +340,8 @@ TEST_F(CopieFichiersThreadTest, JobOfEmptyFilesReportsFullProgress)
 {
     Ecrit("src/a", "");
     Ecrit("src/b", "");
-    CRepertoire source(Chemin("src"));
-    CRepertoire cible(Chemin("dst"));
     CCopieFichiersThread objet(1, &m_Obs);
-    objet.Affecter_Parametres(source, cible, false, false);
+    Prepare(objet, "src", "dst", false, false);
     Lance(objet);
     EXPECT_THAT(m_Obs.Pourcentages(), ::testing::Each(100u));
     EXPECT_EQ(m_Obs.Nombre(WM_COPIE_TERMINEE), 1);

@@ -90,6 +90,7 @@ class CMTRRecord
                             uint32_t& failedItem);
     void RecordFailure(uint32_t flags, MTRTrackType type, uint32_t field, uint32_t item);
     uint32_t AddOpticalItem(CMTRDataItem* item);
+    uint32_t AddOpticalInt(uint32_t field, uint32_t itemId, uint32_t value);
     bool GoodParity(uint8_t byte) const;
 
     std::vector<CMTRDataItem*> m_items;

@@ -47,6 +47,7 @@ class CLecteurPhysique : public CLecteur
     bool PreventMediaRemoval();
     bool Mount();
     bool Dismount();
+    bool ChangeSupport(bool (CLecteurPhysique::*operation)());
     bool PartitionInfos();
 
     int m_Handle = -1;
