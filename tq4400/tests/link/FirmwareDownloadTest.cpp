@@ -1,6 +1,8 @@
 #include "link/TQScsiEmbarque.h"
 
-#include "SimulatedScanners.h"
+#include "GoldenTraffic.h"
+
+#include "testsupport/ScopedEnv.h"
 
 #include <hexwriter/HexWriter.h>
 #include <platform/virtual_clock.h>
@@ -16,26 +18,26 @@ namespace
 
 using Octets = std::vector<std::uint8_t>;
 
-// A scanner still in its boot monitor, and a folder for the firmware files of one test.
+// A scanner still in its boot monitor, its traffic recorded, and a folder for the firmware files of
+// one test.
 class FirmwareDownload : public ::testing::Test
 {
   protected:
     void SetUp() override
     {
-        m_Sims = std::make_unique<SimulatedScanners>(
-            std::initializer_list<SimulatedScanners::Profil>{{"Moniteur", "QYX", "TQ4400", "USB", false}});
-        m_Lien = std::make_unique<CTQScsiEmbarque>("Moniteur");
+        m_Lien = std::make_unique<CTQScsiEmbarque>(GoldenTraffic::NOM);
         ASSERT_TRUE(m_Lien->EstOuvert());
-        m_Sim = m_Sims->Scanner(0);
+        m_Sim = &m_Trafic.Sim();
         m_Sim->ClearReceived();
+        m_Trafic.Efface();
     }
 
     std::string Fichier(const char* nom, const std::vector<hexwriter::Segment>& segments,
                         const hexwriter::Options& options = {})
     {
-        const auto chemin = m_Sims->Dossier() / nom;
+        const std::string chemin = m_Trafic.Fichier(nom);
         EXPECT_TRUE(hexwriter::write_file(chemin, segments, options));
-        return chemin.string();
+        return chemin;
     }
 
     std::vector<std::string> Textes() const { return m_Sim->ReceivedText(); }
@@ -48,13 +50,50 @@ class FirmwareDownload : public ::testing::Test
         ASSERT_TRUE(m_Lien->CPU_Monitor_Program(cpu.c_str()));
         ASSERT_TRUE(m_Lien->CPU_Monitor_DoRam());
         m_Sim->ClearReceived();
+        m_Trafic.Efface();
     }
 
     platform::VirtualClock m_Horloge;
     platform::ScopedClock m_Installe{m_Horloge};
-    std::unique_ptr<SimulatedScanners> m_Sims;
+    GoldenTraffic m_Trafic{"monitor"};
     std::unique_ptr<CTQScsiEmbarque> m_Lien;
-    std::shared_ptr<scannersim::SimScanner> m_Sim;
+    scannersim::SimScanner* m_Sim = nullptr;
+};
+
+// Both firmwares from power-on to the first status command of the running firmware.
+bool Demarre(CTQScsiEmbarque& lien, const std::string& cpu, const std::string& acex)
+{
+    std::uint32_t version = 0;
+    return lien.CPU_Monitor_Reset() && lien.CPU_Monitor_Program(cpu.c_str()) && lien.CPU_Monitor_DoRam() &&
+           lien.ACEX_Monitor_Program(acex.c_str()) && lien.ACEX_Monitor_Boot() &&
+           lien.EnvoieStatus(0x00, 0, 0, 4, &version) && version == 0x02000000;
+}
+
+// Changes the command byte of the n-th block on its way to the device, as a driver mistake would.
+class OctetCommandeChange : public stillimage::DeviceBackend
+{
+  public:
+    OctetCommandeChange(std::shared_ptr<stillimage::DeviceBackend> device, int rang, std::uint8_t octet)
+        : m_Device(std::move(device)), m_Rang(rang), m_Octet(octet)
+    {
+    }
+    bool IsConnected() const override { return m_Device->IsConnected(); }
+    std::string LockPath() const override { return m_Device->LockPath(); }
+    stillimage::HRESULT Escape(std::uint32_t fonction, const void* entree, std::uint32_t taille,
+                               void* donnees, std::uint32_t tailleDonnees, std::uint32_t* reel) override
+    {
+        std::vector<std::uint8_t> bloc(static_cast<const std::uint8_t*>(entree),
+                                       static_cast<const std::uint8_t*>(entree) + taille);
+        if (++m_Compte == m_Rang && bloc.size() > 2)
+            bloc[2] = m_Octet;
+        return m_Device->Escape(fonction, bloc.data(), taille, donnees, tailleDonnees, reel);
+    }
+
+  private:
+    std::shared_ptr<stillimage::DeviceBackend> m_Device;
+    int m_Rang;
+    std::uint8_t m_Octet;
+    int m_Compte = 0;
 };
 
 } // namespace
@@ -77,8 +116,7 @@ TEST_F(FirmwareDownload, ContiguousRecordsAreMergedWithoutSplittingOne)
     // Sixteen contiguous 16-byte records: 15 fit in 247 bytes, the 16th starts a new line.
     const std::string chemin = Fichier("cpu.hex", {{0x4000, hexwriter::pattern(256, 3)}});
     ASSERT_TRUE(m_Lien->CPU_Monitor_Program(chemin.c_str()));
-    EXPECT_EQ(Textes(),
-              (std::vector<std::string>{"MON 01 v=0 len=0", "MON 00 v=0 len=248", "MON 00 v=0 len=24"}));
+    EXPECT_TRUE(m_Trafic.Conforme("firmware_cpu_merged_records.log"));
     const auto recus = m_Sim->Received();
     EXPECT_EQ(Octets(recus[2].dataIn.begin(), recus[2].dataIn.begin() + 8),
               (Octets{0x00, 0x00, 0x40, 0xF0, 0x00, 0x00, 0x00, 0x10}));
@@ -88,8 +126,7 @@ TEST_F(FirmwareDownload, AddressGapEndsALine)
 {
     const std::string chemin = Fichier("cpu.hex", {{0x100, Octets(16, 1)}, {0x120, Octets(16, 2)}});
     ASSERT_TRUE(m_Lien->CPU_Monitor_Program(chemin.c_str()));
-    EXPECT_EQ(Textes(),
-              (std::vector<std::string>{"MON 01 v=0 len=0", "MON 00 v=0 len=24", "MON 00 v=0 len=24"}));
+    EXPECT_TRUE(m_Trafic.Conforme("firmware_cpu_address_gap.log"));
 }
 
 TEST_F(FirmwareDownload, LogicDeviceGetsOneLinePerRecord)
@@ -101,8 +138,7 @@ TEST_F(FirmwareDownload, LogicDeviceGetsOneLinePerRecord)
     o.crlf = false;
     const std::string chemin = Fichier("acex.hex", {{0x0, image}}, o);
     ASSERT_TRUE(m_Lien->ACEX_Monitor_Program(chemin.c_str()));
-    EXPECT_EQ(Textes(), (std::vector<std::string>{"MON 04 v=0 len=40", "MON 04 v=0 len=40",
-                                                  "MON 04 v=0 len=40", "MON 04 v=0 len=12"}));
+    EXPECT_TRUE(m_Trafic.Conforme("firmware_logic_device.log"));
     EXPECT_EQ(m_Sim->State().acexImage.Flat(), image);
     EXPECT_FALSE(m_Lien->EstTelechargementACEX());
 }
@@ -127,8 +163,7 @@ TEST_F(FirmwareDownload, PeripheralProgramMarksItsFirstBlock)
     DemarreCpu();
     const std::string chemin = Fichier("module.hex", {{0x0, hexwriter::pattern(48, 7)}});
     ASSERT_TRUE(m_Lien->Peripherique_ChargeFichierHex(chemin.c_str()));
-    EXPECT_EQ(Textes(),
-              (std::vector<std::string>{"MON 06 v=1 len=24", "MON 06 v=0 len=24", "MON 06 v=0 len=24"}));
+    EXPECT_TRUE(m_Trafic.Conforme("firmware_peripheral.log"));
     EXPECT_EQ(m_Sim->State().peripheralImage.Flat(), hexwriter::pattern(48, 7));
 }
 
@@ -144,7 +179,7 @@ class FirmwareRefused : public FirmwareDownload, public ::testing::WithParamInte
 
 TEST_P(FirmwareRefused, NothingIsSentFromABadFile)
 {
-    const auto chemin = m_Sims->Dossier() / "abime.hex";
+    const std::string chemin = m_Trafic.Fichier("abime.hex");
     {
         std::ofstream f(chemin, std::ios::binary);
         f << GetParam().texte;
@@ -177,7 +212,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(FirmwareDownload, MissingFileSendsNothing)
 {
-    EXPECT_FALSE(m_Lien->CPU_Monitor_Program((m_Sims->Dossier() / "absent.hex").c_str()));
+    EXPECT_FALSE(m_Lien->CPU_Monitor_Program(m_Trafic.Fichier("absent.hex").c_str()));
     EXPECT_FALSE(m_Lien->CPU_Monitor_Program(nullptr));
     EXPECT_TRUE(m_Sim->Received().empty());
 }
@@ -282,23 +317,32 @@ TEST_F(FirmwareDownload, BootTrafficMatchesTheKnownGoodLog)
 {
     const std::string cpu = Fichier("cpu.hex", {{0x0, hexwriter::pattern(300, 1)}});
     const std::string acex = Fichier("acex.hex", {{0x100, hexwriter::pattern(40, 2)}});
-    ASSERT_TRUE(m_Lien->CPU_Monitor_Reset());
-    ASSERT_TRUE(m_Lien->CPU_Monitor_Program(cpu.c_str()));
-    ASSERT_TRUE(m_Lien->CPU_Monitor_DoRam());
-    ASSERT_TRUE(m_Lien->ACEX_Monitor_Program(acex.c_str()));
-    ASSERT_TRUE(m_Lien->ACEX_Monitor_Boot());
-    std::uint32_t version = 0;
-    ASSERT_TRUE(m_Lien->EnvoieStatus(0x00, 0, 0, 4, &version));
-    EXPECT_EQ(Textes(), (std::vector<std::string>{
-                            "MON 03 v=0 len=0",   // CPU reset
-                            "MON 01 v=0 len=0",   // SDTR
-                            "MON 00 v=0 len=248", // 240 bytes: 15 records of 16
-                            "MON 00 v=0 len=68",  // 60 bytes: the last 4 records
-                            "MON 02 v=0 len=0",   // run from RAM
-                            "MON 04 v=0 len=24",  // logic device, one line per record
-                            "MON 04 v=0 len=24",
-                            "MON 04 v=0 len=16",
-                            "MON 05 v=0 len=0", // boot the logic device
-                            "STA 00 p1=0 p2=0 len=4",
-                        }));
+    ASSERT_TRUE(Demarre(*m_Lien, cpu, acex));
+    EXPECT_TRUE(m_Trafic.Conforme("firmware_boot.log"));
+}
+
+TEST(FirmwareDownloadGolden, AChangedCommandByteShowsAsTheFirstDifference)
+{
+    // Never rewrite the known-good log from a run that is wrong on purpose.
+    testsupport::ScopedEnv sansMiseAJour(testsupport::kGoldenUpdate, std::nullopt);
+    platform::VirtualClock horloge;
+    platform::ScopedClock installe(horloge);
+    // The third block, the first program line, goes out as command 7 instead of 0.
+    GoldenTraffic trafic("monitor",
+                         [](auto device) { return std::make_shared<OctetCommandeChange>(device, 3, 7); });
+    CTQScsiEmbarque lien(GoldenTraffic::NOM);
+    ASSERT_TRUE(lien.EstOuvert());
+    const std::string cpu = trafic.Fichier("cpu.hex");
+    const std::string acex = trafic.Fichier("acex.hex");
+    ASSERT_TRUE(hexwriter::write_file(cpu, {{0x0, hexwriter::pattern(300, 1)}}));
+    ASSERT_TRUE(hexwriter::write_file(acex, {{0x100, hexwriter::pattern(40, 2)}}));
+    Demarre(lien, cpu, acex);
+    const auto resultat = trafic.Conforme("firmware_boot.log");
+    ASSERT_FALSE(resultat);
+    const std::string message = resultat.message();
+    EXPECT_NE(message.find("first difference at line 3"), std::string::npos) << message;
+    EXPECT_NE(message.find("  - 3  MON 00 CPU_Monitor_ProgramLine v=0 len=248 >"), std::string::npos)
+        << message;
+    EXPECT_NE(message.find("  + 3  MON 07 Peripherique_Monitor_Programme v=0 len=248 >"), std::string::npos)
+        << message;
 }
