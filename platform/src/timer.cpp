@@ -20,7 +20,8 @@ class RunningTimer
 {
   public:
     RunningTimer(HWND window, std::uintptr_t id, std::chrono::milliseconds elapse)
-        : m_clock(current_clock()), m_thread([this, window, id, elapse] { return run(window, id, elapse); })
+        : m_clock(current_clock()), m_start(m_clock.nowMs()),
+          m_thread([this, window, id, elapse] { return run(window, id, elapse); })
     {
     }
 
@@ -40,22 +41,38 @@ class RunningTimer
     RunningTimer& operator=(const RunningTimer&) = delete;
 
   private:
+    // Ticks count from when the timer was set, not from when its thread got
+    // going; a tick that comes late is not made up for.
     DWORD run(HWND window, std::uintptr_t id, std::chrono::milliseconds elapse)
     {
+        const auto period = static_cast<std::uint64_t>(elapse.count());
+        std::uint64_t next = m_start + period;
         std::unique_lock lock(m_mutex);
-        while (!m_clock.waitFor(lock, m_wake, elapse, [this] { return m_stop; }))
+        for (;;)
         {
+            const std::uint64_t now = m_clock.nowMs();
+            const auto remaining = std::chrono::milliseconds(next > now ? next - now : 0);
+            if (remaining.count() > 0 && m_clock.waitFor(lock, m_wake, remaining, [this] { return m_stop; }))
+                break;
+            if (m_stop)
+                break;
+            if (m_clock.nowMs() < next)
+                continue;
             lock.unlock();
             const bool posted = WindowRegistry::instance().post(window, WM_TIMER, id, 0);
             lock.lock();
             // A destroyed window ends its timers; a full queue only skips a tick.
             if (!posted && !WindowRegistry::instance().isWindow(window))
                 break;
+            next += period;
+            if (const std::uint64_t after = m_clock.nowMs(); next <= after)
+                next = after + period;
         }
         return 0;
     }
 
     Clock& m_clock;
+    const std::uint64_t m_start;
     std::mutex m_mutex;
     std::condition_variable m_wake;
     bool m_stop = false;

@@ -56,6 +56,15 @@ TEST_F(TimerTest, SettingATimerAgainRestartsItsDelay)
     platform::kill_timer(window, 1);
 }
 
+TEST_F(TimerTest, DelayCountsFromWhenTheTimerWasSet)
+{
+    ASSERT_TRUE(platform::set_timer(window, 4, 100ms));
+    clock.advance(100ms);
+    EXPECT_EQ(nextTimerAt(), 100u) << "due at once, however late its thread started";
+    EXPECT_EQ(nextTimerAt(), 200u);
+    platform::kill_timer(window, 4);
+}
+
 TEST_F(TimerTest, TimersOfOneWindowRunSideBySide)
 {
     ASSERT_TRUE(platform::set_timer(window, 1, 300ms));

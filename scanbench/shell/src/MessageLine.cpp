@@ -5,9 +5,7 @@
 
 #include <chrono>
 
-CMessageLine::CMessageLine(Sorte sorte, HWND window) : m_Sorte(sorte), m_Fenetre(window)
-{
-}
+CMessageLine::CMessageLine(Sorte sorte, HWND window) : m_Sorte(sorte), m_Fenetre(window) {}
 
 CMessageLine::~CMessageLine()
 {

@@ -42,11 +42,12 @@ class CDialogMsg::Controle : public IMessageControl
 };
 
 CDialogMsg::CDialogMsg(unsigned templateId, QWidget* parent)
-    : QDialog(parent), m_IdModele(templateId),
-      m_Pont(std::make_unique<WindowBridge>([this](const MSG& message) {
-          if (message.message == WM_TIMER)
-              OnTimer(message.wParam);
-      })),
+    : QDialog(parent), m_IdModele(templateId), m_Pont(std::make_unique<WindowBridge>(
+                                                   [this](const MSG& message)
+                                                   {
+                                                       if (message.message == WM_TIMER)
+                                                           OnTimer(message.wParam);
+                                                   })),
       m_Adaptateur(std::make_unique<Controle>(*this)),
       m_Ligne(std::make_unique<CMessageLine>(CMessageLine::Sorte::Dialogue, m_Pont->Handle()))
 {

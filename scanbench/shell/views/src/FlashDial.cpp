@@ -28,12 +28,16 @@ class CFlashDial::Barre : public QProgressBar, public CProgressInterface
     int GetPos() const override { return value(); }
 };
 
-CFlashDial::CFlashDial(QWidget* parent) : QDialog(parent), m_Barre(new Barre(this)), m_Log(new CLogListBox(this))
+CFlashDial::CFlashDial(QWidget* parent)
+    : QDialog(parent), m_Barre(new Barre(this)), m_Log(new CLogListBox(this))
 {
     setWindowTitle(tr("Saving parameters into flash..."));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(tr("Execution"), this));
     SetControlId(*m_Barre, IDC_PROGRESS);
+    // A new bar starts as Win32's does: range 0 to 100, at 0.
+    m_Barre->setRange(0, 100);
+    m_Barre->setValue(0);
     m_Barre->setVisible(false);
     layout->addWidget(m_Barre);
     SetControlId(*m_Log, IDC_LOG);

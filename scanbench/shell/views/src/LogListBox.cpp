@@ -129,10 +129,12 @@ class LogLineDelegate : public QStyledItemDelegate
     {
         const bool selected = option.state & QStyle::State_Selected;
         const QPalette& palette = option.palette;
-        const QColor fond = selected ? palette.color(QPalette::Highlight)
-                                     : DepuisColorref(CLogLines::Couleur(index.data(RoleCouleurFond).toInt(), 0xFFFFFF));
-        const QColor texte = selected ? palette.color(QPalette::HighlightedText)
-                                      : DepuisColorref(CLogLines::Couleur(index.data(RoleCouleurTexte).toInt(), 0));
+        const QColor fond =
+            selected ? palette.color(QPalette::Highlight)
+                     : DepuisColorref(CLogLines::Couleur(index.data(RoleCouleurFond).toInt(), 0xFFFFFF));
+        const QColor texte =
+            selected ? palette.color(QPalette::HighlightedText)
+                     : DepuisColorref(CLogLines::Couleur(index.data(RoleCouleurTexte).toInt(), 0));
         painter->fillRect(option.rect, fond);
         QTextOption format(Qt::AlignLeft | Qt::AlignVCenter);
         format.setWrapMode(QTextOption::NoWrap);
@@ -189,7 +191,8 @@ void CLogListBox::NoteLargeur(const std::string& text)
 {
     std::vector<int> stops = m_Tabulations;
     stops.push_back(0);
-    const int largeur = fontMetrics().size(Qt::TextExpandTabs | Qt::TextSingleLine, Texte(text), 0, stops.data()).width();
+    const int largeur =
+        fontMetrics().size(Qt::TextExpandTabs | Qt::TextSingleLine, Texte(text), 0, stops.data()).width();
     const int w = largeur + style()->pixelMetric(QStyle::PM_ScrollBarExtent);
     if (w <= m_LargeurMax)
         return;

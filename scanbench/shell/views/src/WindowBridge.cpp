@@ -31,15 +31,17 @@ struct WindowBridge::Wake
 };
 
 WindowBridge::WindowBridge(Handler handler, const std::string& name, QObject* parent)
-    : QObject(parent), m_Handle(platform::WindowRegistry::instance().create(name)), m_Handler(std::move(handler)),
-      m_Wake(std::make_shared<Wake>())
+    : QObject(parent), m_Handle(platform::WindowRegistry::instance().create(name)),
+      m_Handler(std::move(handler)), m_Wake(std::make_shared<Wake>())
 {
     m_Wake->target = this;
     std::weak_ptr<Wake> wake = m_Wake;
-    platform::WindowRegistry::instance().setPostHook(m_Handle, [wake](HWND) {
-        if (auto alive = wake.lock())
-            alive->post();
-    });
+    platform::WindowRegistry::instance().setPostHook(m_Handle,
+                                                     [wake](HWND)
+                                                     {
+                                                         if (auto alive = wake.lock())
+                                                             alive->post();
+                                                     });
 }
 
 WindowBridge::~WindowBridge()

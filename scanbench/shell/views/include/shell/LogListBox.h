@@ -27,7 +27,8 @@ class CLogListBox : public QListView
     int AddLine(int textColour, int backColour, const std::string& text);
     int AddLine(const std::string& text) { return AddLine(0, 1, text); }
     // printf-style, formatted into at most 1023 characters.
-    int AddLinef(int textColour, int backColour, const char* format, ...) __attribute__((format(printf, 4, 5)));
+    int AddLinef(int textColour, int backColour, const char* format, ...)
+        __attribute__((format(printf, 4, 5)));
     int InsertLine(int index, const std::string& text);
     bool DeleteLine(int index);
     int GetCount() const;

@@ -1,0 +1,151 @@
+#include "shell/LogListBox.h"
+
+#include "viewtest/GrabToPng.h"
+
+#include "platform/memory_clipboard.h"
+#include "platform/scoped_install.h"
+
+#include <QApplication>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+class LogListBoxTest : public ::testing::Test
+{
+  protected:
+    LogListBoxTest()
+    {
+        list.resize(300, 200);
+        list.show();
+        QApplication::setActiveWindow(&list);
+    }
+
+    // The line's background as drawn, at the right of its text.
+    QColor background(int row, const char* label)
+    {
+        QCoreApplication::processEvents();
+        const auto file = viewtest::grab_to_png(*list.viewport(), label);
+        const QImage image(QString::fromStdString(file.string()));
+        const QRect rect = list.visualRect(list.model()->index(row, 0));
+        return image.pixelColor(250, rect.center().y());
+    }
+
+    platform::MemoryClipboard clipboard;
+    platform::ScopedInstall<platform::Clipboard, platform::install_clipboard> installed{&clipboard};
+    CLogListBox list;
+};
+
+TEST_F(LogListBoxTest, LinesAreDrawnInTheirColours)
+{
+    list.AddLine(10, 14, "red on magenta");
+    list.AddLine(0, 12, "black on yellow");
+    list.AddLine("plain");
+    EXPECT_EQ(background(0, "magenta"), QColor(255, 0, 255));
+    EXPECT_EQ(background(1, "yellow"), QColor(255, 255, 0));
+    EXPECT_EQ(background(2, "white"), QColor(255, 255, 255));
+    list.selectionModel()->select(list.model()->index(1, 0), QItemSelectionModel::ClearAndSelect);
+    EXPECT_EQ(background(1, "selected"), list.palette().color(QPalette::Highlight));
+}
+
+TEST_F(LogListBoxTest, FullListLosesItsTwentyOldestLinesAndShowsTheNewOne)
+{
+    list.SetCapacity(50);
+    for (int i = 0; i < 50; ++i)
+        list.AddLine("line " + std::to_string(i));
+    EXPECT_EQ(list.AddLine("newest"), 30);
+    EXPECT_EQ(list.GetCount(), 31);
+    EXPECT_EQ(list.GetLineText(0), "line 20");
+    QCoreApplication::processEvents();
+    const QRect shown = list.visualRect(list.model()->index(30, 0));
+    EXPECT_TRUE(list.viewport()->rect().contains(shown)) << "the new line is scrolled into view";
+}
+
+TEST_F(LogListBoxTest, LineBreaksBecomeBlanks)
+{
+    list.AddLine(0, 1, "first\nsecond");
+    EXPECT_EQ(list.GetCount(), 1);
+    EXPECT_EQ(list.GetLineText(0), "first second");
+}
+
+TEST_F(LogListBoxTest, CopyPutsTheSelectedLinesOnTheClipboard)
+{
+    list.setSelectionMode(QAbstractItemView::MultiSelection);
+    for (const char* text : {"one\ttwo", "skipped", "three"})
+        list.AddLine(text);
+    list.selectionModel()->select(list.model()->index(2, 0), QItemSelectionModel::Select);
+    list.selectionModel()->select(list.model()->index(0, 0), QItemSelectionModel::Select);
+    QTest::keyClick(&list, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(clipboard.text(), "one two\nthree\n");
+
+    list.OnEditSelectAll();
+    list.OnEditCopy();
+    EXPECT_EQ(clipboard.text(), "one two\nskipped\nthree\n");
+}
+
+TEST_F(LogListBoxTest, NothingSelectedLeavesTheClipboardAlone)
+{
+    clipboard.setText("before");
+    list.AddLine("line");
+    list.clearSelection();
+    list.OnEditCopy();
+    EXPECT_EQ(clipboard.text(), "before");
+}
+
+TEST_F(LogListBoxTest, SearchFromTheLastLineWrapsToTheFirst)
+{
+    for (const char* text : {"Lamp on", "Motor ok", "lamp off"})
+        list.AddLine(text);
+    EXPECT_EQ(list.SelectLine(2, "LAMP", false), 0);
+    EXPECT_EQ(list.currentIndex().row(), 0);
+    EXPECT_EQ(list.FindLinePrefix(0, "lamp"), 2);
+    EXPECT_EQ(list.FindLineExact(-1, "motor"), -1);
+    EXPECT_EQ(list.SelectLine(0, "pump", false), -1);
+    EXPECT_EQ(list.currentIndex().row(), 0) << "a failed search keeps the selection";
+}
+
+TEST_F(LogListBoxTest, HelpGoesToTheOwner)
+{
+    QSignalSpy help(&list, &CLogListBox::helpRequested);
+    list.OnHelp();
+    QTest::keyClick(&list, Qt::Key_F1);
+    EXPECT_EQ(help.count(), 2);
+}
+
+TEST_F(LogListBoxTest, ClearEmptiesAndForgetsTheWidestLine)
+{
+    list.AddLine(std::string(200, 'w'));
+    EXPECT_GT(list.Donne_LargeurMax(), 0);
+    list.OnEditClear();
+    EXPECT_EQ(list.GetCount(), 0);
+    EXPECT_EQ(list.Donne_LargeurMax(), 0);
+}
+
+TEST_F(LogListBoxTest, TabStopsFollowTheWidthOfC)
+{
+    list.SetTabWidth(4);
+    const int c = list.fontMetrics().horizontalAdvance(QLatin1Char('c'));
+    ASSERT_EQ(list.Donne_Tabulations().size(), 100u);
+    EXPECT_EQ(list.Donne_Tabulations()[0], 4 * c);
+    EXPECT_EQ(list.Donne_Tabulations()[99], 100 * 4 * c);
+}
+
+TEST_F(LogListBoxTest, AddLinefFormatsIntoTheLine)
+{
+    EXPECT_EQ(list.AddLinef(3, 1, "Test %d: %s", 12, "OK"), 0);
+    EXPECT_EQ(list.GetLineText(0), "Test 12: OK");
+    EXPECT_EQ(list.Donne_Lignes().Donne_CouleurTexte(0), 3);
+}
+
+TEST_F(LogListBoxTest, SingleSelectionIsClearedByANewLine)
+{
+    list.AddLine("a");
+    list.selectionModel()->select(list.model()->index(0, 0), QItemSelectionModel::ClearAndSelect);
+    list.AddLine("b");
+    EXPECT_TRUE(list.selectionModel()->selectedRows().isEmpty());
+}
+
+} // namespace

@@ -1,0 +1,115 @@
+#include "shell/QtMessageBox.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QThread>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <set>
+#include <string>
+#include <thread>
+
+namespace
+{
+
+struct BoxCase
+{
+    const char* name;
+    UINT type;
+    QMessageBox::Icon icon;
+    std::set<QMessageBox::StandardButton> buttons;
+    QMessageBox::StandardButton click;
+    int answer;
+};
+
+class QtMessageBoxTest : public ::testing::TestWithParam<BoxCase>
+{
+};
+
+// The test answers the box once it is up.
+TEST_P(QtMessageBoxTest, ShowsTheButtonSetAndAnswersTheButtonClicked)
+{
+    const BoxCase& c = GetParam();
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    std::set<QMessageBox::StandardButton> buttons;
+    QString text;
+    QString caption;
+    QTimer::singleShot(0,
+                       [&]
+                       {
+                           auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                           ASSERT_NE(box, nullptr);
+                           icon = box->icon();
+                           text = box->text();
+                           caption = box->windowTitle();
+                           for (QAbstractButton* button : box->buttons())
+                               buttons.insert(box->standardButton(button));
+                           box->button(c.click)->click();
+                       });
+    QtMessageBox service;
+    EXPECT_EQ(service.show("No scanbench_diag.cst file", "Information", c.type), c.answer);
+    EXPECT_EQ(icon, c.icon);
+    EXPECT_EQ(buttons, c.buttons);
+    EXPECT_EQ(text, "No scanbench_diag.cst file");
+    EXPECT_EQ(caption, "Information");
+}
+
+using B = QMessageBox;
+INSTANTIATE_TEST_SUITE_P(
+    Sets, QtMessageBoxTest,
+    ::testing::Values(
+        BoxCase{"Ok", MB_OK | MB_ICONINFORMATION, B::Information, {B::Ok}, B::Ok, IDOK},
+        BoxCase{
+            "OkCancel", MB_OKCANCEL | MB_ICONWARNING, B::Warning, {B::Ok, B::Cancel}, B::Cancel, IDCANCEL},
+        BoxCase{"YesNo", MB_YESNO | MB_ICONQUESTION, B::Question, {B::Yes, B::No}, B::No, IDNO},
+        BoxCase{"YesNoCancel",
+                MB_YESNOCANCEL | MB_ICONERROR,
+                B::Critical,
+                {B::Yes, B::No, B::Cancel},
+                B::Yes,
+                IDYES},
+        BoxCase{"AbortRetryIgnore",
+                MB_ABORTRETRYIGNORE | MB_ICONERROR,
+                B::Critical,
+                {B::Abort, B::Retry, B::Ignore},
+                B::Ignore,
+                IDIGNORE},
+        BoxCase{"RetryCancel", MB_RETRYCANCEL, B::NoIcon, {B::Retry, B::Cancel}, B::Retry, IDRETRY}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(QtMessageBoxThreadTest, BoxAskedForFromAnotherThreadShowsOnTheGuiThread)
+{
+    QtMessageBox service;
+    std::atomic<int> answer{0};
+    std::atomic<bool> done{false};
+    QThread* shownOn = nullptr;
+    QTimer answerer;
+    answerer.setInterval(0);
+    QObject::connect(&answerer, &QTimer::timeout,
+                     [&]
+                     {
+                         if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+                         {
+                             shownOn = box->thread();
+                             box->button(QMessageBox::No)->click();
+                         }
+                     });
+    answerer.start();
+    std::thread worker(
+        [&]
+        {
+            answer = service.show("Retry?", "Tq4400", MB_YESNO);
+            done = true;
+        });
+    while (!done)
+        QCoreApplication::processEvents();
+    worker.join();
+    EXPECT_EQ(answer, IDNO);
+    EXPECT_EQ(shownOn, QCoreApplication::instance()->thread());
+}
+
+} // namespace
