@@ -35,9 +35,9 @@ std::unique_ptr<CAutoBalanceInterface> CGestionnaireAnalyse::FabriqueParDefaut(e
     return nullptr;
 }
 
-bool CGestionnaireAnalyse::EtapeAutorisee(eEtape step) const
+bool CGestionnaireAnalyse::EtapeAutorisee(eEtape step, eEtape current)
 {
-    const int cur = m_Etape.load();
+    const int cur = current;
     switch (step)
     {
     case eEtapeLibere:

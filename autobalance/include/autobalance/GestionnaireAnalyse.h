@@ -121,7 +121,9 @@ class CGestionnaireAnalyse : public CAutoBalanceInterface
     eEtape DonneEtapeCourante() const { return m_Etape.load(); }
     bool Donne_EstEnErreur() const { return m_Erreur.load() != erreur_analyse::AUCUNE; }
     int Donne_CodeErreur() const { return m_Erreur.load(); }
-    bool EtapeAutorisee(eEtape step) const;
+    bool EtapeAutorisee(eEtape step) const { return EtapeAutorisee(step, m_Etape.load()); }
+    // Whether the requested step may follow the current one.
+    static bool EtapeAutorisee(eEtape step, eEtape current);
     bool ChargeLibrairiesDisponibles();
     bool LibereLibrairiesDisponibles();
     bool EstDisponible(eAnalysisType type) const;
