@@ -46,6 +46,66 @@ function(tq_add_tests name)
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "TQ_TEST_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
 endfunction()
 
+# The one way a folder declares its files:
+#   tq_sources(VAR src)                      the sources of a target: every .cpp file of the
+#                                            folders named, picked up as files come and go
+#   tq_add_library(name TYPE ${VAR})
+#   tq_add_test_programs(prefix LIBS lib...) its tests: one program per test file
+# tq_add_tests names a single program where a folder needs one (a build variant).
+
+# tq_sources(var folder...): the .cpp files directly inside each folder (relative to the
+# current CMakeLists), in a stable order.
+function(tq_sources var)
+  set(patterns "")
+  foreach(folder IN LISTS ARGN)
+    list(APPEND patterns ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp)
+  endforeach()
+  file(GLOB found CONFIGURE_DEPENDS ${patterns})
+  set(${var} ${found} PARENT_SCOPE)
+endfunction()
+
+# tq_add_test_programs(prefix LIBS lib... [TESTS file...] [SUPPORT file...] [INCLUDES dir...])
+# One program and ctest entry, prefix_<Name>, per <Name>Test.cpp of tests/ and its
+# subfolders (or per file of TESTS), so one area's tests build and run on their own.
+# SUPPORT files (fixtures, fakes) are built once into prefix_support and linked into each;
+# every program includes from tests/, its own folder and INCLUDES.
+function(tq_add_test_programs prefix)
+  cmake_parse_arguments(T "" "" "LIBS;TESTS;SUPPORT;INCLUDES" ${ARGN})
+  set(tests_dir ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+  if(T_TESTS)
+    list(TRANSFORM T_TESTS PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
+  else()
+    file(GLOB_RECURSE T_TESTS CONFIGURE_DEPENDS ${tests_dir}/*Test.cpp)
+  endif()
+  set(support_lib "")
+  if(T_SUPPORT)
+    list(TRANSFORM T_SUPPORT PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
+    set(support_lib ${prefix}_support)
+    add_library(${support_lib} STATIC ${T_SUPPORT})
+    tq_target_defaults(${support_lib})
+    target_include_directories(${support_lib} PUBLIC ${tests_dir} ${T_INCLUDES})
+    target_link_libraries(${support_lib} PUBLIC GTest::gmock GTest::gtest testsupport)
+    # An object library's objects go into each program once, not into the support archive too.
+    foreach(lib IN LISTS T_LIBS)
+      set(lib_type "")
+      if(TARGET ${lib})
+        get_target_property(lib_type ${lib} TYPE)
+      endif()
+      if(lib_type STREQUAL "OBJECT_LIBRARY")
+        target_include_directories(${support_lib} PUBLIC $<TARGET_PROPERTY:${lib},INTERFACE_INCLUDE_DIRECTORIES>)
+      else()
+        target_link_libraries(${support_lib} PUBLIC ${lib})
+      endif()
+    endforeach()
+  endif()
+  foreach(test_source IN LISTS T_TESTS)
+    get_filename_component(test_name ${test_source} NAME_WE)
+    get_filename_component(test_dir ${test_source} DIRECTORY)
+    tq_add_tests(${prefix}_${test_name} SOURCES ${test_source} LIBS ${T_LIBS} ${support_lib})
+    target_include_directories(${prefix}_${test_name} PRIVATE ${tests_dir} ${test_dir} ${T_INCLUDES})
+  endforeach()
+endfunction()
+
 # tq_add_bench(name SOURCES src... LIBS lib...): built only with TQ_BENCH.
 function(tq_add_bench name)
   if(NOT TQ_BENCH)
