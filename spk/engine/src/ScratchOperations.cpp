@@ -1,0 +1,237 @@
+// Scratch variant: parameters, validation, region and buffer plans.
+
+#include "Frame.h"
+#include "MedianWindow.h"
+#include "Variants.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace dre
+{
+namespace
+{
+
+constexpr int kSpareMap = 3;
+
+bool medianTypes(const DreScratchParams& p)
+{
+    return p.type == 3 || p.type == 4;
+}
+
+void workSize(DreContext* context)
+{
+    if (!regionSet(context->region))
+        return;
+    const DreScratchParams& p = context->scratch;
+    const int margin = medianTypes(p) ? 0 : 2 * (p.filterSize / 2);
+    context->detection.workWidth = context->region.x1 - context->region.x0 + 1 + margin;
+    context->detection.workHeight = context->region.y1 - context->region.y0 + 1 + margin;
+}
+
+void filterSizeFromThickness(DreScratchParams& p)
+{
+    const int size = 4 * p.thickness + 1;
+    p.filterSize = 4 * p.thickness > 48 ? 51 : std::max(11, size);
+}
+
+int loadDefaults(DreContext* context)
+{
+    context->scratch =
+        DreScratchParams{3, 0.0f, 4, 10, 3.0f, 3.0f, 5.0f, 3, 200, 100, 99, 101, 17, 0.5f, 2, 5, 5, 6};
+    return DRE_OK;
+}
+
+int setParameter(DreContext* context, int id, const DreParamValue* value)
+{
+    if (!context || !value)
+        return DRE_ERR_ARGUMENT;
+    DreScratchParams& p = context->scratch;
+    const int v = value->asInt;
+    switch (id)
+    {
+    case DRE_SCRATCH_TYPE.id:
+        p.type = v;
+        p.fixMode = (v == 1 || v == 2) ? 1 : 2;
+        workSize(context);
+        break;
+    case DRE_SCRATCH_ANGLE.id:
+        p.angle = value->asFloat;
+        break;
+    case DRE_SCRATCH_THICKNESS.id:
+        p.thickness = v;
+        filterSizeFromThickness(p);
+        workSize(context);
+        break;
+    case DRE_SCRATCH_LENGTH.id:
+        p.length = v;
+        break;
+    case DRE_SCRATCH_STDDEV.id:
+        p.stdDev = value->asFloat;
+        break;
+    case DRE_SCRATCH_STDDEV_LO.id:
+        p.stdDevLow = value->asFloat;
+        break;
+    case DRE_SCRATCH_STDDEV_HI.id:
+        p.stdDevHigh = value->asFloat;
+        break;
+    case DRE_SCRATCH_DILATION_FACTOR.id:
+        p.dilationFactor = v;
+        break;
+    case DRE_SCRATCH_DARK_THRESHOLD.id:
+        p.darkThreshold = v;
+        break;
+    case DRE_SCRATCH_LIGHT_THRESHOLD.id:
+        p.lightThreshold = v;
+        break;
+    case DRE_SCRATCH_DARK_ADAPTATION.id:
+        p.darkAdaptation = v;
+        break;
+    case DRE_SCRATCH_LIGHT_ADAPTATION.id:
+        p.lightAdaptation = v;
+        break;
+    case DRE_SCRATCH_FILTER_SIZE.id:
+        p.filterSize = v;
+        workSize(context);
+        break;
+    case DRE_SCRATCH_AVG_RATIO.id:
+        p.avgRatio = value->asFloat;
+        break;
+    case DRE_SCRATCH_FIX_MODE.id:
+        p.fixMode = v;
+        break;
+    case DRE_SCRATCH_EROSION_SIZE.id:
+        p.fillWidth = v;
+        p.fillHeight = v;
+        break;
+    case DRE_EROSION_WINDOW_WIDTH.id:
+        p.fillWidth = v;
+        break;
+    case DRE_EROSION_WINDOW_HEIGHT.id:
+        p.fillHeight = v;
+        break;
+    case DRE_SCRATCH_EROSION_PIXELS.id:
+    case DRE_EROSION_PIXELS.id:
+        p.fillPixels = v;
+        break;
+    default:
+        break;
+    }
+    return DRE_OK;
+}
+
+float snappedAngle(float angle)
+{
+    float a = std::fmod(angle, 180.0f);
+    if (a < 0)
+        a += 180.0f;
+    if (a >= 157.5f)
+        return 0.0f;
+    if (a >= 112.5f)
+        return 135.0f;
+    if (a >= 67.5f)
+        return 90.0f;
+    if (a >= 22.5f)
+        return 45.0f;
+    return 0.0f;
+}
+
+int validateDetection(DreContext* context)
+{
+    DreScratchParams& p = context->scratch;
+    bool ok = within(p.type, 1, 4) && (p.type != 4 || p.angle == 0.0f || p.angle == 90.0f) &&
+              within(p.thickness, 1, 100) && within(p.length, 1, 100) && withinF(p.stdDev, 0, 100) &&
+              withinF(p.stdDevLow, 0, 100) && withinF(p.stdDevHigh, 0, 100) &&
+              oddWithin(p.dilationFactor, 1, 9);
+    // The filter size sizes the margins of types 1 and 2; it may have been
+    // written straight into the record.
+    if (ok && !medianTypes(p))
+        ok = oddWithin(p.filterSize, 1, 51);
+    if (!ok)
+        return DRE_ERR_STATE;
+    if (medianTypes(p))
+        p.angle = snappedAngle(p.angle);
+    return DRE_OK;
+}
+
+int validateCorrection(DreContext* context)
+{
+    const DreScratchParams& p = context->scratch;
+    if (p.fixMode == 2)
+        return DRE_OK;
+    return p.fixMode == 1 && fillValid(p.fillWidth, p.fillHeight, p.fillPixels, 1, 9) ? DRE_OK
+                                                                                      : DRE_ERR_STATE;
+}
+
+int setRegion(DreContext* context, int x0, int y0, int x1, int y1)
+{
+    const int code = checkRegion(context, x0, y0, x1, y1);
+    if (code != DRE_OK)
+        return code;
+    context->region = {x0, y0, x1, y1};
+    workSize(context);
+    return DRE_OK;
+}
+
+void detectionPlan(const DreContext* context, Plan& plan)
+{
+    const DreScratchParams& p = context->scratch;
+    const int w = context->detection.workWidth;
+    const int h = context->detection.workHeight;
+    plan.add(planesBytes(w, h));
+    plan.add(planesBytes(w, h));
+    plan.add(mapBytes(w, h));
+    plan.add(mapBytes(w, h));
+    if (!medianTypes(p))
+    {
+        plan.add(histogramBytes(context));
+        return;
+    }
+    plan.add(medianWindowBytes(2 * std::max(p.thickness, p.length) + 1));
+    if (p.type == 4)
+    {
+        const std::size_t lines = static_cast<std::size_t>(p.angle != 0.0f ? w : h);
+        plan.add(4 * lines);
+        plan.add(8 * lines);
+    }
+}
+
+void correctionPlan(const DreContext* context, Plan& plan)
+{
+    const int w = context->correction.workWidth;
+    const int h = context->correction.workHeight;
+    plan.add(planesBytes(w, h));
+    plan.add(planesBytes(w, h));
+    plan.add(mapBytes(w, h));
+    if (context->scratch.fixMode == 1)
+        plan.add(mapBytes(w, h));
+}
+
+int planBuffers(DreContext* context, int* count, std::size_t* sizes)
+{
+    return planForStage(context, count, sizes, detectionPlan, correctionPlan);
+}
+
+int exportMap(DreContext* context, DreBitMap** map)
+{
+    return exportDefectMap(context, kSpareMap, map);
+}
+
+} // namespace
+
+// Detection and correction of scratches are not built yet: their slots stay empty.
+const DreOperations kScratchOperations = {
+    mapRegionByScale,
+    planBuffers,
+    checkBuffersAgainstPlan,
+    nullptr,
+    nullptr,
+    exportMap,
+    setRegion,
+    loadDefaults,
+    setParameter,
+    validateDetection,
+    validateCorrection,
+};
+
+} // namespace dre

@@ -1,0 +1,30 @@
+#pragma once
+// Operation tables of the five variants and the detection and correction
+// routines behind them.
+
+#include "dre/DreEngine.h"
+
+namespace dre
+{
+
+extern const DreOperations kDustOperations;
+extern const DreOperations kRedEyeOperations;
+extern const DreOperations kScratchOperations;
+extern const DreOperations kHueRangeOperations;
+extern const DreOperations kBandOperations;
+
+// Dust detection and correction, and the correction that the other filling
+// variants share with it (fill window, fill pixels and the maps of a stage).
+int dustDetect(DreContext* context, const void* image);
+int dustCorrect(DreContext* context, void* image);
+
+// Correction by neighbour fill with the buffers of the dust correction
+// (target planes, output planes, scaled map, spare map).
+int fillCorrection(DreContext* context, void* image, int fillWidth, int fillHeight, int fillPixels);
+// The defect map scaled (or copied) to the target region's size.
+int scaleDefectMap(DreContext* context, DreBitMap* result);
+
+// Dust work size: the region plus the filter size with its lowest bit cleared.
+void dustWorkSize(DreContext* context);
+
+} // namespace dre
