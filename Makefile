@@ -8,7 +8,7 @@ PACKAGES := build-essential cmake ninja-build ccache pkg-config \
 	libacl1-dev acl libblkid-dev \
 	libisofs-dev libburn-dev libisoburn-dev \
 	imagemagick \
-	clang libclang-rt-14-dev
+	clang-16 libclang-rt-16-dev
 
 JOBS ?= $(shell nproc)
 DEBUG_DIR := build/debug
@@ -44,7 +44,7 @@ test: build
 # check g++'s lacks. Not part of `make test`.
 $(CLANG_DIR)/build.ninja:
 	cmake -S . -B $(CLANG_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTQ_SANITIZE=ON \
-		-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+		-DCMAKE_C_COMPILER=clang-16 -DCMAKE_CXX_COMPILER=clang++-16
 
 test-clang: deps $(CLANG_DIR)/build.ninja
 	cmake --build $(CLANG_DIR) -j $(JOBS)
@@ -54,7 +54,7 @@ test-clang: deps $(CLANG_DIR)/build.ninja
 # Every fuzz target (or those named in FUZZ_TARGETS) for FUZZ_SECONDS each.
 $(FUZZ_DIR)/build.ninja:
 	cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS=-O1 -DCMAKE_C_FLAGS=-O1 \
-		-DTQ_SANITIZE=ON -DTQ_FUZZ=ON -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+		-DTQ_SANITIZE=ON -DTQ_FUZZ=ON -DCMAKE_C_COMPILER=clang-16 -DCMAKE_CXX_COMPILER=clang++-16
 
 fuzz: deps $(FUZZ_DIR)/build.ninja
 	cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzzers
