@@ -23,6 +23,15 @@ std::uint32_t BigEndian32(const std::uint8_t* p)
     return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | p[3];
 }
 
+// Counts and small values read best in decimal, packed fields, addresses and negative positions in hex.
+std::string Param2(const std::uint8_t* bloc)
+{
+    const std::uint32_t valeur = BigEndian32(bloc + 6);
+    char texte[16];
+    std::snprintf(texte, sizeof texte, valeur < 0x10000 ? "%u" : "0x%08X", valeur);
+    return texte;
+}
+
 const char* Nom(eSens sens, std::uint8_t numero, std::uint8_t param1)
 {
     const SCommande* commande = TrouveCommande(sens, numero, param1);
@@ -89,14 +98,14 @@ std::string TrafficRecorder::Line(std::uint32_t function, const void* in, std::u
     if (function == CommandBlocks::ESCAPE_MONITOR && b && inSize == 6)
         line = Format("MON %02X %s v=%u len=%u", b[2], Nom(eSens::Monitor, b[2], b[3]), b[3], dataSize);
     else if (function == CommandBlocks::ESCAPE_CONTROL && b && inSize == 16)
-        line = Format("CTL %02X %s p1=%u p2=%u len=%u", b[2], Nom(eSens::Control, b[2], b[3]), b[3],
-                      BigEndian32(b + 6), BigEndian32(b + 10));
+        line = Format("CTL %02X %s p1=%u p2=%s len=%u", b[2], Nom(eSens::Control, b[2], b[3]), b[3],
+                      Param2(b).c_str(), BigEndian32(b + 10));
     else if (function == CommandBlocks::ESCAPE_STATUS && b && inSize == 16 &&
              b[0] == CommandBlocks::BLOC_LECTURE)
         line = Format("RD flags=%02X len=%u", b[2], BigEndian32(b + 10));
     else if (function == CommandBlocks::ESCAPE_STATUS && b && inSize == 16)
-        line = Format("STA %02X %s p1=%u p2=%u len=%u", b[2], Nom(eSens::Status, b[2], b[3]), b[3],
-                      BigEndian32(b + 6), BigEndian32(b + 10));
+        line = Format("STA %02X %s p1=%u p2=%s len=%u", b[2], Nom(eSens::Status, b[2], b[3]), b[3],
+                      Param2(b).c_str(), BigEndian32(b + 10));
     else if (function == CommandBlocks::ESCAPE_IDENTITE)
         line = Format("ID len=%u", dataSize);
     else

@@ -15,9 +15,10 @@
 //   "CTL 0C GEN_Control_SetParam p1=1 p2=42 len=0"           control block
 //   "STA 61 ERR_Status_ErreurScanner p1=0 p2=0 len=36 <9d41e2c7" status block, data from the scanner
 //   "RD flags=10 len=65536 <..."  bulk read    "ID len=144 <..."  identity
-// '>' and '<' give the direction of the data and a digest of its bytes; a failed exchange ends with
-// " !" and its result instead of a digest of data that never came. A number the driver never sends
-// is named "?".
+// param2 is decimal below 0x10000 and hexadecimal from there on (packed fields, addresses, negative
+// positions). '>' and '<' give the direction of the data and a digest of its bytes; a failed exchange ends
+// with " !" and its result instead of a digest of data that never came. A number the driver never sends is
+// named "?".
 class TrafficRecorder final : public stillimage::DeviceBackend
 {
   public:

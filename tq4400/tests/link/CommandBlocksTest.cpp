@@ -1,5 +1,6 @@
 #include "ScannerDeTest.h"
 
+#include "GoldenTraffic.h"
 #include "SimulatedScanners.h"
 
 #include "link/CommandTable.h"
@@ -394,4 +395,26 @@ TEST(CommandTable, NumbersTheDriverNeverSendsHaveNoName)
     EXPECT_EQ(TrouveCommande(eSens::Monitor, 0x0C, 0), nullptr);
     EXPECT_STREQ(TrouveCommande(eSens::Control, 0x76, 0)->nom, "DMA_Control_FinTransfert");
     EXPECT_STREQ(TrouveCommande(eSens::Control, 0x76, 1)->nom, "DMA_Control_DebutTransfert");
+}
+
+// Every control and status command of the table in turn on one running scanner: the whole command
+// set's traffic, with the names the driver gives it and the digests of what went each way. (Boot
+// monitor commands would reset the scanner under it: the firmware logs cover them.)
+TEST(CommandSetTraffic, TheWholeTableMatchesItsKnownGoodLog)
+{
+    platform::VirtualClock horloge;
+    platform::ScopedClock installe(horloge);
+    GoldenTraffic trafic("running");
+    CScannerDeTest scanner(nullptr, GoldenTraffic::NOM);
+    ASSERT_TRUE(scanner.EstOuvert());
+    trafic.Sim().SetPeripheralSignature(2, {0x1E, 0x93, 0x07});
+    trafic.Efface();
+    for (const Cas& cas : kCas)
+    {
+        if (cas.fonction == MON)
+            continue;
+        Zones zones;
+        cas.appel(scanner, zones);
+    }
+    EXPECT_TRUE(trafic.Conforme("command_set.log"));
 }

@@ -1,3 +1,4 @@
+#include "GoldenTraffic.h"
 #include "ScannerDeTest.h"
 #include "SimulatedScanners.h"
 
@@ -18,28 +19,20 @@ std::uint32_t MotLE(const std::vector<std::uint8_t>& octets, std::size_t index)
     return mot;
 }
 
-std::uint32_t Param2(const scannersim::ReceivedBlock& b)
-{
-    return static_cast<std::uint32_t>(b.block[6]) << 24 | b.block[7] << 16 | b.block[8] << 8 | b.block[9];
-}
-
-std::uint32_t Longueur(const scannersim::ReceivedBlock& b)
-{
-    return static_cast<std::uint32_t>(b.block[10]) << 24 | b.block[11] << 16 | b.block[12] << 8 | b.block[13];
-}
-
 class CommandSet : public ::testing::Test
 {
   protected:
     void SetUp() override
     {
-        m_Sims = std::make_unique<SimulatedScanners>(
-            std::initializer_list<SimulatedScanners::Profil>{{"Commandes"}});
-        m_Scanner = std::make_unique<CScannerDeTest>(nullptr, "Commandes");
+        m_Scanner = std::make_unique<CScannerDeTest>(nullptr, GoldenTraffic::NOM);
         ASSERT_TRUE(m_Scanner->EstOuvert());
-        m_Sim = m_Sims->Scanner(0);
+        m_Sim = &m_Trafic.Sim();
         m_Sim->ClearReceived();
+        m_Trafic.Efface();
     }
+
+    // The traffic since the set-up (or the last Efface) against tq4400/tests/golden/<log>.
+    ::testing::AssertionResult Conforme(const char* log) const { return m_Trafic.Conforme(log); }
 
     // Blocks received since the set-up, without the error polls.
     std::vector<scannersim::ReceivedBlock> SansPoll() const
@@ -53,9 +46,9 @@ class CommandSet : public ::testing::Test
 
     platform::VirtualClock m_Horloge;
     platform::ScopedClock m_Installe{m_Horloge};
-    std::unique_ptr<SimulatedScanners> m_Sims;
+    GoldenTraffic m_Trafic{"running"};
     std::unique_ptr<CScannerDeTest> m_Scanner;
-    std::shared_ptr<scannersim::SimScanner> m_Sim;
+    scannersim::SimScanner* m_Sim = nullptr;
 };
 
 using Paire = std::pair<int, int>;
@@ -154,8 +147,7 @@ TEST_F(CommandSet, TimingValuesBecomeRegisters)
 TEST_F(CommandSet, InverseBaseLogTableFigures)
 {
     ASSERT_TRUE(m_Scanner->SRAM_Control_Ecriture_LutLogBaseInverse());
-    EXPECT_EQ(SansPoll().size(), 192u);
-    EXPECT_EQ(m_Sim->Received().size(), 193u);
+    EXPECT_TRUE(Conforme("lut_log_inverse_base.log"));
     for (int c = 0; c < 2; ++c)
     {
         const auto& lut = m_Sim->State().luts[c];
@@ -235,14 +227,8 @@ TEST_F(CommandSet, EncoderRecordsComeInChunksOf128)
     m_Sim->SetEncoderInfos(infos);
     std::vector<std::array<std::uint8_t, 8>> sortie(310);
     ASSERT_TRUE(m_Scanner->CDR_Status_TabInfos(10, 300, sortie.data(), 310));
-    const auto blocs = SansPoll();
-    ASSERT_EQ(blocs.size(), 3u);
-    EXPECT_EQ(Param2(blocs[0]), 0x8000000Au);
-    EXPECT_EQ(Param2(blocs[1]), 0x8000008Au);
-    EXPECT_EQ(Param2(blocs[2]), 0x2C00010Au);
-    EXPECT_EQ(Longueur(blocs[0]), 1024u);
-    EXPECT_EQ(Longueur(blocs[1]), 1024u);
-    EXPECT_EQ(Longueur(blocs[2]), 352u);
+    // 128, 128 and 44 records from record 10 on: param2 = count << 24 | first.
+    EXPECT_TRUE(Conforme("encoder_records.log"));
     EXPECT_EQ(sortie[10], infos[10]);
     EXPECT_EQ(sortie[138], infos[138]);
     EXPECT_EQ(sortie[266], infos[266]);
@@ -269,10 +255,7 @@ TEST_F(CommandSet, TimeStampsCarryTheSelector)
     m_Sim->SetTimeStamps(2, valeurs);
     std::vector<std::uint32_t> sortie(200);
     ASSERT_TRUE(m_Scanner->CDR_Status_TimeStamp(2, 0, 200, sortie.data(), 200));
-    const auto blocs = SansPoll();
-    ASSERT_EQ(blocs.size(), 2u);
-    EXPECT_EQ(blocs[0].block[3], 2);
-    EXPECT_EQ(Param2(blocs[1]), (72u << 24) | 128u);
+    EXPECT_TRUE(Conforme("time_stamps.log"));
     EXPECT_EQ(sortie[199], 1199u);
 }
 
@@ -280,20 +263,13 @@ TEST_F(CommandSet, SumGComesInChunksOf255AndReportsAFailedChunk)
 {
     std::vector<std::uint32_t> sortie(600);
     EXPECT_TRUE(m_Scanner->GEN_Status_SumG({1000, 1600}, sortie.data(), 600));
-    auto blocs = SansPoll();
-    ASSERT_EQ(blocs.size(), 3u);
-    EXPECT_EQ(blocs[0].block[3], 255);
-    EXPECT_EQ(blocs[1].block[3], 255);
-    EXPECT_EQ(blocs[2].block[3], 90);
-    EXPECT_EQ(Param2(blocs[0]), 1000u);
-    EXPECT_EQ(Param2(blocs[1]), 1255u);
-    EXPECT_EQ(Param2(blocs[2]), 1510u);
-    EXPECT_EQ(Longueur(blocs[2]), 360u);
+    // 255, 255 and 90 values from 1000, 1255 and 1510.
+    EXPECT_TRUE(Conforme("sumg_chunks.log"));
 
-    m_Sim->ClearReceived();
+    m_Trafic.Efface();
     m_Sim->FailCommand(0x1003, 0x0C, 1);
     EXPECT_FALSE(m_Scanner->GEN_Status_SumG({1000, 1600}, sortie.data(), 600));
-    EXPECT_EQ(SansPoll().size(), 3u);
+    EXPECT_TRUE(Conforme("sumg_failed_chunk.log")) << "the chunks after a failed one still go out";
     EXPECT_EQ(m_Scanner->gsErreurs, (std::vector<Paire>{{0xC002, 0}}));
 }
 
@@ -313,20 +289,14 @@ TEST_F(CommandSet, InfraredScanReadPollsTwiceAndFlagsEveryChunk)
 {
     std::vector<std::uint8_t> tampon(70000);
     EXPECT_TRUE(m_Scanner->GEN_IR_Status_LectureDataScan(tampon.data(), 70000, 0));
-    EXPECT_EQ(m_Sim->ReceivedText(),
-              (std::vector<std::string>{"STA 61 p1=0 p2=0 len=36", "STA 61 p1=0 p2=0 len=36",
-                                        "RD flags=80 len=65536", "RD flags=90 len=4464"}));
+    EXPECT_TRUE(Conforme("infrared_scan_read.log"));
 }
 
 TEST_F(CommandSet, ModuleVersionThroughSpiRegisters)
 {
     std::uint8_t premier = 0xEE, second = 0xEE;
     EXPECT_TRUE(m_Scanner->SPI_Status_VersionModule(1, &premier, &second));
-    std::vector<std::string> textes;
-    for (const auto& b : SansPoll())
-        textes.push_back(b.Text());
-    EXPECT_EQ(textes, (std::vector<std::string>{"CTL 11 p1=1 p2=1 len=0", "CTL 11 p1=1 p2=0 len=0",
-                                                "STA 10 p1=1 p2=1 len=8", "STA 10 p1=1 p2=0 len=8"}));
+    EXPECT_TRUE(Conforme("module_version.log"));
     SRegistreSpi registre;
     ASSERT_TRUE(m_Scanner->SPI_Control_LectureReg(1, 0));
     ASSERT_TRUE(m_Scanner->SPI_Status_LectureReg(1, 0, &registre));
@@ -344,11 +314,7 @@ TEST_F(CommandSet, ModuleThatNeverValidatesLeavesBothVersionBytesZero)
     EXPECT_FALSE(m_Scanner->SPI_Status_VersionModule(7, &premier, &second));
     EXPECT_EQ(premier, 0);
     EXPECT_EQ(second, 0);
-    std::vector<std::string> textes;
-    for (const auto& b : SansPoll())
-        textes.push_back(b.Text());
-    EXPECT_EQ(textes, (std::vector<std::string>{"CTL 11 p1=7 p2=1 len=0", "CTL 11 p1=7 p2=0 len=0",
-                                                "STA 10 p1=7 p2=1 len=8"}));
+    EXPECT_TRUE(Conforme("module_version_never_valid.log"));
     EXPECT_TRUE(m_Scanner->gsErreurs.empty()) << "an invalid register is no communication failure";
 }
 
@@ -358,11 +324,9 @@ TEST_F(CommandSet, AutofocusValuesOneLineEach)
     EXPECT_TRUE(m_Scanner->DIA_Status_ValeursAutofocus(0, valeurs, 3));
     EXPECT_EQ(m_Sim->ReceivedText(), (std::vector<std::string>{"STA 61 p1=0 p2=0 len=36"}));
     m_Sim->SetAutofocusLines({5, 6, 7});
-    m_Sim->ClearReceived();
+    m_Trafic.Efface();
     EXPECT_TRUE(m_Scanner->DIA_Status_ValeursAutofocus(3, valeurs, 3));
-    const auto blocs = SansPoll();
-    ASSERT_EQ(blocs.size(), 3u);
-    EXPECT_EQ(Param2(blocs[2]), 2u);
+    EXPECT_TRUE(Conforme("autofocus_values.log"));
     EXPECT_EQ(valeurs[0], 5u);
     EXPECT_EQ(valeurs[2], 7u);
 }

@@ -24,12 +24,13 @@ class GoldenTraffic
     static constexpr const char* NOM = "TQ4400";
 
     explicit GoldenTraffic(std::string_view profil, const testsupport::InstalledScanners::Wrap& autour = {})
-        : m_Scanners({testsupport::sim_profile(profil)},
-                     [&](testsupport::InstalledScanners::Backend device) -> testsupport::InstalledScanners::Backend
-                     {
-                         m_Enregistreur = std::make_shared<TrafficRecorder>(std::move(device));
-                         return autour ? autour(m_Enregistreur) : m_Enregistreur;
-                     })
+        : m_Scanners(
+              {testsupport::sim_profile(profil)},
+              [&](testsupport::InstalledScanners::Backend device) -> testsupport::InstalledScanners::Backend
+              {
+                  m_Enregistreur = std::make_shared<TrafficRecorder>(std::move(device));
+                  return autour ? autour(m_Enregistreur) : m_Enregistreur;
+              })
     {
     }
 

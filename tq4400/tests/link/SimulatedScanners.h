@@ -31,7 +31,10 @@ class SimulatedScanners
 
     explicit SimulatedScanners(std::initializer_list<Profil> profils) : m_Scanners(Profils(profils)) {}
 
-    std::shared_ptr<scannersim::SimScanner> Scanner(std::size_t index) const { return m_Scanners.scanner(index); }
+    std::shared_ptr<scannersim::SimScanner> Scanner(std::size_t index) const
+    {
+        return m_Scanners.scanner(index);
+    }
 
     const std::filesystem::path& Dossier() const { return m_Dossier.path(); }
 
