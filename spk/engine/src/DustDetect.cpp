@@ -110,13 +110,15 @@ void markCandidates(const Sample* input, Sample* work, int width, int height, in
     const std::size_t n = planeSamples(width, height);
     const long darkFactor = adaptationFactor(side, dark);
     const long lightFactor = adaptationFactor(side, light);
+    // The window sums matter only to an adaptive search.
+    const bool adaptive = (dark.active && dark.adaptation != -1) || (light.active && light.adaptation != -1);
     WindowSums sums(input, width, height, side);
     for (int y = half; y < height - half; ++y)
         for (int x = half; x < width - half; ++x)
         {
-            if (x == half)
+            if (adaptive && x == half)
                 sums.start(x, y);
-            else
+            else if (adaptive)
                 sums.slide(x);
             const std::size_t i = static_cast<std::size_t>(y) * width + x;
             const int v[3] = {input[i], input[n + i], input[2 * n + i]};
