@@ -8,18 +8,19 @@ PACKAGES := build-essential cmake ninja-build ccache pkg-config \
 	libacl1-dev acl libblkid-dev \
 	libisofs-dev libburn-dev libisoburn-dev \
 	imagemagick \
-	clang-16 libclang-rt-16-dev
+	clang-16 libclang-rt-16-dev clang-format
 
 JOBS ?= $(shell nproc)
 DEBUG_DIR := build/debug
 RELEASE_DIR := build/release
 CLANG_DIR := build/clang
+TSAN_DIR := build/tsan
 FUZZ_DIR := build/fuzz
 FUZZ_SECONDS ?= 60
 FUZZ_TARGETS ?=
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: deps build test test-clang fuzz release run bench format clean
+.PHONY: deps build test test-clang tsan fuzz release run bench format format-check clean
 
 deps:
 	@missing=$$(for p in $(PACKAGES); do \
@@ -51,6 +52,22 @@ test-clang: deps $(CLANG_DIR)/build.ninja
 	cd $(CLANG_DIR) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 		ctest --output-on-failure -j $(JOBS) --timeout 600
 
+# The threaded parts under ThreadSanitizer: tracer, cycle and loop threads, copy thread,
+# events, threads, timers and window queues, the virtual clock. Not part of `make test`.
+TSAN_TESTS := platform_ClockTest platform_SyncTest platform_ThreadTest platform_TimerTest \
+	platform_WindowTest toolbase_CopieFichiersThreadTest toolbase_CycleThreadTest \
+	scannersim_SimClockTest tq4400_BoucleThreadTest tq4400_TracerTest
+empty :=
+space := $(empty) $(empty)
+
+$(TSAN_DIR)/build.ninja:
+	cmake -S . -B $(TSAN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTQ_TSAN=ON
+
+tsan: deps $(TSAN_DIR)/build.ninja
+	cmake --build $(TSAN_DIR) -j $(JOBS) --target $(TSAN_TESTS)
+	cd $(TSAN_DIR) && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
+		ctest --output-on-failure -j $(JOBS) --timeout 600 -R '^($(subst $(space),|,$(strip $(TSAN_TESTS))))$$'
+
 # Every fuzz target (or those named in FUZZ_TARGETS) for FUZZ_SECONDS each.
 $(FUZZ_DIR)/build.ninja:
 	cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS=-O1 -DCMAKE_C_FLAGS=-O1 \
@@ -72,8 +89,18 @@ run: release
 bench: release
 	./scripts/run-benchmarks.sh $(RELEASE_DIR)
 
+SOURCES_TO_FORMAT = find . -path ./build -prune -o \( -name '*.cpp' -o -name '*.h' \) -print0
+
 format:
-	find . -path ./build -prune -o \( -name '*.cpp' -o -name '*.h' \) -print | xargs clang-format -i
+	$(SOURCES_TO_FORMAT) | xargs -0 -r -P $(JOBS) -n 40 clang-format -i
+
+# Fails, naming the files, where a source differs from the checked-in .clang-format;
+# `make format` mends them.
+format-check: deps
+	@bad=$$($(SOURCES_TO_FORMAT) | xargs -0 -r -P $(JOBS) -n 40 clang-format --dry-run --Werror 2>&1 \
+		| grep -o '^[^ :]*:[0-9]*:[0-9]*: error: code should be clang-formatted' | cut -d: -f1 | sort -u); \
+	if [ -n "$$bad" ]; then echo "Not formatted (make format mends them):"; echo "$$bad"; exit 1; fi; \
+	echo "format-check: every source follows .clang-format"
 
 clean:
 	rm -rf build

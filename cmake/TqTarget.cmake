@@ -6,6 +6,12 @@ if(TQ_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# ThreadSanitizer (make tsan): the threaded parts of the suite, apart from the ASan build.
+if(TQ_TSAN)
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+endif()
+
 # libFuzzer's coverage hooks in every target; fuzz/ links the engine itself.
 if(TQ_FUZZ)
   add_compile_options(-fsanitize=fuzzer-no-link)

@@ -11,16 +11,18 @@ namespace platform
 namespace
 {
 
+// Never destroyed: a detached thread may still signal while the process exits and runs
+// its static destructors.
 std::mutex& sync_mutex()
 {
-    static std::mutex mutex;
-    return mutex;
+    static auto* mutex = new std::mutex;
+    return *mutex;
 }
 
 std::condition_variable& sync_condition()
 {
-    static std::condition_variable condition;
-    return condition;
+    static auto* condition = new std::condition_variable;
+    return *condition;
 }
 
 } // namespace

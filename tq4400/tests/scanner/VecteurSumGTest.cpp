@@ -26,7 +26,7 @@ class SumGDeTest final : public stillimage::DeviceBackend
     bool IsConnected() const override { return m_Scanner->IsConnected(); }
     std::string LockPath() const override { return m_Scanner->LockPath(); }
     stillimage::HRESULT Escape(std::uint32_t function, const void* in, std::uint32_t inSize, void* out,
-                   std::uint32_t outSize, std::uint32_t* returned) override
+                               std::uint32_t outSize, std::uint32_t* returned) override
     {
         const auto* bloc = static_cast<const std::uint8_t*>(in);
         if (function != 0x1003 || inSize != 16 || bloc[0] != 0x89 || bloc[2] != 0x0C)
