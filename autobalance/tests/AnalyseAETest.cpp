@@ -1,0 +1,186 @@
+#include "AnalyseFixtures.h"
+
+#include "autobalance/AnalyseAE.h"
+
+#include "platform/memory_message_box.h"
+#include "platform/scoped_install.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+namespace
+{
+
+using fixtures::DossierAnalyse;
+using fixtures::Prescan;
+using fixtures::Scan16;
+using fixtures::Sortie24;
+
+Prescan scene(int largeur = 120, int hauteur = 80)
+{
+    Prescan p(largeur, hauteur, 90, 120, 150);
+    p.peint(largeur / 2, 0, largeur, hauteur, 360, 420, 450);
+    return p;
+}
+
+// A module opened on a 135 negative order, its photos added.
+struct Module
+{
+    CAnalyseAE module;
+    std::vector<Prescan> prescans;
+
+    explicit Module(int nb)
+    {
+        SParamOuvreOrdre ordre{};
+        ordre.Document = analyse::DOC_135;
+        ordre.Media = analyse::MEDIA_NEGATIF;
+        module.OuvreOrdre(&ordre);
+        SParamOuvreFilm film{};
+        film.TypeScanner = 2;
+        module.OuvreFilm(&film);
+        for (int i = 0; i < nb; ++i)
+            prescans.push_back(scene());
+        SParamAjoutephoto ajout{};
+        for (Prescan& p : prescans)
+            module.AjouteImage(p.descripteur(), &ajout);
+    }
+};
+
+TEST(AnalyseAE, AFreshModuleHasNoImagesAndTheFilmExposureStatus)
+{
+    CAnalyseAE module;
+    EXPECT_EQ(module.Donne_NombreImagesAjoutees(), 0);
+    EXPECT_EQ(module.Donne_NomProcesseur(), analyse::FILM_EXPOSURE);
+    EXPECT_EQ(module.Donne_UISettings(nullptr, nullptr, eTypeUISettings0), nullptr);
+    SInfosStatusAnalyse status{};
+    ASSERT_TRUE(module.Donne_Status(&status));
+    EXPECT_STREQ(status.Nom, "AE");
+    EXPECT_TRUE(status.bReAnalyse);
+    EXPECT_FALSE(status.bRenduFichier);
+    EXPECT_FALSE(module.Donne_Status(nullptr));
+    EXPECT_FALSE(module.Init(nullptr));
+}
+
+TEST(AnalyseAE, PhotosBeforeTheirAnalysis)
+{
+    Module m(3);
+    EXPECT_EQ(m.module.Donne_NombreImagesAjoutees(), 3);
+    SInfosStatusPhoto status{};
+    ASSERT_TRUE(m.module.DonneStatusPhoto(2, &status));
+    EXPECT_FALSE(status.bPhoto);
+    EXPECT_EQ(status.Valeur, -1);
+    EXPECT_FALSE(m.module.DonneStatusPhoto(3, &status));
+    EXPECT_FALSE(m.module.DonneStatusPhoto(-1, &status));
+    Sortie24 sortie(120, 80);
+    EXPECT_FALSE(m.module.LanceRenderPrescan(0, nullptr, &sortie.image));
+    // A prescan whose byte size cannot hold its pixels is refused.
+    Prescan courte = scene();
+    ALGImage* image = courte.descripteur();
+    image->nByteSize -= 4;
+    SParamAjoutephoto ajout{};
+    EXPECT_FALSE(m.module.AjouteImage(image, &ajout));
+}
+
+TEST(AnalyseAE, AnEmptyFilmIsNotPrepared)
+{
+    Module m(0);
+    SParamAnalyseSpecialBehaviour comportement{};
+    comportement.bAutomaticDensityLUTUsed = false;
+    ASSERT_TRUE(m.module.Affecte_SpecialBehaviour(&comportement));
+    SParamLanceAnalyse lance{true, true};
+    EXPECT_TRUE(m.module.LanceAnalyse(&lance));
+    EXPECT_FALSE(m.module.Donne_Calculateur().Donne_bBasculeAuto());
+}
+
+TEST(AnalyseAE, ADensitySpotSetsThePhotosDensity)
+{
+    Module m(2);
+    SParamLanceAnalyse lance{true, true};
+    ASSERT_TRUE(m.module.LanceAnalyse(&lance));
+    SSettingsSpotChouchou spots{};
+    spots.spots[0] = SSpotChouchou{0.8, 0.5, 3.0, SSpotChouchou::SANS_RESULTAT, {}};
+    spots.spots[1].result = SSpotChouchou::SANS_RESULTAT;
+    ASSERT_TRUE(m.module.Affecte_SettingsSpot(1, &spots));
+    // Measured on the photo after the film's bascule: the bright half, red raised by the automatic curve.
+    EXPECT_EQ(spots.spots[0].result, 141u);
+    Sortie24 sortie(120, 80);
+    ASSERT_TRUE(m.module.LanceRenderPrescan(1, nullptr, &sortie.image));
+    // The spot's grey, the spot delta of the constants (-10 by default) and the asked correction.
+    EXPECT_EQ(m.module.Donne_Calculateur().Donne_pAEOutput()->DensitePhoto, 141 - 10 + 3);
+    EXPECT_FALSE(m.module.Affecte_SettingsSpot(2, &spots));
+}
+
+// Prescan and scan renderings on two threads while the film is analysed again give
+// what they give one after the other.
+TEST(AnalyseAE, RenderingsDuringAReAnalysisMatchTheirQuietResults)
+{
+    platform::MemoryMessageBox messages;
+    platform::ScopedInstall<platform::MessageBoxService, platform::install_message_box> installes(&messages);
+    DossierAnalyse dossier;
+    CAnalysisManager manager;
+    ASSERT_TRUE(manager.Init(dossier.constantes, dossier.parametres));
+    CGestionnaireAnalyse& g = *manager.GetGestionnaireAnalyse();
+    ASSERT_TRUE(g.Start());
+    SParamOuvreOrdre ordre{};
+    ordre.Document = 0;
+    ordre.Media = 0;
+    ASSERT_TRUE(g.OuvreOrdre(&ordre));
+    SParamOuvreFilm film{};
+    film.TypeScanner = 2;
+    ASSERT_TRUE(g.OuvreFilm(&film));
+    std::vector<Prescan> prescans{scene(), scene(), scene()};
+    prescans[1].peint(10, 10, 40, 40, 600, 500, 400);
+    SParamAjoutephoto ajout{};
+    for (Prescan& p : prescans)
+        ASSERT_TRUE(g.AjouteImage(p.descripteur(), &ajout));
+    SParamFermeFilm ferme{};
+    ASSERT_TRUE(g.FermeFilm(&ferme));
+    SParamLanceAnalyse lance{true, true};
+    ASSERT_TRUE(g.LanceAnalyse(&lance));
+
+    SParamRenderPrescan rendu{};
+    Sortie24 prescanCalme(120, 80);
+    ASSERT_TRUE(g.LanceRenderPrescan(0, &rendu, &prescanCalme.image));
+    Sortie24 pourScan(120, 80);
+    ASSERT_TRUE(g.LanceRenderPrescan(1, &rendu, &pourScan.image));
+    SParamRenderScan renduScan{};
+    SParamSortieRenderScan sortieScan{};
+    Scan16 scanModele(120, 80, 1000, 2000, 3000);
+    Scan16 scan = scanModele;
+    Sortie24 scanCalme(120, 80);
+    ASSERT_TRUE(g.LanceRenderScan(1, &scan.image, &renduScan, &scanCalme.image, &sortieScan));
+
+    std::atomic<int> ecarts{0};
+    std::thread prescansFil(
+        [&]
+        {
+            for (int i = 0; i < 15; ++i)
+            {
+                Sortie24 s(120, 80);
+                if (!g.LanceRenderPrescan(0, &rendu, &s.image) || s.octets != prescanCalme.octets)
+                    ++ecarts;
+            }
+        });
+    std::thread scansFil(
+        [&]
+        {
+            for (int i = 0; i < 15; ++i)
+            {
+                Scan16 sc = scanModele;
+                Sortie24 s(120, 80);
+                SParamSortieRenderScan so{};
+                if (!g.LanceRenderScan(1, &sc.image, &renduScan, &s.image, &so) ||
+                    s.octets != scanCalme.octets)
+                    ++ecarts;
+            }
+        });
+    for (int i = 0; i < 5; ++i)
+        EXPECT_TRUE(g.RelanceAnalyse(&lance));
+    prescansFil.join();
+    scansFil.join();
+    EXPECT_EQ(ecarts.load(), 0);
+}
+
+} // namespace
