@@ -2,13 +2,12 @@
 
 #include "platform/clipboard.h"
 
-#include <QAbstractListModel>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
 #include <QScrollBar>
-#include <QStyledItemDelegate>
+#include <QStyle>
 #include <QTextOption>
 
 #include <algorithm>
@@ -17,12 +16,6 @@
 
 namespace
 {
-
-enum Role
-{
-    RoleCouleurTexte = Qt::UserRole + 1,
-    RoleCouleurFond,
-};
 
 QColor DepuisColorref(COLORREF colour)
 {
@@ -37,147 +30,68 @@ QString Texte(const std::string& text)
 
 } // namespace
 
-// The store as a Qt list model: one row per line.
-class CLogListModel : public QAbstractListModel
+CLogListBox::CLogListBox(QWidget* parent) : QAbstractScrollArea(parent)
 {
-  public:
-    using QAbstractListModel::QAbstractListModel;
-
-    CLogLines lines;
-    QSize taille{1, 16};
-
-    int rowCount(const QModelIndex& parent = {}) const override
-    {
-        return parent.isValid() ? 0 : static_cast<int>(lines.Donne_NbLignes());
-    }
-
-    QVariant data(const QModelIndex& index, int role) const override
-    {
-        if (!index.isValid())
-            return {};
-        switch (role)
-        {
-        case Qt::DisplayRole:
-            return Texte(lines.GetLineText(index.row()));
-        case RoleCouleurTexte:
-            return lines.Donne_CouleurTexte(index.row());
-        case RoleCouleurFond:
-            return lines.Donne_CouleurFond(index.row());
-        case Qt::SizeHintRole:
-            return taille;
-        default:
-            return {};
-        }
-    }
-
-    CLogLines::Ajout add(int textColour, int backColour, const std::string& text)
-    {
-        if (lines.SeraRefusee())
-            return {};
-        if (const std::size_t old = lines.LignesALiberer())
-        {
-            beginRemoveRows({}, 0, static_cast<int>(old) - 1);
-            lines.SupprimeAnciennes(old);
-            endRemoveRows();
-        }
-        const int row = rowCount();
-        beginInsertRows({}, row, row);
-        CLogLines::Ajout ajout = lines.AddLine(textColour, backColour, text);
-        endInsertRows();
-        return ajout;
-    }
-
-    int insert(int index, const std::string& text)
-    {
-        if (lines.SeraRefusee() || lines.Donne_NbLignes() >= lines.Donne_Capacite())
-            return -1;
-        const int row = (index < 0 || index > rowCount()) ? rowCount() : index;
-        beginInsertRows({}, row, row);
-        const int added = lines.InsertLine(row, text);
-        endInsertRows();
-        return added;
-    }
-
-    bool remove(int index)
-    {
-        if (index < 0 || index >= rowCount())
-            return false;
-        beginRemoveRows({}, index, index);
-        lines.DeleteLine(index);
-        endRemoveRows();
-        return true;
-    }
-
-    void clear()
-    {
-        beginResetModel();
-        lines.Clear();
-        endResetModel();
-    }
-};
-
-namespace
-{
-
-// Paints a line in its colours (the highlight ones when selected) with the list's tab stops.
-class LogLineDelegate : public QStyledItemDelegate
-{
-  public:
-    explicit LogLineDelegate(CLogListBox& list) : QStyledItemDelegate(&list), m_List(list) {}
-
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        const bool selected = option.state & QStyle::State_Selected;
-        const QPalette& palette = option.palette;
-        const QColor fond =
-            selected ? palette.color(QPalette::Highlight)
-                     : DepuisColorref(CLogLines::Couleur(index.data(RoleCouleurFond).toInt(), 0xFFFFFF));
-        const QColor texte =
-            selected ? palette.color(QPalette::HighlightedText)
-                     : DepuisColorref(CLogLines::Couleur(index.data(RoleCouleurTexte).toInt(), 0));
-        painter->fillRect(option.rect, fond);
-        QTextOption format(Qt::AlignLeft | Qt::AlignVCenter);
-        format.setWrapMode(QTextOption::NoWrap);
-        QList<qreal> stops;
-        for (int stop : m_List.Donne_Tabulations())
-            stops.append(stop);
-        format.setTabArray(stops);
-        painter->setPen(texte);
-        painter->setFont(option.font);
-        painter->drawText(QRectF(option.rect), index.data(Qt::DisplayRole).toString(), format);
-        if (option.state & QStyle::State_HasFocus)
-        {
-            QPen pen(texte, 1, Qt::DotLine);
-            painter->setPen(pen);
-            painter->drawRect(option.rect.adjusted(0, 0, -1, -1));
-        }
-    }
-
-  private:
-    CLogListBox& m_List;
-};
-
-} // namespace
-
-CLogListBox::CLogListBox(QWidget* parent) : QListView(parent), m_Modele(new CLogListModel(this))
-{
-    setModel(m_Modele);
-    setItemDelegate(new LogLineDelegate(*this));
-    setUniformItemSizes(true);
-    setSelectionMode(QAbstractItemView::SingleSelection);
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_Tabulations.resize(kNbTabulations);
     for (int i = 0; i < kNbTabulations; ++i)
         m_Tabulations[static_cast<std::size_t>(i)] = (i + 1) * 8 * 7;
-    m_Modele->taille = QSize(1, fontMetrics().height());
+    m_HauteurLigne = std::max(1, fontMetrics().height());
+    setFocusPolicy(Qt::StrongFocus);
+    viewport()->setBackgroundRole(QPalette::Base);
+    verticalScrollBar()->setSingleStep(1);
+    MetAJourBarres();
 }
 
 CLogListBox::~CLogListBox() = default;
 
-const CLogLines& CLogListBox::Donne_Lignes() const
+int CLogListBox::GetCount() const
 {
-    return m_Modele->lines;
+    return static_cast<int>(m_Lignes.Donne_NbLignes());
+}
+
+int CLogListBox::HautMax() const
+{
+    return std::max(0, GetCount() - std::max(1, viewport()->height() / m_HauteurLigne));
+}
+
+void CLogListBox::MetAJourBarres()
+{
+    const int visibles = std::max(1, viewport()->height() / m_HauteurLigne);
+    QScrollBar* vertical = verticalScrollBar();
+    vertical->setPageStep(visibles);
+    vertical->setRange(0, HautMax());
+    vertical->setValue(m_Haut);
+    QScrollBar* horizontal = horizontalScrollBar();
+    horizontal->setPageStep(std::max(1, viewport()->width()));
+    horizontal->setRange(0, std::max(0, m_Etendue - viewport()->width()));
+}
+
+void CLogListBox::SetTopIndex(int index)
+{
+    m_Haut = std::clamp(index, 0, HautMax());
+    MetAJourBarres();
+    viewport()->update();
+}
+
+void CLogListBox::scrollContentsBy(int, int)
+{
+    m_Haut = verticalScrollBar()->value();
+    viewport()->update();
+}
+
+void CLogListBox::resizeEvent(QResizeEvent* event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    m_Haut = std::min(m_Haut, HautMax());
+    MetAJourBarres();
+}
+
+QRect CLogListBox::ItemRect(int index) const
+{
+    if (index < 0 || index >= GetCount())
+        return {};
+    const int largeur = std::max(m_Etendue, viewport()->width());
+    return QRect(-horizontalScrollBar()->value(), (index - m_Haut) * m_HauteurLigne, largeur, m_HauteurLigne);
 }
 
 void CLogListBox::CalculeTabulations()
@@ -197,19 +111,29 @@ void CLogListBox::NoteLargeur(const std::string& text)
     if (w <= m_LargeurMax)
         return;
     m_LargeurMax = w;
-    m_Modele->taille.setWidth(w / 32 + w);
-    scheduleDelayedItemsLayout();
+    m_Etendue = w / 32 + w;
+}
+
+void CLogListBox::OublieAnciennes(std::size_t count)
+{
+    m_Lignes.SupprimeAnciennes(count);
+    const auto n = static_cast<int>(count);
+    m_Selection.erase(m_Selection.begin(), m_Selection.begin() + n);
+    m_Courant = m_Courant >= n ? m_Courant - n : -1;
+    m_Haut = std::max(0, m_Haut - n);
 }
 
 int CLogListBox::AddLine(int textColour, int backColour, const std::string& text)
 {
-    const CLogLines::Ajout ajout = m_Modele->add(textColour, backColour, text);
-    if (ajout.index < 0)
+    if (m_Lignes.SeraRefusee())
         return -1;
-    NoteLargeur(m_Modele->lines.GetLineText(ajout.index));
-    scrollTo(m_Modele->index(ajout.index), QAbstractItemView::PositionAtTop);
-    if (selectionMode() == QAbstractItemView::SingleSelection)
-        clearSelection();
+    OublieAnciennes(m_Lignes.LignesALiberer());
+    const CLogLines::Ajout ajout = m_Lignes.AddLine(textColour, backColour, text);
+    m_Selection.push_back(false);
+    NoteLargeur(m_Lignes.GetLineText(ajout.index));
+    if (!m_Multiple)
+        SetCurSel(-1);
+    SetTopIndex(ajout.index);
     return ajout.index;
 }
 
@@ -225,45 +149,117 @@ int CLogListBox::AddLinef(int textColour, int backColour, const char* format, ..
 
 int CLogListBox::InsertLine(int index, const std::string& text)
 {
-    return m_Modele->insert(index, text);
+    const int added = m_Lignes.InsertLine(index, text);
+    if (added < 0)
+        return -1;
+    m_Selection.insert(m_Selection.begin() + added, false);
+    if (m_Courant >= added)
+        ++m_Courant;
+    MetAJourBarres();
+    viewport()->update();
+    return added;
 }
 
 bool CLogListBox::DeleteLine(int index)
 {
-    return m_Modele->remove(index);
-}
-
-int CLogListBox::GetCount() const
-{
-    return m_Modele->rowCount();
+    if (!m_Lignes.DeleteLine(index))
+        return false;
+    m_Selection.erase(m_Selection.begin() + index);
+    if (m_Courant == index)
+        m_Courant = -1;
+    else if (m_Courant > index)
+        --m_Courant;
+    m_Haut = std::min(m_Haut, HautMax());
+    MetAJourBarres();
+    viewport()->update();
+    return true;
 }
 
 std::string CLogListBox::GetLineText(int index) const
 {
-    return m_Modele->lines.GetLineText(index);
+    return m_Lignes.GetLineText(index);
 }
 
 int CLogListBox::FindLine(int start, const std::string& text, bool exact) const
 {
-    return m_Modele->lines.FindLine(start, text, exact);
+    return m_Lignes.FindLine(start, text, exact);
 }
 
 int CLogListBox::SelectLine(int start, const std::string& text, bool exact)
 {
     const int found = FindLine(start, text, exact);
-    if (found >= 0)
+    if (found < 0)
+        return -1;
+    if (m_Multiple)
     {
-        const QModelIndex index = m_Modele->index(found);
-        setCurrentIndex(index);
-        selectionModel()->select(index, QItemSelectionModel::ClearAndSelect);
-        scrollTo(index);
+        std::fill(m_Selection.begin(), m_Selection.end(), false);
+        SetSel(found, true);
     }
+    else
+    {
+        SetCurSel(found);
+    }
+    RendVisible(found);
     return found;
+}
+
+void CLogListBox::SetMultipleSelection(bool multiple)
+{
+    m_Multiple = multiple;
+    std::fill(m_Selection.begin(), m_Selection.end(), false);
+    viewport()->update();
+}
+
+int CLogListBox::GetCurSel() const
+{
+    if (m_Multiple)
+        return m_Courant;
+    return m_Courant >= 0 && GetSel(m_Courant) ? m_Courant : -1;
+}
+
+void CLogListBox::SetCurSel(int index)
+{
+    std::fill(m_Selection.begin(), m_Selection.end(), false);
+    if (index >= 0 && index < GetCount())
+    {
+        m_Selection[static_cast<std::size_t>(index)] = true;
+        m_Courant = index;
+    }
+    else if (!m_Multiple)
+    {
+        m_Courant = -1;
+    }
+    viewport()->update();
+}
+
+bool CLogListBox::GetSel(int index) const
+{
+    return index >= 0 && index < GetCount() && m_Selection[static_cast<std::size_t>(index)];
+}
+
+void CLogListBox::SetSel(int index, bool selected)
+{
+    if (!m_Multiple)
+        return SetCurSel(selected ? index : -1);
+    if (index == -1)
+        std::fill(m_Selection.begin(), m_Selection.end(), selected);
+    else if (index >= 0 && index < GetCount())
+        m_Selection[static_cast<std::size_t>(index)] = selected;
+    viewport()->update();
+}
+
+std::vector<int> CLogListBox::GetSelItems() const
+{
+    std::vector<int> rows;
+    for (std::size_t i = 0; i < m_Selection.size(); ++i)
+        if (m_Selection[i])
+            rows.push_back(static_cast<int>(i));
+    return rows;
 }
 
 void CLogListBox::SetColors(bool on)
 {
-    m_Modele->lines.SetColors(on);
+    m_Lignes.SetColors(on);
 }
 
 void CLogListBox::SetTabWidth(int characters)
@@ -275,7 +271,7 @@ void CLogListBox::SetTabWidth(int characters)
 
 void CLogListBox::SetCapacity(std::size_t lines)
 {
-    m_Modele->lines.SetCapacity(lines);
+    m_Lignes.SetCapacity(lines);
 }
 
 int CLogListBox::GetVisibleLineCount() const
@@ -287,44 +283,112 @@ int CLogListBox::GetVisibleLineCount() const
 
 void CLogListBox::Clear()
 {
-    m_Modele->clear();
+    m_Lignes.Clear();
+    m_Selection.clear();
+    m_Courant = -1;
+    m_Haut = 0;
     m_LargeurMax = 0;
-    m_Modele->taille.setWidth(1);
-    horizontalScrollBar()->setValue(0);
-    scheduleDelayedItemsLayout();
+    m_Etendue = 0;
+    MetAJourBarres();
+    viewport()->update();
 }
 
 void CLogListBox::SetFont(const QFont& font, bool redraw)
 {
     setFont(font);
-    m_Modele->taille = QSize(1, QFontMetrics(font).height());
+    m_HauteurLigne = std::max(1, QFontMetrics(font).height());
     m_LargeurMax = 0;
     CalculeTabulations();
-    scheduleDelayedItemsLayout();
+    MetAJourBarres();
     if (redraw)
         viewport()->update();
 }
 
-std::vector<int> CLogListBox::LignesSelectionnees() const
+void CLogListBox::paintEvent(QPaintEvent*)
 {
-    std::vector<int> rows;
-    const auto selected = selectionModel()->selectedRows();
-    for (const QModelIndex& index : selected)
-        rows.push_back(index.row());
-    std::sort(rows.begin(), rows.end());
-    return rows;
+    QPainter painter(viewport());
+    painter.setFont(font());
+    QTextOption format(Qt::AlignLeft | Qt::AlignVCenter);
+    format.setWrapMode(QTextOption::NoWrap);
+    QList<qreal> stops;
+    for (int stop : m_Tabulations)
+        stops.append(stop);
+    format.setTabArray(stops);
+    const QPalette& couleurs = palette();
+    const int dernier = std::min(GetCount(), m_Haut + viewport()->height() / m_HauteurLigne + 1);
+    for (int row = m_Haut; row < dernier; ++row)
+    {
+        const QRect rect = ItemRect(row);
+        const bool selected = GetSel(row);
+        const QColor fond =
+            selected ? couleurs.color(QPalette::Highlight)
+                     : DepuisColorref(CLogLines::Couleur(m_Lignes.Donne_CouleurFond(row), 0xFFFFFF));
+        const QColor texte = selected
+                                 ? couleurs.color(QPalette::HighlightedText)
+                                 : DepuisColorref(CLogLines::Couleur(m_Lignes.Donne_CouleurTexte(row), 0));
+        painter.fillRect(rect, fond);
+        painter.setPen(texte);
+        painter.drawText(QRectF(rect), Texte(m_Lignes.GetLineText(row)), format);
+        if (row == m_Courant && hasFocus())
+        {
+            painter.setPen(QPen(texte, 1, Qt::DotLine));
+            painter.drawRect(rect.adjusted(0, 0, -1, -1));
+        }
+    }
+}
+
+void CLogListBox::RendVisible(int index)
+{
+    const int visibles = std::max(1, viewport()->height() / m_HauteurLigne);
+    if (index < m_Haut)
+        SetTopIndex(index);
+    else if (index >= m_Haut + visibles)
+        SetTopIndex(index - visibles + 1);
+}
+
+void CLogListBox::DeplaceCurseur(int index)
+{
+    if (GetCount() == 0)
+        return;
+    index = std::clamp(index, 0, GetCount() - 1);
+    if (m_Multiple)
+        m_Courant = index;
+    else
+        SetCurSel(index);
+    RendVisible(index);
+    viewport()->update();
+}
+
+void CLogListBox::mousePressEvent(QMouseEvent* event)
+{
+    setFocus();
+    const int row = m_Haut + static_cast<int>(event->position().y()) / m_HauteurLigne;
+    if (row < 0 || row >= GetCount())
+        return QAbstractScrollArea::mousePressEvent(event);
+    if (event->button() != Qt::LeftButton)
+        return;
+    if (m_Multiple)
+    {
+        m_Courant = row;
+        SetSel(row, !GetSel(row));
+    }
+    else
+    {
+        SetCurSel(row);
+    }
 }
 
 void CLogListBox::OnEditCopy()
 {
-    const std::string texte = m_Modele->lines.TexteCopie(LignesSelectionnees());
+    const std::string texte = m_Lignes.TexteCopie(GetSelItems());
     if (!texte.empty())
         platform::current_clipboard().setText(texte);
 }
 
 void CLogListBox::OnEditSelectAll()
 {
-    selectAll();
+    if (m_Multiple)
+        SetSel(-1, true);
 }
 
 void CLogListBox::OnEditClear()
@@ -345,13 +409,35 @@ void CLogListBox::keyPressEvent(QKeyEvent* event)
         return OnEditSelectAll();
     if (event->matches(QKeySequence::HelpContents))
         return OnHelp();
-    QListView::keyPressEvent(event);
+    const int visibles = std::max(1, viewport()->height() / m_HauteurLigne);
+    switch (event->key())
+    {
+    case Qt::Key_Up:
+        return DeplaceCurseur(m_Courant - 1);
+    case Qt::Key_Down:
+        return DeplaceCurseur(m_Courant + 1);
+    case Qt::Key_PageUp:
+        return DeplaceCurseur(m_Courant - visibles);
+    case Qt::Key_PageDown:
+        return DeplaceCurseur(m_Courant + visibles);
+    case Qt::Key_Home:
+        return DeplaceCurseur(0);
+    case Qt::Key_End:
+        return DeplaceCurseur(GetCount() - 1);
+    case Qt::Key_Space:
+        if (m_Multiple && m_Courant >= 0)
+            return SetSel(m_Courant, !GetSel(m_Courant));
+        break;
+    default:
+        break;
+    }
+    QAbstractScrollArea::keyPressEvent(event);
 }
 
 void CLogListBox::contextMenuEvent(QContextMenuEvent* event)
 {
     if (m_MenuContextuel == -1)
-        return QListView::contextMenuEvent(event);
+        return QAbstractScrollArea::contextMenuEvent(event);
     QMenu menu(this);
     menu.addAction(tr("&Copy"), this, &CLogListBox::OnEditCopy);
     menu.addAction(tr("Select &All"), this, &CLogListBox::OnEditSelectAll);

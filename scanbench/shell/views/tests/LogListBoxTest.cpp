@@ -30,8 +30,7 @@ class LogListBoxTest : public ::testing::Test
         QCoreApplication::processEvents();
         const auto file = viewtest::grab_to_png(*list.viewport(), label);
         const QImage image(QString::fromStdString(file.string()));
-        const QRect rect = list.visualRect(list.model()->index(row, 0));
-        return image.pixelColor(250, rect.center().y());
+        return image.pixelColor(250, list.ItemRect(row).center().y());
     }
 
     platform::MemoryClipboard clipboard;
@@ -47,7 +46,7 @@ TEST_F(LogListBoxTest, LinesAreDrawnInTheirColours)
     EXPECT_EQ(background(0, "magenta"), QColor(255, 0, 255));
     EXPECT_EQ(background(1, "yellow"), QColor(255, 255, 0));
     EXPECT_EQ(background(2, "white"), QColor(255, 255, 255));
-    list.selectionModel()->select(list.model()->index(1, 0), QItemSelectionModel::ClearAndSelect);
+    list.SetCurSel(1);
     EXPECT_EQ(background(1, "selected"), list.palette().color(QPalette::Highlight));
 }
 
@@ -59,9 +58,9 @@ TEST_F(LogListBoxTest, FullListLosesItsTwentyOldestLinesAndShowsTheNewOne)
     EXPECT_EQ(list.AddLine("newest"), 30);
     EXPECT_EQ(list.GetCount(), 31);
     EXPECT_EQ(list.GetLineText(0), "line 20");
-    QCoreApplication::processEvents();
-    const QRect shown = list.visualRect(list.model()->index(30, 0));
+    const QRect shown = list.ItemRect(30);
     EXPECT_TRUE(list.viewport()->rect().contains(shown)) << "the new line is scrolled into view";
+    EXPECT_EQ(list.GetTopIndex(), 31 - list.viewport()->height() / list.GetItemHeight());
 }
 
 TEST_F(LogListBoxTest, LineBreaksBecomeBlanks)
@@ -73,11 +72,11 @@ TEST_F(LogListBoxTest, LineBreaksBecomeBlanks)
 
 TEST_F(LogListBoxTest, CopyPutsTheSelectedLinesOnTheClipboard)
 {
-    list.setSelectionMode(QAbstractItemView::MultiSelection);
+    list.SetMultipleSelection(true);
     for (const char* text : {"one\ttwo", "skipped", "three"})
         list.AddLine(text);
-    list.selectionModel()->select(list.model()->index(2, 0), QItemSelectionModel::Select);
-    list.selectionModel()->select(list.model()->index(0, 0), QItemSelectionModel::Select);
+    list.SetSel(2, true);
+    list.SetSel(0, true);
     QTest::keyClick(&list, Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(clipboard.text(), "one two\nthree\n");
 
@@ -90,7 +89,7 @@ TEST_F(LogListBoxTest, NothingSelectedLeavesTheClipboardAlone)
 {
     clipboard.setText("before");
     list.AddLine("line");
-    list.clearSelection();
+    list.SetCurSel(-1);
     list.OnEditCopy();
     EXPECT_EQ(clipboard.text(), "before");
 }
@@ -100,11 +99,11 @@ TEST_F(LogListBoxTest, SearchFromTheLastLineWrapsToTheFirst)
     for (const char* text : {"Lamp on", "Motor ok", "lamp off"})
         list.AddLine(text);
     EXPECT_EQ(list.SelectLine(2, "LAMP", false), 0);
-    EXPECT_EQ(list.currentIndex().row(), 0);
+    EXPECT_EQ(list.GetCurSel(), 0);
     EXPECT_EQ(list.FindLinePrefix(0, "lamp"), 2);
     EXPECT_EQ(list.FindLineExact(-1, "motor"), -1);
     EXPECT_EQ(list.SelectLine(0, "pump", false), -1);
-    EXPECT_EQ(list.currentIndex().row(), 0) << "a failed search keeps the selection";
+    EXPECT_EQ(list.GetCurSel(), 0) << "a failed search keeps the selection";
 }
 
 TEST_F(LogListBoxTest, HelpGoesToTheOwner)
@@ -143,9 +142,44 @@ TEST_F(LogListBoxTest, AddLinefFormatsIntoTheLine)
 TEST_F(LogListBoxTest, SingleSelectionIsClearedByANewLine)
 {
     list.AddLine("a");
-    list.selectionModel()->select(list.model()->index(0, 0), QItemSelectionModel::ClearAndSelect);
+    list.SetCurSel(0);
     list.AddLine("b");
-    EXPECT_TRUE(list.selectionModel()->selectedRows().isEmpty());
+    EXPECT_EQ(list.GetCurSel(), -1);
+    EXPECT_TRUE(list.GetSelItems().empty());
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(LogListBoxTest, SelectionFollowsTheLinesWhenOldOnesGo)
+{
+    list.SetMultipleSelection(true);
+    list.SetCapacity(30);
+    for (int i = 0; i < 30; ++i)
+        list.AddLine("line " + std::to_string(i));
+    list.SetSel(25, true);
+    list.SetSel(3, true);
+    list.AddLine("newest");
+    EXPECT_EQ(list.GetSelItems(), std::vector<int>{5}) << "line 25 is now the sixth; line 3 went";
+    EXPECT_TRUE(list.DeleteLine(0));
+    EXPECT_EQ(list.GetSelItems(), std::vector<int>{4});
+    EXPECT_EQ(list.InsertLine(0, "inserted"), 0);
+    EXPECT_EQ(list.GetSelItems(), std::vector<int>{5});
+}
+
+TEST_F(LogListBoxTest, ClickAndKeysMoveTheSelection)
+{
+    for (const char* text : {"a", "b", "c"})
+        list.AddLine(text);
+    list.SetTopIndex(0);
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.ItemRect(1).center());
+    EXPECT_EQ(list.GetCurSel(), 1);
+    QTest::keyClick(&list, Qt::Key_Down);
+    EXPECT_EQ(list.GetCurSel(), 2);
+    QTest::keyClick(&list, Qt::Key_Home);
+    EXPECT_EQ(list.GetCurSel(), 0);
 }
 
 } // namespace

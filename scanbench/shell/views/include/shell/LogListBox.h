@@ -2,18 +2,17 @@
 
 #include "shell/LogLines.h"
 
-#include <QListView>
+#include <QAbstractScrollArea>
 
+#include <deque>
 #include <string>
 #include <vector>
 
-class CLogListModel;
-class QMenu;
-
-// A list of log lines in sixteen text and background colours, with tab
-// stops, a context menu and copy, select-all, clear and help commands. The
-// lines themselves are a CLogLines store.
-class CLogListBox : public QListView
+// A list box of log lines in sixteen text and background colours, with tab
+// stops, a context menu and copy, select-all, clear and help commands. It
+// draws its lines itself, one fixed height each, as an owner-drawn list box
+// does; the lines are a CLogLines store.
+class CLogListBox : public QAbstractScrollArea
 {
     Q_OBJECT
 
@@ -23,7 +22,9 @@ class CLogListBox : public QListView
     explicit CLogListBox(QWidget* parent = nullptr);
     ~CLogListBox() override;
 
-    // The index of the line, -1 when it was dropped (see CLogLines).
+    // The index of the line, -1 when it was dropped (see CLogLines). The new
+    // line is scrolled to the top of the view; a single-selection list loses
+    // its selection.
     int AddLine(int textColour, int backColour, const std::string& text);
     int AddLine(const std::string& text) { return AddLine(0, 1, text); }
     // printf-style, formatted into at most 1023 characters.
@@ -40,6 +41,22 @@ class CLogListBox : public QListView
     // Selects (and shows) the line found; its index or -1.
     int SelectLine(int start, const std::string& text, bool exact);
 
+    // Selection as the dialog sets it: one line, or any number.
+    void SetMultipleSelection(bool multiple);
+    bool EstSelectionMultiple() const { return m_Multiple; }
+    // Single selection: the selected line (-1: none); selecting -1 clears it.
+    int GetCurSel() const;
+    void SetCurSel(int index);
+    bool GetSel(int index) const;
+    void SetSel(int index, bool selected);
+    std::vector<int> GetSelItems() const;
+
+    int GetTopIndex() const { return m_Haut; }
+    void SetTopIndex(int index);
+    // Where the line is drawn in the viewport (empty past the end).
+    QRect ItemRect(int index) const;
+    int GetItemHeight() const { return m_HauteurLigne; }
+
     void SetColors(bool on);
     void SetTabWidth(int characters);
     int GetVisibleLineCount() const;
@@ -51,8 +68,9 @@ class CLogListBox : public QListView
     // -1: no context menu.
     void SetContextMenuId(int id) { m_MenuContextuel = id; }
     int Donne_LargeurMax() const { return m_LargeurMax; }
+    int Donne_Etendue() const { return m_Etendue; }
     const std::vector<int>& Donne_Tabulations() const { return m_Tabulations; }
-    const CLogLines& Donne_Lignes() const;
+    const CLogLines& Donne_Lignes() const { return m_Lignes; }
 
   public slots:
     void OnEditCopy();
@@ -65,16 +83,30 @@ class CLogListBox : public QListView
     void helpRequested();
 
   protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void mousePressEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 
   private:
     void CalculeTabulations();
     void NoteLargeur(const std::string& text);
-    std::vector<int> LignesSelectionnees() const;
+    void OublieAnciennes(std::size_t count);
+    void MetAJourBarres();
+    void DeplaceCurseur(int index);
+    void RendVisible(int index);
+    int HautMax() const;
 
-    CLogListModel* m_Modele;
+    CLogLines m_Lignes;
+    std::deque<bool> m_Selection;
+    bool m_Multiple = false;
+    int m_Courant = -1; // the caret line
+    int m_Haut = 0;     // the first line shown
+    int m_HauteurLigne = 16;
     int m_LargeurMax = 0;
+    int m_Etendue = 0; // horizontal extent in pixels
     int m_LargeurTab = 8;
     std::vector<int> m_Tabulations;
     int m_MenuContextuel = -1;
