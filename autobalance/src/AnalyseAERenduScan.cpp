@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace
 {
@@ -74,12 +75,21 @@ bool CAnalyseAE::LanceRenderScan(int index, ALGImage* scan, const SParamRenderSc
         }
     }
 
-    unsigned char travail[3][TAILLE_TABLE];
+    // Working tables read by the sample's top 14 bits, so the pixel loop needs no bound test:
+    // codes past 1023 read the last entry.
+    constexpr std::size_t NB_INDICES = 1u << 14;
+    std::vector<unsigned char> travail(3 * NB_INDICES);
     for (int c = 0; c < 3; ++c)
     {
-        for (int i = 0; i < TAILLE_TABLE; ++i)
-            travail[c][i] = photo->Tables[c][std::min(4 * i / 3, TAILLE_TABLE - 1)];
+        for (std::size_t i = 0; i < NB_INDICES; ++i)
+        {
+            const int code = static_cast<int>(std::min<std::size_t>(i, TAILLE_TABLE - 1));
+            travail[c * NB_INDICES + i] = photo->Tables[c][std::min(4 * code / 3, TAILLE_TABLE - 1)];
+        }
     }
+    const unsigned char* tableRouge = travail.data();
+    const unsigned char* tableVerte = tableRouge + NB_INDICES;
+    const unsigned char* tableBleue = tableVerte + NB_INDICES;
 
     const bool parLeHaut = (param && param->Option1 != 0) != (m_Document == analyse::DOC_APS);
     for (std::uint32_t r = 0; r < hauteur; ++r)
@@ -87,11 +97,18 @@ bool CAnalyseAE::LanceRenderScan(int index, ALGImage* scan, const SParamRenderSc
         const int ligne = static_cast<int>(parLeHaut ? hauteur - 1 - r : r);
         unsigned char* p = rendu.PixelPtr(0, ligne);
         const std::size_t debut = std::size_t{r} * largeur;
+        const std::uint16_t* lr = rouge + debut;
+        const std::uint16_t* lv = vert + debut;
+        const std::uint16_t* lb = bleu + debut;
         for (std::uint32_t x = 0; x < largeur; ++x, p += 3)
         {
-            p[0] = travail[2][code10(bleu[debut + x])];
-            p[1] = travail[1][code10(vert[debut + x])];
-            p[2] = travail[0][code10(rouge[debut + x])];
+            // Read everything before writing: the bytes written may not alias the samples.
+            const unsigned char b = tableBleue[lb[x] >> 2];
+            const unsigned char v = tableVerte[lv[x] >> 2];
+            const unsigned char r = tableRouge[lr[x] >> 2];
+            p[0] = b;
+            p[1] = v;
+            p[2] = r;
         }
     }
     return true;

@@ -218,7 +218,7 @@ bool CAnalysisContext::RenderScan(int index, ALGImage* scan, GIAScanRenderParam*
     if (info)
     {
         std::memset(info, 0, sizeof *info);
-        std::strncpy(info->szOutput, sortie.Sortie, sizeof info->szOutput - 1);
+        std::memcpy(info->szOutput, sortie.Sortie, strnlen(sortie.Sortie, sizeof sortie.Sortie - 1));
     }
     return true;
 }
