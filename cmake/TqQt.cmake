@@ -38,3 +38,15 @@ function(tq_add_view_tests name)
   set_tests_properties(${name} PROPERTIES ENVIRONMENT
     "TQ_TEST_SOURCE_DIR=${CMAKE_SOURCE_DIR};QT_QPA_PLATFORM=offscreen;TQ_VIEW_GRAB_DIR=${CMAKE_BINARY_DIR}/view-grabs/${name}")
 endfunction()
+
+# tq_add_view_test_programs(prefix DIR folder LIBS lib...): one view test
+# program and ctest entry, prefix_<Name>, per <Name>Test.cpp of folder (relative
+# to the current CMakeLists), as tq_add_test_programs does for plain tests.
+function(tq_add_view_test_programs prefix)
+  cmake_parse_arguments(T "" "DIR" "LIBS" ${ARGN})
+  file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${T_DIR}/*Test.cpp)
+  foreach(test_source IN LISTS tests)
+    get_filename_component(test_name ${test_source} NAME_WE)
+    tq_add_view_tests(${prefix}_${test_name} SOURCES ${test_source} LIBS ${T_LIBS})
+  endforeach()
+endfunction()

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 
@@ -139,7 +140,10 @@ TEST(ScanbenchIniDefautTest, CarriesTheProgramVersionAndTheShippedCatalogueDiges
     std::string exclusions;
     CIniLecture(settings.c_str(), "Tracer").Donne(exclusions, "Exclude_Origine", "");
     EXPECT_EQ(exclusions, "ScanScsi;ScanAlloc;ScanAcqBuf;ScanData");
-    EXPECT_EQ(ControleCatalogue(TQ_SHIPPED_DIAG_CATALOGUE, settings), EtatCatalogue::Conforme);
+    const char* sources = std::getenv("TQ_TEST_SOURCE_DIR");
+    ASSERT_NE(sources, nullptr) << "run through ctest, which names the source tree";
+    const std::string shipped = std::string(sources) + "/data/Constantes/scanbench_diag.cst";
+    EXPECT_EQ(ControleCatalogue(shipped, settings), EtatCatalogue::Conforme);
 }
 
 struct CatalogueCase
