@@ -204,17 +204,10 @@ int exportMap(DreContext* context, DreBitMap** map)
 } // namespace
 
 const DreOperations kRedEyeOperations = {
-    mapRegion,
-    planBuffers,
-    checkBuffersAgainstPlan,
-    nullptr,
-    nullptr,
-    exportMap,
-    setRegion,
-    loadDefaults,
-    setParameter,
-    validateDetection,
-    validateCorrection,
+    mapRegion,         planBuffers,        checkBuffersAgainstPlan,
+    redEyeDetect,      redEyeCorrect,      exportMap,
+    setRegion,         loadDefaults,       setParameter,
+    validateDetection, validateCorrection,
 };
 
 } // namespace dre

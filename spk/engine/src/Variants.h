@@ -24,6 +24,9 @@ int fillCorrection(DreContext* context, void* image, int fillWidth, int fillHeig
 // The defect map scaled (or copied) to the target region's size.
 int scaleDefectMap(DreContext* context, DreBitMap* result);
 
+int redEyeDetect(DreContext* context, const void* image);
+int redEyeCorrect(DreContext* context, void* image);
+
 // Dust work size: the region plus the filter size with its lowest bit cleared.
 void dustWorkSize(DreContext* context);
 
