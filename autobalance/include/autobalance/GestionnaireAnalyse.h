@@ -96,7 +96,8 @@ class CGestionnaireAnalyse : public CAutoBalanceInterface
     bool OuvreOrdre(const SParamOuvreOrdre* order) override;
     bool FermeOrdre() override;
     bool OuvreFilm(const SParamOuvreFilm* film) override;
-    // Refused straight after OuvreFilm: a film holds at least one image.
+    // Refused straight after OuvreFilm (error 19), as the step rules have it: a film holds at
+    // least one image. RestartIfError recovers before the next prescan.
     bool FermeFilm(const SParamFermeFilm* film) override;
     bool LanceAnalyse(SParamLanceAnalyse* analysis) override;
     bool RelanceAnalyse(SParamLanceAnalyse* analysis) override;
