@@ -5,6 +5,7 @@
 
 #include <stillimage/StillImage.h>
 
+#include "interface/ZScanScannerInfo.h"
 #include "link/CommandBlocks.h"
 #include "platform/utf.h"
 #include "runtime/Tracer.h"

@@ -11,7 +11,8 @@
 #include "link/CommandTable.h"
 #include "link/DeviceRecord.h"
 #include "link/ScannerModel.h"
-#include "link/ZScanScannerInfo.h"
+
+#include <tq4400/Tq4400Fwd.h>
 
 namespace stillimage
 {

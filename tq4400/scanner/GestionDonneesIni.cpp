@@ -4,9 +4,9 @@
 #include <string>
 
 #include "carriers/PasseVue.h"
-#include "link/Lamp.h"
 #include "runtime/Tracer.h"
 #include "scanner/GestionDonnees.h"
+#include "scanner/Lamp.h"
 #include "toolbase/Ini.h"
 
 namespace

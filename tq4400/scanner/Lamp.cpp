@@ -1,5 +1,5 @@
 // The lamp object and the module-wide lamp timings.
-#include "link/Lamp.h"
+#include "scanner/Lamp.h"
 
 #include <cstdlib>
 #include <mutex>

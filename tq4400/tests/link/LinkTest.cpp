@@ -1,3 +1,4 @@
+#include "interface/ZScanScannerInfo.h"
 #include "link/TQScsiEmbarque.h"
 
 #include "SimulatedScanners.h"

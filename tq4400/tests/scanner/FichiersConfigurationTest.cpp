@@ -1,7 +1,7 @@
 #include "ParametresTestSupport.h"
 
 #include "carriers/PasseVue.h"
-#include "link/Lamp.h"
+#include "scanner/Lamp.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "link/Lamp.h"
+#include "scanner/Lamp.h"
 
 #include "ScannerTestSupport.h"
 #include "link/ScannerDeTest.h"
