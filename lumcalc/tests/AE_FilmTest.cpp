@@ -326,6 +326,12 @@ TEST(AE_Film, APhotoWithoutImageGivesNothing)
     EXPECT_EQ(film.ProcessLutPhoto(nullptr, false, -999), nullptr);
     film.ProcessLutDeltaDensite(&vide);
     film.PrepareAnalyseFilm(nullptr, nullptr, true, true);
+    // Rebuilding a photo that never had an image leaves it without images.
+    CPhotoAEArray photos{&vide};
+    film.PrepareAnalyseFilm(&photos, nullptr, true, true);
+    EXPECT_EQ(vide.Donne_pDibPrescanLogEgalisee(), nullptr);
+    EXPECT_EQ(vide.Donne_pDibPrescanBascule(), nullptr);
+    EXPECT_EQ(vide.Donne_pDibPrescanAnalyse(), nullptr);
 }
 
 TEST(AE_Film, DensityAloneLeavesTheTable)
