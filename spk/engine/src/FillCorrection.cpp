@@ -30,14 +30,18 @@ void releaseAll(DreBufferTable& table)
 
 } // namespace
 
-int scaleDefectMap(DreContext* context, DreBitMap* result)
+int scaleMapToTarget(const DreContext* context, const DreBitMap* source, DreBitMap* result)
 {
-    const DreBitMap* defects = context->defectMap;
-    if (!defects)
+    if (!source)
         return DRE_ERR_STATE;
     if (!context->scaled)
-        return mapCopy(result, defects);
-    return mapScale(result, defects, mapScaleFactor(context->scaleX), mapScaleFactor(context->scaleY));
+        return mapCopy(result, source);
+    return mapScale(result, source, mapScaleFactor(context->scaleX), mapScaleFactor(context->scaleY));
+}
+
+int scaleDefectMap(DreContext* context, DreBitMap* result)
+{
+    return scaleMapToTarget(context, context->defectMap, result);
 }
 
 int fillCorrection(DreContext* context, void* image, int fillWidth, int fillHeight, int fillPixels)

@@ -166,17 +166,10 @@ int exportMap(DreContext* context, DreBitMap** map)
 } // namespace
 
 const DreOperations kHueRangeOperations = {
-    mapRegionByScale,
-    planBuffers,
-    checkBuffersAgainstPlan,
-    nullptr,
-    nullptr,
-    exportMap,
-    setRegion,
-    loadDefaults,
-    setParameter,
-    validateDetection,
-    validateCorrection,
+    mapRegionByScale,  planBuffers,        checkBuffersAgainstPlan,
+    hueRangeDetect,    hueRangeCorrect,    exportMap,
+    setRegion,         loadDefaults,       setParameter,
+    validateDetection, validateCorrection,
 };
 
 } // namespace dre

@@ -23,6 +23,10 @@ int dustCorrect(DreContext* context, void* image);
 int fillCorrection(DreContext* context, void* image, int fillWidth, int fillHeight, int fillPixels);
 // The defect map scaled (or copied) to the target region's size.
 int scaleDefectMap(DreContext* context, DreBitMap* result);
+int scaleMapToTarget(const DreContext* context, const DreBitMap* source, DreBitMap* result);
+
+int hueRangeDetect(DreContext* context, const void* image);
+int hueRangeCorrect(DreContext* context, void* image);
 
 int redEyeDetect(DreContext* context, const void* image);
 int redEyeCorrect(DreContext* context, void* image);
