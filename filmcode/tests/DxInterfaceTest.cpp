@@ -266,9 +266,12 @@ INSTANTIATE_TEST_SUITE_P(Sizes, OddStripTest,
                                            OddStrip{16, 16, 15}),
                          [](const ::testing::TestParamInfo<OddStrip>& info)
                          {
-                             return "W" + std::to_string(info.param.width) + "H" +
-                                    std::to_string(info.param.height) + "Max" +
-                                    std::to_string(info.param.interfaceMax);
+                             return std::string("W")
+                                 .append(std::to_string(info.param.width))
+                                 .append("H")
+                                 .append(std::to_string(info.param.height))
+                                 .append("Max")
+                                 .append(std::to_string(info.param.interfaceMax));
                          });
 
 } // namespace

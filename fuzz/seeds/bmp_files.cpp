@@ -22,7 +22,7 @@ void write_bmp_seeds(SeedSink& sink)
         sink.add("file_" + std::to_string(bits) + "bit", fromFile);
         // Packed: the same bitmap without the file header, as on the clipboard.
         Bytes packed{static_cast<std::uint8_t>(bits == 8 ? 2 : 1)};
-        packed.insert(packed.end(), bmp.begin() + 14, bmp.end());
+        append(packed, Bytes(bmp.begin() + 14, bmp.end()));
         sink.add("packed_" + std::to_string(bits) + "bit", packed);
     }
 }

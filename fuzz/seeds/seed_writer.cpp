@@ -3,6 +3,7 @@
 #include "testsupport/Files.h"
 #include "testsupport/TempFolder.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -51,14 +52,18 @@ Bytes file_bytes(const std::filesystem::path& file)
 
 Bytes text_prefix(const std::string& text)
 {
-    Bytes bytes{static_cast<std::uint8_t>(text.size())};
-    bytes.insert(bytes.end(), text.begin(), text.end());
+    Bytes bytes(text.size() + 1);
+    bytes[0] = static_cast<std::uint8_t>(text.size());
+    std::copy(text.begin(), text.end(), bytes.begin() + 1);
     return bytes;
 }
 
+// Grown, then filled: GCC 12 sees a false overflow in inserting a range after a short start.
 void append(Bytes& to, const Bytes& more)
 {
-    to.insert(to.end(), more.begin(), more.end());
+    const std::size_t at = to.size();
+    to.resize(at + more.size());
+    std::copy(more.begin(), more.end(), to.begin() + static_cast<std::ptrdiff_t>(at));
 }
 
 int main(int argc, char** argv)

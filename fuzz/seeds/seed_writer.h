@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -35,6 +36,7 @@ Bytes text_prefix(const std::string& text);
 void append(Bytes& to, const Bytes& more);
 template <class T> void append_value(Bytes& to, const T& value)
 {
-    const auto* p = reinterpret_cast<const std::uint8_t*>(&value);
-    to.insert(to.end(), p, p + sizeof(T));
+    const std::size_t at = to.size();
+    to.resize(at + sizeof(T));
+    std::memcpy(to.data() + at, &value, sizeof(T));
 }

@@ -18,7 +18,7 @@ Bytes title_seed(std::uint16_t language, std::uint16_t code, const std::string& 
     call.textCount = static_cast<std::uint8_t>(text.size());
     Bytes seed;
     append_value(seed, call);
-    seed.insert(seed.end(), text.begin(), text.end());
+    append(seed, Bytes(text.begin(), text.end()));
     append(seed, file.Bytes());
     return seed;
 }

@@ -19,7 +19,8 @@ void write_function_seeds(SeedSink& sink)
     int n = 0;
     for (CFonctionRGB_Base* function : {&rising, &falling, &single})
     {
-        const auto file = (sink.scratch() / ("f" + std::to_string(n) + ".ini")).string();
+        const auto file =
+            (sink.scratch() / std::string("f").append(std::to_string(n)).append(".ini")).string();
         function->Sauvegarde_INI(file.c_str(), "Fonction", "P");
         Bytes seed = text_prefix("P");
         append(seed, file_bytes(file));

@@ -49,7 +49,10 @@ std::string nomTemporaire(const std::string& racine, unsigned essai)
 {
     char nom[32];
     std::snprintf(nom, sizeof nom, "TMP%04X.tmp", (GetTickCount() + essai) & 0xFFFFu);
-    return racine == "/" ? "/" + std::string(nom) : racine + "/" + nom;
+    std::string chemin = racine == "/" ? std::string() : racine;
+    chemin += '/';
+    chemin += nom;
+    return chemin;
 }
 
 // The volume serial as Windows showed it: the first 8 hex digits of the UUID

@@ -234,9 +234,13 @@ std::optional<std::string> NomDe(acl_entry_t entry, const struct stat& info)
 
 std::string CSid::Texte() const
 {
-    std::string text = "S-1-" + std::to_string(autorite);
+    std::string text = "S-1-";
+    text += std::to_string(autorite);
     for (auto s : sousAutorites)
-        text += "-" + std::to_string(s);
+    {
+        text += '-';
+        text += std::to_string(s);
+    }
     return text;
 }
 

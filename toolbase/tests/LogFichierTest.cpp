@@ -143,7 +143,13 @@ TEST_F(LogFichierTest, ConcurrentWritersLoseNoLine)
             [this, t]
             {
                 for (int i = 0; i < 50; ++i)
-                    LogFichier(m_file, "t" + std::to_string(t) + "-" + std::to_string(i), false, 10);
+                {
+                    std::string ligne = "t";
+                    ligne += std::to_string(t);
+                    ligne += '-';
+                    ligne += std::to_string(i);
+                    LogFichier(m_file, ligne, false, 10);
+                }
             });
     for (auto& f : fils)
         f.join();

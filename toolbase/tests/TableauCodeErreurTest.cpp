@@ -99,9 +99,10 @@ TEST_F(TableauCodeErreurTest, ThreadsKeepTheirOwnResult)
         fils.emplace_back(
             [&, n]
             {
+                const std::string nom = std::string("T").append(std::to_string(n));
                 const std::string attendu =
-                    "#00000000: Disk T" + std::to_string(n) + " full (" + std::to_string(n) + ")";
-                const std::string nom = "T" + std::to_string(n);
+                    std::string("#00000000: Disk ").append(nom).append(" full (").append(std::to_string(n)) +
+                    ")";
                 for (int i = 0; i < 500; ++i)
                 {
                     const char* r = t.Donne_Message(10, nom.c_str(), n);

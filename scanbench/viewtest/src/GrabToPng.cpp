@@ -43,7 +43,10 @@ std::filesystem::path grab_to_png(QWidget& widget, std::string_view label)
         return {};
     std::string stem = test_file_stem();
     if (!label.empty())
-        stem += "_" + std::string(label);
+    {
+        stem += '_';
+        stem += label;
+    }
     const std::filesystem::path file = folder / (stem + ".png");
     if (!widget.grab().save(QString::fromStdString(file.string()), "PNG"))
         return {};

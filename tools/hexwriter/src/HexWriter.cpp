@@ -34,12 +34,11 @@ std::string record_line(std::uint8_t type, std::uint16_t address, const std::vec
 {
     if (data.size() > 255)
         throw std::invalid_argument("record longer than 255 bytes");
-    std::vector<std::uint8_t> bytes;
-    bytes.push_back(static_cast<std::uint8_t>(data.size()));
-    bytes.push_back(static_cast<std::uint8_t>(address >> 8));
-    bytes.push_back(static_cast<std::uint8_t>(address & 0xFF));
-    bytes.push_back(type);
-    bytes.insert(bytes.end(), data.begin(), data.end());
+    std::vector<std::uint8_t> bytes{static_cast<std::uint8_t>(data.size()),
+                                    static_cast<std::uint8_t>(address >> 8),
+                                    static_cast<std::uint8_t>(address & 0xFF), type};
+    bytes.resize(bytes.size() + data.size());
+    std::copy(data.begin(), data.end(), bytes.begin() + 4);
     bytes.push_back(record_checksum(bytes));
 
     std::string line = ":";

@@ -124,7 +124,7 @@ TEST_P(ScannerLogRing, WalksTheRingFromItsIndex)
     LogBlock block;
     block.RingIndex(GetParam().index);
     for (int slot : {0, 1, 4, 5, 6, 998, 999})
-        block.Entry(slot, scanner_log::TYPE_INFO, ("s" + std::to_string(slot)).c_str());
+        block.Entry(slot, scanner_log::TYPE_INFO, std::string("s").append(std::to_string(slot)).c_str());
     EXPECT_EQ(DisplayedMessages(block), GetParam().order);
 }
 
@@ -377,7 +377,7 @@ TEST(ScannerLogTrace, FullRingPausesBetweenEntriesExceptEveryFiveHundredth)
     CurrentTestTracer tracer;
     LogBlock block;
     for (int slot = 0; slot < 1000; ++slot)
-        block.Entry(slot, scanner_log::TYPE_INFO, ("e" + std::to_string(slot)).c_str());
+        block.Entry(slot, scanner_log::TYPE_INFO, std::string("e").append(std::to_string(slot)).c_str());
     LinesOutput output;
     const std::uint64_t start = clock.nowMs();
     CScannerTq4400Log(block.Data(), block.Size(), &output).Decode(true);

@@ -119,7 +119,11 @@ TEST(TracerStringFormat, NullStringArgumentIsPrintedSafely)
 {
     const char* none = nullptr;
     CTracerString text;
+    // Null is what the test is about; the formatter's own check makes it safe.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-overflow"
     text.AppendFormat("<%s>", none);
+#pragma GCC diagnostic pop
     EXPECT_STREQ(text.Texte(), "<(null)>");
 }
 
