@@ -1,10 +1,8 @@
 #include "shell/FilterEditRules.h"
 
+#include "shell/TexteNombre.h"
+
 #include <algorithm>
-#include <charconv>
-#include <climits>
-#include <cstdio>
-#include <string_view>
 
 namespace
 {
@@ -19,17 +17,6 @@ bool EstLettre(char32_t c)
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
-// Skips the blanks atoi and atof skip, then a '+' that from_chars refuses.
-std::string_view Nombre(const std::string& texte)
-{
-    std::string_view vue(texte);
-    while (!vue.empty() && (vue.front() == ' ' || (vue.front() >= '\t' && vue.front() <= '\r')))
-        vue.remove_prefix(1);
-    if (!vue.empty() && vue.front() == '+' && vue.size() > 1 && vue[1] != '-')
-        vue.remove_prefix(1);
-    return vue;
-}
-
 std::string SansBlancsEnTete(std::string texte)
 {
     texte.erase(0, texte.find_first_not_of(' '));
@@ -39,17 +26,7 @@ std::string SansBlancsEnTete(std::string texte)
 // "%*.*f" in the C locale, then leading blanks removed.
 std::string Decimal(double valeur, int largeur, int decimales)
 {
-    char tampon[512];
-    const int precision = std::clamp(decimales, 0, 100);
-    const int champ = std::clamp(largeur, 0, 200);
-    auto [fin, erreur] =
-        std::to_chars(tampon, tampon + sizeof tampon, valeur, std::chars_format::fixed, precision);
-    if (erreur != std::errc())
-        return {};
-    std::string texte(tampon, fin);
-    if (static_cast<int>(texte.size()) < champ)
-        texte.insert(0, static_cast<std::size_t>(champ) - texte.size(), ' ');
-    return SansBlancsEnTete(texte);
+    return SansBlancsEnTete(FormatFixe(valeur, largeur, decimales));
 }
 
 std::string Complete(std::string chiffres, int longueur)
@@ -128,16 +105,10 @@ std::string FilterEditFormate(const SFilterEditReglages& r, const std::string& t
 
 int FilterEditEntier(const std::string& texte)
 {
-    const std::string_view vue = Nombre(texte);
-    long long valeur = 0;
-    std::from_chars(vue.data(), vue.data() + vue.size(), valeur);
-    return static_cast<int>(std::clamp<long long>(valeur, INT_MIN, INT_MAX));
+    return LitEntier(texte);
 }
 
 double FilterEditDecimal(const std::string& texte)
 {
-    const std::string_view vue = Nombre(texte);
-    double valeur = 0.0;
-    std::from_chars(vue.data(), vue.data() + vue.size(), valeur);
-    return valeur;
+    return LitDecimal(texte);
 }
