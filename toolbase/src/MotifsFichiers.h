@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "toolbase/FormateIndex.h"
+
 // Name and path helpers shared by the file, folder and copy classes. Paths use
 // '/'; names read from settings may still carry '\', which is normalised first.
 namespace motifs_fichiers
@@ -21,10 +23,6 @@ bool CorrespondMotif(const std::string& motif, const std::string& nom);
 
 // The masks of a "a|b|c" list, in order (empty parts dropped).
 std::vector<std::string> DecoupeMasques(const std::string& masques);
-
-// Formats n into a name pattern that must hold one integer conversion; every
-// other '%' is literal text. False when the pattern has no integer conversion.
-bool FormateIndex(const std::string& format, long long n, std::string& resultat);
 
 // dossier + '/' + nom, without doubling a separator that ends the folder ("/").
 std::string Joint(const std::string& dossier, const std::string& nom);

@@ -10,6 +10,7 @@ namespace
 
 constexpr const char* ORIGINE = "ScanTq4400";
 constexpr const char* ORIGINE_SPECIAL = "ScanDiapo";
+constexpr int GS_ERREUR_COMMUNICATION = 0xC002;
 
 } // namespace
 
@@ -33,6 +34,11 @@ void CPasseVue::Sauvegarde_INI(const char* fichierParametres, const char* fichie
 {
     TraceDebug(GetTracer(), ORIGINE, __FILE__, __LINE__, "Saving config for Gate %s", m_Nom.c_str());
     m_pParametres->Lecture_INI(fichierParametres, fichierConstantes, m_Index, false);
+}
+
+int CPasseVue::Donne_PresenceFilm([[maybe_unused]] bool& present)
+{
+    return GS_ERREUR_COMMUNICATION;
 }
 
 void CPasseVue::DemandeCalibration()

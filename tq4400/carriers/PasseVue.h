@@ -19,6 +19,10 @@ class CPasseVue
     CPasseVue(const CPasseVue&) = delete;
     CPasseVue& operator=(const CPasseVue&) = delete;
 
+    // Whether film is in the carrier; the result is a GS error code. A carrier without film
+    // detection of its own answers the communication failure and leaves present as it was.
+    virtual int Donne_PresenceFilm(bool& present);
+
     // Settings path first, constants path second.
     virtual void Lecture_INI(const char* fichierParametres, const char* fichierConstantes);
     virtual void Sauvegarde_INI(const char* fichierParametres, const char* fichierConstantes);

@@ -60,7 +60,7 @@ int CScannerTq4400BasNiveau::GetGS_Error()
     return 0;
 }
 
-std::string CScannerTq4400BasNiveau::GetGS_ErrorText(int code)
+std::string CScannerTq4400BasNiveau::GetGS_ErrorText(int code) const
 {
     char texte[16];
     std::snprintf(texte, sizeof texte, "0x%04X", static_cast<unsigned>(code));

@@ -64,7 +64,7 @@ class CScannerTq4400BasNiveau : public CScannerAbstrait, public CTQScsiEmbarque
     virtual void SetGS_Error(int code, int action);
     // The pending GS error (0 none) and a code's text; the scanner object answers them.
     virtual int GetGS_Error();
-    virtual std::string GetGS_ErrorText(int code);
+    virtual std::string GetGS_ErrorText(int code) const;
 
     bool ERR_Status_ErreurScanner();
 

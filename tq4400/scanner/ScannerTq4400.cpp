@@ -1,0 +1,173 @@
+// The scanner object: opening, its members and destruction.
+#include "scanner/ScannerTq4400.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+
+#include "acquisition/PhotoPrescan.h"
+#include "platform/window.h"
+#include "runtime/SmartVersion.h"
+#include "runtime/Tracer.h"
+#include "scanner/CheminsDonnees.h"
+#include "scanner/GestionDonnees.h"
+#include "scanner/ModeDebug.h"
+
+namespace
+{
+
+constexpr const char* ORIGINE = "ScanTq4400";
+constexpr const char* ORIGINE_MODE = "ScanMode";
+constexpr const char* MODELE_PRO = "TQ4400 PRO";
+
+constexpr const char* NOMS_MODE_DEBUG[26] = {
+    "MODE_DEBUG_BUFFER_COMPLET",  "MODE_DEBUG_DIB_PRESCAN_LOG",    "MODE_DEBUG_DIB_PRESCAN_BASCULE",
+    "MODE_DEBUG_LOG_LUT_AE",      "MODE_DEBUG_SAVE_SUMG",          "MODE_DEBUG_SCAN_LOG_LUT",
+    "MODE_DEBUG_INFORMATIONS_IR", "MODE_DEBUG_APPLICATION_AE",     "MODE_DEBUG_LOG_INFOPRNU",
+    "MODE_DEBUG_LOG_INFOLOGLIN",  "MODE_DEBUG_DIB_MESURENOIR",     "MODE_DEBUG_DIB_TEMPS_INTEGRATION",
+    "MODE_DEBUG_SAUVE_PLANAR",    "MODE_DEBUG_SAUVE_SCAN_BRUT",    "MODE_DEBUG_INFOS_CODEUR",
+    "MODE_DEBUG_PAS_DE_PRNU",     "MODE_DEBUG_IMAGES_COMPLETES",   "MODE_DEBUG_SAUVE_PRESCAN_BRUT",
+    "MODE_DEBUG_CODE_BARRE",      "MODE_DEBUG_CYCLE_PRESCAN_SCAN", "MODE_DEBUG_SAUVE_BMP_IR",
+    "MODE_DEBUG_BYPASS_ASPK",     "MODE_DEBUG_BYPASS_LBAOFFSET",   "MODE_DEBUG_OVERTORQUE",
+    "MODE_DEBUG_SAUVE_ERREUR_DX", "MODE_DEBUG_SAUVE_PLANAR_IS",
+};
+
+std::string Majuscules(std::string texte)
+{
+    for (char& c : texte)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return texte;
+}
+
+} // namespace
+
+CScannerTq4400::CScannerTq4400(HWND fenetreClient, const char* nomDevice, SServicesScanner services)
+    : CScannerTq4400BasNiveau(fenetreClient, nomDevice)
+{
+    InitialiseDonnees(std::move(services));
+}
+
+CScannerTq4400::CScannerTq4400(HWND fenetreClient, int indexDevice, SServicesScanner services)
+    : CScannerTq4400BasNiveau(fenetreClient, indexDevice)
+{
+    InitialiseDonnees(std::move(services));
+}
+
+CScannerTq4400::~CScannerTq4400()
+{
+    // The worker goes first: it calls back into everything below.
+    m_pThread.reset();
+    LibereDocuments();
+    Affecte_BufferPrescan(nullptr);
+    m_pGestionDonnees.reset();
+    for (auto& buffer : m_BuffersCourants)
+        buffer.reset();
+}
+
+void CScannerTq4400::InitialiseDonnees(SServicesScanner services)
+{
+    m_Services = std::move(services);
+    SetGS_Error(0, 0);
+    m_nGSWarning = 0;
+    m_nDernierWarning = 0;
+    m_ParametresCourants = {{{0, 0}, {0, 0}, {1, 1}, {0, 0}}};
+    Affecte_ResetEnCours(false);
+    m_InterfaceAnalyse.Raz();
+    if (!EstOuvert())
+        return;
+
+    m_pGestionDonnees =
+        std::make_unique<CGestionDonnees>(this, CheminFichierConstantes(), CheminFichierParametres(), true);
+    m_pGestionDonnees->Affecte_ModeleScanner(Majuscules(Donne_Nom()) == MODELE_PRO ? 1 : 0);
+    TraceModeDebug();
+    if (m_Services.travailleur)
+        m_pThread = m_Services.travailleur(*this);
+    for (auto& buffer : m_BuffersCourants)
+        buffer = std::make_unique<std::uint8_t[]>(TAILLE_PARAMETRE_COURANT);
+
+    CTracer* tracer = GetTracer();
+    TraceInfo(tracer, ORIGINE, __FILE__, __LINE__, "Verifying Protocole Version ...");
+    std::uint32_t version = 0;
+    if (!GEN_Status_Version(&version))
+    {
+        TraceInfo(tracer, ORIGINE, __FILE__, __LINE__, "Le scanner ne reponds pas ( pas telechargé ?)");
+        return;
+    }
+    const CSmartVersion attendue(2, 0, 0);
+    const CSmartVersion retournee(static_cast<int>(version >> 24), static_cast<int>((version >> 16) & 0xFF),
+                                  static_cast<int>(version & 0xFF));
+    if (version != PROTOCOLE_ATTENDU)
+    {
+        TraceWarning(tracer, ORIGINE, __FILE__, __LINE__,
+                     "Expected Protocole Version (%s) != Returned Protocole Version (%s)",
+                     attendue.Donne_Texte(), retournee.Donne_Texte());
+        TraceWarning(tracer, ORIGINE, __FILE__, __LINE__, "ResetAndInit() required");
+        return;
+    }
+    if (!GEN_Control_PC_Restarted())
+        TraceError(tracer, ORIGINE, __FILE__, __LINE__, "GEN_Control_PC_Restarted() failed");
+    m_bInitialise = true;
+}
+
+void CScannerTq4400::TraceModeDebug() const
+{
+    CTracer* tracer = GetTracer();
+    const std::uint32_t mode = m_pGestionDonnees->Donne_ModeDebug();
+    TraceDebug(tracer, ORIGINE_MODE, __FILE__, __LINE__,
+               "lecture tq44000data.cst, section [MODE_DEBUG], cle=debug, format=0x00000000");
+    TraceDebug(tracer, ORIGINE_MODE, __FILE__, __LINE__, "MODE_DEBUG=%lx", static_cast<unsigned long>(mode));
+    for (int bit = 0; bit < 26; ++bit)
+    {
+        char nomBit[16];
+        std::snprintf(nomBit, sizeof nomBit, "BIT(%d)", bit);
+        const std::uint32_t masque = 1u << bit;
+        TraceDebug(tracer, ORIGINE_MODE, __FILE__, __LINE__, "%-34s%-8s[0x%08X] = %s", NOMS_MODE_DEBUG[bit],
+                   nomBit, masque, (mode & masque) ? "OUI" : "non");
+    }
+}
+
+void CScannerTq4400::LibereDocuments()
+{
+    m_vPhotosPrescan.clear();
+}
+
+void CScannerTq4400::Affecte_ResetEnCours(bool enCours)
+{
+    std::lock_guard<std::mutex> garde(m_Mutex);
+    m_bResetEnCours = enCours;
+}
+
+bool CScannerTq4400::EstResetEnCours() const
+{
+    std::lock_guard<std::mutex> garde(m_Mutex);
+    return m_bResetEnCours;
+}
+
+int CScannerTq4400::Donne_ParametreCourant(int i) const
+{
+    return i >= 0 && i < 4 ? m_ParametresCourants[i].first : 0;
+}
+
+std::uint8_t* CScannerTq4400::Donne_BufferParametreCourant(int i) const
+{
+    return i == 0 || i == 1 ? m_BuffersCourants[i].get() : nullptr;
+}
+
+void CScannerTq4400::Affecte_ParametreCourant(int i, int valeur)
+{
+    if (i >= 0 && i < 4)
+        m_ParametresCourants[i].first = valeur;
+}
+
+CPhotoPrescan* CScannerTq4400::Donne_PhotoPrescan(int index) const
+{
+    if (index < 0 || index >= static_cast<int>(m_vPhotosPrescan.size()))
+        return nullptr;
+    return m_vPhotosPrescan[index].get();
+}
+
+void CScannerTq4400::PostMessageClient(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (IsWindow(m_hFenetreClient))
+        PostMessageA(m_hFenetreClient, message, wParam, lParam);
+}

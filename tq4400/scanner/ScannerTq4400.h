@@ -1,0 +1,252 @@
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "acquisition/DescripteurImage.h"
+#include "acquisition/InterfaceAutoBalance.h"
+#include "link/ScannerTq4400BasNiveau.h"
+#include "runtime/ScannerTq4400StatusTextes.h"
+#include "scanner/TravailleurScanner.h"
+
+class CDib;
+class CGestionDonnees;
+class CPasseVue;
+class CPhotoPrescan;
+class CScannerInterface;
+struct TimingsCCD;
+struct GainsADC;
+struct ResultatCalibration;
+struct SEntreeFlash;
+
+// The driver's scanner object: one per opened scanner, its own device link and command set. It
+// owns the parameter set, the acquisition worker and the prescan's documents, keeps the pending
+// GS error, and carries the operations behind the driver interface.
+class CScannerTq4400 : public CScannerTq4400BasNiveau, public CScannerTq4400StatusTextes
+{
+  public:
+    static constexpr int PROTOCOLE_ATTENDU = 0x02000000;
+    static constexpr std::size_t TAILLE_PARAMETRE_COURANT = 65536;
+    static constexpr std::size_t TAILLE_CODE_BARRE = 72;
+
+    // By local device name (empty: the first matching device), or by 1-based index into the last
+    // enumeration. A device that cannot be opened leaves an object without worker or settings.
+    CScannerTq4400(HWND fenetreClient, const char* nomDevice, SServicesScanner services = {});
+    CScannerTq4400(HWND fenetreClient, int indexDevice, SServicesScanner services = {});
+    ~CScannerTq4400() override;
+
+    // ---- operations behind the driver interface
+    int Donne_Resolution() override { return m_nResolution; }
+    int Donne_TypeDocument() override;
+    int Donne_Media() override { return m_ParametresCourants[2].second; }
+    int Donne_TailleDocument() override { return m_ParametresCourants[3].first; }
+    void Affecte_Resolution(int code) override { m_nResolution = code; }
+    void ForceTypeDocument(bool force, int type) override;
+    void Affecte_Media(int media) override { m_ParametresCourants[2].second = media; }
+    void Affecte_TailleDocument(int taille) override { m_ParametresCourants[3].first = taille; }
+    void Affecte_EtatSpk(bool utilise, BYTE qualite) override;
+    bool ResetAndInit(const char* firmwareCpu, const char* firmwareLogique) override;
+    void Affecte_FormatNomImage(bool active, const char* format) override;
+    bool ForceCalibration(bool force) override;
+    bool Prescan(const _GIAInterface* analyse) override;
+    bool Scan() override;
+    bool AbortAndEject() override;
+    int Donne_NbDocuments() override { return static_cast<int>(m_vPhotosPrescan.size()); }
+    HGLOBAL Donne_DibPrescanDocument(int index, bool analyse) override;
+    void Affecte_IndexPremierDocument(int premier) override { m_nIndexPremierDocument = premier; }
+    const char* Donne_CheminImageScannee(int index) override;
+    bool EstResolutionDisponible() override;
+    bool Affecte_EtatSelection(int index, bool selectionne) override;
+    bool Donne_Imprimabilite(int index) override;
+    double Donne_ValeurPhotoPrescan(int index) override;
+    int Donne_PresenceFilm(bool* present) override;
+    int Donne_PresenceFilmSurPeriode(bool* present, HANDLE evenementArret) override;
+    int Donne_PresenceCartouche(bool* present) override;
+    int Donne_TypePasseVueEtErreur(int* type) override;
+    int CheckConfigCode(bool global) override;
+    STailleDib Donne_TailleTheoriqueDib(int code) override;
+    int Donne_TailleDocumentDetectee() override { return m_ParametresCourants[3].second; }
+    void GetBarCodeInfo(void* record44) override;
+    void Donne_CodeBarreDocument(void* record28, int index) override;
+    void Donne_DMinFilm(void* record12) override;
+    CMTR_RawFrame* Donne_TrameMtrBrute(int index) override;
+    CMTR_ProcessedFrame* Donne_TrameMtrTraitee(int index) override;
+    bool Donne_DonneesMagnetiquesDocument(void* destination128, int index) override;
+    int Donne_ParOptiqueAps(int index) override;
+    void SetImageFramingOffset(int index, int offset) override;
+    int GetImageFramingOffset(int index) override;
+    bool RecalculateFraming(bool manuel) override;
+    bool ControlScanner() override;
+
+    // ---- GS error and warning model
+    void HardwareErrorExist(SErreurScanner erreur) override;
+    void HardwareWarningExist(SErreurScanner erreur) override;
+    void SetGS_Error(int code, int action) override;
+    int GetGS_Error() override { return m_nGSError; }
+    virtual int GetGS_Action() { return m_nGSAction; }
+    // 0xFFFF names the pending code; "[0x%04X] text".
+    std::string GetGS_ErrorText(int code) const override;
+    std::string GetGS_ActionText(int action) const override;
+    std::string GetGS_WarningText(int warning) const override;
+    std::string GetModeText(int mode) const override;
+    std::string GetLedText(int led) const override;
+    virtual void SetGS_Warning(int warning) { m_nGSWarning = warning; }
+    virtual int GetGS_Warning() { return m_nGSWarning; }
+    virtual bool IsGS_ErrorBlocking();
+    bool GetScannerError(int* code, int* action);
+    bool GetScannerErrorCorrected(bool* corrige);
+    void PostError(int code, int action);
+
+    // ---- object state
+    CGestionDonnees* Donne_GestionDonnees() const { return m_pGestionDonnees.get(); }
+    ITravailleurScanner* Donne_Travailleur() const { return m_pThread.get(); }
+    CPasseVue* Donne_PasseVueCourante() const { return m_pPasseVueCourante; }
+    void Affecte_PasseVueCourante(CPasseVue* passeVue) { m_pPasseVueCourante = passeVue; }
+    std::vector<std::unique_ptr<CPhotoPrescan>>& Donne_vPhotosPrescan() { return m_vPhotosPrescan; }
+    CPhotoPrescan* Donne_PhotoPrescan(int index) const;
+    int Donne_NbPhotosPrescan() const { return static_cast<int>(m_vPhotosPrescan.size()); }
+    int Donne_ModeAcquisition() const { return m_nModeAcquisition; }
+    void Affecte_ModeAcquisition(int mode) { m_nModeAcquisition = mode; }
+    void Affecte_ScannerInterface(CScannerInterface* interface) { m_pScannerInterface = interface; }
+    CScannerInterface* Donne_ScannerInterface() const { return m_pScannerInterface; }
+    void Affecte_CycleDxEnCours(bool enCours) { m_bCycleDxEnCours = enCours; }
+    bool EstCycleDxEnCours() const { return m_bCycleDxEnCours; }
+    void Affecte_ResetEnCours(bool enCours);
+    bool EstResetEnCours() const;
+    bool EstInitialise() const { return m_bInitialise; }
+    int Donne_ParametreCourant(int i) const;
+    std::uint8_t* Donne_BufferParametreCourant(int i) const;
+    void Affecte_ParametreCourant(int i, int valeur);
+    const std::string& Donne_RapportReset() const { return m_strRapportReset; }
+    bool Donne_bForceAPSEnBande() const { return m_bForceAPSEnBande; }
+    const CInterfaceAutoBalance& Donne_InterfaceAnalyse() const { return m_InterfaceAnalyse; }
+    void PostMessageClient(UINT message, WPARAM wParam, LPARAM lParam);
+
+    // ---- settings and their rules
+    int Donne_MasqueResolution() const;
+    int Donne_MasqueResolutionAcquisition() const;
+    void Affecte_TailleDocumentDetectee(int taille) { m_ParametresCourants[3].second = taille; }
+    void Affecte_UtiliseSpk(bool utilise) { m_bUtiliseSpk = utilise; }
+    bool Donne_UtiliseSpk() const { return m_bUtiliseSpk; }
+    int Donne_QualiteSpk() const { return m_nQualiteSpk; }
+    const std::string& Donne_RepertoireImages() const { return m_strRepertoireImages; }
+    bool EstResolutionSupportee(int type, int masque);
+    void VerifieResolution120();
+    STailleDib Donne_TailleParametres(int masque, int type);
+    int Donne_NbPhotosEnMemoire(int masque, int type);
+
+    // ---- carrier, presence, model
+    int Donne_TypePasseVue();
+    bool MesureSeuilDetectionFilm(int type, int* seuil);
+    bool EstModelePro(bool* pro);
+
+    // ---- flash files
+    bool Flash_LitFichier(int index, const std::string& chemin);
+    bool Flash_EcritFichier(int index, const std::string& chemin);
+    bool Flash_EffaceFichiers();
+    bool Flash_EcritFichiers(const std::vector<std::pair<int, std::string>>& fichiers);
+    bool AttenteFinEcritureFlash();
+    bool Flash_EtatEcritureOk();
+
+    // ---- lamp, filter, fixed acquisitions, calibration pass
+    bool Lamp_Set(std::uint32_t millivolt, bool infrarouge);
+    bool Lamp_WaitSteady();
+    bool CTL_LampeVoltage(int millivolt, bool force);
+    bool CTL_LampeVoltageMedia(bool force);
+    bool CTL_LampeVoltageCalibrationSetReduit();
+    bool Affecte_EtatIR(bool infrarouge, bool force);
+    bool Donne_EtatIR(bool* infrarouge);
+    bool CTL_PositionFiltre(int position, bool init, bool attente);
+    bool CTL_PositionFiltreMedia(bool init, bool attente);
+    bool CTL_PositionFiltreObture(bool init, bool attente);
+    void ForcePositionFiltre() { m_bInitFiltre = true; }
+    bool LectureGainsADC(const GainsADC& attendus);
+    bool InitModeSimulation(int masque, std::uint32_t periodeLigne, const GainsADC* gains);
+    bool LectureSommes12bits(const TimingsCCD& valeurs, int sommes[3]);
+    bool AttenteStabilisationLampe(int nbReference, int nbMesure, double ecartMax, const char* nom);
+    bool AcquisitionFixe(int canal, int masque, int nbLignes, const ResultatCalibration& resultat, int set,
+                         int* pixelsParLigne, std::vector<std::uint8_t>& tampon, bool sauve);
+    bool CAL_Prescan2();
+    int Donne_NbPixelsParLigne(int masque, int type);
+    int Donne_ParamLutNoir() const { return 300; }
+    int Donne_MasqueScan(int masquePrescan) const;
+    bool EstLampeStable() const { return m_bLampeStable; }
+    int Donne_PositionFiltre() const { return m_nPositionFiltre; }
+
+    // ---- cycles and documents
+    bool LancePrescan();
+    bool Affecte_PositionsFrames(int nb, const std::int32_t* positions);
+    void Affecte_BarCodeInfo(const void* record72);
+    const SDescripteurImage* Donne_BufferPrescan() const;
+    void Affecte_BufferPrescan(const SDescripteurImage* descripteur);
+    std::unique_ptr<CDib> Donne_DibBandePrescan(bool analyse) const;
+    void RenduPrescan(int index);
+    static HGLOBAL CopieDibEnMemoireGlobale(const CDib* dib);
+    const std::uint8_t* Donne_InfoAnalyse();
+    bool Donne_EtatAnalyse();
+    bool OuvreOrdreAnalyse();
+    void Affecte_Progression(int valeur);
+    void Affecte_DMinFilm(std::uint32_t rouge, std::uint32_t vert, std::uint32_t bleu);
+
+  private:
+    void InitialiseDonnees(SServicesScanner services);
+    void TraceModeDebug() const;
+    void LibereDocuments();
+    // The common refusal of a start operation: a cycle running, or a scanner with an error.
+    bool PeutDemarrer(const char* refus);
+    void AjoutePhoto(SPhotoDemandee photo);
+    bool AttenteFinMouvementFiltre();
+    bool AttenteStandby();
+    void Rapport(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    void RestaureFichiersFlash();
+    void EcritFichiersSurcouple();
+
+    std::unique_ptr<ITravailleurScanner> m_pThread;
+    std::unique_ptr<CGestionDonnees> m_pGestionDonnees;
+    CPasseVue* m_pPasseVueCourante = nullptr;
+    std::vector<std::unique_ptr<CPhotoPrescan>> m_vPhotosPrescan;
+    SDescripteurImage m_BufferComplet{};
+    // Entries 0 and 1: used count and a 64 KiB buffer; 2: forced document type and media;
+    // 3: document size and detected document size.
+    std::array<std::pair<int, int>, 4> m_ParametresCourants{};
+    std::array<std::unique_ptr<std::uint8_t[]>, 2> m_BuffersCourants;
+    std::atomic<bool> m_bForceCalibration{false};
+    bool m_bFormatNomImage = true;
+    bool m_bForceTypeDocument = false;
+    bool m_bUtiliseSpk = false;
+    int m_nQualiteSpk = 0;
+    int m_nResolution = 3;
+    int m_nPositionFiltre = 0;
+    bool m_bInitFiltre = true;
+    bool m_bResetEnCours = false;
+    std::atomic<bool> m_bInitialise{false};
+    std::string m_strRepertoireImages = "./";
+    std::string m_strFormatNomImage = "scan%04d.jpg";
+    std::string m_strCheminImage;
+    CScannerInterface* m_pScannerInterface = nullptr;
+    int m_nIndexPremierDocument = 0;
+    int m_nProgression = -1;
+    std::array<std::uint32_t, 3> m_DMin{};
+    CInterfaceAutoBalance m_InterfaceAnalyse;
+    std::array<std::uint8_t, 4> m_FlagsAnalyse{};
+    mutable std::mutex m_Mutex;
+    std::array<std::uint8_t, TAILLE_CODE_BARRE> m_BarCodeInfo{};
+    int m_nMasqueResolutionPrescan = 8;
+    std::atomic<bool> m_bCycleDxEnCours{false};
+    int m_nModeAcquisition = 0;
+    int m_nTypePasseVueCalibre = 0;
+    bool m_bForceAPSEnBande = false;
+    std::atomic<int> m_nGSError{0};
+    std::atomic<int> m_nGSAction{0};
+    std::atomic<int> m_nGSWarning{0};
+    std::atomic<int> m_nDernierWarning{0};
+    bool m_bLampeStable = false;
+    std::string m_strRapportReset;
+    SServicesScanner m_Services;
+};

@@ -1,0 +1,147 @@
+// The acquisition settings of the scanner object and the rules that tie them together.
+#include <cmath>
+
+#include "carriers/ParamPasseVue.h"
+#include "platform/paths.h"
+#include "runtime/Tracer.h"
+#include "scanner/GestionDonnees.h"
+#include "scanner/ScannerTq4400.h"
+#include "toolbase/FormateIndex.h"
+
+namespace
+{
+
+constexpr const char* ORIGINE = "ScanTq4400";
+constexpr int TYPE_120 = 2;
+constexpr double LONGUEURS_120[] = {4.2, 5.5, 6.86, 7.6, 8.4, 11, 16.5}; // detected sizes 2 to 8
+
+int MasqueDeCode(int code)
+{
+    return code >= 1 && code <= 4 ? 1 << (code - 1) : 1;
+}
+
+} // namespace
+
+int CScannerTq4400::Donne_MasqueResolution() const
+{
+    return MasqueDeCode(m_nResolution);
+}
+
+int CScannerTq4400::Donne_MasqueResolutionAcquisition() const
+{
+    // Both prescans acquire with the middle prescan's parameters.
+    const int masque = Donne_MasqueResolution();
+    return masque == 4 ? 8 : masque;
+}
+
+void CScannerTq4400::Affecte_EtatSpk(bool utilise, BYTE qualite)
+{
+    Affecte_UtiliseSpk(utilise);
+    m_nQualiteSpk = qualite;
+}
+
+void CScannerTq4400::Affecte_FormatNomImage(bool active, const char* format)
+{
+    if (active && (!format || !*format))
+        return;
+    m_bFormatNomImage = active;
+    if (!active)
+    {
+        m_strRepertoireImages.clear();
+        m_strFormatNomImage.clear();
+        return;
+    }
+    const std::string chemin = platform::normalise_separators(format);
+    const std::size_t separateur = chemin.rfind('/');
+    m_strRepertoireImages = separateur == std::string::npos ? "" : chemin.substr(0, separateur + 1);
+    m_strFormatNomImage = separateur == std::string::npos ? chemin : chemin.substr(separateur + 1);
+    if (m_strRepertoireImages.empty())
+        m_strRepertoireImages = "./";
+    if (m_strFormatNomImage.empty())
+        m_strFormatNomImage = "scan%04d";
+}
+
+const char* CScannerTq4400::Donne_CheminImageScannee(int index)
+{
+    // The pattern comes from the host: one integer conversion takes the number, the rest is text.
+    motifs_fichiers::FormateIndex(m_strRepertoireImages + m_strFormatNomImage,
+                                  static_cast<long long>(index) + m_nIndexPremierDocument, m_strCheminImage);
+    return m_strCheminImage.c_str();
+}
+
+bool CScannerTq4400::EstResolutionDisponible()
+{
+    if (!m_pGestionDonnees)
+        return false;
+    const int type = Donne_TypePasseVue();
+    if (type < 0)
+        return false;
+    return m_pGestionDonnees->Donne_ConsignesPV(Donne_MasqueResolution(), type).dwDirection != 0;
+}
+
+bool CScannerTq4400::EstResolutionSupportee(int type, int masque)
+{
+    if (type > 3 || type < 0)
+        return false;
+    const bool connu = masque == 1 || masque == 2 || masque == 4 || masque == 8;
+    if (type != TYPE_120)
+        return connu;
+    if (masque == 2 || masque == 8)
+        return true;
+    if (masque != 1 && masque != 4)
+        return false;
+    bool pro = false;
+    return EstModelePro(&pro) && pro;
+}
+
+void CScannerTq4400::VerifieResolution120()
+{
+    if (Donne_TypePasseVue() != TYPE_120)
+        return;
+    bool pro = false;
+    if (EstModelePro(&pro) && pro)
+        return;
+    const int masque = Donne_MasqueResolution();
+    if (masque != 1 && masque != 4)
+        return;
+    TraceWarning(GetTracer(), ORIGINE, __FILE__, __LINE__,
+                 "Le format 120 est incompatible avec le HR: passage en MR");
+    m_nResolution = masque == 1 ? 2 : 4;
+}
+
+STailleDib CScannerTq4400::Donne_TailleParametres(int masque, int type)
+{
+    if (!m_pGestionDonnees)
+        return {};
+    const TaillePhoto taille = m_pGestionDonnees->Donne_TaillePhoto(masque, type);
+    STailleDib resultat{taille.dwLongueur, taille.dwHauteur};
+    if (type == TYPE_120)
+    {
+        const int detectee = Donne_TailleDocumentDetectee();
+        if (detectee < 2 || detectee > 8)
+            return {};
+        resultat.cx = static_cast<long>(std::trunc(taille.dwLongueur * (LONGUEURS_120[detectee - 2] / 5.5)));
+    }
+    return resultat;
+}
+
+STailleDib CScannerTq4400::Donne_TailleTheoriqueDib(int code)
+{
+    if (code < 1 || code > 4)
+        return {};
+    return Donne_TailleParametres(MasqueDeCode(code), Donne_TypePasseVue());
+}
+
+int CScannerTq4400::Donne_NbPhotosEnMemoire(int masque, int type)
+{
+    const STailleDib taille = Donne_TailleParametres(masque, type);
+    if (taille.cx == 0 || taille.cy == 0)
+        return 1;
+    std::uint32_t memoire = 0;
+    if (!GEN_Status_ScanPhoto(0, &memoire))
+    {
+        TraceError(GetTracer(), ORIGINE, __FILE__, __LINE__, "GEN_Status_ScanPhoto() failed");
+        return 0;
+    }
+    return static_cast<int>(memoire * 1.2 / (static_cast<double>(taille.cx) * taille.cy * 4));
+}
