@@ -6,7 +6,7 @@
 #include <mutex>
 
 #include "link/Attente.h"
-#include "link/Lamp.h"
+#include "scanner/Lamp.h"
 #include "platform/clock.h"
 #include "platform/paths.h"
 #include "rasterlib/Dib.h"

@@ -4,7 +4,7 @@
 
 #include "carriers/PasseVue.h"
 #include "link/Attente.h"
-#include "link/Lamp.h"
+#include "scanner/Lamp.h"
 #include "platform/clock.h"
 #include "platform/handles.h"
 #include "platform/waitable.h"

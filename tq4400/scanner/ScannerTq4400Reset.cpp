@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "link/Attente.h"
-#include "link/Lamp.h"
+#include "scanner/Lamp.h"
 #include "platform/paths.h"
 #include "runtime/ScannerTq4400Log.h"
 #include "runtime/SmartVersion.h"
