@@ -8,6 +8,9 @@ build=$(cd "$1" && pwd)
 seconds=${2:-60}
 shift $(( $# < 2 ? $# : 2 ))
 here=$(cd "$(dirname "$0")" && pwd)
+# Reports name functions and lines when a symbolizer is there.
+ASAN_SYMBOLIZER_PATH=${ASAN_SYMBOLIZER_PATH:-$(command -v llvm-symbolizer-16 || command -v llvm-symbolizer || true)}
+export ASAN_SYMBOLIZER_PATH
 
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then

@@ -169,16 +169,20 @@ void DecoupeurPhoto::reframe(std::vector<SPhotoDecoupe>& photos) const
             if (std::abs(int(m_Profil[row]) - middleLevel) <= REFRAME_THRESHOLD)
                 endLevel = m_Profil[row];
 
+        // Past the strip's ends the profile repeats its end rows: a walk that has not
+        // stopped there never will, so it gives up there as it would at the limit.
+        const int64_t aStop = std::min<int64_t>(limit, std::max<int64_t>(begin, 0) + 1);
         int64_t a = 0;
-        while (a < limit && !(profileAt(begin - a) > beginLevel + REFRAME_THRESHOLD))
+        while (a < aStop && !(profileAt(begin - a) > beginLevel + REFRAME_THRESHOLD))
             ++a;
-        if (a == limit)
+        if (a == aStop)
             a = 0;
+        const int64_t zStop = std::min<int64_t>(limit, std::max<int64_t>(height - photo.nFin, 1));
         int64_t z = 0;
-        while (z < limit &&
+        while (z < zStop &&
                !(std::fabs(float(profileAt(photo.nFin + z)) - float(endLevel)) > REFRAME_THRESHOLD))
             ++z;
-        if (z == limit)
+        if (z == zStop)
             z = 0;
 
         auto moveTo = [&](int64_t newBegin)

@@ -1,5 +1,7 @@
 #include "CutterFixture.h"
 
+#include "prescanstrip/PrescanStripPainter.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
@@ -61,6 +63,37 @@ TEST(OddParametersTest, EverySearchKeepsPhotosOnTheStrip)
                 EXPECT_EQ(photo.nHauteur, strip.width());
             }
         }
+    }
+}
+
+// A gap far longer than the strip (a damaged value) bounds no walk along it: on
+// a blank strip, where no edge stops a walk, the search still ends at once.
+TEST(OddParametersTest, GapFarBeyondTheStripEndsTheSearch)
+{
+    prescanstrip::PrescanStrip strip(48, 300);
+    prescanstrip::PrescanStripPainter painter(strip);
+    painter.paintFilmBase(prescanstrip::Density{0.3, 0.5, 0.8});
+    SFsegParamDecoup param{};
+    param.dwFrontConvolution = 2;
+    param.dwTailleConvolution = 4;
+    param.dwNbMoyennes = 1;
+    param.fMoyenneMinX = 10.0f;
+    param.fMoyenneMaxX = 90.0f;
+    param.dwTailleIntervue = 0x7A000004;
+    param.dwTaillePhoto = 60;
+    param.nLongueurNominale = 60;
+    param.nHauteurNominale = 40;
+    param.fCoefFront = 1.0f;
+    param.fCoefLongueur = 0.5f;
+    param.fCoefInter = 0.0f;
+    Cutter cutter(strip);
+    FSEG_use_auto_cropping(cutter.handle(), 1);
+    FSEG_use_photo_packer(cutter.handle(), 1);
+    ASSERT_EQ(FSEG_find_photos(cutter.handle(), &param), FSEG_OK);
+    for (const SFsegPhotoInfo& photo : cutter.photos())
+    {
+        EXPECT_LE(0, photo.nDebut);
+        EXPECT_LE(photo.nFin, strip.height());
     }
 }
 

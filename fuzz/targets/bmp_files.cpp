@@ -24,7 +24,7 @@ void check_loaded(CDib& dib, const testsupport::TempFolder& folder)
     const long pitch = dib.Pitch();
     std::vector<unsigned char> row(static_cast<std::size_t>(pitch));
     const long height = dib.Height();
-    for (int y = 0; y < height; ++y)
+    for (int y = 0; y < height && !row.empty(); ++y)
         std::memcpy(row.data(), dib.PixelPtr(0, y), row.size());
 
     const std::string file = folder.file("round.bmp");
@@ -33,7 +33,8 @@ void check_loaded(CDib& dib, const testsupport::TempFolder& folder)
     CDib back;
     if (!back.ReadBMP(file.c_str()) || back.Width() != dib.Width() || back.Height() != dib.Height() ||
         back.BitCount() != dib.BitCount() ||
-        std::memcmp(back.GetBits(), dib.GetBits(), static_cast<std::size_t>(pitch * height)) != 0)
+        (pitch * height > 0 &&
+         std::memcmp(back.GetBits(), dib.GetBits(), static_cast<std::size_t>(pitch * height)) != 0))
         fuzz_finding("a loaded bitmap does not read back as written");
     CDib copy(dib);
     copy.Couleur8Vers24();
