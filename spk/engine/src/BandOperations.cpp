@@ -148,17 +148,10 @@ int exportMap(DreContext* context, DreBitMap** map)
 } // namespace
 
 const DreOperations kBandOperations = {
-    mapRegionByScale,
-    planBuffers,
-    checkBuffersAgainstPlan,
-    nullptr,
-    nullptr,
-    exportMap,
-    setRegion,
-    loadDefaults,
-    setParameter,
-    validateDetection,
-    validateCorrection,
+    mapRegionByScale,  planBuffers,        checkBuffersAgainstPlan,
+    bandDetect,        bandCorrect,        exportMap,
+    setRegion,         loadDefaults,       setParameter,
+    validateDetection, validateCorrection,
 };
 
 } // namespace dre

@@ -28,6 +28,9 @@ int scaleMapToTarget(const DreContext* context, const DreBitMap* source, DreBitM
 int hueRangeDetect(DreContext* context, const void* image);
 int hueRangeCorrect(DreContext* context, void* image);
 
+int bandDetect(DreContext* context, const void* image);
+int bandCorrect(DreContext* context, void* image);
+
 int redEyeDetect(DreContext* context, const void* image);
 int redEyeCorrect(DreContext* context, void* image);
 
