@@ -1,0 +1,123 @@
+#include "ScannerObjetTestSupport.h"
+
+#include "scanner/GestionDonnees.h"
+
+#include <gtest/gtest.h>
+
+TEST(ReglagesScanner, ImageNamesFollowTheHostsPatternWithOneNumberOnly)
+{
+    ScannerSimule s;
+    CScannerTq4400& scanner = s.Scanner();
+    struct Cas
+    {
+        const char* motif;
+        int premier;
+        int index;
+        const char* attendu;
+    };
+    for (const Cas& c : {Cas{"C:\\Images\\film_%03d.jpg", 10, 2, "C:/Images/film_012.jpg"},
+                         Cas{"D:\\out\\", 0, 3, "D:/out/scan0003"}, Cas{"photo%d.jpg", 1, 1, "./photo2.jpg"},
+                         Cas{"/tmp/%s_%n_%d.jpg", 0, 5, "/tmp/%s_%n_5.jpg"}})
+    {
+        scanner.Affecte_FormatNomImage(true, c.motif);
+        scanner.Affecte_IndexPremierDocument(c.premier);
+        EXPECT_STREQ(scanner.Donne_CheminImageScannee(c.index), c.attendu) << c.motif;
+    }
+    scanner.Affecte_FormatNomImage(true, "");
+    scanner.Affecte_FormatNomImage(true, nullptr);
+    EXPECT_STREQ(scanner.Donne_CheminImageScannee(5), "/tmp/%s_%n_5.jpg");
+    scanner.Affecte_FormatNomImage(false, nullptr);
+    EXPECT_STREQ(scanner.Donne_CheminImageScannee(5), "");
+}
+
+TEST(ReglagesScanner, MasksFollowTheResolutionCodes)
+{
+    ScannerSimule s;
+    struct Cas
+    {
+        int code;
+        int masque;
+        int acquisition;
+    };
+    for (const Cas& c : {Cas{1, 1, 1}, Cas{2, 2, 2}, Cas{3, 4, 8}, Cas{4, 8, 8}, Cas{7, 1, 1}})
+    {
+        s.Scanner().Affecte_Resolution(c.code);
+        EXPECT_EQ(s.Scanner().Donne_MasqueResolution(), c.masque) << c.code;
+        EXPECT_EQ(s.Scanner().Donne_MasqueResolutionAcquisition(), c.acquisition) << c.code;
+    }
+}
+
+TEST(ReglagesScanner, A120FilmOnAStandardScannerIsScannedInMiddleResolution)
+{
+    ScannerSimule s;
+    s.Sim().InsertCarrier(scannersim::SimCarrier::Film120);
+    struct Cas
+    {
+        int avant;
+        int apres;
+    };
+    for (const Cas& c : {Cas{1, 2}, Cas{3, 4}, Cas{2, 2}, Cas{4, 4}})
+    {
+        s.Scanner().Affecte_Resolution(c.avant);
+        s.Scanner().VerifieResolution120();
+        EXPECT_EQ(s.Scanner().Donne_Resolution(), c.apres) << c.avant;
+    }
+    EXPECT_TRUE(ContientTrace(s.Textes(),
+                              "#WRN ScanTq4400 Le format 120 est incompatible avec le HR: passage en MR"));
+    EXPECT_FALSE(s.Scanner().EstResolutionSupportee(2, 1));
+    EXPECT_TRUE(s.Scanner().EstResolutionSupportee(2, 8));
+    EXPECT_FALSE(s.Scanner().EstResolutionSupportee(4, 2));
+    EXPECT_FALSE(s.Scanner().EstResolutionSupportee(0, 3));
+}
+
+TEST(ReglagesScanner, TheProModelKeepsHighResolutionOn120)
+{
+    ScannerSimule s(Profil(
+        [](scannersim::SimProfile& p)
+        {
+            p.name = "TQ4400 PRO";
+            p.photoMemory = 0x16000000;
+            p.carrier = scannersim::SimCarrier::Film120;
+        }));
+    s.Scanner().Affecte_Resolution(1);
+    s.Scanner().VerifieResolution120();
+    EXPECT_EQ(s.Scanner().Donne_Resolution(), 1);
+    EXPECT_TRUE(s.Scanner().EstResolutionSupportee(2, 4));
+}
+
+TEST(ReglagesScanner, TheoreticalSizesComeFromTheCarriersPhotoSize)
+{
+    ScannerSimule s;
+    CScannerTq4400& scanner = s.Scanner();
+    EXPECT_EQ(scanner.Donne_TailleTheoriqueDib(1).cx, 1500);
+    EXPECT_EQ(scanner.Donne_TailleTheoriqueDib(1).cy, 1000);
+    EXPECT_EQ(scanner.Donne_TailleTheoriqueDib(5).cx, 0);
+    s.Sim().InsertCarrier(scannersim::SimCarrier::Film120);
+    scanner.Affecte_TailleDocumentDetectee(4);
+    EXPECT_EQ(scanner.Donne_TailleTheoriqueDib(2).cx, 1870); // 1500 x 6.86 / 5.5
+    scanner.Affecte_TailleDocumentDetectee(9);
+    EXPECT_EQ(scanner.Donne_TailleTheoriqueDib(2).cx, 0);
+    EXPECT_EQ(scanner.Donne_TailleTheoriqueDib(2).cy, 0);
+}
+
+TEST(ReglagesScanner, PhotosInMemoryCountFromTheScannersFreeMemory)
+{
+    ScannerSimule s;
+    EXPECT_EQ(s.Scanner().Donne_NbPhotosEnMemoire(1, 0), 53); // 0x10000000 x 1.2 / (1500 x 1000 x 4)
+    TaillePhoto vide{0, 1000};
+    s.Scanner().Donne_GestionDonnees()->Affecte_TaillePhoto(1, 0, vide);
+    EXPECT_EQ(s.Scanner().Donne_NbPhotosEnMemoire(1, 0), 1);
+}
+
+TEST(ReglagesScanner, AResolutionIsAvailableWhenItsCarrierHasADirection)
+{
+    ScannerSimule s;
+    EXPECT_TRUE(s.Scanner().EstResolutionDisponible());
+    ConsignesPV sansDirection;
+    s.Scanner().Donne_GestionDonnees()->Affecte_ConsignesPV(4, 0, sansDirection);
+    EXPECT_FALSE(s.Scanner().EstResolutionDisponible());
+    s.Scanner().Affecte_Resolution(4);
+    EXPECT_TRUE(s.Scanner().EstResolutionDisponible());
+    s.Sim().InsertCarrier(scannersim::SimCarrier::None);
+    EXPECT_FALSE(s.Scanner().EstResolutionDisponible());
+}
