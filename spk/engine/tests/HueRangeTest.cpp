@@ -118,6 +118,17 @@ TEST(HueRangeRepair, AReddishStainIsFilledFromItsOwnColourClass)
     EXPECT_EQ(largestDifference(image, before, 24, 0, 39, 29), 0);
 }
 
+TEST(HueRangeRepair, ARampOfNoWidthGivesFullStrengthAboveTheLowThreshold)
+{
+    PlanarImage image = stainedSkin();
+    const Cycle cycle = hueCycle(image, image, {{DRE_HUE_RAMP_WIDTH, 0}});
+    ASSERT_EQ(cycle.correct, DRE_OK);
+    EXPECT_EQ(cycle.low, cycle.high);
+    EXPECT_EQ(cycle.defects, 16);
+    for (int c = 0; c < 3; ++c)
+        EXPECT_EQ(image.at(c, 21, 13), kSkin[c]);
+}
+
 TEST(HueRangeRepair, OneRedMinusGreenValueEverywhereGivesNoStrength)
 {
     PlanarImage image(30, 20, 8);
