@@ -1,0 +1,128 @@
+#include "ScannerObjetTestSupport.h"
+
+#include "link/GoldenTraffic.h"
+#include "scanner/GestionDonnees.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+// The scanner object opened on a simulator of a named profile, its traffic recorded.
+class ResetScanner
+{
+  public:
+    explicit ResetScanner(std::string_view profil, void (*modifie)(scannersim::SimScanner&) = nullptr)
+        : m_Trafic(profil)
+    {
+        if (modifie)
+            modifie(m_Trafic.Sim());
+        m_pScanner = std::make_unique<CScannerTq4400>(nullptr, GoldenTraffic::NOM);
+        m_Trafic.Efface();
+    }
+
+    CScannerTq4400& Scanner() { return *m_pScanner; }
+    GoldenTraffic& Trafic() { return m_Trafic; }
+    const RacineDonnees& Racine() const { return m_Racine; }
+    std::vector<std::string> Textes() { return TextesTrace(m_Tracer); }
+
+  private:
+    CurrentTestTracer m_Tracer;
+    RacineDonnees m_Racine{true};
+    platform::VirtualClock m_Horloge;
+    platform::ScopedClock m_Installe{m_Horloge};
+    GoldenTraffic m_Trafic;
+    std::unique_ptr<CScannerTq4400> m_pScanner;
+};
+
+} // namespace
+
+TEST(ResetScanner, AResetFromTheBootMonitorSendsTheKnownGoodSequence)
+{
+    ResetScanner r("monitor");
+    EXPECT_FALSE(r.Scanner().EstInitialise());
+    const std::uint64_t debut = GetTickCount64();
+    ASSERT_TRUE(r.Scanner().ResetAndInit(nullptr, ""));
+    EXPECT_GE(GetTickCount64() - debut, 20100u);
+    EXPECT_TRUE(r.Scanner().EstInitialise());
+    EXPECT_FALSE(r.Scanner().EstResetEnCours());
+    EXPECT_EQ(r.Scanner().Donne_RapportReset(), ""); // nothing in flash to restore
+    EXPECT_TRUE(r.Trafic().Conforme("scanner_reset_and_init.log"));
+}
+
+TEST(ResetScanner, AnotherProtocolAfterTheBootStopsTheReset)
+{
+    scannersim::SimProfile profil = testsupport::sim_profile("monitor");
+    profil.protocolVersion = 0x02010000;
+    ScannerSimule r(profil);
+    EXPECT_FALSE(r.Scanner().ResetAndInit(nullptr, nullptr));
+    EXPECT_FALSE(r.Scanner().EstInitialise());
+    EXPECT_FALSE(r.Scanner().EstResetEnCours());
+    EXPECT_EQ(r.Scanner().Donne_RapportReset(),
+              "Expected Protocole Version (2-0-0) != Returned Protocole Version (2-1-0)\n");
+}
+
+TEST(ResetScanner, AScannerThatNeverReachesStandbyFailsAfterThreeHundredAndOnePolls)
+{
+    ScannerSimule r(testsupport::sim_profile("monitor"));
+    r.Sim().SetNeverReady(true);
+    r.Sim().ClearReceived();
+    EXPECT_FALSE(r.Scanner().ResetAndInit(nullptr, nullptr));
+    EXPECT_EQ(r.Scanner().Donne_RapportReset(), "Scanner not in Standby Mode 30s after its RESET\n");
+    int lectures = 0;
+    for (const auto& texte : r.Sim().ReceivedText())
+        lectures += texte.rfind("STA 01 ", 0) == 0; // the status record
+    EXPECT_EQ(lectures, 301);
+}
+
+TEST(ResetScanner, AFailedLogicDeviceDownloadIsReportedWithItsPath)
+{
+    ResetScanner r("monitor");
+    const std::string absent = r.Racine().Fichier("Firmware/absent.hex");
+    EXPECT_FALSE(r.Scanner().ResetAndInit(nullptr, absent.c_str()));
+    EXPECT_EQ(r.Scanner().Donne_RapportReset(), "ACEX Monitor Programming " + absent + " failed\n");
+    EXPECT_FALSE(r.Scanner().EstResetEnCours());
+}
+
+TEST(ResetScanner, FilesKeptInFlashReplaceThePcCopiesAndTheSettingsAreReloaded)
+{
+    ResetScanner r("monitor");
+    const std::string reglages = "[CCD_IR]\nFAST_SCAN_OFFSET=9\n";
+    r.Trafic().Sim().SetFlashFile(0, std::vector<std::uint8_t>(reglages.begin(), reglages.end()));
+    r.Trafic().Sim().SetFlashFile(1, {'[', 'C', 'O', 'D', 'E', 'U', 'R', ']', '\n'});
+    ASSERT_TRUE(r.Scanner().ResetAndInit(nullptr, nullptr));
+    EXPECT_EQ(r.Scanner().Donne_RapportReset(), "./Tq4400/tq4400data.ini read from flash\n"
+                                                "./Tq4400/Cod135.ini read from flash\n");
+    EXPECT_EQ(r.Scanner().Donne_GestionDonnees()->Donne_FastScanOffset(), 9);
+    EXPECT_EQ(testsupport::read_file(r.Racine().Fichier("Cod135.ini")), "[CODEUR]\n");
+}
+
+TEST(ConfigurationScanner, FailedConfigurationReadsAreRetriedAfterClearingTheError)
+{
+    ResetScanner r("running");
+    r.Trafic().Sim().FailCommand(0x1003, 0x0A, 2);
+    const std::uint64_t debut = GetTickCount64();
+    EXPECT_EQ(r.Scanner().CheckConfigCode(false), 0);
+    EXPECT_EQ(GetTickCount64() - debut, 1000u);
+    EXPECT_EQ(r.Scanner().GetGS_Error(), 0);
+    int essais = 0;
+    for (const auto& texte : r.Textes())
+        essais += texte.find("Failed to get scanner configuration, retry in 500 ms") != std::string::npos;
+    EXPECT_EQ(essais, 2);
+}
+
+TEST(ConfigurationScanner, AConfigurationThatCannotBeReadGivesMinusThirteen)
+{
+    ResetScanner r("running");
+    r.Trafic().Sim().FailCommand(0x1003, 0x0A, 20);
+    EXPECT_EQ(r.Scanner().CheckConfigCode(false), -13);
+    EXPECT_TRUE(ContientTrace(r.Textes(), "Failed to get scanner configuration, definitive"));
+}
+
+TEST(ConfigurationScanner, TheGlobalCheckLooksAtTheDriversFilesFirst)
+{
+    ResetScanner r("running");
+    // The test programs' folder holds no defect-removal or process library yet.
+    EXPECT_EQ(r.Scanner().CheckConfigCode(true), -1);
+    EXPECT_TRUE(ContientTrace(r.Textes(), "Starting scanner code check Global"));
+}
