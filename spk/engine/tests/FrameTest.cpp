@@ -174,14 +174,6 @@ const StageCase kStageCases[] = {
                 DRE_set_params(&blank, {});
      },
      3 * DRE_ERR_STATE},
-    {"scratch detection is not offered yet",
-     [](DreContext& c, PlanarImage& i)
-     {
-         i.init(&c, DRE_SCRATCH);
-         DRE_set_region(&c, 5, 5, 14, 12);
-         return DRE_detect(&c, i.data());
-     },
-     DRE_ERR_STATE},
 };
 
 class FrameStages : public ::testing::TestWithParam<StageCase>
