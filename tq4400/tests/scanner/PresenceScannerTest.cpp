@@ -1,9 +1,9 @@
 #include "ScannerObjetTestSupport.h"
 
 #include "carriers/PasseVue.h"
-#include "scanner/Lamp.h"
 #include "platform/handles.h"
 #include "scanner/GestionDonnees.h"
+#include "scanner/Lamp.h"
 
 #include <gtest/gtest.h>
 
