@@ -21,7 +21,7 @@ void write_lut_seeds(SeedSink& sink)
     CLUT_Coul lut{CLUT(red), CLUT(green), CLUT(blue)};
     const auto file = (sink.scratch() / "lut.ini").string();
     lut.Sauvegarde_INI(file.c_str(), CLUT_Coul::SECTION_PAR_DEFAUT);
-    Bytes whole{0};
+    Bytes whole{2};
     append(whole, file_bytes(file));
     sink.add("whole", whole);
 

@@ -63,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     else
     {
         HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, bytes.size());
-        if (void* target = GlobalLock(block))
+        if (void* target = bytes.empty() ? nullptr : GlobalLock(block))
         {
             std::memcpy(target, bytes.data(), bytes.size());
             GlobalUnlock(block);

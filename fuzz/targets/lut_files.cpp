@@ -12,13 +12,16 @@
 #include <cstring>
 #include <string>
 
-// Colour look-up table sections of INI files: read, applied to a picture and
-// written back, which reads again as the same tables.
+// Colour look-up table sections of INI files: read, applied to a picture and,
+// when the input asks, written back, which reads again as the same tables.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     static const testsupport::TempFolder folder("tqfuzz");
     FuzzInput input(data, size);
-    const bool interpolate = input.takeBool();
+    const auto switches = input.take<std::uint8_t>();
+    const bool interpolate = switches & 1;
+    // Writing stores 256 keys one file rewrite each: only when asked, so reading gets most runs.
+    const bool writeBack = switches & 2;
     const auto bytes = input.rest();
     const std::string file = folder.write("lut.ini", std::string(bytes.begin(), bytes.end()));
     WritePrivateProfileStringA(nullptr, nullptr, nullptr, file.c_str());
@@ -31,6 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (int x = 0; x < 16 * 3; ++x)
             picture.PixelPtr(0, y)[x] = static_cast<unsigned char>(x * 16 + y);
     lut.Process(&picture);
+    if (!writeBack)
+        return 0;
 
     const std::string copy = folder.file("lut_copy.ini");
     std::remove(copy.c_str());
