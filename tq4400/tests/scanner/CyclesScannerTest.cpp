@@ -1,0 +1,335 @@
+#include "ScannerObjetTestSupport.h"
+
+#include "acquisition/PhotoPrescan.h"
+#include "carriers/PasseVue.h"
+#include "platform/global_memory.h"
+#include "rasterlib/Dib.h"
+#include "scanner/GestionDonnees.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace
+{
+
+// The host's analysis: it counts what it is asked and refuses what the test says.
+struct Analyse
+{
+    bool ordreOuvert = false;
+    bool refuseOrdre = false;
+    bool refuseRendu = false;
+    int nbOuvertures = 0;
+    int nbFermetures = 0;
+    int nbRendus = 0;
+    GIAOpenOrderParam dernierOrdre{};
+
+    _GIAInterface Interface()
+    {
+        _GIAInterface gia{};
+        gia.pContext = this;
+        gia.cbIsOrderOpened = [](void* c, bool* ouvert)
+        {
+            *ouvert = static_cast<Analyse*>(c)->ordreOuvert;
+            return true;
+        };
+        gia.cbCloseOrder = [](void* c, GIACloseOrderParam*)
+        {
+            ++static_cast<Analyse*>(c)->nbFermetures;
+            return true;
+        };
+        gia.cbOpenOrder = [](void* c, GIAOpenOrderParam* ordre)
+        {
+            auto* a = static_cast<Analyse*>(c);
+            ++a->nbOuvertures;
+            a->dernierOrdre = *ordre;
+            a->ordreOuvert = true;
+            return !a->refuseOrdre;
+        };
+        gia.cbRenderPrescan = [](void* c, int, GIAPrescanRenderParam*, ALGImage* image)
+        {
+            auto* a = static_cast<Analyse*>(c);
+            ++a->nbRendus;
+            if (image && image->pPixels)
+                std::memset(image->pPixels, 0x40, image->nByteSize);
+            return !a->refuseRendu;
+        };
+        gia.cbUnrenderedPrescan = [](void*, int, ALGImage* image)
+        {
+            std::memset(image->pPixels, 0x20, image->nByteSize);
+            return true;
+        };
+        return gia;
+    }
+};
+
+class Cycles : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        Scanner().Affecte_PasseVueCourante(Scanner().Donne_GestionDonnees()->Donne_PasseVue(0));
+        m_Gia = m_Analyse.Interface();
+    }
+
+    CScannerTq4400& Scanner() { return m_Scanner.Scanner(); }
+    CTravailleurDeTest& Travailleur() { return m_Scanner.Travailleur(); }
+
+    void Documents(int nb, std::initializer_list<int> selectionnes = {})
+    {
+        for (int i = 0; i < nb; ++i)
+        {
+            auto document = std::make_unique<CPhotoPrescan>();
+            document->nLargeurCadre = 30;
+            document->nHauteurCadre = 20;
+            Scanner().Donne_vPhotosPrescan().push_back(std::move(document));
+        }
+        for (int i : selectionnes)
+            Scanner().Affecte_EtatSelection(i, true);
+    }
+
+    // A kept prescan strip of the given length along the film, 4 pixels across.
+    void Bande(int longueur)
+    {
+        SDescripteurImage bande;
+        bande.nLargeur = 4;
+        bande.dwHauteur = longueur;
+        bande.pPixels = new std::uint32_t[static_cast<std::size_t>(4 * longueur)]();
+        Scanner().Affecte_BufferPrescan(&bande);
+    }
+
+    std::vector<std::pair<eTypePhoto, int>> Photos()
+    {
+        std::vector<std::pair<eTypePhoto, int>> v;
+        for (const auto& p : Travailleur().photos)
+            v.emplace_back(p.type, p.indexDocument);
+        return v;
+    }
+
+    std::optional<MSG> Message()
+    {
+        return platform::WindowRegistry::instance().peek(m_Scanner.Fenetre(), true);
+    }
+
+    ScannerSimule m_Scanner;
+    Analyse m_Analyse;
+    _GIAInterface m_Gia{};
+};
+
+using P = std::pair<eTypePhoto, int>;
+
+} // namespace
+
+TEST_F(Cycles, APrescanWhileACycleRunsIsRefusedWithoutAMessage)
+{
+    Travailleur().cycleEnCours = true;
+    EXPECT_FALSE(Scanner().Prescan(&m_Gia));
+    EXPECT_FALSE(Message().has_value());
+    EXPECT_TRUE(ContientTrace(
+        m_Scanner.Textes(), "#WRN ScanTq4400 Prescan / Cycle en cours, impossible d'en relancer un nouveau"));
+    EXPECT_FALSE(Scanner().Prescan(nullptr));
+}
+
+TEST_F(Cycles, APrescanNeedsACarrierAndAnAnalysisThatOpensTheOrder)
+{
+    Scanner().Affecte_PasseVueCourante(nullptr);
+    EXPECT_FALSE(Scanner().Prescan(&m_Gia));
+    Scanner().Affecte_PasseVueCourante(Scanner().Donne_GestionDonnees()->Donne_PasseVue(2));
+    m_Analyse.ordreOuvert = true;
+    m_Analyse.refuseOrdre = true;
+    EXPECT_FALSE(Scanner().Prescan(&m_Gia));
+    EXPECT_EQ(m_Analyse.nbFermetures, 1);           // the open order was closed first
+    EXPECT_EQ(m_Analyse.dernierOrdre.nDocument, 1); // 120 film
+    const auto message = Message();
+    ASSERT_TRUE(message.has_value());
+    EXPECT_EQ(message->message, WM_APP + 6);
+    EXPECT_EQ(message->wParam, 0xC009u);
+    EXPECT_EQ(message->lParam, 5);
+}
+
+TEST_F(Cycles, PositiveOr135BlackAndWhiteFilmSkipsTheEdgeCodePass)
+{
+    Scanner().Affecte_Media(2);
+    ASSERT_TRUE(Scanner().Prescan(&m_Gia));
+    EXPECT_EQ(Photos(), (std::vector<P>{{eTypePhoto::Prescan, 0}}));
+    EXPECT_EQ(Travailleur().nbDemarrages, 1);
+    EXPECT_EQ(m_Analyse.dernierOrdre.nMedia, 1);
+}
+
+TEST_F(Cycles, TheEdgeCodePassRunsAtMiddlePrescanAndThePrescanAtHighAgain)
+{
+    Scanner().Affecte_Resolution(3);
+    Scanner().Affecte_TailleDocument(1);
+    ASSERT_TRUE(Scanner().Prescan(&m_Gia));
+    EXPECT_EQ(Photos(), (std::vector<P>{{eTypePhoto::PrePrescan, 0}}));
+    EXPECT_EQ(Scanner().Donne_Resolution(), 4);
+    EXPECT_TRUE(Scanner().EstCycleDxEnCours());
+    EXPECT_EQ(Travailleur().option, 2);
+
+    ASSERT_TRUE(Scanner().LancePrescan()); // as the worker does after the pass
+    EXPECT_EQ(Photos(), (std::vector<P>{{eTypePhoto::Prescan, 0}}));
+    EXPECT_EQ(Scanner().Donne_Resolution(), 3);
+    EXPECT_FALSE(Scanner().EstCycleDxEnCours());
+}
+
+TEST_F(Cycles, AScanWalksTheSelectedDocumentsInTheMotorsDirection)
+{
+    Documents(5, {0, 2, 4});
+    Scanner().Affecte_Resolution(1);
+    ASSERT_TRUE(Scanner().Scan());
+    EXPECT_EQ(Photos(),
+              (std::vector<P>{{eTypePhoto::Scan, 4}, {eTypePhoto::Scan, 2}, {eTypePhoto::Scan, 0}}));
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(Travailleur().photos[i].ordre, i);
+
+    ConsignesPV interieur = Scanner().Donne_GestionDonnees()->Donne_ConsignesPV(1, 0);
+    interieur.dwDirection = 2;
+    Scanner().Donne_GestionDonnees()->Affecte_ConsignesPV(1, 0, interieur);
+    Scanner().Affecte_EtatSpk(true, 2);
+    ASSERT_TRUE(Scanner().Scan());
+    EXPECT_EQ(Photos(),
+              (std::vector<P>{{eTypePhoto::ScanIR, 0}, {eTypePhoto::ScanIR, 2}, {eTypePhoto::ScanIR, 4}}));
+}
+
+TEST_F(Cycles, AnEncoderCalibrationScanIsOnePhotoWhateverTheSelection)
+{
+    Documents(2);
+    Scanner().Affecte_ModeAcquisition(1);
+    ASSERT_TRUE(Scanner().Scan());
+    EXPECT_EQ(Photos(), (std::vector<P>{{eTypePhoto::ScanCodeur, 0}}));
+}
+
+TEST_F(Cycles, AScanReleasesTheStripSoReframingAfterItFails)
+{
+    Documents(2, {1});
+    Bande(100);
+    ASSERT_TRUE(Scanner().RecalculateFraming(false));
+    EXPECT_EQ(Photos(), (std::vector<P>{{eTypePhoto::Decoupeur, 0}}));
+    EXPECT_EQ(Travailleur().option, 1);
+    ASSERT_TRUE(Scanner().Scan());
+    EXPECT_EQ(Scanner().Donne_BufferPrescan(), nullptr);
+    EXPECT_FALSE(Scanner().RecalculateFraming(false));
+    const auto message = Message();
+    ASSERT_TRUE(message.has_value());
+    EXPECT_EQ(message->wParam, 0xC011u);
+    EXPECT_EQ(Scanner().Donne_NbDocuments(), 2); // the records stay readable
+}
+
+TEST_F(Cycles, HostFramePositionsAreSortedAndMustLieOnTheStrip)
+{
+    Bande(100);
+    const std::int32_t positions[] = {50, 80, 10, 40};
+    ASSERT_TRUE(Scanner().Affecte_PositionsFrames(2, positions));
+    ASSERT_EQ(Travailleur().photos.size(), 1u);
+    EXPECT_EQ(Travailleur().photos[0].positions, (std::vector<std::pair<int, int>>{{10, 40}, {50, 80}}));
+    EXPECT_EQ(Travailleur().option, 3);
+
+    for (const auto& mauvaises : {std::vector<std::int32_t>{10, 100}, std::vector<std::int32_t>{40, 10},
+                                  std::vector<std::int32_t>{-1, 10}})
+    {
+        Travailleur().nbDemarrages = 0;
+        EXPECT_FALSE(Scanner().Affecte_PositionsFrames(1, mauvaises.data()));
+        EXPECT_EQ(Travailleur().nbDemarrages, 0);
+    }
+    EXPECT_FALSE(Message().has_value());
+}
+
+TEST_F(Cycles, DocumentResultsAnswerNothingForABadIndex)
+{
+    Documents(2);
+    CPhotoPrescan* document = Scanner().Donne_PhotoPrescan(1);
+    document->bImprimable = 1;
+    document->dValeur = 2.5;
+    document->nAspectAps = 0;
+    std::uint32_t drapeaux = 0xFF;
+    std::memcpy(document->codeBarre.data() + 4, &drapeaux, 4);
+    document->codeBarre[8] = 7;
+    document->codeBarre[16] = 9;
+    EXPECT_TRUE(Scanner().Donne_Imprimabilite(1));
+    EXPECT_EQ(Scanner().Donne_ValeurPhotoPrescan(1), 2.5);
+    EXPECT_EQ(Scanner().Donne_ParOptiqueAps(1), 1);
+    EXPECT_EQ(Scanner().Donne_ParOptiqueAps(2), 3);
+    std::uint8_t code[28];
+    Scanner().Donne_CodeBarreDocument(code, 1);
+    std::uint32_t lu = 0;
+    std::memcpy(&lu, code, 4);
+    EXPECT_EQ(lu, 0xC3u);
+    EXPECT_EQ(code[4], 7);
+    EXPECT_EQ(code[12], 9);
+    Scanner().Donne_CodeBarreDocument(code, 5);
+    EXPECT_EQ(std::count(code, code + 28, 0), 28);
+    EXPECT_FALSE(Scanner().Affecte_EtatSelection(-1, true));
+    Scanner().SetImageFramingOffset(2, 5);
+    EXPECT_EQ(Scanner().GetImageFramingOffset(2), 0);
+    EXPECT_TRUE(ContientTrace(m_Scanner.Textes(),
+                              "#WRN ScanTq4400 SetImageFramingOffset : index trop grand (2 >= 2)"));
+}
+
+TEST_F(Cycles, TheFilmBarcodeRecordIsCutFromTheKeptOne)
+{
+    std::uint8_t record[72] = {};
+    const std::uint32_t mots[][2] = {{4, 0xFFFF}, {32, 11}, {44, 14}, {48, 0x51},
+                                     {52, 0x62},  {56, 1},  {64, 3},  {68, 40}};
+    for (const auto& [position, valeur] : mots)
+        std::memcpy(record + position, &valeur, 4);
+    Scanner().Affecte_BarCodeInfo(record);
+    std::uint32_t sortie[11] = {};
+    Scanner().GetBarCodeInfo(sortie);
+    EXPECT_EQ(sortie[0], 0x33Cu);
+    EXPECT_EQ(sortie[1], 11u);
+    EXPECT_EQ(sortie[4], 14u);
+    EXPECT_EQ(sortie[5], 0x51u);
+    EXPECT_EQ(sortie[6], 0x62u);
+    EXPECT_EQ(sortie[7], 1u);
+    EXPECT_EQ(sortie[9], 3u);
+    EXPECT_EQ(sortie[10], 40u);
+}
+
+TEST_F(Cycles, TheStripBitmapIsFlippedAndItsAnalysedFormBrightened)
+{
+    Bande(3);
+    std::uint32_t* pixels = const_cast<std::uint32_t*>(Scanner().Donne_BufferPrescan()->pPixels);
+    pixels[0] = 0xFFu << 2; // column 0, row 0: first component 255
+    pixels[3] = 0u;         // column 0, row 3
+    auto brut = Scanner().Donne_DibBandePrescan(false);
+    ASSERT_NE(brut, nullptr);
+    EXPECT_EQ(brut->Width(), 3);
+    EXPECT_EQ(brut->Height(), 4);
+    EXPECT_EQ(brut->PixelPtrTopLeft(0, 3)[0], 255); // strip row 0 is the bottom row
+    auto analyse = Scanner().Donne_DibBandePrescan(true);
+    EXPECT_EQ(analyse->PixelPtrTopLeft(0, 3)[0], 255);
+    EXPECT_EQ(analyse->PixelPtrTopLeft(0, 0)[0], 1);
+}
+
+TEST_F(Cycles, AnAnalysedPrescanBitmapIsRenderedAtEachRequest)
+{
+    Documents(1);
+    ASSERT_TRUE(Scanner().Prescan(&m_Gia)); // keeps the analysis
+    Documents(1);
+    for (int fois = 1; fois <= 2; ++fois)
+    {
+        HGLOBAL bloc = Scanner().Donne_DibPrescanDocument(0, true);
+        ASSERT_NE(bloc, nullptr);
+        CDib dib(bloc);
+        EXPECT_EQ(dib.Width(), 30);
+        EXPECT_EQ(dib.GetBits()[0], 0x40);
+        GlobalFree(bloc);
+        EXPECT_EQ(m_Analyse.nbRendus, fois);
+    }
+    HGLOBAL brut = Scanner().Donne_DibPrescanDocument(0, false);
+    ASSERT_NE(brut, nullptr);
+    EXPECT_EQ(CDib(brut).GetBits()[0], 0x20);
+    GlobalFree(brut);
+    EXPECT_EQ(Scanner().Donne_DibPrescanDocument(1, true), nullptr);
+}
+
+TEST_F(Cycles, ProgressIsPostedOnlyWhenItChanges)
+{
+    Scanner().Affecte_Progression(10);
+    Scanner().Affecte_Progression(10);
+    Scanner().Affecte_Progression(20);
+    EXPECT_EQ(platform::WindowRegistry::instance().pending(m_Scanner.Fenetre()), 2u);
+    const auto message = Message();
+    EXPECT_EQ(message->message, WM_APP + 8);
+    EXPECT_EQ(message->lParam, 10);
+}
