@@ -3,6 +3,7 @@
 #include "shell/ControlId.h"
 #include "shell/WindowBridge.h"
 
+#include "platform/message_box.h"
 #include "platform/timer.h"
 
 #include <QLabel>
@@ -76,7 +77,7 @@ bool CDialogMsg::Create()
 int CDialogMsg::DoModal()
 {
     OnInitDialog();
-    return exec();
+    return exec() == QDialog::Accepted ? IDOK : IDCANCEL;
 }
 
 bool CDialogMsg::OnInitDialog()

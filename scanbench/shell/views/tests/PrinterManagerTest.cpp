@@ -110,7 +110,8 @@ TEST(PrinterManagerTest, BothJobsPrintInLandscape)
     // For a look: the identity's page as a PNG beside the view grabs.
     std::filesystem::create_directories(viewtest::grab_folder());
     const std::string png = (viewtest::grab_folder() / "PrinterManagerTest_identity").string();
-    const std::string command = "pdftoppm -png -r 40 -f 1 -l 1 -singlefile '" + identity.string() + "' '" + png + "'";
+    const std::string command =
+        "pdftoppm -png -r 40 -f 1 -l 1 -singlefile '" + identity.string() + "' '" + png + "'";
     EXPECT_EQ(std::system(command.c_str()), 0) << command;
     EXPECT_TRUE(std::filesystem::exists(png + ".png"));
 }

@@ -23,7 +23,7 @@ class CDialogMsg : public QDialog
 
     // Shows the dialog modeless after its initialisation.
     virtual bool Create();
-    // Runs the dialog modal after its initialisation.
+    // Runs the dialog modal after its initialisation: IDOK or IDCANCEL.
     int DoModal();
 
     // Makes the control of that id the message line; the control, or null.
