@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <unordered_map>
 
 namespace platform
@@ -25,6 +27,35 @@ bool ends_with_nocase(std::string_view text, std::string_view suffix)
             a = static_cast<char>(a - 'A' + 'a');
         if (a != suffix[i])
             return false;
+    }
+    return true;
+}
+
+// Only the user or root may have put the entry there or be able to change it.
+bool trusted(const std::filesystem::path& path, bool folder, std::string& why)
+{
+    struct stat info
+    {
+    };
+    if (::stat(path.c_str(), &info) != 0)
+    {
+        why = "cannot find " + path.string();
+        return false;
+    }
+    if (folder ? !S_ISDIR(info.st_mode) : !S_ISREG(info.st_mode))
+    {
+        why = path.string() + (folder ? " is not a folder" : " is not a file");
+        return false;
+    }
+    if (info.st_uid != ::getuid() && info.st_uid != 0)
+    {
+        why = path.string() + " belongs to another user";
+        return false;
+    }
+    if (info.st_mode & (S_IWGRP | S_IWOTH))
+    {
+        why = path.string() + " is writable by others";
+        return false;
     }
     return true;
 }
@@ -81,9 +112,62 @@ bool DynamicLibrary::load(std::string_view name)
         m_error = "refused library name \"" + std::string(name) + "\"";
         return false;
     }
+    std::string target = *file;
+    for (const auto& folder : {program_folder(), library_folder()})
+    {
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(folder / *file, ec))
+        {
+            target = (folder / *file).string();
+            break;
+        }
+    }
+    return open(target);
+}
+
+bool DynamicLibrary::loadFrom(const std::filesystem::path& folder, std::string_view name)
+{
+    unload();
+    m_error.clear();
+    auto file = file_name_for(name);
+    if (!file)
+    {
+        m_error = "refused library name \"" + std::string(name) + "\"";
+        return false;
+    }
+    if (!folder.is_absolute())
+    {
+        m_error = "refused relative folder \"" + folder.string() + "\"";
+        return false;
+    }
     std::error_code ec;
-    auto beside = program_folder() / *file;
-    std::string target = std::filesystem::is_regular_file(beside, ec) ? beside.string() : *file;
+    const auto realFolder = std::filesystem::canonical(folder, ec);
+    if (ec)
+    {
+        m_error = "cannot find folder " + folder.string();
+        return false;
+    }
+    if (!trusted(realFolder, true, m_error))
+        return false;
+    // A link in the folder may only lead to another file of the same folder.
+    const auto realFile = std::filesystem::canonical(realFolder / *file, ec);
+    if (ec)
+    {
+        m_error = "cannot find " + (realFolder / *file).string();
+        return false;
+    }
+    if (realFile.parent_path() != realFolder)
+    {
+        m_error = "refused " + (realFolder / *file).string() + ": it leads out of its folder";
+        return false;
+    }
+    if (!trusted(realFile, false, m_error))
+        return false;
+    return open(realFile.string());
+}
+
+bool DynamicLibrary::open(const std::string& target)
+{
     m_handle = ::dlopen(target.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!m_handle)
     {

@@ -1,6 +1,7 @@
 #include "platform/paths.h"
 
 #include <cstdlib>
+#include <dlfcn.h>
 #include <unistd.h>
 
 namespace platform
@@ -49,6 +50,16 @@ std::filesystem::path program_folder()
     std::error_code ec;
     auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
     return ec ? std::filesystem::path(".") : exe.parent_path();
+}
+
+std::filesystem::path library_folder()
+{
+    Dl_info info{};
+    if (::dladdr(reinterpret_cast<void*>(&library_folder), &info) == 0 || !info.dli_fname)
+        return program_folder();
+    std::error_code ec;
+    auto file = std::filesystem::canonical(info.dli_fname, ec);
+    return ec ? program_folder() : file.parent_path();
 }
 
 } // namespace platform

@@ -1,6 +1,12 @@
 #include "platform/dynamic_library.h"
+#include "platform/paths.h"
+
+#include "testsupport/TempFolder.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sys/stat.h>
 
 namespace
 {
@@ -84,6 +90,110 @@ TEST(DynamicLibraryTest, Win32CallsCheckTheirHandles)
     EXPECT_EQ(GetProcAddress(module, "tq_probe_answer"), nullptr);
     EXPECT_EQ(LoadLibraryA("/tmp/x.dll"), nullptr);
     EXPECT_EQ(LoadLibraryA(nullptr), nullptr);
+}
+
+enum class Lieu
+{
+    Bon,
+    NomAvecDossier,
+    DossierRelatif,
+    FichierEcritureGroupe,
+    FichierEcritureAutres,
+    DossierEcritureGroupe,
+    DossierEcritureAutres,
+    SeulementSurLeChemin,
+    LienVersAilleurs,
+};
+
+struct PlugInCase
+{
+    const char* name;
+    Lieu lieu;
+};
+
+class LoadFromTest : public ::testing::TestWithParam<PlugInCase>
+{
+};
+
+// The probe library copied into a folder of its own, then spoilt as the case says.
+TEST_P(LoadFromTest, LoadsOnlyFromATrustedFolder)
+{
+    testsupport::TempFolder temp("plugins");
+    const std::filesystem::path dossier = temp.folder("plugins");
+    const std::filesystem::path ailleurs = temp.folder("elsewhere");
+    ::chmod(dossier.c_str(), 0755);
+    ::chmod(ailleurs.c_str(), 0755);
+    const auto sonde = platform::program_folder() / "libtqprobe.so";
+    const auto fichier = dossier / "libtqprobe.so";
+    std::filesystem::copy_file(sonde, fichier);
+    ::chmod(fichier.c_str(), 0755);
+
+    std::filesystem::path chargerDe = dossier;
+    std::string nom = "tqprobe.dll";
+    switch (GetParam().lieu)
+    {
+    case Lieu::Bon:
+        break;
+    case Lieu::NomAvecDossier:
+        nom = "plugins/tqprobe.dll";
+        chargerDe = temp.path();
+        break;
+    case Lieu::DossierRelatif:
+        chargerDe = std::filesystem::relative(dossier);
+        break;
+    case Lieu::FichierEcritureGroupe:
+        ::chmod(fichier.c_str(), 0775);
+        break;
+    case Lieu::FichierEcritureAutres:
+        ::chmod(fichier.c_str(), 0757);
+        break;
+    case Lieu::DossierEcritureGroupe:
+        ::chmod(dossier.c_str(), 0775);
+        break;
+    case Lieu::DossierEcritureAutres:
+        ::chmod(dossier.c_str(), 0757);
+        break;
+    case Lieu::SeulementSurLeChemin:
+        nom = "libstdc++.so.6";
+        break;
+    case Lieu::LienVersAilleurs:
+        std::filesystem::remove(fichier);
+        std::filesystem::copy_file(sonde, ailleurs / "libtqprobe.so");
+        std::filesystem::create_symlink(ailleurs / "libtqprobe.so", fichier);
+        break;
+    }
+
+    platform::DynamicLibrary library;
+    const bool charge = library.loadFrom(chargerDe, nom);
+    if (GetParam().lieu != Lieu::Bon)
+    {
+        EXPECT_FALSE(charge);
+        EXPECT_FALSE(library.loaded());
+        EXPECT_FALSE(library.error().empty());
+        return;
+    }
+    ASSERT_TRUE(charge) << library.error();
+    EXPECT_EQ(library.loadedAs(), std::filesystem::canonical(fichier).string());
+    auto answer = library.function<int (*)()>("tq_probe_answer");
+    ASSERT_NE(answer, nullptr);
+    EXPECT_EQ(answer(), 42);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LoadFromTest,
+                         ::testing::Values(PlugInCase{"Good", Lieu::Bon},
+                                           PlugInCase{"NameWithFolder", Lieu::NomAvecDossier},
+                                           PlugInCase{"RelativeFolder", Lieu::DossierRelatif},
+                                           PlugInCase{"GroupWritableFile", Lieu::FichierEcritureGroupe},
+                                           PlugInCase{"OtherWritableFile", Lieu::FichierEcritureAutres},
+                                           PlugInCase{"GroupWritableFolder", Lieu::DossierEcritureGroupe},
+                                           PlugInCase{"OtherWritableFolder", Lieu::DossierEcritureAutres},
+                                           PlugInCase{"OnlyOnLibraryPath", Lieu::SeulementSurLeChemin},
+                                           PlugInCase{"LinkOutOfFolder", Lieu::LienVersAilleurs}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(DynamicLibraryTest, LibraryFolderHoldsThePlatformLibrary)
+{
+    EXPECT_TRUE(std::filesystem::exists(platform::library_folder() / "libplatform.so"));
 }
 
 } // namespace

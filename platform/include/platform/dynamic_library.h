@@ -2,6 +2,7 @@
 
 #include "platform/win_types.h"
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,9 +12,10 @@ namespace platform
 
 // A shared library loaded by its Windows name, unloaded when the object goes.
 // "X.dll" (or "X" alone) means "libX.so"; other names are taken as they are.
-// The file is looked for in the program's folder first, then on the system's
-// library path. A name holding a path separator is refused, so a name from a
-// settings file can never reach outside those places.
+// The file is looked for in the program's folder first, then in the suite's
+// library folder, then on the system's library path. A name holding a path
+// separator is refused, so a name from a settings file can never reach outside
+// those places.
 class DynamicLibrary
 {
   public:
@@ -27,6 +29,10 @@ class DynamicLibrary
 
     // Unloads what was loaded before; false (with error()) when not found or refused.
     bool load(std::string_view name);
+    // A plug-in from one trusted folder and nowhere else: the folder must be absolute
+    // (its real path is used), the file must lie in it, and both must belong to the
+    // user or root and be writable by neither group nor others.
+    bool loadFrom(const std::filesystem::path& folder, std::string_view name);
     void unload();
     bool loaded() const { return m_handle != nullptr; }
 
@@ -42,6 +48,8 @@ class DynamicLibrary
     static std::optional<std::string> file_name_for(std::string_view name);
 
   private:
+    bool open(const std::string& target);
+
     void* m_handle = nullptr;
     std::string m_error;
     std::string m_loadedAs;

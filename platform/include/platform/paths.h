@@ -20,4 +20,8 @@ std::filesystem::path data_root();
 // The folder of the running program (for libraries loaded by name).
 std::filesystem::path program_folder();
 
+// The folder of the suite's own libraries (where the platform library lies): plug-ins
+// built with the suite sit there even when the program runs from elsewhere.
+std::filesystem::path library_folder();
+
 } // namespace platform
