@@ -7,6 +7,7 @@
 #include "link/ScannerTq4400BasNiveau.h"
 #include "runtime/Tracer.h"
 #include "scanner/GestionDonnees.h"
+#include "scanner/ScannerTq4400.h"
 
 namespace
 {
@@ -28,6 +29,11 @@ int MasqueCode(int code)
 }
 
 } // namespace
+
+CVecteurSumG::CVecteurSumG(CScannerTq4400* scanner)
+    : CVecteurSumG(scanner, scanner ? scanner->Donne_GestionDonnees() : nullptr)
+{
+}
 
 CVecteurSumG::CVecteurSumG(CScannerTq4400BasNiveau* scanner, CGestionDonnees* parametres)
     : m_pScanner(scanner), m_pParametres(parametres), m_Prescan(TAILLE_PROFIL, 0),

@@ -5,6 +5,7 @@
 #include "link/FenetreSumG.h"
 
 class CGestionDonnees;
+class CScannerTq4400;
 class CScannerTq4400BasNiveau;
 
 // The SumG profiles (sum of the green values of each line) of a prescan and of the scan of the
@@ -15,6 +16,8 @@ class CVecteurSumG
   public:
     static constexpr int TAILLE_PROFIL = 32000;
 
+    // The scanner object's own commands and parameter set.
+    explicit CVecteurSumG(CScannerTq4400* scanner);
     CVecteurSumG(CScannerTq4400BasNiveau* scanner, CGestionDonnees* parametres);
 
     // A prescan mask (4 or 8) clears the prescan profile, any other the scan profiles.
