@@ -189,7 +189,7 @@ bool CAllocationTracker::EcritHistorique(const char* name) const
     return true;
 }
 
-bool HookAllocation(std::size_t size, int objectFlag, long requestNumber)
+bool HookAllocation(std::size_t size, [[maybe_unused]] int objectFlag, long requestNumber)
 {
     if (size <= SEUIL_HOOK)
         return true;
