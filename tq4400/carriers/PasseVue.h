@@ -36,6 +36,10 @@ class CPasseVue
     // A changed line window needs a new calibration before the next acquisition.
     void DemandeCalibration();
 
+    // Run just before and after the calibration's infrared PRNU acquisition; false refuses it.
+    virtual bool ActionAvantPrnuIR() { return true; }
+    virtual bool ActionApresPrnuIR() { return true; }
+
     // Resolution mask to table index: 2 -> 1, 4 -> 2, 8 -> 3, anything else 0.
     static int IndexResolutionPasseVue(int masque);
 
