@@ -1,0 +1,117 @@
+#include "defectpainter/DamagePlan.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace defectpainter
+{
+
+namespace
+{
+
+// A small generator of our own, so that a seed paints the same frame on every
+// standard library.
+class Random
+{
+  public:
+    explicit Random(uint32_t seed) : m_state(uint64_t(seed) * 0x9E3779B97F4A7C15ull + 1) {}
+    int between(int low, int high)
+    {
+        if (high <= low)
+            return low;
+        return low + int(next() % uint64_t(high - low + 1));
+    }
+
+  private:
+    uint64_t next()
+    {
+        m_state ^= m_state << 13;
+        m_state ^= m_state >> 7;
+        m_state ^= m_state << 17;
+        return m_state;
+    }
+    uint64_t m_state;
+};
+
+// Every pixel is at least gap pixels away from painted damage.
+bool keepsClear(const PaintedFrame& frame, const std::vector<PixelPosition>& pixels, int gap)
+{
+    for (const PixelPosition& p : pixels)
+        for (int y = std::max(p.y - gap, 0); y <= std::min(p.y + gap, frame.height() - 1); ++y)
+            for (int x = std::max(p.x - gap, 0); x <= std::min(p.x + gap, frame.width() - 1); ++x)
+                if (frame.isDefect(x, y))
+                    return false;
+    return true;
+}
+
+struct Bounds
+{
+    int left;
+    int top;
+    int right; // inclusive
+    int bottom;
+};
+
+// Colour positions whose damage and its infrared copy both stay margin away from the edges.
+Bounds placeable(const PaintedFrame& frame, int margin)
+{
+    return {margin + std::max(0, -frame.shiftX()), margin + std::max(0, -frame.shiftY()),
+            frame.width() - 1 - margin - std::max(0, frame.shiftX()),
+            frame.height() - 1 - margin - std::max(0, frame.shiftY())};
+}
+
+bool inside(const Bounds& b, const std::vector<PixelPosition>& pixels)
+{
+    return std::all_of(pixels.begin(), pixels.end(),
+                       [&](const PixelPosition& p)
+                       { return p.x >= b.left && p.x <= b.right && p.y >= b.top && p.y <= b.bottom; });
+}
+
+constexpr int kTriesPerDefect = 200;
+
+} // namespace
+
+int paintDamage(PaintedFrame& frame, const DamagePlan& plan)
+{
+    Random random(plan.seed);
+    const Bounds bounds = placeable(frame, plan.margin);
+    if (bounds.right < bounds.left || bounds.bottom < bounds.top)
+        return 0;
+    int painted = 0;
+    for (int i = 0; i < plan.scratchCount; ++i)
+    {
+        const bool horizontal = i % 2 == 0;
+        for (int attempt = 0; attempt < kTriesPerDefect; ++attempt)
+        {
+            const int span = horizontal ? bounds.right - bounds.left : bounds.bottom - bounds.top;
+            const int length = std::min(random.between(plan.scratchLengthMin, plan.scratchLengthMax), span);
+            const int x0 = random.between(bounds.left, horizontal ? bounds.right - length : bounds.right);
+            const int y0 = random.between(bounds.top, horizontal ? bounds.bottom : bounds.bottom - length);
+            const int x1 = horizontal ? x0 + length : x0;
+            const int y1 = horizontal ? y0 : y0 + length;
+            const auto pixels = linePixels(x0, y0, x1, y1, plan.scratchThickness);
+            if (inside(bounds, pixels) && keepsClear(frame, pixels, plan.gap) &&
+                frame.paintDefect(DefectKind::Scratch, pixels))
+            {
+                ++painted;
+                break;
+            }
+        }
+    }
+    for (int i = 0; i < plan.dustCount; ++i)
+        for (int attempt = 0; attempt < kTriesPerDefect; ++attempt)
+        {
+            const int radius = random.between(plan.dustRadiusMin, plan.dustRadiusMax);
+            const auto pixels = discPixels(random.between(bounds.left, bounds.right),
+                                           random.between(bounds.top, bounds.bottom), radius);
+            if (inside(bounds, pixels) && keepsClear(frame, pixels, plan.gap) &&
+                frame.paintDefect(DefectKind::Dust, pixels))
+            {
+                ++painted;
+                break;
+            }
+        }
+    return painted;
+}
+
+} // namespace defectpainter
