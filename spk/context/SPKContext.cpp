@@ -1,0 +1,163 @@
+#include "SPKContext.h"
+
+#include "SpkLibrary.h"
+
+#include "algframe/AlgLog.h"
+
+#include <filesystem>
+#include <system_error>
+
+namespace spk
+{
+
+namespace
+{
+
+constexpr uint32_t kInfraredFlag = 0x10;
+constexpr uint32_t kInfraredFormatBitmap = ALG_FORMAT_BITMAP8;
+
+std::string currentFolder()
+{
+    std::error_code error;
+    std::filesystem::path folder = std::filesystem::current_path(error);
+    return error ? std::string() : folder.string();
+}
+
+bool isColourPlanes(const ALGImage& image)
+{
+    return image.nChannels == 3 && image.dwFormat == ALG_FORMAT_PLANAR16;
+}
+
+// Rows of the infrared plane lie bytes per row apart, so its rows and its
+// buffer must hold what width and height promise.
+bool isInfraredPlane(const ALGImage& image)
+{
+    if (image.nChannels != 1 ||
+        (image.dwFormat != ALG_FORMAT_PLANE8 && image.dwFormat != kInfraredFormatBitmap) ||
+        !(image.dwFlags & kInfraredFlag))
+        return false;
+    if (image.nBytesPerRow < image.nWidth)
+        return false;
+    const bool byteSizeGiven = (image.dwFlags & ALG_HAS_BYTE_SIZE) || image.nByteSize != 0;
+    return !byteSizeGiven || uint64_t(image.nByteSize) >= uint64_t(image.nBytesPerRow) * image.nHeight;
+}
+
+bool sameSize(const ALGImage& a, const ALGImage& b)
+{
+    return a.nWidth == b.nWidth && a.nHeight == b.nHeight;
+}
+
+} // namespace
+
+bool isComplete(const ALGImage& image)
+{
+    return (image.dwFlags & ALG_HAS_BASIC) == ALG_HAS_BASIC && image.nWidth != 0 && image.nHeight != 0 &&
+           image.pPixels != nullptr;
+}
+
+SPKContext::SPKContext(const ALGImage& rgb, const ALGImage& infrared)
+    : m_rgbImage(rgb), m_infraredImage(infrared), m_resultImage(rgb), m_settingsFolder(currentFolder())
+{
+}
+
+int32_t SPKContext::verify() const
+{
+    if (!isComplete(m_rgbImage))
+        return SPK_ERR_RGB_IMAGE;
+    if (!isComplete(m_infraredImage))
+        return SPK_ERR_IR_IMAGE;
+    if (!isComplete(m_resultImage))
+        return SPK_ERR_RESULT_IMAGE;
+    if (!isColourPlanes(m_rgbImage))
+        return SPK_ERR_RGB_IMAGE;
+    if (!isColourPlanes(m_resultImage))
+        return SPK_ERR_RESULT_IMAGE;
+    if (!isInfraredPlane(m_infraredImage))
+        return SPK_ERR_IR_IMAGE;
+    if (!sameSize(m_rgbImage, m_infraredImage) || !sameSize(m_rgbImage, m_resultImage))
+        return SPK_ERR_CONTEXT;
+    if (m_mediaType != 0 && m_mediaType != 1)
+        return SPK_ERR_MEDIA_TYPE;
+    if (m_filmAging < 0 || m_filmAging > 2)
+        return SPK_ERR_FILM_AGING;
+    if (m_resolution < 0 || m_resolution > 2)
+        return SPK_ERR_RESOLUTION;
+    return SPK_OK;
+}
+
+int32_t SPKContext::setFilmCarrierType(int32_t type)
+{
+    if (const int32_t code = verify())
+        return code;
+    if (type < -1 || type > 4)
+        return SPK_ERR_MEDIA_TYPE;
+    m_filmCarrierType = type;
+    return SPK_OK;
+}
+
+int32_t SPKContext::setCallback(int32_t kind, void* function)
+{
+    if (const int32_t code = verify())
+        return code;
+    return alg::setCallback(kind, function) ? SPK_OK : SPK_ERR_CALLBACK_KIND;
+}
+
+int32_t SPKContext::setConfigFilePath(const char* folder)
+{
+    if (const int32_t code = verify())
+        return code;
+    if (!folder)
+        return SPK_ERR_CONFIG_PATH;
+    m_settingsFolder = folder;
+    return SPK_OK;
+}
+
+int32_t SPKContext::setFilmAging(int32_t aging)
+{
+    if (const int32_t code = verify())
+        return code;
+    if (aging < 0 || aging > 2)
+        return SPK_ERR_FILM_AGING;
+    m_filmAging = aging;
+    return SPK_OK;
+}
+
+int32_t SPKContext::setMediaType(int32_t media)
+{
+    if (const int32_t code = verify())
+        return code;
+    if (media != 0 && media != 1)
+        return SPK_ERR_MEDIA_TYPE;
+    m_mediaType = media;
+    return SPK_OK;
+}
+
+int32_t SPKContext::setResolution(int32_t resolution)
+{
+    if (const int32_t code = verify())
+        return code;
+    if (resolution < 0 || resolution > 2)
+        return SPK_ERR_RESOLUTION;
+    m_resolution = resolution;
+    return SPK_OK;
+}
+
+int32_t SPKContext::setResultImage(const ALGImage* result)
+{
+    if (const int32_t code = verify())
+        return code;
+    if (!result || !isComplete(*result))
+        return SPK_ERR_RESULT_IMAGE;
+    m_resultImage = *result;
+    return SPK_OK;
+}
+
+int32_t SPKContext::findAndRemoveDefects()
+{
+    if (const int32_t code = verify())
+        return code;
+    processDefects(*this);
+    return SPK_OK;
+}
+
+} // namespace spk

@@ -1,0 +1,338 @@
+#include "IrDefectMap.h"
+
+#include <algorithm>
+#include <cstdint>
+
+namespace xspk
+{
+
+namespace
+{
+
+// Search ranges by the mask's height.
+constexpr int kLargeFrameHeight = 2000;
+constexpr SearchRange kGlobalRange{10, 15};
+constexpr SearchRange kGlobalRangeLarge{15, 25};
+constexpr SearchRange kBlockRange{2, 3};
+constexpr SearchRange kBlockRangeLarge{4, 5};
+
+// Aligned marks this close to the infrared plane's edges are left out.
+constexpr int kAlignedBorderLow = 3;
+
+std::vector<uint16_t> greyImage(const ColourPlanes& rgb)
+{
+    std::vector<uint16_t> grey(size_t(rgb.width()) * size_t(rgb.height()));
+    for (size_t i = 0; i < grey.size(); ++i)
+        grey[i] = uint16_t(rgb.grey(i));
+    return grey;
+}
+
+bool marked(const BytePlane& mask, int x, int y)
+{
+    return mask.at(x, y) < kUnmarked;
+}
+
+void sendToSink(SPKImageSink sink, const char* name, MaskPlane& mask, const ALGImage& infrared)
+{
+    if (!sink)
+        return;
+    const ALGImage image = mask.descriptor(infrared);
+    sink(name, &image);
+}
+
+} // namespace
+
+CIrDefectMap::CIrDefectMap(int filmCarrierType, int resolution, RegistrationCache& cache)
+    : m_filmCarrierType(filmCarrierType), m_resolution(resolution), m_cache(cache)
+{
+}
+
+bool CIrDefectMap::Build(const ALGImage& rgbImage, const ALGImage& infraredImage, MaskPlane& mask,
+                         XspkParams& params, SPKImageSink debugSink)
+{
+    const ColourPlanes rgb(rgbImage);
+    BytePlane infrared = infraredPlane(infraredImage);
+    const int width = infrared.width();
+    const int height = infrared.height();
+    if (!MakeGrid(width, height))
+        return false;
+
+    m_colour = colourStatistics(rgb);
+    m_infrared = infraredStatistics(infrared);
+
+    MaskPlane raw(width, height, infrared.bytesPerRow());
+    BuildRawMask(infrared, raw);
+    CentreBandPoints(raw);
+
+    const std::vector<uint16_t> grey = greyImage(rgb);
+    const ShiftSearch search(grey, raw, m_markedMean);
+    FindGlobalShift(search, width, height);
+    FindBlockShifts(search, width, height);
+    StoreInCache();
+
+    MaskPlane aligned(width, height, infrared.bytesPerRow());
+    AlignMask(raw, aligned);
+    MaskPlane finalised(width, height, infrared.bytesPerRow());
+    RedTest(rgb, aligned, finalised);
+    sendToSink(debugSink, "IR_FINALIZED.bmp", finalised, infraredImage);
+    mask.clear();
+    Widen(finalised, mask);
+    sendToSink(debugSink, "IR_DEFECTS.bmp", mask, infraredImage);
+
+    params.greyMean = m_colour.greyMean;
+    params.greyStdDev = m_colour.greyStdDev;
+    params.markedInfraredMean = float(m_markedMean);
+    params.infraredStdDev = float(m_infrared.stdDev);
+    return true;
+}
+
+// Nine block rows and about as many columns per row height as the frame is
+// wide; a plane too small for that grid has no blocks to register.
+bool CIrDefectMap::MakeGrid(int width, int height)
+{
+    m_grid.columns = int(18 * uint64_t(width) / (2 * uint64_t(height))) + 1;
+    m_grid.width = width / m_grid.columns;
+    m_grid.height = height / BlockGrid::kRows;
+    if (m_grid.width == 0 || m_grid.height == 0)
+        return false;
+    m_grid.marginX = m_grid.width / 8;
+    m_grid.marginY = m_grid.height / 8;
+    const size_t blocks = size_t(m_grid.columns) * BlockGrid::kRows;
+    m_blockPoints.assign(blocks, ContrastPoint{});
+    m_blockShifts.assign(blocks, Shift{});
+    for (int row = 0; row < BlockGrid::kRows; ++row)
+        for (int column = 0; column < m_grid.columns; ++column)
+            m_blockPoints[blockIndex(column, row)] = {column * m_grid.width + m_grid.width / 2,
+                                                      row * m_grid.height + m_grid.height / 2, 0};
+    return true;
+}
+
+// A pixel darker than the plane's mean by its deviation, on an edge darker than
+// the pixel above or to its left, is marked with its value and replaced by the
+// mean of those two, so that the rest of a dark spot is seen as an edge too.
+void CIrDefectMap::BuildRawMask(BytePlane& infrared, MaskPlane& raw)
+{
+    const int width = infrared.width();
+    const int height = infrared.height();
+    const int dark = m_infrared.mean - m_infrared.stdDev;
+    const int edge = m_resolution == 2 ? m_infrared.stdDev / 2 + 1 : m_infrared.stdDev + 1;
+    const int bandTop = height / 8;
+    const int bandBottom = 7 * height / 8;
+    const int bandLeft = width / 8;
+    const int bandRight = 7 * width / 8;
+    const int mx = m_grid.marginX;
+    const int my = m_grid.marginY;
+    uint64_t markedSum = 0;
+    uint64_t markedCount = 0;
+    for (int y = 1; y <= height - 2; ++y)
+        for (int x = 1; x <= width - 2; ++x)
+        {
+            const int v = infrared.at(x, y);
+            if (v >= dark)
+                continue;
+            const int above = infrared.at(x, y - 1);
+            const int left = infrared.at(x - 1, y);
+            const int up = above - v;
+            const int side = left - v;
+            if (up <= edge && side <= edge)
+                continue;
+            raw.at(x, y) = uint8_t(v);
+            infrared.at(x, y) = uint8_t((above + left) / 2);
+            const int contrast = std::min(up, side);
+            markedSum += uint64_t(v);
+            ++markedCount;
+            if (y > bandTop && y < bandBottom && x > bandLeft && x < bandRight)
+            {
+                ContrastPoint& band = m_bands[size_t(3 * y / bandBottom)];
+                if (contrast > band.contrast)
+                    band = {x, y, contrast};
+            }
+            if (x > mx + 1 && x < width - mx - 1 && y > my + 1 && y < height - my - 1)
+            {
+                ContrastPoint& block = m_blockPoints[blockIndex(m_grid.columnOf(x), m_grid.rowOf(y))];
+                if (contrast > block.contrast)
+                    block = {x, y, contrast};
+            }
+        }
+    m_markedMean = markedCount ? int(markedSum / markedCount) : 0;
+}
+
+// A band's window is centred on the marked area around its point; a band
+// without a point looks at the middle of the frame.
+void CIrDefectMap::CentreBandPoints(const MaskPlane& raw)
+{
+    const int width = raw.width();
+    const int height = raw.height();
+    for (ContrastPoint& band : m_bands)
+    {
+        if (band.contrast == 0)
+        {
+            band.x = width / 2;
+            band.y = height / 2;
+            continue;
+        }
+        int left = band.x - 1, right = band.x + 1, top = band.y - 1, bottom = band.y + 1;
+        auto borderMarked = [&]
+        {
+            for (int x = left; x <= right; ++x)
+                if (marked(raw, x, top) || marked(raw, x, bottom))
+                    return true;
+            for (int y = top; y <= bottom; ++y)
+                if (marked(raw, left, y) || marked(raw, right, y))
+                    return true;
+            return false;
+        };
+        while (left > 0 && top > 0 && right < width && bottom < height && borderMarked())
+        {
+            --left;
+            --top;
+            ++right;
+            ++bottom;
+        }
+        band.x = (left + right) / 2;
+        band.y = (top + bottom) / 2;
+    }
+}
+
+// The photo's shift, from three windows around strong infrared edges; a photo
+// on the carrier of the last one starts from the shift that one left.
+void CIrDefectMap::FindGlobalShift(const ShiftSearch& search, int width, int height)
+{
+    const RegistrationCache::Entry cached = m_cache.read();
+    if (m_filmCarrierType == cached.filmCarrierType && m_filmCarrierType != kSearchEveryPhotoType)
+    {
+        m_globalShift = cached.shift;
+        m_searchedGlobally = false;
+        return;
+    }
+    const SearchRange r = height <= kLargeFrameHeight ? kGlobalRange : kGlobalRangeLarge;
+    const Shift start{};
+    std::vector<SearchWindow> windows;
+    for (const ContrastPoint& band : m_bands)
+        windows.push_back({std::max(band.x - r.x, r.x - start.x), std::max(band.y - r.y, r.y - start.y),
+                           std::min(band.x + r.x, width - start.x - r.x),
+                           std::min(band.y + r.y, height - start.y - r.y)});
+    m_globalShift = search.search(windows, start, r);
+    m_searchedGlobally = true;
+}
+
+// One search per block around its strongest edge, then one shift x per block
+// column and one shift y per block row: the mean of their blocks.
+void CIrDefectMap::FindBlockShifts(const ShiftSearch& search, int width, int height)
+{
+    const SearchRange r = height <= kLargeFrameHeight ? kBlockRange : kBlockRangeLarge;
+    const Shift s = m_globalShift;
+    const int columns = m_grid.columns;
+    const int rows = BlockGrid::kRows;
+    for (int row = 0; row < rows; ++row)
+        for (int column = 0; column < columns; ++column)
+        {
+            const ContrastPoint& p = m_blockPoints[blockIndex(column, row)];
+            SearchWindow w{p.x - m_grid.marginX, p.y - m_grid.marginY, p.x + m_grid.marginX,
+                           p.y + m_grid.marginY};
+            if (column == 0)
+                w.left = std::max(w.left, r.x - s.x);
+            if (column == columns - 1)
+                w.right = std::min(w.right, width - s.x - r.x);
+            if (row == 0)
+                w.top = std::max(w.top, r.y - s.y);
+            if (row == rows - 1)
+                w.bottom = std::min(w.bottom, height - s.y - r.y);
+            m_blockShifts[blockIndex(column, row)] = search.search({w}, s, r);
+        }
+    std::vector<int> columnX(size_t(columns), 0);
+    std::vector<int> rowY(size_t(rows), 0);
+    for (int row = 0; row < rows; ++row)
+        for (int column = 0; column < columns; ++column)
+        {
+            columnX[size_t(column)] += m_blockShifts[blockIndex(column, row)].x;
+            rowY[size_t(row)] += m_blockShifts[blockIndex(column, row)].y;
+        }
+    for (int row = 0; row < rows; ++row)
+        for (int column = 0; column < columns; ++column)
+            m_blockShifts[blockIndex(column, row)] = {columnX[size_t(column)] / rows,
+                                                      rowY[size_t(row)] / columns};
+}
+
+void CIrDefectMap::StoreInCache()
+{
+    int64_t sumX = 0, sumY = 0;
+    for (const Shift& s : m_blockShifts)
+    {
+        sumX += s.x;
+        sumY += s.y;
+    }
+    const int64_t blocks = int64_t(m_blockShifts.size());
+    m_globalShift = {int(sumX / blocks), int(sumY / blocks)};
+    m_cache.store({m_filmCarrierType, m_globalShift});
+}
+
+// Each colour pixel takes the raw mark at its block's shift; marks within three
+// pixels of the plane's low edges or two of its high edges never arrive.
+void CIrDefectMap::AlignMask(const MaskPlane& raw, MaskPlane& aligned) const
+{
+    const int width = raw.width();
+    const int height = raw.height();
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+        {
+            const Shift s = m_blockShifts[blockIndex(m_grid.columnOf(x), m_grid.rowOf(y))];
+            const int mx = x + s.x;
+            const int my = y + s.y;
+            if (mx < kAlignedBorderLow || mx > width - kAlignedBorderLow || my < kAlignedBorderLow ||
+                my > height - kAlignedBorderLow)
+                continue;
+            const uint8_t m = raw.at(mx, my);
+            if (m < kUnmarked)
+                aligned.at(x, y) = m;
+        }
+}
+
+// A mark is dropped when its infrared value is above what the pixel's red
+// predicts: a red dye darkens the infrared plane without any defect. With all
+// reds equal the red says nothing and every mark stays.
+void CIrDefectMap::RedTest(const ColourPlanes& rgb, const MaskPlane& aligned, MaskPlane& finalised) const
+{
+    const int64_t d = m_infrared.largest - m_infrared.smallest;
+    const int64_t s = m_colour.largestRed - m_colour.smallestRed;
+    const int64_t redMeanTerm = s != 0 ? (int64_t(m_colour.largestRed) - m_colour.redMean) * d / s : 0;
+    for (int y = 0; y < aligned.height(); ++y)
+        for (int x = 0; x < aligned.width(); ++x)
+        {
+            const int m = aligned.at(x, y);
+            if (m == kUnmarked)
+                continue;
+            if (s != 0)
+            {
+                const int64_t t =
+                    m_infrared.mean + (int64_t(m_colour.largestRed) - rgb.red(x, y)) * d / s - redMeanTerm;
+                if (t < m)
+                    continue;
+            }
+            finalised.at(x, y) = uint8_t(m);
+        }
+}
+
+// A mark with a marked pixel among its three neighbours above spreads its value
+// over the unmarked pixels of the 5 x 5 square around it; a lone one is dropped.
+void CIrDefectMap::Widen(const MaskPlane& finalised, MaskPlane& widened)
+{
+    const int width = finalised.width();
+    const int height = finalised.height();
+    for (int y = 2; y < height - 2; ++y)
+        for (int x = 2; x < width - 2; ++x)
+        {
+            const uint8_t m = finalised.at(x, y);
+            if (m == kUnmarked)
+                continue;
+            if (!marked(finalised, x - 1, y - 1) && !marked(finalised, x, y - 1) &&
+                !marked(finalised, x + 1, y - 1))
+                continue;
+            for (int wy = y - 2; wy <= y + 2; ++wy)
+                for (int wx = x - 2; wx <= x + 2; ++wx)
+                    if (widened.at(wx, wy) == kUnmarked)
+                        widened.at(wx, wy) = m;
+        }
+}
+
+} // namespace xspk

@@ -1,0 +1,49 @@
+#pragma once
+// The registration search: the displacement from the colour image to the raw
+// infrared mask that puts the brightest colour pixels on the darkest marks.
+
+#include "Planes.h"
+#include "RegistrationCache.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace xspk
+{
+
+// Colour pixels scored for each candidate; right and bottom excluded.
+struct SearchWindow
+{
+    int left;
+    int top;
+    int right;
+    int bottom;
+};
+
+// Candidates run from start - range up to, not including, start + range.
+struct SearchRange
+{
+    int x;
+    int y;
+};
+
+class ShiftSearch
+{
+  public:
+    // grey: the colour image's grey, rows top-down; only marks not above markedMean count.
+    ShiftSearch(const std::vector<uint16_t>& grey, const MaskPlane& rawMask, int markedMean);
+
+    // The first candidate (x outer, y inner, both ascending) with the largest
+    // score; start when no score is above 0. Window pixels outside the image,
+    // or whose shifted position falls outside the mask, are not read.
+    Shift search(const std::vector<SearchWindow>& windows, Shift start, SearchRange range) const;
+
+  private:
+    double score(const std::vector<SearchWindow>& windows, int dx, int dy) const;
+
+    const std::vector<uint16_t>& m_grey;
+    const MaskPlane& m_mask;
+    int m_markedMean;
+};
+
+} // namespace xspk

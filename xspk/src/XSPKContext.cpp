@@ -1,0 +1,54 @@
+// xspk's processing behind SPK_find_and_remove_defects: build the defect mask
+// from the infrared plane, then fill the masked colour pixels by inpainting.
+
+#include "Corrector.h"
+#include "IrDefectMap.h"
+#include "SpkLibrary.h"
+
+#include "algframe/AlgLog.h"
+#include "platform/clock.h"
+
+#define CONTEXT_LOG1(...) LogSeverite1("context", __FILE__, __LINE__, __VA_ARGS__)
+
+namespace xspk
+{
+
+RegistrationCache& libraryRegistrationCache()
+{
+    static RegistrationCache cache;
+    return cache;
+}
+
+} // namespace xspk
+
+namespace spk
+{
+
+const LibraryInterface kLibraryInterface{false, true};
+
+void processDefects(SPKContext& context)
+{
+    using namespace xspk;
+    const DWORD start = GetTickCount();
+    const ALGImage& infrared = context.infraredImage();
+    MaskPlane mask(int(infrared.nWidth), int(infrared.nHeight), int(infrared.nBytesPerRow));
+    // Without a carrier type every photo is searched again.
+    XspkParams params{context.mediaType(),
+                      context.filmCarrierType().value_or(CIrDefectMap::kSearchEveryPhotoType),
+                      context.filmAging(),
+                      context.resolution(),
+                      0,
+                      0,
+                      0,
+                      0};
+    CIrDefectMap builder(params.filmCarrierType, params.resolution, libraryRegistrationCache());
+    const auto sink = reinterpret_cast<SPKImageSink>(alg::callback(SPK_CALLBACK_DEBUG_IMAGE));
+    if (builder.Build(context.rgbImage(), infrared, mask, params, sink))
+    {
+        Corrector corrector(params.greyMean, params.greyStdDev);
+        corrector.Correct(ColourPlanes(context.rgbImage()), mask);
+    }
+    CONTEXT_LOG1("Temps total: %d ms", int(GetTickCount() - start));
+}
+
+} // namespace spk
