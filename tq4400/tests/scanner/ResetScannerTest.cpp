@@ -122,7 +122,7 @@ TEST(ConfigurationScanner, AConfigurationThatCannotBeReadGivesMinusThirteen)
 TEST(ConfigurationScanner, TheGlobalCheckLooksAtTheDriversFilesFirst)
 {
     ResetScanner r("running");
-    // The test programs' folder holds no defect-removal or process library yet.
-    EXPECT_EQ(r.Scanner().CheckConfigCode(true), -1);
+    // Every library the check looks for is built beside the test programs, at its release version.
+    EXPECT_EQ(r.Scanner().CheckConfigCode(true), 0);
     EXPECT_TRUE(ContientTrace(r.Textes(), "Starting scanner code check Global"));
 }
