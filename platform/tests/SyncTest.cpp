@@ -19,6 +19,22 @@ using namespace std::chrono_literals;
 class SyncTest : public ::testing::Test
 {
   protected:
+    // count threads, each waiting on event without a time limit and counting itself in released.
+    static std::vector<platform::Thread> WaitForever(platform::Event& event, std::atomic<int>& released,
+                                                     int count)
+    {
+        std::vector<platform::Thread> waiters;
+        for (int i = 0; i < count; ++i)
+            waiters.emplace_back(
+                [&]
+                {
+                    if (event.wait(platform::Clock::kForever))
+                        ++released;
+                    return DWORD{0};
+                });
+        return waiters;
+    }
+
     platform::VirtualClock clock;
     platform::ScopedClock installed{clock};
 };
@@ -27,15 +43,7 @@ TEST_F(SyncTest, ManualResetEventReleasesEveryWaiter)
 {
     platform::Event event(true, false);
     std::atomic<int> released{0};
-    std::vector<platform::Thread> waiters;
-    for (int i = 0; i < 3; ++i)
-        waiters.emplace_back(
-            [&]
-            {
-                if (event.wait(platform::Clock::kForever))
-                    ++released;
-                return DWORD{0};
-            });
+    std::vector<platform::Thread> waiters = WaitForever(event, released, 3);
     event.set();
     waiters.clear();
     EXPECT_EQ(released.load(), 3);
@@ -49,15 +57,7 @@ TEST_F(SyncTest, ManualResetEventWakesEveryBlockedWaiter)
 {
     platform::Event event(true, false);
     std::atomic<int> released{0};
-    std::vector<platform::Thread> waiters;
-    for (int i = 0; i < 3; ++i)
-        waiters.emplace_back(
-            [&]
-            {
-                if (event.wait(platform::Clock::kForever))
-                    ++released;
-                return DWORD{0};
-            });
+    std::vector<platform::Thread> waiters = WaitForever(event, released, 3);
     Sleep(10);
     EXPECT_EQ(released.load(), 0);
     event.set();
@@ -70,15 +70,7 @@ TEST_F(SyncTest, AutoResetEventWakesExactlyOneBlockedWaiterPerSet)
 {
     platform::Event event(false, false);
     std::atomic<int> released{0};
-    std::vector<platform::Thread> waiters;
-    for (int i = 0; i < 3; ++i)
-        waiters.emplace_back(
-            [&]
-            {
-                if (event.wait(platform::Clock::kForever))
-                    ++released;
-                return DWORD{0};
-            });
+    std::vector<platform::Thread> waiters = WaitForever(event, released, 3);
     Sleep(10);
     for (int expected = 1; expected <= 3; ++expected)
     {
