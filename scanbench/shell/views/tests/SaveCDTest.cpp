@@ -1,0 +1,128 @@
+#include "shell/SaveCD.h"
+#include "shell/ControlId.h"
+
+#include "../../tests/RecordingBurner.h"
+
+#include "viewtest/GrabToPng.h"
+
+#include "platform/memory_message_box.h"
+#include "platform/scoped_install.h"
+
+#include "testsupport/TempFolder.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+class SaveCDTest : public ::testing::Test
+{
+  protected:
+    template <class T> T* control(CSaveCD& dialog, int id)
+    {
+        return qobject_cast<T*>(FindControl(dialog, id));
+    }
+
+    platform::MemoryMessageBox box;
+    platform::ScopedInstall<platform::MessageBoxService, platform::install_message_box> installed{&box};
+    testsupport::TempFolder folder;
+    std::string settings = folder.write("SaveCD.ini", "[PARAMETRES]\nSPEED=4\n");
+    std::shared_ptr<BurnerScript> script = std::make_shared<BurnerScript>();
+};
+
+// The timer's ticks are driven by the test, one state of the script at a time.
+TEST_F(SaveCDTest, FollowsAScriptedBurnFromIdleToFinished)
+{
+    CSaveCD dialog(nullptr, 3, {folder.folder("results")}, "TQ4400_LIN", nullptr,
+                   RecordingBurner::Selection(script), settings);
+    dialog.OnInitDialog();
+    dialog.show();
+    EXPECT_TRUE(dialog.Donne_Timer().isActive());
+    EXPECT_EQ(dialog.Donne_Timer().interval(), 100);
+    auto* burn = control<QPushButton>(dialog, CSaveCDModele::IDC_GRAVE);
+    auto* exit = control<QPushButton>(dialog, CSaveCDModele::IDC_SORTIE);
+    auto* speeds = control<QComboBox>(dialog, CSaveCDModele::IDC_VITESSES);
+    auto* status = control<QLabel>(dialog, CSaveCDModele::IDC_STATUT);
+    auto* progress = control<QProgressBar>(dialog, CSaveCDModele::IDC_PROGRESSION);
+    EXPECT_FALSE(control<QPushButton>(dialog, CSaveCDModele::IDC_ARRET)->isVisible()) << "Stop is hidden";
+    EXPECT_FALSE(control<QLineEdit>(dialog, CSaveCDModele::IDC_VOLUME)->isEnabled());
+    EXPECT_EQ(control<QLineEdit>(dialog, CSaveCDModele::IDC_VOLUME)->text(), "TQ4400_LIN");
+    ASSERT_EQ(speeds->count(), 5);
+    EXPECT_EQ(speeds->currentText(), "8X");
+
+    dialog.OnTimer();
+    EXPECT_EQ(status->text(), "Idle");
+    burn->click();
+    EXPECT_FALSE(burn->isEnabled());
+    EXPECT_FALSE(exit->isEnabled());
+    EXPECT_FALSE(speeds->isEnabled());
+
+    script->state = IGraveurCD::ETAT_ANALYSE;
+    dialog.OnTimer();
+    EXPECT_EQ(status->text(), "Analyse CD");
+    script->state = IGraveurCD::ETAT_GRAVURE;
+    script->percent = 42;
+    dialog.OnTimer();
+    EXPECT_EQ(status->text(), "Burning ... ");
+    EXPECT_EQ(progress->value(), 42);
+    EXPECT_FALSE(viewtest::grab_to_png(dialog, "burning").empty());
+    script->state = IGraveurCD::ETAT_FINALISATION;
+    script->percent = 100;
+    dialog.OnTimer();
+    EXPECT_EQ(status->text(), "Finalisation .. ");
+    script->state = IGraveurCD::ETAT_REPOS;
+    dialog.OnTimer();
+    EXPECT_EQ(status->text(), "Idle");
+    EXPECT_FALSE(burn->isEnabled()) << "one dialog burns once";
+    EXPECT_TRUE(exit->isEnabled());
+
+    exit->click();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_FALSE(dialog.Donne_Timer().isActive());
+}
+
+TEST_F(SaveCDTest, AsksTheOperatorWithTheTimerStopped)
+{
+    CSaveCD dialog(nullptr, 3, {folder.folder("results")}, "TQ4400_LIN", nullptr,
+                   RecordingBurner::Selection(script), settings);
+    dialog.OnInitDialog();
+    control<QPushButton>(dialog, CSaveCDModele::IDC_GRAVE)->click();
+    script->state = IGraveurCD::ETAT_DECISION;
+    script->status = IGraveurCD::STATUT_MEDIA_NON_VIDE;
+    box.queueAnswer(IDCANCEL);
+    dialog.OnTimer();
+    ASSERT_EQ(box.shown().size(), 1u);
+    EXPECT_EQ(box.shown()[0].text, "Media is not empty !!");
+    EXPECT_EQ(script->choice, IGraveurCD::CHOIX_ABANDON);
+    EXPECT_TRUE(dialog.Donne_Timer().isActive()) << "the timer runs again";
+    EXPECT_TRUE(control<QPushButton>(dialog, CSaveCDModele::IDC_GRAVE)->isEnabled())
+        << "an abandon gives Burn back";
+}
+
+TEST_F(SaveCDTest, ProgramWithoutBurnerSaysSoAndClosesWithExit)
+{
+    CSaveCD dialog(nullptr, 7, {folder.folder("linearity")}, "LINEARITY01", nullptr,
+                   SelectionGraveurDuProgramme, settings);
+    dialog.OnInitDialog();
+    dialog.show();
+    EXPECT_EQ(control<QLabel>(dialog, CSaveCDModele::IDC_STATUT)->text(), CSaveCDModele::TEXTE_SANS_GRAVEUR);
+    ASSERT_EQ(box.shown().size(), 1u);
+    EXPECT_EQ(box.shown()[0].text, CSaveCDModele::TEXTE_SANS_GRAVEUR);
+    EXPECT_FALSE(control<QPushButton>(dialog, CSaveCDModele::IDC_GRAVE)->isEnabled());
+    EXPECT_FALSE(control<QComboBox>(dialog, CSaveCDModele::IDC_VITESSES)->isEnabled());
+    dialog.OnTimer();
+    EXPECT_FALSE(viewtest::grab_to_png(dialog, "no_writer").empty());
+    auto* exit = control<QPushButton>(dialog, CSaveCDModele::IDC_SORTIE);
+    ASSERT_TRUE(exit->isEnabled());
+    exit->click();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+}
+
+} // namespace
