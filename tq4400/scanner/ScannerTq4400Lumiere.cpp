@@ -6,13 +6,13 @@
 #include <mutex>
 
 #include "link/Attente.h"
-#include "scanner/Lamp.h"
 #include "platform/clock.h"
 #include "platform/paths.h"
 #include "rasterlib/Dib.h"
 #include "runtime/ScannerTq4400Log.h"
 #include "runtime/Tracer.h"
 #include "scanner/GestionDonnees.h"
+#include "scanner/Lamp.h"
 #include "scanner/ResultatCalibration.h"
 #include "scanner/ScannerTq4400.h"
 #include "scanner/TextesGS.h"

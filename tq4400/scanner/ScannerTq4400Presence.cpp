@@ -4,12 +4,12 @@
 
 #include "carriers/PasseVue.h"
 #include "link/Attente.h"
-#include "scanner/Lamp.h"
 #include "platform/clock.h"
 #include "platform/handles.h"
 #include "platform/waitable.h"
 #include "runtime/Tracer.h"
 #include "scanner/GestionDonnees.h"
+#include "scanner/Lamp.h"
 #include "scanner/ScannerTq4400.h"
 
 namespace

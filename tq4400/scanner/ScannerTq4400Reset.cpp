@@ -5,13 +5,13 @@
 #include <vector>
 
 #include "link/Attente.h"
-#include "scanner/Lamp.h"
 #include "platform/paths.h"
 #include "runtime/ScannerTq4400Log.h"
 #include "runtime/SmartVersion.h"
 #include "runtime/Tracer.h"
 #include "scanner/CheminsDonnees.h"
 #include "scanner/GestionDonnees.h"
+#include "scanner/Lamp.h"
 #include "scanner/ScannerTq4400.h"
 #include "scanner/VerificateurVersion.h"
 

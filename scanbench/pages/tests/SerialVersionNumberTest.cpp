@@ -46,8 +46,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(DecomposeCase{"12-34-56789", "12", "34", "5678"}, DecomposeCase{"", "", "", ""},
                       DecomposeCase{"2007", "11", "22", "3333"}, DecomposeCase{"7-", "07", "22", "3333"},
                       DecomposeCase{"1-2-3", "01", "02", "0003"}, DecomposeCase{"1-2-", "01", "02", "0000"},
-                      DecomposeCase{std::string(300, '9') + "-1-2", std::string(300, '9'), "01",
-                                    "0002"}));
+                      DecomposeCase{std::string(300, '9') + "-1-2", std::string(300, '9'), "01", "0002"}));
 
 struct CheckCase
 {
