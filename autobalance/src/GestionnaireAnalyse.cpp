@@ -1,6 +1,7 @@
 #include "autobalance/GestionnaireAnalyse.h"
 
 #include "autobalance/AnalyseAE.h"
+#include "autobalance/AnalyseEyeTech.h"
 #include "autobalance/AnalysisManager.h"
 
 #include <cstring>
@@ -30,9 +31,15 @@ CGestionnaireAnalyse::~CGestionnaireAnalyse() = default;
 
 std::unique_ptr<CAutoBalanceInterface> CGestionnaireAnalyse::FabriqueParDefaut(eAnalysisType type)
 {
-    if (type == analyse::FILM_EXPOSURE)
+    switch (type)
+    {
+    case analyse::FILM_EXPOSURE:
         return std::make_unique<CAnalyseAE>();
-    return nullptr;
+    case analyse::EYETECH:
+        return std::make_unique<CAnalyseEyeTech>();
+    default:
+        return nullptr;
+    }
 }
 
 bool CGestionnaireAnalyse::EtapeAutorisee(eEtape step, eEtape current)
@@ -161,8 +168,7 @@ bool CGestionnaireAnalyse::EstCombinaisonSupportee(eDocumentType document, eMedi
     case analyse::FILM_EXPOSURE:
         return CAnalyseAE::EstCombinaisonSupportee(document, media);
     case analyse::EYETECH:
-        return (document == analyse::DOC_135 || document == analyse::DOC_APS) &&
-               media == analyse::MEDIA_NEGATIF;
+        return CAnalyseEyeTech::EstCombinaisonSupportee(document, media);
     case analyse::ORBEL:
         return true;
     default:

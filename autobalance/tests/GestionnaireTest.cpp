@@ -244,6 +244,7 @@ TEST(Gestionnaire, AModuleThatCannotBeMadeFailsTheLoading)
     CAnalysisManager manager;
     manager.SetAnalysis(analyse::DOC_APS, analyse::MEDIA_NEGATIF, analyse::EYETECH);
     CGestionnaireAnalyse& g = *manager.GetGestionnaireAnalyse();
+    g.AffecteFabrique([](eAnalysisType) { return std::unique_ptr<CAutoBalanceInterface>(); });
     EXPECT_FALSE(g.ChargeLibrairiesDisponibles());
     EXPECT_EQ(g.Donne_CodeErreur(), CREATION);
     EXPECT_EQ(g.GetLibrairie(analyse::EYETECH), nullptr);

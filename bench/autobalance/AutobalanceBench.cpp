@@ -1,11 +1,13 @@
 // The film exposure analysis as the driver drives it: 36 prescans added and analysed,
 // and the rendering of a full 5400 x 3600 scan, measured against the JPEG encoding
 // (quality 95) that follows it on the driver's treatment thread.
+#include "autobalance/AnalyseEyeTech.h"
 #include "autobalance/AnalysisManager.h"
 
 #include <benchmark/benchmark.h>
 #include <turbojpeg.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <vector>
@@ -149,6 +151,41 @@ void BM_RenduScan(benchmark::State& state)
     state.SetLabel("5400x3600 scan into a 24-bit bitmap");
 }
 BENCHMARK(BM_RenduScan)->Unit(benchmark::kMillisecond);
+
+// The EyeTech engine's buffer filled from the same scan through the code tables, the
+// stand-in engine loaded from the suite's library folder.
+void BM_RemplissageEyeTech(benchmark::State& state)
+{
+    const std::filesystem::path dossier =
+        std::filesystem::temp_directory_path() / "autobalance_bench_eyetech";
+    std::filesystem::create_directories(dossier);
+    CAnalyseEyeTech module;
+    SParamInitLib init{};
+    std::snprintf(init.DossierConstantes, sizeof init.DossierConstantes, "%s", dossier.c_str());
+    init.Valeur96 = 96;
+    init.Valeur128 = 128;
+    if (!module.Init(&init) || !module.Start())
+    {
+        state.SkipWithError("EyeTech engine not available");
+        return;
+    }
+    Scan scan;
+    for (auto _ : state)
+    {
+        const int tampon = module.RemplitImageEyeTechPlans(scan.scan);
+        if (tampon == 0)
+            state.SkipWithError("buffer refused");
+        state.PauseTiming();
+        module.LibereImageEyeTech(tampon);
+        state.ResumeTiming();
+    }
+    module.Stop();
+    std::filesystem::remove_all(dossier);
+    state.counters["Mpx/s"] = benchmark::Counter(static_cast<double>(LARGEUR_SCAN) * HAUTEUR_SCAN / 1e6,
+                                                 benchmark::Counter::kIsIterationInvariantRate);
+    state.SetLabel("5400x3600 scan into the EyeTech engine's buffer");
+}
+BENCHMARK(BM_RemplissageEyeTech)->Unit(benchmark::kMillisecond);
 
 void BM_EncodageJpeg95(benchmark::State& state)
 {

@@ -26,7 +26,9 @@ class RendererOrphelin
     RendererOrphelin()
     {
         const auto programme = platform::program_folder() / "Renderer";
-        const std::string commande = "'" + programme.string() + "' >/dev/null 2>&1 & echo $!";
+        std::string commande = "'";
+        commande += programme.string();
+        commande += "' >/dev/null 2>&1 & echo $!";
         FILE* shell = ::popen(commande.c_str(), "r");
         if (!shell)
             return;

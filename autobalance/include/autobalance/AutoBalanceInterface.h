@@ -58,6 +58,13 @@ class CAutoBalanceInterface
 
   protected:
     void AjouteImageListe() { m_ImagesAjoutees.push_back(SParamRenderPrescan{}); }
+    // The entry of an added image, null past the end.
+    SParamRenderPrescan* ImageListe(int index)
+    {
+        if (index < 0 || index >= static_cast<int>(m_ImagesAjoutees.size()))
+            return nullptr;
+        return &m_ImagesAjoutees[static_cast<std::size_t>(index)];
+    }
     void VideListeImages() { m_ImagesAjoutees.clear(); }
 
   private:

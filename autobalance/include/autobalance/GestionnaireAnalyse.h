@@ -77,7 +77,7 @@ class CGestionnaireAnalyse : public CAutoBalanceInterface
     CGestionnaireAnalyse(const CGestionnaireAnalyse&) = delete;
     CGestionnaireAnalyse& operator=(const CGestionnaireAnalyse&) = delete;
 
-    // The built-in modules: film exposure only; the other engines come as their own modules.
+    // The modules of the suite: film exposure, and EyeTech over its plug-in engine.
     static std::unique_ptr<CAutoBalanceInterface> FabriqueParDefaut(eAnalysisType type);
     void AffecteFabrique(Fabrique fabrique) { m_Fabrique = std::move(fabrique); }
 

@@ -180,13 +180,19 @@ int MoteurEyeTech::ajouteImage(int buffer)
     m_Images[t->numero] = buffer;
     if (static_cast<long>(t->largeur) * t->hauteur <= JOURNAL_PLANS_MAX)
     {
-        std::string ligne = "planes " + std::to_string(t->numero);
+        std::string ligne = "planes ";
+        ligne += std::to_string(t->numero);
         for (int plan = 0; plan < 3; ++plan)
         {
             ligne += " |";
             for (int y = 0; y < t->hauteur; ++y)
+            {
                 for (int x = 0; x < t->largeur; ++x)
-                    ligne += " " + std::to_string(t->valeur(plan, x, y));
+                {
+                    ligne += ' ';
+                    ligne += std::to_string(t->valeur(plan, x, y));
+                }
+            }
         }
         controle::journal(ligne);
     }

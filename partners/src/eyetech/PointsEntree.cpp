@@ -13,7 +13,13 @@ namespace
 
 template <class Operation> int appel(const char* nom, const std::string& arguments, Operation&& operation)
 {
-    controle::journal(arguments.empty() ? std::string(nom) : std::string(nom) + " " + arguments);
+    std::string ligne = nom;
+    if (!arguments.empty())
+    {
+        ligne += ' ';
+        ligne += arguments;
+    }
+    controle::journal(ligne);
     if (const auto forcee = controle::reponseForcee(nom))
         return *forcee;
     try
@@ -30,7 +36,11 @@ std::string entiers(std::initializer_list<int> values)
 {
     std::string texte;
     for (int v : values)
-        texte += (texte.empty() ? "" : " ") + std::to_string(v);
+    {
+        if (!texte.empty())
+            texte += ' ';
+        texte += std::to_string(v);
+    }
     return texte;
 }
 
@@ -38,7 +48,11 @@ std::string reels(std::initializer_list<double> values)
 {
     std::string texte;
     for (double v : values)
-        texte += (texte.empty() ? "" : " ") + controle::nombre(v);
+    {
+        if (!texte.empty())
+            texte += ' ';
+        texte += controle::nombre(v);
+    }
     return texte;
 }
 
@@ -129,8 +143,10 @@ extern "C"
     int isRenderImage(int portrait, int buffer, int number, unsigned char* bits, double value1, double value2,
                       double value3, double value4, double value5)
     {
-        return appel("isRenderImage",
-                     entiers({portrait, number}) + " " + reels({value1, value2, value3, value4, value5}),
+        std::string arguments = entiers({portrait, number});
+        arguments += ' ';
+        arguments += reels({value1, value2, value3, value4, value5});
+        return appel("isRenderImage", arguments,
                      [&] { return moteur().rendu(portrait, buffer, number, bits); });
     }
 

@@ -13,7 +13,13 @@ namespace
 
 template <class Operation> int appel(const char* nom, const std::string& arguments, Operation&& operation)
 {
-    controle::journal(arguments.empty() ? std::string(nom) : std::string(nom) + " " + arguments);
+    std::string ligne = nom;
+    if (!arguments.empty())
+    {
+        ligne += ' ';
+        ligne += arguments;
+    }
+    controle::journal(ligne);
     if (const auto forcee = controle::reponseForcee(nom))
         return *forcee;
     try
@@ -37,7 +43,11 @@ std::string texte(std::initializer_list<double> values)
 {
     std::string t;
     for (double v : values)
-        t += (t.empty() ? "" : " ") + controle::nombre(v);
+    {
+        if (!t.empty())
+            t += ' ';
+        t += controle::nombre(v);
+    }
     return t;
 }
 
