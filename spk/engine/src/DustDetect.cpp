@@ -160,11 +160,10 @@ void channelThresholds(const double deviation[3], int polarity, double factor, c
 
 } // namespace
 
-int dustDetect(DreContext* context, const void* image)
+int nearestValuesDetect(DreContext* context, const void* image, const NearestValuesDetection& settings)
 {
-    const DreDustParams& p = context->dust;
     DreBufferTable& t = context->detection;
-    const int side = p.filterSize;
+    const int side = settings.filterSize;
     const int half = side / 2;
     const int w = t.workWidth;
     const int h = t.workHeight;
@@ -176,22 +175,25 @@ int dustDetect(DreContext* context, const void* image)
 
     cutOut(context->source, image, context->region, half, input);
 
-    const Search dark{p.polarity == 0 || p.polarity == 2, p.darkThreshold, p.darkAdaptation};
-    const Search light{p.polarity == 1 || p.polarity == 2, p.lightThreshold, p.lightAdaptation};
+    const Search dark{settings.polarity == 0 || settings.polarity == 2, settings.darkThreshold,
+                      settings.darkAdaptation};
+    const Search light{settings.polarity == 1 || settings.polarity == 2, settings.lightThreshold,
+                       settings.lightAdaptation};
     markCandidates(input, work, w, h, side, dark, light, levels.top);
 
-    const int wanted = static_cast<int>(static_cast<float>(side) * p.avgRatio * static_cast<float>(side));
+    const int wanted =
+        static_cast<int>(static_cast<float>(side) * settings.avgRatio * static_cast<float>(side));
     int code = nearestValuesFilter(input, w, h, work, side, wanted, histogramBins(context),
                                    static_cast<int*>(t.buffers[kHistograms]), work);
     if (code != DRE_OK)
         return code;
-    differencePlanes(input, work, 3 * planeSamples(w, h), p.polarity == 2, levels);
+    differencePlanes(input, work, 3 * planeSamples(w, h), settings.absoluteDifference, levels);
 
     const DreRegion interior{half, half, w - half - 1, h - half - 1};
     double deviation[3];
     planeStdDev(work, w, h, &interior, deviation);
     int thresholds[3];
-    channelThresholds(deviation, p.polarity, p.polarity == 0 ? p.darkStdDev : p.lightStdDev, levels,
+    channelThresholds(deviation, settings.lightThresholds ? 1 : 0, settings.deviationFactor, levels,
                       thresholds);
 
     const int rw = context->region.x1 - context->region.x0 + 1;
@@ -202,11 +204,11 @@ int dustDetect(DreContext* context, const void* image)
         (code = mapInitInBlock(t.buffers[kMarks], rw, rh, &marks)) != DRE_OK)
         return code;
     const int mids[3] = {levels.mid, levels.mid, levels.mid};
-    DreBitMap* target = p.dilationFactor < 2 ? defects : marks;
-    code = p.polarity == 0 ? markDark(work, w, h, mids, thresholds, target, &interior)
-                           : markLight(work, w, h, mids, thresholds, target, &interior);
+    DreBitMap* target = settings.dilationFactor < 2 ? defects : marks;
+    code = settings.lightThresholds ? markLight(work, w, h, mids, thresholds, target, &interior)
+                                    : markDark(work, w, h, mids, thresholds, target, &interior);
     if (code == DRE_OK && target == marks)
-        code = mapDilate(defects, marks, 1, p.dilationFactor, p.dilationFactor);
+        code = mapDilate(defects, marks, 1, settings.dilationFactor, settings.dilationFactor);
     if (code != DRE_OK)
         return code;
 
@@ -215,6 +217,26 @@ int dustDetect(DreContext* context, const void* image)
     t.release[kWork] = 1;
     t.release[kHistograms] = 1;
     return DRE_OK;
+}
+
+int dustDetect(DreContext* context, const void* image)
+{
+    const DreDustParams& p = context->dust;
+    return nearestValuesDetect(context, image,
+                               {p.polarity, p.filterSize, p.avgRatio, p.darkThreshold, p.lightThreshold,
+                                p.darkAdaptation, p.lightAdaptation, p.polarity == 2, p.polarity != 0,
+                                p.polarity == 0 ? p.darkStdDev : p.lightStdDev, p.dilationFactor});
+}
+
+// Types 1 and 2 look for light, or dark and light, lines as dust is looked for,
+// always measuring the distance to the nearest-values mean with light thresholds.
+int scratchFilterDetect(DreContext* context, const void* image)
+{
+    const DreScratchParams& p = context->scratch;
+    return nearestValuesDetect(context, image,
+                               {p.type == 1 ? 1 : 2, p.filterSize, p.avgRatio, p.darkThreshold,
+                                p.lightThreshold, p.darkAdaptation, p.lightAdaptation, true, true, p.stdDev,
+                                p.dilationFactor});
 }
 
 } // namespace dre

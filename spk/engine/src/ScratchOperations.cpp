@@ -217,15 +217,21 @@ int exportMap(DreContext* context, DreBitMap** map)
     return exportDefectMap(context, kSpareMap, map);
 }
 
+int detect(DreContext* context, const void* image)
+{
+    if (!medianTypes(context->scratch))
+        return scratchFilterDetect(context, image);
+    return scratchMedianDetect(context, image);
+}
+
 } // namespace
 
-// Detection and correction of scratches are not built yet: their slots stay empty.
 const DreOperations kScratchOperations = {
     mapRegionByScale,
     planBuffers,
     checkBuffersAgainstPlan,
-    nullptr,
-    nullptr,
+    detect,
+    scratchCorrect,
     exportMap,
     setRegion,
     loadDefaults,

@@ -13,6 +13,24 @@ extern const DreOperations kScratchOperations;
 extern const DreOperations kHueRangeOperations;
 extern const DreOperations kBandOperations;
 
+// Detection against a nearest-values mean, shared by dust and scratch types 1 and 2.
+struct NearestValuesDetection
+{
+    int polarity; // 0 dark, 1 light, 2 both
+    int filterSize;
+    float avgRatio;
+    int darkThreshold;
+    int lightThreshold;
+    int darkAdaptation;
+    int lightAdaptation;
+    bool absoluteDifference;
+    bool lightThresholds;
+    double deviationFactor;
+    int dilationFactor;
+};
+int nearestValuesDetect(DreContext* context, const void* image, const NearestValuesDetection& settings);
+int scratchFilterDetect(DreContext* context, const void* image);
+
 // Dust detection and correction, and the correction that the other filling
 // variants share with it (fill window, fill pixels and the maps of a stage).
 int dustDetect(DreContext* context, const void* image);
@@ -24,6 +42,11 @@ int fillCorrection(DreContext* context, void* image, int fillWidth, int fillHeig
 // The defect map scaled (or copied) to the target region's size.
 int scaleDefectMap(DreContext* context, DreBitMap* result);
 int scaleMapToTarget(const DreContext* context, const DreBitMap* source, DreBitMap* result);
+
+// Scratch detection of types 3 and 4 (running medians), and the correction of
+// both fix modes.
+int scratchMedianDetect(DreContext* context, const void* image);
+int scratchCorrect(DreContext* context, void* image);
 
 int hueRangeDetect(DreContext* context, const void* image);
 int hueRangeCorrect(DreContext* context, void* image);
