@@ -25,6 +25,7 @@ void SimScanner::StartScan()
     s.scanRunning = true;
     s.paused = false;
     s.photosQueued = 0;
+    s.fixedActive = false;
     for (int c = 0; c < 2; ++c)
         s.lbaMax[c] = std::uint32_t(s.scanTotal[c] / 2048);
 }
@@ -389,6 +390,7 @@ bool SimScanner::ControlElectronics(const Block& b, const std::uint8_t* data)
     case ctl::kPrnuStart:
         std::memcpy(s.prnuParams.data(), data, s.prnuParams.size());
         s.prnuEndsAt = now + timing::kPrnu;
+        StartFixedAcquisition();
         return true;
     case ctl::kSramWrite:
     {

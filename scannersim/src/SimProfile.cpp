@@ -196,6 +196,22 @@ bool LoadSimProfile(const std::filesystem::path& path, SimProfile& profile, std:
         if (auto v = ini.Get("Versions", kModules[i]); v && !ParseVersion(*v, p.versions[i]))
             fail("Versions", kModules[i]);
 
+    if (auto v = ini.Get("Optics", "FilmWindow"))
+    {
+        std::string pair;
+        for (char c : *v)
+            if (c != ' ' && c != '\t')
+                pair += c;
+        const auto comma = pair.find(',');
+        if (comma == std::string::npos || !ParseNumber(pair.substr(0, comma), p.filmWindowFirst) ||
+            !ParseNumber(pair.substr(comma + 1), p.filmWindowLast) || p.filmWindowFirst >= p.filmWindowLast)
+            fail("Optics", "FilmWindow");
+    }
+    number("Optics", "DsnuLevels", p.dsnuLevels);
+    number("Optics", "PrnuPercent", p.prnuPercent);
+    if (p.prnuPercent >= 100)
+        fail("Optics", "PrnuPercent");
+
     flag("Faults", "Disconnected", p.disconnected);
     flag("Faults", "NeverReady", p.neverReady);
     flag("Faults", "FlashBusy", p.flashBusy);

@@ -50,7 +50,7 @@ SimScanner::Clock PlatformClock()
 } // namespace
 
 SimScanner::SimScanner(const SimProfile& profile, Clock clock)
-    : profile_(profile), clock_(clock ? std::move(clock) : PlatformClock())
+    : profile_(profile), ccd_(profile), clock_(clock ? std::move(clock) : PlatformClock())
 {
     connected_ = !profile_.disconnected;
     neverReady_ = profile_.neverReady;

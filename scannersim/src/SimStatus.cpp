@@ -53,34 +53,6 @@ std::int32_t SimScanner::MotorNow(std::uint64_t now) const
     return s.motorPosition + std::int32_t((s.motorTarget - s.motorPosition) * done);
 }
 
-// The 12-bit line sum of one colour in simulation mode: a dark level that follows the ADC offset
-// plus light proportional to integration time, lamp voltage and gain, summed over the pixels of
-// the acquisition window (timing registers 2 and 3) at the binning of the simulated resolution.
-std::uint32_t SimScanner::LineSum(int colour) const
-{
-    const auto& s = state_;
-    const auto& t = s.timingRegs;
-    std::uint32_t pixels = t[3] > t[2] ? t[3] - t[2] : 100;
-    if (s.simulationMask == 2)
-        pixels /= 2;
-    else if (s.simulationMask == 4 || s.simulationMask == 8)
-        pixels /= 8;
-    pixels = std::max<std::uint32_t>(pixels, 1);
-
-    const std::uint8_t* gains = s.adcGains[0].data();
-    const auto offset = std::int16_t(GetLe32(gains + 4 * (3 + colour)) & 0xFFFF);
-    const std::uint32_t gain = GetLe32(gains + 4 * colour) & 0xFFFF;
-    const double dark = 30.0 + offset / 2.0;
-
-    const std::uint32_t integration = t[9] > t[4 + colour] ? t[9] - t[4 + colour] : 0;
-    const bool lit = s.lamp.millivolt > 0 && !s.lamp.failed && s.filterArriveAt == 0 && s.filterPosition != 0;
-    const double light = lit ? s.lamp.millivolt / 12000.0 : 0.0;
-    const double signal = integration * 0.4 * light * (gain ? gain / 100.0 : 1.0);
-
-    const double mean = std::clamp(dark + signal, 1.0, 4095.0);
-    return std::uint32_t(mean) * pixels;
-}
-
 std::uint64_t SimScanner::DataReady(int channel) const
 {
     const auto& s = state_;
@@ -635,6 +607,12 @@ std::uint32_t SimScanner::Read(std::uint8_t flags, std::uint32_t length, std::ui
         return kDeviceFailure;
     auto& s = state_;
     const int channel = (flags & block::kReadInfrared) ? 1 : 0;
+    if (channel == 0 && s.fixedActive)
+    {
+        ReadFixed(length, data);
+        s.readBytes[0] += length;
+        return kOk;
+    }
     std::uint8_t pixel[4];
     PutLe32(pixel, defaults::kFlatPixel);
     const std::uint64_t start = s.readBytes[channel];

@@ -583,8 +583,8 @@ TEST(LineSumTest, DarkLevelFollowsTheAdcOffsetLinearly)
     const auto m0 = h.Word(0x70, 10) / 200; // 200 pixels in the window
     ASSERT_EQ(h.Control(0x72, 0, 0, Words({100, 100, 100, 80, 80, 80})), 0u);
     const auto m1 = h.Word(0x70, 10) / 200;
-    EXPECT_EQ(m0, 50u);
-    EXPECT_EQ(m1, 70u);
+    EXPECT_EQ(m0, 52u); // 30 + 40 / 2, and 2.5 of dark current over the 2500-tick line
+    EXPECT_EQ(m1, 72u);
 }
 
 TEST(LineSumTest, LightGrowsWithIntegrationTimeAndNeedsAnOpenFilter)

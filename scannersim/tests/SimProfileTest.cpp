@@ -27,6 +27,7 @@ TEST_F(SimProfileTest, ReadsEverySectionOverTheDefaults)
                          "Carrier=APS\nCartridge=1\nBooted=1\n"
                          "[Firmware]\nProtocolVersion=0x02000000\nCpuImageCrc=0x1234\n"
                          "PhotoMemory=0x20000000\n[Versions]\nACEX=5.1.300\n"
+                         "[Optics]\nFilmWindow = 1000, 3000\nDsnuLevels=0\n"
                          "[Faults]\nHardwareErrors=0x4002:2, 0x4003:1\nFailReadChunk=3\n");
     scannersim::SimProfile profile;
     std::string error;
@@ -47,6 +48,10 @@ TEST_F(SimProfileTest, ReadsEverySectionOverTheDefaults)
     ASSERT_EQ(profile.hardwareErrors.size(), 2u);
     EXPECT_EQ(profile.hardwareErrors[1].code, 0x4003u);
     EXPECT_EQ(profile.failReadChunk, 3u);
+    EXPECT_EQ(profile.filmWindowFirst, 1000u);
+    EXPECT_EQ(profile.filmWindowLast, 3000u);
+    EXPECT_EQ(profile.dsnuLevels, 0u);
+    EXPECT_EQ(profile.prnuPercent, 4u);
 }
 
 struct BadProfile
@@ -79,6 +84,9 @@ const BadProfile kBadProfiles[] = {
     {"Overflow", "[Firmware]\nPhotoMemory=0x100000000\n", "[Firmware] PhotoMemory"},
     {"Version", "[Versions]\nMotor=26.0\n", "[Versions] Motor"},
     {"Errors", "[Faults]\nHardwareErrors=0x4002\n", "[Faults] HardwareErrors"},
+    {"Window", "[Optics]\nFilmWindow=3000,1000\n", "[Optics] FilmWindow"},
+    {"WindowPair", "[Optics]\nFilmWindow=3000\n", "[Optics] FilmWindow"},
+    {"Prnu", "[Optics]\nPrnuPercent=100\n", "[Optics] PrnuPercent"},
     {"Section", "[Device\nName=x\n", "malformed section"},
     {"Line", "[Device]\njust words\n", "expected key=value"},
     {"EmptyName", "[Device]\nName=\n", "[Device] Name"},

@@ -37,6 +37,8 @@ struct SimErrorPair
 //   [Firmware] ProtocolVersion, CpuImageCrc, AcexImageCrc (optional CRC-32 the monitor checks before boot),
 //              BootMs (ACEX boot to standby), PhotoMemory (bytes)
 //   [Versions] Flash, ACEX, MAX, Motor, Filter, FC_120, FC_135, FC_APS, FC_DIA, TQ44RAM ("a.b.c")
+//   [Optics]   FilmWindow ("first,last" CCD pixels of the carrier's window), DsnuLevels (dark spread of
+//              a pixel, levels either side), PrnuPercent (response spread of a pixel, percent either side)
 //   [Faults]   Disconnected, NeverReady, FlashBusy, ReadState3 (0|1), FailExchange (n-th escape fails),
 //              FailReadChunk (n-th read chunk fails), HardwareErrors ("code:action,code:action")
 struct SimProfile
@@ -65,6 +67,11 @@ struct SimProfile
     // FC_120, FC_135, FC_APS, FC_DIA, TQ44RAM; each {major, minor, build}.
     std::uint32_t versions[10][3] = {{5, 0, 0},  {5, 0, 2},  {5, 0, 0},  {26, 0, 0}, {40, 0, 0},
                                      {27, 0, 0}, {27, 0, 0}, {37, 0, 0}, {17, 0, 0}, {3, 1, 3}};
+
+    std::uint32_t filmWindowFirst = 1600;
+    std::uint32_t filmWindowLast = 4200;
+    std::uint32_t dsnuLevels = 3;
+    std::uint32_t prnuPercent = 4;
 
     bool disconnected = false;
     bool neverReady = false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <scannersim/CcdModel.h>
 #include <scannersim/ReceivedBlock.h>
 #include <scannersim/SimProfile.h>
 #include <scannersim/SimState.h>
@@ -76,6 +77,8 @@ class SimScanner
 
     // The model, for inspection while no escape runs.
     const SimState& State() const { return state_; }
+    // The optical model behind line sums and fixed acquisitions.
+    const CcdModel& Ccd() const { return ccd_; }
     std::uint64_t Now() const;
 
   private:
@@ -131,10 +134,13 @@ class SimScanner
     std::uint64_t DataReady(int channel) const;
     std::int32_t MotorNow(std::uint64_t now) const;
     std::uint32_t LineSum(int colour) const;
+    void StartFixedAcquisition();
+    void ReadFixed(std::uint32_t length, std::uint8_t* data);
     bool FlashOpen(const Block& b, std::uint8_t* data);
     void FillDefaultTables();
 
     SimProfile profile_;
+    CcdModel ccd_;
     Clock clock_;
     mutable std::mutex mutex_;
     SimState state_;

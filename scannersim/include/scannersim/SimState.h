@@ -117,6 +117,11 @@ struct SimState
     std::vector<std::uint32_t> fifo;
     std::array<std::uint8_t, 20> prnuParams{};
     std::uint64_t prnuEndsAt = 0;
+    // What a fixed acquisition of the PRNU engine leaves to read on channel 0: the first lines
+    // while the CCD settles, then the settled line, over and over; a scan start forgets it.
+    bool fixedActive = false;
+    std::array<std::vector<std::uint8_t>, 2> fixedLines; // settling, settled
+    std::uint64_t fixedStart = 0;                        // read offset when it began
     bool simulationMode = false;
     std::uint8_t simulationMask = 0;
     std::uint32_t simulationPeriod = 0;
