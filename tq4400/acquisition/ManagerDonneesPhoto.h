@@ -1,0 +1,124 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <utility>
+#include <vector>
+
+#include "acquisition/DonneesPhoto.h"
+#include "acquisition/PhotoBloc.h"
+#include "acquisition/ScanProcess.h"
+#include "platform/win_types.h"
+#include "toolbase/Purify.h"
+
+class CScannerTq4400;
+class CTraitementScanThread;
+class CSauvegardeScanThread;
+
+// The photo data of the current cycle, its acquisition blocks, the scan process record and the
+// two queues through which scanned photos leave the worker: ATRAITER (to treat) and ASAUVER (to
+// save). Mutex A guards ATRAITER, mutex B ASAUVER; an operation that needs both takes A first.
+class CManagerDonneesPhoto : public CPurify
+{
+  public:
+    static constexpr int DELAI_FIN_SCAN_MS = 600000;
+
+    explicit CManagerDonneesPhoto(CScannerTq4400* scanner);
+    ~CManagerDonneesPhoto() override;
+
+    CManagerDonneesPhoto(const CManagerDonneesPhoto&) = delete;
+    CManagerDonneesPhoto& operator=(const CManagerDonneesPhoto&) = delete;
+
+    // ---- collection
+    void AjoutePhoto(std::unique_ptr<CDonneesPhoto> photo);
+    void VideCollection();
+    int Donne_NbPhotos() const { return static_cast<int>(m_vCollection.size()); }
+    CDonneesPhoto* Donne_Photo(int i) const;
+    void Affecte_ModeCycle(int mode) { m_nModeCycle = mode; }
+    int Donne_ModeCycle() const { return m_nModeCycle; }
+    CScanProcess& Donne_ScanProcess() { return m_ScanProcess; }
+    CPhotoBlocManager& Donne_PhotoBlocManager() { return m_PhotoBlocManager; }
+    void Affecte_DemandeDx(bool demande) { m_nDemandeDx = demande ? 1 : 0; }
+    bool EstDemandeDx() const { return m_nDemandeDx != 0; }
+    void Affecte_DxFait(bool fait) { m_bDxFait = fait; }
+    bool EstDxFait() const { return m_bDxFait; }
+
+    // ---- queues (the photos stay owned by the collection)
+    void AjoutePhotoATraiter(CDonneesPhoto* photo);
+    CDonneesPhoto* DonnePhotoATraiter();
+    CDonneesPhoto* RetirePhotoATraiter();
+    void AjoutePhotoASauver();
+    CDonneesPhoto* DonnePhotoASauver();
+    CDonneesPhoto* RetirePhotoASauver();
+    int DonneNbPhotosATraiter();
+    int DonneNbPhotosASauver();
+    void DonneNbPhotosEnAttente(int& aSauver, int& aTraiter);
+    // A photo whose treatment or saving broke leaves its queue without going further.
+    void AbandonnePhoto(CDonneesPhoto* photo);
+
+    // ---- cycle services
+    void Donne_MessagesCycle(UINT& debut, UINT& fin) const;
+    bool EstModeScanSimule() const { return m_nModeCycle == 1 || m_nModeCycle == 3; }
+    bool SontFilesPleines();
+    bool GestionPauseScan();
+    // False when the queues did not empty in time (a GS error is then pending).
+    bool AttenteFinScan();
+    CDonneesPhoto* PhotoCourante() const { return m_PhotoBlocManager.Donne_PhotoCourante(); }
+    CDonneesPhoto* PhotoSuivante();
+    bool EstDansMemeBloc(const CDonneesPhoto* a, const CDonneesPhoto* b) const;
+    void RelanceBlocCourant();
+
+    // ---- cycle set-up and block commands
+    bool InitialiseScan();
+    bool PrepareDebutScan();
+    bool EnvoieParametresSCSIBlocCourant();
+    void DebutScan();
+    bool EstScanEnCours();
+    bool GestionFinScan();
+    std::pair<std::int32_t, std::int32_t> Donne_FenetreBloc(int canal, int bloc) const;
+    std::pair<std::int32_t, std::int32_t> Donne_FenetreBlocCourant(int canal) const;
+    SParamPhotoScan Donne_ParamBlocCourant() const;
+
+    // ---- film transport and ejection
+    bool EngagementFilm();
+    bool RecherchePerfo(bool sens);
+    bool GestionPositionFilmAPS(bool avantPrescan, bool avantRecherchePerfo);
+    bool DegagementFilm();
+    bool LampOffAndEjectFilm(bool force);
+    bool EstEjectionTerminee();
+
+    // Motor steps per acquired line of a resolution mask: 1 high scan, 2 middle scan, 8 prescans.
+    static int PasParLigne(int masque);
+
+  private:
+    int Masque() const;
+    int TypePasseVue() const;
+    bool EstScan() const;
+    bool Simule(const char* operation) const;
+    bool ConstruitBlocsPrescan(int typePasseVue);
+    bool ConstruitBlocsScan(int maxPhotos, int typePasseVue, int masque);
+    void CalculeLBA();
+    void CalculeTailleTotale();
+    bool EstEnCartouche(bool* enCartouche, const char* origine);
+    bool EcritSeuilEtLed(const char* origine, const char* formatSeuil, const char* texteLed);
+    bool EtaintMoteurs(const char* texteAps);
+    bool EstDansUneFile(const CDonneesPhoto* photo);
+
+    CScannerTq4400* m_pScanner;
+    std::deque<std::unique_ptr<CDonneesPhoto>> m_vCollection;
+    std::deque<CDonneesPhoto*> m_ATraiter;
+    std::deque<CDonneesPhoto*> m_ASauver;
+    std::mutex m_MutexA;
+    std::mutex m_MutexB;
+    // Photos still queued when the end wait gave up: freed only once the threads are gone.
+    std::vector<std::unique_ptr<CDonneesPhoto>> m_vOrphelines;
+    std::unique_ptr<CTraitementScanThread> m_pTraitement;
+    std::unique_ptr<CSauvegardeScanThread> m_pSauvegarde;
+    int m_nDemandeDx = 0;
+    bool m_bDxFait = false;
+    int m_nModeCycle = 0;
+    CScanProcess m_ScanProcess;
+    CPhotoBlocManager m_PhotoBlocManager;
+};

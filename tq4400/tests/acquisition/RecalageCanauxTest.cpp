@@ -1,0 +1,112 @@
+#include "acquisition/DonneesPhoto.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+namespace
+{
+
+std::uint32_t Mot(std::uint32_t r, std::uint32_t g, std::uint32_t b)
+{
+    return r << 22 | g << 12 | b;
+}
+
+// Lines of ppl words where every channel holds 10 x line + pixel.
+std::vector<std::uint32_t> Lignes(int nb, int ppl)
+{
+    std::vector<std::uint32_t> mots;
+    for (int y = 0; y < nb; ++y)
+        for (int x = 0; x < ppl; ++x)
+        {
+            const auto v = static_cast<std::uint32_t>(10 * y + x);
+            mots.push_back(Mot(v, v, v));
+        }
+    return mots;
+}
+
+} // namespace
+
+TEST(RecalageCanaux, InPlaceRealignmentTakesRedTwoLinesAndGreenOneLineAheadAndKeepsTheLastLines)
+{
+    std::vector<std::uint32_t> mots = Lignes(5, 4);
+    SDescripteurImage image;
+    CDonneesPhoto::RecaleCanaux(mots.data(), static_cast<std::uint32_t>(mots.size()), 4, SDecalagesCanaux{},
+                                image);
+    EXPECT_EQ(image.dwHauteur, 5);
+    EXPECT_EQ(image.nLargeur, 4);
+    EXPECT_EQ(image.pPixels, mots.data());
+    EXPECT_EQ(mots[0], Mot(20, 10, 0));
+    EXPECT_EQ(mots[2 * 4 + 3], Mot(43, 33, 23));
+    EXPECT_EQ(mots[3 * 4 + 1], Mot(31, 31, 31)); // the last two lines keep what was acquired
+    EXPECT_EQ(mots[4 * 4 + 3], Mot(43, 43, 43));
+}
+
+TEST(RecalageCanaux, ALineThatSplitsGivesThreeRealignedImagesAndOneThatDoesntGivesOne)
+{
+    const std::vector<std::uint32_t> mots = Lignes(4, 6);
+    SDescripteurImage avant, complete, apres;
+    CDonneesPhoto::DecoupeLignes(mots.data(), static_cast<std::uint32_t>(mots.size()), 6, 1, 3,
+                                 SDecalagesCanaux{}, avant, complete, apres);
+    ASSERT_EQ(avant.nLargeur, 1);
+    ASSERT_EQ(complete.nLargeur, 3);
+    ASSERT_EQ(apres.nLargeur, 2);
+    EXPECT_EQ(complete.dwHauteur, 4);
+    EXPECT_EQ(avant.pPixels[0], Mot(20, 10, 0));
+    EXPECT_EQ(complete.pPixels[1 * 3 + 0], Mot(31, 21, 11));
+    EXPECT_EQ(apres.pPixels[1 * 2 + 1], Mot(35, 25, 15));
+    EXPECT_EQ(complete.pPixels[3 * 3 + 2], Mot(33, 33, 33)); // past the data: the line's own word
+    CDonneesPhoto::LibereImage(avant);
+    CDonneesPhoto::LibereImage(complete);
+    CDonneesPhoto::LibereImage(apres);
+
+    CDonneesPhoto::DecoupeLignes(mots.data(), static_cast<std::uint32_t>(mots.size()), 6, 0, 6,
+                                 SDecalagesCanaux{}, avant, complete, apres);
+    EXPECT_EQ(avant.pPixels, nullptr);
+    EXPECT_EQ(apres.nLargeur, 0);
+    EXPECT_EQ(complete.nLargeur, 6);
+    EXPECT_EQ(complete.pPixels[0], Mot(20, 10, 0));
+    CDonneesPhoto::LibereImage(complete);
+}
+
+TEST(RecalageCanaux, JoinedBuffersAreRealignedAcrossTheirBoundary)
+{
+    const std::vector<std::uint32_t> mots = Lignes(4, 2);
+    std::vector<std::unique_ptr<CBufferOctets>> buffers;
+    for (std::size_t debut : {std::size_t{0}, std::size_t{3}})
+    {
+        const std::size_t fin = debut == 0 ? 3 : mots.size();
+        auto buffer = std::make_unique<CBufferOctets>(static_cast<std::uint32_t>((fin - debut) * 4));
+        std::memcpy(buffer->Donne_Donnees(), mots.data() + debut, (fin - debut) * 4);
+        buffers.push_back(std::move(buffer));
+    }
+    SDescripteurImage image;
+    CDonneesPhoto::AssembleEtRecale(buffers, 2, SDecalagesCanaux{}, image);
+    EXPECT_EQ(image.dwHauteur, 4);
+    EXPECT_EQ(image.pPixels[1], Mot(21, 11, 1));
+    EXPECT_EQ(image.pPixels[3], Mot(31, 21, 11));
+    CDonneesPhoto::LibereImage(image);
+}
+
+TEST(RecalageCanaux, PlanesSubtractEachPixelsBlackOffsetClampedOrOnlyScaleWithoutPrnu)
+{
+    // One line of two pixels (with the two lines its red and green come from).
+    std::vector<std::uint32_t> mots = {Mot(0, 0, 5),    Mot(0, 0, 4000), Mot(0, 3, 0),
+                                       Mot(0, 1023, 0), Mot(2, 0, 0),    Mot(1000, 0, 0)};
+    const std::uint32_t noirs[2] = {Mot(4, 4, 4), Mot(1, 1, 1)};
+    CImage3x16Planar image;
+    CDonneesPhoto::FillImage3x16PlanarAvecPrnu(mots.data(), 6, 2, 2, 2, SDecalagesCanaux{}, nullptr, noirs, 2,
+                                               false, image);
+    ASSERT_EQ(image.valeurs.size(), 12u);
+    EXPECT_EQ(image.Plan(0)[0], 0);        // 2 - 4 is clamped to 0
+    EXPECT_EQ(image.Plan(0)[1], 999 * 4);  // 1000 - 1
+    EXPECT_EQ(image.Plan(1)[1], 1022 * 4); // 1023 - 1
+    EXPECT_EQ(image.Plan(2)[0], 1 * 4);    // 5 - 4
+    EXPECT_EQ(image.Plan(2)[1], 1023 * 4); // 3999 is clamped to the 10-bit range
+    EXPECT_EQ(image.Plan(0)[2], 0);        // the second line has no data: zero
+    CDonneesPhoto::FillImage3x16PlanarAvecPrnu(mots.data(), 6, 2, 2, 2, SDecalagesCanaux{}, nullptr, noirs, 2,
+                                               true, image);
+    EXPECT_EQ(image.Plan(0)[0], 2 * 4);
+    EXPECT_EQ(image.Plan(2)[1], 4000 * 4); // scaled only, never clamped
+}
