@@ -167,5 +167,34 @@ TEST(SpkExportsTest, LogSinkOfOneLibraryIsNeverCalledByAnother)
     decodeBlankStrip(filmcode, nullptr);
 }
 
+// spk and xspk export the same names; loaded together each keeps its own slots.
+TEST(SpkExportsTest, TwoDefectRemovalLibrariesKeepSeparateSlots)
+{
+    LoadedLibrary one(SPK_LIBRARY_PATH);
+    LoadedLibrary other(OTHER_SPK_LIBRARY_PATH);
+    ASSERT_TRUE(one.loaded() && other.loaded()) << dlerror();
+    SpkApi oneApi, otherApi;
+    ASSERT_TRUE(bindSpk(one, oneApi) && bindSpk(other, otherApi));
+    ASSERT_NE(oneApi.set_callback, otherApi.set_callback);
+
+    g_heard = {};
+    removeDefects(oneApi, reinterpret_cast<void*>(&spkSink));
+    const int heard = g_heard.spk;
+    EXPECT_GT(heard, 0);
+    removeDefects(otherApi, reinterpret_cast<void*>(&otherSink));
+    EXPECT_GT(g_heard.other, 0);
+    EXPECT_EQ(g_heard.spk, heard);
+
+    for (const SpkApi* api : {&oneApi, &otherApi})
+    {
+        defectpainter::PaintedFrame frame(4, 4);
+        ALGImage rgb = frame.colourDescriptor();
+        ALGImage ir = frame.infraredDescriptor();
+        SPK_HANDLE context = api->create_context(&rgb, &ir);
+        api->set_callback(context, SPK_CALLBACK_LOG, nullptr);
+        api->destroy_context(context);
+    }
+}
+
 } // namespace
 } // namespace spktest
