@@ -169,6 +169,13 @@ bool CScannerTq4400::MesureSeuilDetectionFilm(int type, int* seuil)
     SRegistreSpi registre;
     if (!SPI_Status_LectureReg(MODULE_CARRIER, 8, &registre))
         return false;
+    // An answer not marked valid holds no level: storing its zero would blind film detection.
+    if (registre.bValide == 0)
+    {
+        TraceError(GetTracer(), ORIGINE, __FILE__, __LINE__, "MesureSeuilDetectionFilm(%d) : no level read",
+                   type);
+        return false;
+    }
     const int valeur = static_cast<int>(registre.bValeur * 0.8);
     if (seuil)
         *seuil = valeur;

@@ -140,6 +140,17 @@ TEST(PresenceScanner, TheDetectionThresholdIsFourFifthsOfTheMeasuredLevel)
     EXPECT_EQ(s.Scanner().Donne_GestionDonnees()->Donne_SeuilDetectionFilm135(), 128);
 }
 
+TEST(PresenceScanner, ARegisterAnswerWithoutValueMeasuresNoThreshold)
+{
+    ScannerSimule s;
+    // Without a carrier the carrier module's register answer holds no value.
+    s.Sim().InsertCarrier(scannersim::SimCarrier::None);
+    int seuil = 77;
+    EXPECT_FALSE(s.Scanner().MesureSeuilDetectionFilm(0, &seuil));
+    EXPECT_EQ(seuil, 77);
+    EXPECT_EQ(s.Scanner().Donne_GestionDonnees()->Donne_SeuilDetectionFilm135(), 128);
+}
+
 TEST(PresenceScanner, TheProModelNeedsMoreThanItsMemoryThreshold)
 {
     struct Cas
