@@ -20,12 +20,6 @@ constexpr std::uint32_t kFlashRefused = 0xFFFFFFFFu;
 constexpr std::uint32_t kMaxSramFill = 0x10000;
 constexpr std::uint32_t kMaxFifo = 0x10000;
 
-// Bytes one photo leaves in each channel's memory (flat image data for now).
-constexpr std::uint64_t kPhotoBytesRgb = 3 * 1024 * 1024;
-constexpr std::uint64_t kPhotoBytesIr = 1024 * 1024;
-// Packed pixel word of the flat image: mid-range on all three channels.
-constexpr std::uint32_t kFlatPixel = (512u << 22) | (512u << 12) | 2048u;
-
 // Peripheral module bus codes and their programming answers.
 constexpr std::uint8_t kModuleCarrier = 0;
 constexpr std::uint8_t kModuleMotor = 1;

@@ -2,10 +2,16 @@
 // for a number that is not its own or an order the scanner refuses.
 #include <scannersim/SimScanner.h>
 
+#include "AutofocusImage.h"
+#include "BlockScan.h"
 #include "Bytes.h"
 #include "CommandNumbers.h"
 #include "Defaults.h"
+#include "PhotoScanRecord.h"
+#include "Sensor.h"
+#include "StateSequence.h"
 #include "Timings.h"
+#include "film/FilmModel.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -14,20 +20,122 @@
 namespace scannersim
 {
 
+namespace
+{
+
+// The scanner's magnetic head reads the film this many tops ahead of the CCD line, one sample of
+// 7 track bits every MagneticTrack::kTopsPerGroup tops.
+constexpr std::int32_t kMagneticHeadTops = 4000;
+constexpr std::size_t kMagneticSamples = 4096;
+// The focus motor stops this many encoder counts past a commanded position.
+constexpr std::int32_t kFocusOvershoot = 10;
+// The slide carriage coasts this many tops past a commanded position.
+constexpr std::int32_t kCarriageInertia = 80;
+
+std::shared_ptr<const SramTables> Snapshot(const std::array<std::vector<std::uint16_t>, 7>& luts)
+{
+    return std::make_shared<const SramTables>(luts);
+}
+
+} // namespace
+
+double SimScanner::LampLight() const
+{
+    const auto& s = state_;
+    const bool lit = s.lamp.millivolt > 0 && !s.lamp.failed && s.filterArriveAt == 0 && s.filterPosition != 0;
+    return lit ? s.lamp.millivolt / 12000.0 : 0.0;
+}
+
 void SimScanner::StartScan()
 {
     auto& s = state_;
-    const std::uint64_t photos = std::max<std::uint32_t>(s.photosQueued, 1);
-    s.scanTotal = {photos * defaults::kPhotoBytesRgb, photos * defaults::kPhotoBytesIr};
+    const std::uint64_t now = Now();
+    BlockScan::Setup setup;
+    if (havePhotoRecord_)
+        setup.record = PhotoScanRecord::Decode(photoRecord_.data());
+    if (s.filmPresent && s.carrier != SimCarrier::None)
+        setup.film = film_;
+    setup.sensor = sensor_.get();
+    setup.exposure =
+        Sensor::MakeExposure(LampLight(), setup.record.gains, setup.record.timings, Snapshot(s.luts));
+    setup.carrier = s.carrier;
+    setup.filmOffset = filmOffset_;
+    auto block = std::make_unique<BlockScan>(setup, now);
+    block_ = block.get();
+    autofocus_ = nullptr;
+    memory_ = std::move(block);
+    tablesFromScan_ = true;
+    for (int c = 0; c < 2; ++c)
+    {
+        s.scanTotal[c] = memory_->Total(c);
+        s.lbaMax[c] = std::uint32_t(std::min<std::uint64_t>(s.scanTotal[c], 0xFFFFFFFFu));
+    }
     s.acquired = {0, 0};
     s.readBytes = {0, 0};
-    s.scanStartAt = Now();
+    s.scanStartAt = now;
     s.scanRunning = true;
     s.paused = false;
     s.photosQueued = 0;
     s.fixedActive = false;
+    if (StepsPerLine(setup.record.resolution) == 8 && s.carrier == SimCarrier::Aps)
+        FillMagneticBuffer();
+}
+
+// The head's samples over the prescan's sweep: byte 1 the 7 track bits read, bytes 4 to 7 the motor.
+void SimScanner::FillMagneticBuffer()
+{
+    auto& buffer = state_.magneticBuffer;
+    std::fill(buffer.begin(), buffer.end(), 0);
+    const auto& channel = block_->ChannelOf(0);
+    if (!channel.active)
+        return;
+    const bool present = state_.filmPresent;
+    const auto& track = film_->magnetic();
+    const std::int32_t step = film::MagneticTrack::kTopsPerGroup;
+    const std::int32_t from = block_->Forward() ? channel.begin : channel.end;
+    for (std::size_t n = 0; n < kMagneticSamples; ++n)
+    {
+        const std::int32_t motor =
+            block_->Forward() ? from + std::int32_t(n) * step : from - std::int32_t(n) * step;
+        if (motor < channel.begin || motor > channel.end)
+            break;
+        std::uint8_t* sample = buffer.data() + 8 * n;
+        if (present)
+            sample[1] = track.groupAt(double(motor) + kMagneticHeadTops - filmOffset_ - film_->begin());
+        PutLe32(sample + 4, std::uint32_t(motor));
+    }
+}
+
+void SimScanner::StartAutofocus()
+{
+    auto& s = state_;
+    const std::uint64_t now = Now();
+    AutofocusImage::Setup setup;
+    setup.channel = GetLe32(s.autofocusParams.data()) == 1 ? 1 : 0;
+    setup.lines = std::clamp<std::uint32_t>(GetLe32(s.autofocusParams.data() + 8), 1, 8192);
+    setup.spacing = std::max<std::uint32_t>(GetLe32(s.autofocusParams.data() + 12), 1);
+    for (int i = 0; i < 10; ++i)
+        setup.timings[std::size_t(i)] = s.timingRegs[std::size_t(i)];
+    std::array<std::uint32_t, 6> gains{};
+    for (int i = 0; i < 6; ++i)
+        gains[std::size_t(i)] = GetLe32(s.adcGains[0].data() + 4 * i);
+    setup.carriage = MotorNow(now);
+    if (s.filmPresent && s.carrier != SimCarrier::None)
+        setup.film = film_;
+    setup.sensor = sensor_.get();
+    setup.exposure = Sensor::MakeExposure(LampLight(), gains, setup.timings, Snapshot(s.luts));
+    setup.filmOffset = filmOffset_;
+    setup.focusStart = int(FocusNow(now));
+    setup.bestFocus = film_->profile().bestFocus;
+    auto image = std::make_unique<AutofocusImage>(setup, now + timing::kAutofocus);
+    s.autofocusLines = image->Samples();
+    autofocus_ = image.get();
+    block_ = nullptr;
+    memory_ = std::move(image);
     for (int c = 0; c < 2; ++c)
-        s.lbaMax[c] = std::uint32_t(s.scanTotal[c] / 2048);
+        s.scanTotal[c] = memory_->Total(c);
+    s.acquired = {0, 0};
+    StartSequence(SimMechanism::Autofocus, {{1, timing::kAutofocus}, {0, 0}});
 }
 
 bool SimScanner::ControlGeneral(const Block& b, const std::uint8_t* data)
@@ -45,9 +153,18 @@ bool SimScanner::ControlGeneral(const Block& b, const std::uint8_t* data)
             return true;
         case 1:
             s.paused = b.param2 != 0;
+            if (block_)
+                s.paused ? block_->Pause(Now()) : block_->Resume(Now());
             return true;
         case 2:
         case 3:
+            // The motor stops where it is; what the block acquired stays in memory unless cancelled.
+            if (block_ && s.scanRunning)
+            {
+                s.motorPosition = s.motorTarget = MotorNow(Now());
+                s.motorStartAt = s.motorArriveAt = Now();
+                block_->Pause(Now());
+            }
             s.scanRunning = false;
             s.paused = false;
             if (b.param1 == 3)
@@ -71,6 +188,8 @@ bool SimScanner::ControlGeneral(const Block& b, const std::uint8_t* data)
         return true;
     case ctl::kScanPhoto:
         std::memcpy(s.scanPhoto.data(), data, s.scanPhoto.size());
+        photoRecord_.assign(data, data + PhotoScanRecord::kSize);
+        havePhotoRecord_ = true;
         ++s.photosQueued;
         return true;
     case ctl::kTest:
@@ -110,8 +229,9 @@ bool SimScanner::ControlGeneral(const Block& b, const std::uint8_t* data)
     case ctl::kLba:
         if (b.param1 > 1)
             return false;
+        // The location is a byte offset into the channel's memory.
         s.lba[b.param1] = b.param2;
-        s.readBytes[b.param1] = std::min<std::uint64_t>(std::uint64_t(b.param2) * 2048, s.acquired[b.param1]);
+        s.readBytes[b.param1] = b.param2;
         return true;
     default:
         return false;
@@ -131,6 +251,8 @@ bool SimScanner::ControlModules(const Block& b, const std::uint8_t* data)
         if (b.param2 > 0xFFFF || b.param1 > 2)
             return false;
         s.spiRegs[b.param1][reg] = value;
+        if (b.param1 == defaults::kModuleCarrier && reg == 1)
+            s.filmDetectionThreshold = value;
         if (b.param1 == defaults::kModuleLight && reg == 2)
             s.filterPeriod = value;
         return true;
@@ -214,17 +336,23 @@ bool SimScanner::ControlMotion(const Block& b, const std::uint8_t* data)
     auto moveTo = [&](std::int32_t target)
     {
         const std::int32_t from = MotorNow(now);
+        // The slide carriage coasts past the commanded position; the film motor's regulation stops it.
+        if (s.carrier == SimCarrier::MountedSlide && target != from)
+            target += target > from ? kCarriageInertia : -kCarriageInertia;
         s.motorPosition = from;
         s.motorTarget = target;
         s.motorStartAt = now;
         s.motorArriveAt =
             now + std::uint64_t(std::abs(std::int64_t(target) - from)) / timing::kMotorStepsPerMs;
         // An armed film level dump samples the film under the sensor every 100 steps of the move.
-        if (s.recordingFilmLevels && !s.filmLevels.empty())
-            for (std::int64_t step = 0; step < std::abs(std::int64_t(target) - from) / 100 &&
+        if (s.recordingFilmLevels)
+        {
+            const int direction = target >= from ? 1 : -1;
+            for (std::int64_t step = 1; step <= std::abs(std::int64_t(target) - from) / 100 &&
                                         s.filmLevelDump.size() < defaults::kMaxDumpValues;
                  ++step)
-                s.filmLevelDump.push_back(s.filmLevels[s.filmLevelDump.size() % s.filmLevels.size()]);
+                s.filmLevelDump.push_back(SensorLevel(std::int32_t(from + direction * 100 * step)));
+        }
     };
     switch (b.number)
     {
@@ -270,18 +398,19 @@ bool SimScanner::ControlMotion(const Block& b, const std::uint8_t* data)
     case ctl::kApsEngage:
         if (s.carrier != SimCarrier::Aps || !s.cartridge)
         {
-            s.apsEngage = 14;
+            // No cartridge to draw the film from: the extraction times out at once.
+            Sequence(SimMechanism::ApsEngage).Start({{14, 0}}, now);
+            Advance(now);
             state_.pendingErrors.push_back({0x4004, 3});
             LoadNextError();
             return true;
         }
-        s.apsEngage = 11;
-        s.apsDoneAt = now + timing::kApsEngage;
         s.filmPresent = true;
+        StartSequence(SimMechanism::ApsEngage,
+                      {{1, 100}, {3, 400}, {6, 500}, {11, timing::kApsEngage - 1000}, {18, 0}});
         return true;
     case ctl::kApsP4:
-        s.apsP4 = 0;
-        s.apsDoneAt = now + timing::kApsP4;
+        StartSequence(SimMechanism::ApsP4, {{0, timing::kApsP4}, {1, 0}});
         return true;
     case ctl::kApsTimings:
         s.apsTimingsResolution = b.param1;
@@ -289,16 +418,15 @@ bool SimScanner::ControlMotion(const Block& b, const std::uint8_t* data)
             s.apsTimings[i] = GetLe32(data + 4 * i);
         return true;
     case ctl::kApsPerfo:
-        s.apsPerfo = 4;
-        s.apsDoneAt = now + timing::kApsPerfo;
+        StartSequence(SimMechanism::ApsPerforation,
+                      {{1, 100}, {3, 300}, {4, timing::kApsPerfo - 400}, {13, 0}});
         return true;
     case ctl::kApsDisengage:
-        s.apsDisengage = 105;
-        s.apsDoneAt = now + timing::kApsDisengage;
+        StartSequence(SimMechanism::ApsDisengage,
+                      {{101, 100}, {105, timing::kApsDisengage - 300}, {107, 200}, {1, 0}});
         return true;
     case ctl::kApsPosition:
-        s.apsPosition = 105;
-        s.apsDoneAt = now + timing::kApsPosition;
+        StartSequence(SimMechanism::ApsPosition, {{101, 100}, {105, timing::kApsPosition - 100}, {1, 0}});
         moveTo(std::int32_t(b.param2));
         return true;
     case ctl::kAcqInfo:
@@ -314,22 +442,49 @@ bool SimScanner::ControlMotion(const Block& b, const std::uint8_t* data)
         if (s.carrier != SimCarrier::MountedSlide)
             return false;
         s.carriageAtZero = false;
-        s.carriageZeroAt = now + timing::kCarriageZero;
+        s.motorPosition = s.motorTarget = MotorNow(now);
+        s.motorStartAt = s.motorArriveAt = now;
+        StartSequence(SimMechanism::CarriageZero, {{0, timing::kCarriageZero}, {1, 0}});
+        if (Sequence(SimMechanism::CarriageZero).Last() == 1)
+        {
+            // The carriage runs to its zero switch, which is motor position 0.
+            s.motorTarget = 0;
+            s.motorArriveAt = now + timing::kCarriageZero;
+        }
         return true;
     case ctl::kAutofocusStart:
         std::memcpy(s.autofocusParams.data(), data, s.autofocusParams.size());
-        s.autofocusState = 1;
-        s.autofocusEndsAt = now + timing::kAutofocus;
+        StartAutofocus();
         return true;
     case ctl::kAutofocusPosition:
+    {
+        // The focus turns forward to the position (the encoder's zero exactly, any other with its overshoot).
+        const auto from = std::int32_t(FocusNow(now));
+        const std::int32_t to =
+            b.param1 == 0 ? 0 : (b.param1 + kFocusOvershoot) % AutofocusImage::kFocusSteps;
+        const std::int32_t counts =
+            ((to - from) % AutofocusImage::kFocusSteps + AutofocusImage::kFocusSteps) %
+            AutofocusImage::kFocusSteps;
+        const std::uint32_t ms = 100 + 4 * std::uint32_t(counts);
+        focusFrom_ = from;
+        focusTo_ = to;
+        focusStartAt_ = now;
+        focusEndAt_ = now + ms;
+        StartSequence(SimMechanism::FocusMove, {{0, ms}, {1, 0}});
+        if (Sequence(SimMechanism::FocusMove).Last() != 1)
+            focusEndAt_ = ~std::uint64_t(0) / 2; // a scripted move that never ends never arrives
+        return true;
+    }
     case ctl::kAutofocusSetpoint:
         s.autofocusSetpoint = b.param1;
-        s.autofocusState = 1;
-        s.autofocusEndsAt = now + timing::kAutofocus;
         return true;
     case ctl::kAutofocusStop:
-        s.autofocusState = 0;
-        s.autofocusEndsAt = 0;
+        focusTo_ = std::int32_t(FocusNow(now));
+        focusFrom_ = focusTo_;
+        focusStartAt_ = focusEndAt_ = now;
+        Sequence(SimMechanism::Autofocus).Start({{0, 0}}, now);
+        Sequence(SimMechanism::FocusMove).Start({{1, 0}}, now);
+        Advance(now);
         return true;
     default:
         return false;

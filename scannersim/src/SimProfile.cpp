@@ -1,52 +1,17 @@
 #include <scannersim/SimProfile.h>
 
 #include "IniFile.h"
+#include "ProfileValues.h"
 
 #include <algorithm>
 #include <cctype>
-#include <charconv>
+#include <cstdlib>
+#include <system_error>
 
 namespace scannersim
 {
 namespace
 {
-
-std::string Upper(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return char(std::toupper(c)); });
-    return text;
-}
-
-// Decimal or 0x-prefixed hexadecimal, the whole text.
-bool ParseNumber(const std::string& text, std::uint32_t& value)
-{
-    const char* begin = text.data();
-    const char* end = text.data() + text.size();
-    int base = 10;
-    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X'))
-    {
-        begin += 2;
-        base = 16;
-    }
-    if (begin == end)
-        return false;
-    std::uint64_t parsed = 0;
-    const auto result = std::from_chars(begin, end, parsed, base);
-    if (result.ec != std::errc() || result.ptr != end || parsed > 0xFFFFFFFFull)
-        return false;
-    value = std::uint32_t(parsed);
-    return true;
-}
-
-bool ParseFlag(const std::string& text, bool& value)
-{
-    std::uint32_t number = 0;
-    if (!ParseNumber(text, number) || number > 1)
-        return false;
-    value = number != 0;
-    return true;
-}
 
 bool ParseVersion(const std::string& text, std::uint32_t (&version)[3])
 {
@@ -98,6 +63,35 @@ bool ParseErrors(const std::string& text, std::vector<SimErrorPair>& errors)
     }
     errors = std::move(parsed);
     return true;
+}
+
+// A film named by a device profile: "<name>.film" beside the profile, then in TQ4400_FILMS; the
+// built-in film needs no file.
+bool FindFilm(const std::string& name, const std::filesystem::path& profileFolder, FilmProfile& film,
+              std::string& message)
+{
+    if (name.empty() || name.find_first_of("/\\") != std::string::npos || name == "." || name == "..")
+    {
+        message = "\"" + name + "\" is not a film name";
+        return false;
+    }
+    std::vector<std::filesystem::path> folders{profileFolder};
+    if (const char* films = std::getenv("TQ4400_FILMS"); films && *films)
+        folders.emplace_back(films);
+    for (const auto& folder : folders)
+    {
+        const auto file = folder / (name + ".film");
+        std::error_code error;
+        if (std::filesystem::is_regular_file(file, error))
+            return LoadFilmProfile(file, film, message);
+    }
+    if (name == DefaultFilm().name)
+    {
+        film = DefaultFilm();
+        return true;
+    }
+    message = "no film profile \"" + name + ".film\" beside the profile or in TQ4400_FILMS";
+    return false;
 }
 
 } // namespace
@@ -155,21 +149,13 @@ bool LoadSimProfile(const std::filesystem::path& path, SimProfile& profile, std:
         else
             fail("Device", "Bus");
     }
-    if (auto v = ini.Get("Device", "Carrier"))
+    if (auto v = ini.Get("Device", "Carrier"); v && !ParseCarrier(*v, p.carrier))
+        fail("Device", "Carrier");
+    if (auto v = ini.Get("Device", "Film"))
     {
-        const auto carrier = Upper(*v);
-        if (carrier == "135")
-            p.carrier = SimCarrier::Film135;
-        else if (carrier == "APS")
-            p.carrier = SimCarrier::Aps;
-        else if (carrier == "120")
-            p.carrier = SimCarrier::Film120;
-        else if (carrier == "SLIDE")
-            p.carrier = SimCarrier::MountedSlide;
-        else if (carrier == "NONE")
-            p.carrier = SimCarrier::None;
-        else
-            fail("Device", "Carrier");
+        std::string message;
+        if (!FindFilm(*v, path.parent_path(), p.film, message) && bad.empty())
+            bad = path.string() + ": [Device] Film: " + message;
     }
     flag("Device", "FilmPresent", p.filmPresent);
     flag("Device", "Cartridge", p.cartridge);

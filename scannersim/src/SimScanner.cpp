@@ -1,14 +1,20 @@
 #include <scannersim/SimScanner.h>
 
+#include "AutofocusImage.h"
+#include "BlockScan.h"
 #include "Bytes.h"
 #include "CommandNumbers.h"
 #include "CommandTable.h"
 #include "Defaults.h"
+#include "Sensor.h"
+#include "StateSequence.h"
 #include "Timings.h"
+#include "film/FilmModel.h"
 
 #include <platform/clock.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -50,7 +56,8 @@ SimScanner::Clock PlatformClock()
 } // namespace
 
 SimScanner::SimScanner(const SimProfile& profile, Clock clock)
-    : profile_(profile), ccd_(profile), clock_(clock ? std::move(clock) : PlatformClock())
+    : profile_(profile), ccd_(profile), clock_(clock ? std::move(clock) : PlatformClock()),
+      film_(std::make_shared<film::FilmModel>(profile.film)), sensor_(std::make_unique<Sensor>(profile.seed))
 {
     connected_ = !profile_.disconnected;
     neverReady_ = profile_.neverReady;
@@ -68,9 +75,16 @@ SimScanner::SimScanner(const SimProfile& profile, Clock clock)
     FillDefaultTables();
 }
 
+SimScanner::~SimScanner() = default;
+
 std::uint64_t SimScanner::Now() const
 {
     return clock_();
+}
+
+const FilmProfile& SimScanner::Film() const
+{
+    return film_->profile();
 }
 
 void SimScanner::ResetVolatile(bool running)
@@ -92,6 +106,14 @@ void SimScanner::ResetVolatile(bool running)
     fresh.autofocusLines = std::move(state_.autofocusLines);
     fresh.pendingErrors = std::move(state_.pendingErrors);
     state_ = std::move(fresh);
+    memory_.reset();
+    block_ = nullptr;
+    autofocus_ = nullptr;
+    havePhotoRecord_ = false;
+    tablesFromScan_ = false;
+    sequences_.clear();
+    focusFrom_ = focusTo_ = 0;
+    focusStartAt_ = focusEndAt_ = 0;
     for (auto& lut : state_.luts)
         lut.assign(defaults::kLutEntries, 0);
     for (std::uint8_t module : {defaults::kModuleCarrier, defaults::kModuleMotor, defaults::kModuleLight})
@@ -109,32 +131,33 @@ void SimScanner::ResetVolatile(bool running)
 
 void SimScanner::FillDefaultTables()
 {
-    // Encoder records, time stamps and film levels as a carrier pass would leave them.
-    std::uint32_t x = profile_.seed * 747796405u + 2891336453u;
-    auto next = [&x]
-    {
-        x ^= x << 13;
-        x ^= x >> 17;
-        x ^= x << 5;
-        return x;
-    };
-    state_.encoderInfos.resize(600);
-    for (std::size_t i = 0; i < state_.encoderInfos.size(); ++i)
-    {
-        auto& info = state_.encoderInfos[i];
-        PutLe32(info.data(), std::uint32_t(i * 64 + next() % 8));
-        PutLe32(info.data() + 4, 2000 + next() % 100);
-    }
+    // Nothing recorded yet: no encoder records or time stamps; the film levels of the film along the
+    // carrier's first stretch, one every 100 steps.
+    state_.encoderInfos.clear();
     for (auto& stamps : state_.timeStamps)
-    {
-        stamps.resize(400);
-        for (auto& value : stamps)
-            value = 500 + next() % 40;
-    }
+        stamps.clear();
     state_.filmLevels.resize(500);
-    for (auto& level : state_.filmLevels)
-        level = 20 + next() % 200;
+    for (std::size_t i = 0; i < state_.filmLevels.size(); ++i)
+        state_.filmLevels[i] = FilmLevelAt(std::int32_t(i * 100));
     state_.filmLevelDump = state_.filmLevels;
+}
+
+// The film sensor's level at a motor position: the recorded levels along the strip, one every
+// 100 steps from 0, and beyond them the film itself.
+std::uint32_t SimScanner::SensorLevel(std::int32_t motor) const
+{
+    const auto& levels = state_.filmLevels;
+    if (motor >= 0 && std::size_t(motor / 100) < levels.size())
+        return levels[std::size_t(motor / 100)];
+    return FilmLevelAt(motor);
+}
+
+// What the film sensor reads at a motor position: high where film blocks its light.
+std::uint32_t SimScanner::FilmLevelAt(std::int32_t motor) const
+{
+    if (!state_.filmPresent || state_.carrier == SimCarrier::None || !film_->covers(motor - filmOffset_))
+        return 30;
+    return 200;
 }
 
 void SimScanner::EnterRunning()
@@ -379,20 +402,19 @@ void SimScanner::Advance(std::uint64_t now)
         s.filterArriveAt = 0;
         s.filterPosition = s.filterTarget;
     }
-    if (s.scanRunning)
-    {
-        const std::uint64_t produced = (now - s.scanStartAt) * timing::kScanBytesPerMs;
-        bool done = true;
+    if (memory_)
         for (int c = 0; c < 2; ++c)
-        {
-            s.acquired[c] = std::min(s.scanTotal[c], produced);
-            done = done && s.acquired[c] >= s.scanTotal[c];
-        }
-        if (done && !neverReady_)
-        {
-            s.scanRunning = false;
+            s.acquired[c] = memory_->Acquired(c, now);
+    if (s.scanRunning && block_ && block_->Done(now) && !neverReady_)
+    {
+        // The motor stays where the sweep ended; the prescan's end is what the reconstruction asks for.
+        s.scanRunning = false;
+        s.motorPosition = s.motorTarget = block_->EndPosition();
+        s.motorStartAt = s.motorArriveAt = now;
+        if (StepsPerLine(block_->Resolution()) == 8)
+            s.topEndPrescan = s.motorTarget;
+        else
             s.topEndScan = s.motorTarget;
-        }
     }
     if (neverReady_)
         return;
@@ -400,34 +422,20 @@ void SimScanner::Advance(std::uint64_t now)
         s.prnuEndsAt = 0;
     if (s.dmaRunning && now >= s.dmaEndsAt)
         s.dmaRunning = false;
-    if (s.carriageZeroAt != 0 && now >= s.carriageZeroAt)
-    {
-        s.carriageZeroAt = 0;
-        s.carriageAtZero = true;
-    }
-    if (s.autofocusEndsAt != 0 && now >= s.autofocusEndsAt)
-    {
-        s.autofocusEndsAt = 0;
-        s.autofocusState = 0;
-        s.autofocusPosition = s.autofocusSetpoint;
-    }
-    if (s.apsDoneAt != 0 && now >= s.apsDoneAt)
-    {
-        s.apsDoneAt = 0;
-        if (s.apsEngage == 11)
-            s.apsEngage = 18;
-        if (s.apsPerfo == 4)
-            s.apsPerfo = 13;
-        if (s.apsPosition == 105)
-            s.apsPosition = 1;
-        if (s.apsDisengage == 105)
-        {
-            s.apsDisengage = 1;
-            s.filmPresent = false;
-        }
-        if (s.apsP4 == 0)
-            s.apsP4 = 1;
-    }
+    // The mechanics' sequences, and what their ends change.
+    s.apsEngage = SequenceValue(SimMechanism::ApsEngage);
+    s.apsPerfo = SequenceValue(SimMechanism::ApsPerforation);
+    s.apsPosition = SequenceValue(SimMechanism::ApsPosition);
+    s.apsP4 = SequenceValue(SimMechanism::ApsP4);
+    const std::uint32_t disengage = SequenceValue(SimMechanism::ApsDisengage);
+    if (disengage == 1 && s.apsDisengage != 1)
+        s.filmPresent = false;
+    s.apsDisengage = disengage;
+    if (Sequence(SimMechanism::CarriageZero).Started())
+        s.carriageAtZero = SequenceValue(SimMechanism::CarriageZero) == 1;
+    s.autofocusState =
+        Sequence(SimMechanism::Autofocus).Started() ? SequenceValue(SimMechanism::Autofocus) : 0;
+    s.autofocusPosition = FocusNow(now);
     if (s.peripheralDoneAt != 0 && now >= s.peripheralDoneAt)
     {
         s.peripheralDoneAt = 0;
@@ -452,7 +460,79 @@ void SimScanner::Advance(std::uint64_t now)
         }
 }
 
+StateSequence& SimScanner::Sequence(SimMechanism mechanism)
+{
+    auto& slot = sequences_[mechanism];
+    if (!slot)
+        slot = std::make_unique<StateSequence>();
+    return *slot;
+}
+
+std::uint64_t SimScanner::SequenceNow() const
+{
+    // A scanner that is never ready keeps every sequence on its first step.
+    return neverReady_ ? 0 : Now();
+}
+
+std::uint32_t SimScanner::SequenceValue(SimMechanism mechanism)
+{
+    const auto sequence = sequences_.find(mechanism);
+    return sequence == sequences_.end() || !sequence->second ? 0 : sequence->second->ValueAt(SequenceNow());
+}
+
+void SimScanner::StartSequence(SimMechanism mechanism, std::vector<SimStateStep> steps)
+{
+    const auto script = scriptedMechanisms_.find(mechanism);
+    if (script != scriptedMechanisms_.end())
+    {
+        steps = std::move(script->second);
+        scriptedMechanisms_.erase(script);
+    }
+    Sequence(mechanism).Start(std::move(steps), Now());
+    Advance(Now());
+}
+
+std::uint32_t SimScanner::FocusNow(std::uint64_t now) const
+{
+    constexpr std::int32_t kSteps = AutofocusImage::kFocusSteps;
+    if (neverReady_ || now >= focusEndAt_ || focusEndAt_ <= focusStartAt_)
+        return std::uint32_t(neverReady_ && now < focusEndAt_ ? focusFrom_ : focusTo_);
+    // The focus motor only turns forward.
+    const std::int32_t distance = ((focusTo_ - focusFrom_) % kSteps + kSteps) % kSteps;
+    const double done = double(now - focusStartAt_) / double(focusEndAt_ - focusStartAt_);
+    return std::uint32_t((focusFrom_ + std::int32_t(distance * done)) % kSteps);
+}
+
 // ---- test API ----
+
+void SimScanner::ScriptMechanism(SimMechanism mechanism, std::vector<SimStateStep> steps)
+{
+    std::lock_guard lock(mutex_);
+    scriptedMechanisms_[mechanism] = std::move(steps);
+}
+
+void SimScanner::SetCarrierSoftwareVersion(std::uint8_t version)
+{
+    std::lock_guard lock(mutex_);
+    carrierVersion_ = version;
+}
+
+void SimScanner::LoadFilm(const FilmProfile& film)
+{
+    std::lock_guard lock(mutex_);
+    film_ = std::make_shared<film::FilmModel>(film);
+    filmOffset_ = 0;
+    state_.filmPresent = true;
+    for (std::size_t i = 0; i < state_.filmLevels.size(); ++i)
+        state_.filmLevels[i] = FilmLevelAt(std::int32_t(i * 100));
+    state_.filmLevelDump = state_.filmLevels;
+}
+
+void SimScanner::SetFilmOffset(int tops)
+{
+    std::lock_guard lock(mutex_);
+    filmOffset_ = tops;
+}
 
 bool SimScanner::IsConnected() const
 {
@@ -574,12 +654,14 @@ void SimScanner::SetEncoderInfos(std::vector<std::array<std::uint8_t, 8>> infos)
 {
     std::lock_guard lock(mutex_);
     state_.encoderInfos = std::move(infos);
+    tablesFromScan_ = false;
 }
 
 void SimScanner::SetTimeStamps(std::uint8_t selector, std::vector<std::uint32_t> values)
 {
     std::lock_guard lock(mutex_);
     state_.timeStamps[selector % state_.timeStamps.size()] = std::move(values);
+    tablesFromScan_ = false;
 }
 
 void SimScanner::SetFilmLevels(std::vector<std::uint32_t> levels)

@@ -2,9 +2,12 @@
 // zeroed and its length already checked against the command.
 #include <scannersim/SimScanner.h>
 
+#include "AutofocusImage.h"
+#include "BlockScan.h"
 #include "Bytes.h"
 #include "CommandNumbers.h"
 #include "Defaults.h"
+#include "StateSequence.h"
 #include "Timings.h"
 
 #include <algorithm>
@@ -47,6 +50,8 @@ std::uint32_t Synthetic(std::uint32_t seed, std::uint32_t index, std::uint32_t b
 std::int32_t SimScanner::MotorNow(std::uint64_t now) const
 {
     const auto& s = state_;
+    if (s.scanRunning && block_)
+        return block_->MotorAt(now);
     if (now >= s.motorArriveAt || s.motorArriveAt <= s.motorStartAt)
         return s.motorTarget;
     const double done = double(now - s.motorStartAt) / double(s.motorArriveAt - s.motorStartAt);
@@ -69,14 +74,44 @@ std::uint8_t SimScanner::SpiRegister(std::uint8_t module, std::uint8_t reg)
         versionIndex = 3;
     else if (module == defaults::kModuleLight)
         versionIndex = 4;
+    if (module == defaults::kModuleCarrier)
+        return CarrierRegister(reg, versionIndex);
     if (reg <= 1 && versionIndex < 10)
         return std::uint8_t(profile_.versions[versionIndex][reg]);
-    if (module == defaults::kModuleCarrier && reg == 8)
-        return s.filmPresent ? 200 : 30;
     if (module == defaults::kModuleLight && reg == 2)
         return std::uint8_t((s.filterPeriod & 0x7F) | (s.filterArriveAt == 0 ? 0x80 : 0));
     const auto regs = s.spiRegs.find(module);
     return regs == s.spiRegs.end() ? 0 : regs->second[reg];
+}
+
+// The carrier module's registers: 0 the LED command as written, 1 the carrier's software version
+// (the threshold written there is kept apart), 2 bit 0 set while the film sensor's level reaches
+// that threshold, 8 the sensor's level, 11 the slide carrier's focus encoder.
+std::uint8_t SimScanner::CarrierRegister(std::uint8_t reg, std::uint32_t versionIndex)
+{
+    const auto& s = state_;
+    const auto regs = s.spiRegs.find(defaults::kModuleCarrier);
+    const auto written = [&](std::uint8_t r) { return regs == s.spiRegs.end() ? 0 : regs->second[r]; };
+    const std::uint32_t level = FilmLevelAt(MotorNow(Now()));
+    switch (reg)
+    {
+    case 0:
+        return written(0);
+    case 1:
+        if (carrierVersion_ >= 0)
+            return std::uint8_t(carrierVersion_);
+        return versionIndex < 10 ? std::uint8_t(profile_.versions[versionIndex][0]) : 0;
+    case 2:
+    {
+        return level >= s.filmDetectionThreshold ? 1 : 0;
+    }
+    case 8:
+        return std::uint8_t(level);
+    case 11:
+        return s.carrier == SimCarrier::MountedSlide ? std::uint8_t(FocusNow(Now())) : 0;
+    default:
+        return written(reg);
+    }
 }
 
 void SimScanner::BuildLampRecord(std::uint8_t* out)
@@ -218,11 +253,9 @@ bool SimScanner::StatusGeneral(const Block& b, std::uint8_t* data)
         std::memcpy(data, s.signatureAnswer.data(), 3);
         return true;
     case sta::kSumG:
+        // The green line sums of the last acquisition, indexed by motor position / 8.
         for (std::uint32_t i = 0; i < b.param1; ++i)
-        {
-            const std::uint32_t index = b.param2 + i;
-            PutLe32(data + 4 * i, index % 100 < 90 ? Synthetic(profile_.seed, index, 150000, 2000) : 40000);
-        }
+            PutLe32(data + 4 * i, block_ ? block_->SumG(b.param2 + i) : 0);
         return true;
     default:
         return false;
@@ -285,7 +318,7 @@ bool SimScanner::StatusModules(const Block& b, std::uint8_t* data)
         for (std::uint32_t i = 0; i < b.param2; ++i)
         {
             const std::uint32_t level =
-                i < s.filmLevels.size() ? s.filmLevels[i] : Synthetic(profile_.seed, i, 20, 200);
+                i < s.filmLevels.size() ? s.filmLevels[i] : FilmLevelAt(std::int32_t(i * 100));
             PutLe32(data + 8 * i, i * 100);
             data[8 * i + 4] = std::uint8_t(b.param1);
             data[8 * i + 5] = std::uint8_t(std::min<std::uint32_t>(level, 255));
@@ -374,7 +407,10 @@ bool SimScanner::StatusMotion(const Block& b, std::uint8_t* data)
         PutLe32(data, s.autofocusState);
         return true;
     case sta::kAutofocusSize:
-        PutLe32(data, std::uint32_t(s.autofocusLines.size() * 4));
+        if (autofocus_)
+            PutLe32(data, std::uint32_t(std::max(autofocus_->Total(0), autofocus_->Total(1))));
+        else
+            PutLe32(data, std::uint32_t(s.autofocusLines.size() * 4));
         return true;
     case sta::kAutofocusLines:
         PutLe32(data, std::uint32_t(s.autofocusLines.size()));
@@ -385,7 +421,8 @@ bool SimScanner::StatusMotion(const Block& b, std::uint8_t* data)
         PutLe32(data, s.autofocusLines[b.param2]);
         return true;
     case sta::kAutofocusPosition:
-        PutLe32(data, s.autofocusState == 0 ? 1 : 0);
+        PutLe32(data,
+                Sequence(SimMechanism::FocusMove).Started() ? SequenceValue(SimMechanism::FocusMove) : 1);
         return true;
     default:
         return false;
@@ -477,14 +514,25 @@ bool SimScanner::StatusRecords(const Block& b, std::uint8_t* data)
         std::memcpy(data, s.codersDump.data(), defaults::kDumpSize);
         return true;
     case sta::kEncoderCount:
-        PutLe32(data, std::uint32_t(s.encoderInfos.size()));
+        PutLe32(data, std::uint32_t(EncoderFromScan() ? block_->RecordCount(now) : s.encoderInfos.size()));
         return true;
     case sta::kEncoderInfos:
     {
         const std::uint32_t first = b.param2 & 0xFFFFFF;
+        const std::size_t count = EncoderFromScan() ? block_->RecordCount(now) : s.encoderInfos.size();
         for (std::uint32_t i = 0; i < (b.param2 >> 24); ++i)
-            if (first + i < s.encoderInfos.size())
+        {
+            if (first + i >= count)
+                break;
+            if (EncoderFromScan())
+            {
+                const EncoderRecord& record = block_->Records()[first + i];
+                PutLe32(data + 8 * i, std::uint32_t(record.position));
+                PutLe32(data + 8 * i + 4, std::uint32_t(record.time));
+            }
+            else
                 std::memcpy(data + 8 * i, s.encoderInfos[first + i].data(), 8);
+        }
         return true;
     }
     case sta::kTimeStamps:
@@ -492,14 +540,23 @@ bool SimScanner::StatusRecords(const Block& b, std::uint8_t* data)
     {
         if (b.param1 >= s.timeStamps.size())
             return false;
-        const auto& values = s.timeStamps[b.param1];
+        const bool fromScan = EncoderFromScan() && b.param1 < 2;
+        const std::size_t count =
+            fromScan ? block_->TimeStampCount(b.param1, now) : s.timeStamps[b.param1].size();
+        auto stamp = [&](std::uint32_t line) -> std::uint32_t
+        {
+            if (line >= count)
+                return 0;
+            return fromScan ? std::uint32_t(block_->TimeStamp(b.param1, line)) : s.timeStamps[b.param1][line];
+        };
+        // The sum reported with each stamp is the running sum of the stamps so far.
         const std::uint32_t first = b.param2 & 0xFFFFFF;
         std::uint32_t sum = 0;
-        for (std::uint32_t i = 0; i < first && i < values.size(); ++i)
-            sum += values[i];
+        for (std::uint32_t i = 0; i < first && i < count; ++i)
+            sum += stamp(i);
         for (std::uint32_t i = 0; i < (b.param2 >> 24); ++i)
         {
-            const std::uint32_t value = first + i < values.size() ? values[first + i] : 0;
+            const std::uint32_t value = stamp(first + i);
             sum += value;
             PutLe32(data + 4 * i, b.number == sta::kTimeStamps ? value : sum);
         }
@@ -508,11 +565,13 @@ bool SimScanner::StatusRecords(const Block& b, std::uint8_t* data)
     case sta::kTimeStampCount:
         if (b.param1 >= s.timeStamps.size())
             return false;
-        PutLe32(data, std::uint32_t(s.timeStamps[b.param1].size()));
+        PutLe32(data, std::uint32_t(EncoderFromScan() && b.param1 < 2 ? block_->TimeStampCount(b.param1, now)
+                                                                      : s.timeStamps[b.param1].size()));
         return true;
     case sta::kEncoderTop:
         PutLe32(data, std::uint32_t(MotorNow(now)));
-        PutLe32(data + 4, std::uint32_t(s.encoderInfos.size()));
+        PutLe32(data + 4,
+                std::uint32_t(EncoderFromScan() ? block_->RecordCount(now) : s.encoderInfos.size()));
         return true;
     case sta::kFlashOpen:
         return FlashOpen(b, data);
@@ -599,6 +658,11 @@ bool SimScanner::FlashOpen(const Block& b, std::uint8_t* data)
     return true;
 }
 
+bool SimScanner::EncoderFromScan() const
+{
+    return tablesFromScan_ && block_ != nullptr;
+}
+
 std::uint32_t SimScanner::Read(std::uint8_t flags, std::uint32_t length, std::uint8_t* data)
 {
     if (failReadChunk_ != 0 && --failReadChunk_ == 0)
@@ -613,11 +677,11 @@ std::uint32_t SimScanner::Read(std::uint8_t flags, std::uint32_t length, std::ui
         s.readBytes[0] += length;
         return kOk;
     }
-    std::uint8_t pixel[4];
-    PutLe32(pixel, defaults::kFlatPixel);
-    const std::uint64_t start = s.readBytes[channel];
-    for (std::uint32_t i = 0; i < length; ++i)
-        data[i] = pixel[(start + i) % 4];
+    // Reads go on from the location the last LBA gave; memory holding nothing reads as zeros.
+    if (memory_)
+        memory_->Read(channel, s.readBytes[channel], length, data);
+    else
+        std::memset(data, 0, length);
     s.readBytes[channel] += length;
     return kOk;
 }

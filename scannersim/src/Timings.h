@@ -28,6 +28,5 @@ constexpr std::uint32_t kEeprom = 300;
 constexpr std::uint32_t kCarriageZero = 1500;
 constexpr std::uint32_t kAutofocus = 1000;
 constexpr std::uint32_t kLampSettle = 1000;
-constexpr std::uint32_t kScanBytesPerMs = 20000;
 
 } // namespace scannersim::timing

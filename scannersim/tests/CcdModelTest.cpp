@@ -139,10 +139,10 @@ TEST_F(FixedAcquisition, AScanStartGoesBackToScanData)
 {
     ASSERT_EQ(h.Control(0x73, 0, 0, Timings(3000, 3100, 2500, 0)), 0u);
     Acquire(0, 1, 400);
-    ASSERT_EQ(h.Control(0x01, 0), 0u); // scan start
+    ASSERT_EQ(h.Control(0x01, 0), 0u); // scan start with no photo record: an empty block
     std::vector<std::uint8_t> data(4);
     ASSERT_EQ(h.Read(0, data), 0u);
-    EXPECT_EQ(Le32(data.data()), (512u << 22) | (512u << 12) | 2048u);
+    EXPECT_EQ(Le32(data.data()), 0u); // the dark line the engine left would not read 0
 }
 
 TEST(CcdModelTest, OffsetCodesAreSignAndMagnitude)

@@ -257,17 +257,22 @@ TEST(ApsTest, EngageWithACartridgeEndsEngaged)
     Harness h(profile);
     EXPECT_EQ(h.Word(0x33), 1u); // film in its cartridge
     ASSERT_EQ(h.Control(0x52), 0u);
-    EXPECT_EQ(h.Word(0x52), 11u);
+    const auto engaging = h.Word(0x52);
+    EXPECT_TRUE(engaging >= 1 && engaging <= 11) << engaging; // one of the waiting states
     h.Wait(5000);
     EXPECT_EQ(h.Word(0x52), 18u);
     ASSERT_EQ(h.Control(0x56, 1), 0u);
-    EXPECT_EQ(h.Word(0x56), 4u);
+    const auto searching = h.Word(0x56);
+    EXPECT_TRUE(searching >= 1 && searching <= 4) << searching;
     h.Wait(5000);
     EXPECT_EQ(h.Word(0x56), 13u);
     ASSERT_EQ(h.Control(0x57), 0u);
-    EXPECT_EQ(h.Word(0x54), 105u);
+    const auto disengaging = h.Word(0x54);
+    EXPECT_TRUE(disengaging >= 101 && disengaging <= 107) << disengaging;
+    EXPECT_EQ(h.Word(0x30), 1u);
     h.Wait(5000);
     EXPECT_EQ(h.Word(0x54), 1u);
+    EXPECT_EQ(h.Word(0x30), 0u); // wound back into the cartridge
 }
 
 TEST(ApsTest, EngageWithoutACartridgeFailsWithAHardwareError)
@@ -288,6 +293,10 @@ TEST(SlideCarrierTest, CarriageZeroAndAutofocus)
     profile.carrier = scannersim::SimCarrier::MountedSlide;
     Harness h(profile);
     h.sim->SetAutofocusLines({100, 200, 300});
+    EXPECT_EQ(h.Word(0xA3), 3u);
+    EXPECT_EQ(h.Word(0xA2), 12u);
+    EXPECT_EQ(h.Word(0xA4, 0, 2), 300u);
+    EXPECT_EQ(h.Word(0xA4, 0, 3), 0xDEADBEEFu); // no such line
     ASSERT_EQ(h.Control(0xA0), 0u);
     EXPECT_EQ(h.Word(0xA0), 0u);
     h.Wait(2000);
@@ -296,10 +305,6 @@ TEST(SlideCarrierTest, CarriageZeroAndAutofocus)
     EXPECT_EQ(h.Word(0xA1), 1u);
     h.Wait(2000);
     EXPECT_EQ(h.Word(0xA1), 0u);
-    EXPECT_EQ(h.Word(0xA3), 3u);
-    EXPECT_EQ(h.Word(0xA2), 12u);
-    EXPECT_EQ(h.Word(0xA4, 0, 2), 300u);
-    EXPECT_EQ(h.Word(0xA4, 0, 3), 0xDEADBEEFu); // no such line
 }
 
 TEST(MemoryTest, LookUpTableBlocksLandInTheirTable)
@@ -450,38 +455,45 @@ TEST(DumpTest, FilmLevelDumpHoldsItsCountAndValues)
 TEST(DumpTest, ArmedFilmLevelDumpRecordsTheNextMoves)
 {
     Harness h;
-    h.sim->SetFilmLevels({50, 60});
-    ASSERT_EQ(h.Control(0x61), 0u); // DUMP_FilmLevel_Init
+    h.sim->SetFilmLevels({50, 60, 70, 80}); // every 100 steps from 0
+    ASSERT_EQ(h.Control(0x61), 0u);         // DUMP_FilmLevel_Init
     std::vector<std::uint8_t> dump(64012);
     ASSERT_EQ(h.Status(0x63, 0, 0, dump), 0u);
     EXPECT_EQ(Le32(&dump[0]), 0u);
-    ASSERT_EQ(h.Control(0x40, 0, 350), 0u); // 350 steps: three samples
+    ASSERT_EQ(h.Control(0x40, 0, 350), 0u); // 350 steps: the levels at 100, 200 and 300
     ASSERT_EQ(h.Status(0x63, 0, 0, dump), 0u);
     EXPECT_EQ(Le32(&dump[0]), 3u);
-    EXPECT_EQ(Le32(&dump[12]), 50u);
-    EXPECT_EQ(Le32(&dump[16]), 60u);
-    EXPECT_EQ(Le32(&dump[20]), 50u);
+    EXPECT_EQ(Le32(&dump[12]), 60u);
+    EXPECT_EQ(Le32(&dump[16]), 70u);
+    EXPECT_EQ(Le32(&dump[20]), 80u);
 }
 
 TEST(ScanDataTest, ScanProducesDataThatReadsConsume)
 {
     Harness h;
-    ASSERT_EQ(h.Control(0x05, 0, 0, std::vector<std::uint8_t>(132)), 0u);
+    // A middle-resolution block of 200 lines with its infrared window, 2 ms a line.
+    std::vector<std::uint8_t> record(132, 0);
+    const std::uint32_t words[] = {0, 0, 2, 0, 10000, 10400, 200 * 2600 * 4, 11500, 11900, 200 * 2600};
+    for (std::size_t i = 0; i < std::size(words); ++i)
+        PutLe32(&record[4 * i], words[i]);
+    PutLe32(&record[4 * 18], 400);  // HBlankD
+    PutLe32(&record[4 * 19], 5600); // HBlankF
+    PutLe32(&record[4 * 28], 2000); // microseconds a line
+    ASSERT_EQ(h.Control(0x05, 0, 0, record), 0u);
     ASSERT_EQ(h.Control(0x01, 0, 0), 0u);
     EXPECT_EQ(h.Word(0x04), 1u);
     EXPECT_EQ(h.Word(0x05, 0), 1u);
-    h.Wait(1);
+    h.Wait(100); // 50 lines
     const auto ready = h.Word(0x08, 0);
-    EXPECT_GT(ready, 0u);
-    const auto memory = h.Word(0x03, 0);
-    EXPECT_EQ(memory, 0x10000000u - ready);
+    EXPECT_EQ(ready, 50u * 2600 * 4);
+    EXPECT_EQ(h.Word(0x03, 0), 0x10000000u - ready);
     std::vector<std::uint8_t> chunk(4096);
     ASSERT_EQ(h.Read(0x00, chunk), 0u);
     EXPECT_EQ(h.Word(0x08, 0), ready - 4096);
-    EXPECT_EQ(Le32(&chunk[0]), (512u << 22) | (512u << 12) | 2048u);
     h.Wait(10000);
     EXPECT_EQ(h.Word(0x04), 0u);
     EXPECT_EQ(h.Word(0x05, 1), 2u); // infrared finished
+    EXPECT_EQ(h.Word(0x08, 1), 200u * 2600);
 }
 
 TEST(FlashTest, FileWrittenInChunksReadsBackInChunks)

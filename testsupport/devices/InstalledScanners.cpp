@@ -36,6 +36,7 @@ scannersim::SimProfile sim_profile(std::string_view name)
 {
     scannersim::SimProfile profile;
     profile.internalName = "SIM\\" + std::string(name);
+    profile.filmPresent = false; // the carrier stands empty until a test loads a film
     if (name == "monitor")
         return profile;
     profile.booted = true;

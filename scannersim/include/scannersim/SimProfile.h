@@ -1,5 +1,8 @@
 #pragma once
 
+#include <scannersim/FilmProfile.h>
+#include <scannersim/SimCarrier.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -14,16 +17,6 @@ enum class SimBus
     Usb
 };
 
-// Film carrier types as the scanner reports them; None answers -1.
-enum class SimCarrier : std::int32_t
-{
-    None = -1,
-    Film135 = 0,
-    Aps = 1,
-    Film120 = 2,
-    MountedSlide = 3
-};
-
 struct SimErrorPair
 {
     std::uint32_t code = 0;
@@ -33,7 +26,9 @@ struct SimErrorPair
 // Everything that describes one simulated scanner. Read from a small INI file:
 //
 //   [Device]   Name, Vendor, Model, InternalName, Bus (USB|SCSI), Port, Carrier (135|APS|120|SLIDE|NONE),
-//              FilmPresent (0|1), Cartridge (0|1), Seed, Booted (0|1: firmware already running at power-on)
+//              Film (the film loaded: "<name>.film" beside the profile, else in the folder named by
+//              TQ4400_FILMS; "135-neg-24" is built in), FilmPresent (0|1), Cartridge (0|1), Seed,
+//              Booted (0|1: firmware already running at power-on)
 //   [Firmware] ProtocolVersion, CpuImageCrc, AcexImageCrc (optional CRC-32 the monitor checks before boot),
 //              BootMs (ACEX boot to standby), PhotoMemory (bytes)
 //   [Versions] Flash, ACEX, MAX, Motor, Filter, FC_120, FC_135, FC_APS, FC_DIA, TQ44RAM ("a.b.c")
@@ -50,7 +45,8 @@ struct SimProfile
     SimBus bus = SimBus::Usb;
     std::string port = "USB001";
     SimCarrier carrier = SimCarrier::Film135;
-    bool filmPresent = false;
+    FilmProfile film = DefaultFilm();
+    bool filmPresent = true;
     bool cartridge = false;
     std::uint32_t seed = 1;
     bool booted = false;

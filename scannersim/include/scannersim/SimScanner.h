@@ -1,19 +1,32 @@
 #pragma once
 
 #include <scannersim/CcdModel.h>
+#include <scannersim/FilmProfile.h>
 #include <scannersim/ReceivedBlock.h>
+#include <scannersim/SimMechanism.h>
 #include <scannersim/SimProfile.h>
 #include <scannersim/SimState.h>
 
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
 namespace scannersim
 {
+
+class AutofocusImage;
+class BlockScan;
+class ScannerMemory;
+class Sensor;
+class StateSequence;
+namespace film
+{
+class FilmModel;
+}
 
 // The simulated TQ4400: decodes the monitor, control, status and read blocks of the scanner's
 // protocol byte by byte and answers them from its device model. Thread-safe: escape calls are
@@ -30,6 +43,9 @@ class SimScanner
     static constexpr std::uint32_t kInvalidArg = 0x80070057;
 
     explicit SimScanner(const SimProfile& profile = SimProfile{}, Clock clock = {});
+    ~SimScanner();
+    SimScanner(const SimScanner&) = delete;
+    SimScanner& operator=(const SimScanner&) = delete;
 
     const SimProfile& Profile() const { return profile_; }
 
@@ -55,12 +71,22 @@ class SimScanner
     void SetReadState3(bool on);         // the data read state of both channels reports an error
     void SetLampFailure(bool failed);
     void SetPhotoMemory(std::uint32_t bytes);
+    // The next start of a mechanism's operation runs through these steps instead of its normal
+    // sequence; the last step holds for ever (a waiting state there never ends).
+    void ScriptMechanism(SimMechanism mechanism, std::vector<SimStateStep> steps);
+    // The film carrier's software version (SPI register 1 of the carrier module).
+    void SetCarrierSoftwareVersion(std::uint8_t version);
     // The next answers of a 4-byte status command come from this script, one per read.
     void ScriptStatus(std::uint8_t command, std::vector<std::uint32_t> answers);
     // Carrier and film as an operator would change them.
     void InsertCarrier(SimCarrier carrier);
     void SetFilmPresent(bool present);
     void SetCartridge(bool present);
+    // Another film in the carrier (present, at the motor position of its profile).
+    void LoadFilm(const FilmProfile& film);
+    // The film has moved this many tops on the motor since it was loaded (a film slipping between
+    // prescan and scan).
+    void SetFilmOffset(int tops);
     void SetEncoderInfos(std::vector<std::array<std::uint8_t, 8>> infos);
     void SetTimeStamps(std::uint8_t selector, std::vector<std::uint32_t> values);
     void SetFilmLevels(std::vector<std::uint32_t> levels);
@@ -80,6 +106,8 @@ class SimScanner
     // The optical model behind line sums and fixed acquisitions.
     const CcdModel& Ccd() const { return ccd_; }
     std::uint64_t Now() const;
+    // The film in the carrier, whether or not it is present.
+    const FilmProfile& Film() const;
 
   private:
     struct Block
@@ -131,6 +159,7 @@ class SimScanner
     void BuildLampRecord(std::uint8_t* out);
     void BuildConfigRecord(std::uint8_t* out) const;
     std::uint8_t SpiRegister(std::uint8_t module, std::uint8_t reg);
+    std::uint8_t CarrierRegister(std::uint8_t reg, std::uint32_t versionIndex);
     std::uint64_t DataReady(int channel) const;
     std::int32_t MotorNow(std::uint64_t now) const;
     std::uint32_t LineSum(int colour) const;
@@ -138,6 +167,17 @@ class SimScanner
     void ReadFixed(std::uint32_t length, std::uint8_t* data);
     bool FlashOpen(const Block& b, std::uint8_t* data);
     void FillDefaultTables();
+    std::uint32_t FilmLevelAt(std::int32_t motor) const;
+    std::uint32_t SensorLevel(std::int32_t motor) const;
+    double LampLight() const;
+    void StartAutofocus();
+    void FillMagneticBuffer();
+    bool EncoderFromScan() const;
+    StateSequence& Sequence(SimMechanism mechanism);
+    std::uint32_t SequenceValue(SimMechanism mechanism);
+    void StartSequence(SimMechanism mechanism, std::vector<SimStateStep> steps);
+    std::uint64_t SequenceNow() const;
+    std::uint32_t FocusNow(std::uint64_t now) const;
 
     SimProfile profile_;
     CcdModel ccd_;
@@ -155,6 +195,25 @@ class SimScanner
     std::map<std::uint8_t, std::deque<std::uint32_t>> scripts_;
     std::vector<ReceivedBlock> received_;
     std::uint64_t bootTime_ = 0;
+
+    // The film and what the last acquisition left in the channel memories.
+    std::shared_ptr<const film::FilmModel> film_;
+    std::unique_ptr<Sensor> sensor_;
+    std::unique_ptr<ScannerMemory> memory_;
+    BlockScan* block_ = nullptr;          // memory_ when it holds a block
+    AutofocusImage* autofocus_ = nullptr; // memory_ when it holds an autofocus image
+    bool havePhotoRecord_ = false;
+    std::vector<std::uint8_t> photoRecord_;
+    int filmOffset_ = 0;
+    bool tablesFromScan_ = false; // the encoder tables answer from the last block
+    int carrierVersion_ = -1;     // -1: the configuration record's major number
+
+    std::map<SimMechanism, std::vector<SimStateStep>> scriptedMechanisms_;
+    std::map<SimMechanism, std::unique_ptr<StateSequence>> sequences_;
+    std::int32_t focusFrom_ = 0; // focus encoder: where the last move started, its end and timing
+    std::int32_t focusTo_ = 0;
+    std::uint64_t focusStartAt_ = 0;
+    std::uint64_t focusEndAt_ = 0;
 };
 
 } // namespace scannersim

@@ -155,6 +155,7 @@ struct SimState
     std::array<std::array<std::uint8_t, 52>, 3> apsSetpoints{};
     std::array<std::uint8_t, 20> acqInfo{};
     std::uint32_t filmLevelThreshold = 0;
+    std::uint32_t filmDetectionThreshold = 128; // written to the carrier module's register 1
     bool detectCartridge = false;
     bool apsMotorOn = false;
     std::uint32_t apsEngage = 0, apsP4 = 0, apsDisengage = 0, apsPosition = 0, apsPerfo = 0;

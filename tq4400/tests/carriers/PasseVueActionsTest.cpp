@@ -14,7 +14,7 @@ namespace
 scannersim::SimProfile ProfilAps(std::uint32_t version)
 {
     scannersim::SimProfile profil = testsupport::sim_profile("running");
-    profil.versions[7][1] = version; // register 1 of the APS carrier module
+    profil.versions[7][0] = version; // the APS carrier's software version: register 1 of its module
     return profil;
 }
 

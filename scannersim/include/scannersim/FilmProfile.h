@@ -1,0 +1,94 @@
+#pragma once
+
+#include <scannersim/SimCarrier.h>
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace scannersim
+{
+
+enum class FilmMedium
+{
+    Negative,     // colour negative with an orange mask
+    Positive,     // colour reversal film
+    BlackAndWhite // silver film: dense in the infrared too
+};
+
+// One film as the simulated scanner sees it. Along the film the unit is the motor step (top):
+// one line of the high scan; the film's first row sits at motor position `start`. Across it
+// the unit is the CCD pixel of the high resolutions, counted from the first pixel of the line.
+// Read from a small INI file (extension ".film"), each key over the defaults of its carrier:
+//
+//   [Film]     Carrier (135|APS|120|SLIDE), Medium (NEGATIVE|POSITIVE|BW), Frames, Start, Leader,
+//              FrameLength, Gap, Trailer, Left, Width (film across), ImageHeight (picture across),
+//              HalfFrames (0|1), Missing, Faint (frame indexes "3,7"), Base ("r,g,b" densities),
+//              PictureDensity, DensitySpread, Seed
+//   [Edge]     ProductClass, Specifier, ShortCodes (0|1), FirstFrame (135 DX codes);
+//              FilmId, FrameCountCode (APS film identification)
+//   [Magnetic] Date ("yy-mm-dd hh:mm" of the first frame, one minute more per frame),
+//              PrintFormats ("C,H,P": the print format of each frame in turn), Prints
+//   [Defects]  Dust, Scratches, Seed, IrShiftAcross, IrShiftAlong (where the infrared channel sees
+//              the film against the colour rows, pixels and tops)
+//   [Slide]    Centre (motor position of the mount window's centre), WindowLength, WindowHeight
+//   [Focus]    Best (focus encoder position 0..249 of the sharpest image)
+struct FilmProfile
+{
+    std::string name = "135-neg-24";
+    SimCarrier carrier = SimCarrier::Film135;
+    FilmMedium medium = FilmMedium::Negative;
+
+    int frames = 24;
+    int start = 0;
+    double leader = 2400.0;
+    double frameLength = 4032.0; // 36 mm
+    double gap = 224.0;
+    double trailer = 2400.0;
+    int left = 208;
+    int width = 6240;       // 35 mm
+    int imageHeight = 4278; // 24 mm
+    bool halfFrames = false;
+    std::vector<int> missing;
+    std::vector<int> faint;
+    std::array<double, 3> base{0.25, 0.55, 0.75};
+    double pictureDensity = 0.8;
+    double densitySpread = 0.25;
+    std::uint32_t seed = 1;
+
+    int productClass = 19;
+    int specifier = 5;
+    bool shortCodes = false;
+    int firstFrame = 1;
+    std::uint32_t filmId = 123456789;
+    int frameCountCode = 2;
+
+    std::array<int, 5> date{98, 4, 15, 10, 30}; // year (two digits), month, day, hour, minute
+    std::vector<int> printFormats{1, 2, 3};     // 1 C, 2 H, 3 P
+    int prints = 1;
+
+    int dust = 24;
+    int scratches = 3;
+    std::uint32_t defectSeed = 7;
+    int irShiftAcross = 0;
+    int irShiftAlong = 0;
+
+    int slideCentre = 8200;
+    int slideWindowLength = 3808; // 34 mm
+    int slideWindowHeight = 4100; // 23 mm
+
+    int bestFocus = 120;
+};
+
+// The defaults of a carrier's film: "135-neg-24" for the 135 carrier, a 25-frame film for APS,
+// twelve 6x6 frames for 120 and one mounted positive for the slide carrier.
+FilmProfile DefaultFilm(SimCarrier carrier = SimCarrier::Film135);
+
+// Reads a film profile over the defaults of the carrier it names. False with a message naming the
+// file, section and key for an unreadable file or a value that does not parse; the film is then
+// left unchanged. Its name is the file's stem.
+bool LoadFilmProfile(const std::filesystem::path& path, FilmProfile& film, std::string& error);
+
+} // namespace scannersim

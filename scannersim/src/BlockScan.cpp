@@ -1,0 +1,266 @@
+#include "BlockScan.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace scannersim
+{
+namespace
+{
+
+constexpr std::size_t kMaxRecords = 32768;
+
+std::vector<float>& Scratch(int which)
+{
+    thread_local std::array<std::vector<float>, 3> rows;
+    return rows[std::size_t(which)];
+}
+
+} // namespace
+
+double BlockScan::EncoderRatio(SimCarrier carrier)
+{
+    // The infrared row lies kIrDistance tops from the colour rows: 96 encoder steps for the film
+    // carriers, 92 for the slide carrier.
+    return carrier == SimCarrier::MountedSlide ? 92.0 / kIrDistance : -96.0 / kIrDistance;
+}
+
+BlockScan::BlockScan(const Setup& setup, std::uint64_t startMs)
+    : m_setup(setup), m_steps(StepsPerLine(setup.record.resolution)),
+      m_bin(PixelsPerBin(setup.record.resolution)), m_forward(setup.record.direction() == 0),
+      m_linePeriodUs(setup.record.linePeriodUs()), m_startMs(startMs)
+{
+    const std::uint32_t pixels = PixelsPerLine(setup.record.timings, setup.record.resolution);
+    const PhotoScanRecord::Window* windows[2] = {&setup.record.rgb, &setup.record.ir};
+    bool any = false;
+    for (int c = 0; c < 2; ++c)
+    {
+        Channel& channel = m_channels[std::size_t(c)];
+        const auto& window = *windows[c];
+        channel.active = !window.empty() && pixels > 0;
+        channel.begin = std::min(window.begin, window.end);
+        channel.end = std::max(window.begin, window.end);
+        channel.lines =
+            channel.active ? std::uint32_t((std::int64_t(channel.end) - channel.begin) / m_steps) : 0;
+        channel.pixels = pixels;
+        channel.bytesPerPixel = c == 0 ? 4 : 1;
+        channel.firstPixel = int(setup.record.timings[2]);
+        if (!channel.active)
+            continue;
+        m_sweepBegin = any ? std::min(m_sweepBegin, channel.begin) : channel.begin;
+        m_sweepEnd = any ? std::max(m_sweepEnd, channel.end) : channel.end;
+        any = true;
+    }
+    BuildRecords();
+}
+
+double BlockScan::ElapsedUs(std::uint64_t nowMs) const
+{
+    const std::uint64_t until = m_paused ? m_pausedAt : nowMs;
+    if (until <= m_startMs + m_pausedMs)
+        return 0.0;
+    return double(until - m_startMs - m_pausedMs) * 1000.0;
+}
+
+void BlockScan::Pause(std::uint64_t nowMs)
+{
+    if (!m_paused)
+    {
+        m_paused = true;
+        m_pausedAt = nowMs;
+    }
+}
+
+void BlockScan::Resume(std::uint64_t nowMs)
+{
+    if (m_paused)
+    {
+        m_paused = false;
+        m_pausedMs += nowMs > m_pausedAt ? nowMs - m_pausedAt : 0;
+    }
+}
+
+std::int32_t BlockScan::LineMotor(int channel, std::uint32_t line) const
+{
+    const Channel& c = m_channels[std::size_t(channel & 1)];
+    const std::int64_t step = std::int64_t(line) * m_steps;
+    return std::int32_t(m_forward ? c.begin + step : c.end - step);
+}
+
+double BlockScan::LineStartUs(int channel, std::uint32_t line) const
+{
+    const std::int32_t sweepStart = m_forward ? m_sweepBegin : m_sweepEnd;
+    return std::abs(double(LineMotor(channel, line)) - sweepStart) / m_steps * m_linePeriodUs;
+}
+
+std::uint64_t BlockScan::Acquired(int channel, std::uint64_t nowMs) const
+{
+    const Channel& c = m_channels[std::size_t(channel & 1)];
+    if (!c.active)
+        return 0;
+    // A line is in memory once the motor has passed it by one line.
+    const double lines = ElapsedUs(nowMs) / m_linePeriodUs - LineStartUs(channel, 0) / m_linePeriodUs;
+    const auto done = std::uint32_t(std::clamp(std::floor(lines), 0.0, double(c.lines)));
+    return std::uint64_t(done) * c.pixels * c.bytesPerPixel;
+}
+
+bool BlockScan::Done(std::uint64_t nowMs) const
+{
+    return Acquired(0, nowMs) >= Total(0) && Acquired(1, nowMs) >= Total(1);
+}
+
+std::int32_t BlockScan::MotorAt(std::uint64_t nowMs) const
+{
+    const double travelled = ElapsedUs(nowMs) / m_linePeriodUs * m_steps;
+    const double span = double(m_sweepEnd) - m_sweepBegin;
+    const double done = std::min(travelled, span);
+    return std::int32_t(m_forward ? m_sweepBegin + done : m_sweepEnd - done);
+}
+
+void BlockScan::BuildRecords()
+{
+    const double ratio = EncoderRatio(m_setup.carrier);
+    const double from = m_forward ? m_sweepBegin : m_sweepEnd;
+    const double to = m_forward ? m_sweepEnd : m_sweepBegin;
+    const double countFrom = from * ratio;
+    const double countTo = to * ratio;
+    const bool rising = countTo > countFrom;
+    // Each record is the count reached at an edge of the encoder, stamped when the motor passes it.
+    double n = rising ? std::floor(countFrom) + 1 : std::ceil(countFrom) - 1;
+    while ((rising ? n < countTo : n > countTo) && m_records.size() < kMaxRecords)
+    {
+        const double motor = n / ratio;
+        const double us = std::abs(motor - from) / m_steps * m_linePeriodUs;
+        const auto position =
+            std::int32_t(std::fmod(std::fmod(n, double(kEncoderSteps)) + kEncoderSteps, kEncoderSteps));
+        m_records.push_back({position, std::int32_t(std::lround(kTimeOrigin + us))});
+        n += rising ? 1 : -1;
+    }
+}
+
+std::size_t BlockScan::RecordCount(std::uint64_t nowMs) const
+{
+    const double elapsed = ElapsedUs(nowMs) + kTimeOrigin;
+    return std::size_t(std::upper_bound(m_records.begin(), m_records.end(), elapsed,
+                                        [](double t, const EncoderRecord& r) { return t < r.time; }) -
+                       m_records.begin());
+}
+
+std::size_t BlockScan::TimeStampCount(int channel, std::uint64_t nowMs) const
+{
+    const Channel& c = m_channels[std::size_t(channel & 1)];
+    return c.pixels == 0
+               ? 0
+               : std::size_t(Acquired(channel, nowMs) / (std::uint64_t(c.pixels) * c.bytesPerPixel));
+}
+
+std::int32_t BlockScan::TimeStamp(int channel, std::uint32_t line) const
+{
+    return std::int32_t(std::lround(kTimeOrigin + LineStartUs(channel, line)));
+}
+
+void BlockScan::RenderColour(std::uint32_t line, std::vector<std::uint8_t>& out) const
+{
+    const Channel& c = m_channels[0];
+    out.assign(std::size_t(c.pixels) * 4, 0);
+    const std::int32_t motor = LineMotor(0, line);
+    const film::RowGrid grid{c.firstPixel + m_bin / 2.0, double(m_bin), int(c.pixels)};
+    static constexpr int kRowTops[3] = {kRedRowTops, kGreenRowTops, 0};
+    for (int layer = 0; layer < 3; ++layer)
+    {
+        auto& densities = Scratch(layer);
+        densities.assign(c.pixels, 0.0f);
+        if (m_setup.film)
+            m_setup.film->row(film::Layer(layer), double(motor) - m_setup.filmOffset - kRowTops[layer], grid,
+                              densities.data());
+    }
+    const Sensor& sensor = *m_setup.sensor;
+    const auto& red = Scratch(0);
+    const auto& green = Scratch(1);
+    const auto& blue = Scratch(2);
+    for (std::uint32_t j = 0; j < c.pixels; ++j)
+    {
+        const int pixel = c.firstPixel + int(j) * m_bin + m_bin / 2;
+        const std::uint32_t word =
+            Sensor::Pack(m_setup.exposure, int(j), sensor.Raw(m_setup.exposure, 0, pixel, red[j]),
+                         sensor.Raw(m_setup.exposure, 1, pixel, green[j]),
+                         sensor.Raw(m_setup.exposure, 2, pixel, blue[j]));
+        std::uint8_t* p = out.data() + 4 * j;
+        p[0] = std::uint8_t(word);
+        p[1] = std::uint8_t(word >> 8);
+        p[2] = std::uint8_t(word >> 16);
+        p[3] = std::uint8_t(word >> 24);
+    }
+}
+
+void BlockScan::RenderInfrared(std::uint32_t line, std::vector<std::uint8_t>& out) const
+{
+    const Channel& c = m_channels[1];
+    out.assign(c.pixels, 0);
+    auto& densities = Scratch(0);
+    densities.assign(c.pixels, 0.0f);
+    if (m_setup.film)
+    {
+        const auto& profile = m_setup.film->profile();
+        const double along =
+            double(LineMotor(1, line)) - m_setup.filmOffset - kIrDistance - profile.irShiftAlong;
+        const film::RowGrid grid{c.firstPixel + m_bin / 2.0 - profile.irShiftAcross, double(m_bin),
+                                 int(c.pixels)};
+        m_setup.film->row(film::Layer::Infrared, along, grid, densities.data());
+    }
+    for (std::uint32_t j = 0; j < c.pixels; ++j)
+        out[j] = Sensor::Infrared(m_setup.sensor->Raw(
+            m_setup.exposure, 3, c.firstPixel + int(j) * m_bin + m_bin / 2, densities[j]));
+}
+
+void BlockScan::Read(int channel, std::uint64_t offset, std::uint32_t length, std::uint8_t* out)
+{
+    const int c = channel & 1;
+    const Channel& geometry = m_channels[std::size_t(c)];
+    const std::uint64_t lineBytes = std::uint64_t(geometry.pixels) * geometry.bytesPerPixel;
+    std::uint32_t done = 0;
+    while (done < length)
+    {
+        const std::uint64_t at = offset + done;
+        if (lineBytes == 0 || at >= geometry.bytes())
+        {
+            std::memset(out + done, 0, length - done);
+            return;
+        }
+        const auto line = std::uint32_t(at / lineBytes);
+        if (m_cachedLine[std::size_t(c)] != line)
+        {
+            if (c == 0)
+                RenderColour(line, m_cache[0]);
+            else
+                RenderInfrared(line, m_cache[1]);
+            m_cachedLine[std::size_t(c)] = line;
+        }
+        const std::uint64_t within = at % lineBytes;
+        const auto count = std::uint32_t(std::min<std::uint64_t>(lineBytes - within, length - done));
+        std::memcpy(out + done, m_cache[std::size_t(c)].data() + within, count);
+        done += count;
+    }
+}
+
+std::uint32_t BlockScan::SumG(std::uint32_t index) const
+{
+    const Channel& c = m_channels[0];
+    const std::int64_t motor = std::int64_t(index) * 8;
+    if (!c.active || motor < c.begin || motor >= c.end)
+        return 0;
+    auto& densities = Scratch(1);
+    densities.assign(c.pixels, 0.0f);
+    const film::RowGrid grid{c.firstPixel + m_bin / 2.0, double(m_bin), int(c.pixels)};
+    if (m_setup.film)
+        m_setup.film->row(film::Layer::Green, double(motor) - m_setup.filmOffset - kGreenRowTops, grid,
+                          densities.data());
+    std::uint64_t sum = 0;
+    for (std::uint32_t j = 0; j < c.pixels; ++j)
+        sum +=
+            m_setup.sensor->Raw(m_setup.exposure, 1, c.firstPixel + int(j) * m_bin + m_bin / 2, densities[j]);
+    return std::uint32_t(std::min<std::uint64_t>(sum, 0xFFFFFFFFu));
+}
+
+} // namespace scannersim

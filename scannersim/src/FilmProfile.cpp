@@ -1,0 +1,243 @@
+#include <scannersim/FilmProfile.h>
+
+#include "IniFile.h"
+#include "ProfileValues.h"
+
+#include <cstdio>
+
+namespace scannersim
+{
+namespace
+{
+
+bool ParseMedium(const std::string& text, FilmMedium& medium)
+{
+    const auto name = Upper(text);
+    if (name == "NEGATIVE")
+        medium = FilmMedium::Negative;
+    else if (name == "POSITIVE")
+        medium = FilmMedium::Positive;
+    else if (name == "BW")
+        medium = FilmMedium::BlackAndWhite;
+    else
+        return false;
+    return true;
+}
+
+// "yy-mm-dd hh:mm"
+bool ParseDate(const std::string& text, std::array<int, 5>& date)
+{
+    int y = 0, mo = 0, d = 0, h = 0, mi = 0;
+    char tail = 0;
+    if (std::sscanf(text.c_str(), "%d-%d-%d %d:%d%c", &y, &mo, &d, &h, &mi, &tail) != 5)
+        return false;
+    if (y < 0 || y > 99 || mo < 1 || mo > 12 || d < 1 || d > 31 || h < 0 || h > 23 || mi < 0 || mi > 59)
+        return false;
+    date = {y, mo, d, h, mi};
+    return true;
+}
+
+// "C,H,P" or the codes 1 to 3.
+bool ParsePrintFormats(const std::string& text, std::vector<int>& formats)
+{
+    std::vector<int> parsed;
+    std::size_t start = 0;
+    while (start <= text.size())
+    {
+        const auto comma = text.find(',', start);
+        std::string item =
+            Upper(text.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+        item.erase(0, item.find_first_not_of(' '));
+        item.erase(item.find_last_not_of(' ') + 1);
+        if (item == "C" || item == "1")
+            parsed.push_back(1);
+        else if (item == "H" || item == "2")
+            parsed.push_back(2);
+        else if (item == "P" || item == "3")
+            parsed.push_back(3);
+        else
+            return false;
+        if (comma == std::string::npos)
+            break;
+        start = comma + 1;
+    }
+    formats = std::move(parsed);
+    return !formats.empty();
+}
+
+} // namespace
+
+FilmProfile DefaultFilm(SimCarrier carrier)
+{
+    FilmProfile film;
+    switch (carrier)
+    {
+    case SimCarrier::Aps:
+        // 30 x 16.7 mm pictures on a 24 mm film; the first frame close to the prescan's start, where the
+        // frame finder looks for the first perforation.
+        film.name = "aps-25";
+        film.carrier = carrier;
+        film.frames = 25;
+        film.leader = 800.0;
+        film.frameLength = 3360.0;
+        film.gap = 336.0;
+        film.width = 4279;
+        film.imageHeight = 2978;
+        break;
+    case SimCarrier::Film120:
+        // 6 x 6 pictures; the 61.5 mm film fills the line at a coarser scale across.
+        film.name = "120-neg-12";
+        film.carrier = carrier;
+        film.frames = 12;
+        film.leader = 3000.0;
+        film.frameLength = 6272.0;
+        film.gap = 672.0;
+        film.trailer = 3000.0;
+        film.left = 300;
+        film.width = 5400;
+        film.imageHeight = 4900;
+        break;
+    case SimCarrier::MountedSlide:
+        // One positive in a card mount: the mount's window is the whole film.
+        film.name = "slide-1";
+        film.carrier = carrier;
+        film.medium = FilmMedium::Positive;
+        film.frames = 1;
+        film.base = {0.08, 0.08, 0.08};
+        film.pictureDensity = 0.9;
+        film.densitySpread = 0.0;
+        film.dust = 6;
+        film.scratches = 1;
+        break;
+    default:
+        break;
+    }
+    if (carrier == SimCarrier::MountedSlide)
+    {
+        film.leader = 0.0;
+        film.gap = 0.0;
+        film.trailer = 0.0;
+        film.frameLength = film.slideWindowLength;
+        film.start = film.slideCentre - film.slideWindowLength / 2;
+        film.width = film.slideWindowHeight;
+        film.imageHeight = film.slideWindowHeight;
+        film.left = 3000 - film.slideWindowHeight / 2;
+    }
+    return film;
+}
+
+bool LoadFilmProfile(const std::filesystem::path& path, FilmProfile& film, std::string& error)
+{
+    IniFile ini;
+    if (!ini.Load(path, error))
+        return false;
+
+    std::string bad;
+    auto fail = [&](const char* section, const char* key)
+    {
+        if (bad.empty())
+            bad = path.string() + ": [" + section + "] " + key + ": invalid value";
+    };
+    SimCarrier carrier = SimCarrier::Film135;
+    if (auto v = ini.Get("Film", "Carrier"); v && (!ParseCarrier(*v, carrier) || carrier == SimCarrier::None))
+        fail("Film", "Carrier");
+    FilmProfile f = DefaultFilm(carrier);
+    f.name = path.stem().string();
+
+    auto integer = [&](const char* section, const char* key, int& out, int low, int high)
+    {
+        if (auto v = ini.Get(section, key); v && (!ParseInt(*v, out) || out < low || out > high))
+            fail(section, key);
+    };
+    auto real = [&](const char* section, const char* key, double& out, double low, double high)
+    {
+        if (auto v = ini.Get(section, key); v && (!ParseReal(*v, out) || out < low || out > high))
+            fail(section, key);
+    };
+    auto number = [&](const char* section, const char* key, std::uint32_t& out)
+    {
+        if (auto v = ini.Get(section, key); v && !ParseNumber(*v, out))
+            fail(section, key);
+    };
+    auto list = [&](const char* section, const char* key, std::vector<int>& out)
+    {
+        if (auto v = ini.Get(section, key); v && !ParseIntList(*v, out))
+            fail(section, key);
+    };
+    constexpr int kFar = 1 << 24; // no film or position reaches this many tops or pixels
+
+    if (auto v = ini.Get("Film", "Medium"); v && !ParseMedium(*v, f.medium))
+        fail("Film", "Medium");
+    integer("Film", "Frames", f.frames, 1, 100);
+    integer("Film", "Start", f.start, -kFar, kFar);
+    real("Film", "Leader", f.leader, 0.0, kFar);
+    real("Film", "FrameLength", f.frameLength, 8.0, kFar);
+    real("Film", "Gap", f.gap, 0.0, kFar);
+    real("Film", "Trailer", f.trailer, 0.0, kFar);
+    integer("Film", "Left", f.left, -kFar, kFar);
+    integer("Film", "Width", f.width, 8, 65536);
+    integer("Film", "ImageHeight", f.imageHeight, 8, 65536);
+    if (auto v = ini.Get("Film", "HalfFrames"); v && !ParseFlag(*v, f.halfFrames))
+        fail("Film", "HalfFrames");
+    list("Film", "Missing", f.missing);
+    list("Film", "Faint", f.faint);
+    if (auto v = ini.Get("Film", "Base"))
+    {
+        std::vector<double> base;
+        if (!ParseReals(*v, 3, base) || base[0] < 0 || base[1] < 0 || base[2] < 0)
+            fail("Film", "Base");
+        else
+            f.base = {base[0], base[1], base[2]};
+    }
+    real("Film", "PictureDensity", f.pictureDensity, 0.0, 3.0);
+    real("Film", "DensitySpread", f.densitySpread, 0.0, 1.0);
+    number("Film", "Seed", f.seed);
+
+    integer("Edge", "ProductClass", f.productClass, 0, 127);
+    integer("Edge", "Specifier", f.specifier, 0, 15);
+    if (auto v = ini.Get("Edge", "ShortCodes"); v && !ParseFlag(*v, f.shortCodes))
+        fail("Edge", "ShortCodes");
+    integer("Edge", "FirstFrame", f.firstFrame, -1, 63);
+    number("Edge", "FilmId", f.filmId);
+    if (f.filmId >= (1u << 30))
+        fail("Edge", "FilmId");
+    integer("Edge", "FrameCountCode", f.frameCountCode, 0, 7);
+
+    if (auto v = ini.Get("Magnetic", "Date"); v && !ParseDate(*v, f.date))
+        fail("Magnetic", "Date");
+    if (auto v = ini.Get("Magnetic", "PrintFormats"); v && !ParsePrintFormats(*v, f.printFormats))
+        fail("Magnetic", "PrintFormats");
+    integer("Magnetic", "Prints", f.prints, 0, 99);
+
+    integer("Defects", "Dust", f.dust, 0, 10000);
+    integer("Defects", "Scratches", f.scratches, 0, 1000);
+    number("Defects", "Seed", f.defectSeed);
+    integer("Defects", "IrShiftAcross", f.irShiftAcross, -1000, 1000);
+    integer("Defects", "IrShiftAlong", f.irShiftAlong, -1000, 1000);
+
+    integer("Slide", "Centre", f.slideCentre, -kFar, kFar);
+    integer("Slide", "WindowLength", f.slideWindowLength, 8, 65536);
+    integer("Slide", "WindowHeight", f.slideWindowHeight, 8, 65536);
+    if (f.carrier == SimCarrier::MountedSlide)
+    {
+        // The mount's window is the film: its place follows the slide keys.
+        f.frames = 1;
+        f.frameLength = f.slideWindowLength;
+        f.start = f.slideCentre - f.slideWindowLength / 2;
+        f.width = f.imageHeight = f.slideWindowHeight;
+        f.left = 3000 - f.slideWindowHeight / 2;
+    }
+    integer("Focus", "Best", f.bestFocus, 0, 249);
+    if (f.imageHeight > f.width)
+        fail("Film", "ImageHeight");
+
+    if (!bad.empty())
+    {
+        error = bad;
+        return false;
+    }
+    film = std::move(f);
+    return true;
+}
+
+} // namespace scannersim

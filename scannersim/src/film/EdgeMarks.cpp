@@ -1,0 +1,203 @@
+#include "film/EdgeMarks.h"
+
+#include <edgestrip/EdgeStripPainter.h>
+#include <edgestrip/FilmEdge.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace scannersim::film
+{
+namespace
+{
+
+constexpr std::uint32_t kStripBase = 850; // film base on the strip
+constexpr std::uint32_t kStripMark = 150; // an exposed mark
+
+// 135 perforations: 4.75 mm apart, 1.98 mm long and 2.79 mm high, 2 mm from each edge.
+constexpr double kPerforationPitch = 532.0;
+constexpr double kPerforationLength = 222.0;
+constexpr double kPerforationPhase = 100.0;
+constexpr double kPerforationEdge = 357.0;
+constexpr double kPerforationHeight = 497.0;
+
+// APS perforation marks: a pair per picture whose middle lies this many prescan rows before the
+// picture's centre (the frame finder adds it back), each mark 12 rows long and 170 rows from it.
+constexpr double kApsPairShift = 102.0 * EdgeMarks::kCell;
+constexpr double kApsPairHalf = 170.0 * EdgeMarks::kCell;
+constexpr double kApsMarkLength = 12.0 * EdgeMarks::kCell;
+constexpr double kApsMarkEdge = 300.0; // from the film's far edge, pixels
+constexpr double kApsMarkHeight = 200.0;
+
+// APS optical print-format marks beside each picture's first rows: none for value 0, a short early
+// run for 1, a later one for 2 (in tops from the picture's first row).
+constexpr double kParEdge = 400.0; // from the film's near edge, pixels
+constexpr double kParHeight = 200.0;
+
+edgestrip::TrackGeometry TrackOnLeftEdge()
+{
+    edgestrip::TrackGeometry track;
+    track.side = edgestrip::Side::Left;
+    track.interfaceTop = track.interfaceBottom = 14;
+    track.trackWidth = 12;
+    track.layer = edgestrip::Layer::Green;
+    track.low = kStripMark;
+    track.high = kStripBase;
+    track.period = 5.0;
+    return track;
+}
+
+} // namespace
+
+EdgeMarks::EdgeMarks(const FilmProfile& film, std::vector<PictureSpan> pictures, double length)
+    : m_film(film), m_pictures(std::move(pictures)), m_length(length)
+{
+}
+
+const EdgeMarks::Strips& EdgeMarks::strips() const
+{
+    std::call_once(m_painted, [this] { paintStrips(m_strips); });
+    return m_strips;
+}
+
+const std::vector<double>& EdgeMarks::codeRows() const
+{
+    return strips().codeRows;
+}
+
+void EdgeMarks::paintStrips(Strips& strips) const
+{
+    const int rows = int(std::ceil(m_length / kCell)) + 1;
+    const int filmColumns = m_film.width / kCell;
+    const double pitch = m_film.frameLength + m_film.gap;
+    if (m_film.carrier == SimCarrier::Film135)
+    {
+        strips.left = std::make_unique<edgestrip::EdgeStrip>(kStripColumns, rows, kStripBase);
+        edgestrip::Film135 code;
+        code.track = TrackOnLeftEdge();
+        code.productClass = m_film.productClass;
+        code.specifier = m_film.specifier;
+        code.shortCodes = m_film.shortCodes;
+        code.firstFrame = m_film.firstFrame;
+        code.firstRow = m_film.leader / kCell + 4;
+        code.halfFrameRows = pitch / (2 * kCell);
+        edgestrip::EdgeStripPainter left(*strips.left);
+        // The whole film's width places the frame-number barcode on the far edge, outside this strip.
+        strips.codeRows = edgestrip::paintFilm135(left, filmColumns, rows, code);
+        if (m_film.shortCodes)
+        {
+            // The far edge: the same codes with the track out of reach, so only the frame numbers land.
+            strips.right = std::make_unique<edgestrip::EdgeStrip>(kStripColumns, rows, kStripBase);
+            edgestrip::EdgeStripPainter right(*strips.right);
+            code.track.interfaceTop = code.track.interfaceBottom = -4 * kStripColumns;
+            edgestrip::paintFilm135(right, kStripColumns, rows, code);
+        }
+    }
+    else if (m_film.carrier == SimCarrier::Aps)
+    {
+        strips.left = std::make_unique<edgestrip::EdgeStrip>(kStripColumns, rows, kStripBase);
+        edgestrip::FilmAps code;
+        code.track = TrackOnLeftEdge();
+        code.filmId = m_film.filmId;
+        code.frameCountCode = m_film.frameCountCode;
+        code.productClass = m_film.productClass;
+        code.specifier = m_film.specifier;
+        code.frameRows = pitch / kCell;
+        // Frame-numbered codes start beside the first picture past the identification's rows.
+        code.firstFrame = 1;
+        code.firstDxRow = 1400;
+        for (const PictureSpan& picture : m_pictures)
+            if (picture.begin / kCell >= 1400)
+            {
+                code.firstFrame = picture.index + 1;
+                code.firstDxRow = picture.begin / kCell + 4;
+                break;
+            }
+        edgestrip::EdgeStripPainter left(*strips.left);
+        strips.codeRows = edgestrip::paintFilmAps(left, rows, code);
+    }
+}
+
+void EdgeMarks::applyStrip(const edgestrip::EdgeStrip& strip, double firstPixel, int row, const RowGrid& grid,
+                           float* out) const
+{
+    int begin = 0, end = 0;
+    grid.range(firstPixel, firstPixel + kStripColumns * kCell, begin, end);
+    for (int k = begin; k < end; ++k)
+    {
+        const int column = int((grid.at(k) - firstPixel) / kCell);
+        const std::uint32_t value = strip.value(column, row, edgestrip::Layer::Green);
+        if (value < kStripBase)
+            out[k] += float(kMarkDensity * double(kStripBase - value) / double(kStripBase - kStripMark));
+    }
+}
+
+void EdgeMarks::applyPerforations135(double rel, const RowGrid& grid, float* out) const
+{
+    const double phase = std::fmod(rel - kPerforationPhase, kPerforationPitch);
+    if (phase < 0 || phase >= kPerforationLength)
+        return;
+    const double left = m_film.left;
+    const double right = m_film.left + m_film.width;
+    for (double from : {left + kPerforationEdge, right - kPerforationEdge - kPerforationHeight})
+    {
+        int begin = 0, end = 0;
+        grid.range(from, from + kPerforationHeight, begin, end);
+        std::fill(out + begin, out + end, 0.0f);
+    }
+}
+
+int EdgeMarks::opticalValue(int pictureIndex) const
+{
+    if (m_film.printFormats.empty() || pictureIndex < 0)
+        return 0;
+    return m_film.printFormats[std::size_t(pictureIndex) % m_film.printFormats.size()] - 1;
+}
+
+void EdgeMarks::applyApsMarks(double rel, const RowGrid& grid, bool marksShow, float* out) const
+{
+    for (const PictureSpan& picture : m_pictures)
+    {
+        const double pairMiddle = (picture.begin + picture.end) / 2 - kApsPairShift;
+        const double firstMark = pairMiddle - kApsPairHalf - kApsMarkLength;
+        const double secondMark = pairMiddle + kApsPairHalf;
+        if ((rel >= firstMark && rel < firstMark + kApsMarkLength) ||
+            (rel >= secondMark && rel < secondMark + kApsMarkLength))
+        {
+            const double from = m_film.left + m_film.width - kApsMarkEdge - kApsMarkHeight;
+            int begin = 0, end = 0;
+            grid.range(from, from + kApsMarkHeight, begin, end);
+            std::fill(out + begin, out + end, 0.0f);
+        }
+        const int value = opticalValue(picture.index);
+        const double runBegin = value == 1 ? 120.0 : 480.0;
+        if (marksShow && value > 0 && rel >= picture.begin + runBegin &&
+            rel < picture.begin + runBegin + 240.0)
+        {
+            const double from = m_film.left + kParEdge;
+            int begin = 0, end = 0;
+            grid.range(from, from + kParHeight, begin, end);
+            for (int k = begin; k < end; ++k)
+                out[k] += float(kMarkDensity);
+        }
+    }
+}
+
+void EdgeMarks::apply(double rel, const RowGrid& grid, bool marksShow, float* out) const
+{
+    if (m_film.carrier != SimCarrier::Film135 && m_film.carrier != SimCarrier::Aps)
+        return;
+    const Strips& painted = strips();
+    const int row = int(std::floor(rel / kCell));
+    if (marksShow && painted.left)
+        applyStrip(*painted.left, m_film.left, row, grid, out);
+    if (marksShow && painted.right)
+        applyStrip(*painted.right, m_film.left + (m_film.width / kCell - kStripColumns) * kCell, row, grid,
+                   out);
+    if (m_film.carrier == SimCarrier::Film135)
+        applyPerforations135(rel, grid, out);
+    else
+        applyApsMarks(rel, grid, marksShow, out);
+}
+
+} // namespace scannersim::film

@@ -1,0 +1,173 @@
+#include "film/FilmModel.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace scannersim::film
+{
+namespace
+{
+
+prescanstrip::RollLayout LayoutOf(const FilmProfile& film)
+{
+    prescanstrip::RollLayout layout;
+    layout.width = film.width;
+    layout.frameCount = film.frames;
+    layout.leader = film.leader;
+    layout.frameLength = film.frameLength;
+    layout.gap = film.gap;
+    layout.trailer = film.trailer;
+    layout.openGateRows = 0;
+    layout.halfFrames = film.halfFrames;
+    layout.imageMargin = double(film.width - film.imageHeight) / 2.0 / double(film.width);
+    layout.base = {film.base[0], film.base[1], film.base[2]};
+    layout.pictureDensity = film.pictureDensity;
+    layout.densitySpread = film.densitySpread;
+    layout.faintDensity = 0.1;
+    layout.texture = 0.0;
+    layout.missingFrames = film.missing;
+    layout.faintFrames = film.faint;
+    layout.seed = film.seed;
+    return layout;
+}
+
+double LayerOf(const prescanstrip::Density& density, Layer layer)
+{
+    return layer == Layer::Red ? density.red : layer == Layer::Blue ? density.blue : density.green;
+}
+
+// Film-relative place of each picture the roll lays out, with its index on the film.
+std::vector<PictureSpan> SpansOf(const prescanstrip::Roll& roll, const FilmProfile& film)
+{
+    const double length = film.halfFrames ? (film.frameLength - film.gap) / 2.0 : film.frameLength;
+    const double pitch = length + film.gap;
+    std::vector<PictureSpan> spans;
+    for (const prescanstrip::Frame& frame : roll.frames())
+        spans.push_back(
+            {frame.begin, frame.begin + frame.length, int(std::lround((frame.begin - film.leader) / pitch))});
+    return spans;
+}
+
+} // namespace
+
+FilmModel::FilmModel(const FilmProfile& profile)
+    : m_profile(profile), m_roll(LayoutOf(profile)), m_length(m_roll.filmEnd()),
+      m_imageBegin(profile.left + (profile.width - profile.imageHeight) / 2.0),
+      m_spans(SpansOf(m_roll, profile)), m_edges(profile, m_spans, m_length)
+{
+    for (const PictureSpan& span : m_spans)
+        m_scenes.emplace_back(profile.seed, span.index, profile.medium == FilmMedium::BlackAndWhite);
+
+    defects::DefectLayout layout;
+    layout.alongBegin = profile.start + profile.leader;
+    layout.alongEnd = std::max(layout.alongBegin + 1.0, end() - profile.trailer);
+    layout.acrossBegin = imageBegin();
+    layout.acrossEnd = imageEnd();
+    layout.dustCount = profile.dust;
+    layout.dustRadiusMin = 4.0;
+    layout.dustRadiusMax = 20.0;
+    layout.scratchCount = profile.scratches;
+    layout.scratchLengthMin = 300.0;
+    layout.scratchLengthMax = 3000.0;
+    layout.scratchHalfWidth = 2.0;
+    layout.seed = profile.defectSeed;
+    m_defects = defects::DefectField(layout);
+}
+
+std::vector<PictureSpan> FilmModel::pictures() const
+{
+    std::vector<PictureSpan> pictures = m_spans;
+    for (PictureSpan& picture : pictures)
+    {
+        picture.begin += m_profile.start;
+        picture.end += m_profile.start;
+    }
+    return pictures;
+}
+
+const MagneticTrack& FilmModel::magnetic() const
+{
+    std::call_once(m_magneticBuilt,
+                   [this] { m_magnetic = std::make_unique<MagneticTrack>(m_profile, m_spans); });
+    return *m_magnetic;
+}
+
+double FilmModel::baseDensity(Layer layer) const
+{
+    if (layer == Layer::Infrared)
+        return m_profile.medium == FilmMedium::BlackAndWhite ? m_profile.base[1] : kInfraredBase;
+    return m_profile.base[std::size_t(layer)];
+}
+
+const prescanstrip::Frame* FilmModel::pictureAt(double rel, int& index) const
+{
+    const auto& frames = m_roll.frames();
+    auto after =
+        std::upper_bound(frames.begin(), frames.end(), rel,
+                         [](double row, const prescanstrip::Frame& frame) { return row < frame.begin; });
+    if (after == frames.begin())
+        return nullptr;
+    const auto picture = std::prev(after);
+    if (rel >= picture->begin + picture->length)
+        return nullptr;
+    index = int(picture - frames.begin());
+    return &*picture;
+}
+
+void FilmModel::pictureRow(Layer layer, double rel, const RowGrid& grid, float* out) const
+{
+    int index = 0;
+    const prescanstrip::Frame* picture = pictureAt(rel, index);
+    const bool silver = m_profile.medium == FilmMedium::BlackAndWhite;
+    if (!picture || (layer == Layer::Infrared && !silver))
+        return;
+    int begin = 0, end = 0;
+    grid.range(imageBegin(), imageEnd(), begin, end);
+    if (begin >= end)
+        return;
+    const double coverage = prescanstrip::frameCoverage(*picture, int(std::floor(rel)));
+    const double u = (std::floor(rel) + 0.5 - picture->begin) / picture->length;
+    const Layer seen = layer == Layer::Infrared ? Layer::Green : layer;
+    const double base = baseDensity(seen);
+    const double mean = LayerOf(picture->density, seen);
+    const double height = m_profile.imageHeight;
+    m_scenes[std::size_t(index)].row(int(seen), u, (grid.at(begin) - imageBegin()) / height,
+                                     grid.step / height, end - begin, mean, base, out + begin);
+    if (coverage < 1.0)
+        for (int k = begin; k < end; ++k)
+            out[k] = float(base + (out[k] - base) * coverage);
+}
+
+void FilmModel::row(Layer layer, double along, const RowGrid& grid, float* out) const
+{
+    const double rel = along - m_profile.start;
+    const bool slide = m_profile.carrier == SimCarrier::MountedSlide;
+    std::fill(out, out + grid.count, float(slide ? kMountDensity : 0.0));
+    if (rel < 0 || rel >= m_length)
+        return;
+    int begin = 0, end = 0;
+    grid.range(m_profile.left, m_profile.left + m_profile.width, begin, end);
+    std::fill(out + begin, out + end, float(baseDensity(layer)));
+    pictureRow(layer, rel, grid, out);
+    const bool marksShow = layer != Layer::Infrared || m_profile.medium == FilmMedium::BlackAndWhite;
+    m_edges.apply(rel, grid, marksShow, out);
+
+    thread_local std::vector<defects::Span> spans;
+    m_defects.rowSpans(along, spans);
+    for (const defects::Span& span : spans)
+    {
+        int first = 0, last = 0;
+        grid.range(span.begin, span.end, first, last);
+        for (int k = first; k < last; ++k)
+            out[k] += float(kDefectDensity * span.opacity);
+    }
+}
+
+double FilmModel::densityAt(Layer layer, double along, double across) const
+{
+    float value = 0.0f;
+    row(layer, along, RowGrid{across, 1.0, 1}, &value);
+    return value;
+}
+
+} // namespace scannersim::film

@@ -1,0 +1,120 @@
+#include "film/FrameScene.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace scannersim::film
+{
+namespace
+{
+
+class Random
+{
+  public:
+    explicit Random(std::uint64_t seed) : m_state(seed * 0x9E3779B97F4A7C15ull + 0xD1B54A32D192ED03ull) {}
+
+    double uniform(double low, double high)
+    {
+        m_state += 0x9E3779B97F4A7C15ull;
+        std::uint64_t z = m_state;
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        z ^= z >> 31;
+        return low + (high - low) * (double(z >> 11) / 9007199254740992.0);
+    }
+
+  private:
+    std::uint64_t m_state;
+};
+
+constexpr double kTextureAmplitude = 0.3;
+constexpr double kTextureCyclesAcross = 40.0;
+constexpr double kTextureCyclesAlong = 25.0;
+
+// Triangle wave in -1..1 with period 1.
+double triangle(double z)
+{
+    const double t = z - std::floor(z);
+    return 4.0 * std::abs(t - 0.5) - 1.0;
+}
+
+} // namespace
+
+FrameScene::FrameScene(std::uint32_t seed, int index, bool neutral) : m_neutral(neutral)
+{
+    Random random((std::uint64_t(seed) << 20) ^ std::uint64_t(index + 1));
+    for (int c = 0; c < 3; ++c)
+    {
+        m_slopeU[c] = random.uniform(-0.3, 0.3);
+        m_slopeV[c] = random.uniform(-0.3, 0.3);
+    }
+    // Four patches with hard edges, the last one textured; kept clear of the grey patch.
+    for (int i = 0; i < 4; ++i)
+    {
+        Patch patch;
+        patch.u0 = random.uniform(0.25, 0.7);
+        patch.u1 = patch.u0 + random.uniform(0.1, 0.25);
+        patch.v0 = random.uniform(0.05, 0.6);
+        patch.v1 = patch.v0 + random.uniform(0.1, 0.35);
+        for (auto& d : patch.density)
+            d = float(random.uniform(-0.45, 0.45));
+        patch.textured = i == 3;
+        m_patches.push_back(patch);
+    }
+}
+
+double FrameScene::at(int layer, double u, double v, double mean, double base) const
+{
+    float value = 0.0f;
+    row(layer, u, v, 1.0, 1, mean, base, &value);
+    return value;
+}
+
+void FrameScene::row(int layer, double u, double v0, double dv, int count, double mean, double base,
+                     float* out) const
+{
+    const int c = layerOf(layer);
+    const double rowLevel = mean + m_slopeU[c] * (u - 0.5);
+    for (int k = 0; k < count; ++k)
+        out[k] = float(rowLevel + m_slopeV[c] * (v0 + k * dv - 0.5));
+
+    // Columns k where v0 + k dv lies in [a, b).
+    auto columns = [&](double a, double b, int& first, int& last)
+    {
+        if (dv > 0)
+        {
+            first = std::clamp(int(std::ceil((a - v0) / dv)), 0, count);
+            last = std::clamp(int(std::ceil((b - v0) / dv)), 0, count);
+        }
+        else
+        {
+            first = 0;
+            last = (v0 >= a && v0 < b) ? count : 0;
+        }
+    };
+    int first = 0, last = 0;
+    for (const Patch& patch : m_patches)
+    {
+        if (u < patch.u0 || u >= patch.u1)
+            continue;
+        columns(patch.v0, patch.v1, first, last);
+        const float add = patch.density[std::size_t(c)];
+        for (int k = first; k < last; ++k)
+        {
+            out[k] += add;
+            if (patch.textured)
+                out[k] += float(kTextureAmplitude *
+                                triangle((v0 + k * dv) * kTextureCyclesAcross + u * kTextureCyclesAlong));
+        }
+    }
+    if (u >= kGreyU0 && u < kGreyU1)
+    {
+        columns(kGreyV0, kGreyV1, first, last);
+        for (int k = first; k < last; ++k)
+            out[k] = float(base + kGreyPatchDensity);
+    }
+    for (int k = 0; k < count; ++k)
+        out[k] = std::max(out[k], 0.0f);
+}
+
+} // namespace scannersim::film

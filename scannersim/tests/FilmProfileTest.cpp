@@ -1,0 +1,187 @@
+// Film profiles: the shipped films, the built-in one, and how a device profile names its film.
+#include <scannersim/FilmProfile.h>
+#include <scannersim/SimProfile.h>
+
+#include "testsupport/ScopedEnv.h"
+#include "testsupport/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+
+namespace
+{
+
+namespace fs = std::filesystem;
+using scannersim::FilmMedium;
+using scannersim::SimCarrier;
+
+fs::path ShippedFilms()
+{
+    const char* source = std::getenv("TQ_TEST_SOURCE_DIR");
+    return fs::path(source ? source : ".") / "data" / "sim";
+}
+
+struct ShippedFilm
+{
+    const char* name;
+    SimCarrier carrier;
+    FilmMedium medium;
+    int frames;
+};
+
+class ShippedFilmTest : public testing::TestWithParam<ShippedFilm>
+{
+};
+
+TEST_P(ShippedFilmTest, LoadsAsItsNameSays)
+{
+    const auto& expected = GetParam();
+    scannersim::FilmProfile film;
+    std::string error;
+    ASSERT_TRUE(
+        scannersim::LoadFilmProfile(ShippedFilms() / (std::string(expected.name) + ".film"), film, error))
+        << error;
+    EXPECT_EQ(film.name, expected.name);
+    EXPECT_EQ(film.carrier, expected.carrier);
+    EXPECT_EQ(film.medium, expected.medium);
+    EXPECT_EQ(film.frames, expected.frames);
+    EXPECT_LE(film.imageHeight, film.width);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Films, ShippedFilmTest,
+    testing::Values(ShippedFilm{"135-neg-24", SimCarrier::Film135, FilmMedium::Negative, 24},
+                    ShippedFilm{"135-neg-36", SimCarrier::Film135, FilmMedium::Negative, 36},
+                    ShippedFilm{"135-pos-36", SimCarrier::Film135, FilmMedium::Positive, 36},
+                    ShippedFilm{"135-bw-24", SimCarrier::Film135, FilmMedium::BlackAndWhite, 24},
+                    ShippedFilm{"aps-25", SimCarrier::Aps, FilmMedium::Negative, 25},
+                    ShippedFilm{"120-neg-12", SimCarrier::Film120, FilmMedium::Negative, 12},
+                    ShippedFilm{"slide-1", SimCarrier::MountedSlide, FilmMedium::Positive, 1}),
+    [](const testing::TestParamInfo<ShippedFilm>& info)
+    {
+        std::string name = info.param.name;
+        std::replace(name.begin(), name.end(), '-', '_');
+        return name;
+    });
+
+TEST(FilmProfileTest, ShippedDefaultFilmIsTheBuiltInOne)
+{
+    scannersim::FilmProfile shipped;
+    std::string error;
+    ASSERT_TRUE(scannersim::LoadFilmProfile(ShippedFilms() / "135-neg-24.film", shipped, error)) << error;
+    const scannersim::FilmProfile builtIn = scannersim::DefaultFilm();
+    EXPECT_EQ(shipped.name, builtIn.name);
+    EXPECT_EQ(shipped.leader, builtIn.leader);
+    EXPECT_EQ(shipped.frameLength, builtIn.frameLength);
+    EXPECT_EQ(shipped.gap, builtIn.gap);
+    EXPECT_EQ(shipped.left, builtIn.left);
+    EXPECT_EQ(shipped.width, builtIn.width);
+    EXPECT_EQ(shipped.base, builtIn.base);
+    EXPECT_EQ(shipped.seed, builtIn.seed);
+    EXPECT_EQ(shipped.dust, builtIn.dust);
+    EXPECT_EQ(shipped.defectSeed, builtIn.defectSeed);
+    EXPECT_EQ(shipped.bestFocus, builtIn.bestFocus);
+
+    // The built-in device carries it, present in its carrier.
+    const scannersim::SimProfile device;
+    EXPECT_EQ(device.film.name, "135-neg-24");
+    EXPECT_TRUE(device.filmPresent);
+}
+
+TEST(FilmProfileTest, BadValuesAreRefusedNamingTheirKey)
+{
+    testsupport::TempFolder folder("filmprofile");
+    const struct
+    {
+        const char* text;
+        const char* key;
+    } cases[] = {
+        {"[Film]\nCarrier=NONE\n", "[Film] Carrier"},
+        {"[Film]\nMedium=SEPIA\n", "[Film] Medium"},
+        {"[Film]\nFrames=0\n", "[Film] Frames"},
+        {"[Film]\nBase=0.2,0.5\n", "[Film] Base"},
+        {"[Film]\nMissing=3,x\n", "[Film] Missing"},
+        {"[Film]\nWidth=100\nImageHeight=200\n", "[Film] ImageHeight"},
+        {"[Edge]\nFilmId=0x40000000\n", "[Edge] FilmId"},
+        {"[Magnetic]\nDate=98-13-01 10:00\n", "[Magnetic] Date"},
+        {"[Magnetic]\nPrintFormats=C,X\n", "[Magnetic] PrintFormats"},
+        {"[Focus]\nBest=250\n", "[Focus] Best"},
+    };
+    for (const auto& c : cases)
+    {
+        const auto path = folder.write("bad.film", c.text);
+        scannersim::FilmProfile film = scannersim::DefaultFilm();
+        film.name = "unchanged";
+        std::string error;
+        EXPECT_FALSE(scannersim::LoadFilmProfile(path, film, error)) << c.text;
+        EXPECT_NE(error.find(c.key), std::string::npos) << error;
+        EXPECT_EQ(film.name, "unchanged");
+    }
+}
+
+TEST(FilmProfileTest, CarrierDefaultsUnderTheKeysGiven)
+{
+    testsupport::TempFolder folder("filmprofile");
+    scannersim::FilmProfile film;
+    std::string error;
+    ASSERT_TRUE(scannersim::LoadFilmProfile(
+        folder.write("short-aps.film", "[Film]\nCarrier=aps\nFrames=15\n"), film, error))
+        << error;
+    EXPECT_EQ(film.name, "short-aps");
+    EXPECT_EQ(film.carrier, SimCarrier::Aps);
+    EXPECT_EQ(film.frames, 15);
+    EXPECT_EQ(film.frameLength, scannersim::DefaultFilm(SimCarrier::Aps).frameLength);
+}
+
+class DeviceFilmTest : public testing::Test
+{
+  protected:
+    testsupport::TempFolder m_devices{"devices"};
+    testsupport::TempFolder m_films{"films"};
+};
+
+TEST_F(DeviceFilmTest, FilmIsFoundBesideTheProfileThenInTheFilmsFolder)
+{
+    m_devices.write("mine.film", "[Film]\nFrames=7\n");
+    m_films.write("shared.film", "[Film]\nFrames=9\n");
+    testsupport::ScopedEnv films("TQ4400_FILMS", m_films.path().string());
+
+    scannersim::SimProfile device;
+    std::string error;
+    ASSERT_TRUE(scannersim::LoadSimProfile(m_devices.write("a.ini", "[Device]\nFilm=mine\n"), device, error))
+        << error;
+    EXPECT_EQ(device.film.name, "mine");
+    EXPECT_EQ(device.film.frames, 7);
+    ASSERT_TRUE(
+        scannersim::LoadSimProfile(m_devices.write("b.ini", "[Device]\nFilm=shared\n"), device, error))
+        << error;
+    EXPECT_EQ(device.film.frames, 9);
+    // The built-in film needs no file.
+    ASSERT_TRUE(
+        scannersim::LoadSimProfile(m_devices.write("c.ini", "[Device]\nFilm=135-neg-24\n"), device, error))
+        << error;
+    EXPECT_EQ(device.film.frames, 24);
+}
+
+TEST_F(DeviceFilmTest, UnknownOrBadFilmFailsTheDeviceProfile)
+{
+    for (const char* name : {"nowhere", "../escape", "a/b"})
+    {
+        scannersim::SimProfile device;
+        std::string error;
+        const auto path = m_devices.write("x.ini", std::string("[Device]\nFilm=") + name + "\n");
+        EXPECT_FALSE(scannersim::LoadSimProfile(path, device, error)) << name;
+        EXPECT_NE(error.find("[Device] Film"), std::string::npos) << error;
+    }
+    m_devices.write("broken.film", "[Film]\nFrames=none\n");
+    scannersim::SimProfile device;
+    std::string error;
+    EXPECT_FALSE(
+        scannersim::LoadSimProfile(m_devices.write("y.ini", "[Device]\nFilm=broken\n"), device, error));
+    EXPECT_NE(error.find("[Film] Frames"), std::string::npos) << error;
+}
+
+} // namespace
