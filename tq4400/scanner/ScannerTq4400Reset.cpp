@@ -182,9 +182,11 @@ bool CScannerTq4400::ResetAndInit(const char* firmwareCpu, const char* firmwareL
         return echec(true, "Writing APS REGULATION parameter PWM0 Failed");
     TraceInfo(tracer, ORIGINE, __FILE__, __LINE__, "Writing APS REGULATION parameters Done");
 
-    Affecte_ResetEnCours(false);
     m_bInitialise = true;
+    // The reset is under way until the flash copies are back: the worker must not poll the
+    // scanner nor read settings being reloaded, and the report is whole once the flag drops.
     RestaureFichiersFlash();
+    Affecte_ResetEnCours(false);
     return true;
 }
 

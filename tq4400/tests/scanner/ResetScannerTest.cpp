@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+
 namespace
 {
 
@@ -95,6 +98,34 @@ TEST(ResetScanner, FilesKeptInFlashReplaceThePcCopiesAndTheSettingsAreReloaded)
                                                 "./Tq4400/Cod135.ini read from flash\n");
     EXPECT_EQ(r.Scanner().Donne_GestionDonnees()->Donne_FastScanOffset(), 9);
     EXPECT_EQ(testsupport::read_file(r.Racine().Fichier("Cod135.ini")), "[CODEUR]\n");
+}
+
+TEST(ResetScanner, TheResetStaysUnderWayUntilTheFlashCopiesAreRestored)
+{
+    // Notes, at every wait of the reset, whether the object still says a reset is running.
+    struct HorlogeEspion : platform::VirtualClock
+    {
+        void sleep(std::chrono::milliseconds duree) override
+        {
+            if (scanner)
+                enCours.push_back(scanner->EstResetEnCours());
+            platform::VirtualClock::sleep(duree);
+        }
+        CScannerTq4400* scanner = nullptr;
+        std::vector<bool> enCours;
+    };
+    ResetScanner r("monitor");
+    const std::string reglages = "[CCD_IR]\nFAST_SCAN_OFFSET=9\n";
+    r.Trafic().Sim().SetFlashFile(0, std::vector<std::uint8_t>(reglages.begin(), reglages.end()));
+    HorlogeEspion horloge;
+    platform::ScopedClock installe(horloge);
+    horloge.scanner = &r.Scanner();
+    ASSERT_TRUE(r.Scanner().ResetAndInit(nullptr, nullptr));
+    horloge.scanner = nullptr;
+    EXPECT_FALSE(r.Scanner().EstResetEnCours());
+    EXPECT_EQ(r.Scanner().Donne_RapportReset(), "./Tq4400/tq4400data.ini read from flash\n");
+    ASSERT_FALSE(horloge.enCours.empty());
+    EXPECT_EQ(std::count(horloge.enCours.begin(), horloge.enCours.end(), false), 0);
 }
 
 TEST(ConfigurationScanner, FailedConfigurationReadsAreRetriedAfterClearingTheError)
