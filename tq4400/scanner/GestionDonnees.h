@@ -179,6 +179,9 @@ class CGestionDonnees : public CPurify
     bool EstModeDebug(std::uint32_t bits) const { return (m_ModeDebug & bits) == bits; }
     std::uint32_t Donne_ModeDebug() const { return m_ModeDebug; }
     void Affecte_ModeDebug(std::uint32_t bits) { m_ModeDebug = bits; }
+    // Whether every key is saved again when the parameter set is destroyed.
+    void Affecte_SauvegardeFinale(bool sauve) { m_bSauveALaDestruction = sauve; }
+    bool EstSauvegardeFinale() const { return m_bSauveALaDestruction; }
 
     const std::string& Donne_TypeCalibration() const { return m_TypeCalibration; }
     int Donne_QualiteJpeg() const { return m_QualiteJpeg; }

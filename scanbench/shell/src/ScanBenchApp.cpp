@@ -1,0 +1,418 @@
+#include "shell/ScanBenchApp.h"
+
+#include "shell/ControleCatalogue.h"
+#include "shell/DialoguesDemarrage.h"
+#include "shell/LangueAide.h"
+#include "shell/ListeScanners.h"
+#include "shell/ListesNommees.h"
+#include "shell/LoginManager.h"
+#include "shell/MonCommandLineInfo.h"
+#include "shell/ResetAndProgramAll.h"
+#include "shell/ScanbenchIniDefaut.h"
+#include "shell/SmartFileIni.h"
+
+#include "diag/DiagnosticSauvegarde.h"
+
+#include "runtime/Tracer.h"
+#include "scanner/CheminsDonnees.h"
+#include "scanner/GestionDonnees.h"
+#include "scanner/ScannerTq4400.h"
+
+#include "toolbase/Fichier.h"
+
+#include "platform/clock.h"
+#include "platform/message_box.h"
+#include "platform/paths.h"
+#include "platform/profile.h"
+
+#include <filesystem>
+
+#ifndef TQ_VERSION_FICHIER
+#define TQ_VERSION_FICHIER "0.0.0.0"
+#endif
+
+namespace
+{
+
+constexpr const char* LEGENDE = "SCANBENCH";
+constexpr const char* FICHIERS_DRIVER[] = {"tq4400data.ini", "Cod135.ini", "CodAPS.ini", "Cod120.ini",
+                                           "CodMountedSlide.ini"};
+
+CScanBenchApp* g_pInstance = nullptr;
+
+int Boite(const std::string& texte, UINT type)
+{
+    return platform::message_box(texte, LEGENDE, type);
+}
+
+// The partner folder compared as a path: separators and a final '/' do not count, nor case.
+std::string CheminComparable(const std::string& chemin)
+{
+    std::string texte = EnMajuscules(platform::normalise_separators(chemin));
+    while (texte.size() > 1 && texte.back() == '/')
+        texte.pop_back();
+    return texte;
+}
+
+} // namespace
+
+CScanBenchApp* CScanBenchApp::Donne_Instance()
+{
+    return g_pInstance;
+}
+
+CScanBenchApp::CScanBenchApp(CDialoguesDemarrage& dialogues) : m_Dialogues(dialogues)
+{
+    g_pInstance = this;
+    m_strRepertoireCourant = platform::data_root().string();
+    m_strFichierIni = platform::join_path(m_strRepertoireCourant, "Parametres/scanbench.ini");
+    m_strFichierDiag = platform::join_path(m_strRepertoireCourant, "Constantes/scanbench_diag.cst");
+    m_strFichierIniDiag = platform::join_path(m_strRepertoireCourant, "Parametres/scanbench_diag.ini");
+    m_strFichierConstantesDriver = CheminFichierConstantes();
+
+    std::error_code erreur;
+    std::filesystem::create_directories(platform::join_path(m_strRepertoireCourant, "Parametres"), erreur);
+    const CSmartFileIni reglages(m_strFichierIni, SCANBENCH_VERSION, ScanbenchIniDefaut());
+
+    OuvreJournal(reglages.EstRegenere(), reglages.EstEchecRegeneration());
+    ControleCatalogueDiag();
+    if (!m_bRefuse)
+        EntreUpdateGate();
+}
+
+CScanBenchApp::~CScanBenchApp()
+{
+    if (m_pScanner)
+        DeconnecteScanner();
+    if (m_bUpdateGate)
+        QuitteUpdateGate();
+    CLoginManager::Libere();
+    TraceInfo(m_pTracer.get(), "", __FILE__, __LINE__, "Fin de l'appli");
+    m_pTracer->Flush();
+    SetTracer(nullptr);
+    m_pTracer.reset();
+    g_pInstance = nullptr;
+}
+
+void CScanBenchApp::OuvreJournal(bool regenere, bool echec)
+{
+    const std::string base = platform::join_path(m_strRepertoireCourant, "Logs/Scanbench");
+    std::error_code erreur;
+    std::filesystem::create_directories(platform::join_path(m_strRepertoireCourant, "Logs"), erreur);
+    m_pTracer = std::make_unique<CTracer>(base.c_str(), m_strFichierIni.c_str(), true, true, 20, 4194304);
+    SetTracer(m_pTracer.get());
+
+    CTracer* t = m_pTracer.get();
+    const std::string diese(36, '#');
+    TraceInfo(t, "", __FILE__, __LINE__, "%s", diese.c_str());
+    TraceInfo(t, "", __FILE__, __LINE__, "# scanbench - TQ4400 service monitor");
+    TraceInfo(t, "", __FILE__, __LINE__, "# Version %25s", Donne_VersionFichier().c_str());
+    TraceInfo(t, "", __FILE__, __LINE__, "%s", diese.c_str());
+    t->Flush();
+    if (regenere)
+        TraceWarning(t, "ScanTq4400", __FILE__, __LINE__,
+                     "Obsolete or Inexistant '%s': default '%s' was generated", m_strFichierIni.c_str(),
+                     m_strFichierIni.c_str());
+    if (echec)
+        TraceError(t, "ScanTq4400", __FILE__, __LINE__, "Obsolete '%s' could not be replaced: kept as it is",
+                   m_strFichierIni.c_str());
+}
+
+void CScanBenchApp::ControleCatalogueDiag()
+{
+    const EtatCatalogue etat = ControleCatalogue(m_strFichierDiag, m_strFichierIni);
+    if (etat == EtatCatalogue::Conforme)
+        return;
+    platform::message_box(MessageCatalogue(etat), "Information", MB_OK | MB_ICONINFORMATION);
+    m_bRefuse = true;
+}
+
+std::vector<std::string> CScanBenchApp::CopieFichiersDriver(const std::string& de, const std::string& vers)
+{
+    std::vector<std::string> echecs;
+    for (const char* nom : FICHIERS_DRIVER)
+    {
+        CFichier source(platform::join_path(de, nom));
+        CFichier cible(platform::join_path(vers, nom));
+        if (source.CopieFichier(cible))
+            continue;
+        TraceError(m_pTracer.get(), "", __FILE__, __LINE__, "Copy of %s to %s failed",
+                   source.Donne_NomComplet().c_str(), cible.Donne_NomComplet().c_str());
+        echecs.push_back(source.Donne_NomComplet());
+    }
+    return echecs;
+}
+
+void CScanBenchApp::EntreUpdateGate()
+{
+    m_strDossierPartenaire =
+        platform::profile_read(m_strFichierIni, "UPDATE_GATE", "PartnerFolder").value_or("");
+    const std::string marqueur =
+        platform::join_path(m_strRepertoireCourant, "Constantes/ScanbenchUpdateGate6.cst");
+    std::error_code erreur;
+    if (m_strDossierPartenaire.empty() || !std::filesystem::exists(marqueur, erreur))
+        return;
+    const std::string courant = std::filesystem::current_path(erreur).string();
+    if (CheminComparable(courant) == CheminComparable(m_strDossierPartenaire) ||
+        CheminComparable(m_strRepertoireCourant) == CheminComparable(m_strDossierPartenaire))
+        return;
+    m_bUpdateGate = true;
+    TraceInfo(m_pTracer.get(), "", __FILE__, __LINE__, "SCANBENCH EST EN MODE UPDATE GATE 6");
+    std::string texte = "MODE : UPDATE GATE 6";
+    for (const std::string& echec : CopieFichiersDriver(m_strDossierPartenaire, DossierDonneesDriver()))
+        texte += "\nNot copied: " + echec;
+    platform::message_box(texte, "Information", MB_OK | MB_ICONINFORMATION);
+}
+
+void CScanBenchApp::QuitteUpdateGate()
+{
+    TraceInfo(m_pTracer.get(), "", __FILE__, __LINE__, "SCANBENCH ETAIT EN MODE UPDATE GATE 6");
+    CopieFichiersDriver(DossierDonneesDriver(), m_strDossierPartenaire);
+}
+
+bool CScanBenchApp::Prepare(const std::vector<std::string>& parametres)
+{
+    CMonCommandLineInfo ligne;
+    ligne.Parse(parametres);
+    if (!ChoisitLogin(ligne.m_strNomLogin))
+    {
+        Boite("Login unknown\nAccess denied", MB_OK);
+        return false;
+    }
+    if (!ChoisitLangue(ligne.m_strNomLangue))
+    {
+        Boite("Langage unknown !!!", MB_OK);
+        return false;
+    }
+    if (!ChargeConstantes())
+        return false;
+    std::string nom = ligne.m_strNomScanner;
+    std::string texte = nom;
+    if (!ConnecteScanner(nom, texte))
+        return false;
+    m_strModeConnexion = nom.empty() ? "AutoDetect" : "Forced";
+    m_strTitre = texte + " (" + m_strModeConnexion + ") - SCANBENCH " + Donne_Version() + " for " +
+                 Donne_NomUtilisateur() + " (" + Donne_Langue() + " help) ";
+    return true;
+}
+
+bool CScanBenchApp::ChargeConstantes()
+{
+    m_strFichierConstantes = platform::join_path(m_strRepertoireCourant, "Constantes/scanbench.cst");
+    std::error_code erreur;
+    if (!std::filesystem::is_regular_file(m_strFichierConstantes, erreur))
+    {
+        Boite("Fichier de constantes " + m_strFichierConstantes +
+                  " absent : impossible de lancer l'application",
+              MB_OK);
+        return false;
+    }
+    m_pListesNommees = std::make_unique<CListesNommees>();
+    m_pListesNommees->Charge(m_strFichierConstantes);
+    return true;
+}
+
+bool CScanBenchApp::ChoisitLogin(const std::string& nomLogin)
+{
+    const std::string reglage = platform::profile_read(m_strFichierIni, "LOGIN", "LoginName").value_or("?");
+    return CLoginManager::Donne_Instance()->SelectionneLogin(nomLogin, reglage, m_Dialogues) != 0;
+}
+
+bool CScanBenchApp::ChoisitLangue(const std::string& nomLangue)
+{
+    const std::string reglage =
+        platform::profile_read(m_strFichierIni, "LOGIN", "HelpLanguage").value_or("?");
+    m_nLangueAide = ChoisitLangueAide(nomLangue, reglage, m_Dialogues);
+    return m_nLangueAide != LANGUE_AUCUNE;
+}
+
+std::unique_ptr<CScannerTq4400> CScanBenchApp::SerieTentatives(const std::string& nom, std::uint64_t delaiMs)
+{
+    const std::uint64_t limite = GetTickCount64() + delaiMs;
+    for (;;)
+    {
+        auto scanner = std::make_unique<CScannerTq4400>(nullptr, nom.c_str());
+        if (scanner->EstOuvert() || GetTickCount64() >= limite)
+            return scanner;
+        scanner.reset();
+        Sleep(1000);
+    }
+}
+
+bool CScanBenchApp::ConnecteScanner(std::string& nomScanner, std::string& texteScanner)
+{
+    texteScanner = nomScanner;
+    if (nomScanner.empty())
+    {
+        CListeScanners liste;
+        if (liste.Donne_NbScanners() > 1)
+        {
+            if (!m_Dialogues.ChoisitScanner(liste))
+                return false;
+            nomScanner = liste.Donne_NomScanner();
+            texteScanner = liste.Donne_TexteScanner();
+        }
+    }
+    std::string echec =
+        nomScanner.empty() ? "Unable to find a scanner" : "Unable to find the scanner \"" + nomScanner + "\"";
+    echec += "\nABORT : Exit Scanbench\nRETRY : Retry connection\nIGNORE : Work without scanner [ MAY CRASH: "
+             "debug "
+             "only ] ";
+    for (std::uint64_t delai = 0;; delai = 4000)
+    {
+        m_pScanner = SerieTentatives(nomScanner, delai);
+        if (m_pScanner->EstOuvert())
+            break;
+        const int reponse = Boite(echec, MB_ABORTRETRYIGNORE | MB_ICONQUESTION);
+        if (reponse == IDIGNORE)
+            return true;
+        m_pScanner.reset();
+        if (reponse != IDRETRY)
+            return false;
+    }
+    if (texteScanner.empty())
+        texteScanner = m_pScanner->Donne_Nom();
+    if (CGestionDonnees* donnees = m_pScanner->Donne_GestionDonnees())
+        donnees->Affecte_SauvegardeFinale(false);
+    DemarreAnalyse();
+    if (CLoginManager::Donne_Instance()->EstAutoBoot())
+        ProgrammeAuDemarrage();
+    else if (!m_pScanner->EstInitialise())
+        Boite("'Reset + Program All' is REQUIRED\n\n(Click 'Reset + Program All' Button in 'Boot' page.)",
+              MB_OK);
+    return true;
+}
+
+void CScanBenchApp::DemarreAnalyse()
+{
+    CTracer* t = m_pTracer.get();
+    if (!m_AnalysisManager.Init(platform::join_path(m_strRepertoireCourant, "Constantes/AnalysisParams"),
+                                platform::join_path(m_strRepertoireCourant, "Parametres/AnalysisParams")))
+    {
+        TraceWarning(t, "", __FILE__, __LINE__, "ATTENTION : erreur pendant l'init de l'analyse");
+        Boite("Erreur durant l'initialisation de l'analyse.", MB_OK);
+    }
+    if (!m_AnalysisManager.GetGestionnaireAnalyse()->Start())
+    {
+        TraceWarning(t, "", __FILE__, __LINE__, "ATTENTION : erreur pendant le démarrage de l'analyse");
+        Boite("Erreur durant le démarrage de l'analyse.", MB_OK);
+    }
+}
+
+void CScanBenchApp::ProgrammeAuDemarrage()
+{
+    {
+        CResetAndProgramAll reset(*m_pScanner, m_strFichierConstantesDriver, DossierDonneesDriver());
+        m_Dialogues.ResetAndProgramAll(reset);
+    }
+    Sleep(500);
+    CTracer* t = m_pTracer.get();
+    if (m_pScanner->CheckConfigCode(true) != 0)
+    {
+        TraceWarning(t, "", __FILE__, __LINE__, "ATTENTION : Erreur dans le controle de version");
+        Boite("Warning: versions mismatch", MB_OK);
+    }
+    else
+        TraceWarning(t, "", __FILE__, __LINE__, " ------------- Controle de version OK -------------------");
+    if (CGestionDonnees* donnees = m_pScanner->Donne_GestionDonnees())
+        donnees->Affecte_ModeDebug(donnees->Donne_ModeDebug() | MODE_DEBUG_OVERTORQUE);
+}
+
+void CScanBenchApp::DeconnecteScanner()
+{
+    if (!m_pScanner)
+        return;
+    m_AnalysisManager.UnInit();
+    m_pScanner.reset();
+}
+
+bool CScanBenchApp::EstScannerOuvert() const
+{
+    return m_pScanner && m_pScanner->EstOuvert();
+}
+
+CScanBenchApp::eFermeture CScanBenchApp::DemandeFermeture(int commande, CDiagnosticInterface* affichageFlash)
+{
+    if (commande != COMMANDE_FERMER && commande != COMMANDE_WM_CLOSE)
+        return eFermeture::Continuer;
+    if (!EstScannerOuvert())
+    {
+        const int reponse = Boite(m_bSuperUtilisateur ? "Voulez vous quitter ?" : "Do you want to quit ?",
+                                  MB_YESNO | MB_ICONQUESTION);
+        return reponse == IDYES ? eFermeture::FinFeuille : eFermeture::Continuer;
+    }
+    return SauveEtQuitte(commande, affichageFlash);
+}
+
+CScanBenchApp::eFermeture CScanBenchApp::SauveEtQuitte(int commande, CDiagnosticInterface* affichageFlash)
+{
+    CGestionDonnees* donnees = m_pScanner->Donne_GestionDonnees();
+    int reponse;
+    if (m_pDiagnostic && m_pDiagnostic->EstFichierDiagnosticSauve())
+        reponse = Boite(m_bSuperUtilisateur
+                            ? "Des réglages ont été modifiés.\nVoulez vous sauver l'état avant de sortir ?"
+                            : "Settings have been changed.\nDo you want to save the state before exiting ?",
+                        MB_YESNOCANCEL | MB_ICONQUESTION);
+    else
+        reponse = Boite(m_bSuperUtilisateur ? "Voulez vous vraiment sortir de ScanBench?"
+                                            : "Do you want really want to quit ScanBench ?",
+                        MB_OKCANCEL | MB_ICONQUESTION);
+    if (reponse == IDCANCEL)
+        return eFermeture::Continuer;
+    if (reponse == IDYES)
+    {
+        if (donnees)
+            donnees->Echange_INI(false);
+        if (m_pScanner->Flash_EtatEcritureOk())
+        {
+            m_pDiagnostic->UpdateIniFiles();
+            if (!m_pDiagnostic->SaveFilesToFlash(affichageFlash))
+            {
+                Boite("An error occurred while saving files to flash", MB_OK | MB_ICONERROR);
+                return eFermeture::Continuer;
+            }
+            Sleep(1000);
+        }
+        if (donnees)
+            donnees->Affecte_SauvegardeFinale(true);
+    }
+    else if (donnees)
+        donnees->Affecte_SauvegardeFinale(false);
+    return commande == COMMANDE_WM_CLOSE ? eFermeture::FermetureFenetre : eFermeture::FinFeuille;
+}
+
+bool CScanBenchApp::BasculeSuperUtilisateur()
+{
+    m_bSuperUtilisateur = !m_bSuperUtilisateur;
+    if (m_bSuperUtilisateur && EstScannerOuvert())
+        if (CGestionDonnees* donnees = m_pScanner->Donne_GestionDonnees())
+            donnees->Affecte_SauvegardeFinale(true);
+    return m_bSuperUtilisateur;
+}
+
+std::string CScanBenchApp::Donne_Langue() const
+{
+    return NomLangueAide(m_nLangueAide);
+}
+
+std::string CScanBenchApp::Donne_VersionScanner() const
+{
+    return m_pScanner ? m_pScanner->Donne_Nom() : "";
+}
+
+std::string CScanBenchApp::Donne_NomUtilisateur() const
+{
+    return CLoginManager::Donne_Instance()->Donne_NomLogin();
+}
+
+std::string CScanBenchApp::Donne_VersionFichier()
+{
+    return TQ_VERSION_FICHIER;
+}
+
+bool CScanBenchApp::EstOptionDonneesPhoto(std::uint32_t masque) const
+{
+    if (!m_pScanner || !m_pScanner->Donne_GestionDonnees())
+        return false;
+    return m_pScanner->Donne_GestionDonnees()->EstModeDebug(masque);
+}
