@@ -86,7 +86,20 @@ release: deps $(RELEASE_DIR)/build.ninja
 run: release
 	./scripts/run-main.sh $(RELEASE_DIR)
 
-bench: release
+# The defect-removal benchmarks compare with OpenCV's inpainting: only this target
+# installs it, and the release tree is configured again so that they find it.
+BENCH_PACKAGES := libopencv-photo-dev
+
+bench: deps
+	@missing=$$(for p in $(BENCH_PACKAGES); do \
+		dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q '^install ok installed$$' || echo $$p; done); \
+	if [ -n "$$missing" ]; then \
+		echo "Installing:" $$missing; \
+		$(SUDO) apt-get update -qq && \
+		DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -qq --no-install-recommends $$missing; \
+	fi
+	cmake -S . -B $(RELEASE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DTQ_BENCH=ON
+	cmake --build $(RELEASE_DIR) -j $(JOBS)
 	./scripts/run-benchmarks.sh $(RELEASE_DIR)
 
 SOURCES_TO_FORMAT = find . -path ./build -prune -o \( -name '*.cpp' -o -name '*.h' \) -print0

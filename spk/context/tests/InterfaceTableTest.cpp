@@ -17,6 +17,12 @@ namespace
 
 SpkApi g_api;
 
+// Whether the library under test is spk (which counts its defects) or xspk.
+bool isSpk()
+{
+    return std::string(SPK_LIBRARY_NAME) == "spk";
+}
+
 // Fills the log slot of the library under test.
 void installLogSink(void* sink)
 {

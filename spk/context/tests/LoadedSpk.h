@@ -6,7 +6,6 @@
 #include "spk/SpkInterface.h"
 
 #include <dlfcn.h>
-#include <gtest/gtest.h>
 
 #include <string>
 
@@ -56,16 +55,13 @@ class LoadedLibrary
     void* m_handle;
 };
 
-// Binds all fifteen names; false (with a test failure) when one is missing.
+// Binds all fifteen names; false when one is missing.
 inline bool bindSpk(const LoadedLibrary& library, SpkApi& api)
 {
 #define SPK_BIND(name)                                                                                       \
     api.name = library.symbol<decltype(api.name)>("SPK_" #name);                                             \
     if (!api.name)                                                                                           \
-    {                                                                                                        \
-        ADD_FAILURE() << "SPK_" #name " missing";                                                            \
-        return false;                                                                                        \
-    }
+        return false;
     SPK_BIND(create_context)
     SPK_BIND(destroy_context)
     SPK_BIND(find_and_remove_defects)
@@ -83,12 +79,6 @@ inline bool bindSpk(const LoadedLibrary& library, SpkApi& api)
     SPK_BIND(verify_context)
 #undef SPK_BIND
     return true;
-}
-
-// Whether the library under test is spk (which counts its defects) or xspk.
-inline bool isSpk()
-{
-    return std::string(SPK_LIBRARY_NAME) == "spk";
 }
 
 } // namespace spktest
