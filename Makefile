@@ -7,8 +7,10 @@ PACKAGES := build-essential cmake ninja-build ccache pkg-config \
 	unixodbc unixodbc-dev libsqliteodbc sqlite3 \
 	libacl1-dev acl libblkid-dev \
 	libisofs-dev libburn-dev libisoburn-dev \
-	imagemagick \
-	clang-16 libclang-rt-16-dev clang-format
+	imagemagick clang-format
+
+# Only the clang builds (make test-clang, make fuzz) need these; CI's test run does not.
+CLANG_PACKAGES := clang-16 libclang-rt-16-dev
 
 JOBS ?= $(shell nproc)
 DEBUG_DIR := build/debug
@@ -20,10 +22,16 @@ FUZZ_SECONDS ?= 60
 FUZZ_TARGETS ?=
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: deps build test test-clang tsan fuzz release run bench format format-check clean
+.PHONY: deps clang-deps install-packages build test test-clang tsan fuzz release run bench format format-check clean
 
 deps:
-	@missing=$$(for p in $(PACKAGES); do \
+	@$(MAKE) -s install-packages WANTED="$(PACKAGES)"
+
+clang-deps: deps
+	@$(MAKE) -s install-packages WANTED="$(CLANG_PACKAGES)"
+
+install-packages:
+	@missing=$$(for p in $(WANTED); do \
 		dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q '^install ok installed$$' || echo $$p; done); \
 	if [ -n "$$missing" ]; then \
 		echo "Installing:" $$missing; \
@@ -47,7 +55,7 @@ $(CLANG_DIR)/build.ninja:
 	cmake -S . -B $(CLANG_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTQ_SANITIZE=ON \
 		-DCMAKE_C_COMPILER=clang-16 -DCMAKE_CXX_COMPILER=clang++-16
 
-test-clang: deps $(CLANG_DIR)/build.ninja
+test-clang: clang-deps $(CLANG_DIR)/build.ninja
 	cmake --build $(CLANG_DIR) -j $(JOBS)
 	cd $(CLANG_DIR) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 		ctest --output-on-failure -j $(JOBS) --timeout 600
@@ -73,7 +81,7 @@ $(FUZZ_DIR)/build.ninja:
 	cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS=-O1 -DCMAKE_C_FLAGS=-O1 \
 		-DTQ_SANITIZE=ON -DTQ_FUZZ=ON -DCMAKE_C_COMPILER=clang-16 -DCMAKE_CXX_COMPILER=clang++-16
 
-fuzz: deps $(FUZZ_DIR)/build.ninja
+fuzz: clang-deps $(FUZZ_DIR)/build.ninja
 	cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzzers
 	./fuzz/run-fuzzers.sh $(FUZZ_DIR) $(FUZZ_SECONDS) $(FUZZ_TARGETS)
 
