@@ -252,20 +252,27 @@ bool CScannerTq4400::CTL_PositionFiltre(int position, bool init, bool attente)
         else if (position == eGSFiltreDiapo)
             cible = offset + 2 * delta - 2;
     }
+    // Where a failed move left the wheel is unknown: the next move homes it and moves again.
+    auto echec = [this]()
+    {
+        m_nPositionFiltre = 0;
+        m_bInitFiltre = true;
+        return false;
+    };
     if (init)
     {
         const int periode = m_pGestionDonnees ? m_pGestionDonnees->Donne_FiltrePeriodeMoteur() : 120;
         if (!SPI_Control_EcritureReg(MODULE_FILTRE, 2, static_cast<std::uint32_t>(periode)))
-            return false;
+            return echec();
         TraceDebug(tracer, ORIGINE_FILTRE, __FILE__, __LINE__, "Filtre demande init");
         if (!FL_Control_Position(0) || !AttenteFinMouvementFiltre())
-            return false;
+            return echec();
         if (cible == 0)
             return true;
     }
-    if (!FL_Control_Position(static_cast<std::uint8_t>(cible)))
-        return false;
-    return !attente || AttenteFinMouvementFiltre();
+    if (!FL_Control_Position(static_cast<std::uint8_t>(cible)) || (attente && !AttenteFinMouvementFiltre()))
+        return echec();
+    return true;
 }
 
 // The wheel stands once bit 7 of its register 2 reads set twice in a row. A wheel that never

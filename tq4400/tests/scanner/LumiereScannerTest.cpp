@@ -55,6 +55,20 @@ TEST(LumiereScanner, TheFilterHomesOnItsFirstMoveAndStaysPutForTheSamePosition)
     EXPECT_EQ(Ordres(s.Sim(), FL_POSITION, false), (std::vector<std::uint32_t>{94, 142, 0}));
 }
 
+TEST(LumiereScanner, AFilterMoveThatFailedIsMadeAgainFromItsHome)
+{
+    ScannerSimule s;
+    CScannerTq4400& scanner = s.Scanner();
+    ASSERT_TRUE(scanner.CTL_PositionFiltre(4, false, true));
+    s.Sim().FailCommand(0x1002, FL_POSITION);
+    EXPECT_FALSE(scanner.CTL_PositionFiltre(3, false, true));
+    scanner.SetGS_Error(0, 0);
+
+    s.Sim().ClearReceived();
+    ASSERT_TRUE(scanner.CTL_PositionFiltre(3, false, true));
+    EXPECT_EQ(Ordres(s.Sim(), FL_POSITION, false), (std::vector<std::uint32_t>{0, 44}));
+}
+
 TEST(LumiereScanner, AColdLampIsWarmedUpThroughTwelveVolts)
 {
     struct Cas
