@@ -126,9 +126,13 @@ int MoteurOrbel::initialise(int thumbnailBits, int printBits)
 int MoteurOrbel::termine()
 {
     std::lock_guard verrou(m_Verrou);
-    renderer::termine();
     m_Series.clear();
     m_bInitialise = false;
+    // A hung renderer does not answer the request to end: it stays until someone ends it.
+    const auto etat = renderer::trouve();
+    if (etat && etat->bloque)
+        return MO_GENERAL_ERROR;
+    renderer::termine();
     return MO_OK;
 }
 
