@@ -39,6 +39,14 @@ AutofocusImage::AutofocusImage(const Setup& setup, std::uint64_t readyAtMs)
 {
     m_pixels = PixelsPerLine(setup.timings, 1);
     const int first = int(setup.timings[2]);
+    LineExposure::Setup exposure = setup.exposure;
+    exposure.firstPixel = first;
+    exposure.bin = 1;
+    exposure.pixels = m_pixels;
+    exposure.timings = setup.timings;
+    if (setup.film)
+        exposure.open = [film = setup.film](int pixel) { return film->opensCarrier(pixel); };
+    m_exposure = LineExposure(exposure);
     const film::RowGrid grid{first + 0.5, 1.0, int(m_pixels)};
     static constexpr int kRowTops[3] = {16, 8, 0};
     const int layers = setup.channel == 0 ? 3 : 1;
@@ -87,25 +95,21 @@ void AutofocusImage::RenderLine(std::uint32_t line, std::vector<std::uint8_t>& o
     distance = std::min(distance, kFocusSteps - distance);
     const int radius = int(std::lround(distance * kBlurPerCount));
     out.assign(BytesPerLine(), 0);
-    const int first = int(m_setup.timings[2]);
     std::array<std::vector<float>, 3> blurred;
-    const Sensor& sensor = *m_setup.sensor;
     if (m_setup.channel != 0)
     {
         Blur(m_densities[0], radius, blurred[0]);
         for (std::uint32_t j = 0; j < m_pixels; ++j)
-            out[j] = Sensor::Infrared(sensor.Raw(m_setup.exposure, 3, first + int(j), blurred[0][j]));
+            out[j] = LineExposure::Infrared(m_exposure.Raw(3, j, blurred[0][j]));
         return;
     }
     for (int layer = 0; layer < 3; ++layer)
         Blur(m_densities[std::size_t(layer)], radius, blurred[std::size_t(layer)]);
     for (std::uint32_t j = 0; j < m_pixels; ++j)
     {
-        const int pixel = first + int(j);
         const std::uint32_t word =
-            Sensor::Pack(m_setup.exposure, int(j), sensor.Raw(m_setup.exposure, 0, pixel, blurred[0][j]),
-                         sensor.Raw(m_setup.exposure, 1, pixel, blurred[1][j]),
-                         sensor.Raw(m_setup.exposure, 2, pixel, blurred[2][j]));
+            m_exposure.Pack(j, m_exposure.Raw(0, j, blurred[0][j]), m_exposure.Raw(1, j, blurred[1][j]),
+                            m_exposure.Raw(2, j, blurred[2][j]));
         for (int b = 0; b < 4; ++b)
             out[4 * j + std::size_t(b)] = std::uint8_t(word >> (8 * b));
     }

@@ -5,8 +5,8 @@
 // records one focus encoder sample every 4 x spacing bytes of image; the image is followed by
 // kTrailer bytes the scanner also reports.
 
+#include "LineExposure.h"
 #include "ScannerMemory.h"
-#include "Sensor.h"
 #include "film/FilmModel.h"
 
 #include <array>
@@ -33,8 +33,7 @@ class AutofocusImage : public ScannerMemory
         std::array<std::uint32_t, 10> timings{};
         std::int32_t carriage = 0; // motor position of the film line seen
         std::shared_ptr<const film::FilmModel> film;
-        const Sensor* sensor = nullptr;
-        Sensor::Exposure exposure;
+        LineExposure::Setup exposure; // the lamp, converters and tables
         int filmOffset = 0;
         int focusStart = 0;
         int bestFocus = 0;
@@ -57,6 +56,7 @@ class AutofocusImage : public ScannerMemory
     void RenderLine(std::uint32_t line, std::vector<std::uint8_t>& out) const;
 
     Setup m_setup;
+    LineExposure m_exposure;
     std::uint64_t m_readyAt;
     std::uint32_t m_pixels = 0;
     std::array<std::vector<float>, 3> m_densities; // the film line, per layer (infrared in 0)

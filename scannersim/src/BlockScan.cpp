@@ -52,6 +52,16 @@ BlockScan::BlockScan(const Setup& setup, std::uint64_t startMs)
         m_sweepEnd = any ? std::max(m_sweepEnd, channel.end) : channel.end;
         any = true;
     }
+    LineExposure::Setup exposure = setup.exposure;
+    exposure.firstPixel = int(setup.record.timings[2]);
+    exposure.bin = m_bin;
+    exposure.pixels = pixels;
+    exposure.timings = setup.record.timings;
+    exposure.gains = setup.record.gains;
+    exposure.linePeriod = setup.record.linePeriodUs();
+    if (setup.film)
+        exposure.open = [film = setup.film](int pixel) { return film->opensCarrier(pixel); };
+    m_exposure = LineExposure(exposure);
     BuildRecords();
 }
 
@@ -175,17 +185,13 @@ void BlockScan::RenderColour(std::uint32_t line, std::vector<std::uint8_t>& out)
             m_setup.film->row(film::Layer(layer), double(motor) - m_setup.filmOffset - kRowTops[layer], grid,
                               densities.data());
     }
-    const Sensor& sensor = *m_setup.sensor;
     const auto& red = Scratch(0);
     const auto& green = Scratch(1);
     const auto& blue = Scratch(2);
     for (std::uint32_t j = 0; j < c.pixels; ++j)
     {
-        const int pixel = c.firstPixel + int(j) * m_bin + m_bin / 2;
-        const std::uint32_t word =
-            Sensor::Pack(m_setup.exposure, int(j), sensor.Raw(m_setup.exposure, 0, pixel, red[j]),
-                         sensor.Raw(m_setup.exposure, 1, pixel, green[j]),
-                         sensor.Raw(m_setup.exposure, 2, pixel, blue[j]));
+        const std::uint32_t word = m_exposure.Pack(
+            j, m_exposure.Raw(0, j, red[j]), m_exposure.Raw(1, j, green[j]), m_exposure.Raw(2, j, blue[j]));
         std::uint8_t* p = out.data() + 4 * j;
         p[0] = std::uint8_t(word);
         p[1] = std::uint8_t(word >> 8);
@@ -210,8 +216,7 @@ void BlockScan::RenderInfrared(std::uint32_t line, std::vector<std::uint8_t>& ou
         m_setup.film->row(film::Layer::Infrared, along, grid, densities.data());
     }
     for (std::uint32_t j = 0; j < c.pixels; ++j)
-        out[j] = Sensor::Infrared(m_setup.sensor->Raw(
-            m_setup.exposure, 3, c.firstPixel + int(j) * m_bin + m_bin / 2, densities[j]));
+        out[j] = LineExposure::Infrared(m_exposure.Raw(3, j, densities[j]));
 }
 
 void BlockScan::Read(int channel, std::uint64_t offset, std::uint32_t length, std::uint8_t* out)
@@ -258,8 +263,7 @@ std::uint32_t BlockScan::SumG(std::uint32_t index) const
                           densities.data());
     std::uint64_t sum = 0;
     for (std::uint32_t j = 0; j < c.pixels; ++j)
-        sum +=
-            m_setup.sensor->Raw(m_setup.exposure, 1, c.firstPixel + int(j) * m_bin + m_bin / 2, densities[j]);
+        sum += m_exposure.Raw(1, j, densities[j]);
     return std::uint32_t(std::min<std::uint64_t>(sum, 0xFFFFFFFFu));
 }
 

@@ -6,9 +6,9 @@
 // encoder records of the carrier's circular encoder, the time stamp of every line, and the SumG line
 // sums indexed by motor position / 8.
 
+#include "LineExposure.h"
 #include "PhotoScanRecord.h"
 #include "ScannerMemory.h"
-#include "Sensor.h"
 #include "film/FilmModel.h"
 
 #include <scannersim/SimCarrier.h>
@@ -40,8 +40,8 @@ class BlockScan : public ScannerMemory
     {
         PhotoScanRecord record;
         std::shared_ptr<const film::FilmModel> film; // nothing in the gate when null
-        const Sensor* sensor = nullptr;
-        Sensor::Exposure exposure;
+        // The lamp, converters and tables; the line's pixels come from the record.
+        LineExposure::Setup exposure;
         SimCarrier carrier = SimCarrier::Film135;
         int filmOffset = 0; // tops the film has moved on the motor since it was loaded
     };
@@ -96,6 +96,7 @@ class BlockScan : public ScannerMemory
     void BuildRecords();
 
     Setup m_setup;
+    LineExposure m_exposure;
     int m_steps = 1;
     int m_bin = 1;
     bool m_forward = true;

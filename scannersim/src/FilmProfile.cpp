@@ -10,6 +10,9 @@ namespace scannersim
 namespace
 {
 
+// The middle of the carrier's window on the CCD line, where the films are centred.
+constexpr int kGateCentre = 2900;
+
 bool ParseMedium(const std::string& text, FilmMedium& medium)
 {
     const auto name = Upper(text);
@@ -73,19 +76,20 @@ FilmProfile DefaultFilm(SimCarrier carrier)
     switch (carrier)
     {
     case SimCarrier::Aps:
-        // 30 x 16.7 mm pictures on a 24 mm film; the first frame close to the prescan's start, where the
-        // frame finder looks for the first perforation.
+        // 30 x 16.7 mm pictures on a 24 mm film, its coded edge towards the line's start; the first frame
+        // close to the prescan's start, where the frame finder looks for the first perforation.
         film.name = "aps-25";
         film.carrier = carrier;
         film.frames = 25;
         film.leader = 800.0;
         film.frameLength = 3360.0;
         film.gap = 336.0;
-        film.width = 4279;
-        film.imageHeight = 2978;
+        film.left = 1300;
+        film.width = 2946;
+        film.imageHeight = 2050;
         break;
     case SimCarrier::Film120:
-        // 6 x 6 pictures; the 61.5 mm film fills the line at a coarser scale across.
+        // 6 x 6 pictures; the 61.5 mm film at a coarser scale across, wider than the carrier's window.
         film.name = "120-neg-12";
         film.carrier = carrier;
         film.frames = 12;
@@ -93,9 +97,9 @@ FilmProfile DefaultFilm(SimCarrier carrier)
         film.frameLength = 6272.0;
         film.gap = 672.0;
         film.trailer = 3000.0;
-        film.left = 300;
-        film.width = 5400;
-        film.imageHeight = 4900;
+        film.left = 1000;
+        film.width = 3800;
+        film.imageHeight = 3400;
         break;
     case SimCarrier::MountedSlide:
         // One positive in a card mount: the mount's window is the whole film.
@@ -121,7 +125,7 @@ FilmProfile DefaultFilm(SimCarrier carrier)
         film.start = film.slideCentre - film.slideWindowLength / 2;
         film.width = film.slideWindowHeight;
         film.imageHeight = film.slideWindowHeight;
-        film.left = 3000 - film.slideWindowHeight / 2;
+        film.left = kGateCentre - film.slideWindowHeight / 2;
     }
     return film;
 }
@@ -225,7 +229,7 @@ bool LoadFilmProfile(const std::filesystem::path& path, FilmProfile& film, std::
         f.frameLength = f.slideWindowLength;
         f.start = f.slideCentre - f.slideWindowLength / 2;
         f.width = f.imageHeight = f.slideWindowHeight;
-        f.left = 3000 - f.slideWindowHeight / 2;
+        f.left = kGateCentre - f.slideWindowHeight / 2;
     }
     integer("Focus", "Best", f.bestFocus, 0, 249);
     if (f.imageHeight > f.width)

@@ -7,8 +7,8 @@
 #include "Bytes.h"
 #include "CommandNumbers.h"
 #include "Defaults.h"
+#include "LineExposure.h"
 #include "PhotoScanRecord.h"
-#include "Sensor.h"
 #include "StateSequence.h"
 #include "Timings.h"
 #include "film/FilmModel.h"
@@ -32,19 +32,20 @@ constexpr std::int32_t kFocusOvershoot = 10;
 // The slide carriage coasts this many tops past a commanded position.
 constexpr std::int32_t kCarriageInertia = 80;
 
-std::shared_ptr<const SramTables> Snapshot(const std::array<std::vector<std::uint16_t>, 7>& luts)
+// The lamp and tables as an acquisition starting now sees them: no light while the lamp is off or
+// failed, or the filter wheel moves or closes the light path.
+LineExposure::Setup ExposureOf(const SimState& s, const CcdModel& ccd)
 {
-    return std::make_shared<const SramTables>(luts);
+    const bool lit = s.lamp.millivolt > 0 && !s.lamp.failed && s.filterArriveAt == 0 && s.filterPosition != 0;
+    LineExposure::Setup exposure;
+    exposure.ccd = &ccd;
+    exposure.millivolt = lit ? s.lamp.millivolt : 0;
+    exposure.infraredLamp = s.lamp.ir;
+    exposure.tables = std::make_shared<const SramTables>(s.luts);
+    return exposure;
 }
 
 } // namespace
-
-double SimScanner::LampLight() const
-{
-    const auto& s = state_;
-    const bool lit = s.lamp.millivolt > 0 && !s.lamp.failed && s.filterArriveAt == 0 && s.filterPosition != 0;
-    return lit ? s.lamp.millivolt / 12000.0 : 0.0;
-}
 
 void SimScanner::StartScan()
 {
@@ -55,9 +56,7 @@ void SimScanner::StartScan()
         setup.record = PhotoScanRecord::Decode(photoRecord_.data());
     if (s.filmPresent && s.carrier != SimCarrier::None)
         setup.film = film_;
-    setup.sensor = sensor_.get();
-    setup.exposure =
-        Sensor::MakeExposure(LampLight(), setup.record.gains, setup.record.timings, Snapshot(s.luts));
+    setup.exposure = ExposureOf(s, ccd_);
     setup.carrier = s.carrier;
     setup.filmOffset = filmOffset_;
     auto block = std::make_unique<BlockScan>(setup, now);
@@ -122,8 +121,8 @@ void SimScanner::StartAutofocus()
     setup.carriage = MotorNow(now);
     if (s.filmPresent && s.carrier != SimCarrier::None)
         setup.film = film_;
-    setup.sensor = sensor_.get();
-    setup.exposure = Sensor::MakeExposure(LampLight(), gains, setup.timings, Snapshot(s.luts));
+    setup.exposure = ExposureOf(s, ccd_);
+    setup.exposure.gains = gains;
     setup.filmOffset = filmOffset_;
     setup.focusStart = int(FocusNow(now));
     setup.bestFocus = film_->profile().bestFocus;

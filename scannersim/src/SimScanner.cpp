@@ -6,7 +6,7 @@
 #include "CommandNumbers.h"
 #include "CommandTable.h"
 #include "Defaults.h"
-#include "Sensor.h"
+#include "LineExposure.h"
 #include "StateSequence.h"
 #include "Timings.h"
 #include "film/FilmModel.h"
@@ -57,7 +57,7 @@ SimScanner::Clock PlatformClock()
 
 SimScanner::SimScanner(const SimProfile& profile, Clock clock)
     : profile_(profile), ccd_(profile), clock_(clock ? std::move(clock) : PlatformClock()),
-      film_(std::make_shared<film::FilmModel>(profile.film)), sensor_(std::make_unique<Sensor>(profile.seed))
+      film_(std::make_shared<film::FilmModel>(profile.film))
 {
     connected_ = !profile_.disconnected;
     neverReady_ = profile_.neverReady;

@@ -20,8 +20,8 @@ struct Acquisition
     std::int32_t rgbEnd = 0;
     std::int32_t irBegin = 0;
     std::int32_t irEnd = 0;
-    std::uint32_t hblankBegin = 400;
-    std::uint32_t hblankEnd = 5600;
+    std::uint32_t hblankBegin = 1600; // the carrier's window
+    std::uint32_t hblankEnd = 4200;
     std::array<std::uint32_t, 4> log{14000, 14000, 14000, 14000};
     std::uint32_t tgf = 20000;
     std::uint32_t consigne = 2000;

@@ -48,8 +48,12 @@ std::vector<std::pair<int, int>> FoundPictures(const std::vector<std::uint32_t>&
                                                const scannersim::FilmProfile& film)
 {
     const std::uint32_t pixels = a.pixels();
-    const int bandBegin = int((film.left + (film.width - film.imageHeight) / 2 - int(a.hblankBegin)) / 8) + 4;
-    const int bandEnd = bandBegin + film.imageHeight / 8 - 8;
+    // The pictures' band as far as the line sees it, a few pixels in from its limits.
+    const int imageBegin = film.left + (film.width - film.imageHeight) / 2;
+    const int first = std::max(imageBegin, int(a.hblankBegin));
+    const int last = std::min(imageBegin + film.imageHeight, int(a.hblankEnd));
+    const int bandBegin = (first - int(a.hblankBegin)) / 8 + 4;
+    const int bandEnd = (last - int(a.hblankBegin)) / 8 - 4;
     const int rows = int(strip.size() / pixels);
     std::vector<double> mean(std::size_t(rows), 0.0);
     for (int row = 0; row < rows; ++row)

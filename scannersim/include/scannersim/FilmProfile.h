@@ -20,7 +20,10 @@ enum class FilmMedium
 
 // One film as the simulated scanner sees it. Along the film the unit is the motor step (top):
 // one line of the high scan; the film's first row sits at motor position `start`. Across it
-// the unit is the CCD pixel of the high resolutions, counted from the first pixel of the line.
+// the unit is the CCD pixel of the high resolutions, counted from the first pixel of the line;
+// the carrier's window (the CCD model's, 1600 to 4200 by default) shows the pictures, and the
+// carrier opens onto the film's edges where the edge codes run (64 cells of 8 pixels from each
+// edge) for the pre-prescan's wider line.
 // Read from a small INI file (extension ".film"), each key over the defaults of its carrier:
 //
 //   [Film]     Carrier (135|APS|120|SLIDE), Medium (NEGATIVE|POSITIVE|BW), Frames, Start, Leader,
@@ -47,9 +50,9 @@ struct FilmProfile
     double frameLength = 4032.0; // 36 mm
     double gap = 224.0;
     double trailer = 2400.0;
-    int left = 208;
-    int width = 6240;       // 35 mm
-    int imageHeight = 4278; // 24 mm
+    int left = 752;
+    int width = 4296;       // 35 mm
+    int imageHeight = 2946; // 24 mm
     bool halfFrames = false;
     std::vector<int> missing;
     std::vector<int> faint;
@@ -77,7 +80,7 @@ struct FilmProfile
 
     int slideCentre = 8200;
     int slideWindowLength = 3808; // 34 mm
-    int slideWindowHeight = 4100; // 23 mm
+    int slideWindowHeight = 2500; // 23 mm
 
     int bestFocus = 120;
 };

@@ -21,7 +21,6 @@ namespace scannersim
 class AutofocusImage;
 class BlockScan;
 class ScannerMemory;
-class Sensor;
 class StateSequence;
 namespace film
 {
@@ -169,7 +168,6 @@ class SimScanner
     void FillDefaultTables();
     std::uint32_t FilmLevelAt(std::int32_t motor) const;
     std::uint32_t SensorLevel(std::int32_t motor) const;
-    double LampLight() const;
     void StartAutofocus();
     void FillMagneticBuffer();
     bool EncoderFromScan() const;
@@ -198,7 +196,6 @@ class SimScanner
 
     // The film and what the last acquisition left in the channel memories.
     std::shared_ptr<const film::FilmModel> film_;
-    std::unique_ptr<Sensor> sensor_;
     std::unique_ptr<ScannerMemory> memory_;
     BlockScan* block_ = nullptr;          // memory_ when it holds a block
     AutofocusImage* autofocus_ = nullptr; // memory_ when it holds an autofocus image

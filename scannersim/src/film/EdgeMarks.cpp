@@ -183,6 +183,15 @@ void EdgeMarks::applyApsMarks(double rel, const RowGrid& grid, bool marksShow, f
     }
 }
 
+bool EdgeMarks::opens(int pixel) const
+{
+    if (m_film.carrier != SimCarrier::Film135 && m_film.carrier != SimCarrier::Aps)
+        return false;
+    const int strip = kStripColumns * kCell;
+    const int right = m_film.left + (m_film.width / kCell - kStripColumns) * kCell;
+    return (pixel >= m_film.left && pixel < m_film.left + strip) || (pixel >= right && pixel < right + strip);
+}
+
 void EdgeMarks::apply(double rel, const RowGrid& grid, bool marksShow, float* out) const
 {
     if (m_film.carrier != SimCarrier::Film135 && m_film.carrier != SimCarrier::Aps)

@@ -38,6 +38,8 @@ class EdgeMarks
     // show only where `marksShow` (dye marks vanish in the infrared, silver ones do not).
     void apply(double rel, const RowGrid& grid, bool marksShow, float* out) const;
 
+    // Whether a CCD pixel lies over the edge code strips, which the carrier leaves open.
+    bool opens(int pixel) const;
     // Lead-in rows (in cells) of the codes painted along the edge, in reading order.
     const std::vector<double>& codeRows() const;
     // The optical print-format value (0, 1 or 2) marked beside a picture.

@@ -60,6 +60,8 @@ class FilmModel
     const EdgeMarks& edges() const { return m_edges; }
     // The magnetic track, built when first asked for.
     const MagneticTrack& magnetic() const;
+    // Whether the carrier opens onto the film's edge codes at this CCD pixel.
+    bool opensCarrier(int pixel) const { return m_edges.opens(pixel); }
     // Density of the film base in a layer.
     double baseDensity(Layer layer) const;
 
