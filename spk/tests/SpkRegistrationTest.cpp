@@ -109,6 +109,22 @@ INSTANTIATE_TEST_SUITE_P(Shapes, DefectShapeTest,
                                          ShapeCase{"InBetween", 3, 2, DRE_DUST, 3, 0.0}),
                          [](const auto& info) { return info.param.name; });
 
+// Margins wider than the blanked border reach past the planes: those positions
+// are left out, never read.
+TEST(SpkRegistrationTest, MarginsBeyondThePlanesAreLeftOut)
+{
+    testsupport::TempFolder folder("spkmargin");
+    folder.write("IDR_MR_USED.cst", "[DEFECT_DETECTION]\nCORRELATION_SIZE_X=12\nCORRELATION_SIZE_Y=12\n"
+                                    "ENLARGE_FOR_CONVOLVE_X=10\nENLARGE_FOR_CONVOLVE_Y=10\n"
+                                    "[MERIX_DR]\nENLARGE_FOR_DR_X=12\nENLARGE_FOR_DR_Y=12\n");
+    PaintedFrame frame(100, 80);
+    ASSERT_TRUE(frame.paintRect(DefectKind::Dust, 9, 9, 4, 4));
+    ASSERT_TRUE(frame.paintRect(DefectKind::Dust, 86, 66, 4, 4));
+    auto r = remover(frame, folder.path().string() + "/");
+    EXPECT_EQ(r->Run(), 2);
+    EXPECT_TRUE(r->RGB_CorrectBlend());
+}
+
 TEST(SpkRegistrationTest, LateralMarginGrowsFromLeftToRight)
 {
     PaintedFrame frame(360, 100);
