@@ -248,6 +248,11 @@ bool SimScanner::TakeFailure(std::uint32_t function, std::uint8_t command, std::
     const auto rule = commandFailures_.find((function << 8) | command);
     if (rule != commandFailures_.end() && rule->second.count > 0)
     {
+        if (rule->second.skip > 0)
+        {
+            --rule->second.skip;
+            return false;
+        }
         --rule->second.count;
         result = rule->second.result;
         return true;
@@ -570,6 +575,13 @@ void SimScanner::FailCommand(std::uint32_t function, std::uint8_t command, std::
 {
     std::lock_guard lock(mutex_);
     commandFailures_[(function << 8) | command] = {count, result};
+}
+
+void SimScanner::FailCommandAfter(std::uint32_t function, std::uint8_t command, std::uint32_t skip,
+                                  std::uint32_t count)
+{
+    std::lock_guard lock(mutex_);
+    commandFailures_[(function << 8) | command] = {count, kDeviceFailure, skip};
 }
 
 void SimScanner::FailReadChunk(std::uint32_t nth)

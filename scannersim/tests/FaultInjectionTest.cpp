@@ -31,6 +31,17 @@ TEST(FaultInjectionTest, OneCommandFailsWhileOthersPass)
     EXPECT_EQ(h.Status(0x61, 0, 0, record), 0u);
 }
 
+TEST(FaultInjectionTest, ACommandCanFailAfterSomeOfItsBlocksWentThrough)
+{
+    Harness h;
+    h.sim->FailCommandAfter(0x1003, 0x00, 2, 1);
+    EXPECT_EQ(h.Word(0x00), 0x02000000u);
+    EXPECT_NE(h.Word(0x78), 0xDEADBEEFu); // other commands do not count
+    EXPECT_EQ(h.Word(0x00), 0x02000000u);
+    EXPECT_EQ(h.Word(0x00), 0xDEADBEEFu);
+    EXPECT_EQ(h.Word(0x00), 0x02000000u);
+}
+
 TEST(FaultInjectionTest, DisconnectAnswersNotConnectedUntilReconnected)
 {
     Harness h;

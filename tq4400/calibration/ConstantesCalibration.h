@@ -54,3 +54,13 @@ constexpr int POSITION_FENETRE_MAX = 5992;
 
 // Lamp voltage of the measured passage densities.
 constexpr long MILLIVOLTS_SET_REDUIT = 12000;
+
+// GS errors the calibration steps leave pending.
+constexpr int GS_ERROR_SW_ADJUST_INTEGRATION_TIMINGS_FAILURE = 0xC00C;
+constexpr int GS_ERROR_SW_COMPUTE_THEORICAL_DENSITY_FAILURE = 0xC00E;
+constexpr int GS_ACTION_CALIBRATION_NEGATIF = 2;
+
+// Calibration types of the constants file.
+constexpr int CALIBRATION_MESURE = 0;
+constexpr int CALIBRATION_CALCUL = 1;
+constexpr int CALIBRATION_MIXTE = 2;

@@ -62,6 +62,8 @@ class SimScanner
     // The next `count` blocks with this function (0x1001-0x1004) and command number fail.
     void FailCommand(std::uint32_t function, std::uint8_t command, std::uint32_t count = 1,
                      std::uint32_t result = kDeviceFailure);
+    // The same after `skip` more such blocks went through.
+    void FailCommandAfter(std::uint32_t function, std::uint8_t command, std::uint32_t skip, std::uint32_t count = 1);
     void FailReadChunk(std::uint32_t nth); // the n-th read block from now (1-based) fails
     void RaiseHardwareError(std::uint32_t code, std::uint32_t action);
     void RaiseWarning(std::uint32_t code);
@@ -120,6 +122,7 @@ class SimScanner
     {
         std::uint32_t count = 0;
         std::uint32_t result = 0;
+        std::uint32_t skip = 0;
     };
 
     void ResetVolatile(bool running);
