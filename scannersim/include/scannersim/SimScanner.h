@@ -63,7 +63,8 @@ class SimScanner
     void FailCommand(std::uint32_t function, std::uint8_t command, std::uint32_t count = 1,
                      std::uint32_t result = kDeviceFailure);
     // The same after `skip` more such blocks went through.
-    void FailCommandAfter(std::uint32_t function, std::uint8_t command, std::uint32_t skip, std::uint32_t count = 1);
+    void FailCommandAfter(std::uint32_t function, std::uint8_t command, std::uint32_t skip,
+                          std::uint32_t count = 1);
     void FailReadChunk(std::uint32_t nth); // the n-th read block from now (1-based) fails
     void RaiseHardwareError(std::uint32_t code, std::uint32_t action);
     void RaiseWarning(std::uint32_t code);
