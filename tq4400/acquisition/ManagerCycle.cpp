@@ -323,6 +323,8 @@ void CManagerDonneesPhoto::DebutScan()
     }
     if (!m_pScanner->GEN_Control_Scan())
         TraceWarning(tracer, ORIGINE, __FILE__, __LINE__, "GEN_Control_Scan()");
+    else
+        m_bPauseEnvoyee = false;
 }
 
 bool CManagerDonneesPhoto::PrepareDebutScan()

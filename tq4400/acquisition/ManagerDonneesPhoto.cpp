@@ -21,9 +21,6 @@ constexpr int UTILISATEUR_SUMG = 0;
 constexpr int GS_ERREUR_BUG_PC = 0xC001;
 constexpr int ATTENTE_FIN_SCAN_MS = 250;
 
-// The pause state last sent to the scanner, for the whole library.
-bool s_bPauseEnvoyee = false;
-
 } // namespace
 
 CManagerDonneesPhoto::CManagerDonneesPhoto(CScannerTq4400* scanner)
@@ -248,9 +245,9 @@ bool CManagerDonneesPhoto::GestionPauseScan()
         return false;
     const int enAttente = DonneNbPhotosASauver() + DonneNbPhotosATraiter();
     const bool pause = masque == 2 ? enAttente >= 5 : masque == 1 ? enAttente >= 2 : false;
-    if (pause == s_bPauseEnvoyee)
+    if (pause == m_bPauseEnvoyee)
         return false;
-    s_bPauseEnvoyee = pause;
+    m_bPauseEnvoyee = pause;
     if (!m_pScanner->GEN_Control_PauseScan(pause))
     {
         TraceWarning(GetTracer(), ORIGINE, __FILE__, __LINE__, "GEN_Control_PauseScan() failed");

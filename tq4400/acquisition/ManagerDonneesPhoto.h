@@ -119,6 +119,8 @@ class CManagerDonneesPhoto : public CPurify
     int m_nDemandeDx = 0;
     bool m_bDxFait = false;
     int m_nModeCycle = 0;
+    // The pause state last sent; a scan starts unpaused.
+    bool m_bPauseEnvoyee = false;
     CScanProcess m_ScanProcess;
     CPhotoBlocManager m_PhotoBlocManager;
 };

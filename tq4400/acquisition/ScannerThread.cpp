@@ -1,0 +1,526 @@
+// The acquisition worker: idle passes (ping, carrier watch), the cycle steps and the DX pass.
+#include "acquisition/ScannerThread.h"
+
+#include <exception>
+#include <typeinfo>
+
+#include "carriers/PasseVue.h"
+#include "platform/clock.h"
+#include "runtime/Tracer.h"
+#include "scanner/GestionDonnees.h"
+#include "scanner/ScannerTq4400.h"
+
+namespace
+{
+
+constexpr const char* ORIGINE_THREAD = "ScanThread";
+constexpr const char* ORIGINE = "ScanTq4400";
+constexpr const char* ORIGINE_MODE = "ScanMode";
+constexpr int GS_ERREUR_BUG_PC = 0xC001;
+constexpr int GS_ERREUR_MATERIEL = 0xC003;
+constexpr int GS_ERREUR_TIMEOUT_DX = 0xC006;
+constexpr int GS_ERREUR_SANS_PASSE_VUE = 0xC00F;
+constexpr int GS_ACTION_INSERER_PASSE_VUE = 4;
+constexpr int TYPE_APS = 1;
+constexpr std::uint8_t MODE_STANDBY = 3;
+constexpr std::uint8_t MODE_PRESCAN_DX = 8;
+constexpr std::uint8_t MODE_PRESCAN = 9;
+constexpr std::uint8_t MODE_SCAN = 10;
+constexpr std::int32_t POSITION_DX = -1500;
+constexpr std::int32_t POSITION_DX_ATTEINTE = -1400;
+constexpr UINT UM_PRESCAN_DX_END = 0x8002;
+constexpr UINT UM_CYCLE_ABORTED = 0x8009;
+constexpr UINT SANS_MESSAGE = 0x8000;
+
+const char* NomType(int type)
+{
+    static constexpr const char* NOMS[4] = {"135", "APS", "120", "DIAPO"};
+    return type >= 0 && type < 4 ? NOMS[type] : "UNKNOWN";
+}
+
+} // namespace
+
+CScannerTq4400Thread::CScannerTq4400Thread(CScannerTq4400& scanner, FabriquePhoto fabrique)
+    : m_Scanner(scanner), m_Fabrique(std::move(fabrique)), m_Manager(&scanner)
+{
+    m_Thread = platform::Thread([this] { return Procedure(); }, THREAD_PRIORITY_HIGHEST);
+    TraceInfo(GetTracer(), ORIGINE_THREAD, __FILE__, __LINE__, "---- CScannerTq4400Thread()\n");
+}
+
+CScannerTq4400Thread::~CScannerTq4400Thread()
+{
+    CTracer* tracer = GetTracer();
+    TraceInfo(tracer, ORIGINE_THREAD, __FILE__, __LINE__, "---- ~CScannerTq4400Thread() [debut]\n");
+    const std::uint64_t debut = GetTickCount64();
+    m_bStop = true;
+    // The worker uses the manager and the scanner object: it is waited for whatever it takes,
+    // never left running on objects about to go.
+    {
+        platform::ClockBlocked bloque;
+        m_Thread.join();
+    }
+    const auto duree = static_cast<int>(GetTickCount64() - debut);
+    if (duree > static_cast<int>(ATTENTE_ARRET_MS))
+        TraceWarning(tracer, ORIGINE_THREAD, __FILE__, __LINE__, "worker stopped after %dms", duree);
+    TraceInfo(tracer, ORIGINE_THREAD, __FILE__, __LINE__, "---- ~CScannerTq4400Thread() [fin:%dms]\n", duree);
+}
+
+void CScannerTq4400Thread::AjoutePhoto(const SPhotoDemandee& demande)
+{
+    std::unique_ptr<CDonneesPhoto> photo = m_Fabrique ? m_Fabrique(m_Scanner, m_Manager, demande) : nullptr;
+    if (!photo)
+    {
+        TraceError(GetTracer(), ORIGINE, __FILE__, __LINE__, "AjoutePhoto(): photo de type %d non construite",
+                   static_cast<int>(demande.type));
+        return;
+    }
+    photo->Affecte_Index(demande.indexDocument);
+    photo->Affecte_InterfaceAnalyse(&m_Analyse);
+    m_Manager.AjoutePhoto(std::move(photo));
+}
+
+bool CScannerTq4400Thread::DemarreCycle()
+{
+    if (m_bEnCours)
+        return false;
+    // The photos of a cycle call the record as it was when the cycle started.
+    m_Analyse.Copie(m_Scanner.Donne_InterfaceAnalyse());
+    m_Manager.Donne_MessagesCycle(m_MessageDebut, m_MessageFin);
+    if (!m_bAbort)
+        m_nEtape = SIT_ETAPE_INIT;
+    m_nEchecsInitialisation = 0;
+    m_nEchecsDx = 0;
+    m_nSousEtapeDx = 0;
+    m_Manager.Affecte_DemandeDx(false);
+    m_Manager.Affecte_DxFait(false);
+    m_bEnCours = true;
+    return true;
+}
+
+void CScannerTq4400Thread::AbortUtilisateur()
+{
+    TraceInfo(GetTracer(), ORIGINE_THREAD, __FILE__, __LINE__, "User abort cycle prescan/scan");
+    m_bAbort = true;
+    m_Scanner.SetGS_Error(0, 0);
+    if (!m_bEnCours)
+        DemarreCycle();
+}
+
+DWORD CScannerTq4400Thread::Procedure()
+{
+    while (Passe())
+    {
+    }
+    return 0;
+}
+
+bool CScannerTq4400Thread::Passe()
+{
+    if (m_bStop)
+        return false;
+    if (!m_bEnCours)
+    {
+        if (m_Scanner.EstInitialise() && !m_Scanner.EstResetEnCours() && GetTickCount64() > m_ProchainPing)
+        {
+            m_ProchainPing = GetTickCount64() + PERIODE_PING_MS;
+            m_Scanner.Ping();
+        }
+        m_bRepos = true;
+        if (!m_Scanner.EstResetEnCours() || m_Scanner.Donne_PasseVueCourante())
+            SurveillancePasseVue();
+        Sleep(PERIODE_MS);
+        return true;
+    }
+    if (m_bAbort)
+    {
+        TraceDebug(GetTracer(), ORIGINE, __FILE__, __LINE__, "m_dwEtape = SIT_ETAPE_ABORT");
+        m_nEtape = SIT_ETAPE_ABORT;
+    }
+    EtapeGardee();
+    if (m_Scanner.IsGS_ErrorBlocking() && m_bEnCours)
+    {
+        const std::string erreur = m_Scanner.GetGS_ErrorText(0xFFFF);
+        const std::string action = m_Scanner.GetGS_ActionText(0xFFFF);
+        TraceError(GetTracer(), ORIGINE_THREAD, __FILE__, __LINE__, "Message UM_GS_ERROR ('%s', '%s') envoyé",
+                   erreur.c_str(), action.c_str());
+        m_Scanner.PostError(m_Scanner.GetGS_Error(), m_Scanner.GetGS_Action());
+        return true;
+    }
+    Sleep(PERIODE_MS);
+    return true;
+}
+
+void CScannerTq4400Thread::SurveillancePasseVue()
+{
+    CTracer* tracer = GetTracer();
+    CPasseVue* courant = m_Scanner.Donne_PasseVueCourante();
+    if (!m_Scanner.EstInitialise() || m_Scanner.EstResetEnCours())
+    {
+        if (courant)
+            TraceDebug(tracer, "", __FILE__, __LINE__, "Logically removing Gate %s", courant->Donne_Nom());
+        m_Scanner.Affecte_PasseVueCourante(nullptr);
+        return;
+    }
+    const int type = m_Scanner.Donne_TypePasseVue();
+    if (courant)
+    {
+        if (type != -1 && type == courant->Donne_Type())
+            return;
+        m_Scanner.Affecte_PasseVueCourante(nullptr);
+        TraceDebug(tracer, "", __FILE__, __LINE__, "Removing Gate %s", courant->Donne_Nom());
+        m_nNbLectures = 0;
+        m_nDernierType = type;
+        return;
+    }
+    if (type == -1)
+    {
+        if (m_nDernierType != -1)
+        {
+            TraceDebug(tracer, "", __FILE__, __LINE__, "Changing Gate ? (%s -> UNKNOWN)",
+                       NomType(m_nDernierType));
+            m_nNbLectures = 0;
+            m_nDernierType = -1;
+        }
+        return;
+    }
+    if (type != m_nDernierType)
+    {
+        TraceDebug(tracer, "", __FILE__, __LINE__, "Changing Gate ? (%s -> %s)", NomType(m_nDernierType),
+                   NomType(type));
+        m_nNbLectures = 0;
+        m_nDernierType = type;
+        return;
+    }
+    if (++m_nNbLectures < LECTURES_PASSE_VUE)
+        return;
+    CGestionDonnees* gestion = m_Scanner.Donne_GestionDonnees();
+    CPasseVue* passeVue = gestion ? gestion->Donne_PasseVue(type) : nullptr;
+    if (!passeVue)
+        return;
+    m_Scanner.Affecte_PasseVueCourante(passeVue);
+    TraceDebug(tracer, "", __FILE__, __LINE__, "Inserting Gate %s", passeVue->Donne_Nom());
+    passeVue->ActionInsertion();
+    if (m_Scanner.IsGS_ErrorBlocking())
+        m_Scanner.PostError(m_Scanner.GetGS_Error(), m_Scanner.GetGS_Action());
+}
+
+void CScannerTq4400Thread::EtapeGardee()
+{
+    // No dialog and no end of the host's process from here: the fault is logged and ends the cycle.
+    const int etape = m_nEtape;
+    try
+    {
+        Etape();
+        return;
+    }
+    catch (const std::exception& e)
+    {
+        TraceError(GetTracer(), ORIGINE_THREAD, __FILE__, __LINE__, "C++ MFC %s (%.256s)", typeid(e).name(),
+                   e.what());
+    }
+    catch (...)
+    {
+        TraceError(GetTracer(), ORIGINE_THREAD, __FILE__, __LINE__, "C++ Exception (unknown)");
+    }
+    if (CTracer* tracer = GetTracer())
+        tracer->Flush();
+    m_Scanner.SetGS_Error(GS_ERREUR_BUG_PC, 0);
+    if (etape == SIT_ETAPE_ERREUR)
+    {
+        // The error step itself broke: the cycle ends here.
+        m_bEnCours = false;
+        Poste(UM_CYCLE_ABORTED);
+    }
+}
+
+void CScannerTq4400Thread::Mode(std::uint8_t mode, const char* nom)
+{
+    m_Scanner.GEN_Control_Mode(mode);
+    TraceDebug(GetTracer(), ORIGINE_MODE, __FILE__, __LINE__, "%s", nom);
+}
+
+void CScannerTq4400Thread::Poste(UINT message)
+{
+    m_Scanner.PostMessageClient(message, 0, 0);
+}
+
+void CScannerTq4400Thread::ChangeEtape(int etape, const char* trace)
+{
+    m_nEtape = etape;
+    TraceDebug(GetTracer(), ORIGINE_THREAD, __FILE__, __LINE__, "%s", trace);
+}
+
+void CScannerTq4400Thread::Etape()
+{
+    CTracer* tracer = GetTracer();
+    if (m_Scanner.IsGS_ErrorBlocking() && m_nEtape != SIT_ETAPE_ERREUR)
+        ChangeEtape(SIT_ETAPE_ERREUR, "SIT_ETAPE_ERREUR");
+    else if (m_Manager.EstDemandeDx())
+    {
+        SousEtapeDx();
+        return;
+    }
+
+    switch (m_nEtape)
+    {
+    case SIT_ETAPE_INIT:
+        if (m_MessageDebut != SANS_MESSAGE)
+            Poste(m_MessageDebut);
+        if (!m_Manager.InitialiseScan())
+        {
+            TraceError(tracer, ORIGINE_THREAD, __FILE__, __LINE__, "SIT_ETAPE_INIT");
+            // A set-up that never succeeds and raises nothing would hold the cycle for ever.
+            if (++m_nEchecsInitialisation >= ESSAIS_INITIALISATION && !m_Scanner.IsGS_ErrorBlocking())
+            {
+                if (!m_Scanner.Donne_PasseVueCourante())
+                    m_Scanner.SetGS_Error(GS_ERREUR_SANS_PASSE_VUE, GS_ACTION_INSERER_PASSE_VUE);
+                else
+                    m_Scanner.SetGS_Error(GS_ERREUR_BUG_PC, 0);
+            }
+            return;
+        }
+        ChangeEtape(SIT_ETAPE_PREPARE_DEBUTSCAN, "SIT_ETAPE_PREPARE_DEBUTSCAN");
+        if (m_MessageDebut == 0x8004)
+            Mode(MODE_SCAN, "MODE_SCANNER_DO_SCAN");
+        else
+            Mode(MODE_PRESCAN, "MODE_SCANNER_DO_PRESCAN");
+        return;
+
+    case SIT_ETAPE_PREPARE_DEBUTSCAN:
+        if (m_Manager.EstScanEnCours() || m_Manager.SontFilesPleines())
+            return;
+        if (!m_Manager.PrepareDebutScan())
+        {
+            TraceError(tracer, ORIGINE_THREAD, __FILE__, __LINE__, "Erreur pendant PrepareDebutScan()");
+            return;
+        }
+        ChangeEtape(SIT_ETAPE_DEBUTSCAN, "SIT_ETAPE_DEBUTSCAN");
+        return;
+
+    case SIT_ETAPE_DEBUTSCAN:
+        if (!m_Manager.EnvoieParametresSCSIBlocCourant())
+            return;
+        m_Manager.DebutScan();
+        ChangeEtape(SIT_ETAPE_INIT_PHOTO, "SIT_ETAPE_INIT_PHOTO");
+        m_Manager.GestionPauseScan();
+        return;
+
+    case SIT_ETAPE_INIT_PHOTO:
+    {
+        CDonneesPhoto* photo = m_Manager.PhotoCourante();
+        if (!photo || !photo->InitPhotoAvantLecture())
+        {
+            TraceError(tracer, ORIGINE, __FILE__, __LINE__, "InitPhotoAvantLecture() a retourné une erreur");
+            return;
+        }
+        ChangeEtape(SIT_ETAPE_ATTENTE_LECTURE_DONNEES, "SIT_ETAPE_ATTENTE_LECTURE_DONNEES");
+        return;
+    }
+
+    case SIT_ETAPE_ATTENTE_LECTURE_DONNEES:
+    {
+        if (m_Manager.GestionPauseScan())
+            return;
+        CDonneesPhoto* photo = m_Manager.PhotoCourante();
+        if (!photo)
+        {
+            ChangeEtape(SIT_ETAPE_PHOTOSUIVANTE, "SIT_ETAPE_PHOTOSUIVANTE");
+            return;
+        }
+        const int code = photo->AttenteEtLectureDonnees();
+        if (code != 0)
+        {
+            TraceWarning(tracer, ORIGINE, __FILE__, __LINE__, "AttenteEtLectureDonnees() returned %d", code);
+            if (code != GS_ERREUR_MATERIEL)
+                m_Scanner.SetGS_Error(code, 0);
+        }
+        else if (!photo->Donne_bFlagTermine())
+            return;
+        m_nEtape = SIT_ETAPE_PHOTOSUIVANTE;
+        TraceDebug(tracer, ORIGINE_THREAD, __FILE__, __LINE__, "SIT_ETAPE_PHOTOSUIVANTE pour photo %p",
+                   static_cast<void*>(photo));
+        return;
+    }
+
+    case SIT_ETAPE_PHOTOSUIVANTE:
+    {
+        if (m_Manager.GestionPauseScan())
+            return;
+        CDonneesPhoto* courante = m_Manager.PhotoCourante();
+        CDonneesPhoto* suivante = m_Manager.PhotoSuivante();
+        if (suivante && suivante == courante)
+        {
+            // A recoverable error: the whole block is read again.
+            ChangeEtape(SIT_ETAPE_PREPARE_DEBUTSCAN, "SIT_ETAPE_PREPARE_DEBUTSCAN");
+            if (!m_Scanner.GEN_Control_StopScan())
+                TraceError(tracer, ORIGINE, __FILE__, __LINE__, "GEN_Control_StopScan() fail");
+            m_Manager.RelanceBlocCourant();
+            return;
+        }
+        if (courante)
+            courante->TraitementDonnees();
+        if (m_Scanner.IsGS_ErrorBlocking())
+        {
+            TraceDebug(tracer, ORIGINE_THREAD, __FILE__, __LINE__, "TraitementDonnees failed");
+            return;
+        }
+        if (!suivante)
+            ChangeEtape(SIT_ETAPE_ATTENTEFIN, "SIT_ETAPE_ATTENTEFIN");
+        else if (m_Manager.EstDansMemeBloc(courante, suivante))
+            ChangeEtape(SIT_ETAPE_INIT_PHOTO, "SIT_ETAPE_INIT_PHOTO");
+        else
+            ChangeEtape(SIT_ETAPE_PREPARE_DEBUTSCAN, "SIT_ETAPE_PREPARE_DEBUTSCAN");
+        return;
+    }
+
+    case SIT_ETAPE_ATTENTEFIN:
+        m_Manager.LampOffAndEjectFilm(false);
+        m_Manager.AttenteFinScan();
+        ChangeEtape(SIT_ETAPE_FIN, "SIT_ETAPE_FIN");
+        return;
+
+    case SIT_ETAPE_FIN:
+        m_Manager.VideCollection();
+        m_Manager.GestionFinScan();
+        Mode(MODE_STANDBY, "MODE_SCANNER_STANDBY");
+        Poste(m_MessageFin);
+        m_bEnCours = false;
+        m_Manager.Affecte_ModeCycle(0);
+        return;
+
+    case SIT_ETAPE_ABORT:
+        TraceDebug(tracer, ORIGINE_MODE, __FILE__, __LINE__, "SIT_ETAPE_ABORT");
+        m_Manager.Affecte_ModeCycle(0);
+        m_Manager.LampOffAndEjectFilm(true);
+        TraceDebug(tracer, ORIGINE_MODE, __FILE__, __LINE__,
+                   "m_Manager.LampOffAndEjectFilm(bForced=true) done");
+        m_Manager.AttenteFinScan();
+        TraceDebug(tracer, ORIGINE_MODE, __FILE__, __LINE__, "m_Manager.AttenteFinScan() done");
+        m_Manager.VideCollection();
+        m_bAbort = false;
+        ChangeEtape(SIT_ETAPE_ATTENTE_ABORT, "SIT_ETAPE_ATTENTE_ABORT");
+        return;
+
+    case SIT_ETAPE_ATTENTE_ABORT:
+        if (!m_Manager.EstEjectionTerminee())
+        {
+            TraceDebug(tracer, ORIGINE_THREAD, __FILE__, __LINE__, "SIT_ETAPE_ATTENTE_ABORT");
+            return;
+        }
+        Mode(MODE_STANDBY, "MODE_SCANNER_STANDBY");
+        m_bEnCours = false;
+        Poste(UM_CYCLE_ABORTED);
+        return;
+
+    case SIT_ETAPE_ERREUR:
+        m_Manager.LampOffAndEjectFilm(true);
+        m_Manager.AttenteFinScan();
+        Poste(UM_CYCLE_ABORTED);
+        Mode(MODE_STANDBY, "MODE_SCANNER_STANDBY");
+        m_bEnCours = false;
+        m_Manager.Affecte_ModeCycle(0);
+        return;
+
+    default:
+        return;
+    }
+}
+
+void CScannerTq4400Thread::ErreurDxRepetee()
+{
+    // The film search of the DX pass is tried a few times, not for ever.
+    if (++m_nEchecsDx >= ESSAIS_DX && !m_Scanner.IsGS_ErrorBlocking())
+        m_Scanner.SetGS_Error(GS_ERREUR_MATERIEL, 0);
+}
+
+void CScannerTq4400Thread::SousEtapeDx()
+{
+    CTracer* tracer = GetTracer();
+    int erreur = 0;
+    int action = 0;
+    if (!m_Scanner.GetScannerError(&erreur, &action))
+    {
+        TraceWarning(tracer, ORIGINE, __FILE__, __LINE__, "GetScannerError() returned %d", 0);
+        return;
+    }
+    if (erreur != 0)
+    {
+        TraceWarning(tracer, ORIGINE, __FILE__, __LINE__, "SetGS_Error(%d,%d)", erreur, action);
+        m_Scanner.SetGS_Error(erreur, action);
+        return;
+    }
+    const CPasseVue* passeVue = m_Scanner.Donne_PasseVueCourante();
+    bool enCartouche = false;
+    if (passeVue && passeVue->Donne_Type() == TYPE_APS)
+    {
+        std::uint32_t valeur = 0;
+        if (!m_Scanner.FC_FilmAPSEnCartouche(&valeur))
+        {
+            TraceError(tracer, ORIGINE, __FILE__, __LINE__, "FC_Status_FilmAPSEnCartouche(dwCartoucheAPS)");
+            return;
+        }
+        enCartouche = valeur == 1;
+    }
+    switch (m_nSousEtapeDx)
+    {
+    case 0:
+        Mode(MODE_PRESCAN_DX, "MODE_SCANNER_DO_PRESCAN_DX");
+        m_nSousEtapeDx = 1;
+        return;
+    case 1:
+        if (enCartouche)
+        {
+            if (!m_Manager.GestionPositionFilmAPS(true, true))
+            {
+                TraceError(tracer, ORIGINE, __FILE__, __LINE__,
+                           "Impossible de faire GestionPositionFilmAPS(bRecherchePerfo = true)");
+                ErreurDxRepetee();
+                return;
+            }
+            if (!m_Manager.RecherchePerfo(false))
+            {
+                ErreurDxRepetee();
+                return;
+            }
+        }
+        else if (!m_Scanner.MT_Control_Position(POSITION_DX))
+        {
+            TraceWarning(tracer, ORIGINE, __FILE__, __LINE__, "MT_Control_Position(-1500) failed");
+            ErreurDxRepetee();
+            return;
+        }
+        m_LimiteDx = GetTickCount64() + DELAI_DX_MS;
+        m_nSousEtapeDx = 2;
+        return;
+    case 2:
+    {
+        if (enCartouche)
+        {
+            m_nSousEtapeDx = 3;
+            return;
+        }
+        std::int32_t top = 0;
+        if (!m_Scanner.MT_Status_TopMoteurCourant(&top))
+        {
+            TraceError(tracer, ORIGINE, __FILE__, __LINE__, "MT_Status_TopMoteurCourant()");
+            return;
+        }
+        if (top < POSITION_DX_ATTEINTE)
+            m_nSousEtapeDx = 3;
+        else if (GetTickCount64() > m_LimiteDx)
+        {
+            TraceWarning(tracer, ORIGINE, __FILE__, __LINE__, "GS_ERROR_SW_TIMEOUT_DX_BARCODE");
+            m_Scanner.SetGS_Error(GS_ERREUR_TIMEOUT_DX, 0);
+        }
+        return;
+    }
+    default:
+        m_Manager.Affecte_DemandeDx(false);
+        m_Scanner.Affecte_CycleDxEnCours(false);
+        m_bEnCours = false;
+        Poste(UM_PRESCAN_DX_END);
+        m_Scanner.LancePrescan();
+        m_Manager.Affecte_DxFait(true);
+        return;
+    }
+}

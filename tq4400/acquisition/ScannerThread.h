@@ -1,0 +1,101 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "acquisition/InterfaceAutoBalance.h"
+#include "acquisition/ManagerDonneesPhoto.h"
+#include "platform/thread.h"
+#include "platform/win_types.h"
+#include "scanner/TravailleurScanner.h"
+#include "toolbase/Purify.h"
+
+class CScannerTq4400;
+
+// Builds the photo data object of a requested photo, or none for a kind it cannot build.
+using FabriquePhoto = std::function<std::unique_ptr<CDonneesPhoto>(
+    CScannerTq4400& scanner, CManagerDonneesPhoto& manager, const SPhotoDemandee& photo)>;
+
+// The acquisition worker of a scanner object: while idle it keeps the link alive and watches the
+// carrier; during a cycle it runs one step of the cycle per pass and reports blocking errors.
+class CScannerTq4400Thread : public ITravailleurScanner, public CPurify
+{
+  public:
+    enum eEtape : int
+    {
+        SIT_ETAPE_INIT = 0,
+        SIT_ETAPE_PREPARE_DEBUTSCAN,
+        SIT_ETAPE_DEBUTSCAN,
+        SIT_ETAPE_INIT_PHOTO,
+        SIT_ETAPE_ATTENTE_LECTURE_DONNEES,
+        SIT_ETAPE_PHOTOSUIVANTE,
+        SIT_ETAPE_ATTENTEFIN,
+        SIT_ETAPE_FIN,
+        SIT_ETAPE_ABORT,
+        SIT_ETAPE_ATTENTE_ABORT,
+        SIT_ETAPE_ERREUR,
+    };
+
+    static constexpr DWORD PERIODE_MS = 100;
+    static constexpr DWORD PERIODE_PING_MS = 5000;
+    static constexpr int LECTURES_PASSE_VUE = 4;
+    static constexpr DWORD ATTENTE_ARRET_MS = 10000;
+    static constexpr DWORD DELAI_DX_MS = 30000;
+    // Set-ups and perforation searches that keep failing end the cycle with an error.
+    static constexpr int ESSAIS_INITIALISATION = 100;
+    static constexpr int ESSAIS_DX = 5;
+
+    explicit CScannerTq4400Thread(CScannerTq4400& scanner, FabriquePhoto fabrique = {});
+    ~CScannerTq4400Thread() override;
+
+    CScannerTq4400Thread(const CScannerTq4400Thread&) = delete;
+    CScannerTq4400Thread& operator=(const CScannerTq4400Thread&) = delete;
+
+    bool EstCycleEnCours() const override { return m_bEnCours; }
+    bool DemarreCycle() override;
+    void AbortUtilisateur() override;
+    void VideCollection() override { m_Manager.VideCollection(); }
+    void AjoutePhoto(const SPhotoDemandee& photo) override;
+    void Affecte_OptionTaille(int option) override { m_Manager.Affecte_ModeCycle(option); }
+    void ReinitialiseScanProcess() override { m_Manager.Donne_ScanProcess().Reinitialise(); }
+    void EffaceDescripteurImage() override { m_Manager.Donne_ScanProcess().Reinitialise(); }
+
+    CManagerDonneesPhoto& Donne_Manager() { return m_Manager; }
+    int Donne_Etape() const { return m_nEtape; }
+    bool EstRepos() const { return m_bRepos; }
+
+  private:
+    DWORD Procedure();
+    bool Passe();
+    void SurveillancePasseVue();
+    void EtapeGardee();
+    void Etape();
+    void SousEtapeDx();
+    void Mode(std::uint8_t mode, const char* nom);
+    void Poste(UINT message);
+    void ChangeEtape(int etape, const char* trace);
+    void ErreurDxRepetee();
+
+    CScannerTq4400& m_Scanner;
+    FabriquePhoto m_Fabrique;
+    CInterfaceAutoBalance m_Analyse; // the host's callbacks, copied when a cycle starts
+    CManagerDonneesPhoto m_Manager;
+    std::atomic<int> m_nEtape{SIT_ETAPE_INIT};
+    int m_nSousEtapeDx = 0;
+    std::atomic<bool> m_bRepos{false};
+    std::atomic<bool> m_bStop{false};
+    std::atomic<bool> m_bEnCours{false};
+    std::atomic<bool> m_bAbort{false};
+    UINT m_MessageDebut = 0x8004;
+    UINT m_MessageFin = 0x8005;
+    std::uint64_t m_ProchainPing = 0;
+    std::uint64_t m_LimiteDx = 0;
+    int m_nEchecsInitialisation = 0;
+    int m_nEchecsDx = 0;
+    // The carrier watch: the last type read and on how many passes in a row.
+    int m_nDernierType = -1;
+    int m_nNbLectures = 0;
+    platform::Thread m_Thread;
+};
