@@ -55,10 +55,7 @@ CScannerTq4400Thread::~CScannerTq4400Thread()
     m_bStop = true;
     // The worker uses the manager and the scanner object: it is waited for whatever it takes,
     // never left running on objects about to go.
-    {
-        platform::ClockBlocked bloque;
-        m_Thread.join();
-    }
+    m_Thread.join();
     const auto duree = static_cast<int>(GetTickCount64() - debut);
     if (duree > static_cast<int>(ATTENTE_ARRET_MS))
         TraceWarning(tracer, ORIGINE_THREAD, __FILE__, __LINE__, "worker stopped after %dms", duree);
@@ -383,9 +380,10 @@ void CScannerTq4400Thread::Etape()
         m_Manager.VideCollection();
         m_Manager.GestionFinScan();
         Mode(MODE_STANDBY, "MODE_SCANNER_STANDBY");
-        Poste(m_MessageFin);
-        m_bEnCours = false;
+        // The cycle is over before the host hears of it, so it may start the next one at once.
         m_Manager.Affecte_ModeCycle(0);
+        m_bEnCours = false;
+        Poste(m_MessageFin);
         return;
 
     case SIT_ETAPE_ABORT:
@@ -415,10 +413,10 @@ void CScannerTq4400Thread::Etape()
     case SIT_ETAPE_ERREUR:
         m_Manager.LampOffAndEjectFilm(true);
         m_Manager.AttenteFinScan();
-        Poste(UM_CYCLE_ABORTED);
         Mode(MODE_STANDBY, "MODE_SCANNER_STANDBY");
-        m_bEnCours = false;
         m_Manager.Affecte_ModeCycle(0);
+        m_bEnCours = false;
+        Poste(UM_CYCLE_ABORTED);
         return;
 
     default:

@@ -1,0 +1,148 @@
+#include "CycleTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+std::vector<MSG> Messages(CycleSimule& c)
+{
+    return c.MessagesJusquA({0x8003, 0x8005, 0x8009, 0x800B});
+}
+
+int Compte(const std::vector<std::string>& lignes, const std::string& debut)
+{
+    return static_cast<int>(std::count_if(lignes.begin(), lignes.end(),
+                                          [&](const std::string& l) { return l.rfind(debut, 0) == 0; }));
+}
+
+// The carrier accepted, a prescan without DX pass whose documents are selected for the scan.
+void Prescan(CycleSimule& c)
+{
+    ASSERT_TRUE(c.AttendPasseVue());
+    c.Scanner().Affecte_Media(2); // no edge-code pass for a positive 135 film
+    ASSERT_TRUE(c.Prescan());
+    ASSERT_EQ(Suite(Messages(c)), (std::vector<UINT>{0x8001, 0x8007, 0x8003}));
+    c.Scanner().Affecte_Resolution(2); // middle scan
+}
+
+} // namespace
+
+TEST(CycleScannerThread, WhileIdleTheWorkerPingsEveryFiveSecondsAndAcceptsACarrierReadFiveTimes)
+{
+    CycleSimule c;
+    ASSERT_TRUE(c.AttendPasseVue());
+    EXPECT_EQ(c.Scanner().Donne_PasseVueCourante()->Donne_Type(), 0);
+    EXPECT_TRUE(ContientTrace(c.Textes(), "Inserting Gate 135"));
+    EXPECT_EQ(c.Sim().State().acqInfo[0], 5); // the insertion sent the carrier's intensity record
+
+    c.Sim().ClearReceived();
+    CycleSimule::Attend(10050);
+    EXPECT_EQ(Compte(c.Sim().ReceivedText(), "CTL 00 "), 2);
+
+    c.Sim().InsertCarrier(scannersim::SimCarrier::Film120);
+    CycleSimule::Attend(350); // removed at once, not yet accepted
+    EXPECT_EQ(c.Scanner().Donne_PasseVueCourante(), nullptr);
+    EXPECT_TRUE(ContientTrace(c.Textes(), "Removing Gate 135"));
+    ASSERT_TRUE(c.AttendPasseVue());
+    EXPECT_EQ(c.Scanner().Donne_PasseVueCourante()->Donne_Type(), 2);
+}
+
+TEST(CycleScannerThread, APrescanThenAScanSendTheKnownGoodTrafficAndTheirMessagesInOrder)
+{
+    CycleSimule c;
+    ASSERT_TRUE(c.AttendPasseVue());
+    c.Scanner().Affecte_Media(2);
+    c.Trafic().Efface();
+    ASSERT_TRUE(c.Prescan());
+    EXPECT_EQ(Suite(Messages(c)), (std::vector<UINT>{0x8001, 0x8007, 0x8003}));
+    EXPECT_TRUE(testsupport::matches_golden_log(
+        c.TraficCycle(), testsupport::golden_path("tq4400", "acquisition_prescan.log")));
+    ASSERT_EQ(c.Scanner().Donne_NbDocuments(), 7);
+
+    c.Scanner().Affecte_Resolution(2);
+    c.Trafic().Efface();
+    ASSERT_TRUE(c.Scanner().Scan());
+    const std::vector<MSG> messages = Messages(c);
+    EXPECT_EQ(Suite(messages), (std::vector<UINT>{0x8004, 0x8007, 0x8005}));
+    EXPECT_EQ(
+        std::find_if(messages.rbegin(), messages.rend(), [](const MSG& m) { return m.message == 0x8008; })
+            ->lParam,
+        100);
+    EXPECT_TRUE(testsupport::matches_golden_log(c.TraficCycle(),
+                                                testsupport::golden_path("tq4400", "acquisition_scan.log")));
+    // Every photo was saved before the end of the scan was posted; the motor runs outwards, last first.
+    const std::vector<std::string> evenements = c.Essai().Evenements();
+    std::vector<std::string> sauvees;
+    for (const std::string& e : evenements)
+        if (e.rfind("sauvee", 0) == 0)
+            sauvees.push_back(e.substr(0, e.find(' ', 7)));
+    EXPECT_EQ(sauvees, (std::vector<std::string>{"sauvee 6", "sauvee 4", "sauvee 2", "sauvee 0"}));
+    EXPECT_FALSE(c.Travailleur().EstCycleEnCours());
+}
+
+TEST(CycleScannerThread, ARecoverableOverflowStopsTheScanAndReadsTheBlockAgain)
+{
+    CycleSimule c;
+    Prescan(c);
+    c.Sim().SetPhotoMemory(1024 * 1024);
+    c.Essai().surReInitialise = [&c] { c.Sim().SetPhotoMemory(0x10000000); };
+    c.Trafic().Efface();
+    ASSERT_TRUE(c.Scanner().Scan());
+    EXPECT_EQ(Suite(Messages(c)), (std::vector<UINT>{0x8004, 0x8007, 0x8005}));
+    const std::vector<std::string> trafic = c.TraficCycle();
+    EXPECT_EQ(Compte(trafic, "CTL 05 GEN_Control_ScanPhoto"), 5); // four blocks, the first twice
+    EXPECT_EQ(Compte(trafic, "CTL 01 GEN_Control_StopScan"), 1);
+    EXPECT_TRUE(ContientTrace(c.Textes(), "AttenteEtLectureDonnees() returned 32769"));
+    int relances = 0;
+    for (const std::string& e : c.Essai().Evenements())
+        relances += e.rfind("relance 6 ", 0) == 0;
+    EXPECT_EQ(relances, 1);
+}
+
+TEST(CycleScannerThread, ABlockingReadErrorIsPostedAndEndsTheCycle)
+{
+    CycleSimule c;
+    Prescan(c);
+    c.Sim().FailReadChunk(3);
+    ASSERT_TRUE(c.Scanner().Scan());
+    const std::vector<MSG> messages = Messages(c);
+    const std::vector<UINT> suite = Suite(messages);
+    ASSERT_GE(suite.size(), 3u);
+    EXPECT_EQ(suite.front(), 0x8004u);
+    EXPECT_EQ((std::vector<UINT>(suite.end() - 2, suite.end())), (std::vector<UINT>{0x8006, 0x8009}));
+    EXPECT_EQ(std::find(suite.begin(), suite.end(), 0x8005u), suite.end());
+    const auto erreur =
+        std::find_if(messages.begin(), messages.end(), [](const MSG& m) { return m.message == 0x8006; });
+    EXPECT_EQ(erreur->wParam, 0xC002u);
+    EXPECT_FALSE(c.Travailleur().EstCycleEnCours());
+    // The next scan runs again from a clean state.
+    c.Scanner().SetGS_Error(0, 0);
+    ASSERT_TRUE(c.Scanner().Scan());
+    EXPECT_EQ(Suite(Messages(c)), (std::vector<UINT>{0x8004, 0x8007, 0x8005}));
+}
+
+TEST(CycleScannerThread, FullQueuesHoldTheNextBlockUntilTheTreatmentCatchesUp)
+{
+    CycleSimule c;
+    Prescan(c);
+    c.Essai().delaiTraitementMs = 3000;
+    ASSERT_TRUE(c.Scanner().Scan());
+    EXPECT_EQ(Suite(Messages(c)), (std::vector<UINT>{0x8004, 0x8007, 0x8005}));
+    int preparations = 0;
+    for (const std::string& t : c.Textes())
+    {
+        const auto p = t.find("PrepareDebutScan DonneNbPhotosASauver=");
+        if (p == std::string::npos)
+            continue;
+        ++preparations;
+        int aSauver = 0;
+        int aTraiter = 0;
+        std::sscanf(t.c_str() + p, "PrepareDebutScan DonneNbPhotosASauver=%d DonneNbPhotosATraiter=%d",
+                    &aSauver, &aTraiter);
+        EXPECT_LT(aTraiter, 2) << t;
+        EXPECT_LT(aSauver, 2) << t;
+    }
+    EXPECT_EQ(preparations, 1 + 4);               // the prescan's block and the four of the scan
+    EXPECT_EQ(c.Essai().Evenements().size(), 8u); // four treated, four saved
+}

@@ -1,0 +1,278 @@
+#pragma once
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "acquisition/ManagerDonneesPhoto.h"
+#include "acquisition/PhotoPrescan.h"
+#include "acquisition/ScannerThread.h"
+#include "carriers/PasseVue.h"
+#include "link/GoldenTraffic.h"
+#include "platform/clock.h"
+#include "platform/virtual_clock.h"
+#include "platform/window.h"
+#include "scanner/GestionDonnees.h"
+#include "scanner/ParametresTestSupport.h"
+#include "scanner/ScannerTestSupport.h"
+#include "scanner/ScannerTq4400.h"
+
+// What the stand-in photos of a cycle share with the test: hooks, a treatment delay and a record of
+// what the threads did.
+struct SEssaiPhotos
+{
+    static constexpr std::uint32_t OCTETS_BLOC = 3 * 1024 * 1024; // the simulator's data of one block
+    static constexpr std::uint32_t LECTURE_MAX = 1024 * 1024;
+
+    int nbDocumentsPrescan = 7;
+    std::vector<int> selection = {0, 2, 4, 6};
+    DWORD delaiTraitementMs = 0;
+    std::function<void()> surReInitialise;
+
+    void Note(const std::string& evenement)
+    {
+        std::lock_guard<std::mutex> verrou(mutex);
+        evenements.push_back(evenement + " @" + std::to_string(GetTickCount64()));
+    }
+    std::vector<std::string> Evenements()
+    {
+        std::lock_guard<std::mutex> verrou(mutex);
+        return evenements;
+    }
+
+    std::mutex mutex;
+    std::vector<std::string> evenements;
+};
+
+// A stand-in for the photo classes of a prescan or scan: its window is set from its document index,
+// it reads its share of the block's data from the colour channel, and scan photos go through the
+// treatment and save threads.
+class CPhotoEssai : public CDonneesPhoto
+{
+  public:
+    CPhotoEssai(CScannerTq4400& scanner, CManagerDonneesPhoto& manager, const SPhotoDemandee& demande,
+                SEssaiPhotos& essai)
+        : CDonneesPhoto(&scanner, &manager), m_Essai(essai), m_bScan(demande.type == eTypePhoto::Scan)
+    {
+    }
+
+    bool Initialise() override
+    {
+        const int masque = m_pScanner->Donne_MasqueResolution();
+        const int type = m_pScanner->Donne_PasseVueCourante()->Donne_Type();
+        const CGestionDonnees& gestion = *m_pScanner->Donne_GestionDonnees();
+        m_ParamPhoto.nIndexPhoto = m_nIndex;
+        m_ParamPhoto.nMasqueResolution = masque;
+        m_ParamPhoto.bAcquisitionBande = m_bScan ? 0 : 1;
+        m_ParamPhoto.m_TimingsCCD = gestion.Donne_TimingsCCD(masque, type);
+        m_ParamPhoto.m_GainsADC = gestion.Donne_GainsADC(masque, type);
+        m_ParamPhoto.m_ConsignesPV = gestion.Donne_ConsignesPV(masque, type);
+        if (m_bScan)
+            m_ParamPhoto.Fenetre[CANAL_RGB] = {m_nIndex * 2000 + 1000, m_nIndex * 2000 + 1600, 0};
+        else
+            m_ParamPhoto.Fenetre[CANAL_RGB] = {0, gestion.Donne_NbLignes(masque, type), 0};
+        m_nPixelsParLigne = m_pScanner->GEN_Donne_NbPixelsParLigne(m_ParamPhoto.m_TimingsCCD, masque);
+        m_nLu = 0;
+        m_bFlagTermine = false;
+        return true;
+    }
+    bool ReInitialise() override
+    {
+        m_Essai.Note("relance " + std::to_string(m_nIndex));
+        if (m_Essai.surReInitialise)
+            m_Essai.surReInitialise();
+        m_nLu = 0;
+        m_bFlagTermine = false;
+        return true;
+    }
+    bool EnvoieParametresSCSI() override { return true; }
+    bool InitPhotoAvantLecture() override { return true; }
+    void EtatDonnees(::EtatDonnees& etat) override
+    {
+        std::uint32_t libre = 0;
+        std::uint32_t lecture = 0;
+        std::uint32_t pret = 0;
+        if (!m_pScanner->GEN_Status_ScanPhoto(0, &libre) ||
+            !m_pScanner->GEN_Status_EtatLectureDataScan(0, &lecture) ||
+            !m_pScanner->GEN_Status_TailleDataScan(0, &pret))
+        {
+            etat.dwErreur = 0xC002;
+            return;
+        }
+        if (lecture == 3)
+            etat.dwErreur = 0xC003;
+        else if (libre == 0)
+            etat.dwErreur = 0x8001; // the scanner memory overflowed
+        else
+            etat.dwTailleTransfert = std::min({pret, Quota() - m_nLu, SEssaiPhotos::LECTURE_MAX});
+    }
+    void LectureDonnees(::EtatDonnees& etat) override
+    {
+        std::vector<std::uint8_t> tampon(etat.dwTailleTransfert);
+        const DWORD debut = GetTickCount();
+        if (!m_pScanner->GEN_Status_LectureDataScan(tampon.data(), etat.dwTailleTransfert, 0))
+        {
+            etat.dwErreur = 0xC002;
+            return;
+        }
+        m_nLu += etat.dwTailleTransfert;
+        m_pScanner->PostMessageClient(0x8007, etat.dwTailleTransfert / 1024, GetTickCount() - debut);
+        if (m_bScan)
+            m_pScanProcess->AjouteLu(static_cast<std::int32_t>(etat.dwTailleTransfert));
+        m_bFlagTermine = m_nLu >= Quota();
+    }
+    bool TraitementDonnees() override
+    {
+        if (m_bScan)
+        {
+            m_pManager->AjoutePhotoATraiter(this);
+            return true;
+        }
+        auto& documents = m_pScanner->Donne_vPhotosPrescan();
+        for (int i = 0; i < m_Essai.nbDocumentsPrescan; ++i)
+            documents.push_back(std::make_unique<CPhotoPrescan>());
+        for (int i : m_Essai.selection)
+            m_pScanner->Affecte_EtatSelection(i, true);
+        return true;
+    }
+    bool TraitementDonneesDefere(bool) override
+    {
+        Sleep(m_Essai.delaiTraitementMs);
+        m_Essai.Note("traitee " + std::to_string(m_nIndex));
+        return true;
+    }
+    bool SauvegardeDonneesDefere() override
+    {
+        m_Essai.Note("sauvee " + std::to_string(m_nIndex));
+        return true;
+    }
+
+  private:
+    // A scan photo reads its window (within the block the simulator produces), a prescan the block.
+    std::uint32_t Quota() const
+    {
+        if (!m_bScan)
+            return SEssaiPhotos::OCTETS_BLOC;
+        const SFenetreAcquisition& f = m_ParamPhoto.Fenetre[CANAL_RGB];
+        const int pas = CManagerDonneesPhoto::PasParLigne(m_ParamPhoto.nMasqueResolution);
+        return static_cast<std::uint32_t>((f.dwFin - f.dwDebut) / pas * m_nPixelsParLigne * 4);
+    }
+
+    SEssaiPhotos& m_Essai;
+    bool m_bScan;
+    std::uint32_t m_nLu = 0;
+};
+
+inline bool RepondVrai(void*, GIAOpenOrderParam*)
+{
+    return true;
+}
+
+// The scanner object on a simulator under the virtual clock, with the acquisition worker and the
+// stand-in photos, a client window and the traffic recorded.
+class CycleSimule
+{
+  public:
+    explicit CycleSimule(std::string_view profil = "running") : m_Trafic(profil)
+    {
+        SServicesScanner services;
+        services.travailleur = [this](CScannerTq4400& scanner)
+        {
+            auto travailleur = std::make_unique<CScannerTq4400Thread>(
+                scanner, [this](CScannerTq4400& s, CManagerDonneesPhoto& m, const SPhotoDemandee& d)
+                { return std::unique_ptr<CDonneesPhoto>(std::make_unique<CPhotoEssai>(s, m, d, m_Essai)); });
+            m_pTravailleur = travailleur.get();
+            return std::unique_ptr<ITravailleurScanner>(std::move(travailleur));
+        };
+        m_pScanner = std::make_unique<CScannerTq4400>(m_Fenetre, GoldenTraffic::NOM, std::move(services));
+        m_Analyse.pContext = this;
+        m_Analyse.cbOpenOrder = &RepondVrai;
+    }
+    ~CycleSimule()
+    {
+        m_pScanner.reset();
+        platform::WindowRegistry::instance().destroy(m_Fenetre);
+    }
+
+    CScannerTq4400& Scanner() const { return *m_pScanner; }
+    CScannerTq4400Thread& Travailleur() const { return *m_pTravailleur; }
+    scannersim::SimScanner& Sim() const { return m_Trafic.Sim(); }
+    GoldenTraffic& Trafic() { return m_Trafic; }
+    SEssaiPhotos& Essai() { return m_Essai; }
+    std::vector<std::string> Textes() { return TextesTrace(m_Tracer); }
+
+    // Lets the worker run for a while of virtual time.
+    static void Attend(DWORD ms) { Sleep(ms); }
+
+    // Waits until the carrier is accepted.
+    bool AttendPasseVue()
+    {
+        for (int i = 0; i < 50 && !m_pScanner->Donne_PasseVueCourante(); ++i)
+            Sleep(100);
+        Sleep(50); // between two passes of the worker
+        return m_pScanner->Donne_PasseVueCourante() != nullptr;
+    }
+
+    // The messages posted to the client window until one of the ends arrives (or a minute passes).
+    std::vector<MSG> MessagesJusquA(std::initializer_list<UINT> fins)
+    {
+        std::vector<MSG> messages;
+        for (;;)
+        {
+            const auto message =
+                platform::WindowRegistry::instance().get(m_Fenetre, std::chrono::minutes(10));
+            if (!message)
+                return messages;
+            messages.push_back(*message);
+            if (std::find(fins.begin(), fins.end(), message->message) != fins.end())
+                return messages;
+        }
+    }
+
+    bool Prescan() { return m_pScanner->Prescan(&m_Analyse); }
+
+    // The traffic of the cycle: up to the scanner's return to standby.
+    std::vector<std::string> TraficCycle() const
+    {
+        std::vector<std::string> lignes = m_Trafic.Lignes();
+        const auto fin = std::find_if(lignes.begin(), lignes.end(),
+                                      [](const std::string& l)
+                                      { return l.rfind("CTL 08 GEN_Control_Mode p1=3 ", 0) == 0; });
+        if (fin != lignes.end())
+            lignes.erase(fin + 1, lignes.end());
+        // The status and lamp records carry the scanner's clock: their bytes depend on when the
+        // worker happened to ask, not on what it asked.
+        for (std::string& ligne : lignes)
+            if (ligne.rfind("STA 01 GEN_Status ", 0) == 0 || ligne.rfind("STA 21 FL_Status_Lampe ", 0) == 0)
+                ligne = ligne.substr(0, ligne.find(" <")) + " <horloge";
+        return lignes;
+    }
+
+  private:
+    CurrentTestTracer m_Tracer;
+    RacineDonnees m_Racine{true};
+    platform::VirtualClock m_Horloge;
+    platform::ScopedClock m_Installe{m_Horloge};
+    // Time stands still while the test itself works, so the worker's idle passes never mix with the
+    // commands of a cycle the test starts.
+    platform::ClockParticipant m_Participant;
+    HWND m_Fenetre = platform::WindowRegistry::instance().create("client");
+    GoldenTraffic m_Trafic;
+    SEssaiPhotos m_Essai;
+    _GIAInterface m_Analyse{};
+    CScannerTq4400Thread* m_pTravailleur = nullptr;
+    std::unique_ptr<CScannerTq4400> m_pScanner;
+};
+
+// Message numbers in order without the progress messages, a run of transfers folded into one.
+inline std::vector<UINT> Suite(const std::vector<MSG>& messages)
+{
+    std::vector<UINT> suite;
+    for (const MSG& m : messages)
+        if (m.message != 0x8008 && (suite.empty() || suite.back() != m.message || m.message != 0x8007))
+            suite.push_back(m.message);
+    return suite;
+}
