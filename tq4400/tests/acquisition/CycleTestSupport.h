@@ -24,7 +24,6 @@
 // what the threads did.
 struct SEssaiPhotos
 {
-    static constexpr std::uint32_t OCTETS_BLOC = 3 * 1024 * 1024; // the simulator's data of one block
     static constexpr std::uint32_t LECTURE_MAX = 1024 * 1024;
 
     int nbDocumentsPrescan = 7;
@@ -48,7 +47,7 @@ struct SEssaiPhotos
 };
 
 // A stand-in for the photo classes of a prescan or scan: its window is set from its document index,
-// it reads its share of the block's data from the colour channel, and scan photos go through the
+// it reads the colour channel until the scanner has swept its block, and scan photos go through the
 // treatment and save threads.
 class CPhotoEssai : public CDonneesPhoto
 {
@@ -106,8 +105,10 @@ class CPhotoEssai : public CDonneesPhoto
             etat.dwErreur = 0xC003;
         else if (libre == 0)
             etat.dwErreur = 0x8001; // the scanner memory overflowed
+        else if (lecture == 2 && pret == 0)
+            m_bFlagTermine = true; // the block is swept and read
         else
-            etat.dwTailleTransfert = std::min({pret, Quota() - m_nLu, SEssaiPhotos::LECTURE_MAX});
+            etat.dwTailleTransfert = std::min(pret, SEssaiPhotos::LECTURE_MAX);
     }
     void LectureDonnees(::EtatDonnees& etat) override
     {
@@ -122,7 +123,6 @@ class CPhotoEssai : public CDonneesPhoto
         m_pScanner->PostMessageClient(0x8007, etat.dwTailleTransfert / 1024, GetTickCount() - debut);
         if (m_bScan)
             m_pScanProcess->AjouteLu(static_cast<std::int32_t>(etat.dwTailleTransfert));
-        m_bFlagTermine = m_nLu >= Quota();
     }
     bool TraitementDonnees() override
     {
@@ -151,16 +151,6 @@ class CPhotoEssai : public CDonneesPhoto
     }
 
   private:
-    // A scan photo reads its window (within the block the simulator produces), a prescan the block.
-    std::uint32_t Quota() const
-    {
-        if (!m_bScan)
-            return SEssaiPhotos::OCTETS_BLOC;
-        const SFenetreAcquisition& f = m_ParamPhoto.Fenetre[CANAL_RGB];
-        const int pas = CManagerDonneesPhoto::PasParLigne(m_ParamPhoto.nMasqueResolution);
-        return static_cast<std::uint32_t>((f.dwFin - f.dwDebut) / pas * m_nPixelsParLigne * 4);
-    }
-
     SEssaiPhotos& m_Essai;
     bool m_bScan;
     std::uint32_t m_nLu = 0;
