@@ -74,6 +74,7 @@ void LightOn(Harness& h)
 {
     std::vector<std::uint8_t> order(12, 0);
     PutLe32(order.data(), 12000);
+    order[4] = 1; // with the infrared lamp
     ASSERT_EQ(h.Control(0x23, 0, 0, order), 0u);
     ASSERT_EQ(h.Control(0x20, 1), 0u);
     h.Wait(2000);

@@ -43,7 +43,7 @@ enum class Lut
 std::vector<std::uint8_t> PhotoRecord(const Acquisition& acquisition);
 // Sends the three colour tables in 64-entry blocks and clears the black-level tables.
 void LoadLut(Harness& h, Lut lut);
-// Lamp at 12 V, filter in its open position, both settled.
+// Lamp at 12 V with its infrared, filter in its open position, both settled.
 void LightOn(Harness& h);
 // Record, scan start, and virtual time until the scan has ended.
 void Acquire(Harness& h, const Acquisition& acquisition);

@@ -1,0 +1,130 @@
+// The pre-prescan's edge strip of a loaded film, read straight from the simulator, decodes through
+// filmcode to the codes the film's profile printed: DX codes on 135 film, the film identification
+// on APS film.
+#include "FilmReading.h"
+
+#include <scannersim/FilmProfile.h>
+
+#include <filmcode/DxInterface.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+
+namespace
+{
+
+using namespace simtest;
+
+scannersim::FilmProfile Shipped(const std::string& name)
+{
+    const char* source = std::getenv("TQ_TEST_SOURCE_DIR");
+    scannersim::FilmProfile film;
+    std::string error;
+    EXPECT_TRUE(scannersim::LoadFilmProfile(
+        std::filesystem::path(source ? source : ".") / "data" / "sim" / (name + ".film"), film, error))
+        << error;
+    return film;
+}
+
+// The pre-prescan as the driver programs it: the colour integration of red and green at their
+// longest, blue dark, the line widened to the film's edges, 8200 tops (135) or 20500 (APS).
+Acquisition EdgePass(bool aps, int pictureHeight)
+{
+    Acquisition a;
+    a.resolution = 8;
+    a.rgbEnd = aps ? 20500 : 8200;
+    const int widen = aps ? 1704 - pictureHeight / 2 : 1056;
+    // The window the calibration centres on the carrier's window for the picture's height.
+    const int first = aps ? 2900 - pictureHeight / 2 : 1600;
+    const int last = aps ? first + pictureHeight : 4200;
+    a.hblankBegin = std::uint32_t(std::max(0, first - widen));
+    a.hblankEnd = std::uint32_t(last + widen);
+    a.log = {10, 10, 100u - 1500u, 0};
+    return a;
+}
+
+SDxCode Decode(const std::vector<std::uint32_t>& strip, std::uint32_t width, int filmType)
+{
+    std::vector<std::uint32_t> pixels(strip);
+    ALGImage image{};
+    image.dwFlags = 0x4F;
+    image.dwFormat = 0x08010AAC;
+    image.nWidth = width;
+    image.nHeight = std::uint32_t(pixels.size() / width);
+    image.pPixels = pixels.data();
+    image.nByteSize = std::uint32_t(pixels.size() * 4);
+    SDxCode code{};
+    DX_HANDLE context = DX_create_context(&image);
+    EXPECT_NE(context, nullptr);
+    if (!context)
+        return code;
+    EXPECT_EQ(DX_verify_context(context), 0);
+    EXPECT_EQ(DX_set_film_type(context, filmType), 0);
+    EXPECT_EQ(DX_set_interface_max(context, 60), 0);
+    EXPECT_EQ(DX_find_and_decode(context), 0);
+    EXPECT_EQ(DX_get_barcode(context, &code), 0);
+    DX_destroy_context(context);
+    return code;
+}
+
+std::vector<std::uint32_t> ReadStrip(Harness& h, const scannersim::FilmProfile& film, Lut lut,
+                                     const Acquisition& pass)
+{
+    h.sim->LoadFilm(film);
+    LightOn(h);
+    LoadLut(h, lut);
+    Acquire(h, pass);
+    return Realign(ReadColour(h, 0, std::size_t(pass.lines()) * pass.pixels()), pass.pixels(), 1);
+}
+
+class Dx135Test : public testing::TestWithParam<const char*>
+{
+};
+
+TEST_P(Dx135Test, EdgeStripDecodesToTheFilmsDxCode)
+{
+    const auto film = Shipped(GetParam());
+    Harness h;
+    const Acquisition pass = EdgePass(false, film.imageHeight);
+    const SDxCode code = Decode(ReadStrip(h, film, Lut::Linear, pass), pass.pixels(), DX_FILM_135);
+    ASSERT_EQ(code.dwFlags & 0x18u, 0x18u) << std::hex << code.dwFlags; // product class and specifier
+    EXPECT_EQ(code.nProductClass, film.productClass);
+    EXPECT_EQ(code.nFilmSpecifier, film.specifier);
+    ASSERT_TRUE(code.dwFlags & 0x2) << std::hex << code.dwFlags; // a frame number
+    // One code every half frame from the first picture on: the number says where it was read.
+    const double halfPitch = (film.frameLength + film.gap) / 2 / 8;
+    const int halfFrames = 2 * (code.nFrameNumber - film.firstFrame) + (code.bSemiFrame ? 1 : 0);
+    EXPECT_GE(halfFrames, 0);
+    // filmcode reports a code's row 837 rows on.
+    EXPECT_NEAR(code.DxPosition.nBegin, 837 + film.leader / 8 + 4 + halfFrames * halfPitch, 2.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Films, Dx135Test, testing::Values("135-neg-24", "135-neg-36"),
+                         [](const testing::TestParamInfo<const char*>& info)
+                         {
+                             std::string name = info.param;
+                             std::replace(name.begin(), name.end(), '-', '_');
+                             return name;
+                         });
+
+TEST(ApsEdgeTest, EdgeStripDecodesToTheFilmIdentification)
+{
+    const auto film = Shipped("aps-25");
+    auto profile = Harness::Running();
+    profile.carrier = scannersim::SimCarrier::Aps;
+    Harness h(profile);
+    const Acquisition pass = EdgePass(true, film.imageHeight);
+    const SDxCode code = Decode(ReadStrip(h, film, Lut::LogInverse, pass), pass.pixels(), DX_FILM_APS);
+    ASSERT_EQ(code.dwFlags & 0x30u, 0x30u) << std::hex << code.dwFlags; // film id and frame count
+    EXPECT_EQ(code.nApsFilmID[0], 123);
+    EXPECT_EQ(code.nApsFilmID[1], 456);
+    EXPECT_EQ(code.nApsFilmID[2], 789);
+    EXPECT_EQ(code.nApsFrameCount, 25);
+    EXPECT_EQ(code.nProductClass, film.productClass);
+    EXPECT_EQ(code.nFilmSpecifier, film.specifier);
+}
+
+} // namespace
