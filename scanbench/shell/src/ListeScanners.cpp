@@ -10,13 +10,6 @@
 namespace
 {
 
-std::vector<SDeviceRecord> EnumereDevices()
-{
-    int nb = 0;
-    CScannerTq4400BasNiveau::EnumereScanners(0, nullptr, &nb);
-    return CTQScsiEmbarque::Donne_ListeDevices();
-}
-
 bool CommencePar(const std::string& texte, const std::string& debut)
 {
     if (texte.size() < debut.size())
@@ -49,9 +42,16 @@ std::string TexteBus(int bus)
 
 } // namespace
 
+std::vector<SDeviceRecord> CListeScanners::Enumere()
+{
+    int nb = 0;
+    CScannerTq4400BasNiveau::EnumereScanners(0, nullptr, &nb);
+    return CTQScsiEmbarque::Donne_ListeDevices();
+}
+
 CListeScanners::CListeScanners()
 {
-    Recompte(EnumereDevices());
+    Recompte(Enumere());
 }
 
 std::string CListeScanners::TexteAffichage(const SDeviceRecord& device)
@@ -76,7 +76,7 @@ void CListeScanners::Recompte(const std::vector<SDeviceRecord>& devices)
 
 void CListeScanners::Rafraichit()
 {
-    Remplit(EnumereDevices());
+    Remplit(Enumere());
 }
 
 void CListeScanners::Remplit(const std::vector<SDeviceRecord>& devices)

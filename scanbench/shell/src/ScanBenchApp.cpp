@@ -331,7 +331,7 @@ bool CScanBenchApp::EstScannerOuvert() const
     return m_pScanner && m_pScanner->EstOuvert();
 }
 
-CScanBenchApp::eFermeture CScanBenchApp::DemandeFermeture(int commande, CDiagnosticInterface* affichageFlash)
+CScanBenchApp::eFermeture CScanBenchApp::DemandeFermeture(int commande, CAffichageFlash* affichageFlash)
 {
     if (commande != COMMANDE_FERMER && commande != COMMANDE_WM_CLOSE)
         return eFermeture::Continuer;
@@ -344,7 +344,7 @@ CScanBenchApp::eFermeture CScanBenchApp::DemandeFermeture(int commande, CDiagnos
     return SauveEtQuitte(commande, affichageFlash);
 }
 
-CScanBenchApp::eFermeture CScanBenchApp::SauveEtQuitte(int commande, CDiagnosticInterface* affichageFlash)
+CScanBenchApp::eFermeture CScanBenchApp::SauveEtQuitte(int commande, CAffichageFlash* affichageFlash)
 {
     CGestionDonnees* donnees = m_pScanner->Donne_GestionDonnees();
     int reponse;
@@ -365,13 +365,18 @@ CScanBenchApp::eFermeture CScanBenchApp::SauveEtQuitte(int commande, CDiagnostic
             donnees->Echange_INI(false);
         if (m_pScanner->Flash_EtatEcritureOk())
         {
+            CDiagnosticInterface* affichage = affichageFlash ? affichageFlash->Ouvre() : nullptr;
             m_pDiagnostic->UpdateIniFiles();
-            if (!m_pDiagnostic->SaveFilesToFlash(affichageFlash))
+            if (!m_pDiagnostic->SaveFilesToFlash(affichage))
             {
                 Boite("An error occurred while saving files to flash", MB_OK | MB_ICONERROR);
+                if (affichageFlash)
+                    affichageFlash->Ferme();
                 return eFermeture::Continuer;
             }
             Sleep(1000);
+            if (affichageFlash)
+                affichageFlash->Ferme();
         }
         if (donnees)
             donnees->Affecte_SauvegardeFinale(true);

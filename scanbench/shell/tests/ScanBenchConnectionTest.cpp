@@ -6,6 +6,7 @@
 
 #include "diag/DiagnosticSauvegarde.h"
 #include "link/DeviceRecord.h"
+#include "pages/DiagnosticInterface.h"
 #include "scanner/GestionDonnees.h"
 #include "scanner/ScannerTq4400.h"
 
@@ -234,6 +235,21 @@ class Closing : public Connection
         int iniUpdates = 0;
         std::vector<CDiagnosticInterface*> displays;
     } diagnostic;
+
+    struct Flash : CAffichageFlash
+    {
+        CDiagnosticInterface* Ouvre() override
+        {
+            calls += "open ";
+            return display();
+        }
+        void Ferme() override { calls += "close "; }
+        CDiagnosticInterface* display() { return &shown; }
+        struct Display : CDiagnosticInterface
+        {
+        } shown;
+        std::string calls;
+    } flash;
 };
 
 TEST_F(Closing, ConfirmedRequestsCloseByTheirRouteAndCancelStays)
@@ -262,13 +278,13 @@ TEST_F(Closing, YesSavesTheSettingsAndCopiesTheFilesToFlash)
 {
     App().Affecte_DiagnosticSauvegarde(&diagnostic);
     r.box.queueAnswer(IDYES);
-    CDiagnosticInterface* display = reinterpret_cast<CDiagnosticInterface*>(&diagnostic);
-    EXPECT_EQ(App().DemandeFermeture(16, display), CScanBenchApp::eFermeture::FermetureFenetre);
+    EXPECT_EQ(App().DemandeFermeture(16, &flash), CScanBenchApp::eFermeture::FermetureFenetre);
     EXPECT_EQ(r.Boxes(),
               std::vector<std::string>{"Settings have been changed.\nDo you want to save the state before "
                                        "exiting ?"});
     EXPECT_EQ(diagnostic.iniUpdates, 1);
-    EXPECT_EQ(diagnostic.displays, std::vector<CDiagnosticInterface*>{display});
+    EXPECT_EQ(diagnostic.displays, std::vector<CDiagnosticInterface*>{flash.display()});
+    EXPECT_EQ(flash.calls, "open close ");
     EXPECT_TRUE(FinalSave());
 }
 
@@ -277,7 +293,8 @@ TEST_F(Closing, AFailedFlashCopyKeepsTheProgramRunning)
     App().Affecte_DiagnosticSauvegarde(&diagnostic);
     diagnostic.flashPasses = false;
     r.box.queueAnswer(IDYES);
-    EXPECT_EQ(App().DemandeFermeture(1, nullptr), CScanBenchApp::eFermeture::Continuer);
+    EXPECT_EQ(App().DemandeFermeture(1, &flash), CScanBenchApp::eFermeture::Continuer);
+    EXPECT_EQ(flash.calls, "open close ");
     EXPECT_EQ(r.Boxes().back(), "An error occurred while saving files to flash");
     EXPECT_EQ(r.box.shown().back().type, MB_OK | MB_ICONERROR);
     EXPECT_FALSE(FinalSave());

@@ -13,6 +13,10 @@ class CListeScanners
     // Enumerates once (the dialog's construction).
     CListeScanners();
 
+    // Enumerates the scanners (waits for each device another program holds:
+    // call it off the GUI thread in a running dialog).
+    static std::vector<SDeviceRecord> Enumere();
+
     // Enumerates again and rebuilds both lists; the selection becomes the
     // first free scanner whose display text begins with the remembered one
     // (case ignored), item 0 when nothing was selected, -1 when none matches.

@@ -14,6 +14,18 @@ class CListesNommees;
 class CScannerTq4400;
 class CTracer;
 
+// The flash wait dialog that the exit shows while the files go to flash.
+class CAffichageFlash
+{
+  public:
+    // Creates and shows the dialog at once; the display it offers.
+    virtual CDiagnosticInterface* Ouvre() = 0;
+    virtual void Ferme() = 0;
+
+  protected:
+    ~CAffichageFlash() = default;
+};
+
 // The application object of scanbench without its windows: paths, settings,
 // trace log, login, help language, the scanner object and the analysis
 // manager, and the answers to the main sheet's close requests. Everything
@@ -57,7 +69,7 @@ class CScanBenchApp
         FermetureFenetre, // WM_CLOSE: the sheet closes itself
         FinFeuille        // the sheet is ended with OK
     };
-    eFermeture DemandeFermeture(int commande, CDiagnosticInterface* affichageFlash);
+    eFermeture DemandeFermeture(int commande, CAffichageFlash* affichageFlash);
     // The page whose manager saves at exit (null: none).
     void Affecte_DiagnosticSauvegarde(CDiagnosticSauvegarde* diagnostic) { m_pDiagnostic = diagnostic; }
     // The super-user switch: true when the mode is now on.
@@ -100,7 +112,7 @@ class CScanBenchApp
     std::unique_ptr<CScannerTq4400> SerieTentatives(const std::string& nom, std::uint64_t delaiMs);
     void DemarreAnalyse();
     void ProgrammeAuDemarrage();
-    eFermeture SauveEtQuitte(int commande, CDiagnosticInterface* affichageFlash);
+    eFermeture SauveEtQuitte(int commande, CAffichageFlash* affichageFlash);
 
     CDialoguesDemarrage& m_Dialogues;
     bool m_bUpdateGate = false;

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QDialog>
+
+class CBarreOnglets;
+class CMonApp;
+class QPushButton;
+class QStackedWidget;
+
+// The main window: one modal sheet of pages under a bar of tabs, with its
+// Close button below. Every command and close request goes to the owner.
+class CMonSheet : public QDialog
+{
+    Q_OBJECT
+
+  public:
+    static constexpr int ID_CLOSE = 1;
+    static constexpr int ID_CANCEL = 2;
+    static constexpr int WM_CLOSE_COMMANDE = 16;
+
+    // Multi-row tabs, one scrolling row when the screen is 800 x 600.
+    explicit CMonSheet(QWidget* parent = nullptr);
+    ~CMonSheet() override;
+
+    void Affecte_Proprietaire(CMonApp* owner) { m_pProprietaire = owner; }
+    CMonApp* Donne_Proprietaire() const { return m_pProprietaire; }
+
+    void AddPage(QWidget* page, const QString& legende);
+    // Takes the page out of the sheet (the caller keeps it).
+    void RemovePage(int index);
+    int GetPageCount() const;
+    QWidget* GetPage(int index) const;
+    void SetActivePage(int index);
+    int GetActiveIndex() const;
+    CBarreOnglets& Donne_Onglets() const { return *m_pOnglets; }
+
+    QPushButton& Donne_BoutonOK() const { return *m_pOK; }
+    QPushButton& Donne_BoutonCancel() const { return *m_pCancel; }
+    QPushButton& Donne_BoutonClose() const { return *m_pClose; }
+    // A button's command id (1 for Close, as the sheet relabels it).
+    static int IdBouton(const QPushButton& bouton);
+    static void AffecteIdBouton(QPushButton& bouton, int id);
+
+    // The system menu's Close: command 1, its answer ignored.
+    void FermetureSysteme();
+    // The owner's OnSheetInitDialog, once the buttons are in place.
+    void InitDialog();
+
+    static bool EstEcran800x600(const QSize& ecran);
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+    void reject() override;
+
+  private:
+    void Commande(int id);
+
+    CMonApp* m_pProprietaire = nullptr;
+    CBarreOnglets* m_pOnglets;
+    QStackedWidget* m_pPages;
+    QPushButton* m_pOK;
+    QPushButton* m_pCancel;
+    QPushButton* m_pClose;
+};

@@ -1,0 +1,153 @@
+#include "app/MonSheet.h"
+
+#include "app/BarreOnglets.h"
+#include "app/MonApp.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QScreen>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace
+{
+
+constexpr const char* PROPRIETE_ID = "tqControlId";
+
+bool EcranPrincipal800x600()
+{
+    const QScreen* ecran = QGuiApplication::primaryScreen();
+    return ecran && CMonSheet::EstEcran800x600(ecran->availableSize());
+}
+
+} // namespace
+
+CMonSheet::CMonSheet(QWidget* parent)
+    : QDialog(parent, Qt::Window | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
+                          Qt::WindowCloseButtonHint | Qt::WindowTitleHint),
+      m_pOnglets(new CBarreOnglets(EcranPrincipal800x600(), this)), m_pPages(new QStackedWidget(this)),
+      m_pOK(new QPushButton("OK", this)), m_pCancel(new QPushButton("Cancel", this)),
+      m_pClose(new QPushButton("Help", this))
+{
+    auto* boutons = new QHBoxLayout;
+    boutons->addStretch();
+    for (QPushButton* bouton : {m_pOK, m_pCancel, m_pClose})
+    {
+        bouton->setAutoDefault(false);
+        boutons->addWidget(bouton);
+    }
+    auto* colonne = new QVBoxLayout(this);
+    colonne->addWidget(m_pOnglets);
+    colonne->addWidget(m_pPages, 1);
+    colonne->addLayout(boutons);
+
+    AffecteIdBouton(*m_pOK, 1);
+    AffecteIdBouton(*m_pCancel, 2);
+    AffecteIdBouton(*m_pClose, 9);
+    connect(m_pOnglets, &CBarreOnglets::OngletActive, this, &CMonSheet::SetActivePage);
+    for (QPushButton* bouton : {m_pOK, m_pCancel, m_pClose})
+        connect(bouton, &QPushButton::clicked, this, [this, bouton] { Commande(IdBouton(*bouton)); });
+}
+
+CMonSheet::~CMonSheet() = default;
+
+bool CMonSheet::EstEcran800x600(const QSize& ecran)
+{
+    return ecran.width() == 800 && ecran.height() == 600;
+}
+
+int CMonSheet::IdBouton(const QPushButton& bouton)
+{
+    return bouton.property(PROPRIETE_ID).toInt();
+}
+
+void CMonSheet::AffecteIdBouton(QPushButton& bouton, int id)
+{
+    bouton.setProperty(PROPRIETE_ID, id);
+}
+
+void CMonSheet::InitDialog()
+{
+    m_pOK->hide();
+    m_pCancel->hide();
+    m_pClose->setText("Close");
+    AffecteIdBouton(*m_pClose, ID_CLOSE);
+    if (m_pProprietaire)
+        m_pProprietaire->OnSheetInitDialog(*m_pOK, *m_pCancel, *m_pClose);
+}
+
+void CMonSheet::AddPage(QWidget* page, const QString& legende)
+{
+    m_pPages->addWidget(page);
+    m_pOnglets->AjouteOnglet(legende);
+    if (m_pPages->count() == 1)
+        SetActivePage(0);
+}
+
+void CMonSheet::RemovePage(int index)
+{
+    QWidget* page = GetPage(index);
+    if (!page)
+        return;
+    const int actif = GetActiveIndex();
+    m_pPages->removeWidget(page);
+    page->hide();
+    page->setParent(nullptr);
+    m_pOnglets->RetireOnglet(index);
+    if (GetPageCount() > 0)
+        SetActivePage(actif > index ? actif - 1 : std::min(actif, GetPageCount() - 1));
+}
+
+int CMonSheet::GetPageCount() const
+{
+    return m_pPages->count();
+}
+
+QWidget* CMonSheet::GetPage(int index) const
+{
+    return m_pPages->widget(index);
+}
+
+void CMonSheet::SetActivePage(int index)
+{
+    if (index < 0 || index >= GetPageCount())
+        return;
+    m_pPages->setCurrentIndex(index);
+    m_pOnglets->Active(index);
+}
+
+int CMonSheet::GetActiveIndex() const
+{
+    return m_pPages->currentIndex();
+}
+
+// Every button goes to the owner; the sheet's own handling never runs.
+void CMonSheet::Commande(int id)
+{
+    if (m_pProprietaire)
+        m_pProprietaire->OnSheetCommand(id, 0);
+}
+
+void CMonSheet::FermetureSysteme()
+{
+    Commande(ID_CLOSE);
+}
+
+void CMonSheet::closeEvent(QCloseEvent* event)
+{
+    if (m_pProprietaire && m_pProprietaire->OnSheetCommand(WM_CLOSE_COMMANDE, 0))
+    {
+        event->accept();
+        done(QDialog::Rejected);
+        return;
+    }
+    event->ignore();
+}
+
+// Escape is the sheet's Cancel command: the owner decides.
+void CMonSheet::reject()
+{
+    Commande(ID_CANCEL);
+}

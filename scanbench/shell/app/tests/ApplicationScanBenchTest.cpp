@@ -1,0 +1,209 @@
+#include "app/ApplicationScanBench.h"
+#include "app/BarreOnglets.h"
+#include "app/LanceScanBench.h"
+#include "app/MonSheet.h"
+
+#include "shell/LoginManager.h"
+#include "shell/ScanBenchApp.h"
+#include "shell/TablePages.h"
+
+#include "../../tests/ScanBenchRoot.h"
+
+#include "scanner/GestionDonnees.h"
+#include "scanner/ScannerTq4400.h"
+#include "viewtest/GrabToPng.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QPushButton>
+#include <QTimer>
+#include <QWidget>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace
+{
+
+const std::string kQuestion = "Do you want really want to quit ScanBench ?";
+
+// A page that says which code built it.
+std::unique_ptr<QWidget> TestPage(int code)
+{
+    auto page = std::make_unique<QWidget>();
+    page->setObjectName(QString("page%1").arg(code));
+    return page;
+}
+
+CFabriquePages EveryPage()
+{
+    CFabriquePages fabrique;
+    for (int code = 0; code < NB_CODES_PAGES; ++code)
+        fabrique.Enregistre(code, [code] { return TestPage(code); });
+    return fabrique;
+}
+
+std::vector<int> Codes(CMonSheet& sheet)
+{
+    std::vector<int> codes;
+    for (int i = 0; i < sheet.GetPageCount(); ++i)
+        codes.push_back(sheet.GetPage(i)->objectName().mid(4).toInt());
+    return codes;
+}
+
+class MainSheet : public ::testing::Test
+{
+  protected:
+    ~MainSheet() override { CLoginManager::Libere(); }
+
+    // The application started for the login, its windows prepared.
+    CApplicationScanBench& Start(const std::string& login)
+    {
+        app = std::make_unique<CScanBenchApp>(r.dialogs);
+        EXPECT_TRUE(app->Prepare({"Login=" + login, "Language=english"}));
+        r.box.clear();
+        windows = std::make_unique<CApplicationScanBench>(*app, fabrique);
+        windows->Prepare();
+        return *windows;
+    }
+
+    ScanBenchRoot r;
+    CFabriquePages fabrique = EveryPage();
+    std::unique_ptr<CScanBenchApp> app;
+    std::unique_ptr<CApplicationScanBench> windows;
+};
+
+TEST_F(MainSheet, ShowsTheLoginsPagesWithTheirCaptions)
+{
+    CMonSheet& sheet = Start("tec").Donne_Feuille();
+    EXPECT_EQ(Codes(sheet), (std::vector<int>{0, 28, 2, 4, 1, 26, 19, 22, 15, 16, 17, 18, 27}));
+    EXPECT_EQ(sheet.Donne_Onglets().Donne_Texte(1), "Status && Log");
+    EXPECT_EQ(sheet.windowTitle().toStdString(), app->Donne_Titre());
+    EXPECT_TRUE(sheet.Donne_BoutonOK().isHidden());
+    EXPECT_EQ(sheet.Donne_BoutonClose().text(), "Close");
+    EXPECT_EQ(CMonSheet::IdBouton(sheet.Donne_BoutonClose()), 1);
+    // tec is a super user: the switch is offered.
+    EXPECT_FALSE(sheet.Donne_BoutonCancel().isHidden());
+    EXPECT_EQ(sheet.Donne_BoutonCancel().text(), "User / S.U.");
+    EXPECT_EQ(CMonSheet::IdBouton(sheet.Donne_BoutonCancel()), 1383);
+    sheet.resize(900, 600);
+    sheet.show();
+    EXPECT_FALSE(viewtest::grab_to_png(sheet).empty());
+}
+
+TEST_F(MainSheet, ListsAreTakenAsTheyComeAndMissingPageClassesAddNothing)
+{
+    r.Write("Constantes/Logins/Login.cst", "[LOGIN_0_DEFINITION]\nLoginName=a\nDisplayName=A\n"
+                                           "[LOGIN_0_PAGES]\nMotorPage=\nStatusPage=\nDebugPage=\n"
+                                           "[LOGIN_1_DEFINITION]\nLoginName=b\nDisplayName=B\n");
+    fabrique = CFabriquePages();
+    fabrique.Enregistre(22, [] { return TestPage(22); });
+    fabrique.Enregistre(27, [] { return TestPage(27); });
+    EXPECT_EQ(Codes(Start("a").Donne_Feuille()), (std::vector<int>{22, 27}));
+    EXPECT_TRUE(windows->Donne_Feuille().Donne_BoutonCancel().isHidden()) << "not a super user";
+    windows.reset();
+    EXPECT_EQ(Codes(Start("b").Donne_Feuille()), std::vector<int>{}) << "an empty list gives an empty sheet";
+}
+
+TEST_F(MainSheet, TheSuperUserSwitchRebuildsThePagesBothWays)
+{
+    CApplicationScanBench& w = Start("tec");
+    CMonSheet& sheet = w.Donne_Feuille();
+    sheet.resize(640, 480);
+    sheet.show();
+    const auto userPages = Codes(sheet);
+    const int heightBefore = sheet.height();
+    const int rowsBefore = sheet.Donne_Onglets().Donne_NbRangees();
+    QWidget* firstUserPage = sheet.GetPage(0);
+
+    sheet.Donne_BoutonCancel().click();
+    EXPECT_TRUE(app->EstSuperUtilisateur());
+    const auto set = PagesSuperUtilisateur();
+    EXPECT_EQ(Codes(sheet), std::vector<int>(set.begin(), set.end()));
+    EXPECT_EQ(sheet.GetActiveIndex(), 0);
+    EXPECT_TRUE(app->Donne_Scanner()->Donne_GestionDonnees()->EstSauvegardeFinale());
+    // Removed pages stay owned, untouched, until the end.
+    EXPECT_EQ(w.Donne_Pages().size(), userPages.size() + set.size());
+    EXPECT_EQ(w.Donne_Pages()[0].get(), firstUserPage);
+    EXPECT_EQ(firstUserPage->parent(), nullptr);
+    const int rowHeight = sheet.Donne_Onglets().Donne_HauteurRangee();
+    EXPECT_EQ(sheet.height() - heightBefore,
+              (sheet.Donne_Onglets().Donne_NbRangees() - rowsBefore) * rowHeight);
+
+    sheet.Donne_BoutonCancel().click();
+    EXPECT_FALSE(app->EstSuperUtilisateur());
+    EXPECT_EQ(Codes(sheet), userPages);
+    EXPECT_EQ(sheet.height(), heightBefore);
+    EXPECT_EQ(w.Donne_Pages().size(), 2 * userPages.size() + set.size());
+}
+
+TEST_F(MainSheet, EveryCloseRouteAsksOnceAndCancelKeepsTheSheet)
+{
+    CMonSheet& sheet = Start("tec").Donne_Feuille();
+    sheet.show();
+    r.box.queueAnswer(IDCANCEL);
+    sheet.Donne_BoutonClose().click();
+    r.box.queueAnswer(IDCANCEL);
+    sheet.FermetureSysteme();
+    r.box.queueAnswer(IDCANCEL);
+    EXPECT_FALSE(sheet.close()) << "the close box, Alt+F4";
+    EXPECT_EQ(r.Boxes(), std::vector<std::string>(3, kQuestion));
+    EXPECT_TRUE(sheet.isVisible());
+
+    r.box.queueAnswer(IDOK);
+    EXPECT_TRUE(sheet.close());
+    EXPECT_FALSE(sheet.isVisible());
+    EXPECT_EQ(r.Boxes().size(), 4u);
+    EXPECT_FALSE(app->Donne_Scanner()->Donne_GestionDonnees()->EstSauvegardeFinale());
+}
+
+TEST_F(MainSheet, AWholeRunEndsWithTheConfirmedClose)
+{
+    const CFabriquePages none;
+    r.box.queueAnswer(IDOK);
+    std::string title;
+    QTimer::singleShot(0,
+                       [&]
+                       {
+                           for (QWidget* w : QApplication::topLevelWidgets())
+                               if (auto* sheet = qobject_cast<CMonSheet*>(w); sheet && sheet->isVisible())
+                               {
+                                   title = sheet->windowTitle().toStdString();
+                                   EXPECT_EQ(sheet->GetPageCount(), 0);
+                                   EXPECT_FALSE(viewtest::grab_to_png(*sheet).empty());
+                                   sheet->Donne_BoutonClose().click();
+                               }
+                       });
+    EXPECT_EQ(LanceScanBench({"Login=tec", "Language=english"}, r.dialogs, none), 0);
+    EXPECT_EQ(title, "TQ4400 A (AutoDetect) - SCANBENCH 5.0.14 for Technician (English help) ");
+    EXPECT_EQ(r.Boxes(), std::vector<std::string>{kQuestion});
+    EXPECT_THAT(r.Log(), ::testing::HasSubstr("Fin de l'appli"));
+}
+
+TEST_F(MainSheet, ARefusedCatalogueEndsTheRunWithAnErrorCode)
+{
+    std::filesystem::remove(r.File("Constantes/scanbench_diag.cst"));
+    EXPECT_EQ(LanceScanBench({}, r.dialogs, fabrique), 1);
+    EXPECT_EQ(r.Boxes(), std::vector<std::string>{"No scanbench_diag.cst file"});
+}
+
+TEST(TabBar, StacksRowsByWidthOrScrollsInOne)
+{
+    for (const bool oneRow : {false, true})
+    {
+        CBarreOnglets bar(oneRow);
+        bar.resize(200, 100);
+        for (int i = 0; i < 12; ++i)
+            bar.AjouteOnglet(QString("Page number %1").arg(i));
+        if (oneRow)
+            EXPECT_EQ(bar.Donne_NbRangees(), 1);
+        else
+            EXPECT_GT(bar.Donne_NbRangees(), 3);
+        bar.RetireOnglet(0);
+        EXPECT_EQ(bar.Donne_Texte(0), "Page number 1");
+    }
+    EXPECT_TRUE(CMonSheet::EstEcran800x600(QSize(800, 600)));
+    EXPECT_FALSE(CMonSheet::EstEcran800x600(QSize(800, 601)));
+}
+
+} // namespace
