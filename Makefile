@@ -7,7 +7,7 @@ PACKAGES := build-essential cmake ninja-build ccache pkg-config \
 	unixodbc unixodbc-dev libsqliteodbc sqlite3 \
 	libacl1-dev acl libblkid-dev \
 	libisofs-dev libburn-dev libisoburn-dev \
-	imagemagick poppler-utils clang-format
+	imagemagick poppler-utils xvfb x11-utils clang-format
 
 # Only the clang builds (make test-clang, make fuzz) need these; CI's test run does not.
 CLANG_PACKAGES := clang-16 libclang-rt-16-dev
@@ -22,7 +22,7 @@ FUZZ_SECONDS ?= 60
 FUZZ_TARGETS ?=
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: deps clang-deps install-packages build test test-clang tsan fuzz release run bench format format-check clean
+.PHONY: scanbench deps clang-deps install-packages build test test-clang tsan fuzz release run bench format format-check clean
 
 deps:
 	@$(MAKE) -s install-packages WANTED="$(PACKAGES)"
@@ -93,6 +93,14 @@ release: deps $(RELEASE_DIR)/build.ninja
 
 run: release
 	./scripts/run-main.sh $(RELEASE_DIR)
+
+# scanbench on a data root laid out from data/ (SCANBENCH_ROOT, default build/scanbench-root)
+# and the default simulated scanner; SCANBENCH_ARGS are its parameters.
+SCANBENCH_ROOT ?= build/scanbench-root
+SCANBENCH_ARGS ?= Login=tec Language=english
+scanbench: release
+	./scanbench/shell/app/lay-out-root.sh $(SCANBENCH_ROOT)
+	TQ4400_ROOT=$(abspath $(SCANBENCH_ROOT)) $(RELEASE_DIR)/bin/scanbench $(SCANBENCH_ARGS)
 
 # The defect-removal benchmarks compare with OpenCV's inpainting: only this target
 # installs it, and the release tree is configured again so that they find it.

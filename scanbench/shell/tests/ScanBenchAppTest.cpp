@@ -15,6 +15,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 namespace
 {
@@ -171,6 +172,89 @@ TEST_F(ScanBenchAppTest, TheSettingsProposeTecAndTheLanguageDialogAnswersFrench)
     EXPECT_EQ(r.dialogs.loginProposals, std::vector<std::string>{"tec"});
     EXPECT_EQ(r.dialogs.languageProposals, std::vector<std::string>{"ENGLISH"});
     EXPECT_EQ(app.Donne_Titre(), Title("TQ4400 A", "AutoDetect", "Technician", "French"));
+}
+
+// The update gate: the driver's data files come from the partner folder at
+// start and go back at the end.
+class UpdateGate : public ScanBenchAppTest
+{
+  protected:
+    UpdateGate()
+    {
+        {
+            CScanBenchApp first(r.dialogs); // brings the settings to the version
+        }
+        CLoginManager::Libere();
+        r.box.clear();
+        for (const char* name :
+             {"tq4400data.ini", "Cod135.ini", "CodAPS.ini", "Cod120.ini", "CodMountedSlide.ini"})
+            partner.write(name, std::string("[FROM]\nPartner=") + name + "\n");
+        r.Write("Constantes/ScanbenchUpdateGate6.cst", "");
+    }
+    void Setting(const std::string& folder)
+    {
+        platform::profile_write(r.File("Parametres/scanbench.ini"), "UPDATE_GATE", "PartnerFolder",
+                                folder.c_str());
+    }
+    std::string Driver(const char* name) const
+    {
+        return testsupport::read_file(r.File(std::string("Tq4400/") + name));
+    }
+
+    testsupport::TempFolder partner{"partner"};
+};
+
+TEST_F(UpdateGate, CopiesFromThePartnerAtStartAndBackAtTheEnd)
+{
+    Setting(partner.path().string() + "/");
+    {
+        CScanBenchApp app(r.dialogs);
+        EXPECT_TRUE(app.EstModeUpdateGate());
+        EXPECT_EQ(r.Boxes(), std::vector<std::string>{"MODE : UPDATE GATE 6"});
+        EXPECT_EQ(Driver("Cod120.ini"), "[FROM]\nPartner=Cod120.ini\n");
+        testsupport::write_file(r.File("Tq4400/CodAPS.ini"), "[CHANGED]\n");
+    }
+    EXPECT_EQ(testsupport::read_file(partner.file("CodAPS.ini")), "[CHANGED]\n");
+    const std::string log = r.Log();
+    EXPECT_THAT(log, HasSubstr("SCANBENCH EST EN MODE UPDATE GATE 6"));
+    EXPECT_THAT(log, HasSubstr("SCANBENCH ETAIT EN MODE UPDATE GATE 6"));
+}
+
+TEST_F(UpdateGate, AFileThatCouldNotBeCopiedIsNamedInTheBox)
+{
+    std::filesystem::remove(partner.file("CodAPS.ini"));
+    Setting(partner.path().string());
+    CScanBenchApp app(r.dialogs);
+    EXPECT_TRUE(app.EstModeUpdateGate());
+    EXPECT_EQ(r.Boxes(),
+              std::vector<std::string>{"MODE : UPDATE GATE 6\nNot copied: " + partner.file("CodAPS.ini")});
+}
+
+TEST_F(UpdateGate, StaysOffWithoutMarkerOrFolderOrWhenRunningFromThePartnerFolder)
+{
+    const struct
+    {
+        const char* name;
+        bool marker;
+        std::function<std::string(const ScanBenchRoot&, const testsupport::TempFolder&)> folder;
+    } cases[] = {
+        {"no marker", false, [](const auto&, const auto& p) { return p.path().string(); }},
+        {"empty setting", true, [](const auto&, const auto&) { return std::string(); }},
+        {"root itself, in capitals", true,
+         [](const ScanBenchRoot& r, const auto&) { return EnMajuscules(r.root.path().string()); }},
+    };
+    for (const auto& c : cases)
+    {
+        if (!c.marker)
+            std::filesystem::remove(r.File("Constantes/ScanbenchUpdateGate6.cst"));
+        else
+            r.Write("Constantes/ScanbenchUpdateGate6.cst", "");
+        Setting(c.folder(r, partner));
+        CScanBenchApp app(r.dialogs);
+        EXPECT_FALSE(app.EstModeUpdateGate()) << c.name;
+        EXPECT_TRUE(r.Boxes().empty()) << c.name;
+        CLoginManager::Libere();
+    }
 }
 
 } // namespace

@@ -120,6 +120,7 @@ void CApplicationScanBench::Prepare()
     feuille.setWindowTitle(QString::fromStdString(m_App.Donne_Titre()));
     feuille.InitDialog();
     CreePages();
+    feuille.resize(feuille.sizeHint().expandedTo(QSize(800, 560)));
 }
 
 int CApplicationScanBench::Execute()
