@@ -34,6 +34,14 @@ bool fichierExiste(const std::string& path)
     return std::filesystem::is_regular_file(platform::normalise_separators(path), erreur);
 }
 
+// The name and its terminator only: the caller's text may be shorter than the record's field.
+void copieNom(char* text, const SInfosStatusAnalyse& status)
+{
+    const std::size_t longueur = strnlen(status.Nom, TAILLE_CHEMIN - 1);
+    std::memcpy(text, status.Nom, longueur);
+    text[longueur] = '\0';
+}
+
 bool enCours(int etape, int bas, int haut)
 {
     return etape >= bas && etape < haut;
@@ -303,8 +311,7 @@ bool CAnalysisManager::GetAnalysisID(eAnalysisType type, char* text) const
     SInfosStatusAnalyse status{};
     if (!module || !module->Donne_Status(&status))
         return false;
-    std::strncpy(text, status.Nom, TAILLE_CHEMIN - 1);
-    text[TAILLE_CHEMIN - 1] = '\0';
+    copieNom(text, status);
     return true;
 }
 
@@ -315,6 +322,5 @@ void CAnalysisManager::GetCurrentAnalysisID(char* text)
     SInfosStatusAnalyse status{};
     if (!m_Gestionnaire.Donne_Status(AnalyseCourante(), &status))
         return;
-    std::strncpy(text, status.Nom, TAILLE_CHEMIN - 1);
-    text[TAILLE_CHEMIN - 1] = '\0';
+    copieNom(text, status);
 }

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <filesystem>
 
 namespace
@@ -232,6 +234,26 @@ TEST(AnalysisManager, FeatureQueriesFollowTheCurrentCombination)
     char courant[TAILLE_CHEMIN] = "";
     banc.manager.GetCurrentAnalysisID(courant);
     EXPECT_STREQ(courant, "AE");
+}
+
+// A caller's name buffer gets the name and its terminator, nothing past them.
+TEST(AnalysisManager, AnalysisNamesWriteNothingPastTheirTerminator)
+{
+    Banc banc;
+    ASSERT_TRUE(banc.init());
+    banc.manager.SetCurrentDocTypeAnalysis(analyse::DOC_135);
+    banc.manager.SetCurrentMediaTypeanalysis(analyse::MEDIA_NEGATIF);
+    for (const bool courant : {false, true})
+    {
+        std::array<char, TAILLE_CHEMIN> texte;
+        texte.fill('#');
+        if (courant)
+            banc.manager.GetCurrentAnalysisID(texte.data());
+        else
+            EXPECT_TRUE(banc.manager.GetAnalysisID(analyse::FILM_EXPOSURE, texte.data()));
+        EXPECT_STREQ(texte.data(), "AE");
+        EXPECT_TRUE(std::all_of(texte.begin() + 3, texte.end(), [](char c) { return c == '#'; })) << courant;
+    }
 }
 
 // The shipped constants let a fresh root analyse with the built-in module.
