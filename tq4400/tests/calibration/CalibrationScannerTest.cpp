@@ -242,4 +242,57 @@ TEST(CalibrationFenetre, AnotherFilmWindowMovesThePhotoWithIt)
     EXPECT_EQ(debut % 8, 0);
 }
 
+// The scanner object's calibration pass with this calibration behind it.
+class PasseCalibration
+{
+  public:
+    PasseCalibration()
+    {
+        SServicesScanner services;
+        services.calibration = [](CScannerTq4400& scanner) {
+            return std::unique_ptr<ICalibrationScanner>(
+                std::make_unique<CScannerTq4400Calibration>(&scanner));
+        };
+        m_pScanner = std::make_unique<CScannerTq4400>(m_Fenetre, "TQ4400", std::move(services));
+        PrepareCarrier135(*m_pScanner->Donne_GestionDonnees());
+        m_pScanner->Affecte_Media(1);
+    }
+    ~PasseCalibration()
+    {
+        m_pScanner.reset();
+        platform::WindowRegistry::instance().destroy(m_Fenetre);
+    }
+
+    CScannerTq4400& Scanner() { return *m_pScanner; }
+    int Nombre(const std::string& texte)
+    {
+        int n = 0;
+        for (const auto& t : TextesTrace(m_Tracer))
+            n += t.find(texte) != std::string::npos;
+        return n;
+    }
+
+  private:
+    CurrentTestTracer m_Tracer;
+    RacineDonnees m_Racine{true};
+    platform::VirtualClock m_Horloge;
+    platform::ScopedClock m_Installe{m_Horloge};
+    HWND m_Fenetre = platform::WindowRegistry::instance().create("client");
+    testsupport::InstalledScanners m_Scanners{{testsupport::sim_profile("running")}};
+    std::unique_ptr<CScannerTq4400> m_pScanner;
+};
+
+TEST(CalibrationPasse, ThePassBeforeAPrescanCalibratesFullyFirstThenShort)
+{
+    PasseCalibration p;
+    ASSERT_TRUE(p.Scanner().CAL_Prescan2());
+    EXPECT_EQ(p.Nombre("..... Calibration VOffset en"), 1);
+    EXPECT_EQ(p.Nombre("..... Calibration en "), 1); // the report after success
+    ASSERT_TRUE(p.Scanner().CAL_Prescan2());
+    EXPECT_EQ(p.Nombre("..... Calibration VOffset en"), 1);
+    EXPECT_EQ(p.Nombre("..... Calibration DSNU en"), 2);
+    EXPECT_EQ(p.Nombre("..... Calibration en "), 2);
+    EXPECT_EQ(p.Scanner().GetGS_Error(), 0);
+}
+
 } // namespace

@@ -107,6 +107,14 @@ class CalibrationSimulee
     std::vector<std::string> Textes() { return m_Scanner.Textes(); }
     const RacineDonnees& Racine() const { return m_Scanner.Racine(); }
 
+    // A key of the constants file's calibration section changed, and the files read again.
+    void Constante(const char* cle, const char* valeur)
+    {
+        platform::profile_write(Racine().Constantes(), "CALIBRATION", cle, valeur);
+        Gestion().Echange_INI(true);
+        PrepareCarrier135(Gestion());
+    }
+
   private:
     ScannerSimule m_Scanner;
 };
