@@ -146,3 +146,39 @@ TEST(CycleScannerThread, FullQueuesHoldTheNextBlockUntilTheTreatmentCatchesUp)
     EXPECT_EQ(preparations, 1 + 4);               // the prescan's block and the four of the scan
     EXPECT_EQ(c.Essai().Evenements().size(), 8u); // four treated, four saved
 }
+
+TEST(CycleScannerThread, AnAbortDuringAScanEjectsTheFilmAndEndsWithoutTheEndMessage)
+{
+    CycleSimule c;
+    Prescan(c);
+    // The debug cycle winds the strip back instead of ejecting it: the simulator's motor shows that.
+    c.Scanner().Donne_GestionDonnees()->Affecte_ModeDebug(MODE_DEBUG_CYCLE_PRESCAN_SCAN);
+    ASSERT_TRUE(c.Scanner().Scan());
+    std::vector<MSG> messages = c.MessagesJusquA({0x8007});
+    ASSERT_TRUE(c.Scanner().AbortAndEject());
+    const std::vector<MSG> suite = Messages(c);
+    messages.insert(messages.end(), suite.begin(), suite.end());
+    EXPECT_EQ(Suite(messages), (std::vector<UINT>{0x8004, 0x8007, 0x8009}));
+    EXPECT_FALSE(c.Travailleur().EstCycleEnCours());
+    EXPECT_LT(c.Sim().State().motorTarget, -1500);
+    EXPECT_TRUE(ContientTrace(c.Textes(), "m_Manager.LampOffAndEjectFilm(bForced=true) done"));
+}
+
+TEST(CycleScannerThread, AnAbortWhileIdleRunsTheAbortStepsWithoutAStartMessage)
+{
+    CycleSimule c;
+    ASSERT_TRUE(c.AttendPasseVue());
+    c.Scanner().Donne_GestionDonnees()->Affecte_ModeDebug(MODE_DEBUG_CYCLE_PRESCAN_SCAN);
+    ASSERT_TRUE(c.Scanner().AbortAndEject());
+    EXPECT_EQ(Suite(Messages(c)), (std::vector<UINT>{0x8009}));
+    EXPECT_FALSE(c.Travailleur().EstCycleEnCours());
+}
+
+TEST(CycleScannerThread, ClosingTheScannerWhileIdleTakesAboutOnePoll)
+{
+    CycleSimule c;
+    ASSERT_TRUE(c.AttendPasseVue());
+    const std::uint64_t debut = GetTickCount64();
+    c.Ferme();
+    EXPECT_LE(GetTickCount64() - debut, 2 * CScannerTq4400Thread::PERIODE_MS);
+}

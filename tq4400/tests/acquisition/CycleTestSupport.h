@@ -16,6 +16,7 @@
 #include "platform/virtual_clock.h"
 #include "platform/window.h"
 #include "scanner/GestionDonnees.h"
+#include "scanner/ModeDebug.h"
 #include "scanner/ParametresTestSupport.h"
 #include "scanner/ScannerTestSupport.h"
 #include "scanner/ScannerTq4400.h"
@@ -223,6 +224,8 @@ class CycleSimule
     }
 
     bool Prescan() { return m_pScanner->Prescan(&m_Analyse); }
+    // Closes the scanner: its worker stops.
+    void Ferme() { m_pScanner.reset(); }
 
     // The traffic of the cycle: up to the scanner's return to standby.
     std::vector<std::string> TraficCycle() const

@@ -1,4 +1,5 @@
 #include "acquisition/DonneesPhoto.h"
+#include "scanner/LutIndirecte.h"
 
 #include <gtest/gtest.h>
 
@@ -109,4 +110,31 @@ TEST(RecalageCanaux, PlanesSubtractEachPixelsBlackOffsetClampedOrOnlyScaleWithou
                                                true, image);
     EXPECT_EQ(image.Plan(0)[0], 2 * 4);
     EXPECT_EQ(image.Plan(2)[1], 4000 * 4); // scaled only, never clamped
+}
+
+TEST(RecalageCanaux, TheDsnuTablesCorrectEachWordByItsPixelInTheLineBeforeThePlanesAreFilled)
+{
+    // Two pixels with far apart dark levels, so their tables differ.
+    const std::uint32_t niveaux[6] = {5, 5, 5, 200, 200, 200};
+    constexpr double NIVEAUX[3] = {1000, 1000, 1000};
+    constexpr double BASE_ZERO[3] = {0, 0, 0};
+    constexpr int SANS_COMPENSATION[3] = {0, 0, 0};
+    CLutIndirecte lut;
+    ASSERT_EQ(lut.Calcule(niveaux, 2, 300, NIVEAUX, BASE_ZERO, SANS_COMPENSATION), 2);
+
+    std::vector<std::uint32_t> mots(6, Mot(400, 400, 400));
+    std::vector<std::uint32_t> attendus = mots;
+    for (std::size_t k = 0; k < attendus.size(); ++k)
+        lut.Applique(attendus[k], static_cast<int>(k % 2));
+    ASSERT_NE(attendus[0], attendus[1]);
+
+    CImage3x16Planar image;
+    CDonneesPhoto::FillImage3x16PlanarAvecPrnu(mots.data(), 6, 2, 2, 1, SDecalagesCanaux{}, &lut, nullptr, 0,
+                                               true, image);
+    for (int x = 0; x < 2; ++x)
+    {
+        EXPECT_EQ(image.Plan(0)[x], ((attendus[4 + x] >> 22) & 0x3FF) * 4) << x;
+        EXPECT_EQ(image.Plan(1)[x], ((attendus[2 + x] >> 12) & 0x3FF) * 4) << x;
+        EXPECT_EQ(image.Plan(2)[x], (attendus[x] & 0xFFF) * 4) << x;
+    }
 }
