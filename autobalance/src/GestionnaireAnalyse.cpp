@@ -2,6 +2,7 @@
 
 #include "autobalance/AnalyseAE.h"
 #include "autobalance/AnalyseEyeTech.h"
+#include "autobalance/AnalyseOrbel.h"
 #include "autobalance/AnalysisManager.h"
 
 #include <cstring>
@@ -37,6 +38,8 @@ std::unique_ptr<CAutoBalanceInterface> CGestionnaireAnalyse::FabriqueParDefaut(e
         return std::make_unique<CAnalyseAE>();
     case analyse::EYETECH:
         return std::make_unique<CAnalyseEyeTech>();
+    case analyse::ORBEL:
+        return std::make_unique<CAnalyseOrbel>();
     default:
         return nullptr;
     }

@@ -14,7 +14,7 @@
 namespace
 {
 
-constexpr DWORD PAUSE_ENTRE_CONTROLES_MS = 100;
+constexpr int PAUSE_ENTRE_CONTROLES_MS = 100;
 
 // The priority of the calling thread, as a hint: lowering it always works, raising it
 // back may need privileges the program does not have.
@@ -71,10 +71,9 @@ void CThreadOrbel::LancerOperation()
 
 void CThreadOrbel::Cycle()
 {
-    if (m_Lancement->wait(std::chrono::milliseconds(0)))
+    // Checks for an operation every 100 ms, and takes one as soon as it is started.
+    if (m_Lancement->wait(std::chrono::milliseconds(PAUSE_ENTRE_CONTROLES_MS)))
         EffectuerOperation();
-    else
-        Sleep(PAUSE_ENTRE_CONTROLES_MS);
 }
 
 void CThreadOrbel::EffectuerOperation()
@@ -171,6 +170,8 @@ bool CThreadOrbel::AttendreFinOperation(std::uint32_t pollMs, std::uint32_t limi
             debut = GetTickCount64();
             rendererTue = true;
         }
-        Sleep(pollMs);
+        // The poll period, cut short by the end of an operation.
+        if (m_Fin->wait(std::chrono::milliseconds(pollMs)) && m_GenerationFinie.load() >= attendue)
+            return !rendererTue;
     }
 }

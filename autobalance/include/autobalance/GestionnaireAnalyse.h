@@ -77,7 +77,7 @@ class CGestionnaireAnalyse : public CAutoBalanceInterface
     CGestionnaireAnalyse(const CGestionnaireAnalyse&) = delete;
     CGestionnaireAnalyse& operator=(const CGestionnaireAnalyse&) = delete;
 
-    // The modules of the suite: film exposure, and EyeTech over its plug-in engine.
+    // The modules of the suite: film exposure, EyeTech over its plug-in engine, Orbel over the bridge.
     static std::unique_ptr<CAutoBalanceInterface> FabriqueParDefaut(eAnalysisType type);
     void AffecteFabrique(Fabrique fabrique) { m_Fabrique = std::move(fabrique); }
 
