@@ -289,6 +289,9 @@ bool CAnalyseAE::DonnePhotoSansAnalyse(int index, ALGImage* out)
         static_cast<std::uint32_t>(bascule->Height()) != out->nHeight ||
         bascule->SizeImage() != out->nByteSize)
         return false;
+    // A caller that brings its own bitmap reads it, not the pointer: it gets the pixels too.
+    if (out->pPixels && out->pPixels != bascule->GetBits())
+        std::memcpy(out->pPixels, bascule->GetBits(), out->nByteSize);
     out->pPixels = bascule->GetBits();
     return true;
 }

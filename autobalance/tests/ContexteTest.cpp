@@ -344,6 +344,8 @@ TEST(ContexteFilm, PackedCodesBecomeEightBitPixels)
     const unsigned char* p = static_cast<const unsigned char*>(image.pPixels);
     EXPECT_EQ((std::vector<int>{p[0], p[1], p[2]}), (std::vector<int>{255, 100, 255}));
     EXPECT_NE(image.pPixels, sortie.octets.data());
+    // The caller's own bitmap, which the driver reads back, holds the same pixels.
+    EXPECT_EQ(sortie.pixel(0, 29), (std::vector<int>{255, 100, 255}));
     // A wrong size gets nothing.
     Sortie24 autre(41, 30);
     EXPECT_FALSE(banc.gia.cbUnrenderedPrescan(banc.gia.pContext, 0, &autre.image));
