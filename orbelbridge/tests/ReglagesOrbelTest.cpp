@@ -1,5 +1,6 @@
 #include "BancOrbel.h"
 
+#include "ConversionOrbel.h"
 #include "NomsErreursOrbel.h"
 #include "ReglagesOrbel.h"
 #include "SourceParametresOrbel.h"
@@ -186,6 +187,21 @@ TEST(NomsErreursOrbel, CodesAreNamedByTheEnginesTable)
     EXPECT_NE(traces.find("*****ERREUR******* Appel ORBEL a renvoyé le code:   UNKNOWN."), std::string::npos);
     EXPECT_NE(traces.find("code:   MO_RENDER_FAILED."), std::string::npos);
     EXPECT_EQ(traces.find("code:   MO_OK"), std::string::npos);
+}
+
+TEST(ConversionOrbel, PackedWordsBecomeThreePlanesOfCodesTimesFour)
+{
+    testsupport::TempRoot racine;
+    const std::uint32_t mots[2] = {(1023u << 22) | (512u << 12) | 4095u, (1u << 22) | (2u << 12) | 3u};
+    const auto plans = ConvertirRawFormatOrbelPlanar(mots, 2, 1);
+    ASSERT_NE(plans, nullptr);
+    EXPECT_EQ(*plans, (std::vector<std::uint16_t>{4092, 4, 2048, 8, 16380, 12}));
+    EXPECT_EQ(ConvertirRawFormatOrbelPlanar(nullptr, 2, 1), nullptr);
+    EXPECT_NE(testsupport::read_file(racine.path() / "Logs/OrbelBridge.log")
+                  .find("ORBEL Toolkit Conversion d'images : ***ERREUR*** ORBEL "
+                        "ConvertirRawFormatOrbelPlanar: Buffer "
+                        "Source inférieur à la taille spécifiée."),
+              std::string::npos);
 }
 
 } // namespace
