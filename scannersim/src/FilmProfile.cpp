@@ -211,7 +211,6 @@ bool LoadFilmProfile(const std::filesystem::path& path, FilmProfile& film, std::
         fail("Magnetic", "Date");
     if (auto v = ini.Get("Magnetic", "PrintFormats"); v && !ParsePrintFormats(*v, f.printFormats))
         fail("Magnetic", "PrintFormats");
-    integer("Magnetic", "Prints", f.prints, 0, 99);
 
     integer("Defects", "Dust", f.dust, 0, 10000);
     integer("Defects", "Scratches", f.scratches, 0, 1000);

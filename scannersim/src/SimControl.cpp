@@ -80,23 +80,23 @@ void SimScanner::StartScan()
         FillMagneticBuffer();
 }
 
-// The head's samples over the prescan's sweep: byte 1 the 7 track bits read, bytes 4 to 7 the motor.
+// The head's samples as the film runs forward through the prescan: byte 1 the 7 track bits read,
+// bytes 4 to 7 the motor position. The head reads the film kMagneticHeadTops ahead of the CCD line,
+// so the samples begin that far before the sweep, where the film was drawn in to its start.
 void SimScanner::FillMagneticBuffer()
 {
     auto& buffer = state_.magneticBuffer;
     std::fill(buffer.begin(), buffer.end(), 0);
     const auto& channel = block_->ChannelOf(0);
-    if (!channel.active)
+    if (!channel.active || !block_->Forward())
         return;
     const bool present = state_.filmPresent;
     const auto& track = film_->magnetic();
     const std::int32_t step = film::MagneticTrack::kTopsPerGroup;
-    const std::int32_t from = block_->Forward() ? channel.begin : channel.end;
     for (std::size_t n = 0; n < kMagneticSamples; ++n)
     {
-        const std::int32_t motor =
-            block_->Forward() ? from + std::int32_t(n) * step : from - std::int32_t(n) * step;
-        if (motor < channel.begin || motor > channel.end)
+        const std::int32_t motor = channel.begin - kMagneticHeadTops + std::int32_t(n) * step;
+        if (motor > channel.end)
             break;
         std::uint8_t* sample = buffer.data() + 8 * n;
         if (present)

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 
@@ -117,5 +118,80 @@ INSTANTIATE_TEST_SUITE_P(Films, PrescanDataTest,
                              std::replace(name.begin(), name.end(), '-', '_');
                              return name;
                          });
+
+} // namespace
+
+namespace
+{
+
+// Rows of a column whose green level passes a test, as runs [first, last).
+template <class Test>
+std::vector<std::pair<int, int>> RunsOf(const std::vector<std::uint32_t>& strip, std::uint32_t pixels,
+                                        int column, Test test)
+{
+    std::vector<std::pair<int, int>> runs;
+    const int rows = int(strip.size() / pixels);
+    for (int row = 0; row < rows; ++row)
+    {
+        if (!test(Green(strip[std::size_t(row) * pixels + std::size_t(column)])))
+            continue;
+        if (!runs.empty() && runs.back().second == row)
+            runs.back().second = row + 1;
+        else
+            runs.emplace_back(row, row + 1);
+    }
+    return runs;
+}
+
+TEST(ApsPrescanTest, PerforationPairsAndPrintFormatMarksStandBesideEachPicture)
+{
+    const auto film = Shipped("aps-25");
+    auto profile = Harness::Running();
+    profile.carrier = scannersim::SimCarrier::Aps;
+    Harness h(profile);
+    h.sim->LoadFilm(film);
+    LightOn(h);
+    LoadLut(h, Lut::Log);
+    Acquisition prescan;
+    const double pitch = film.frameLength + film.gap;
+    prescan.rgbEnd = std::int32_t(film.leader + 4 * pitch) / 8 * 8;
+    Acquire(h, prescan);
+    const std::uint32_t pixels = prescan.pixels();
+    const auto strip = Realign(ReadColour(h, 0, std::size_t(prescan.lines()) * pixels), pixels, 1);
+    const int baseLevel = int(std::lround(300 * film.base[1]));
+
+    // Perforation marks let the light through near the far edge: pairs whose middle lies 102 rows
+    // before the picture's centre (the frame finder adds them back).
+    const int perforations = (film.left + film.width - 400 - int(prescan.hblankBegin)) / 8;
+    const auto holes =
+        RunsOf(strip, pixels, perforations, [&](std::uint32_t g) { return int(g) < baseLevel; });
+    ASSERT_GE(holes.size(), 6u);
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        const double centre = (film.leader + frame * pitch + film.frameLength / 2) / 8;
+        const double middle =
+            (holes[std::size_t(2 * frame)].second + holes[std::size_t(2 * frame + 1)].first) / 2.0;
+        EXPECT_NEAR(middle + 102, centre, 2.0) << "frame " << frame;
+    }
+
+    // Print-format marks near the other edge at the picture's first rows: none for C, an early run
+    // for H, a later one for P.
+    const int marks = (film.left + 325 - int(prescan.hblankBegin)) / 8;
+    const auto dense =
+        RunsOf(strip, pixels, marks, [&](std::uint32_t g) { return int(g) > baseLevel + 300; });
+    for (int frame = 0; frame < 4; ++frame)
+    {
+        const int first = int((film.leader + frame * pitch) / 8);
+        const int format = film.printFormats[std::size_t(frame) % film.printFormats.size()];
+        const auto within =
+            std::count_if(dense.begin(), dense.end(),
+                          [&](const auto& run) { return run.first >= first && run.second <= first + 150; });
+        const auto early = std::count_if(dense.begin(), dense.end(),
+                                         [&](const auto& run)
+                                         { return run.first >= first + 14 && run.second <= first + 46; });
+        EXPECT_EQ(within, format == 1 ? 0 : 1) << "frame " << frame;
+        EXPECT_EQ(early, format == 2 ? 1 : 0) << "frame " << frame;
+    }
+}
 
 } // namespace

@@ -33,7 +33,8 @@ enum class FilmMedium
 //   [Edge]     ProductClass, Specifier, ShortCodes (0|1), FirstFrame (135 DX codes);
 //              FilmId, FrameCountCode (APS film identification)
 //   [Magnetic] Date ("yy-mm-dd hh:mm" of the first frame, one minute more per frame),
-//              PrintFormats ("C,H,P": the print format of each frame in turn), Prints
+//              PrintFormats ("C,H,P": the print format of each frame in turn); they go on the camera
+//              track the scanner's head reads
 //   [Defects]  Dust, Scratches, Seed, IrShiftAcross, IrShiftAlong (where the infrared channel sees
 //              the film against the colour rows, pixels and tops)
 //   [Slide]    Centre (motor position of the mount window's centre), WindowLength, WindowHeight
@@ -70,7 +71,6 @@ struct FilmProfile
 
     std::array<int, 5> date{98, 4, 15, 10, 30}; // year (two digits), month, day, hour, minute
     std::vector<int> printFormats{1, 2, 3};     // 1 C, 2 H, 3 P
-    int prints = 1;
 
     int dust = 24;
     int scratches = 3;

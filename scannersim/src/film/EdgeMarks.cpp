@@ -31,8 +31,8 @@ constexpr double kApsMarkHeight = 200.0;
 
 // APS optical print-format marks beside each picture's first rows: none for value 0, a short early
 // run for 1, a later one for 2 (in tops from the picture's first row).
-constexpr double kParEdge = 400.0; // from the film's near edge, pixels
-constexpr double kParHeight = 200.0;
+constexpr double kParEdge = 250.0; // from the film's near edge, pixels
+constexpr double kParHeight = 150.0;
 
 edgestrip::TrackGeometry TrackOnLeftEdge()
 {

@@ -46,7 +46,6 @@ std::vector<std::uint8_t> FrameRecord(const FilmProfile& film, int index)
                                                     2};
     frame.m_PrintAspectRatio = std::uint32_t(
         film.printFormats.empty() ? 2 : film.printFormats[std::size_t(index) % film.printFormats.size()]);
-    frame.m_PrintQuantity = MTRIntValue{1, std::uint32_t(film.prints)};
     MTRRoll roll;
     Data data{};
     roll.ProduceRawFrame(std::uint32_t(index + 1), &frame, data, nullptr);

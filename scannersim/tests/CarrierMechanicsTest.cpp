@@ -1,0 +1,183 @@
+// The carrier module's registers and the mechanics' state sequences on the simulator clock.
+#include "FilmReading.h"
+
+#include <scannersim/SimMechanism.h>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+using namespace simtest;
+using scannersim::SimCarrier;
+using scannersim::SimMechanism;
+
+// A carrier module register as the driver reads it: request, then fetch; 0xFFFF when not valid.
+std::uint32_t CarrierRegister(Harness& h, std::uint8_t reg)
+{
+    EXPECT_EQ(h.Control(0x11, 0, reg), 0u);
+    std::vector<std::uint8_t> result(8);
+    EXPECT_EQ(h.Status(0x10, 0, reg, result), 0u);
+    return result[0] ? result[1] : 0xFFFF;
+}
+
+void WriteCarrierRegister(Harness& h, std::uint8_t reg, std::uint8_t value)
+{
+    ASSERT_EQ(h.Control(0x10, 0, std::uint32_t(value) << 8 | reg), 0u);
+}
+
+Harness WithCarrier(SimCarrier carrier)
+{
+    auto profile = Harness::Running();
+    profile.carrier = carrier;
+    profile.cartridge = carrier == SimCarrier::Aps;
+    return Harness(profile);
+}
+
+TEST(CarrierRegisterTest, DetectionBitComparesTheFilmWithTheThresholdWrittenToRegisterOne)
+{
+    Harness h = WithCarrier(SimCarrier::Film135);
+    WriteCarrierRegister(h, 0, 255); // LED on, as the driver does first
+    WriteCarrierRegister(h, 1, 128);
+    EXPECT_EQ(CarrierRegister(h, 2), 1u);
+    WriteCarrierRegister(h, 1, 250); // above what the film lets through
+    EXPECT_EQ(CarrierRegister(h, 2), 0u);
+    WriteCarrierRegister(h, 1, 128);
+    h.sim->SetFilmPresent(false);
+    EXPECT_EQ(CarrierRegister(h, 2), 0u);
+    EXPECT_EQ(CarrierRegister(h, 0), 255u); // the LED command reads back
+}
+
+TEST(CarrierRegisterTest, RegisterOneReadsTheCarriersSoftwareVersion)
+{
+    Harness h = WithCarrier(SimCarrier::Aps);
+    EXPECT_GE(CarrierRegister(h, 1), 21u); // accepted by default
+    WriteCarrierRegister(h, 1, 128);       // a threshold written there does not change it
+    EXPECT_GE(CarrierRegister(h, 1), 21u);
+    for (std::uint8_t version : {20, 21})
+    {
+        h.sim->SetCarrierSoftwareVersion(version);
+        EXPECT_EQ(CarrierRegister(h, 1), version);
+    }
+}
+
+TEST(CarrierRegisterTest, RegisterElevenFollowsTheFocusMotorRoundItsEncoder)
+{
+    Harness h = WithCarrier(SimCarrier::MountedSlide);
+    ASSERT_EQ(h.Control(0xA2, 0), 0u); // to the encoder's zero
+    h.Wait(2000);
+    EXPECT_EQ(CarrierRegister(h, 11), 0u);
+    EXPECT_EQ(h.Word(0xA5), 1u);
+    ASSERT_EQ(h.Control(0xA2, 100), 0u);
+    EXPECT_EQ(h.Word(0xA5), 0u); // on its way
+    h.Wait(200);
+    const auto moving = CarrierRegister(h, 11);
+    EXPECT_GT(moving, 0u);
+    EXPECT_LT(moving, 110u);
+    h.Wait(2000);
+    EXPECT_EQ(h.Word(0xA5), 1u);
+    EXPECT_EQ(CarrierRegister(h, 11), 110u); // the motor stops 10 counts past the position
+    ASSERT_EQ(h.Control(0xA2, 245), 0u);
+    h.Wait(2000);
+    EXPECT_EQ(CarrierRegister(h, 11), 5u); // forward through 249
+}
+
+struct SequenceCase
+{
+    const char* name;
+    SimCarrier carrier;
+    SimMechanism mechanism;
+    std::uint8_t start;  // control command
+    std::uint8_t status; // its state word
+    std::uint32_t done;  // the state of a normal end
+};
+
+class MechanismTest : public testing::TestWithParam<SequenceCase>
+{
+};
+
+TEST_P(MechanismTest, ScriptedWaitingStateNeverEndsAndTheNextStartRunsNormally)
+{
+    const auto& c = GetParam();
+    Harness h = WithCarrier(c.carrier);
+    h.sim->ScriptMechanism(c.mechanism, {{c.done == 1 ? 101u : 1u, 100}, {c.done == 1 ? 105u : 4u, 0}});
+    ASSERT_EQ(h.Control(c.start), 0u);
+    for (int minute = 0; minute < 30; ++minute)
+        h.Wait(60000);
+    EXPECT_EQ(h.Word(c.status), c.done == 1 ? 105u : 4u);
+
+    ASSERT_EQ(h.Control(c.start), 0u); // the script was used once
+    h.Wait(10000);
+    EXPECT_EQ(h.Word(c.status), c.done);
+}
+
+TEST_P(MechanismTest, ScriptedFailureEndsOnItsState)
+{
+    const auto& c = GetParam();
+    Harness h = WithCarrier(c.carrier);
+    h.sim->ScriptMechanism(c.mechanism, {{c.done == 1 ? 101u : 1u, 300}, {c.done == 1 ? 2u : 11u, 0}});
+    ASSERT_EQ(h.Control(c.start), 0u);
+    EXPECT_NE(h.Word(c.status), c.done);
+    h.Wait(500);
+    EXPECT_EQ(h.Word(c.status), c.done == 1 ? 2u : 11u);
+}
+
+TEST_P(MechanismTest, NeverReadyHoldsTheFirstStateUntilLifted)
+{
+    const auto& c = GetParam();
+    Harness h = WithCarrier(c.carrier);
+    h.sim->SetNeverReady(true);
+    ASSERT_EQ(h.Control(c.start), 0u);
+    const auto first = h.Word(c.status);
+    h.Wait(600000);
+    EXPECT_EQ(h.Word(c.status), first);
+    EXPECT_NE(first, c.done);
+    h.sim->SetNeverReady(false);
+    h.Wait(10000);
+    EXPECT_EQ(h.Word(c.status), c.done);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Mechanics, MechanismTest,
+    testing::Values(SequenceCase{"ApsEngage", SimCarrier::Aps, SimMechanism::ApsEngage, 0x52, 0x52, 18},
+                    SequenceCase{"ApsPerforation", SimCarrier::Aps, SimMechanism::ApsPerforation, 0x56, 0x56,
+                                 13},
+                    SequenceCase{"ApsPosition", SimCarrier::Aps, SimMechanism::ApsPosition, 0x58, 0x55, 1},
+                    SequenceCase{"ApsDisengage", SimCarrier::Aps, SimMechanism::ApsDisengage, 0x57, 0x54, 1}),
+    [](const testing::TestParamInfo<SequenceCase>& info) { return std::string(info.param.name); });
+
+TEST(SlideMechanicsTest, CarriageZeroAndAutofocusFollowTheirScripts)
+{
+    Harness h = WithCarrier(SimCarrier::MountedSlide);
+    h.sim->ScriptMechanism(SimMechanism::CarriageZero, {{0, 0}}); // the zero switch is never reached
+    ASSERT_EQ(h.Control(0xA0), 0u);
+    h.Wait(600000);
+    EXPECT_EQ(h.Word(0xA0), 0u);
+    ASSERT_EQ(h.Control(0xA0), 0u);
+    h.Wait(2000);
+    EXPECT_EQ(h.Word(0xA0), 1u);
+    EXPECT_EQ(h.Word(0x43), 0u); // the carriage stands at its zero
+
+    h.sim->ScriptMechanism(SimMechanism::Autofocus, {{1, 0}}); // an autofocus that never finishes
+    std::vector<std::uint8_t> params(16, 0);
+    PutLe32(&params[8], 10);
+    PutLe32(&params[12], 2048);
+    ASSERT_EQ(h.Control(0xA1, 0, 0, params), 0u);
+    h.Wait(600000);
+    EXPECT_EQ(h.Word(0xA1), 1u);
+    ASSERT_EQ(h.Control(0xA3), 0u); // stopped
+    EXPECT_EQ(h.Word(0xA1), 0u);
+}
+
+TEST(SlideMechanicsTest, CarriageCoastsPastItsCommandedPosition)
+{
+    Harness h = WithCarrier(SimCarrier::MountedSlide);
+    ASSERT_EQ(h.Control(0x40, 0, 5000), 0u);
+    h.Wait(2000);
+    EXPECT_EQ(h.Word(0x43), 5080u);
+    ASSERT_EQ(h.Control(0x40, 0, 3000), 0u);
+    h.Wait(2000);
+    EXPECT_EQ(h.Word(0x43), 2920u);
+}
+
+} // namespace
