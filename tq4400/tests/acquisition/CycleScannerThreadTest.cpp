@@ -182,3 +182,21 @@ TEST(CycleScannerThread, ClosingTheScannerWhileIdleTakesAboutOnePoll)
     c.Ferme();
     EXPECT_LE(GetTickCount64() - debut, 2 * CScannerTq4400Thread::PERIODE_MS);
 }
+
+TEST(CycleScannerThread, ASetUpThatKeepsFailingWithoutAnErrorEndsTheCycleAfterItsRetries)
+{
+    CycleSimule c;
+    ASSERT_TRUE(c.AttendPasseVue());
+    c.Scanner().Affecte_PasseVueCourante(nullptr); // the carrier watch does not run during a cycle
+    ASSERT_TRUE(c.Travailleur().DemarreCycle());
+    const std::vector<MSG> messages = Messages(c);
+    ASSERT_GE(messages.size(), 2u);
+    const auto debuts =
+        std::count_if(messages.begin(), messages.end(), [](const MSG& m) { return m.message == 0x8001; });
+    EXPECT_EQ(debuts, CScannerTq4400Thread::ESSAIS_INITIALISATION);
+    const MSG& erreur = messages[messages.size() - 2];
+    EXPECT_EQ(erreur.message, 0x8006u);
+    EXPECT_EQ(erreur.wParam, 0xC00Fu);
+    EXPECT_EQ(erreur.lParam, 4);
+    EXPECT_EQ(messages.back().message, 0x8009u);
+}

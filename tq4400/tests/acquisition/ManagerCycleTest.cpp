@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <stdexcept>
 
 namespace
 {
@@ -176,4 +177,22 @@ TEST(ManagerCycle, QueuesStopTheNextBlockAtTheirLimitAndPauseAHighScanOncePerCha
     EXPECT_FALSE(g.m.GestionPauseScan());
     EXPECT_FALSE(g.s.Sim().State().paused);
     EXPECT_EQ(Pauses(g), 2);
+}
+
+TEST(ManagerCycle, APhotoWhoseTreatmentThrowsRaisesABugErrorAndLeavesItsQueue)
+{
+    struct CPhotoCassee : CPhotoParametree
+    {
+        using CPhotoParametree::CPhotoParametree;
+        bool TraitementDonneesDefere(bool) override { throw std::runtime_error("cassée"); }
+    };
+    Manager g;
+    g.s.Scanner().Affecte_Resolution(2);
+    CPhotoCassee cassee(0, 0, 0);
+    CPhotoParametree suivante(1, 0, 0);
+    g.m.AjoutePhotoATraiter(&cassee);
+    g.m.AjoutePhotoATraiter(&suivante);
+    EXPECT_TRUE(g.m.AttenteFinScan()); // the thread goes on with the next photo
+    EXPECT_EQ(g.s.Scanner().GetGS_Error(), 0xC001);
+    EXPECT_TRUE(ContientTrace(g.s.Textes(), "(cassée)"));
 }
