@@ -64,7 +64,8 @@ test-clang: clang-deps $(CLANG_DIR)/build.ninja
 # events, threads, timers and window queues, the virtual clock. Not part of `make test`.
 TSAN_TESTS := platform_ClockTest platform_SyncTest platform_ThreadTest platform_TimerTest \
 	platform_WindowTest toolbase_CopieFichiersThreadTest toolbase_CycleThreadTest \
-	scannersim_SimClockTest tq4400_BoucleThreadTest tq4400_TracerTest
+	scannersim_SimClockTest tq4400_BoucleThreadTest tq4400_TracerTest \
+	orbelbridge_ThreadOrbelTest orbelbridge_OrbelScannerV1Test
 empty :=
 space := $(empty) $(empty)
 
