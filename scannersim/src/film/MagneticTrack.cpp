@@ -21,10 +21,11 @@ constexpr std::size_t kGapGroups = 4;
 // Track C1 as the scanner hands it on: the format character, then the used characters.
 std::vector<std::uint8_t> RecordOf(const Track& track)
 {
-    std::vector<std::uint8_t> record{track.id};
     const auto used =
         std::size_t(std::clamp<std::int32_t>(track.length, 0, std::int32_t(sizeof(track.data))));
-    record.insert(record.end(), track.data, track.data + used);
+    std::vector<std::uint8_t> record(1 + used);
+    record[0] = track.id;
+    std::copy_n(track.data, used, record.begin() + 1);
     return record;
 }
 
@@ -67,13 +68,18 @@ std::vector<std::uint8_t> LeaderRecord()
 // Sentinels around the record, as a bit sequence, most significant bit first.
 std::vector<bool> Bits(const std::vector<std::uint8_t>& record)
 {
-    std::vector<std::uint8_t> bytes(kStart, kStart + 2);
-    bytes.insert(bytes.end(), record.begin(), record.end());
-    bytes.insert(bytes.end(), kEnd, kEnd + 2);
     std::vector<bool> bits;
-    for (std::uint8_t byte : bytes)
+    auto add = [&bits](std::uint8_t byte)
+    {
         for (int bit = 7; bit >= 0; --bit)
             bits.push_back((byte >> bit) & 1);
+    };
+    for (std::uint8_t byte : kStart)
+        add(byte);
+    for (std::uint8_t byte : record)
+        add(byte);
+    for (std::uint8_t byte : kEnd)
+        add(byte);
     return bits;
 }
 
