@@ -200,3 +200,27 @@ TEST(CycleScannerThread, ASetUpThatKeepsFailingWithoutAnErrorEndsTheCycleAfterIt
     EXPECT_EQ(erreur.lParam, 4);
     EXPECT_EQ(messages.back().message, 0x8009u);
 }
+
+TEST(CycleScannerThread, AnEdgeCodeFilmRunsThePrePrescanTheDxPassAndThenThePrescan)
+{
+    CycleSimule c;
+    ASSERT_TRUE(c.AttendPasseVue()); // 135 negative: the edge code is read first
+    ASSERT_TRUE(c.Prescan());
+    EXPECT_EQ(Suite(Messages(c)), (std::vector<UINT>{0x8001, 0x8007, 0x8002, 0x8001, 0x8007, 0x8003}));
+    EXPECT_EQ(Compte(c.Trafic().Lignes(), "CTL 40 MT_Control_Position"), 1); // the film back to -1500
+    EXPECT_TRUE(ContientTrace(c.Textes(), "MODE_SCANNER_DO_PRESCAN_DX"));
+    EXPECT_FALSE(c.Scanner().EstCycleDxEnCours());
+    EXPECT_EQ(c.Scanner().Donne_NbDocuments(), 7);
+}
+
+TEST(CycleScannerThread, ADxPassWhoseFilmMoveFailsEndsTheCycleWithAnError)
+{
+    CycleSimule c;
+    ASSERT_TRUE(c.AttendPasseVue());
+    c.Sim().FailCommand(0x1002, 0x40, CScannerTq4400Thread::ESSAIS_DX); // MT_Control_Position
+    ASSERT_TRUE(c.Prescan());
+    const std::vector<UINT> suite = Suite(Messages(c));
+    ASSERT_GE(suite.size(), 2u);
+    EXPECT_EQ((std::vector<UINT>(suite.end() - 2, suite.end())), (std::vector<UINT>{0x8006, 0x8009}));
+    EXPECT_EQ(std::count(suite.begin(), suite.end(), 0x8002u), 0);
+}

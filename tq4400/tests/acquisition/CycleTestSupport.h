@@ -55,7 +55,8 @@ class CPhotoEssai : public CDonneesPhoto
   public:
     CPhotoEssai(CScannerTq4400& scanner, CManagerDonneesPhoto& manager, const SPhotoDemandee& demande,
                 SEssaiPhotos& essai)
-        : CDonneesPhoto(&scanner, &manager), m_Essai(essai), m_bScan(demande.type == eTypePhoto::Scan)
+        : CDonneesPhoto(&scanner, &manager), m_Essai(essai), m_bScan(demande.type == eTypePhoto::Scan),
+          m_bPrePrescan(demande.type == eTypePhoto::PrePrescan)
     {
     }
 
@@ -132,6 +133,11 @@ class CPhotoEssai : public CDonneesPhoto
             m_pManager->AjoutePhotoATraiter(this);
             return true;
         }
+        if (m_bPrePrescan)
+        {
+            m_pManager->Affecte_DemandeDx(true); // the edge code was read: the DX pass follows
+            return true;
+        }
         auto& documents = m_pScanner->Donne_vPhotosPrescan();
         for (int i = 0; i < m_Essai.nbDocumentsPrescan; ++i)
             documents.push_back(std::make_unique<CPhotoPrescan>());
@@ -154,6 +160,7 @@ class CPhotoEssai : public CDonneesPhoto
   private:
     SEssaiPhotos& m_Essai;
     bool m_bScan;
+    bool m_bPrePrescan;
     std::uint32_t m_nLu = 0;
 };
 
