@@ -252,7 +252,9 @@ void BlockScan::Read(int channel, std::uint64_t offset, std::uint32_t length, st
 std::uint32_t BlockScan::SumG(std::uint32_t index) const
 {
     const Channel& c = m_channels[0];
-    const std::int64_t motor = std::int64_t(index) * 8;
+    // A prescan's sums begin with values of the line settling, before its first line.
+    const std::int64_t lead = m_steps == 8 ? kPrescanSumGLead : 0;
+    const std::int64_t motor = (std::int64_t(index) - lead) * 8;
     if (!c.active || motor < c.begin || motor >= c.end)
         return 0;
     auto& densities = Scratch(1);

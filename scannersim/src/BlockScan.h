@@ -34,7 +34,8 @@ class BlockScan : public ScannerMemory
     static constexpr int kGreenRowTops = 8;
     static constexpr int kIrDistance = 1500;
     static constexpr int kEncoderSteps = 500;
-    static constexpr std::int32_t kTimeOrigin = 1000; // microseconds of the first possible stamp
+    static constexpr std::int32_t kTimeOrigin = 1000;    // microseconds of the first possible stamp
+    static constexpr std::uint32_t kPrescanSumGLead = 6; // sums a prescan reports before its first line
 
     struct Setup
     {
@@ -82,7 +83,8 @@ class BlockScan : public ScannerMemory
     const std::vector<EncoderRecord>& Records() const { return m_records; }
     std::size_t TimeStampCount(int channel, std::uint64_t nowMs) const;
     std::int32_t TimeStamp(int channel, std::uint32_t line) const;
-    // Sum of the green levels of the colour line at motor position 8 x index; 0 outside the window.
+    // Sum of the green levels of the colour line at motor position 8 x index (8 x (index - 6) in a
+    // prescan); 0 outside the window.
     std::uint32_t SumG(std::uint32_t index) const;
 
     // Motor position of a channel's line.

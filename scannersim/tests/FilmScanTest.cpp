@@ -177,6 +177,7 @@ TEST_F(Scan, SumGOfAScanMatchesThePrescanAtTheFilmsShift)
     Acquire(h, prescan);
     const auto reference = SumG(h, 0, prescan.lines());
     EXPECT_EQ(SumG(h, prescan.lines() + 10, 1)[0], 0u); // beyond the acquisition: nothing
+    EXPECT_EQ(SumG(h, 5, 1)[0], 0u);                    // before its first line: nothing either
 
     // The film has moved 80 tops on before the scan: 10 profile values.
     h.sim->SetFilmOffset(80);
@@ -201,7 +202,7 @@ TEST_F(Scan, SumGOfAScanMatchesThePrescanAtTheFilmsShift)
             bestShift = shift;
         }
     }
-    EXPECT_EQ(bestShift, -10);
+    EXPECT_EQ(bestShift, -10 + 6); // a prescan's sums begin six values before its first line
     EXPECT_LT(bestSum / length, 0.02 * reference[begin]);
 }
 
