@@ -53,7 +53,8 @@ CDonneesPhoto* CManagerDonneesPhoto::Donne_Photo(int i) const
 
 bool CManagerDonneesPhoto::EstDansUneFile(const CDonneesPhoto* photo)
 {
-    std::scoped_lock verrous(m_MutexA, m_MutexB);
+    std::lock_guard<std::mutex> a(m_MutexA);
+    std::lock_guard<std::mutex> b(m_MutexB);
     return std::find(m_ATraiter.begin(), m_ATraiter.end(), photo) != m_ATraiter.end() ||
            std::find(m_ASauver.begin(), m_ASauver.end(), photo) != m_ASauver.end();
 }

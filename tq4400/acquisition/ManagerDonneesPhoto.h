@@ -103,7 +103,7 @@ class CManagerDonneesPhoto : public CPurify
     void CalculeTailleTotale();
     bool EstEnCartouche(bool* enCartouche, const char* origine);
     bool EcritSeuilEtLed(const char* origine, const char* formatSeuil, const char* texteLed);
-    bool EtaintMoteurs(const char* texteAps);
+    bool EteintMoteurs(const char* texteAps);
     bool EstDansUneFile(const CDonneesPhoto* photo);
 
     CScannerTq4400* m_pScanner;

@@ -118,7 +118,7 @@ bool CManagerDonneesPhoto::EstEnCartouche(bool* enCartouche, const char* origine
     return true;
 }
 
-bool CManagerDonneesPhoto::EtaintMoteurs(const char* texteAps)
+bool CManagerDonneesPhoto::EteintMoteurs(const char* texteAps)
 {
     CTracer* tracer = GetTracer();
     if (!m_pScanner->MT_Control_Eteint())
@@ -238,7 +238,7 @@ bool CManagerDonneesPhoto::EngagementFilm()
         {
             TraceError(tracer, ORIGINE_ENGAGE, __FILE__, __LINE__, "Timeout lors de l'engagement du film");
             m_pScanner->SetGS_Error(GS_ERREUR_MATERIEL, 0);
-            return EtaintMoteurs("Erreur MT_APS_Control_Eteint()");
+            return EteintMoteurs("Erreur MT_APS_Control_Eteint()");
         }
     }
 }
@@ -326,7 +326,7 @@ bool CManagerDonneesPhoto::RecherchePerfo(bool sens)
         {
             TraceError(tracer, ORIGINE_PERFO, __FILE__, __LINE__, "Timeout lors de la recherche perfo");
             m_pScanner->SetGS_Error(GS_ERREUR_MATERIEL, 0);
-            return EtaintMoteurs("Erreur MT_APS_Control_Eteint()");
+            return EteintMoteurs("Erreur MT_APS_Control_Eteint()");
         }
     }
 }
@@ -391,7 +391,7 @@ bool CManagerDonneesPhoto::GestionPositionFilmAPS(bool avantPrescan, bool avantR
         {
             TraceError(tracer, ORIGINE_DEGAGE, __FILE__, __LINE__, "Timeout lors du dégagement partiel");
             m_pScanner->SetGS_Error(0xC004, 0);
-            return EtaintMoteurs("Erreur MT_Control_Eteint()");
+            return EteintMoteurs("Erreur MT_Control_Eteint()");
         }
         AttenteMs(200);
         if (etat == 1)
@@ -439,7 +439,7 @@ bool CManagerDonneesPhoto::DegagementFilm()
         {
             TraceError(tracer, ORIGINE_DEGAGE, __FILE__, __LINE__, "Timeout lors du dégagement");
             m_pScanner->SetGS_Error(GS_ERREUR_MATERIEL, 0);
-            return EtaintMoteurs("Erreur MT_APS_Control_Eteint()");
+            return EteintMoteurs("Erreur MT_APS_Control_Eteint()");
         }
         AttenteMs(100);
         if (etat == 1)
