@@ -14,6 +14,9 @@
 
 #include "platform/clock.h"
 
+#include <stillimage/StiDevice.h>
+#include <stillimage/StillImage.h>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -120,6 +123,26 @@ TEST_F(TwoScanners, TheChoiceDialogNamesTheScannerOfTheTitle)
     EXPECT_EQ(r.dialogs.offeredScanners[0], (std::vector<std::string>{"TQ4400 A [USB]", "TQ4400 B [USB]"}));
     EXPECT_EQ(App().Donne_Titre(), Title("TQ4400 B [USB]", "Forced"));
     EXPECT_STREQ(App().Donne_Scanner()->Donne_Nom(), "TQ4400 B");
+}
+
+TEST_F(TwoScanners, AScannerHeldElsewhereIsListedButNotOffered)
+{
+    const auto service = stillimage::StillImage::Create();
+    std::vector<stillimage::StiDeviceInfo> devices;
+    ASSERT_EQ(service->GetDeviceList(devices), stillimage::kOk);
+    ASSERT_EQ(devices.size(), 2u);
+    std::unique_ptr<stillimage::StiDevice> held;
+    ASSERT_EQ(service->CreateDevice(devices[1].internalName, stillimage::kModeBoth, held), stillimage::kOk);
+    ASSERT_EQ(held->LockDevice(30), stillimage::kOk);
+
+    CListeScanners list;
+    EXPECT_EQ(list.Donne_NbScanners(), 2);
+    EXPECT_EQ(list.Donne_TextesOccupes(), std::vector<std::string>{"TQ4400 B [USB]"});
+    r.dialogs.scannerChoice = 0;
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(r.dialogs.offeredScanners.at(0), std::vector<std::string>{"TQ4400 A [USB]"});
+    EXPECT_EQ(App().Donne_Titre(), Title("TQ4400 A [USB]", "Forced"));
+    EXPECT_TRUE(App().EstScannerOuvert());
 }
 
 TEST_F(TwoScanners, ACancelledChoiceEndsWithoutAMessage)
