@@ -196,3 +196,31 @@ TEST(ManagerCycle, APhotoWhoseTreatmentThrowsRaisesABugErrorAndLeavesItsQueue)
     EXPECT_EQ(g.s.Scanner().GetGS_Error(), 0xC001);
     EXPECT_TRUE(ContientTrace(g.s.Textes(), "(cassée)"));
 }
+
+TEST(ManagerCycle, TheBlackLevelLutIsWrittenOncePerSetAndAgainForEveryNewScan)
+{
+    Manager g;
+    g.s.Scanner().Affecte_Resolution(2);
+    CPhotoParametree a(0, 0, 1000);
+    CPhotoParametree b(2, 2000, 3000);
+    auto ecritures = [&g]
+    {
+        int n = 0;
+        for (const std::string& ligne : g.s.Sim().ReceivedText())
+            n += ligne.rfind("CTL 7C ", 0) == 0;
+        g.s.Sim().ClearReceived();
+        return n;
+    };
+    for (int scan = 0; scan < 2; ++scan)
+    {
+        g.m.Donne_PhotoBlocManager().New(1, 2, 32000, nullptr, 0);
+        g.m.Donne_PhotoBlocManager().Ajoute(&a);
+        g.m.Donne_PhotoBlocManager().Ajoute(&b);
+        g.s.Sim().ClearReceived();
+        ASSERT_TRUE(g.m.EnvoieParametresSCSIBlocCourant());
+        EXPECT_GT(ecritures(), 0) << scan;
+        g.m.Donne_PhotoBlocManager().Avance();
+        ASSERT_TRUE(g.m.EnvoieParametresSCSIBlocCourant());
+        EXPECT_EQ(ecritures(), 0) << scan; // the same set as the block before
+    }
+}
