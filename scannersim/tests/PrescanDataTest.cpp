@@ -195,3 +195,47 @@ TEST(ApsPrescanTest, PerforationPairsAndPrintFormatMarksStandBesideEachPicture)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST(SlidePrescanTest, OnlyTheMountsWindowLetsThePictureThrough)
+{
+    const auto film = Shipped("slide-1");
+    auto profile = Harness::Running();
+    profile.carrier = scannersim::SimCarrier::MountedSlide;
+    Harness h(profile);
+    h.sim->LoadFilm(film);
+    LightOn(h);
+    LoadLut(h, Lut::Log);
+    // The slide's window, as the driver takes it: the focus position 8200 and 2200 either side.
+    Acquisition prescan;
+    prescan.strip = 0;
+    prescan.rgbBegin = 8200 - 2200;
+    prescan.rgbEnd = 8200 + 2200;
+    Acquire(h, prescan);
+    const std::uint32_t pixels = prescan.pixels();
+    const auto strip = Realign(ReadColour(h, 0, std::size_t(prescan.lines()) * pixels), pixels, 1);
+
+    // Rows that read clearly less dense than the card mount across the picture's columns.
+    const int from = (film.left - int(prescan.hblankBegin)) / 8 + 2;
+    const int to = (film.left + film.imageHeight - int(prescan.hblankBegin)) / 8 - 2;
+    auto mean = [&](std::size_t row)
+    {
+        double sum = 0;
+        for (int x = from; x < to; ++x)
+            sum += Green(strip[row * pixels + std::size_t(x)]);
+        return sum / (to - from);
+    };
+    std::vector<int> clear;
+    for (std::size_t row = 0; row < strip.size() / pixels; ++row)
+        if (mean(row) + 150 < mean(0))
+            clear.push_back(int(row));
+    ASSERT_FALSE(clear.empty());
+    const double first = (film.start - prescan.rgbBegin) / 8.0;
+    EXPECT_NEAR(clear.front(), first, 1.0);
+    EXPECT_NEAR(clear.back() + 1, first + film.frameLength / 8, 1.0);
+    EXPECT_EQ(clear.back() - clear.front() + 1, int(clear.size())); // one document
+}
+
+} // namespace
