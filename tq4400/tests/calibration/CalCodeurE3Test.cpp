@@ -225,6 +225,28 @@ TEST_F(CalCodeur, TimeStampsUnwrapTheir24BitCounter)
     EXPECT_TRUE(Contient("Nb Données Invalides / Nb Données Valide=1/4"));
 }
 
+TEST_F(CalCodeur, ReadingStopsAtTheRecordCaps)
+{
+    std::string texte;
+    for (int k = 0; k <= 32000; ++k)
+        texte += "cod:" + std::to_string(k % 500) + " tm:" + std::to_string(1000 + 2 * k) + "\n";
+    std::vector<CCalCodeurE3::STop> tops;
+    std::FILE* f = Temporaire(texte);
+    ASSERT_TRUE(calcul.LectureTops(f, tops));
+    std::fclose(f);
+    EXPECT_EQ(tops.size(), 32000u);
+
+    texte.clear();
+    for (int i = 0; i <= 262144; ++i)
+        texte += "ts:" + std::to_string(1000 + 201 * (i % 80000)) + " sum:1\n"; // wraps every 80000 lines
+    std::vector<CCalCodeurE3::SLigne> lignes;
+    f = Temporaire(texte);
+    ASSERT_TRUE(calcul.LectureLignes(f, lignes));
+    std::fclose(f);
+    EXPECT_EQ(lignes.size(), 262144u);
+    EXPECT_GT(lignes.back().temps, 3u * 16777216u);
+}
+
 TEST_F(CalCodeur, LevelsAreTheSumsPerPixelUpToFullScale)
 {
     std::ofstream(Logs() / "infos.txt") << "1000\n0\n1\n";
