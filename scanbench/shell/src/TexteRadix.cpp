@@ -68,7 +68,7 @@ std::string TexteRadix(std::uint32_t valeur, int mode)
         std::snprintf(texte, sizeof texte, "x%x", valeur);
         return texte;
     case RADIX_BINAIRE:
-        return "b" + TexteBinaire(valeur);
+        return std::string("b").append(TexteBinaire(valeur));
     case RADIX_DECIMAL:
         std::snprintf(texte, sizeof texte, "%d", static_cast<int>(valeur));
         return texte;
