@@ -258,6 +258,8 @@ bool CGestionnaireAnalyse::OuvreOrdre(const SParamOuvreOrdre* order)
 
 bool CGestionnaireAnalyse::FermeOrdre()
 {
+    // The module frees its photos: a rendering under way finishes first.
+    std::lock_guard verrou(m_Rendu);
     if (!Entre(eEtapeFermeOrdre))
         return false;
     CAutoBalanceInterface* module = m_pModuleCourant.exchange(nullptr);
@@ -292,6 +294,8 @@ bool CGestionnaireAnalyse::OuvreFilm(const SParamOuvreFilm* film)
 {
     if (!film)
         return Echec(ARGUMENT);
+    // A new film frees the photos of the last one, as closing the order does.
+    std::lock_guard verrou(m_Rendu);
     if (!Entre(eEtapeOuvreFilm))
         return false;
     CAutoBalanceInterface* module = ModuleCourant();

@@ -183,4 +183,81 @@ TEST(AnalyseAE, RenderingsDuringAReAnalysisMatchTheirQuietResults)
     EXPECT_EQ(ecarts.load(), 0);
 }
 
+// Closing the order or opening the next film while the host renders a prescan waits for
+// the rendering: it never reads photos that are being freed.
+TEST(AnalyseAE, ClosingTheOrderWaitsForARenderingUnderWay)
+{
+    platform::MemoryMessageBox messages;
+    platform::ScopedInstall<platform::MessageBoxService, platform::install_message_box> installes(&messages);
+    DossierAnalyse dossier;
+    CAnalysisManager manager;
+    ASSERT_TRUE(manager.Init(dossier.constantes, dossier.parametres));
+    CGestionnaireAnalyse& g = *manager.GetGestionnaireAnalyse();
+    ASSERT_TRUE(g.Start());
+    std::vector<Prescan> prescans{scene(400, 300), scene(400, 300), scene(400, 300)};
+    prescans[0].peint(10, 10, 40, 40, 600, 500, 400);
+    auto ouvreOrdre = [&]
+    {
+        SParamOuvreOrdre ordre{};
+        ordre.Document = analyse::DOC_135;
+        ordre.Media = analyse::MEDIA_NEGATIF;
+        return g.OuvreOrdre(&ordre);
+    };
+    auto analyseFilm = [&]
+    {
+        SParamOuvreFilm film{};
+        film.TypeScanner = 2;
+        bool ok = g.OuvreFilm(&film);
+        SParamAjoutephoto ajout{};
+        for (Prescan& p : prescans)
+            ok = g.AjouteImage(p.descripteur(), &ajout) && ok;
+        SParamFermeFilm ferme{};
+        SParamLanceAnalyse lance{true, true};
+        return g.FermeFilm(&ferme) && g.LanceAnalyse(&lance) && ok;
+    };
+    ASSERT_TRUE(ouvreOrdre());
+    ASSERT_TRUE(analyseFilm());
+    SParamRenderPrescan rendu{};
+    Sortie24 calme(400, 300);
+    ASSERT_TRUE(g.LanceRenderPrescan(0, &rendu, &calme.image));
+
+    std::atomic<bool> fini{false};
+    std::atomic<int> ecarts{0};
+    std::atomic<int> rendus{0};
+    std::atomic<int> demandes{0};
+    std::thread hote(
+        [&]
+        {
+            while (!fini)
+            {
+                Sortie24 s(400, 300);
+                ++demandes;
+                if (!g.LanceRenderPrescan(0, &rendu, &s.image))
+                    continue;
+                if (s.octets != calme.octets)
+                    ++ecarts;
+                ++rendus;
+            }
+        });
+    bool enOrdre = true;
+    for (int i = 0; i < 20 && enOrdre; ++i)
+    {
+        // The host is rendering this film, one prescan after the other.
+        const int avant = rendus;
+        while (rendus == avant)
+            std::this_thread::yield();
+        const int suivante = demandes;
+        while (demandes == suivante)
+            std::this_thread::yield();
+        // Every other film comes without closing the order: opening it frees the earlier photos.
+        if (i % 2 == 0)
+            enOrdre = g.FermeOrdre() && ouvreOrdre();
+        enOrdre = enOrdre && analyseFilm();
+    }
+    EXPECT_TRUE(enOrdre);
+    fini = true;
+    hote.join();
+    EXPECT_EQ(ecarts.load(), 0);
+}
+
 } // namespace

@@ -64,8 +64,8 @@ inline constexpr int ETAPE = 19;
 // Owns the analysis modules, initialises, starts and stops them together, and routes
 // every order, film and photo operation to the module that the analysis table gives
 // the order's document and media. The step and the error are read and written from
-// the driver's three threads; renderings and analyses hold one mutex, so a rendering
-// never sees a film half analysed.
+// the driver's three threads; renderings, analyses, order closes and film opens hold one
+// mutex, so a rendering never sees a film half analysed or its photos being freed.
 class CGestionnaireAnalyse : public CAutoBalanceInterface
 {
   public:
