@@ -102,17 +102,6 @@ int validateCorrection(DreContext* context)
                                                                                       : DRE_ERR_STATE;
 }
 
-int setRegion(DreContext* context, int x0, int y0, int x1, int y1)
-{
-    const int code = checkRegion(context, x0, y0, x1, y1);
-    if (code != DRE_OK)
-        return code;
-    context->region = {x0, y0, x1, y1};
-    context->detection.workWidth = x1 - x0 + 1;
-    context->detection.workHeight = y1 - y0 + 1;
-    return DRE_OK;
-}
-
 void detectionPlan(const DreContext* context, Plan& plan)
 {
     const int w = context->detection.workWidth;
@@ -135,23 +124,20 @@ void correctionPlan(const DreContext* context, Plan& plan)
         plan.add(mapBytes(w, h));
 }
 
-int planBuffers(DreContext* context, int* count, std::size_t* sizes)
-{
-    return planForStage(context, count, sizes, detectionPlan, correctionPlan);
-}
-
-int exportMap(DreContext* context, DreBitMap** map)
-{
-    return exportDefectMap(context, kSpareMap, map);
-}
-
 } // namespace
 
 const DreOperations kBandOperations = {
-    mapRegionByScale,  planBuffers,        checkBuffersAgainstPlan,
-    bandDetect,        bandCorrect,        exportMap,
-    setRegion,         loadDefaults,       setParameter,
-    validateDetection, validateCorrection,
+    mapRegionByScale,
+    planStages<detectionPlan, correctionPlan>,
+    checkBuffersAgainstPlan,
+    bandDetect,
+    bandCorrect,
+    exportToSpare<kSpareMap>,
+    storeRegion,
+    loadDefaults,
+    setParameter,
+    validateDetection,
+    validateCorrection,
 };
 
 } // namespace dre

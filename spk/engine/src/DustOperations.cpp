@@ -128,12 +128,10 @@ int validateCorrection(DreContext* context)
 
 int setRegion(DreContext* context, int x0, int y0, int x1, int y1)
 {
-    const int code = checkRegion(context, x0, y0, x1, y1);
-    if (code != DRE_OK)
-        return code;
-    context->region = {x0, y0, x1, y1};
-    dustWorkSize(context);
-    return DRE_OK;
+    const int code = storeRegion(context, x0, y0, x1, y1);
+    if (code == DRE_OK)
+        dustWorkSize(context);
+    return code;
 }
 
 void detectionPlan(const DreContext* context, Plan& plan)
@@ -157,16 +155,6 @@ void correctionPlan(const DreContext* context, Plan& plan)
     plan.add(mapBytes(w, h));
 }
 
-int planBuffers(DreContext* context, int* count, std::size_t* sizes)
-{
-    return planForStage(context, count, sizes, detectionPlan, correctionPlan);
-}
-
-int exportMap(DreContext* context, DreBitMap** map)
-{
-    return exportDefectMap(context, kSpareMap, map);
-}
-
 } // namespace
 
 void dustWorkSize(DreContext* context)
@@ -179,10 +167,17 @@ void dustWorkSize(DreContext* context)
 }
 
 const DreOperations kDustOperations = {
-    mapRegionByScale,  planBuffers,        checkBuffersAgainstPlan,
-    dustDetect,        dustCorrect,        exportMap,
-    setRegion,         loadDefaults,       setParameter,
-    validateDetection, validateCorrection,
+    mapRegionByScale,
+    planStages<detectionPlan, correctionPlan>,
+    checkBuffersAgainstPlan,
+    dustDetect,
+    dustCorrect,
+    exportToSpare<kSpareMap>,
+    setRegion,
+    loadDefaults,
+    setParameter,
+    validateDetection,
+    validateCorrection,
 };
 
 } // namespace dre

@@ -100,6 +100,17 @@ int checkRegion(const DreContext* context, int x0, int y0, int x1, int y1)
     return DRE_OK;
 }
 
+int storeRegion(DreContext* context, int x0, int y0, int x1, int y1)
+{
+    const int code = checkRegion(context, x0, y0, x1, y1);
+    if (code != DRE_OK)
+        return code;
+    context->region = {x0, y0, x1, y1};
+    context->detection.workWidth = x1 - x0 + 1;
+    context->detection.workHeight = y1 - y0 + 1;
+    return DRE_OK;
+}
+
 int scaleFactors(DreContext* context, ScaleFactors* factors)
 {
     const float sx = static_cast<float>(context->target.width) / static_cast<float>(context->source.width);

@@ -32,14 +32,26 @@ using StagePlan = void (*)(const DreContext* context, Plan& plan);
 // Slot 1: the plan of the current stage (DRE_ERR_STATE outside 0 and 1).
 int planForStage(DreContext* context, int* count, std::size_t* sizes, StagePlan detection,
                  StagePlan correction);
+// Slot 1 of a variant with the given stage plans.
+template <StagePlan Detection, StagePlan Correction>
+int planStages(DreContext* context, int* count, std::size_t* sizes)
+{
+    return planForStage(context, count, sizes, Detection, Correction);
+}
 // Slot 2 for every variant: caller buffers against the plan.
 int checkBuffersAgainstPlan(DreContext* context, int count, const std::size_t* sizes);
 // Slot 5: copies the defect map into the variant's spare map buffer and hands that out.
 int exportDefectMap(DreContext* context, int spareBuffer, DreBitMap** map);
+template <int SpareBuffer> int exportToSpare(DreContext* context, DreBitMap** map)
+{
+    return exportDefectMap(context, SpareBuffer, map);
+}
 
 // Source region checks of slot 6: stage 0 (else DRE_ERR_STATE), inside the source (else DRE_ERR_ARGUMENT).
 int checkRegion(const DreContext* context, int x0, int y0, int x1, int y1);
 bool regionSet(const DreRegion& region);
+// Slot 6 after checkRegion: keeps the region, its size as the detection work size.
+int storeRegion(DreContext* context, int x0, int y0, int x1, int y1);
 
 // Whole scale factors from source to target: enlarged by (dx, dy), or reduced
 // by (ix, iy); DRE_ERR_ARGUMENT when neither is whole.

@@ -191,23 +191,20 @@ void correctionPlan(const DreContext* context, Plan& plan)
         plan.add(mapBytes(w, h));
 }
 
-int planBuffers(DreContext* context, int* count, std::size_t* sizes)
-{
-    return planForStage(context, count, sizes, detectionPlan, correctionPlan);
-}
-
-int exportMap(DreContext* context, DreBitMap** map)
-{
-    return exportDefectMap(context, kSpareMap, map);
-}
-
 } // namespace
 
 const DreOperations kRedEyeOperations = {
-    mapRegion,         planBuffers,        checkBuffersAgainstPlan,
-    redEyeDetect,      redEyeCorrect,      exportMap,
-    setRegion,         loadDefaults,       setParameter,
-    validateDetection, validateCorrection,
+    mapRegion,
+    planStages<detectionPlan, correctionPlan>,
+    checkBuffersAgainstPlan,
+    redEyeDetect,
+    redEyeCorrect,
+    exportToSpare<kSpareMap>,
+    setRegion,
+    loadDefaults,
+    setParameter,
+    validateDetection,
+    validateCorrection,
 };
 
 } // namespace dre

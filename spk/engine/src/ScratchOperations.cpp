@@ -165,12 +165,10 @@ int validateCorrection(DreContext* context)
 
 int setRegion(DreContext* context, int x0, int y0, int x1, int y1)
 {
-    const int code = checkRegion(context, x0, y0, x1, y1);
-    if (code != DRE_OK)
-        return code;
-    context->region = {x0, y0, x1, y1};
-    workSize(context);
-    return DRE_OK;
+    const int code = storeRegion(context, x0, y0, x1, y1);
+    if (code == DRE_OK)
+        workSize(context);
+    return code;
 }
 
 void detectionPlan(const DreContext* context, Plan& plan)
@@ -207,16 +205,6 @@ void correctionPlan(const DreContext* context, Plan& plan)
         plan.add(mapBytes(w, h));
 }
 
-int planBuffers(DreContext* context, int* count, std::size_t* sizes)
-{
-    return planForStage(context, count, sizes, detectionPlan, correctionPlan);
-}
-
-int exportMap(DreContext* context, DreBitMap** map)
-{
-    return exportDefectMap(context, kSpareMap, map);
-}
-
 int detect(DreContext* context, const void* image)
 {
     if (!medianTypes(context->scratch))
@@ -228,11 +216,11 @@ int detect(DreContext* context, const void* image)
 
 const DreOperations kScratchOperations = {
     mapRegionByScale,
-    planBuffers,
+    planStages<detectionPlan, correctionPlan>,
     checkBuffersAgainstPlan,
     detect,
     scratchCorrect,
-    exportMap,
+    exportToSpare<kSpareMap>,
     setRegion,
     loadDefaults,
     setParameter,
