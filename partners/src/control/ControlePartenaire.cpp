@@ -102,4 +102,16 @@ std::string nombre(double value)
     return texte;
 }
 
+std::string nombres(std::initializer_list<double> values)
+{
+    std::string texte;
+    for (double v : values)
+    {
+        if (!texte.empty())
+            texte += ' ';
+        texte += nombre(v);
+    }
+    return texte;
+}
+
 } // namespace controle

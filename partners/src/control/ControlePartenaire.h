@@ -1,5 +1,6 @@
 #pragma once
 
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,5 +26,31 @@ void journal(const std::string& line);
 
 // A value as the log writes it: shortest text that reads back the same double.
 std::string nombre(double value);
+// Values as the log writes them, one space between.
+std::string nombres(std::initializer_list<double> values);
+
+// One entry point call: logged, answered by the forced result when the control file
+// holds one, else by the operation; an exception never leaves, it answers `echec`.
+template <class Operation>
+int appel(const char* nom, const std::string& arguments, int echec, Operation&& operation)
+{
+    std::string ligne = nom;
+    if (!arguments.empty())
+    {
+        ligne += ' ';
+        ligne += arguments;
+    }
+    journal(ligne);
+    if (const auto forcee = reponseForcee(nom))
+        return *forcee;
+    try
+    {
+        return operation();
+    }
+    catch (...)
+    {
+        return echec;
+    }
+}
 
 } // namespace controle

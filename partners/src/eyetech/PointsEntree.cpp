@@ -7,29 +7,14 @@
 
 #include <initializer_list>
 #include <string>
+#include <utility>
 
 namespace
 {
 
 template <class Operation> int appel(const char* nom, const std::string& arguments, Operation&& operation)
 {
-    std::string ligne = nom;
-    if (!arguments.empty())
-    {
-        ligne += ' ';
-        ligne += arguments;
-    }
-    controle::journal(ligne);
-    if (const auto forcee = controle::reponseForcee(nom))
-        return *forcee;
-    try
-    {
-        return operation();
-    }
-    catch (...)
-    {
-        return 0;
-    }
+    return controle::appel(nom, arguments, 0, std::forward<Operation>(operation));
 }
 
 std::string entiers(std::initializer_list<int> values)
@@ -44,22 +29,10 @@ std::string entiers(std::initializer_list<int> values)
     return texte;
 }
 
-std::string reels(std::initializer_list<double> values)
-{
-    std::string texte;
-    for (double v : values)
-    {
-        if (!texte.empty())
-            texte += ' ';
-        texte += controle::nombre(v);
-    }
-    return texte;
-}
-
 // The settings are kept by the engine only as far as the log shows them.
 int reglage(const char* nom, std::initializer_list<double> values)
 {
-    return appel(nom, reels(values), [] { return 1; });
+    return appel(nom, controle::nombres(values), [] { return 1; });
 }
 
 MoteurEyeTech& moteur()
@@ -145,7 +118,7 @@ extern "C"
     {
         std::string arguments = entiers({portrait, number});
         arguments += ' ';
-        arguments += reels({value1, value2, value3, value4, value5});
+        arguments += controle::nombres({value1, value2, value3, value4, value5});
         return appel("isRenderImage", arguments,
                      [&] { return moteur().rendu(portrait, buffer, number, bits); });
     }

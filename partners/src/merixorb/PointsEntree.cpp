@@ -7,29 +7,14 @@
 
 #include <initializer_list>
 #include <string>
+#include <utility>
 
 namespace
 {
 
 template <class Operation> int appel(const char* nom, const std::string& arguments, Operation&& operation)
 {
-    std::string ligne = nom;
-    if (!arguments.empty())
-    {
-        ligne += ' ';
-        ligne += arguments;
-    }
-    controle::journal(ligne);
-    if (const auto forcee = controle::reponseForcee(nom))
-        return *forcee;
-    try
-    {
-        return operation();
-    }
-    catch (...)
-    {
-        return MO_UNEXPECTED_ERROR;
-    }
+    return controle::appel(nom, arguments, MO_UNEXPECTED_ERROR, std::forward<Operation>(operation));
 }
 
 // An operation the renderer takes part in: it waits on a hung renderer, then fails.
@@ -37,18 +22,6 @@ template <class Operation> int avecRenderer(Operation&& operation)
 {
     const int etat = MoteurOrbel::instance().attendRenderer();
     return etat != MO_OK ? etat : operation();
-}
-
-std::string texte(std::initializer_list<double> values)
-{
-    std::string t;
-    for (double v : values)
-    {
-        if (!t.empty())
-            t += ' ';
-        t += controle::nombre(v);
-    }
-    return t;
 }
 
 MoteurOrbel& moteur()
@@ -65,8 +38,8 @@ extern "C"
                 int printOption)
     {
         return appel("MO_Init",
-                     texte({double(thumbnailBits), double(thumbnailMode), double(thumbnailOption),
-                            double(printBits), double(printMode), double(printOption)}),
+                     controle::nombres({double(thumbnailBits), double(thumbnailMode), double(thumbnailOption),
+                                        double(printBits), double(printMode), double(printOption)}),
                      [&] { return moteur().initialise(thumbnailBits, printBits); });
     }
 
@@ -81,9 +54,10 @@ extern "C"
     int MO_Render(SCorrectionImageOrbel* request, int option)
     {
         const std::string arguments =
-            request ? texte({double(request->IdSerie), double(request->IdImage), double(request->Sortie),
-                             double(request->bCorrection), double(request->Neutre), double(request->Rouge),
-                             double(request->Vert), double(request->Bleu), double(option)})
+            request ? controle::nombres({double(request->IdSerie), double(request->IdImage),
+                                         double(request->Sortie), double(request->bCorrection),
+                                         double(request->Neutre), double(request->Rouge),
+                                         double(request->Vert), double(request->Bleu), double(option)})
                     : "(null)";
         return appel("MO_Render", arguments,
                      [&] { return avecRenderer([&] { return moteur().rendu(request); }); });
@@ -109,13 +83,14 @@ extern "C"
     {
         const std::string arguments =
             parameters
-                ? texte({double(parameters->EchelleTons), double(parameters->bSousExposition),
-                         double(parameters->bLockBeam), double(parameters->bDyeFade),
-                         double(parameters->RegionNegatif), double(parameters->ContrasteNegatif),
-                         double(parameters->RegionInversible), double(parameters->ContrasteInversible),
-                         parameters->DecalageDensite, parameters->DecalageCyan, parameters->DecalageMagenta,
-                         parameters->DecalageJaune, double(parameters->bReductionBruit),
-                         double(parameters->bYeuxRouges), double(option)})
+                ? controle::nombres({double(parameters->EchelleTons), double(parameters->bSousExposition),
+                                     double(parameters->bLockBeam), double(parameters->bDyeFade),
+                                     double(parameters->RegionNegatif), double(parameters->ContrasteNegatif),
+                                     double(parameters->RegionInversible),
+                                     double(parameters->ContrasteInversible), parameters->DecalageDensite,
+                                     parameters->DecalageCyan, parameters->DecalageMagenta,
+                                     parameters->DecalageJaune, double(parameters->bReductionBruit),
+                                     double(parameters->bYeuxRouges), double(option)})
                 : "(null)";
         return appel("MO_Set_ORBEL_Params", arguments,
                      [&] { return moteur().affecteParametres(parameters); });
