@@ -20,6 +20,14 @@ bool AllZero(const uint8_t* bytes, size_t count)
     return std::all_of(bytes, bytes + count, [](uint8_t b) { return b == 0; });
 }
 
+// The item's fixed run of characters, as it holds them.
+template <size_t N, void (CMTRDataItem::*Get)(uint8_t*) const> eRowOutcome WriteChars(ItemWriting& w)
+{
+    uint8_t chars[N];
+    (w.item.*Get)(chars);
+    return w.Append(chars, N);
+}
+
 // The list is stored as its count and the codes flagged in the object.
 bool ReadInputPriorityList(SlotReading& slot)
 {
@@ -84,13 +92,6 @@ bool ReadExposure(SlotReading& slot)
     return true;
 }
 
-eRowOutcome WriteExposure(ItemWriting& w)
-{
-    uint8_t chars[15];
-    w.item.GetExposure(chars);
-    return w.Append(chars, std::size(chars));
-}
-
 bool ReadCrop(SlotReading& slot)
 {
     auto crop = slot.Value<MTRCropValue>();
@@ -104,13 +105,6 @@ bool ReadCrop(SlotReading& slot)
     const uint8_t chars[4] = {Char(crop.x), Char(crop.y), Char(crop.w), Char(crop.size)};
     slot.item.SetCrop(chars);
     return true;
-}
-
-eRowOutcome WriteCrop(ItemWriting& w)
-{
-    uint8_t chars[4];
-    w.item.GetCrop(chars);
-    return w.Append(chars, std::size(chars));
 }
 
 bool ReadRotation(SlotReading& slot)
@@ -215,13 +209,6 @@ bool ReadEquipment(SlotReading& slot)
     return true;
 }
 
-eRowOutcome WriteEquipment(ItemWriting& w)
-{
-    uint8_t chars[4];
-    w.item.GetEquipment(chars);
-    return w.Append(chars, std::size(chars));
-}
-
 // Ten digits in pairs; a pair that is not two digits gives 0xFF.
 bool ReadCameraSN(SlotReading& slot)
 {
@@ -238,13 +225,6 @@ bool ReadCameraSN(SlotReading& slot)
     }
     slot.item.SetCameraSN(chars);
     return true;
-}
-
-eRowOutcome WriteCameraSN(ItemWriting& w)
-{
-    uint8_t chars[5];
-    w.item.GetCameraSN(chars);
-    return w.Append(chars, std::size(chars));
 }
 
 // Six frames per character, 40 frames in seven.
@@ -276,13 +256,13 @@ eRowOutcome WriteFrameNumbers(ItemWriting& w)
 } // namespace
 
 const Codec kInputPriorityListCodec{ReadInputPriorityList, WriteInputPriorityList};
-const Codec kExposureCodec{ReadExposure, WriteExposure};
-const Codec kCropCodec{ReadCrop, WriteCrop};
+const Codec kExposureCodec{ReadExposure, WriteChars<15, &CMTRDataItem::GetExposure>};
+const Codec kCropCodec{ReadCrop, WriteChars<4, &CMTRDataItem::GetCrop>};
 const Codec kRotationCodec{ReadRotation, WriteRotation};
 const Codec kCidCodec{ReadCid, WriteCid};
 const Codec kByteArrayCodec{ReadByteArray, WriteByteArray};
-const Codec kEquipmentCodec{ReadEquipment, WriteEquipment};
-const Codec kCameraSNCodec{ReadCameraSN, WriteCameraSN};
+const Codec kEquipmentCodec{ReadEquipment, WriteChars<4, &CMTRDataItem::GetEquipment>};
+const Codec kCameraSNCodec{ReadCameraSN, WriteChars<5, &CMTRDataItem::GetCameraSN>};
 const Codec kFrameNumbersCodec{ReadFrameNumbers, WriteFrameNumbers};
 
 } // namespace mtr_producer
