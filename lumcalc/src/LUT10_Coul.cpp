@@ -5,6 +5,7 @@
 #include "rasterlib/Dib.h"
 #include "rasterlib/LUT_Coul.h"
 #include "rasterlib/LutColours.h"
+#include "rasterlib/LutTriple.h"
 
 #include "toolbase/Ini.h"
 #include "toolbase/TexteNombre.h"
@@ -99,17 +100,7 @@ bool CLUT10_Coul::Process(CDib* dib) const
         for (int v = 0; v < 256; ++v)
             tables[c][v] = static_cast<unsigned char>(courbes[c]->Index(4 * v) / 4);
     }
-    for (int y = 0; y < dib->Height(); ++y)
-    {
-        unsigned char* p = dib->PixelPtr(0, y);
-        for (int x = 0; x < dib->Width(); ++x, p += 3)
-        {
-            p[0] = tables[0][p[0]];
-            p[1] = tables[1][p[1]];
-            p[2] = tables[2][p[2]];
-        }
-    }
-    return true;
+    return lut_triple::Applique(dib, tables[0], tables[1], tables[2]);
 }
 
 bool CLUT10_Coul::Lecture_INI(const char* file, const char* section)
@@ -155,15 +146,7 @@ void CLUT10_Coul::Display(platform::DrawingSurface* surface, CRect* rect) const
 {
     if (!surface || !rect)
         return;
-    const platform::Rect r{rect->left, rect->top, rect->right, rect->bottom};
-    surface->fillRect({r.left, r.top, r.right - 1, r.top + 1}, lut_couleurs::CADRE_CLAIR);
-    surface->fillRect({r.left, r.top, r.left + 1, r.bottom - 1}, lut_couleurs::CADRE_CLAIR);
-    surface->fillRect({r.right - 1, r.top, r.right, r.bottom}, lut_couleurs::CADRE_SOMBRE);
-    surface->fillRect({r.left, r.bottom - 1, r.right, r.bottom}, lut_couleurs::CADRE_SOMBRE);
-    rect->left += 1;
-    rect->top += 1;
-    rect->right -= 1;
-    rect->bottom -= 1;
+    lut_triple::DessineCadre(*surface, *rect);
     m_LutRouge.Display(surface, rect, lut_couleurs::COURBE_ROUGE);
     m_LutVert.Display(surface, rect, lut_couleurs::COURBE_VERTE);
     m_LutBleu.Display(surface, rect, lut_couleurs::COURBE_BLEUE);

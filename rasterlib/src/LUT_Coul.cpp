@@ -3,6 +3,7 @@
 #include "rasterlib/Dib.h"
 
 #include "rasterlib/LutColours.h"
+#include "rasterlib/LutTriple.h"
 
 #include "platform/drawing_surface.h"
 #include "platform/profile.h"
@@ -79,37 +80,14 @@ CLUT_Coul& CLUT_Coul::operator*=(const CLUT_Coul& other)
 
 bool CLUT_Coul::Process(CDib* dib) const
 {
-    if (!dib || !dib->IsOK() || dib->BitCount() != 24)
-        return false;
-    const unsigned char* bleu = m_LutBleu.m_Lut;
-    const unsigned char* vert = m_LutVert.m_Lut;
-    const unsigned char* rouge = m_LutRouge.m_Lut;
-    for (int y = 0; y < dib->Height(); ++y)
-    {
-        unsigned char* p = dib->PixelPtr(0, y);
-        for (int x = 0; x < dib->Width(); ++x, p += 3)
-        {
-            p[0] = bleu[p[0]];
-            p[1] = vert[p[1]];
-            p[2] = rouge[p[2]];
-        }
-    }
-    return true;
+    return lut_triple::Applique(dib, m_LutBleu.m_Lut, m_LutVert.m_Lut, m_LutRouge.m_Lut);
 }
 
 void CLUT_Coul::Display(platform::DrawingSurface* surface, CRect* rect) const
 {
     if (!surface || !rect)
         return;
-    const platform::Rect r{rect->left, rect->top, rect->right, rect->bottom};
-    surface->fillRect({r.left, r.top, r.right - 1, r.top + 1}, lut_couleurs::CADRE_CLAIR);
-    surface->fillRect({r.left, r.top, r.left + 1, r.bottom - 1}, lut_couleurs::CADRE_CLAIR);
-    surface->fillRect({r.right - 1, r.top, r.right, r.bottom}, lut_couleurs::CADRE_SOMBRE);
-    surface->fillRect({r.left, r.bottom - 1, r.right, r.bottom}, lut_couleurs::CADRE_SOMBRE);
-    rect->left += 1;
-    rect->top += 1;
-    rect->right -= 1;
-    rect->bottom -= 1;
+    lut_triple::DessineCadre(*surface, *rect);
     m_LutRouge.Display(surface, rect, lut_couleurs::COURBE_ROUGE);
     m_LutVert.Display(surface, rect, lut_couleurs::COURBE_VERTE);
     m_LutBleu.Display(surface, rect, lut_couleurs::COURBE_BLEUE);
