@@ -112,34 +112,29 @@ int32_t SPKContext::setConfigFilePath(const char* folder)
     return SPK_OK;
 }
 
-int32_t SPKContext::setFilmAging(int32_t aging)
+int32_t SPKContext::setChoice(int32_t& setting, int32_t value, int32_t last, int32_t refusal)
 {
     if (const int32_t code = verify())
         return code;
-    if (aging < 0 || aging > 2)
-        return SPK_ERR_FILM_AGING;
-    m_filmAging = aging;
+    if (value < 0 || value > last)
+        return refusal;
+    setting = value;
     return SPK_OK;
+}
+
+int32_t SPKContext::setFilmAging(int32_t aging)
+{
+    return setChoice(m_filmAging, aging, 2, SPK_ERR_FILM_AGING);
 }
 
 int32_t SPKContext::setMediaType(int32_t media)
 {
-    if (const int32_t code = verify())
-        return code;
-    if (media != 0 && media != 1)
-        return SPK_ERR_MEDIA_TYPE;
-    m_mediaType = media;
-    return SPK_OK;
+    return setChoice(m_mediaType, media, 1, SPK_ERR_MEDIA_TYPE);
 }
 
 int32_t SPKContext::setResolution(int32_t resolution)
 {
-    if (const int32_t code = verify())
-        return code;
-    if (resolution < 0 || resolution > 2)
-        return SPK_ERR_RESOLUTION;
-    m_resolution = resolution;
-    return SPK_OK;
+    return setChoice(m_resolution, resolution, 2, SPK_ERR_RESOLUTION);
 }
 
 int32_t SPKContext::setResultImage(const ALGImage* result)

@@ -47,6 +47,9 @@ class SPKContext
     void setDefectCount(int32_t count) { m_defectCount = count; }
 
   private:
+    // Verifies, then keeps `value` when it is one of 0..last, else answers `refusal`.
+    int32_t setChoice(int32_t& setting, int32_t value, int32_t last, int32_t refusal);
+
     ALGImage m_rgbImage;
     ALGImage m_infraredImage;
     ALGImage m_resultImage;
