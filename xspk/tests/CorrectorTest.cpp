@@ -22,6 +22,18 @@ struct Patch
     MaskPlane mask{3, 3, 4};
 
     Patch() { mask.at(1, 1) = 40; }
+    // Grey everywhere, another grey at the centre.
+    Patch(uint16_t around, uint16_t middle) : Patch()
+    {
+        samples.fill(around);
+        set(1, 1, middle);
+    }
+    // Nine greys row by row.
+    explicit Patch(const std::array<uint16_t, 9>& greys) : Patch()
+    {
+        for (int i = 0; i < 9; ++i)
+            set(i % 3, i / 3, greys[size_t(i)]);
+    }
     ALGImage descriptor()
     {
         ALGImage image{};
@@ -42,11 +54,7 @@ struct Patch
 
 TEST(CorrectorTest, PixelWhoseCandidateIsNotDarkerKeepsItsColour)
 {
-    Patch patch;
-    for (int y = 0; y < 3; ++y)
-        for (int x = 0; x < 3; ++x)
-            patch.set(x, y, 3000);
-    patch.set(1, 1, 500);
+    Patch patch(3000, 500);
     Corrector corrector(2000, 100);
     corrector.VerifyIrandPrefill(ColourPlanes(patch.descriptor()), patch.mask);
     EXPECT_EQ(patch.centre().green, 500);
@@ -58,10 +66,7 @@ TEST(CorrectorTest, PixelWhoseCandidateIsNotDarkerKeepsItsColour)
 // (left and right) gives the colour rather than the mean of all neighbours.
 TEST(CorrectorTest, FarPixelTakesTheMostAlikeOppositePair)
 {
-    Patch patch;
-    const uint16_t greys[9] = {900, 500, 800, 1000, 4000, 1010, 700, 1500, 1900};
-    for (int i = 0; i < 9; ++i)
-        patch.set(i % 3, i / 3, greys[i]);
+    Patch patch(std::array<uint16_t, 9>{900, 500, 800, 1000, 4000, 1010, 700, 1500, 1900});
     Corrector corrector(2000, 100);
     corrector.VerifyIrandPrefill(ColourPlanes(patch.descriptor()), patch.mask);
     EXPECT_EQ(patch.centre().red, 1005);
@@ -70,10 +75,7 @@ TEST(CorrectorTest, FarPixelTakesTheMostAlikeOppositePair)
 
 TEST(CorrectorTest, CloseNeighboursGiveTheirMean)
 {
-    Patch patch;
-    const uint16_t greys[9] = {900, 500, 800, 1000, 1100, 1010, 700, 1500, 1900};
-    for (int i = 0; i < 9; ++i)
-        patch.set(i % 3, i / 3, greys[i]);
+    Patch patch(std::array<uint16_t, 9>{900, 500, 800, 1000, 1100, 1010, 700, 1500, 1900});
     Corrector corrector(2000, 100);
     corrector.VerifyIrandPrefill(ColourPlanes(patch.descriptor()), patch.mask);
     EXPECT_EQ(patch.centre().red, (900 + 500 + 800 + 1000 + 1010 + 700 + 1500 + 1900) / 8);
@@ -82,11 +84,7 @@ TEST(CorrectorTest, CloseNeighboursGiveTheirMean)
 // Eight samples near the top of 16 bits are summed without wrapping.
 TEST(CorrectorTest, NeighbourSumsDoNotWrap)
 {
-    Patch patch;
-    for (int y = 0; y < 3; ++y)
-        for (int x = 0; x < 3; ++x)
-            patch.set(x, y, 60000);
-    patch.set(1, 1, 65000);
+    Patch patch(60000, 65000);
     Corrector corrector(1000, 100);
     corrector.Correct(ColourPlanes(patch.descriptor()), patch.mask);
     EXPECT_EQ(patch.centre().blue, 60000);
@@ -97,11 +95,7 @@ TEST(CorrectorTest, NeighbourSumsDoNotWrap)
 // With no grey deviation nothing ever settles; the sweeps still end.
 TEST(CorrectorTest, FlatFrameStopsAfterTheSweepLimit)
 {
-    Patch patch;
-    for (int y = 0; y < 3; ++y)
-        for (int x = 0; x < 3; ++x)
-            patch.set(x, y, 2000);
-    patch.set(1, 1, 2500);
+    Patch patch(2000, 2500);
     Corrector corrector(2000, 0.5f);
     corrector.Correct(ColourPlanes(patch.descriptor()), patch.mask);
     EXPECT_EQ(corrector.sweeps(), xspk::kMaxInpaintingSweeps);
