@@ -1,0 +1,232 @@
+#include "acquisition/ImIO.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <iterator>
+#include <memory>
+#include <mutex>
+#include <new>
+#include <sys/stat.h>
+#include <turbojpeg.h>
+#include <unistd.h>
+
+#include "rasterlib/Dib.h"
+#include "runtime/Tracer.h"
+#include "scanner/BufferOctets.h"
+
+namespace
+{
+
+constexpr const char* ORIGINE = "CImIO";
+
+// File error causes, as the texts are numbered.
+enum ECauseFichier
+{
+    CAUSE_GENERIQUE = 1,
+    CAUSE_INTROUVABLE = 2,
+    CAUSE_CHEMIN_INVALIDE = 3,
+    CAUSE_TROP_DE_FICHIERS = 4,
+    CAUSE_ACCES_REFUSE = 5,
+    CAUSE_ERREUR_MATERIELLE = 10,
+    CAUSE_DISQUE_PLEIN = 13,
+};
+
+int CauseDe(int erreur)
+{
+    switch (erreur)
+    {
+    case ENOENT:
+    case ENOTDIR:
+    case ENAMETOOLONG:
+        return CAUSE_CHEMIN_INVALIDE;
+    case EMFILE:
+    case ENFILE:
+        return CAUSE_TROP_DE_FICHIERS;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR:
+        return CAUSE_ACCES_REFUSE;
+    case EIO:
+        return CAUSE_ERREUR_MATERIELLE;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+        return CAUSE_DISQUE_PLEIN;
+    default:
+        return CAUSE_GENERIQUE;
+    }
+}
+
+// One encoding at a time in the whole process.
+std::mutex& VerrouEncodeur()
+{
+    static std::mutex verrou;
+    return verrou;
+}
+
+struct LibereCompresseur
+{
+    void operator()(void* handle) const { tjDestroy(handle); }
+};
+
+struct LibereTampon
+{
+    void operator()(unsigned char* tampon) const { tjFree(tampon); }
+};
+
+bool EchecFichier(const std::string& chemin, int erreur)
+{
+    TraceError(GetTracer(), ORIGINE, __FILE__, __LINE__, "CFileStatus Status failed on %s (%s)",
+               chemin.c_str(), CImIO::TexteCauseFichier(CauseDe(erreur)));
+    return false;
+}
+
+bool EcritTout(int fd, const std::uint8_t* donnees, std::size_t taille, int& erreur)
+{
+    while (taille > 0)
+    {
+        const ssize_t ecrits = ::write(fd, donnees, taille);
+        if (ecrits < 0)
+        {
+            if (errno == EINTR)
+                continue;
+            erreur = errno;
+            return false;
+        }
+        donnees += ecrits;
+        taille -= static_cast<std::size_t>(ecrits);
+    }
+    return true;
+}
+
+} // namespace
+
+const char* CImIO::TexteCauseFichier(int cause)
+{
+    static const char* const textes[] = {
+        "No error occurred.",
+        "An unspecified error occurred.",
+        "The file could not be located.",
+        "All or part of the path is invalid.",
+        "The permitted number of open files was exceeded.",
+        "The file could not be accessed.",
+        "There was an attempt to use an invalid file handle.",
+        "The current working directory cannot be removed.",
+        "There are no more directory entries.",
+        "There was an error trying to set the file pointer.",
+        "There was a hardware error.",
+        "SHARE.EXE was not loaded, or a shared region was locked.",
+        "There was an attempt to lock a region that was already locked.",
+        "The disk is full.",
+        "EndOfFile",
+    };
+    if (cause < 0 || cause >= static_cast<int>(std::size(textes)))
+        return "Unknown";
+    return textes[cause];
+}
+
+CBufferOctets* CImIO::BuildBufJPG(const CDib* dib, int qualite, int ordreCouleur)
+{
+    if (!dib)
+        return nullptr;
+    std::lock_guard<std::mutex> verrou(VerrouEncodeur());
+
+    const int largeur = static_cast<int>(dib->Width());
+    const int hauteur = static_cast<int>(std::abs(dib->Height()));
+    int formatPixel = -1;
+    if (ordreCouleur == IMIO_COULEUR_BGR)
+        formatPixel = TJPF_BGR;
+    else if (ordreCouleur == IMIO_COULEUR_RGB)
+        formatPixel = TJPF_RGB;
+
+    if (formatPixel < 0 || dib->BitCount() != 24 || largeur <= 0 || hauteur <= 0 || !dib->GetBits())
+    {
+        TraceError(GetTracer(), ORIGINE, __FILE__, __LINE__, "Can't write image\n");
+        TraceError(GetTracer(), ORIGINE, __FILE__, __LINE__, "Error during the JPEG creation\n");
+        return nullptr;
+    }
+
+    std::unique_ptr<void, LibereCompresseur> compresseur(tjInitCompress());
+    if (!compresseur)
+    {
+        TraceError(GetTracer(), ORIGINE, __FILE__, __LINE__, "Can't initialize JPEG library\n");
+        TraceError(GetTracer(), ORIGINE, __FILE__, __LINE__, "Error during the JPEG creation\n");
+        return nullptr;
+    }
+
+    // The codec grows its output as needed, so a photo that compresses badly is never lost to a
+    // buffer sized in advance.
+    unsigned char* sortie = nullptr;
+    unsigned long tailleSortie = 0;
+    const int resultat = tjCompress2(
+        compresseur.get(), dib->GetBits(), largeur, static_cast<int>(dib->Pitch()), hauteur, formatPixel,
+        &sortie, &tailleSortie, TJSAMP_420, std::clamp(qualite, 1, 100), TJFLAG_ACCURATEDCT);
+    std::unique_ptr<unsigned char, LibereTampon> tampon(sortie);
+    if (resultat != 0 || !sortie || tailleSortie == 0)
+    {
+        TraceError(GetTracer(), ORIGINE, __FILE__, __LINE__, "Can't write image\n");
+        TraceError(GetTracer(), ORIGINE, __FILE__, __LINE__, "%s\n", tjGetErrorStr2(compresseur.get()));
+        TraceError(GetTracer(), ORIGINE, __FILE__, __LINE__, "Error during the JPEG creation\n");
+        return nullptr;
+    }
+
+    try
+    {
+        auto buffer = std::make_unique<CBufferOctets>();
+        buffer->Alloue(static_cast<std::uint32_t>(tailleSortie));
+        std::memcpy(buffer->Donne_Donnees(), sortie, tailleSortie);
+        return buffer.release();
+    }
+    catch (const std::bad_alloc&)
+    {
+        TraceError(GetTracer(), ORIGINE, __FILE__, __LINE__, "Error during the JPEG creation\n");
+        return nullptr;
+    }
+}
+
+bool CImIO::SauveBuffer(const std::string& chemin, const CBufferOctets* buffer)
+{
+    if (!buffer || chemin.empty())
+        return EchecFichier(chemin, ENOENT);
+
+    std::string temporaire = chemin + ".XXXXXX";
+    const int fd = ::mkstemp(temporaire.data());
+    if (fd < 0)
+        return EchecFichier(chemin, errno);
+
+    int erreur = 0;
+    bool ecrit = EcritTout(fd, buffer->Donne_Donnees(), buffer->Donne_Taille(), erreur);
+    if (ecrit && ::fsync(fd) != 0)
+    {
+        erreur = errno;
+        ecrit = false;
+    }
+    // Readable by others like any file the program creates.
+    ::fchmod(fd, 0644);
+    if (::close(fd) != 0 && ecrit)
+    {
+        erreur = errno;
+        ecrit = false;
+    }
+    if (ecrit && ::rename(temporaire.c_str(), chemin.c_str()) != 0)
+    {
+        erreur = errno;
+        ecrit = false;
+    }
+    if (!ecrit)
+    {
+        ::unlink(temporaire.c_str());
+        return EchecFichier(chemin, erreur);
+    }
+    return true;
+}
+
+bool CImIO::SauveJpeg(const std::string& chemin, const CDib* dib, int qualite, int ordreCouleur)
+{
+    std::unique_ptr<CBufferOctets> buffer(BuildBufJPG(dib, qualite, ordreCouleur));
+    return buffer && SauveBuffer(chemin, buffer.get());
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string>
+
+class CBufferOctets;
+class CDib;
+
+// Colour orders of a bitmap's pixel bytes.
+constexpr int IMIO_COULEUR_RGB = 1;
+constexpr int IMIO_COULEUR_BGR = 2;
+
+// JPEG output of the scanned photos: a rendered 24-bit bitmap encoded in memory (YCbCr with 2x2
+// chroma subsampling), and encoded buffers written to files.
+class CImIO
+{
+  public:
+    // The first row in memory is the top of the photo. A new buffer owned by the caller, or null
+    // (logged) when the bitmap is missing, not 24-bit, or cannot be encoded. Encodings never overlap.
+    static CBufferOctets* BuildBufJPG(const CDib* dib, int qualite, int ordreCouleur);
+    // True when the whole buffer is in the file. It is written beside the file under a temporary
+    // name and renamed over it, so a failure (full disk, unwritable folder) is logged and leaves any
+    // earlier file of that name as it was and no partial file behind.
+    static bool SauveBuffer(const std::string& chemin, const CBufferOctets* buffer);
+    // BuildBufJPG, then SauveBuffer; false when either fails.
+    static bool SauveJpeg(const std::string& chemin, const CDib* dib, int qualite, int ordreCouleur);
+
+    // The text of a file error cause (0 to 14), "Unknown" for any other.
+    static const char* TexteCauseFichier(int cause);
+};
