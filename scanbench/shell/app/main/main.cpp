@@ -7,8 +7,10 @@
 
 #include "platform/clipboard.h"
 #include "platform/message_box.h"
+#include "platform/message_pump.h"
 #include "platform/scoped_install.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 
 int main(int argc, char** argv)
