@@ -1,6 +1,7 @@
 #include "shell/FichierTexte.h"
 
 #include "runtime/Tracer.h"
+#include "runtime/TracerTextes.h"
 
 #include <cerrno>
 #include <istream>
@@ -22,24 +23,7 @@ int CauseCourante()
 
 const char* CFichierTexte::TexteCause(int cause)
 {
-    static const char* const kTextes[] = {
-        "No error occurred.",
-        "An unspecified error occurred.",
-        "The file could not be located.",
-        "All or part of the path is invalid.",
-        "The permitted number of open files was exceeded.",
-        "The file could not be accessed.",
-        "There was an attempt to use an invalid file handle.",
-        "The current working directory cannot be removed.",
-        "There are no more directory entries.",
-        "There was an error trying to set the file pointer.",
-        "There was a hardware error.",
-        "SHARE.EXE was not loaded, or a shared region was locked.",
-        "There was an attempt to lock a region that was already locked.",
-        "The disk is full.",
-        "EndOfFile",
-    };
-    return cause >= 0 && cause < static_cast<int>(std::size(kTextes)) ? kTextes[cause] : "Unknown";
+    return tracer_textes::TexteCause(cause);
 }
 
 int CFichierTexte::CauseErreur(int error)
