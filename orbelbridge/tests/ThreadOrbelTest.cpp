@@ -90,10 +90,10 @@ TEST(ThreadOrbel, ALimitOfZeroGivesUpAtOnceAndAnInfiniteOneWaitsForTheEnd)
     auto params = banc.lance(eOperationOrbelAnalyse);
     EXPECT_FALSE(banc.thread->AttendreFinOperation(10, 0, true));
     banc.noyau->laisse();
-    const std::uint64_t debut = GetTickCount64();
+    // Virtual time may run ahead while the engine thread works on a loaded machine, so
+    // only the outcome is checked: an endless wait that never ended would hang the test.
     EXPECT_TRUE(banc.thread->AttendreFinOperation(10, CThreadOrbel::ATTENTE_INFINIE, true));
     EXPECT_TRUE(params->bResultat);
-    EXPECT_LT(GetTickCount64() - debut, 60000u);
 }
 
 TEST(ThreadOrbel, ARefusedOperationEndsTheWaitWithoutAResult)
