@@ -55,5 +55,7 @@ constexpr std::int32_t kModeAcexDownload = 1;
 constexpr std::int32_t kModeAcexBoot = 2;
 constexpr std::int32_t kModeStandby = 3;
 constexpr std::int32_t kModeEjection = 6;
+// Film motor position where an ejected strip has left the carrier.
+constexpr std::int32_t kEjectedMotorPosition = -10000;
 
 } // namespace scannersim::defaults

@@ -196,6 +196,30 @@ void SimScanner::SetMode(std::int32_t mode)
     AddLog(FirmwareLog::Info, defaults::kLogMain, 310, defaults::kCatMode, "Mode #", std::uint32_t(mode));
     if (mode == defaults::kModeEjection)
         state_.modeEndsAt = Now() + timing::kEject;
+    if (mode == defaults::kModeEjection && state_.carrier != SimCarrier::MountedSlide)
+        RunFilmOut();
+}
+
+void SimScanner::RunFilmOut()
+{
+    // The strip carriers eject by running the film motor backwards past the carrier's mouth; the
+    // ejection lasts until the motor gets there.
+    auto& s = state_;
+    const std::uint64_t now = Now();
+    const std::int32_t from = MotorNow(now);
+    if (from <= defaults::kEjectedMotorPosition)
+        return;
+    // A sweep still running stops where it is, as on a stop order.
+    if (block_ && s.scanRunning)
+        block_->Pause(now);
+    s.scanRunning = false;
+    s.paused = false;
+    s.motorPosition = from;
+    s.motorTarget = defaults::kEjectedMotorPosition;
+    s.motorStartAt = now;
+    s.motorArriveAt =
+        now + std::uint64_t(std::int64_t(from) - defaults::kEjectedMotorPosition) / timing::kMotorStepsPerMs;
+    s.modeEndsAt = std::max(s.modeEndsAt, s.motorArriveAt);
 }
 
 std::uint32_t SimScanner::Escape(std::uint32_t function, const void* in, std::uint32_t inSize, void* out,

@@ -180,4 +180,54 @@ TEST(SlideMechanicsTest, CarriageCoastsPastItsCommandedPosition)
     EXPECT_EQ(h.Word(0x43), 2920u);
 }
 
+struct EjectionCase
+{
+    SimCarrier carrier;
+    std::int32_t motorAt; // where the film motor stands when the ejection starts
+    bool byMode;          // GEN_Control_Mode(6) rather than FC_Control_Ejecte
+};
+
+class EjectionTest : public testing::TestWithParam<EjectionCase>
+{
+};
+
+TEST_P(EjectionTest, FilmMotorRunsOutBeforeTheFilmCountsAsEjected)
+{
+    const auto& c = GetParam();
+    Harness h = WithCarrier(c.carrier);
+    ASSERT_EQ(h.Control(0x40, 0, std::uint32_t(c.motorAt)), 0u);
+    h.Wait(10000);
+    ASSERT_EQ(std::int32_t(h.Word(0x43)), c.motorAt);
+
+    ASSERT_EQ(c.byMode ? h.Control(0x08, 6) : h.Control(0x34), 0u);
+    h.Wait(200);
+    const auto midway = std::int32_t(h.Word(0x43));
+    EXPECT_LT(midway, c.motorAt);
+    EXPECT_GT(midway, -9000); // still on its way out
+    EXPECT_EQ(h.sim->State().mode, 6);
+    EXPECT_TRUE(h.sim->State().filmPresent);
+
+    for (int second = 0; second < 10; ++second)
+        h.Wait(1000);
+    EXPECT_LT(std::int32_t(h.Word(0x43)), -9000);
+    EXPECT_EQ(h.sim->State().mode, 3);
+    EXPECT_FALSE(h.sim->State().filmPresent);
+}
+
+INSTANTIATE_TEST_SUITE_P(Carriers, EjectionTest,
+                         testing::Values(EjectionCase{SimCarrier::Film135, 106000, false},
+                                         EjectionCase{SimCarrier::Film135, 0, true},
+                                         EjectionCase{SimCarrier::Film120, 40000, false}));
+
+TEST(SlideMechanicsTest, EjectionLeavesTheCarriageWhereItIs)
+{
+    Harness h = WithCarrier(SimCarrier::MountedSlide);
+    ASSERT_EQ(h.Control(0x40, 0, 5000), 0u);
+    h.Wait(2000);
+    ASSERT_EQ(h.Control(0x34), 0u);
+    h.Wait(10000);
+    EXPECT_EQ(h.Word(0x43), 5080u);
+    EXPECT_EQ(h.sim->State().mode, 3);
+}
+
 } // namespace

@@ -157,6 +157,7 @@ class SimScanner
     bool StatusRecords(const Block& b, std::uint8_t* data);
 
     void SetMode(std::int32_t mode);
+    void RunFilmOut();
     void StartScan();
     void BuildStatusRecord(std::uint8_t* out);
     void BuildLampRecord(std::uint8_t* out);

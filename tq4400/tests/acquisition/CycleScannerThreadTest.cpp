@@ -164,6 +164,22 @@ TEST(CycleScannerThread, AnAbortDuringAScanEjectsTheFilmAndEndsWithoutTheEndMess
     EXPECT_TRUE(ContientTrace(c.Textes(), "m_Manager.LampOffAndEjectFilm(bForced=true) done"));
 }
 
+TEST(CycleScannerThread, AnAbortDuringAScanWaitsForTheCarrierToRunTheFilmOut)
+{
+    CycleSimule c;
+    Prescan(c);
+    ASSERT_TRUE(c.Scanner().Scan());
+    std::vector<MSG> messages = c.MessagesJusquA({0x8007});
+    ASSERT_TRUE(c.Scanner().AbortAndEject());
+    const std::vector<MSG> suite = Messages(c);
+    messages.insert(messages.end(), suite.begin(), suite.end());
+    EXPECT_EQ(Suite(messages), (std::vector<UINT>{0x8004, 0x8007, 0x8009}));
+    EXPECT_FALSE(c.Travailleur().EstCycleEnCours());
+    EXPECT_LT(c.Sim().State().motorTarget, -9000);
+    EXPECT_FALSE(c.Sim().State().filmPresent);
+    EXPECT_TRUE(ContientTrace(c.Textes(), "SIT_ETAPE_ATTENTE_ABORT"));
+}
+
 TEST(CycleScannerThread, AnAbortWhileIdleRunsTheAbortStepsWithoutAStartMessage)
 {
     CycleSimule c;
