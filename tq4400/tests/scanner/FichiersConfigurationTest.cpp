@@ -182,7 +182,9 @@ TEST(FichiersLivres, ShippedFilesLoadCompleteAndTheSettingsRoundTrip)
         for (int type = 0; type < 4; ++type)
             for (int masque : {1, 2, 4, 8})
             {
-                EXPECT_NE(params->Donne_ConsignesPV(masque, type).dwDirection, 0) << type << " " << masque;
+                // Scans run the film back out of the carrier, prescans run it in.
+                EXPECT_EQ(params->Donne_ConsignesPV(masque, type).dwDirection, masque <= 2 ? 1 : 0)
+                    << type << " " << masque;
                 const TimingsCCD t = params->Donne_TimingsCCD(masque, type);
                 EXPECT_GT(t.dwHBlankF, t.dwHBlankD);
                 EXPECT_GT(t.dwTgF, t.dwLogG);

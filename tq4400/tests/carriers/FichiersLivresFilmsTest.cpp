@@ -1,0 +1,83 @@
+// The shipped carrier constants against the simulated default films: the photo heights, the prescan
+// lengths and directions and the CCD line windows must fit the films the simulator carries.
+#include "scanner/ParametresTestSupport.h"
+
+#include <scannersim/CcdModel.h>
+#include <scannersim/FilmProfile.h>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+using scannersim::SimCarrier;
+
+struct Porteur
+{
+    int type;
+    SimCarrier carrier;
+    bool prescanSurLeFilm; // the prescan runs from the film's start over NBLIGNES steps
+};
+
+class FichiersLivresFilms : public testing::TestWithParam<Porteur>
+{
+  protected:
+    RacineDonnees m_Racine{true};
+    std::unique_ptr<CGestionDonnees> m_pGestion = m_Racine.Nouveau(nullptr, false);
+    scannersim::FilmProfile m_Film = scannersim::DefaultFilm(GetParam().carrier);
+};
+
+TEST_P(FichiersLivresFilms, PhotoHeightIsThePictureAcrossTheFilmInCcdPixels)
+{
+    for (int masque : {1, 2, 4, 8})
+        EXPECT_EQ(m_pGestion->Donne_TaillePhoto(masque, GetParam().type).dwHauteur, m_Film.imageHeight)
+            << masque;
+}
+
+TEST_P(FichiersLivresFilms, PrescansRunForwardOverTheWholeFilmAndScansRunBack)
+{
+    const Porteur& p = GetParam();
+    for (int masque : {4, 8})
+    {
+        EXPECT_EQ(m_pGestion->Donne_ConsignesPV(masque, p.type).dwDirection, 0) << masque;
+        if (!p.prescanSurLeFilm)
+            continue;
+        const double fin = m_Film.start + m_Film.leader + m_Film.frames * m_Film.frameLength +
+                           (m_Film.frames - 1) * m_Film.gap + m_Film.trailer;
+        EXPECT_GE(m_pGestion->Donne_NbLignes(masque, p.type), fin) << masque;
+    }
+    for (int masque : {1, 2})
+        EXPECT_EQ(m_pGestion->Donne_ConsignesPV(masque, p.type).dwDirection, 1) << masque;
+}
+
+TEST(FichiersLivres135, WindowsMovedOntoThePictureStayOnTheCcdLine)
+{
+    // The window calibration of the 135 carrier moves its four windows until their start is the
+    // picture's first pixel, keeping their widths and the line's end after them.
+    RacineDonnees racine(true);
+    const auto gestion = racine.Nouveau(nullptr, false);
+    const scannersim::FilmProfile film = scannersim::DefaultFilm(SimCarrier::Film135);
+    const int premier = film.left + (film.width - film.imageHeight) / 2;
+    for (int masque : {1, 2, 4, 8})
+    {
+        const TimingsCCD t = gestion->Donne_TimingsCCD(masque, 0);
+        const int decalage = premier - static_cast<int>(t.dwHBlankD);
+        EXPECT_GE(static_cast<int>(t.dwHBlankF) - static_cast<int>(t.dwHBlankD), film.imageHeight) << masque;
+        EXPECT_LE(static_cast<int>(t.dwLenF) + decalage, scannersim::CcdModel::kPixels) << masque;
+    }
+}
+
+std::string NomPorteur(const testing::TestParamInfo<Porteur>& info)
+{
+    static const char* const noms[] = {"Film135", "Aps", "Film120", "Diapo"};
+    return noms[info.param.type];
+}
+
+INSTANTIATE_TEST_SUITE_P(Porteurs, FichiersLivresFilms,
+                         testing::Values(Porteur{0, SimCarrier::Film135, true},
+                                         Porteur{1, SimCarrier::Aps, true},
+                                         Porteur{2, SimCarrier::Film120, true},
+                                         Porteur{3, SimCarrier::MountedSlide, false}),
+                         NomPorteur);
+
+} // namespace
