@@ -107,7 +107,8 @@ TEST(PasseVueActions, EjectionWindsTheStripBackInTheDebugCycleAndEjectsOtherwise
         CGestionDonnees& gestion = *s.Scanner().Donne_GestionDonnees();
         gestion.Affecte_ModeDebug(debug ? MODE_DEBUG_CYCLE_PRESCAN_SCAN : 0);
         ASSERT_TRUE(gestion.Donne_PasseVue(0)->ActionEjection());
-        EXPECT_EQ(s.Sim().State().motorTarget, debug ? -2000 : 0);
+        // An ejection runs the film motor out of the carrier.
+        EXPECT_EQ(s.Sim().State().motorTarget, debug ? -2000 : -10000);
         EXPECT_EQ(s.Sim().State().mode == 6, !debug);
         // The APS film goes back through its cartridge: the carrier itself only traces.
         s.Sim().ClearReceived();

@@ -48,7 +48,7 @@ TEST_F(GestionDonnees, CarrierValuesGoToTheCarrierAndResolutionAsked)
     m_Params->Affecte_TimingsCCD(8, 2, t);
     EXPECT_EQ(m_Params->Donne_TimingsCCD(8, 2).dwHBlankD, 123u);
     EXPECT_EQ(m_Params->Donne_TimingsCCD(4, 2).dwHBlankD, 400u);
-    EXPECT_EQ(m_Params->Donne_TimingsCCD(8, 0).dwHBlankD, 400u);
+    EXPECT_EQ(m_Params->Donne_TimingsCCD(8, 0).dwHBlankD, 1424u);
     // An unknown mask is the high scan entry, an unknown type the 135 carrier.
     m_Params->Affecte_NbLignes(5, 7, 999);
     EXPECT_EQ(m_Params->Donne_NbLignes(1, 0), 999);

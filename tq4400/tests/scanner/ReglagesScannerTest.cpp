@@ -90,7 +90,7 @@ TEST(ReglagesScanner, TheoreticalSizesComeFromTheCarriersPhotoSize)
     ScannerSimule s;
     CScannerTq4400& scanner = s.Scanner();
     EXPECT_EQ(scanner.Donne_TailleTheoriqueDib(1).cx, 1500);
-    EXPECT_EQ(scanner.Donne_TailleTheoriqueDib(1).cy, 1000);
+    EXPECT_EQ(scanner.Donne_TailleTheoriqueDib(1).cy, 2946); // the 135 picture across the film
     EXPECT_EQ(scanner.Donne_TailleTheoriqueDib(5).cx, 0);
     s.Sim().InsertCarrier(scannersim::SimCarrier::Film120);
     scanner.Affecte_TailleDocumentDetectee(4);
@@ -103,7 +103,7 @@ TEST(ReglagesScanner, TheoreticalSizesComeFromTheCarriersPhotoSize)
 TEST(ReglagesScanner, PhotosInMemoryCountFromTheScannersFreeMemory)
 {
     ScannerSimule s;
-    EXPECT_EQ(s.Scanner().Donne_NbPhotosEnMemoire(1, 0), 53); // 0x10000000 x 1.2 / (1500 x 1000 x 4)
+    EXPECT_EQ(s.Scanner().Donne_NbPhotosEnMemoire(1, 0), 18); // 0x10000000 x 1.2 / (1500 x 2946 x 4)
     TaillePhoto vide{0, 1000};
     s.Scanner().Donne_GestionDonnees()->Affecte_TaillePhoto(1, 0, vide);
     EXPECT_EQ(s.Scanner().Donne_NbPhotosEnMemoire(1, 0), 1);
@@ -112,11 +112,12 @@ TEST(ReglagesScanner, PhotosInMemoryCountFromTheScannersFreeMemory)
 TEST(ReglagesScanner, AResolutionIsAvailableWhenItsCarrierHasADirection)
 {
     ScannerSimule s;
+    s.Scanner().Affecte_Resolution(1);
     EXPECT_TRUE(s.Scanner().EstResolutionDisponible());
     ConsignesPV sansDirection;
-    s.Scanner().Donne_GestionDonnees()->Affecte_ConsignesPV(4, 0, sansDirection);
+    s.Scanner().Donne_GestionDonnees()->Affecte_ConsignesPV(1, 0, sansDirection);
     EXPECT_FALSE(s.Scanner().EstResolutionDisponible());
-    s.Scanner().Affecte_Resolution(4);
+    s.Scanner().Affecte_Resolution(2);
     EXPECT_TRUE(s.Scanner().EstResolutionDisponible());
     s.Sim().InsertCarrier(scannersim::SimCarrier::None);
     EXPECT_FALSE(s.Scanner().EstResolutionDisponible());
