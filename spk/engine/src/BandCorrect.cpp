@@ -69,8 +69,7 @@ int bandCorrect(DreContext* context, void* image)
     if (p.fixMode == 1)
         return fillCorrection(context, image, p.fillWidth, p.fillHeight, p.fillPixels);
     DreBufferTable& t = context->correction;
-    for (int i = 0; i < t.count; ++i)
-        t.release[i] = 1;
+    releaseAllBuffers(t);
     if (!context->defectMap)
         return DRE_ERR_STATE;
     if (mapAllClear(context->defectMap))

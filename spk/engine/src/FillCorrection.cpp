@@ -22,12 +22,6 @@ enum Buffer
 
 constexpr int kBorderPixels = 3;
 
-void releaseAll(DreBufferTable& table)
-{
-    for (int i = 0; i < table.count; ++i)
-        table.release[i] = 1;
-}
-
 } // namespace
 
 int scaleMapToTarget(const DreContext* context, const DreBitMap* source, DreBitMap* result)
@@ -47,7 +41,7 @@ int scaleDefectMap(DreContext* context, DreBitMap* result)
 int fillCorrection(DreContext* context, void* image, int fillWidth, int fillHeight, int fillPixels)
 {
     DreBufferTable& t = context->correction;
-    releaseAll(t);
+    releaseAllBuffers(t);
     if (!context->defectMap)
         return DRE_ERR_STATE;
     if (mapAllClear(context->defectMap))

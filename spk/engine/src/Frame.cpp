@@ -63,6 +63,12 @@ int checkBuffersAgainstPlan(DreContext* context, int count, const std::size_t* s
     return DRE_OK;
 }
 
+void releaseAllBuffers(DreBufferTable& table)
+{
+    for (int i = 0; i < table.count; ++i)
+        table.release[i] = 1;
+}
+
 int exportDefectMap(DreContext* context, int spareBuffer, DreBitMap** map)
 {
     if (!context || !map)

@@ -40,6 +40,8 @@ int planStages(DreContext* context, int* count, std::size_t* sizes)
 }
 // Slot 2 for every variant: caller buffers against the plan.
 int checkBuffersAgainstPlan(DreContext* context, int count, const std::size_t* sizes);
+// Every buffer of a stage goes back to the caller when the stage ends.
+void releaseAllBuffers(DreBufferTable& table);
 // Slot 5: copies the defect map into the variant's spare map buffer and hands that out.
 int exportDefectMap(DreContext* context, int spareBuffer, DreBitMap** map);
 template <int SpareBuffer> int exportToSpare(DreContext* context, DreBitMap** map)

@@ -57,8 +57,7 @@ int strengthAt(const DreContext* context, const Sample* strength, int x, int y)
 int hueRangeCorrect(DreContext* context, void* image)
 {
     DreBufferTable& t = context->correction;
-    for (int i = 0; i < t.count; ++i)
-        t.release[i] = 1;
+    releaseAllBuffers(t);
     const DreBufferTable& d = context->detection;
     const auto* klass =
         d.count > kHueStrength ? static_cast<const DreBitMap*>(d.buffers[kHueClass]) : nullptr;
