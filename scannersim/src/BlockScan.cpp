@@ -28,7 +28,7 @@ double BlockScan::EncoderRatio(SimCarrier carrier)
 
 BlockScan::BlockScan(const Setup& setup, std::uint64_t startMs)
     : m_setup(setup), m_steps(StepsPerLine(setup.record.resolution)),
-      m_bin(PixelsPerBin(setup.record.resolution)), m_forward(setup.record.direction() == 0),
+      m_bin(PixelsPerBin(setup.record.resolution)), m_forward(setup.record.direction() != 1),
       m_linePeriodUs(setup.record.linePeriodUs()), m_startMs(startMs)
 {
     const std::uint32_t pixels = PixelsPerLine(setup.record.timings, setup.record.resolution);

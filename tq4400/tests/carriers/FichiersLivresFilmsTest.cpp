@@ -39,7 +39,8 @@ TEST_P(FichiersLivresFilms, PrescansRunForwardOverTheWholeFilmAndScansRunBack)
     const Porteur& p = GetParam();
     for (int masque : {4, 8})
     {
-        EXPECT_EQ(m_pGestion->Donne_ConsignesPV(masque, p.type).dwDirection, 0) << masque;
+        // Any direction but 1 runs toward the inside; 0 would make the resolution unavailable.
+        EXPECT_EQ(m_pGestion->Donne_ConsignesPV(masque, p.type).dwDirection, 2) << masque;
         if (!p.prescanSurLeFilm)
             continue;
         const double fin = m_Film.start + m_Film.leader + m_Film.frames * m_Film.frameLength +

@@ -182,8 +182,9 @@ TEST(FichiersLivres, ShippedFilesLoadCompleteAndTheSettingsRoundTrip)
         for (int type = 0; type < 4; ++type)
             for (int masque : {1, 2, 4, 8})
             {
-                // Scans run the film back out of the carrier, prescans run it in.
-                EXPECT_EQ(params->Donne_ConsignesPV(masque, type).dwDirection, masque <= 2 ? 1 : 0)
+                // Scans run the film back out of the carrier (1), prescans run it in (any other
+                // configured value); 0 would leave the resolution unavailable.
+                EXPECT_EQ(params->Donne_ConsignesPV(masque, type).dwDirection, masque <= 2 ? 1 : 2)
                     << type << " " << masque;
                 const TimingsCCD t = params->Donne_TimingsCCD(masque, type);
                 EXPECT_GT(t.dwHBlankF, t.dwHBlankD);
