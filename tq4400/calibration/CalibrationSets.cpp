@@ -291,6 +291,25 @@ bool CScannerTq4400Calibration::CalculDensitesPassageCalcul()
     return true;
 }
 
+// Both measured-density procedures open each binning with the log LUT over the calibration
+// table and the reduced set's mean line; only their failure texts differ.
+bool CScannerTq4400Calibration::MoyenneSetReduitSurLutLog(int m, const ResultatCalibration& r, int n,
+                                                          CMoyenneLignesCCD& reduit, const char* texteEchec)
+{
+    CTracer* tracer = GetTracer();
+    if (!LutLogNoir(m_pGestionDonnees->Donne_TableCalibration(m), n))
+    {
+        TraceError(tracer, ORIGINE, __FILE__, __LINE__, "Error SRAM_Control_Ecriture_LutLogBase_NiveauxNoir");
+        return false;
+    }
+    if (!AcquisitionMoyenneLignesCCD(m, r, -1, reduit, false))
+    {
+        TraceError(tracer, ORIGINE, __FILE__, __LINE__, texteEchec, 0, m);
+        return false;
+    }
+    return true;
+}
+
 bool CScannerTq4400Calibration::CalculDensitesPassageMesure()
 {
     CTracer* tracer = GetTracer();
@@ -306,19 +325,10 @@ bool CScannerTq4400Calibration::CalculDensitesPassageMesure()
             continue;
         ResultatCalibration& r = *m_pGestionDonnees->Donne_ResultatCalibration(m);
         const int n = m_pScanner->Donne_NbPixelsParLigne(m, m_TypePasseVue);
-        if (!LutLogNoir(m_pGestionDonnees->Donne_TableCalibration(m), n))
-        {
-            TraceError(tracer, ORIGINE, __FILE__, __LINE__,
-                       "Error SRAM_Control_Ecriture_LutLogBase_NiveauxNoir");
-            return false;
-        }
         CMoyenneLignesCCD reduit;
-        if (!AcquisitionMoyenneLignesCCD(m, r, -1, reduit, false))
-        {
-            TraceError(tracer, ORIGINE, __FILE__, __LINE__,
-                       "AcquisitionMoyenneLignesCCD(%d,%d) set réduit échec)", 0, m);
+        if (!MoyenneSetReduitSurLutLog(m, r, n, reduit,
+                                       "AcquisitionMoyenneLignesCCD(%d,%d) set réduit échec)"))
             return false;
-        }
         for (int s = 0; s < r.nbSets && s < 2; ++s)
         {
             if (!LutLogNoir(m_pGestionDonnees->Donne_TableDsnu(m, s), n))
@@ -364,19 +374,10 @@ bool CScannerTq4400Calibration::CalculDensitesPassageMixte()
             continue;
         ResultatCalibration& r = *m_pGestionDonnees->Donne_ResultatCalibration(m);
         const int n = m_pScanner->Donne_NbPixelsParLigne(m, m_TypePasseVue);
-        if (!LutLogNoir(m_pGestionDonnees->Donne_TableCalibration(m), n))
-        {
-            TraceError(tracer, ORIGINE, __FILE__, __LINE__,
-                       "Error SRAM_Control_Ecriture_LutLogBase_NiveauxNoir");
-            return false;
-        }
         CMoyenneLignesCCD reduit;
-        if (!AcquisitionMoyenneLignesCCD(m, r, -1, reduit, false))
-        {
-            TraceError(tracer, ORIGINE, __FILE__, __LINE__,
-                       "AcquisitionMoyenneLignesCCD(%d,%d)  set réduit échec)", 0, m);
+        if (!MoyenneSetReduitSurLutLog(m, r, n, reduit,
+                                       "AcquisitionMoyenneLignesCCD(%d,%d)  set réduit échec)"))
             return false;
-        }
         if (!LutLogNoir(m_pGestionDonnees->Donne_TableDsnu(m, 0), n))
         {
             TraceError(tracer, ORIGINE, __FILE__, __LINE__,

@@ -78,6 +78,8 @@ class CScannerTq4400Calibration : public ICalibrationScanner
     bool CalculDensitesPassageCalcul();
     bool CalculDensitesPassageMesure();
     bool CalculDensitesPassageMixte();
+    bool MoyenneSetReduitSurLutLog(int masque, const ResultatCalibration& resultat, int nbPixels,
+                                   CMoyenneLignesCCD& reduit, const char* texteEchec);
     bool CalculDensiteDePassageEntreSet(const CMoyenneLignesCCD& set, const CMoyenneLignesCCD& reduit,
                                         TripletReel& densites);
     bool VerifieDensiteNegatif(const TripletReel& densitesSet0);
