@@ -129,11 +129,11 @@ int CScannerTq4400::Donne_ParOptiqueAps(int index)
     }
 }
 
-void CScannerTq4400::GetBarCodeInfo(void* record44)
+namespace
 {
-    CTracer* tracer = GetTracer();
-    TraceInfo(tracer, ORIGINE, __FILE__, __LINE__, "GetBarCodeInfo()");
-    const std::uint8_t* b = m_BarCodeInfo.data();
+// The edge-code fields of the bar-code record, as both its getter and its setter trace them.
+void TraceBarCodeInfo(CTracer* tracer, const std::uint8_t* b)
+{
     TraceInfo(tracer, ORIGINE, __FILE__, __LINE__, "    m_BarCodeInfo.DxCode.dwFlags        = %08x",
               Mot(b, 4));
     TraceInfo(tracer, ORIGINE, __FILE__, __LINE__, "    m_BarCodeInfo.DxCode.nApsFilmID[0]  = %03d",
@@ -148,6 +148,15 @@ void CScannerTq4400::GetBarCodeInfo(void* record44)
               Mot(b, 52));
     TraceInfo(tracer, ORIGINE, __FILE__, __LINE__, "    m_BarCodeInfo.DxCode.nProductClass  = %04x",
               Mot(b, 48));
+}
+} // namespace
+
+void CScannerTq4400::GetBarCodeInfo(void* record44)
+{
+    CTracer* tracer = GetTracer();
+    TraceInfo(tracer, ORIGINE, __FILE__, __LINE__, "GetBarCodeInfo()");
+    const std::uint8_t* b = m_BarCodeInfo.data();
+    TraceBarCodeInfo(tracer, b);
     if (!record44)
         return;
     auto* sortie = static_cast<std::uint8_t*>(record44);
@@ -169,20 +178,7 @@ void CScannerTq4400::Affecte_BarCodeInfo(const void* record72)
     CTracer* tracer = GetTracer();
     const std::uint8_t* b = m_BarCodeInfo.data();
     TraceInfo(tracer, ORIGINE, __FILE__, __LINE__, "Affecte_BarCodeInfo()");
-    TraceInfo(tracer, ORIGINE, __FILE__, __LINE__, "    m_BarCodeInfo.DxCode.dwFlags        = %08x",
-              Mot(b, 4));
-    TraceInfo(tracer, ORIGINE, __FILE__, __LINE__, "    m_BarCodeInfo.DxCode.nApsFilmID[0]  = %03d",
-              Mot(b, 56));
-    TraceInfo(tracer, ORIGINE, __FILE__, __LINE__, "    m_BarCodeInfo.DxCode.nApsFilmID[1]  = %03d",
-              Mot(b, 60));
-    TraceInfo(tracer, ORIGINE, __FILE__, __LINE__, "    m_BarCodeInfo.DxCode.nApsFilmID[2]  = %03d",
-              Mot(b, 64));
-    TraceInfo(tracer, ORIGINE, __FILE__, __LINE__, "    m_BarCodeInfo.DxCode.nApsFrameCount = %d",
-              Mot(b, 68));
-    TraceInfo(tracer, ORIGINE, __FILE__, __LINE__, "    m_BarCodeInfo.DxCode.nFilmSpecifier = %04x",
-              Mot(b, 52));
-    TraceInfo(tracer, ORIGINE, __FILE__, __LINE__, "    m_BarCodeInfo.DxCode.nProductClass  = %04x",
-              Mot(b, 48));
+    TraceBarCodeInfo(tracer, b);
 }
 
 void CScannerTq4400::Donne_CodeBarreDocument(void* record28, int index)
