@@ -5,10 +5,10 @@
 
 #include <stillimage/StillImage.h>
 
-#include "interface/ZScanScannerInfo.h"
 #include "link/CommandBlocks.h"
 #include "platform/utf.h"
 #include "runtime/Tracer.h"
+#include "tq4400/ZScanTypes.h"
 
 namespace
 {

@@ -1,7 +1,7 @@
 #include "GoldenTraffic.h"
 #include "ScannerDeTest.h"
 #include "SimulatedScanners.h"
-#include "interface/ZScanScannerInfo.h"
+#include "tq4400/ZScanTypes.h"
 
 #include <platform/virtual_clock.h>
 

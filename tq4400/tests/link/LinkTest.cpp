@@ -1,5 +1,5 @@
-#include "interface/ZScanScannerInfo.h"
 #include "link/TQScsiEmbarque.h"
+#include "tq4400/ZScanTypes.h"
 
 #include "SimulatedScanners.h"
 
