@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "acquisition/DonneesPhoto.h"
+#include "acquisition/DxCode.h"
 #include "acquisition/PhotoBloc.h"
 #include "acquisition/ScanProcess.h"
 #include "platform/win_types.h"
@@ -44,6 +45,9 @@ class CManagerDonneesPhoto : public CPurify
     bool EstDemandeDx() const { return m_nDemandeDx != 0; }
     void Affecte_DxFait(bool fait) { m_bDxFait = fait; }
     bool EstDxFait() const { return m_bDxFait; }
+    // The cycle's edge barcode record, as the DX pass read it.
+    void Affecte_InfoDx(const DxCode& code) { m_InfoDx = code; }
+    const DxCode& Donne_InfoDx() const { return m_InfoDx; }
 
     // ---- queues (the photos stay owned by the collection)
     void AjoutePhotoATraiter(CDonneesPhoto* photo);
@@ -118,6 +122,7 @@ class CManagerDonneesPhoto : public CPurify
     std::unique_ptr<CSauvegardeScanThread> m_pSauvegarde;
     int m_nDemandeDx = 0;
     bool m_bDxFait = false;
+    DxCode m_InfoDx{};
     int m_nModeCycle = 0;
     // The pause state last sent; a scan starts unpaused.
     bool m_bPauseEnvoyee = false;

@@ -50,20 +50,20 @@ bool CScannerTq4400::Affecte_EtatSelection(int index, bool selectionne)
     CPhotoPrescan* document = Donne_PhotoPrescan(index);
     if (!document)
         return false;
-    document->bSelectionne = selectionne ? 1 : 0;
+    document->bSelectionne = selectionne;
     return true;
 }
 
 bool CScannerTq4400::Donne_Imprimabilite(int index)
 {
     const CPhotoPrescan* document = Donne_PhotoPrescan(index);
-    return document && document->bImprimable != 0;
+    return document && document->bAnalyse;
 }
 
 double CScannerTq4400::Donne_ValeurPhotoPrescan(int index)
 {
     const CPhotoPrescan* document = Donne_PhotoPrescan(index);
-    return document ? document->dValeur : 0.0;
+    return document ? document->fValeur : 0.0;
 }
 
 void CScannerTq4400::SetImageFramingOffset(int index, int offset)
@@ -190,15 +190,15 @@ void CScannerTq4400::Donne_CodeBarreDocument(void* record28, int index)
     const CPhotoPrescan* document = Donne_PhotoPrescan(index);
     if (!document)
         return;
-    const std::uint8_t* b = document->codeBarre.data();
-    EcritMot(sortie, 0, Mot(b, 4) & 0xC3);
-    sortie[4] = b[8];
-    sortie[5] = b[9];
-    EcritMot(sortie, 8, Mot(b, 12));
-    sortie[12] = b[16];
-    EcritMot(sortie, 16, Mot(b, 20));
-    EcritMot(sortie, 20, Mot(b, 24));
-    EcritMot(sortie, 24, Mot(b, 28));
+    const DxCode& code = document->CodeBarre;
+    EcritMot(sortie, 0, code.dwFlags & 0xC3);
+    sortie[4] = code.bBeginLeft;
+    sortie[5] = code.bBeginTop;
+    EcritMot(sortie, 8, static_cast<std::uint32_t>(code.nFrameNumber));
+    sortie[12] = code.bSemiFrame;
+    EcritMot(sortie, 16, static_cast<std::uint32_t>(code.nFrameConfidence));
+    EcritMot(sortie, 20, static_cast<std::uint32_t>(code.nSecondFrameNumber));
+    EcritMot(sortie, 24, static_cast<std::uint32_t>(code.nSecondFrameConfidence));
 }
 
 void CScannerTq4400::Donne_DMinFilm(void* record12)
@@ -217,7 +217,7 @@ void CScannerTq4400::RenduPrescan(int index)
     CPhotoPrescan* document = Donne_PhotoPrescan(index);
     if (!document)
         return;
-    auto dib = std::make_unique<CDib>(document->nLargeurCadre, document->nHauteurCadre, 24);
+    auto dib = std::make_unique<CDib>(document->Cadre.nLargeur, document->Cadre.dwHauteur, 24);
     ALGImage image = Descripteur(*dib);
     GIAPrescanRenderParam param{};
     if (!m_InterfaceAnalyse.RenderPrescan(index, &param, &image))
@@ -245,7 +245,7 @@ HGLOBAL CScannerTq4400::Donne_DibPrescanDocument(int index, bool analyse)
     }
     else
     {
-        dib = std::make_unique<CDib>(document->nLargeurCadre, document->nHauteurCadre, 24);
+        dib = std::make_unique<CDib>(document->Cadre.nLargeur, document->Cadre.dwHauteur, 24);
         ALGImage image = Descripteur(*dib);
         if (!m_InterfaceAnalyse.UnrenderedPrescan(index, &image))
             dib.reset();

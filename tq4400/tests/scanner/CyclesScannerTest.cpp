@@ -80,8 +80,8 @@ class Cycles : public ::testing::Test
         for (int i = 0; i < nb; ++i)
         {
             auto document = std::make_unique<CPhotoPrescan>();
-            document->nLargeurCadre = 30;
-            document->nHauteurCadre = 20;
+            document->Cadre.nLargeur = 30;
+            document->Cadre.dwHauteur = 20;
             Scanner().Donne_vPhotosPrescan().push_back(std::move(document));
         }
         for (int i : selectionnes)
@@ -238,13 +238,12 @@ TEST_F(Cycles, DocumentResultsAnswerNothingForABadIndex)
 {
     Documents(2);
     CPhotoPrescan* document = Scanner().Donne_PhotoPrescan(1);
-    document->bImprimable = 1;
-    document->dValeur = 2.5;
+    document->bAnalyse = true;
+    document->fValeur = 2.5f;
     document->nAspectAps = 0;
-    std::uint32_t drapeaux = 0xFF;
-    std::memcpy(document->codeBarre.data() + 4, &drapeaux, 4);
-    document->codeBarre[8] = 7;
-    document->codeBarre[16] = 9;
+    document->CodeBarre.dwFlags = 0xFF;
+    document->CodeBarre.bBeginLeft = 7;
+    document->CodeBarre.bSemiFrame = 9;
     EXPECT_TRUE(Scanner().Donne_Imprimabilite(1));
     EXPECT_EQ(Scanner().Donne_ValeurPhotoPrescan(1), 2.5);
     EXPECT_EQ(Scanner().Donne_ParOptiqueAps(1), 1);
