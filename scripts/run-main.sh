@@ -1,10 +1,33 @@
 #!/usr/bin/env bash
-# The main job: the host program drives a whole prescan and scan through the
-# driver. Until that program exists, the benchmarks of what is built run instead.
+# The main job: the host program zscan drives a whole prescan and scan through the driver, on the
+# default simulated scanner with its 135 film, at high resolution, into ./out/.
+# usage: run-main.sh [build folder] [zscan options...]
 set -euo pipefail
 build_dir=${1:-build/release}
-if [ -x "$build_dir/bin/zscan" ]; then
-  exec "$build_dir/bin/zscan"
+shift || true
+repo=$(cd "$(dirname "$0")/.." && pwd)
+zscan="$build_dir/bin/zscan"
+if [ ! -x "$zscan" ]; then
+  echo "run-main: $zscan is not built" >&2
+  exit 1
 fi
-echo "The zscan host program is not built yet: running the benchmarks of the libraries built so far."
-exec "$(dirname "$0")/run-benchmarks.sh" "$build_dir"
+
+# The run's data root, laid out from data/ as scanbench's is (settings a run wrote stay), and its
+# scanner: a device profile naming the simulated film, found in data/sim.
+run_dir=$(mkdir -p "$build_dir/zscan-run" && cd "$build_dir/zscan-run" && pwd)
+"$repo/scanbench/shell/app/lay-out-root.sh" "$run_dir/root" "$repo"
+mkdir -p "$run_dir/devices"
+cat > "$run_dir/devices/TQ4400.ini" <<'PROFILE'
+; The scanner of the main job: the simulated TQ4400 on USB, in its boot monitor until the driver
+; downloads the firmware, with a 24-exposure colour negative 135 film in its 135 carrier.
+[Device]
+Name=TQ4400
+Carrier=135
+Film=135-neg-24
+PROFILE
+
+export TQ4400_ROOT="$run_dir/root"
+export TQ4400_DEVICES="$run_dir/devices"
+export TQ4400_FILMS="$repo/data/sim"
+echo "Data root $TQ4400_ROOT, scanner profiles in $TQ4400_DEVICES"
+exec "$zscan" --resolution high --output out "$@"

@@ -1,0 +1,357 @@
+#include "ScanSession.h"
+
+#include "DriverLibrary.h"
+#include "ErrorTexts.h"
+#include "HostWindow.h"
+#include "ProgressDisplay.h"
+#include "RunDevices.h"
+#include "zscan/BuiltinAnalysis.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zscan
+{
+
+namespace
+{
+
+namespace fs = std::filesystem;
+
+constexpr int MAX_SCANNERS = 16;
+constexpr int MAX_SIZES = 16;
+constexpr int PATH_SIZE = 4096;
+
+// A driver call or a step that failed, with the text the user sees.
+struct Failure
+{
+    std::string text;
+};
+
+bool SameName(const std::string& a, const char* b)
+{
+    const std::string other(b);
+    return std::equal(a.begin(), a.end(), other.begin(), other.end(),
+                      [](char x, char y)
+                      { return std::tolower((unsigned char)x) == std::tolower((unsigned char)y); });
+}
+
+const char* DocumentTypeName(int type)
+{
+    static const char* const NAMES[] = {"135", "APS", "120", "mounted slide"};
+    return type >= 0 && type < 4 ? NAMES[type] : "unknown";
+}
+
+const char* MediaName(int media)
+{
+    static const char* const NAMES[] = {"negative", "positive", "black and white"};
+    return media >= 0 && media < 3 ? NAMES[media] : "unknown";
+}
+
+std::string FrameText(const ZSCANDocumentBarcode& barcode)
+{
+    if (barcode.frame_number <= 0)
+        return "-";
+    return std::to_string(barcode.frame_number) + (barcode.semi_frame == ZSCANSemiFrame ? "A" : "");
+}
+
+class ScanSession
+{
+  public:
+    ScanSession(const Options& options, const HostSettings& settings)
+        : m_options(options), m_settings(settings), m_display(settings.out, settings.terminal)
+    {
+    }
+    ~ScanSession() { Close(); }
+
+    void Run()
+    {
+        Load();
+        Open();
+        Prepare();
+        ApplySettings();
+        Prescan();
+        SelectDocuments();
+        Scan();
+        Report();
+        Close();
+    }
+
+  private:
+    void Load()
+    {
+        std::string error;
+        if (!m_options.film.empty() && !m_devices.Prepare(m_options.film, m_options.device, error))
+            throw Failure{error};
+        if (!m_driver.Load(error))
+            throw Failure{error};
+    }
+
+    // A failed call ends the run with the driver's code and, when it posted one, its scanner error.
+    void Check(std::int32_t code, const char* function)
+    {
+        if (code == ZSCAN_OK)
+            return;
+        Drain();
+        std::string text = std::string(function) + " failed: " + ReturnCodeText(code);
+        if (m_scannerError)
+            text += "; scanner error " + *m_scannerError;
+        throw Failure{text};
+    }
+
+    void Open()
+    {
+        std::vector<ZSCANScannerInfo> scanners(MAX_SCANNERS);
+        std::int32_t count = 0;
+        Check(m_driver.ZSCAN_enumerate_scanners(MAX_SCANNERS, scanners.data(), &count),
+              "ZSCAN_enumerate_scanners");
+        scanners.resize(static_cast<std::size_t>(std::clamp(count, 0, MAX_SCANNERS)));
+        const auto chosen =
+            std::find_if(scanners.begin(), scanners.end(),
+                         [&](const ZSCANScannerInfo& info)
+                         { return m_options.device.empty() || m_options.device == info.szName; });
+        if (chosen == scanners.end())
+        {
+            std::string names;
+            for (const auto& info : scanners)
+                names += std::string(names.empty() ? "" : ", ") + "\"" + info.szName + "\"";
+            throw Failure{"no scanner named \"" + m_options.device + "\" (found " + names + ")"};
+        }
+        m_display.Line(std::string("Scanner \"") + chosen->szName + "\" on " +
+                       (chosen->nBus == 2   ? "USB"
+                        : chosen->nBus == 1 ? "SCSI"
+                                            : "another bus"));
+        ZSCAN_HANDLE handle = nullptr;
+        Check(m_driver.ZSCAN_open_scanner(chosen->nId, m_window.Handle(), &handle), "ZSCAN_open_scanner");
+        m_handle = handle;
+    }
+
+    void Prepare()
+    {
+        std::int32_t config = 0;
+        Check(m_driver.ZSCAN_check_config_code(m_handle, ZSCANCheckDriver, &config),
+              "ZSCAN_check_config_code");
+        if (config != 0)
+            m_display.Line("Warning: the scanner's files and firmware versions do not match (check code " +
+                           std::to_string(config) + ")");
+        Check(m_driver.ZSCAN_set_msg_window(m_handle, m_window.Handle()), "ZSCAN_set_msg_window");
+        m_display.Line("Reset and initialisation...");
+        Check(m_driver.ZSCAN_reset_and_init(m_handle), "ZSCAN_reset_and_init");
+        Check(m_driver.ZSCAN_control_scanner(m_handle, ZSCANControlStandby), "ZSCAN_control_scanner");
+
+        ZSCANDocType type = ZSCANDocType135;
+        Check(m_driver.ZSCAN_get_document_type(m_handle, &type), "ZSCAN_get_document_type");
+        m_type = type;
+        std::int32_t present = 0;
+        Check(m_driver.ZSCAN_get_film_presence(m_handle, &present), "ZSCAN_get_film_presence");
+        if (m_type == ZSCANDocTypeAPS)
+        {
+            std::int32_t cartridge = 0;
+            Check(m_driver.ZSCAN_get_cartridge_presence(m_handle, &cartridge),
+                  "ZSCAN_get_cartridge_presence");
+            present = present || cartridge;
+        }
+        if (!present)
+            throw Failure{std::string("no film in the ") + DocumentTypeName(m_type) + " carrier"};
+    }
+
+    void ApplySettings()
+    {
+        Check(m_driver.ZSCAN_set_resolution(m_handle, PrescanResolution()), "ZSCAN_set_resolution");
+        if (const auto media = m_options.media ? m_options.media : m_devices.FilmMedia())
+            Check(m_driver.ZSCAN_set_document_media(m_handle, static_cast<ZSCANDocMedia>(*media)),
+                  "ZSCAN_set_document_media");
+        ZSCANDocMedia media = ZSCANDocMediaNeg;
+        Check(m_driver.ZSCAN_get_document_media(m_handle, &media), "ZSCAN_get_document_media");
+        Check(m_driver.ZSCAN_set_document_size(m_handle, m_type, DocumentSize()), "ZSCAN_set_document_size");
+        Check(m_driver.ZSCAN_set_spk_state(m_handle, m_options.defectRemoval ? ZSCANUseSpkYes : ZSCANUseSpkNo,
+                                           ZSCANSpkQualityHigh),
+              "ZSCAN_set_spk_state");
+
+        std::error_code ec;
+        fs::create_directories(m_options.output, ec);
+        const fs::path folder = fs::absolute(m_options.output, ec);
+        if (ec || !fs::is_directory(folder))
+            throw Failure{"cannot create the output folder " + m_options.output.string()};
+        const std::string pattern = (folder / "scan%04d.jpg").string();
+        Check(m_driver.ZSCAN_set_hr_output_formatstring(m_handle, pattern.c_str()),
+              "ZSCAN_set_hr_output_formatstring");
+        Check(m_driver.ZSCAN_set_first_document_index(m_handle, 1), "ZSCAN_set_first_document_index");
+        m_display.Line(std::string("Film: ") + DocumentTypeName(m_type) + ", " + MediaName(media) + ", " +
+                       (m_options.highResolution ? "high" : "middle") + " resolution, size " +
+                       m_options.documentSize + ", defect removal " +
+                       (m_options.defectRemoval ? "on" : "off"));
+    }
+
+    ZSCANResolution PrescanResolution() const
+    {
+        return m_options.highResolution ? ZSCANResolutionHighPrescan : ZSCANResolutionMiddlePrescan;
+    }
+
+    // "Auto" and "Manual" are sizes of every film; the others are those the driver lists for it.
+    std::int32_t DocumentSize()
+    {
+        if (SameName(m_options.documentSize, "Auto"))
+            return ZSCANDocSizeAuto;
+        if (SameName(m_options.documentSize, "Manual"))
+            return ZSCANDocSizeManual;
+        std::vector<ZSCANDocSize> sizes(MAX_SIZES);
+        std::int32_t count = 0;
+        Check(m_driver.ZSCAN_get_supported_document_sizes(m_handle, m_type, MAX_SIZES, sizes.data(), &count),
+              "ZSCAN_get_supported_document_sizes");
+        std::string names;
+        for (int i = 0; i < std::min(count, MAX_SIZES); ++i)
+        {
+            const ZSCANDocSize& size = sizes[static_cast<std::size_t>(i)];
+            const std::string name(size.name, strnlen(size.name, sizeof size.name));
+            if (SameName(m_options.documentSize, name.c_str()))
+                return size.id;
+            names += (names.empty() ? "" : ", ") + name;
+        }
+        throw Failure{"document size \"" + m_options.documentSize + "\" is not one the scanner offers for " +
+                      DocumentTypeName(m_type) + " film (Auto, Manual" + (names.empty() ? "" : ", " + names) +
+                      ")"};
+    }
+
+    void Prescan()
+    {
+        const _GIAInterface gia = m_analysis.Interface();
+        Check(m_driver.ZSCAN_prescan(m_handle, &gia), "ZSCAN_prescan");
+        WaitForEnd({UM_PRESCAN_END, UM_PRESCAN_END_MANUAL}, "prescan");
+    }
+
+    void SelectDocuments()
+    {
+        Check(m_driver.ZSCAN_get_document_count(m_handle, &m_documents), "ZSCAN_get_document_count");
+        if (m_documents <= 0)
+            throw Failure{"the prescan found no photo on the film"};
+        ZSCANFilmBarcode film{};
+        Check(m_driver.ZSCAN_get_film_barcode(m_handle, &film), "ZSCAN_get_film_barcode");
+        if (film.dx_product_class != 0 || film.dx_film_specifier != 0)
+            m_display.Line("Edge code: DX product class " + std::to_string(film.dx_product_class) +
+                           ", film specifier " + std::to_string(film.dx_film_specifier));
+        m_display.Line(std::to_string(m_documents) + " photos found, all selected");
+        for (std::int32_t i = 0; i < m_documents; ++i)
+            Check(m_driver.ZSCAN_set_selection_state(m_handle, i, ZSCANStateSelectedYes),
+                  "ZSCAN_set_selection_state");
+    }
+
+    void Scan()
+    {
+        Check(m_driver.ZSCAN_set_resolution(m_handle, m_options.highResolution ? ZSCANResolutionHighScan
+                                                                               : ZSCANResolutionMiddleScan),
+              "ZSCAN_set_resolution");
+        Check(m_driver.ZSCAN_scan(m_handle), "ZSCAN_scan");
+        WaitForEnd({UM_SCAN_END}, "scan");
+    }
+
+    // Every document with its frame number, edge code and file; a photo without its file fails the run.
+    void Report()
+    {
+        int missing = 0;
+        for (std::int32_t i = 0; i < m_documents; ++i)
+        {
+            ZSCANDocumentBarcode barcode{};
+            Check(m_driver.ZSCAN_get_document_barcode(m_handle, i, &barcode), "ZSCAN_get_document_barcode");
+            std::vector<char> path(PATH_SIZE);
+            Check(m_driver.ZSCAN_get_scanned_image_path(m_handle, i, PATH_SIZE, path.data()),
+                  "ZSCAN_get_scanned_image_path");
+            std::error_code ec;
+            const bool written = fs::is_regular_file(path.data(), ec) && fs::file_size(path.data(), ec) > 0;
+            missing += written ? 0 : 1;
+            char flags[16];
+            std::snprintf(flags, sizeof flags, "0x%02X", static_cast<unsigned>(barcode.flags));
+            m_display.Line("Photo " + std::to_string(i + 1) + "  frame " + FrameText(barcode) +
+                           "  edge code " + flags + " (confidence " +
+                           std::to_string(barcode.frame_number_confidance) + ")  " + path.data() +
+                           (written ? "" : "  (not written)"));
+        }
+        if (missing > 0)
+            throw Failure{std::to_string(missing) + " of " + std::to_string(m_documents) +
+                          " photos have no file" +
+                          (m_scannerError ? "; scanner error " + *m_scannerError : "")};
+        m_display.Line("JPEG files in " + fs::absolute(m_options.output).lexically_normal().string());
+    }
+
+    void Close()
+    {
+        if (!m_handle)
+            return;
+        m_driver.ZSCAN_close_scanner(m_handle);
+        m_handle = nullptr;
+    }
+
+    void Handle(const MSG& message)
+    {
+        m_display.Message(message.message, message.wParam, message.lParam);
+        if (message.message == UM_GS_ERROR)
+            m_scannerError =
+                ScannerErrorText(static_cast<int>(message.wParam), static_cast<int>(message.lParam));
+    }
+
+    // The messages already posted (after a refused call, say).
+    void Drain()
+    {
+        while (const auto message = m_window.Next(std::chrono::milliseconds(0)))
+            Handle(*message);
+    }
+
+    void WaitForEnd(std::initializer_list<UINT> ends, const std::string& cycle)
+    {
+        for (;;)
+        {
+            const auto message = m_window.Next(m_settings.silence);
+            if (!message)
+            {
+                m_driver.ZSCAN_cancel_current_cycle(m_handle);
+                throw Failure{"the driver reported nothing during the " + cycle + " for " +
+                              std::to_string(m_settings.silence.count() / 1000) + " s: cycle cancelled"};
+            }
+            Handle(*message);
+            if (message->message == UM_CYCLE_ABORTED)
+                throw Failure{"the " + cycle + " was aborted" +
+                              (m_scannerError ? ": scanner error " + *m_scannerError : std::string())};
+            if (std::find(ends.begin(), ends.end(), message->message) != ends.end())
+                return;
+        }
+    }
+
+    const Options& m_options;
+    const HostSettings& m_settings;
+    RunDevices m_devices;
+    DriverLibrary m_driver;
+    HostWindow m_window;
+    ProgressDisplay m_display;
+    BuiltinAnalysis m_analysis;
+    ZSCAN_HANDLE m_handle = nullptr;
+    ZSCANDocType m_type = ZSCANDocType135;
+    std::int32_t m_documents = 0;
+    std::optional<std::string> m_scannerError;
+};
+
+} // namespace
+
+int RunHost(const Options& options, const HostSettings& settings)
+{
+    try
+    {
+        ScanSession session(options, settings);
+        session.Run();
+        return 0;
+    }
+    catch (const Failure& failure)
+    {
+        settings.out << std::flush;
+        settings.err << "zscan: " << failure.text << '\n' << std::flush;
+        return 1;
+    }
+}
+
+} // namespace zscan
