@@ -82,8 +82,17 @@ class CDonneesPhotoPrescan : public CDonneesPhoto
     int MasqueResolution() const;
 
     bool GestionSumG();
+    // Counts the APS frames on the picture band and keeps their centres when the count is one
+    // of the film lengths.
     void CompteFramesAps();
+    // The APS frame finder over an 8-bit image of the band: the count and the centres (rows, plus
+    // decalage); false when it failed.
+    virtual bool TrouveCentresAps(const std::uint8_t* image, int largeur, int hauteur, int& compte,
+                                  std::array<std::int32_t, MAX_POSITIONS_APS>& positions, int decalage);
+    // Black and photo response correction of the picture band, in place.
     void CorrigeNoir();
+    // The three images side by side as a bitmap.
+    void EcritBandeComplete(const std::string& chemin) const;
     void LibereBuffers();
     void LibereImagesTravail();
 

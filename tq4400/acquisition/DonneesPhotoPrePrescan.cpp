@@ -1,0 +1,447 @@
+#include "acquisition/DonneesPhotoPrePrescan.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <system_error>
+
+#include "acquisition/DossierDebug.h"
+#include "acquisition/ManagerDonneesPhoto.h"
+#include "acquisition/ScanProcess.h"
+#include "acquisition/tq4400util.h"
+#include "carriers/PasseVue.h"
+#include "filmcode/DxInterface.h"
+#include "platform/clock.h"
+#include "runtime/Tracer.h"
+#include "scanner/GestionDonnees.h"
+#include "scanner/ModeDebug.h"
+#include "scanner/ScannerTq4400.h"
+
+namespace
+{
+
+constexpr const char* ORIGINE = "ScanTq4400";
+constexpr const char* ORIGINE_CALIB = "ScanCalib";
+constexpr const char* ORIGINE_DATA = "ScanData";
+
+constexpr int TYPE_135 = 0;
+constexpr int TYPE_APS = 1;
+constexpr int TYPE_DIAPO = 3;
+
+constexpr std::uint32_t ERREUR_COMMUNICATION = 0xC002;
+constexpr std::uint32_t ERREUR_SCANNER = 0xC003;
+
+constexpr int LONGUEUR_DX = 8200;
+constexpr int LONGUEUR_DX_APS = 20500;
+constexpr std::uint32_t ELARGISSEMENT_DX_135 = 1056;
+constexpr int CENTRE_FID_APS = 1704;
+
+// Saves of edge strips over the library's life: their names cycle over 40 numbers.
+std::atomic<int> s_nSauvegardesDx{0};
+
+} // namespace
+
+CDonneesPhotoPrePrescan::CDonneesPhotoPrePrescan(CScannerTq4400* scanner, CManagerDonneesPhoto* manager)
+    : CDonneesPhoto(scanner, manager)
+{
+}
+
+CDonneesPhotoPrePrescan::~CDonneesPhotoPrePrescan()
+{
+    TraceDebug(GetTracer(), ORIGINE, __FILE__, __LINE__,
+               "CDonneesPhotoPrePrescan::~CDonneesPhotoPrePrescan()");
+    m_vBuffers.clear();
+}
+
+bool CDonneesPhotoPrePrescan::Initialise()
+{
+    CTracer* tracer = GetTracer();
+    m_vBuffers.clear();
+    m_bFlagTermine = false;
+    CPasseVue* passeVue = m_pScanner->Donne_PasseVueCourante();
+    if (!passeVue)
+    {
+        TraceError(tracer, ORIGINE, __FILE__, __LINE__, "Pas de passe vue !");
+        return false;
+    }
+    if (!passeVue->ActionBeforeCalibration())
+    {
+        TraceError(tracer, ORIGINE, __FILE__, __LINE__, "ActionBeforeCalibration() a échoué !");
+        return false;
+    }
+    if (!m_pScanner->CAL_Prescan2())
+    {
+        TraceError(tracer, ORIGINE, __FILE__, __LINE__, "CAL_Prescan2() failed!");
+        return false;
+    }
+    if (!passeVue->ActionAfterCalibration())
+    {
+        TraceError(tracer, ORIGINE, __FILE__, __LINE__, "ActionAfterCalibration() a échoué !");
+        return false;
+    }
+    return FenetreDX();
+}
+
+bool CDonneesPhotoPrePrescan::FenetreDX()
+{
+    CTracer* tracer = GetTracer();
+    const CPasseVue* passeVue = m_pScanner->Donne_PasseVueCourante();
+    const CGestionDonnees* gestion = m_pScanner->Donne_GestionDonnees();
+    if (!passeVue || !gestion)
+    {
+        TraceError(tracer, ORIGINE, __FILE__, __LINE__, "Pas de passe vue !");
+        return false;
+    }
+    const int type = passeVue->Donne_Type();
+    const int masque = m_pScanner->Donne_MasqueResolution();
+    TimingsCCD timings = gestion->Donne_TimingsCalibres(masque, CANAL_RGB);
+    timings.dwLogR = 10;
+    timings.dwLogG = 10;
+    timings.dwLogB = timings.dwTgD > 1500 ? timings.dwTgD - 1500 : 0;
+    timings.dwLogIR = 0;
+    TraceInfo(tracer, ORIGINE, __FILE__, __LINE__, "Timings RGB dwHBlankD= %d dwHBlankF = %d",
+              timings.dwHBlankD, timings.dwHBlankF);
+    int longueur = LONGUEUR_DX;
+    auto elargit = [&timings](std::uint32_t d)
+    {
+        timings.dwHBlankD = timings.dwHBlankD > d ? timings.dwHBlankD - d : 0;
+        timings.dwHBlankF += d;
+        timings.dwLenF = timings.dwHBlankF + 8;
+    };
+    if (type == TYPE_135)
+        elargit(ELARGISSEMENT_DX_135);
+    else if (type == TYPE_APS)
+    {
+        const int h = gestion->Donne_TaillePhoto(1, TYPE_APS).dwHauteur;
+        elargit(static_cast<std::uint32_t>(std::max(0, CENTRE_FID_APS - h / 2)));
+        longueur = LONGUEUR_DX_APS;
+    }
+    TraceInfo(tracer, ORIGINE, __FILE__, __LINE__, "Timings DX dwHBlankD= %d dwHBlankF = %d",
+              timings.dwHBlankD, timings.dwHBlankF);
+    m_nPixelsParLigne = m_pScanner->GEN_Donne_NbPixelsParLigne(timings, masque);
+    m_nPixelsAvant = 0;
+    m_nPixelsUtiles = m_nPixelsParLigne;
+
+    m_ParamPhoto.nNumeroAcquisition = 0;
+    m_ParamPhoto.nIndexPhoto = 0;
+    m_ParamPhoto.nMasqueResolution = masque;
+    m_ParamPhoto.bAcquisitionBande = 1;
+    m_ParamPhoto.Fenetre[CANAL_RGB] = {0, longueur,
+                                       static_cast<std::uint32_t>(longueur) * 4u *
+                                           static_cast<std::uint32_t>(std::max(0, m_nPixelsParLigne))};
+    m_ParamPhoto.Fenetre[CANAL_IR] = SFenetreAcquisition{};
+    m_ParamPhoto.m_GainsADC = gestion->Donne_GainsCalibres(masque, CANAL_RGB);
+    m_ParamPhoto.m_TimingsCCD = timings;
+    m_ParamPhoto.m_ConsignesPV = gestion->Donne_ConsignesPV(masque, type);
+    return true;
+}
+
+bool CDonneesPhotoPrePrescan::EnvoieParametresSCSI()
+{
+    CTracer* tracer = GetTracer();
+    if (!m_pScanner->SPI_Control_EcritureReg(0, 0, 255))
+    {
+        TraceError(tracer, ORIGINE, __FILE__, __LINE__, "allumage led = 255 failed");
+        return false;
+    }
+    TraceInfo(tracer, ORIGINE, __FILE__, __LINE__, "allumage led = 255 ok");
+    const CPasseVue* passeVue = m_pScanner->Donne_PasseVueCourante();
+    if (passeVue && passeVue->Donne_Type() == TYPE_APS)
+    {
+        if (!m_pScanner->SRAM_Control_Ecriture_LutLogBaseInverse())
+        {
+            TraceError(tracer, ORIGINE, __FILE__, __LINE__,
+                       "SRAM_Control_Ecriture_LutLogBaseInverse() failed!");
+            return false;
+        }
+    }
+    else if (!m_pScanner->SRAM_Control_Ecriture_LutLin(4, 0))
+    {
+        TraceError(tracer, ORIGINE, __FILE__, __LINE__, "SRAM_Control_Ecriture_LutLin() failed!");
+        return false;
+    }
+    return m_pScanner->GEN_Control_ScanPhoto(&m_ParamPhoto);
+}
+
+bool CDonneesPhotoPrePrescan::InitPhotoAvantLecture()
+{
+    if (!m_pScanProcess || m_nNumeroAcquisition < 0 || m_nNumeroAcquisition >= m_pScanProcess->Donne_NbLBA())
+    {
+        TraceError(GetTracer(), ORIGINE_DATA, __FILE__, __LINE__,
+                   "PrePrescan -> pas de LBA pour l'acquisition %d", m_nNumeroAcquisition);
+        return false;
+    }
+    const SLba& lba = m_pScanProcess->Donne_LBA(m_nNumeroAcquisition);
+    TraceInfo(GetTracer(), ORIGINE_DATA, __FILE__, __LINE__, "PrePrescan -> LBA[RGB] = %d LBA[IR] = %d",
+              lba.nOffsetRGB, lba.nOffsetIR);
+    return m_pScanner->GEN_Control_LBA(CANAL_IR, static_cast<std::uint32_t>(lba.nOffsetIR)) &&
+           m_pScanner->GEN_Control_LBA(CANAL_RGB, static_cast<std::uint32_t>(lba.nOffsetRGB));
+}
+
+void CDonneesPhotoPrePrescan::EtatDonnees(::EtatDonnees& etat)
+{
+    CTracer* tracer = GetTracer();
+    m_bFlagTermine = false;
+    const CGestionDonnees* gestion = m_pScanner->Donne_GestionDonnees();
+    const CPasseVue* passeVue = m_pScanner->Donne_PasseVueCourante();
+    const std::uint32_t granularite =
+        gestion && passeVue
+            ? static_cast<std::uint32_t>(std::max(
+                  0, gestion->Donne_Granularite(m_ParamPhoto.nMasqueResolution, passeVue->Donne_Type())))
+            : 0;
+    std::uint32_t lecture = 0;
+    if (!m_pScanner->GEN_Status_EtatLectureDataScan(CANAL_RGB, &lecture))
+    {
+        TraceError(tracer, ORIGINE, __FILE__, __LINE__, "GEN_Status_EtatLectureDataScan() failed");
+        etat.dwErreur = ERREUR_COMMUNICATION;
+        m_bFlagTermine = true;
+        return;
+    }
+    if (lecture == 3)
+    {
+        TraceError(tracer, ORIGINE, __FILE__, __LINE__, "le scanner signale une erreur");
+        etat.dwErreur = ERREUR_SCANNER;
+        m_bFlagTermine = true;
+        return;
+    }
+    if (lecture != 1 && lecture != 2)
+        return;
+    std::uint32_t disponible = 0;
+    if (!m_pScanner->GEN_Status_TailleDataScan(CANAL_RGB, &disponible))
+    {
+        TraceError(tracer, ORIGINE, __FILE__, __LINE__, "GEN_Status_TailleDataScan() failed");
+        etat.dwErreur = ERREUR_COMMUNICATION;
+        m_bFlagTermine = true;
+        return;
+    }
+    if (lecture == 1)
+    {
+        if (granularite > 0 && disponible >= granularite)
+        {
+            etat.dwTailleTransfert = granularite;
+            TraceDebug(tracer, ORIGINE, __FILE__, __LINE__,
+                       "EtatDonnees.dwTailleTransfert=Granularite ( = %ld )", static_cast<long>(granularite));
+        }
+        else
+            TraceDebug(tracer, ORIGINE, __FILE__, __LINE__, "EtatDonnees.dwTailleTransfert = 0");
+        return;
+    }
+    etat.dwTailleTransfert = granularite > 0 ? std::min(disponible, granularite) : disponible;
+    if (etat.dwTailleTransfert == 0)
+    {
+        TraceDebug(tracer, ORIGINE, __FILE__, __LINE__, "Affecte_bFlagTermine(true)");
+        m_bFlagTermine = true;
+    }
+    TraceDebug(tracer, ORIGINE, __FILE__, __LINE__, "EtatDonnees.dwTailleTransfert = %ld",
+               static_cast<long>(etat.dwTailleTransfert));
+}
+
+void CDonneesPhotoPrePrescan::LectureDonnees(::EtatDonnees& etat)
+{
+    auto buffer = std::make_unique<CBufferOctets>(etat.dwTailleTransfert);
+    const DWORD debut = GetTickCount();
+    if (!m_pScanner->GEN_Status_LectureDataScan(buffer->Donne_Donnees(), etat.dwTailleTransfert, CANAL_RGB))
+    {
+        etat.dwErreur = ERREUR_COMMUNICATION;
+        return;
+    }
+    m_pScanner->PostMessageClient(0x8007, etat.dwTailleTransfert / 1024, GetTickCount() - debut);
+    m_vBuffers.push_back(std::move(buffer));
+}
+
+bool CDonneesPhotoPrePrescan::TraitementDonnees()
+{
+    if (!m_pScanner->CTL_PositionFiltreMedia(false, false))
+        TraceError(GetTracer(), ORIGINE_CALIB, __FILE__, __LINE__, "CTL_PositionFiltreMedia() failed");
+    if (m_pManager)
+        m_pManager->Affecte_DemandeDx(true);
+    PasseDX();
+    return true;
+}
+
+void CDonneesPhotoPrePrescan::PasseDX()
+{
+    CTracer* tracer = GetTracer();
+    SDescripteurImage bande;
+    AssembleEtRecale(m_vBuffers, m_nPixelsParLigne, SDecalagesCanaux{}, bande);
+    if (m_pScanner->Donne_GestionDonnees() &&
+        m_pScanner->Donne_GestionDonnees()->EstModeDebug(MODE_DEBUG_BUFFER_COMPLET) && bande.pPixels)
+        EcritDibDepuisImage(bande, DossierDebug() + "bufferComplet16-pre-prescan.bmp", true);
+    m_vBuffers.clear();
+
+    const CPasseVue* passeVue = m_pScanner->Donne_PasseVueCourante();
+    const int type = passeVue ? passeVue->Donne_Type() : -1;
+    const DxCode code = DecodeBande(bande, type);
+    if (m_pManager)
+        m_pManager->Affecte_InfoDx(code);
+
+    if ((code.dwFlags & DxCode::FLAG_FRAME_NUMBER) && (code.dwFlags & DxCode::FLAG_SEMI_FRAME))
+        TraceInfo(tracer, ORIGINE, __FILE__, __LINE__, "Code Barre trouvé en (%d, %d) : vue %d%s",
+                  code.DxPosition.nBegin, code.DxPosition.nEnd, code.nFrameNumber,
+                  code.bSemiFrame ? "A" : "");
+    if (type == TYPE_APS && (code.dwFlags & DxCode::FLAG_APS_FILM_ID) &&
+        (code.dwFlags & DxCode::FLAG_APS_FRAME_COUNT))
+        TraceInfo(tracer, ORIGINE, __FILE__, __LINE__, "FID trouvé: %03d.%03d.%03d, %d expositions",
+                  code.nApsFilmID[0], code.nApsFilmID[1], code.nApsFilmID[2], code.nApsFrameCount);
+    if (type == TYPE_APS && (code.dwFlags & DxCode::FLAG_APS_FILM_ID))
+    {
+        SBarCodeInfo info;
+        info.nEntete = -1;
+        info.Code = code;
+        info.Code.bSemiFrame = 0;
+        info.Code.bBeginLeft = 1;
+        m_pScanner->Affecte_BarCodeInfo(&info);
+    }
+    if (m_pScanProcess)
+        m_pScanProcess->Affecte_ImageConservee(bande);
+    else
+        LibereImage(bande);
+}
+
+DxCode CDonneesPhotoPrePrescan::DecodeBande(const SDescripteurImage& bande, int typePasseVue) const
+{
+    CTracer* tracer = GetTracer();
+    if (typePasseVue != TYPE_135 && typePasseVue != TYPE_APS)
+        return DxCode{};
+    ALGImage image{};
+    image.dwFlags = 0x4F;
+    image.dwFormat = ALG_FORMAT_PACKED30;
+    image.nWidth = static_cast<std::uint32_t>(std::max(0, bande.nLargeur));
+    image.nHeight = static_cast<std::uint32_t>(std::max(0, bande.dwHauteur));
+    image.pPixels = bande.pPixels;
+    image.nByteSize = image.nWidth * image.nHeight * 4;
+
+    const CGestionDonnees* gestion = m_pScanner->Donne_GestionDonnees();
+    const int typeFilm = typePasseVue == TYPE_APS ? DX_FILM_APS : DX_FILM_135;
+    const int interfaceMax = gestion ? gestion->Donne_DxInterfaceMax() : 60;
+    const int debug = gestion && gestion->EstModeDebug(MODE_DEBUG_CODE_BARRE) ? 1 : 0;
+    SDxCode resultat{};
+    bool decode = false;
+    DX_HANDLE contexte = DX_create_context(&image);
+    std::int32_t r = DX_verify_context(contexte);
+    if (r < 0)
+        TraceError(tracer, ORIGINE, __FILE__, __LINE__, "DX_verify_context() : erreur %x",
+                   static_cast<unsigned>(r));
+    else if ((r = DX_set_film_type(contexte, typeFilm)) < 0)
+        TraceError(tracer, ORIGINE, __FILE__, __LINE__, "DX_set_film_type(%d) : erreur %x", typeFilm,
+                   static_cast<unsigned>(r));
+    else if ((r = DX_set_interface_max(contexte, interfaceMax)) < 0)
+        TraceError(tracer, ORIGINE, __FILE__, __LINE__, "DX_set_interface_max(%d) : erreur %x", interfaceMax,
+                   static_cast<unsigned>(r));
+    else if ((r = DX_set_debug(contexte, debug)) < 0)
+        TraceError(tracer, ORIGINE, __FILE__, __LINE__, "DX_set_debug(%d) : erreur %x", debug,
+                   static_cast<unsigned>(r));
+    else if ((r = DX_find_and_decode(contexte)) < 0)
+        TraceError(tracer, ORIGINE, __FILE__, __LINE__, "DX_find_and_decode() : erreur %x",
+                   static_cast<unsigned>(r));
+    else if ((r = DX_get_barcode(contexte, &resultat)) < 0)
+        TraceError(tracer, ORIGINE, __FILE__, __LINE__, "DX_get_barcode(%p) : erreur %x",
+                   static_cast<void*>(&resultat), static_cast<unsigned>(r));
+    else
+        decode = true;
+    if (contexte)
+        DX_destroy_context(contexte);
+    return decode ? ConvertitCode(resultat) : DxCode{};
+}
+
+DxCode CDonneesPhotoPrePrescan::ConvertitCode(const SDxCode& source)
+{
+    CTracer* tracer = GetTracer();
+    DxCode code;
+    const std::uint32_t f = source.dwFlags;
+    if (f & DX_HAS_BEGIN_TOP)
+    {
+        code.dwFlags |= DxCode::FLAG_BEGIN_TOP;
+        code.bBeginTop = source.bBeginTop != 0;
+        TraceInfo(tracer, ORIGINE, __FILE__, __LINE__, "barcode.bBeginTop               = %d",
+                  code.bBeginTop);
+    }
+    if (f & DX_HAS_BEGIN_LEFT)
+    {
+        code.dwFlags |= DxCode::FLAG_BEGIN_LEFT;
+        code.bBeginLeft = source.bBeginLeft != 0;
+        TraceInfo(tracer, ORIGINE, __FILE__, __LINE__, "barcode.bBeginLeft              = %d",
+                  code.bBeginLeft);
+    }
+    if (f & DX_HAS_DX_POSITION)
+    {
+        code.dwFlags |= DxCode::FLAG_DX_POSITION;
+        code.DxPosition = {source.DxPosition.nBegin, source.DxPosition.nEnd};
+        TraceInfo(tracer, ORIGINE, __FILE__, __LINE__, "barcode.DxPosition.nBegin       = %d",
+                  code.DxPosition.nBegin);
+        TraceInfo(tracer, ORIGINE, __FILE__, __LINE__, "barcode.DxPosition.nEnd         = %d",
+                  code.DxPosition.nEnd);
+    }
+    if (f & DX_HAS_FRAME_NUMBER)
+    {
+        code.dwFlags |= DxCode::FLAG_FRAME_NUMBER;
+        code.nFrameNumber = source.nFrameNumber;
+        TraceInfo(tracer, ORIGINE, __FILE__, __LINE__, "barcode.nFrameNumber            = %d",
+                  code.nFrameNumber);
+    }
+    if (f & DX_HAS_SEMI_FRAME)
+    {
+        code.dwFlags |= DxCode::FLAG_SEMI_FRAME;
+        code.bSemiFrame = source.bSemiFrame != 0;
+        TraceInfo(tracer, ORIGINE, __FILE__, __LINE__, "barcode.bSemiFrame              = %d",
+                  code.bSemiFrame);
+    }
+    if (f & DX_HAS_PRODUCT_CLASS)
+    {
+        code.dwFlags |= DxCode::FLAG_PRODUCT_CLASS;
+        code.nProductClass = source.nProductClass;
+        TraceInfo(tracer, ORIGINE, __FILE__, __LINE__, "barcode.nProductClass           = %d",
+                  code.nProductClass);
+    }
+    if (f & DX_HAS_FILM_SPECIFIER)
+    {
+        code.dwFlags |= DxCode::FLAG_FILM_SPECIFIER;
+        code.nFilmSpecifier = source.nFilmSpecifier;
+        TraceInfo(tracer, ORIGINE, __FILE__, __LINE__, "barcode.nFilmSpecifier          = %d",
+                  code.nFilmSpecifier);
+    }
+    if (f & DX_HAS_FID_POSITION)
+    {
+        code.dwFlags |= DxCode::FLAG_FID_POSITION;
+        code.FidPosition = {source.FidPosition.nBegin, source.FidPosition.nEnd};
+        TraceInfo(tracer, ORIGINE, __FILE__, __LINE__, "barcode.FidPosition.nBegin      = %d",
+                  code.FidPosition.nBegin);
+        TraceInfo(tracer, ORIGINE, __FILE__, __LINE__, "barcode.FidPosition.nEnd        = %d",
+                  code.FidPosition.nEnd);
+    }
+    if (f & DX_HAS_APS_FILM_ID)
+    {
+        code.dwFlags |= DxCode::FLAG_APS_FILM_ID;
+        for (int i = 0; i < 3; ++i)
+        {
+            code.nApsFilmID[i] = source.nApsFilmID[i];
+            TraceInfo(tracer, ORIGINE, __FILE__, __LINE__, "barcode.nApsFilmID[%d]      = %d", i,
+                      code.nApsFilmID[i]);
+        }
+    }
+    if (f & DX_HAS_APS_FRAME_COUNT)
+    {
+        code.dwFlags |= DxCode::FLAG_APS_FRAME_COUNT;
+        code.nApsFrameCount = source.nApsFrameCount;
+        TraceInfo(tracer, ORIGINE, __FILE__, __LINE__, "barcode.nApsFrameCount          = %d",
+                  code.nApsFrameCount);
+    }
+    return code;
+}
+
+void CDonneesPhotoPrePrescan::SauveBandeErreurDx(const SDescripteurImage& bande, int typePasseVue)
+{
+    if (!bande.pPixels || bande.nLargeur <= 0 || bande.dwHauteur <= 0)
+        return;
+    const std::string dossier = DossierDebug() + "base-codes-dx";
+    std::error_code erreur;
+    std::filesystem::create_directories(dossier, erreur);
+    static constexpr const char* NOMS[4] = {"135", "APS", "120", "DIA"};
+    const char* nom = typePasseVue >= TYPE_135 && typePasseVue <= TYPE_DIAPO ? NOMS[typePasseVue] : "ukn";
+    const int n = s_nSauvegardesDx.fetch_add(1);
+    char chemin[1024];
+    std::snprintf(chemin, sizeof chemin, "%s/dx-%04d-v-%s.bmp", dossier.c_str(), 8000 + n % 40, nom);
+    EcritDibDepuisImage(bande, chemin, true);
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <string>
+
+#include "acquisition/DonneesPhoto.h"
+#include "acquisition/DxCode.h"
+
+struct SDxCode;
+
+// The pass over the film edge before a 135 or APS prescan: a window over the edge where the DX
+// barcode or the APS film identification is printed, read as one strip and decoded. The record
+// goes to the manager (and to the scanner's film record for APS); the strip stays with the scan
+// process.
+class CDonneesPhotoPrePrescan : public CDonneesPhoto
+{
+  public:
+    CDonneesPhotoPrePrescan(CScannerTq4400* scanner, CManagerDonneesPhoto* manager);
+    ~CDonneesPhotoPrePrescan() override;
+
+    bool Initialise() override;
+    bool ReInitialise() override { return Initialise(); }
+    bool EnvoieParametresSCSI() override;
+    bool InitPhotoAvantLecture() override;
+    bool TraitementDonnees() override;
+    void EtatDonnees(::EtatDonnees& etat) override;
+    void LectureDonnees(::EtatDonnees& etat) override;
+
+    // The edge window into the photo's parameters; false without a film carrier.
+    bool FenetreDX();
+    // Decodes the strip's edge code (135 and APS); a decoder failure leaves the record as far as it
+    // was filled.
+    DxCode DecodeBande(const SDescripteurImage& bande, int typePasseVue) const;
+    // The decoder's result in the driver's record, field by field.
+    static DxCode ConvertitCode(const SDxCode& code);
+    // Saves the edge strip of a film whose numbering failed under the debug folder's
+    // "base-codes-dx"; the names cycle over 40 saves.
+    static void SauveBandeErreurDx(const SDescripteurImage& bande, int typePasseVue);
+
+  private:
+    void PasseDX();
+};

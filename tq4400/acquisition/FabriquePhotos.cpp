@@ -1,0 +1,24 @@
+#include "acquisition/FabriquePhotos.h"
+
+#include "acquisition/DonneesPhotoPrePrescan.h"
+#include "acquisition/DonneesPhotoPrescan.h"
+
+std::unique_ptr<CDonneesPhoto> FabriquePhotosTq4400(CScannerTq4400& scanner, CManagerDonneesPhoto& manager,
+                                                    const SPhotoDemandee& photo)
+{
+    switch (photo.type)
+    {
+    case eTypePhoto::PrePrescan:
+        return std::make_unique<CDonneesPhotoPrePrescan>(&scanner, &manager);
+    case eTypePhoto::Prescan:
+        return std::make_unique<CDonneesPhotoPrescan>(&scanner, &manager);
+    case eTypePhoto::Scan:
+    case eTypePhoto::ScanIR:
+    case eTypePhoto::ScanIRDiapo:
+    case eTypePhoto::ScanCodeur:
+    case eTypePhoto::Decoupeur:
+    case eTypePhoto::DecoupeurPositions:
+        break;
+    }
+    return nullptr;
+}
