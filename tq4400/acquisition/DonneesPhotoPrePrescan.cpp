@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "acquisition/DossierDebug.h"
+#include "acquisition/GestionCodeBarre2.h"
 #include "acquisition/ManagerDonneesPhoto.h"
 #include "acquisition/ScanProcess.h"
 #include "acquisition/tq4400util.h"
@@ -289,9 +290,9 @@ void CDonneesPhotoPrePrescan::PasseDX()
     {
         SBarCodeInfo info;
         info.nEntete = -1;
-        info.Code = code;
-        info.Code.bSemiFrame = 0;
-        info.Code.bBeginLeft = 1;
+        info.code = code;
+        info.code.bSemiFrame = 0;
+        info.code.bBeginLeft = 1;
         m_pScanner->Affecte_BarCodeInfo(&info);
     }
     if (m_pScanProcess)

@@ -40,11 +40,3 @@ struct DxCode
     std::int32_t nApsFrameCount = 0;
 };
 static_assert(sizeof(DxCode) == 68, "DxCode is the 68-byte edge barcode record");
-
-// The scanner's film barcode information: a leading word, then the film's record.
-struct SBarCodeInfo
-{
-    std::int32_t nEntete = 0;
-    DxCode Code;
-};
-static_assert(sizeof(SBarCodeInfo) == 72, "SBarCodeInfo is the 72-byte film barcode information");
