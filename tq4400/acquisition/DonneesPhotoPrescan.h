@@ -10,6 +10,11 @@
 #include "acquisition/DonneesPhoto.h"
 #include "acquisition/DxCode.h"
 
+class CContexteFseg;
+class CDonneesMagnetiqueAPS;
+class CPhotoPrescan;
+struct SFsegParamDecoup;
+
 // The width and height of the scan that matches a prescanned photo (0 x 0: none).
 struct STailleScan
 {
@@ -46,9 +51,9 @@ class CDonneesPhotoPrescan : public CDonneesPhoto
     // ---- the documents of the strip
     // Cuts the photos of the complete image with the frame cutter and makes their documents.
     bool Decoupage();
-    // Fetches the cut photos into documents, finds the film's minimum density and numbers the
-    // photos; 0 or a negative code.
-    std::int32_t GestionDMin();
+    // Fetches the cut photos of the cutter's last search into documents, finds the film's minimum
+    // density and numbers the photos; 0 or a negative code.
+    std::int32_t GestionDMin(const CContexteFseg& contexte);
     // Numbers the documents from the edge code; false when the numbering is not valid.
     bool GestionCodeBarre2();
     // The APS magnetic data of each document; true for other films.
@@ -95,6 +100,22 @@ class CDonneesPhotoPrescan : public CDonneesPhoto
     void EcritBandeComplete(const std::string& chemin) const;
     void LibereBuffers();
     void LibereImagesTravail();
+
+    // The cutting's variants and steps.
+    enum eDecoupage
+    {
+        eDecoupage135,
+        eDecoupageAps,
+        eDecoupage120,
+        eDecoupageCalibration,
+    };
+    std::int32_t DecoupageFseg(const CContexteFseg& contexte, eDecoupage variante);
+    std::int32_t ChoisitTaille120(void* handle, SFsegParamDecoup& param);
+    void PlaceDocumentsAps();
+    std::int32_t DecoupageDiapo();
+    bool CalculeDMinFilm();
+    void SauveBandeDx();
+    void LitTramesMagnetiques(CPhotoPrescan& document, const CDonneesMagnetiqueAPS& record);
 
     std::unique_ptr<CCalculDMin> m_pCalculDMin;
     // The reconstruction's working images: the film on one side of the picture (APS only), the

@@ -1,30 +1,423 @@
 #include "acquisition/DonneesPhotoPrescan.h"
 
-// The strip's documents: cutting, minimum density, numbering, magnetic data and analysis. Until
-// the frame cutter is wired in here, a prescan cuts no photo and makes no document.
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <filesystem>
+
+#include "acquisition/DetecteurFenetreDiapo.h"
+#include "acquisition/DocumentsPrescan.h"
+#include "acquisition/DossierDebug.h"
+#include "acquisition/PhotoPrescan.h"
+#include "acquisition/ScanProcess.h"
+#include "acquisition/tq4400util.h"
+#include "carriers/DecoupeurCadrageAPS.h"
+#include "carriers/DonneesMagnetiqueAPS.h"
+#include "carriers/PasseVue.h"
+#include "filmmag/LectureAps.h"
+#include "platform/clock.h"
+#include "runtime/Tracer.h"
+#include "scanner/GestionDonnees.h"
+#include "scanner/ModeDebug.h"
+#include "scanner/ScannerTq4400.h"
+#include "scanner/TextesGS.h"
+
+// The strip's documents: the cutting with the frame cutter, the documents with the film's minimum
+// density and numbers, the APS magnetic data and the hand-over to the analysis.
+
+namespace
+{
+constexpr const char* ORIGINE = "ScanTq4400";
+constexpr const char* ORIGINE_MAGNET = "ScanMagnet";
+
+constexpr std::int32_t ERREUR_IMAGE = static_cast<std::int32_t>(0x80000002);
+constexpr std::int32_t ERREUR_PASSE_VUE = static_cast<std::int32_t>(0x80000003);
+constexpr std::uint32_t MODE_DEBUG_DMIN = 0x4000000;
+
+constexpr int TYPE_135 = 0;
+constexpr int TYPE_APS = 1;
+constexpr int TYPE_120 = 2;
+constexpr int TYPE_DIAPO = 3;
+constexpr int MEDIA_NEGATIF = 1;
+constexpr int MEDIA_POSITIF = 2;
+
+constexpr int HAUTEUR_MIN_CALIBRATION = 4200;
+constexpr int MARGE_CALIBRATION = 1500;
+// The magnetic head reads a frame's stretch of film this many motor tops before its picture.
+constexpr int DEBUT_MAGNETIQUE = 4400;
+constexpr int FIN_MAGNETIQUE = 3600;
+
+// Edge strips saved after a failed numbering, over the life of the library.
+std::atomic<int> g_nSauvegardesDx{0};
+
+std::uint32_t Millisecondes()
+{
+    return GetTickCount();
+}
+
+const char* NomPasseVue(int type)
+{
+    switch (type)
+    {
+    case TYPE_135:
+        return "135";
+    case TYPE_APS:
+        return "APS";
+    case TYPE_120:
+        return "120";
+    case TYPE_DIAPO:
+        return "DIA";
+    default:
+        return "ukn";
+    }
+}
+
+const char* TexteCadrage(int cadrage)
+{
+    static const char* const textes[] = {"Aucun.", "C.", "H.", "P."};
+    return cadrage >= 0 && cadrage < 4 ? textes[cadrage] : "Aucun.";
+}
+} // namespace
 
 bool CDonneesPhotoPrescan::Decoupage()
 {
+    CTracer* tracer = GetTracer();
+    const std::uint32_t debut = Millisecondes();
     m_vCadres.clear();
+    std::int32_t code = 0;
+    {
+        CContexteFseg contexte(m_BufferComplet);
+        code = contexte.Verifie();
+        if (code >= 0)
+        {
+            const CPasseVue* passeVue = m_pScanner->Donne_PasseVueCourante();
+            const int type = passeVue ? passeVue->Donne_Type() : -1;
+            if (type == TYPE_DIAPO)
+                code = DecoupageDiapo();
+            else if (m_pScanner->Donne_ModeAcquisition() == 1)
+                code = DecoupageFseg(contexte, eDecoupageCalibration);
+            else if (type == TYPE_APS)
+                code = DecoupageFseg(contexte, eDecoupageAps);
+            else if (type == TYPE_120)
+                code = DecoupageFseg(contexte, eDecoupage120);
+            else
+                code = DecoupageFseg(contexte, eDecoupage135);
+        }
+    }
+    if (code < 0)
+    {
+        TraceError(tracer, ORIGINE, __FILE__, __LINE__, "Erreur de découpage = %08x ms\n",
+                   static_cast<unsigned>(code));
+        return false;
+    }
+    TraceInfo(tracer, ORIGINE, __FILE__, __LINE__, "Temps de découpage = %d ms\n",
+              static_cast<int>(Millisecondes() - debut));
     return true;
 }
 
-std::int32_t CDonneesPhotoPrescan::GestionDMin()
+std::int32_t CDonneesPhotoPrescan::DecoupageFseg(const CContexteFseg& contexte, eDecoupage variante)
 {
+    CTracer* tracer = GetTracer();
+    CPasseVue* passeVue = m_pScanner->Donne_PasseVueCourante();
+    CGestionDonnees* gestion = m_pScanner->Donne_GestionDonnees();
+    if (!passeVue || !gestion || passeVue->Donne_Type() < TYPE_135 || passeVue->Donne_Type() > TYPE_DIAPO)
+    {
+        TraceError(tracer, ORIGINE, __FILE__, __LINE__, "pas de passe vue !");
+        m_pScanner->SetGS_Error(GS_ERROR_SW_FILM_CARRIER_MISSING, GS_ACTION_NONE);
+        return ERREUR_PASSE_VUE;
+    }
+    const int type = passeVue->Donne_Type();
+    const int masque = m_pScanner->Donne_MasqueResolution();
+    const int mode = m_pScanner->Donne_ModeAcquisition();
+    const bool positif = m_pScanner->Donne_Media() == MEDIA_POSITIF;
+    // APS calibration films are cut as 135.
+    const int typeParam = variante == eDecoupageAps && mode == 2 ? TYPE_135 : type;
+    SFsegParamDecoup param =
+        ParamFseg(gestion->Donne_Decoupage(masque, typeParam), gestion->Donne_TaillePhoto(masque, typeParam));
+    const FSEG_HANDLE handle = contexte.Handle();
+
+    std::int32_t code = 0;
+    switch (variante)
+    {
+    case eDecoupage135:
+        code = contexte.Reglages(positif ? 1 : 0, 1, 1, 0, 0);
+        if (code >= 0)
+            code = FSEG_find_photos(handle, &param);
+        break;
+    case eDecoupageAps:
+    {
+        const bool avecPositions = m_nNbPositionsAps > 0 && mode != 2;
+        code = contexte.Reglages(positif ? 1 : 0, 0, 1, avecPositions ? 1 : 0, 1);
+        if (code >= 0 && avecPositions)
+        {
+            TraceInfo(tracer, ORIGINE, __FILE__, __LINE__,
+                      "Utilisation des position de frame : FSEG_set_frames_positions()");
+            code = FSEG_set_frames_positions(handle, std::min(m_nNbPositionsAps, MAX_POSITIONS_APS),
+                                             m_PositionsAps.data());
+        }
+        if (code >= 0)
+            code = FSEG_find_photos(handle, &param);
+        break;
+    }
+    case eDecoupage120:
+        code = contexte.Reglages(positif ? 1 : 0, 1, 0, 0, 0);
+        if (code >= 0)
+            code = ChoisitTaille120(handle, param);
+        if (code >= 0)
+            code = FSEG_find_photos(handle, &param);
+        break;
+    case eDecoupageCalibration:
+    {
+        if (m_BufferComplet.dwHauteur < HAUTEUR_MIN_CALIBRATION)
+        {
+            TraceError(tracer, ORIGINE, __FILE__, __LINE__,
+                       "Le buffer complet est trop petit pour une calibration");
+            m_pScanner->SetGS_Error(GS_ERROR_SW_CALIBRATION_FILM_TOO_SHORT, GS_ACTION_NONE);
+            return ERREUR_IMAGE;
+        }
+        code = contexte.Reglages(positif || type == TYPE_DIAPO ? 1 : 0, 0, 0, 0, 1);
+        SFsegPhotoInfo fixe{};
+        fixe.nDebut = MARGE_CALIBRATION;
+        fixe.nFin = m_BufferComplet.dwHauteur - MARGE_CALIBRATION;
+        fixe.fQualite = 100.0f;
+        if (code >= 0)
+            code = FSEG_find_photos_fixed(handle, 1, &fixe);
+        break;
+    }
+    }
+    if (code >= 0)
+        code = contexte.LitCadres(m_vCadres);
+    if (code < 0 || m_vCadres.empty())
+        return code < 0 ? code : 0;
+
+    code = GestionDMin(contexte);
+    if (code < 0 || variante != eDecoupageAps)
+        return code;
+    PlaceDocumentsAps();
     return 0;
 }
 
-bool CDonneesPhotoPrescan::GestionCodeBarre2()
+std::int32_t CDonneesPhotoPrescan::ChoisitTaille120(void* handle, SFsegParamDecoup& param)
 {
+    int taille = m_pScanner->Donne_TailleDocument();
+    int index = 0;
+    if (taille == 0)
+    {
+        std::int32_t meilleur = 0;
+        const std::int32_t code = FSEG_find_best_param_set(handle, &param, RATIOS_FILM_120, &meilleur);
+        if (code < 0)
+            return code;
+        index = meilleur;
+        taille = TailleDepuisIndexRatio120(meilleur);
+    }
+    else
+        index = IndexRatio120(taille);
+    m_pScanner->Affecte_TailleDocumentDetectee(taille);
+    return FSEG_ajust_param_set(handle, &param, RATIOS_FILM_120, index);
+}
+
+void CDonneesPhotoPrescan::PlaceDocumentsAps()
+{
+    auto& documents = m_pScanner->Donne_vPhotosPrescan();
+    if (m_pScanner->Donne_bForceAPSEnBande())
+        return;
+    // Back to the rows of the strip before its picture band was shifted.
+    for (auto& document : documents)
+    {
+        document->Cadre.nDebut += DECALAGE_APS;
+        document->Cadre.nFin += DECALAGE_APS;
+    }
+    if (m_pScanner->Donne_ModeAcquisition() != 0 || (!m_BufferAvant.pPixels && !m_BufferApres.pPixels))
+        return;
+    const std::uint32_t debut = Millisecondes();
+    const CGestionDonnees* gestion = m_pScanner->Donne_GestionDonnees();
+    CDecoupeurCadrageAPS decoupeur(gestion ? gestion->Donne_PositionParOptiqueAps() : 0, true);
+    decoupeur.Initialise(m_vCadres, &m_BufferAvant, &m_BufferApres);
+    decoupeur.CalculeCadrages();
+    for (std::size_t k = 0; k < documents.size(); ++k)
+        documents[k]->Affecte_FormatImpressionAps(decoupeur.Donne_Cadrage(static_cast<int>(k)));
+    TraceDebug(GetTracer(), "ScanApsOpt", __FILE__, __LINE__, "Calcul des cadrages APS en dcapsTime=%d ms",
+               static_cast<int>(Millisecondes() - debut));
+    if (EstModeDebugScanner(*m_pScanner, MODE_DEBUG_SAUVE_PLANAR))
+    {
+        const std::string repertoire = DossierDebug();
+        for (const auto& [image, nom] :
+             {std::pair{&m_BufferAvant, "Avant"}, std::pair{&m_BufferApres, "Apres"}})
+        {
+            if (!image->pPixels)
+                continue;
+            char chemin[1024];
+            std::snprintf(chemin, sizeof chemin, "%sDibPlanar16%s_%dx%d.raw", repertoire.c_str(), nom,
+                          image->nLargeur, image->dwHauteur);
+            EcritImageBrute16(*image, chemin, 0, 0);
+        }
+    }
+}
+
+std::int32_t CDonneesPhotoPrescan::DecoupageDiapo()
+{
+    CTracer* tracer = GetTracer();
+    CPasseVue* passeVue = m_pScanner->Donne_PasseVueCourante();
+    CGestionDonnees* gestion = m_pScanner->Donne_GestionDonnees();
+    if (!passeVue || !gestion)
+    {
+        TraceError(tracer, ORIGINE, __FILE__, __LINE__, "pas de passe vue !");
+        m_pScanner->SetGS_Error(GS_ERROR_SW_FILM_CARRIER_MISSING, GS_ACTION_NONE);
+        return ERREUR_PASSE_VUE;
+    }
+    const TaillePhoto taille = gestion->Donne_TaillePhoto(m_pScanner->Donne_MasqueResolution(), TYPE_DIAPO);
+    CDetecteurFenetreDiapo detecteur;
+    const SCentreFenetreDiapo centre = detecteur.Localise(m_BufferComplet, taille);
+    if (m_BufferComplet.dwHauteur < taille.dwLongueur)
+        return 0;
+    SDescripteurImage record;
+    if (!detecteur.Extrait(m_BufferComplet, centre, taille, record, false))
+        return 0;
+    record.dQualite = 100.0;
+    auto& documents = m_pScanner->Donne_vPhotosPrescan();
+    documents.push_back(std::make_unique<CPhotoPrescan>(record));
+    EcritPhotoDebug(EcrituresDebug(*m_pScanner, true), 0, record);
+    // The framing-offset calibrations of the slide carrier (modes 3 and 4) have no offset words on
+    // the scanner object to keep their result in.
+    return 0;
+}
+
+std::int32_t CDonneesPhotoPrescan::GestionDMin(const CContexteFseg& contexte)
+{
+    CTracer* tracer = GetTracer();
+    auto& documents = m_pScanner->Donne_vPhotosPrescan();
+    const std::int32_t code =
+        FaitDocuments(contexte, m_vCadres, documents, 0, EcrituresDebug(*m_pScanner, true));
+    if (code < 0)
+        return code;
+
+    if (m_pScanner->Donne_ModeAcquisition() == 0 && !CalculeDMinFilm())
+    {
+        TraceError(tracer, ORIGINE, __FILE__, __LINE__, "PhotoPrescan::GestionDMin() : DMin non déterminé !");
+        m_pScanner->SetGS_Error(GS_ERROR_SW_DMIN_FILM, GS_ACTION_NONE);
+        return ERREUR_IMAGE;
+    }
+
+    if (!GestionCodeBarre2() && EstModeDebugScanner(*m_pScanner, MODE_DEBUG_SAUVE_ERREUR_DX))
+        SauveBandeDx();
+    return 0;
+}
+
+bool CDonneesPhotoPrescan::CalculeDMinFilm()
+{
+    m_pScanner->Affecte_DMinFilm(0, 0, 0);
+    m_pCalculDMin->Raz();
+    const int typeDocument = m_pScanner->Donne_TypeDocument();
+    if (m_pScanner->Donne_Media() != MEDIA_NEGATIF || typeDocument < 1 || typeDocument > 3)
+        return true;
+    const CPasseVue* passeVue = m_pScanner->Donne_PasseVueCourante();
+    const CGestionDonnees* gestion = m_pScanner->Donne_GestionDonnees();
+    if (!passeVue || !gestion)
+    {
+        TraceError(GetTracer(), ORIGINE, __FILE__, __LINE__, "pas de passe vue !");
+        m_pScanner->SetGS_Error(GS_ERROR_SW_FILM_CARRIER_MISSING, GS_ACTION_NONE);
+        return false;
+    }
+    // Until the minimum-density calculator can search the strip, the film DMin stays zero.
     return true;
+}
+
+void CDonneesPhotoPrescan::SauveBandeDx()
+{
+    SDescripteurImage bande;
+    if (!m_pScanProcess)
+        return;
+    m_pScanProcess->Donne_ImageConservee(bande);
+    if (!bande.pPixels)
+        return;
+    // Under the driver's debug folder, never a fixed absolute one.
+    const std::string repertoire = DossierDebug() + "base-codes-dx";
+    std::error_code erreur;
+    std::filesystem::create_directories(repertoire, erreur);
+    const CPasseVue* passeVue = m_pScanner->Donne_PasseVueCourante();
+    const int n = g_nSauvegardesDx.fetch_add(1);
+    char chemin[1024];
+    std::snprintf(chemin, sizeof chemin, "%s/dx-%04d-v-%s.bmp", repertoire.c_str(), 8000 + n % 40,
+                  NomPasseVue(passeVue ? passeVue->Donne_Type() : -1));
+    EcritDibDepuisImage(bande, chemin, true);
 }
 
 bool CDonneesPhotoPrescan::ScanMagnet()
 {
+    const CPasseVue* passeVue = m_pScanner->Donne_PasseVueCourante();
+    if (!passeVue || passeVue->Donne_Type() != TYPE_APS || m_pScanner->Donne_ModeAcquisition() != 0)
+        return true;
+    CTracer* tracer = GetTracer();
+    auto& documents = m_pScanner->Donne_vPhotosPrescan();
+    if (documents.empty())
+        return false;
+    std::vector<std::uint8_t> bloc(CTableauDonneesMagnetiqueAPS::TAILLE_BLOC);
+    if (!m_pScanner->MT_Status_InfoMagnetique(bloc.data()))
+    {
+        TraceError(tracer, ORIGINE_MAGNET, __FILE__, __LINE__, "MT_Status_InfoMagnetique() failed");
+        return false;
+    }
+    CTableauDonneesMagnetiqueAPS table;
+    for (std::size_t i = 0; i < documents.size(); ++i)
+    {
+        CPhotoPrescan& document = *documents[i];
+        const std::int64_t debut = std::int64_t{document.Cadre.nDebut} * 8 - DEBUT_MAGNETIQUE;
+        const std::int64_t fin = std::int64_t{document.Cadre.nFin} * 8 - FIN_MAGNETIQUE;
+        document.pDonneesMagnetiques.reset();
+        document.donneesMagnetiques.fill(0);
+        // The table holds 41 frames: the documents beyond get no magnetic data.
+        CDonneesMagnetiqueAPS* record =
+            static_cast<int>(i) < CTableauDonneesMagnetiqueAPS::NB_PHOTOS_MAX
+                ? table.ExtraitPhoto(
+                      static_cast<int>(i), bloc.data(), CTableauDonneesMagnetiqueAPS::NB_ECHANTILLONS,
+                      static_cast<std::int32_t>(std::clamp<std::int64_t>(debut, INT32_MIN, INT32_MAX)),
+                      static_cast<std::int32_t>(std::clamp<std::int64_t>(fin, INT32_MIN, INT32_MAX)))
+                : nullptr;
+        TraceDebug(tracer, ORIGINE_MAGNET, __FILE__, __LINE__, "Photo %d\n", static_cast<int>(i));
+        if (!record || !record->AnalyseTrames())
+            continue;
+        LitTramesMagnetiques(document, *record);
+    }
     return true;
+}
+
+void CDonneesPhotoPrescan::LitTramesMagnetiques(CPhotoPrescan& document, const CDonneesMagnetiqueAPS& record)
+{
+    CTracer* tracer = GetTracer();
+    document.pDonneesMagnetiques = std::make_shared<CDonneesMagnetiqueAPS>(record);
+    document.Affecte_FormatImpressionAps(-1);
+    record.CopieDonnees(document.donneesMagnetiques.data());
+    SRawDataAps piste1(document.donneesMagnetiques.data(), CDonneesMagnetiqueAPS::NB_OCTETS_RESULTAT);
+    piste1.m_NumeroPiste = 0;
+    SRawDataAps piste2;
+    CLectureAps lecture;
+    lecture.AjouterDatasTrack(piste1, piste2, 0);
+    lecture.LireDatasTrack();
+    document.Affecte_TrameBrute(lecture.Donne_pRawFrame());
+    document.Affecte_TrameTraitee(lecture.Donne_pProcessedFrame());
+
+    TraceDebug(tracer, ORIGINE_MAGNET, __FILE__, __LINE__, "CHOL :%d\n", lecture.Donne_Chol());
+    TraceDebug(tracer, ORIGINE_MAGNET, __FILE__, __LINE__, "Par : %s\n",
+               TexteCadrage(lecture.Donne_Cadrage()));
+    CDateHeure date;
+    if (lecture.Donne_Date(date))
+        TraceDebug(tracer, ORIGINE_MAGNET, __FILE__, __LINE__, "Date-heure: %d/%d/%d - %d:%d\n",
+                   date.Donne_Jour(), date.Donne_Mois(), date.Donne_Annee(), date.Donne_Heure(),
+                   date.Donne_Minute());
+    else
+        TraceDebug(tracer, ORIGINE_MAGNET, __FILE__, __LINE__, "Pas de date disponible\n");
+    std::string titre;
+    if (lecture.Donne_TitreUser(titre))
+        TraceDebug(tracer, ORIGINE_MAGNET, __FILE__, __LINE__, "Titre: %s\n", titre.c_str());
+    else
+        TraceDebug(tracer, ORIGINE_MAGNET, __FILE__, __LINE__, "Pas de titre disponible\n");
 }
 
 bool CDonneesPhotoPrescan::AnalyseDocuments()
 {
-    return true;
+    SOptionsAnalyse options;
+    options.minimaCanaux = true;
+    options.requete1 = 0;
+    return ::AnalyseDocuments(
+        *m_pScanner, m_pAnalyse, [this](int cx, int cy) { return Donne_TailleScan(cx, cy); }, options);
 }

@@ -1,5 +1,6 @@
 #include "acquisition/FabriquePhotos.h"
 
+#include "acquisition/DonneesPhotoDecoupeur.h"
 #include "acquisition/DonneesPhotoPrePrescan.h"
 #include "acquisition/DonneesPhotoPrescan.h"
 
@@ -16,9 +17,11 @@ std::unique_ptr<CDonneesPhoto> FabriquePhotosTq4400(CScannerTq4400& scanner, CMa
     case eTypePhoto::ScanIR:
     case eTypePhoto::ScanIRDiapo:
     case eTypePhoto::ScanCodeur:
-    case eTypePhoto::Decoupeur:
-    case eTypePhoto::DecoupeurPositions:
         break;
+    case eTypePhoto::Decoupeur:
+        return std::make_unique<CDonneesPhotoDecoupeur>(&scanner, &manager, photo.manuel);
+    case eTypePhoto::DecoupeurPositions:
+        return std::make_unique<CDonneesPhotoDecoupeur>(&scanner, &manager, photo.positions);
     }
     return nullptr;
 }

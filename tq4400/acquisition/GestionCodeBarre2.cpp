@@ -3,7 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "acquisition/DonneesPhotoPrescan.h"
+#include "acquisition/ManagerDonneesPhoto.h"
+#include "acquisition/PhotoPrescan.h"
+#include "carriers/PasseVue.h"
 #include "runtime/Tracer.h"
+#include "scanner/ScannerTq4400.h"
 
 namespace
 {
@@ -327,4 +332,24 @@ SNumerotationVues NumeroteVues(const DxCode& film, int typePasseVue, int media,
     if (typePasseVue == TYPE_135)
         return Numerote135(film, cadres);
     return {};
+}
+
+bool CDonneesPhotoPrescan::GestionCodeBarre2()
+{
+    const DxCode film = m_pManager ? m_pManager->Donne_InfoDx() : DxCode{};
+    const CPasseVue* passeVue = m_pScanner->Donne_PasseVueCourante();
+    auto& documents = m_pScanner->Donne_vPhotosPrescan();
+    std::vector<SCadreVue> cadres;
+    for (const auto& document : documents)
+        cadres.push_back({document->Cadre.nDebut, document->Cadre.nFin});
+    const SNumerotationVues numerotation =
+        NumeroteVues(film, passeVue ? passeVue->Donne_Type() : -1, m_pScanner->Donne_Media(), cadres);
+    for (std::size_t i = 0; i < numerotation.codes.size() && i < documents.size(); ++i)
+    {
+        documents[i]->nIndex = static_cast<std::int32_t>(i);
+        documents[i]->CodeBarre = numerotation.codes[i];
+    }
+    if (numerotation.bBarCodeInfo)
+        m_pScanner->Affecte_BarCodeInfo(&numerotation.barCodeInfo);
+    return numerotation.bValide;
 }

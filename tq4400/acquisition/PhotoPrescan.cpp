@@ -17,7 +17,8 @@ CPhotoPrescan::~CPhotoPrescan()
 void CPhotoPrescan::LibereImage()
 {
     pDib.reset();
-    CDonneesPhoto::LibereImage(Cadre);
+    delete[] Cadre.pPixels;
+    Cadre.pPixels = nullptr;
 }
 
 void CPhotoPrescan::CalculeMinimaCanaux()

@@ -1,0 +1,152 @@
+#include "DocumentsPrescanSupport.h"
+#include "acquisition/DocumentsPrescan.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+constexpr int TOLERANCE = 8; // rows between a painted frame edge and the cut
+
+} // namespace
+
+using DecoupagePrescan = DocumentsPrescanFixture;
+
+TEST_F(DecoupagePrescan, CutsEveryFrameOfA135StripIntoANumberedDocument)
+{
+    Scanner().Affecte_Media(3);
+    const prescanstrip::Roll roll(Roll135(6));
+    auto photo = Photo(roll.paint());
+    ASSERT_TRUE(photo->Decoupage());
+    ASSERT_EQ(Documents().size(), roll.frames().size());
+    for (std::size_t i = 0; i < Documents().size(); ++i)
+    {
+        const CPhotoPrescan& document = *Documents()[i];
+        const prescanstrip::Frame& vue = roll.frames()[i];
+        EXPECT_NEAR(document.Cadre.nDebut, vue.begin, TOLERANCE) << "photo " << i;
+        EXPECT_NEAR(document.Cadre.nFin, vue.begin + vue.length, TOLERANCE) << "photo " << i;
+        EXPECT_EQ(document.Cadre.dwHauteur, roll.layout().width);
+        EXPECT_EQ(document.Cadre.nLargeur, document.Cadre.nFin - document.Cadre.nDebut);
+        EXPECT_NE(document.Cadre.pPixels, nullptr);
+        // Without an edge mark the photos are numbered in strip order.
+        EXPECT_EQ(document.nIndex, static_cast<int>(i));
+        EXPECT_EQ(document.CodeBarre.nFrameNumber, static_cast<int>(i) + 1);
+        EXPECT_EQ(document.CodeBarre.nSecondFrameNumber, 255);
+    }
+    EXPECT_EQ(Scanner().GetGS_Error(), 0);
+}
+
+TEST_F(DecoupagePrescan, AStripWithoutPhotosEndsWithSuccessAndNoDocument)
+{
+    Scanner().Affecte_Media(3);
+    prescanstrip::PrescanStrip bande(240, 400); // shorter than one photo
+    prescanstrip::PrescanStripPainter(bande).paintFilmBase({0.25, 0.55, 0.75});
+    auto photo = Photo(bande);
+    EXPECT_TRUE(photo->Decoupage());
+    EXPECT_TRUE(Documents().empty());
+}
+
+TEST_F(DecoupagePrescan, WithoutACarrierTheCuttingFailsWithC00F)
+{
+    Scanner().Affecte_PasseVueCourante(nullptr);
+    auto photo = Photo(prescanstrip::Roll(Roll135(2)).paint());
+    EXPECT_FALSE(photo->Decoupage());
+    EXPECT_EQ(Scanner().GetGS_Error(), 0xC00F);
+}
+
+TEST_F(DecoupagePrescan, TheCalibrationFrameIsCutFixedOnStripsOfAtLeast4200Lines)
+{
+    Scanner().Affecte_ModeAcquisition(1);
+    Scanner().Affecte_Media(3);
+    prescanstrip::PrescanStrip courte(240, 4199);
+    EXPECT_FALSE(Photo(courte)->Decoupage());
+    EXPECT_EQ(Scanner().GetGS_Error(), 0xC015);
+    EXPECT_TRUE(Documents().empty());
+
+    Scanner().SetGS_Error(0, 0);
+    prescanstrip::PrescanStrip bande(240, 4200);
+    ASSERT_TRUE(Photo(bande)->Decoupage());
+    ASSERT_EQ(Documents().size(), 1u);
+    EXPECT_EQ(Documents()[0]->Cadre.nDebut, 1500);
+    EXPECT_EQ(Documents()[0]->Cadre.nFin, 2700);
+}
+
+TEST(Ratios120, SelectedSizesAndRatioIndexesMapBothWays)
+{
+    const int index[] = {0, 0, 1, 0, 2, 3, 4, 5, 6, 0};
+    for (int taille = 0; taille < 10; ++taille)
+        EXPECT_EQ(IndexRatio120(taille), index[taille]) << "size " << taille;
+    const int tailles[] = {3, 2, 4, 5, 6, 7, 8, 0};
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(TailleDepuisIndexRatio120(i), tailles[i]) << "index " << i;
+    // The best ratio 16.5 is index 6: detected size 8.
+    EXPECT_FLOAT_EQ(RATIOS_FILM_120[6], 16.5f);
+    EXPECT_EQ(TailleDepuisIndexRatio120(6), 8);
+    EXPECT_EQ(TailleDepuisIndexRatio120(-1), 0);
+}
+
+TEST_F(DecoupagePrescan, TheAnalysisIsCalledInOrderAndItsAnswersReachTheDocuments)
+{
+    Scanner().Affecte_Media(3);
+    analyse.premierMotInfo = 1;
+    auto photo = Photo(prescanstrip::Roll(Roll135(3)).paint());
+    ASSERT_TRUE(photo->Decoupage());
+    ASSERT_EQ(Documents().size(), 3u);
+    ASSERT_TRUE(photo->AnalyseDocuments());
+    const std::vector<std::string> attendus = {"OpenFilm",
+                                               "AddImage",
+                                               "AddImage",
+                                               "AddImage",
+                                               "CloseFilm",
+                                               "ProcessAnalysis",
+                                               "GetAnalysedPhotoInfo 0",
+                                               "GetAnalysedPhotoInfo 1",
+                                               "GetAnalysedPhotoInfo 2"};
+    EXPECT_EQ(analyse.appels, attendus);
+    EXPECT_EQ(analyse.film.nPrescanWidth, Documents()[0]->Cadre.nLargeur);
+    EXPECT_EQ(analyse.film.nPrescanHeight, 240);
+    EXPECT_EQ(analyse.traitement.nRequest1, 0);
+    EXPECT_EQ(analyse.traitement.nRequest3, 1);
+    for (int i = 0; i < 3; ++i)
+    {
+        EXPECT_EQ(Documents()[i]->bAnalyse, i % 2 == 0);
+        EXPECT_FLOAT_EQ(Documents()[i]->fValeur, static_cast<float>(i));
+        // The channel minima were computed from the picture, below the 255 they start at.
+        EXPECT_LT(Documents()[i]->nMinimaCanaux[0], 255);
+    }
+}
+
+TEST_F(DecoupagePrescan, ARefusedImageStopsTheAnalysisWithC009)
+{
+    Scanner().Affecte_Media(3);
+    analyse.refuseAjout = true;
+    auto photo = Photo(prescanstrip::Roll(Roll135(3)).paint());
+    ASSERT_TRUE(photo->Decoupage());
+    EXPECT_FALSE(photo->AnalyseDocuments());
+    EXPECT_EQ(analyse.appels, (std::vector<std::string>{"OpenFilm", "AddImage"}));
+    EXPECT_EQ(Scanner().GetGS_Error(), 0xC009);
+    EXPECT_EQ(Scanner().GetGS_Action(), 5);
+}
+
+TEST_F(DecoupagePrescan, MagneticDataNeedDocumentsAndStopAtTheTablesLastFrame)
+{
+    ChoisitPasseVue(1);
+    auto photo = Photo(prescanstrip::PrescanStrip(240, 100));
+    EXPECT_FALSE(photo->ScanMagnet());
+    // More documents than the 41 frames of the magnetic table: the ones beyond get nothing.
+    for (int i = 0; i < 45; ++i)
+    {
+        SDescripteurImage cadre;
+        cadre.nDebut = 1000 + 600 * i;
+        cadre.nFin = cadre.nDebut + 500;
+        Documents().push_back(std::make_unique<CPhotoPrescan>(cadre));
+    }
+    EXPECT_TRUE(photo->ScanMagnet());
+    for (int i = 41; i < 45; ++i)
+        EXPECT_EQ(Documents()[i]->pDonneesMagnetiques, nullptr);
+}
+
+TEST_F(DecoupagePrescan, MagneticDataAreOnlyReadOnAps)
+{
+    auto photo = Photo(prescanstrip::PrescanStrip(240, 100));
+    EXPECT_TRUE(photo->ScanMagnet());
+}
