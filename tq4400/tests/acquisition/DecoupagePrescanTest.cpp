@@ -3,6 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <filesystem>
+
+#include "scanner/ModeDebug.h"
+
 namespace
 {
 constexpr int TOLERANCE = 8; // rows between a painted frame edge and the cut
@@ -149,4 +154,80 @@ TEST_F(DecoupagePrescan, MagneticDataAreOnlyReadOnAps)
 {
     auto photo = Photo(prescanstrip::PrescanStrip(240, 100));
     EXPECT_TRUE(photo->ScanMagnet());
+}
+
+TEST_F(DecoupagePrescan, TheDocumentsAreNumberedFromTheEdgePassMark)
+{
+    Scanner().Affecte_Media(3);
+    const prescanstrip::Roll roll(Roll135(3));
+    // Mark 12, read from the left, aimed at the first photo (its reference row 200 before its end).
+    const prescanstrip::Frame& premiere = roll.frames()[0];
+    DxCode code;
+    code.dwFlags = DxCode::FLAG_FRAME_NUMBER | DxCode::FLAG_DX_POSITION | DxCode::FLAG_BEGIN_LEFT;
+    code.bBeginLeft = 1;
+    code.nFrameNumber = 12;
+    const int reference = static_cast<int>(premiere.begin + premiere.length) - 200;
+    code.DxPosition = {reference + 40, reference + 100};
+    manager.Affecte_InfoDx(code);
+    auto photo = Photo(roll.paint());
+    ASSERT_TRUE(photo->Decoupage());
+    ASSERT_EQ(Documents().size(), 3u);
+    for (int i = 0; i < 3; ++i)
+    {
+        std::uint8_t record[28];
+        Scanner().Donne_CodeBarreDocument(record, i);
+        std::int32_t numero = 0;
+        std::memcpy(&numero, record + 8, 4);
+        EXPECT_EQ(numero, 12 + i);
+        EXPECT_EQ(record[12], 0); // no half frame
+    }
+}
+
+TEST_F(DecoupagePrescan, AFailedNumberingSavesTheEdgeStripUnderTheDebugFolderOnlyWhenAsked)
+{
+    // A negative without a mark is numbered 1, 2, 3 but not validly.
+    const prescanstrip::Roll roll(Roll135(2));
+    SDescripteurImage bordure = CopieBande(prescanstrip::PrescanStrip(64, 32));
+    manager.Donne_ScanProcess().Affecte_ImageConservee(bordure);
+    const std::filesystem::path dossier =
+        std::filesystem::path(sim.Racine().Fichier("Debug")) / "base-codes-dx";
+
+    ASSERT_TRUE(Photo(roll.paint())->Decoupage());
+    EXPECT_FALSE(std::filesystem::exists(dossier));
+
+    Scanner().Donne_GestionDonnees()->Affecte_ModeDebug(MODE_DEBUG_SAUVE_ERREUR_DX);
+    ASSERT_TRUE(Photo(roll.paint())->Decoupage());
+    ASSERT_TRUE(std::filesystem::exists(dossier));
+    int nbFichiers = 0;
+    for (const auto& fichier : std::filesystem::directory_iterator(dossier))
+    {
+        EXPECT_EQ(fichier.path().filename().string().substr(0, 3), "dx-");
+        EXPECT_EQ(fichier.path().filename().string().substr(7), "-v-135.bmp");
+        ++nbFichiers;
+    }
+    EXPECT_EQ(nbFichiers, 1);
+}
+
+TEST_F(DecoupagePrescan, ApsDocumentsGetTheRowsOfTheWholeStripAndAnOpticalPrintFormat)
+{
+    ChoisitPasseVue(1);
+    Scanner().Affecte_Media(3);
+    const prescanstrip::Roll roll(Roll135(4));
+    const prescanstrip::PrescanStrip bande = roll.paint();
+    auto photo = Photo(bande);
+    photo->PoseBandesAps(prescanstrip::PrescanStrip(40, bande.height()),
+                         prescanstrip::PrescanStrip(40, bande.height()));
+    // A finder count beyond the 40 positions the cutter keeps is bounded.
+    std::vector<int> centres;
+    for (const auto& vue : roll.frames())
+        centres.push_back(static_cast<int>(vue.begin + vue.length / 2));
+    photo->PosePositionsAps(centres, 45);
+    ASSERT_TRUE(photo->Decoupage());
+    ASSERT_EQ(Documents().size(), roll.frames().size());
+    for (std::size_t i = 0; i < Documents().size(); ++i)
+    {
+        EXPECT_NEAR(Documents()[i]->Cadre.nDebut, roll.frames()[i].begin + 750, 8) << "photo " << i;
+        EXPECT_GE(Documents()[i]->nAspectAps, 0);
+        EXPECT_LE(Documents()[i]->nAspectAps, 2);
+    }
 }

@@ -127,6 +127,21 @@ class CPrescanEssai : public CDonneesPhotoPrescan
         m_BufferComplet = CopieBande(bande);
     }
     SDescripteurImage& BufferComplet() { return m_BufferComplet; }
+    // The film beside the picture band of an APS strip.
+    void PoseBandesAps(const prescanstrip::PrescanStrip& avant, const prescanstrip::PrescanStrip& apres)
+    {
+        LibereImage(m_BufferAvant);
+        LibereImage(m_BufferApres);
+        m_BufferAvant = CopieBande(avant);
+        m_BufferApres = CopieBande(apres);
+    }
+    // The APS frame finder's centres and count, as the reconstruction leaves them.
+    void PosePositionsAps(const std::vector<int>& centres, int nb)
+    {
+        for (std::size_t i = 0; i < centres.size() && i < m_PositionsAps.size(); ++i)
+            m_PositionsAps[i] = centres[i];
+        m_nNbPositionsAps = nb;
+    }
 };
 
 // One simulated scanner whose current carrier cuts the painted rolls, with a recording analysis
