@@ -3,6 +3,8 @@
 #include <platform/global_memory.h>
 #include <platform/win_types.h>
 
+#include <atomic>
+
 struct _GIAInterface;
 class CMTR_RawFrame;
 class CMTR_ProcessedFrame;
@@ -27,6 +29,8 @@ class CScannerAbstrait
     CScannerAbstrait& operator=(const CScannerAbstrait&) = delete;
 
     HWND Donne_FenetreClient() const { return m_hFenetreClient; }
+    // The host may change its window while a cycle posts to it from the worker thread.
+    void Affecte_FenetreClient(HWND fenetre) { m_hFenetreClient = fenetre; }
 
     virtual int Donne_Resolution() = 0;
     virtual int Donne_TypeDocument() = 0;
@@ -76,5 +80,5 @@ class CScannerAbstrait
     virtual bool ControlScanner() = 0;
 
   protected:
-    HWND m_hFenetreClient;
+    std::atomic<HWND> m_hFenetreClient;
 };

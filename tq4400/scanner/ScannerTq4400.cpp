@@ -168,6 +168,7 @@ CPhotoPrescan* CScannerTq4400::Donne_PhotoPrescan(int index) const
 
 void CScannerTq4400::PostMessageClient(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (IsWindow(m_hFenetreClient))
-        PostMessageA(m_hFenetreClient, message, wParam, lParam);
+    const HWND fenetre = m_hFenetreClient;
+    if (IsWindow(fenetre))
+        PostMessageA(fenetre, message, wParam, lParam);
 }

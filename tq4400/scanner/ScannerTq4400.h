@@ -60,6 +60,7 @@ class CScannerTq4400 : public CScannerTq4400BasNiveau, public CScannerTq4400Stat
     int Donne_NbDocuments() override { return static_cast<int>(m_vPhotosPrescan.size()); }
     HGLOBAL Donne_DibPrescanDocument(int index, bool analyse) override;
     void Affecte_IndexPremierDocument(int premier) override { m_nIndexPremierDocument = premier; }
+    int Donne_IndexPremierDocument() const { return m_nIndexPremierDocument; }
     const char* Donne_CheminImageScannee(int index) override;
     bool EstResolutionDisponible() override;
     bool Affecte_EtatSelection(int index, bool selectionne) override;

@@ -1,0 +1,101 @@
+#pragma once
+
+#include <chrono>
+#include <initializer_list>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/virtual_clock.h"
+#include "platform/window.h"
+#include "scanner/ParametresTestSupport.h"
+#include "testsupport/InstalledScanners.h"
+#include "tq4400/ZScan.h"
+
+// A host of the driver interface: the shipped driver files under a root of the test's own, the virtual
+// clock, one simulated scanner of the given profile, a client window, and the scanner opened through
+// ZSCAN_enumerate_scanners and ZSCAN_open_scanner.
+class HoteZScan
+{
+  public:
+    explicit HoteZScan(scannersim::SimProfile profil = testsupport::sim_profile("running"))
+        : m_Scanners({std::move(profil)})
+    {
+        ZSCANScannerInfo infos[4]{};
+        int32_t nb = 0;
+        EXPECT_EQ(ZSCAN_enumerate_scanners(4, infos, &nb), ZSCAN_OK);
+        EXPECT_EQ(nb, 1);
+        EXPECT_EQ(ZSCAN_open_scanner(infos[0].nId, m_Fenetre, &m_Handle), ZSCAN_OK);
+    }
+    ~HoteZScan()
+    {
+        Ferme();
+        platform::WindowRegistry::instance().destroy(m_Fenetre);
+    }
+
+    ZSCAN_HANDLE Handle() const { return m_Handle; }
+    HWND Fenetre() const { return m_Fenetre; }
+    scannersim::SimScanner& Sim() const { return *m_Scanners.scanner(0); }
+    const RacineDonnees& Racine() const { return m_Racine; }
+    std::vector<std::string> Textes() { return TextesTrace(m_Tracer); }
+    void Ferme()
+    {
+        if (m_Handle)
+        {
+            EXPECT_EQ(ZSCAN_close_scanner(m_Handle), ZSCAN_OK);
+        }
+        m_Handle = nullptr;
+    }
+
+    // Lets the scanner's worker run for a while of virtual time.
+    static void Attend(DWORD ms) { Sleep(ms); }
+
+    // The messages posted to a window until one of the ends arrives. Virtual time may run ahead while the
+    // driver computes on a loaded machine, so a quiet while is waited out a few times before giving up.
+    static std::vector<MSG> MessagesJusquA(HWND fenetre, std::initializer_list<UINT> fins)
+    {
+        std::vector<MSG> messages;
+        for (int silences = 0; silences < 12;)
+        {
+            const auto message = platform::WindowRegistry::instance().get(fenetre, std::chrono::minutes(10));
+            if (!message)
+            {
+                ++silences;
+                continue;
+            }
+            messages.push_back(*message);
+            for (UINT fin : fins)
+                if (message->message == fin)
+                    return messages;
+        }
+        return messages;
+    }
+    // The messages already waiting in a window's queue.
+    static std::vector<MSG> MessagesEnAttente(HWND fenetre)
+    {
+        std::vector<MSG> messages;
+        while (const auto message = platform::WindowRegistry::instance().peek(fenetre, true))
+            messages.push_back(*message);
+        return messages;
+    }
+
+  private:
+    CurrentTestTracer m_Tracer;
+    RacineDonnees m_Racine{true};
+    platform::VirtualClock m_Horloge;
+    platform::ScopedClock m_Installe{m_Horloge};
+    HWND m_Fenetre = platform::WindowRegistry::instance().create("client");
+    testsupport::InstalledScanners m_Scanners;
+    ZSCAN_HANDLE m_Handle = nullptr;
+};
+
+inline scannersim::SimProfile ProfilSimule(const char* nom,
+                                           void (*modifie)(scannersim::SimProfile&) = nullptr)
+{
+    scannersim::SimProfile profil = testsupport::sim_profile(nom);
+    if (modifie)
+        modifie(profil);
+    return profil;
+}
