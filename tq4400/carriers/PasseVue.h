@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "carriers/ParamPasseVue.h"
 
@@ -128,10 +129,69 @@ class CPasseVueAPS : public CPasseVue
 class CPasseVueDiapo : public CPasseVue
 {
   public:
+    static constexpr int GS_ERREUR_TIMEOUT_DIAPO = 0xC013;
+    static constexpr int GS_ACTION_RETIRER_PASSE_VUE = 2;
+    static constexpr int REGISTRE_CODEUR_AUTOFOCUS = 11;
+    static constexpr int POSITION_AUTOFOCUS_CALIBRATION = 220;
+    static constexpr int DECALAGE_CHARIOT_IR = 1500;
+    static constexpr int DEMI_FENETRE_ACQUISITION = 2200;
+    static constexpr int NB_POSITIONS_CODEUR = 250;
+    // The debug bit that writes the autofocus images and curves to the debug folder.
+    static constexpr std::uint32_t MODE_DEBUG_AUTOFOCUS = 1u << 27;
+
     explicit CPasseVueDiapo(CScannerAbstrait* scanner);
 
+    bool ActionInsertion() override;
+    bool ActionEjection() override;
+    bool ActionBeforeCalibration() override;
+    bool ActionAfterCalibration() override;
+    bool ActionBeforePrescan() override;
+    bool ActionAfterPrescan() override;
+    bool ActionAvantPrnuIR() override;
+    bool ActionApresPrnuIR() override;
+    int Donne_PresenceFilm(bool& present) override;
+    bool EstErreurToleree(int erreur) override { return erreur == GS_ERREUR_TIMEOUT_DIAPO; }
     void Lecture_INI(const char* fichierParametres, const char* fichierConstantes) override;
     void Sauvegarde_INI(const char* fichierParametres, const char* fichierConstantes) override;
+
+    // Carriage move to an absolute motor position, compensating and learning the carriage inertia.
+    bool PreciseMoveTo(int cible);
+    // Focus encoder zero, then carriage zero; a carriage already at zero ends a search not forced.
+    bool RechercheZeros(bool force);
+    // Carriage zero only: 0 reached, 1 failure, 2 already at zero in mode 2 (mode 0 answers 1 then).
+    int RechercheZeroChariot(int mode);
+    // Focus to an encoder position (0..249), compensating and learning the focus inertia.
+    bool PositionneAutofocus(int cible, bool compense);
+    // The autofocus of a slide prescan; true when the acquisition and the computation succeeded.
+    bool Autofocus();
+    // The focus encoder position of best focus in a colour sweep image of lignes lines of largeur
+    // packed pixels; updates the line of best focus and its sharpness.
+    int CalculeAutofocusRGB(const std::uint32_t* echantillons, int nbEchantillons,
+                            const std::uint32_t* pixels, int largeur, int lignes, int espacement);
+    // The same from an infrared sweep image of 8-bit pixels.
+    int CalculeAutofocusIR(const std::uint32_t* echantillons, int nbEchantillons, const std::uint8_t* pixels,
+                           int octetsParLigne, int lignes, int espacement);
+    // Every line's focus encoder position, interpolated between the samples taken every
+    // 4 x espacement bytes of image; 0 where no pair of samples reaches the line, which atteintes
+    // (when given) marks false.
+    static std::vector<float> PositionsCodeurLignes(const std::uint32_t* echantillons, int nbEchantillons,
+                                                    int octetsParLigne, int lignes, int espacement,
+                                                    std::vector<bool>* atteintes = nullptr);
+    // Sharpness of one colour line: the channels' steps between neighbours, or the slope reversals.
+    static int ContrasteLigne(const std::uint32_t* ligne, int largeur);
+    static int InversionsLigne(const std::uint32_t* ligne, int largeur);
+    // One byte register of the carrier module, or -1.
+    int LectureRegistreSPI(std::uint32_t registre);
+
+    bool Affecte_PositionAutofocus(int position);
+    int Donne_PositionAutofocus() const { return m_PositionAutofocusUtilisee; }
+    int Donne_PositionAutofocusMesuree() const { return m_PositionAutofocusMesuree; }
+    int Donne_LigneAutofocus() const { return m_LigneAutofocus; }
+    int Donne_NetteteAutofocus() const { return m_NetteteAutofocus; }
+    void Affecte_AutofocusIR(int infrarouge) { m_bAutofocusIR = infrarouge; }
+    // 0 contrast, 1 slope reversals.
+    void Affecte_MesureNettete(int mesure) { m_MesureNettete = mesure; }
+    float Donne_InertieChariot() const { return m_InertieChariot; }
 
     int Donne_PositionCalibration() const { return m_PositionCalibration; }
     int Donne_PositionChariotAutofocus() const { return m_PositionAutofocus; }
@@ -139,8 +199,25 @@ class CPasseVueDiapo : public CPasseVue
 
   private:
     void EchangeDiapo(const char* fichierParametres, bool lecture);
+    // The carrier's time-out: motor off, GS error 0xC013 with its action.
+    void ErreurTimeout(bool arretAutofocus);
+    bool EstInitDiapoAutorisee() const;
+    // Where the autofocus debug files go, or empty when their debug bit is off.
+    std::string DossierDebugAutofocus() const;
+    bool AcquisitionAutofocus(std::vector<std::uint32_t>& echantillons, std::vector<std::uint8_t>& image,
+                              int& largeur, int& espacement);
 
     float m_InertieAutofocus = 10.0f;
     int m_PositionCalibration = 5000;
     int m_PositionAutofocus = 8200;
+    int m_bAutofocusIR = 0;
+    int m_PositionAutofocusUtilisee = 0;
+    int m_LigneAutofocus = 0;
+    int m_NetteteAutofocus = 0;
+    int m_PositionAutofocusMesuree = 0;
+    bool m_bPositionDemandee = false;
+    float m_InertieChariot = 80.0f;
+    int m_NbDeplacements = 1;
+    int m_MesureNettete = 0;
+    bool m_bRestaureSpk = false;
 };
