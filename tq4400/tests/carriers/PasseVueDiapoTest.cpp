@@ -339,3 +339,26 @@ TEST(PasseVueDiapo, CalibrationSwitchesInfraredDefectRemovalOffUntilThePrescanEn
 }
 
 } // namespace
+
+namespace
+{
+
+TEST(PasseVueDiapo, AnInfraredAutofocusWaitsFurtherOnAndClearsItsFlag)
+{
+    DiapoSimulee d(140);
+    ASSERT_TRUE(d.Diapo().ActionInsertion());
+    d.Diapo().Affecte_AutofocusIR(1);
+    ASSERT_TRUE(d.Diapo().ActionBeforeCalibration());
+    ASSERT_TRUE(d.Diapo().ActionAfterCalibration());
+    EXPECT_NEAR(d.PositionChariot(), d.Diapo().Donne_PositionChariotAutofocus() + 1500, 149);
+    d.Sim().ClearReceived();
+    ASSERT_TRUE(d.Diapo().ActionBeforePrescan());
+    EXPECT_EQ(d.Envois("CTL A1"), 1);
+    EXPECT_EQ(d.Diapo().LectureRegistreSPI(CPasseVueDiapo::REGISTRE_CODEUR_AUTOFOCUS),
+              d.Diapo().Donne_PositionAutofocusMesuree());
+    // The next calibration waits at the colour position again.
+    ASSERT_TRUE(d.Diapo().ActionAfterCalibration());
+    EXPECT_NEAR(d.PositionChariot(), d.Diapo().Donne_PositionChariotAutofocus(), 149);
+}
+
+} // namespace
