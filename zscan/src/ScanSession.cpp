@@ -7,6 +7,8 @@
 #include "RunDevices.h"
 #include "zscan/BuiltinAnalysis.h"
 
+#include "platform/clock.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -28,6 +30,8 @@ namespace fs = std::filesystem;
 constexpr int MAX_SCANNERS = 16;
 constexpr int MAX_SIZES = 16;
 constexpr int PATH_SIZE = 4096;
+constexpr std::chrono::milliseconds CARRIER_WAIT(20000);
+constexpr std::chrono::milliseconds CARRIER_POLL(100);
 
 // A driver call or a step that failed, with the text the user sees.
 struct Failure
@@ -135,31 +139,52 @@ class ScanSession
 
     void Prepare()
     {
+        // Before the reset a scanner in its boot monitor runs no firmware to compare: a mismatch
+        // counts only if it stays after the firmware download.
         std::int32_t config = 0;
         Check(m_driver.ZSCAN_check_config_code(m_handle, ZSCANCheckDriver, &config),
               "ZSCAN_check_config_code");
-        if (config != 0)
-            m_display.Line("Warning: the scanner's files and firmware versions do not match (check code " +
-                           std::to_string(config) + ")");
         Check(m_driver.ZSCAN_set_msg_window(m_handle, m_window.Handle()), "ZSCAN_set_msg_window");
         m_display.Line("Reset and initialisation...");
         Check(m_driver.ZSCAN_reset_and_init(m_handle), "ZSCAN_reset_and_init");
         Check(m_driver.ZSCAN_control_scanner(m_handle, ZSCANControlStandby), "ZSCAN_control_scanner");
+        if (config != 0)
+            Check(m_driver.ZSCAN_check_config_code(m_handle, ZSCANCheckDriver, &config),
+                  "ZSCAN_check_config_code");
+        if (config != 0)
+            m_display.Line("Warning: the scanner's files and firmware versions do not match (check code " +
+                           std::to_string(config) + ")");
 
         ZSCANDocType type = ZSCANDocType135;
         Check(m_driver.ZSCAN_get_document_type(m_handle, &type), "ZSCAN_get_document_type");
         m_type = type;
-        std::int32_t present = 0;
-        Check(m_driver.ZSCAN_get_film_presence(m_handle, &present), "ZSCAN_get_film_presence");
-        if (m_type == ZSCANDocTypeAPS)
-        {
-            std::int32_t cartridge = 0;
-            Check(m_driver.ZSCAN_get_cartridge_presence(m_handle, &cartridge),
-                  "ZSCAN_get_cartridge_presence");
-            present = present || cartridge;
-        }
-        if (!present)
+        if (!WaitForFilm())
             throw Failure{std::string("no film in the ") + DocumentTypeName(m_type) + " carrier"};
+        std::int32_t steady = 0;
+        Check(m_driver.ZSCAN_get_film_presence_on_period(m_handle, nullptr, &steady),
+              "ZSCAN_get_film_presence_on_period");
+        if (!steady)
+            throw Failure{std::string("the film left the ") + DocumentTypeName(m_type) + " carrier"};
+    }
+
+    // The driver takes the carrier in a little after the reset: the film shows once it has.
+    bool WaitForFilm()
+    {
+        const auto deadline = platform::current_clock().nowMs() + CARRIER_WAIT.count();
+        for (;;)
+        {
+            std::int32_t present = 0;
+            Check(m_driver.ZSCAN_get_film_presence(m_handle, &present), "ZSCAN_get_film_presence");
+            if (!present && m_type == ZSCANDocTypeAPS)
+                Check(m_driver.ZSCAN_get_cartridge_presence(m_handle, &present),
+                      "ZSCAN_get_cartridge_presence");
+            if (present)
+                return true;
+            if (platform::current_clock().nowMs() >= deadline)
+                return false;
+            Drain();
+            platform::current_clock().sleep(CARRIER_POLL);
+        }
     }
 
     void ApplySettings()
