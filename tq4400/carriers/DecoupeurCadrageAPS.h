@@ -35,6 +35,8 @@ class CDecoupeurCadrageAPS : public CPurify
 
     // Copies the frame list (each frame's first row is used), finds the band and builds the
     // profiles from `aAnalyser`; `second` is kept, not analysed. The images stay the caller's.
+    // Frames are read from their first row less the first frame's: row 0 of `aAnalyser` is
+    // taken as the first frame's first row. Rows and columns outside the image add nothing.
     void Initialise(const std::vector<SDescripteurImage>& frames, const SDescripteurImage* aAnalyser,
                     const SDescripteurImage* second);
     void CalculeCadrages();
