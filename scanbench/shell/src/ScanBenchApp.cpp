@@ -12,6 +12,7 @@
 #include "shell/SmartFileIni.h"
 
 #include "diag/DiagnosticSauvegarde.h"
+#include "interface/ServicesScanner.h"
 
 #include "runtime/Tracer.h"
 #include "scanner/CheminsDonnees.h"
@@ -231,7 +232,8 @@ std::unique_ptr<CScannerTq4400> CScanBenchApp::SerieTentatives(const std::string
     const std::uint64_t limite = GetTickCount64() + delaiMs;
     for (;;)
     {
-        auto scanner = std::make_unique<CScannerTq4400>(nullptr, nom.c_str());
+        // The acquisition worker and calibration the driver interface opens scanners with.
+        auto scanner = std::make_unique<CScannerTq4400>(nullptr, nom.c_str(), ServicesScannerTq4400());
         if (scanner->EstOuvert() || GetTickCount64() >= limite)
             return scanner;
         scanner.reset();
