@@ -1,0 +1,93 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "acquisition/DocumentScan.h"
+#include "acquisition/DonneesPhoto.h"
+
+class CDib;
+struct ALGImage;
+
+struct SDimensionsScan
+{
+    int nLargeur = 0;
+    int nHauteur = 0;
+};
+
+// One document scanned at high or middle resolution, colour only; the base of the infrared, slide
+// and encoder calibration scan photos. The worker reads its colour data in chunks into one buffer,
+// registers it on the prescan and queues it; the treatment thread composes, renders and encodes it
+// as JPEG in memory, and the save thread writes the file.
+class CDonneesPhotoScan : public CDonneesPhoto
+{
+  public:
+    CDonneesPhotoScan(CScannerTq4400* scanner, CManagerDonneesPhoto* manager);
+    ~CDonneesPhotoScan() override;
+
+    bool Initialise() override;
+    bool ReInitialise() override;
+    bool EnvoieParametresSCSI() override;
+    bool InitPhotoAvantLecture() override;
+    bool TraitementDonnees() override;
+    void EtatDonnees(::EtatDonnees& etat) override;
+    void LectureDonnees(::EtatDonnees& etat) override;
+    // analyseEcrit: the analysis writes the image file itself, no JPEG is made.
+    bool TraitementDonneesDefere(bool analyseEcrit) override;
+    // Removes defects from the composed planes before rendering; nothing for colour only.
+    virtual void TraitementDonneesDefereSpecifique(CImage3x16Planar& image);
+    const CBufferOctets* Donne_BufferDonnees() const { return m_pBufferRGB.get(); }
+    bool SauvegardeDonneesDefere() override;
+    // Shifts the data by whole lines (direction -1 or +1) and reads the lines that come in; false
+    // when the data could not be completed (the photo is then failed).
+    virtual bool RecaleLignes(int direction, int lignes);
+
+    // Composes, checks and renders the photo; the rendered bitmap or null.
+    std::unique_ptr<CDib> ScanCompo();
+    // Registers the scan on the prescan; false when a shift of the data failed.
+    bool GestionSumG();
+
+    // Where the photo's prescan document comes from (the scanner's prescan list by default).
+    void Affecte_SourceDocument(SourceDocumentScan source) { m_SourceDocument = std::move(source); }
+    const SDocumentScan& Donne_Document() const { return m_Document; }
+    bool EstDsnu() const { return m_bDsnu; }
+    std::uint32_t Donne_HauteurReelle() const { return m_dwHauteurReelle; }
+    const CBufferOctets* Donne_BufferJpeg() const { return m_pBufferJpeg.get(); }
+    // The planar image every scan photo composes into, on the treatment thread only.
+    static CImage3x16Planar& ImagePlanar();
+    // The calibration set whose DSNU tables were last computed (2: none yet).
+    static int Donne_SetDsnuCourant() { return s_nSetDSNUCourant; }
+    static void Affecte_SetDsnuCourant(int set) { s_nSetDSNUCourant = set; }
+
+  protected:
+    // The scan size that corresponds to a photo of cx x cy pixels (0 x 0 when there is none).
+    SDimensionsScan Donne_TailleScan(int cx, int cy) const;
+    // Motor steps per acquired line of the scan's resolution.
+    int PasParLigne() const;
+    int Masque() const;
+    // Copies the colour buffer of another photo over this one's (the slide's second pass).
+    void CopieBufferDonnees(const CBufferOctets& source);
+    std::string CheminImage() const;
+    // Renders an image through the analysis; null (with GS error 0xC009) when it could not.
+    std::unique_ptr<CDib> RenduAnalyse(CImage3x16Planar& image);
+    // Reads octets of a channel's memory at a location after a line shift, waiting up to a second.
+    bool LitLignesRecalees(int canal, std::uint32_t location, std::uint8_t* destination,
+                           std::uint32_t octets);
+    // Queues the photo for treatment once its encoder data are read (with infrared defect removal).
+    bool TermineAcquisition();
+
+    std::unique_ptr<CBufferOctets> m_pBufferRGB;
+    std::uint32_t m_dwOffsetDejaTransfere = 0;
+    std::uint32_t m_dwHauteurReelle = 0;
+    std::unique_ptr<CBufferOctets> m_pBufferJpeg;
+    std::unique_ptr<CDib> m_pDibResultat;
+    bool m_bAttentePartielle = true;
+    std::uint64_t m_DebutAttentePartielle = 0;
+    bool m_bDsnu = false;
+    SDocumentScan m_Document;
+    SourceDocumentScan m_SourceDocument;
+
+  private:
+    static int s_nSetDSNUCourant;
+};

@@ -1,0 +1,347 @@
+// The deferred work of a scan photo: composition of the 16-bit planes, rendering through the
+// analysis and JPEG encoding on the treatment thread, the file on the save thread.
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <vector>
+
+#include "acquisition/DonneesPhotoScan.h"
+#include "acquisition/ImIO.h"
+#include "acquisition/InterfaceAutoBalance.h"
+#include "acquisition/ManagerDonneesPhoto.h"
+#include "acquisition/ScanProcess.h"
+#include "acquisition/tq4400util.h"
+#include "carriers/PasseVue.h"
+#include "platform/clock.h"
+#include "rasterlib/Dib.h"
+#include "runtime/Tracer.h"
+#include "scanner/GestionDonnees.h"
+#include "scanner/LutIndirecte.h"
+#include "scanner/ModeDebug.h"
+#include "scanner/ScannerTq4400.h"
+#include "scanner/TextesGS.h"
+
+namespace
+{
+
+constexpr const char* ORIGINE = "ScanTq4400";
+constexpr const char* ORIGINE_DEFERE = "ScanDefere";
+constexpr const char* ORIGINE_COMPO = "ScanCompo";
+constexpr int TYPE_120 = 2;
+constexpr int MEDIA_POSITIF = 2;
+constexpr int MEDIA_NOIR_ET_BLANC = 3;
+constexpr int TAILLE_DOCUMENT_MANUELLE = 1;
+constexpr int ESSAIS_JPEG = 5;
+constexpr DWORD ATTENTE_ESSAI_JPEG_MS = 100;
+constexpr std::size_t TAILLE_LUT_ANALYSE = 3072;
+constexpr std::uint32_t FORMAT_PLANAR16 = 0x88010010;
+constexpr std::uint32_t FORMAT_DIB24 = 0x08010008;
+
+std::string Formate(const char* format, const std::string& dossier, int a, int b = 0, int c = 0)
+{
+    char texte[1024];
+    std::snprintf(texte, sizeof(texte), format, dossier.c_str(), a, b, c);
+    return texte;
+}
+
+// The entries of a black-level ring in order, one per CCD pixel of the line.
+std::vector<std::uint32_t> OffsetsNoirs(const SNiveauNoir* anneau, int pixels)
+{
+    std::vector<std::uint32_t> offsets;
+    for (const SNiveauNoir* n = anneau; n && static_cast<int>(offsets.size()) < pixels; n = n->pSuivant)
+    {
+        offsets.push_back(n->dwValeur);
+        if (n->pSuivant == anneau)
+            break;
+    }
+    return offsets;
+}
+
+// Keeps the first lignes lines of each plane, the planes staying one after the other.
+void ReduitHauteur(CImage3x16Planar& image, int lignes)
+{
+    const std::size_t nouvelle = static_cast<std::size_t>(image.nLargeur) * static_cast<std::size_t>(lignes);
+    const std::size_t ancienne = image.Taille();
+    for (std::size_t c = 1; c < 3; ++c)
+        std::memmove(image.valeurs.data() + c * nouvelle, image.valeurs.data() + c * ancienne,
+                     nouvelle * sizeof(std::uint16_t));
+    image.nHauteur = lignes;
+    image.valeurs.resize(3 * nouvelle);
+}
+
+ALGImage DescripteurPlanar(CImage3x16Planar& image)
+{
+    ALGImage descripteur{};
+    const auto taille = static_cast<std::uint32_t>(image.Taille());
+    descripteur.dwFlags = 0xEF;
+    descripteur.dwFormat = FORMAT_PLANAR16;
+    descripteur.nWidth = static_cast<std::uint32_t>(image.nLargeur);
+    descripteur.nHeight = static_cast<std::uint32_t>(image.nHauteur);
+    descripteur.pPixels = image.valeurs.empty() ? nullptr : image.valeurs.data();
+    descripteur.nByteSize = taille * 6;
+    descripteur.nPlaneSize = taille * 2;
+    descripteur.nChannels = 3;
+    return descripteur;
+}
+
+} // namespace
+
+CImage3x16Planar& CDonneesPhotoScan::ImagePlanar()
+{
+    static CImage3x16Planar image;
+    return image;
+}
+
+std::string CDonneesPhotoScan::CheminImage() const
+{
+    return m_pScanner->Donne_CheminImageScannee(m_nIndex);
+}
+
+bool CDonneesPhotoScan::TraitementDonneesDefere(bool analyseEcrit)
+{
+    CTracer* tracer = GetTracer();
+    CGestionDonnees& gestion = *m_pScanner->Donne_GestionDonnees();
+    const DWORD debut = GetTickCount();
+    m_pDibResultat.reset();
+    m_pDibResultat = ScanCompo();
+    if (analyseEcrit)
+    {
+        m_pDibResultat.reset();
+        TraceDebug(tracer, ORIGINE_DEFERE, __FILE__, __LINE__, "@@@ TraitementDonneesDefere SANS IJL = %d\n",
+                   static_cast<int>(GetTickCount() - debut));
+        return true;
+    }
+    TraceDebug(tracer, ORIGINE_DEFERE, __FILE__, __LINE__, "### TraitementDonneesDefere = %d\n",
+               static_cast<int>(GetTickCount() - debut));
+
+    const std::string chemin = CheminImage();
+    m_pBufferJpeg.reset();
+    // A photo that could not be rendered has its error already; there is nothing to encode.
+    for (int essai = 0; m_pDibResultat && essai < ESSAIS_JPEG; ++essai)
+    {
+        const DWORD debutEssai = GetTickCount();
+        m_pBufferJpeg.reset(
+            CImIO::BuildBufJPG(m_pDibResultat.get(), gestion.Donne_QualiteJpeg(), IMIO_COULEUR_BGR));
+        if (m_pBufferJpeg)
+        {
+            TraceDebug(tracer, ORIGINE_DEFERE, __FILE__, __LINE__, "BuildBufJPG(%s) : OK in %d ms",
+                       chemin.c_str(), static_cast<int>(GetTickCount() - debutEssai));
+            break;
+        }
+        TraceWarning(tracer, ORIGINE_DEFERE, __FILE__, __LINE__, "BuildBufJPG(%s) : l'essai %d a echoué",
+                     chemin.c_str(), essai);
+        Sleep(ATTENTE_ESSAI_JPEG_MS);
+    }
+    const bool encode = m_pBufferJpeg != nullptr;
+    if (!encode)
+    {
+        TraceWarning(tracer, ORIGINE_DEFERE, __FILE__, __LINE__,
+                     "BuildBufJPG(%s) : tous les essais ont echoué", chemin.c_str());
+        // The photo will have no file: the scan must not end as if it had.
+        if (m_pScanner->GetGS_Error() == GS_ERROR_NONE)
+            m_pScanner->SetGS_Error(GS_ERROR_SW_IMAGE_PROCESSING, GS_ACTION_HW_RUN_CANCEL_OPERATION);
+    }
+    m_pScanProcess->RetirePhotoCodeurs(m_nIndex);
+    m_pDibResultat.reset();
+    TraceDebug(tracer, ORIGINE_DEFERE, __FILE__, __LINE__, "@@@ TraitementDonneesDefere [+jpeg] = %d\n",
+               static_cast<int>(GetTickCount() - debut));
+    return encode;
+}
+
+bool CDonneesPhotoScan::SauvegardeDonneesDefere()
+{
+    if (!m_pBufferJpeg)
+        return true;
+    const DWORD debut = GetTickCount();
+    const std::string chemin = CheminImage();
+    const bool sauve = CImIO::SauveBuffer(chemin, m_pBufferJpeg.get());
+    m_pBufferJpeg.reset();
+    if (!sauve)
+    {
+        TraceError(GetTracer(), ORIGINE_DEFERE, __FILE__, __LINE__, "SauveBuffer(%s) a échoué",
+                   chemin.c_str());
+        m_pScanner->SetGS_Error(GS_ERROR_SW_IMAGE_PROCESSING, GS_ACTION_HW_RUN_CANCEL_OPERATION);
+        return false;
+    }
+    TraceDebug(GetTracer(), ORIGINE_DEFERE, __FILE__, __LINE__, "### SauvegardeDonneesDefere = %d\n",
+               static_cast<int>(GetTickCount() - debut));
+    return true;
+}
+
+void CDonneesPhotoScan::TraitementDonneesDefereSpecifique([[maybe_unused]] CImage3x16Planar& image) {}
+
+std::unique_ptr<CDib> CDonneesPhotoScan::RenduAnalyse(CImage3x16Planar& image)
+{
+    CTracer* tracer = GetTracer();
+    auto echec = [&]
+    {
+        TraceError(tracer, ORIGINE, __FILE__, __LINE__,
+                   "SetGSError(GS_ERROR_SW_IMAGE_PROCESSING,GS_ACTION_HW_RUN_CANCEL_OPERATION)");
+        m_pScanner->SetGS_Error(GS_ERROR_SW_IMAGE_PROCESSING, GS_ACTION_HW_RUN_CANCEL_OPERATION);
+        return std::unique_ptr<CDib>();
+    };
+    GIAAnalysisInfo info{};
+    if (!m_pAnalyse || !m_pAnalyse->GetAnalysisInfo(&info))
+        return echec();
+    std::unique_ptr<CDib> dib;
+    ALGImage sortie{};
+    if (info.nRendersScanToFile == 0)
+    {
+        dib = std::make_unique<CDib>(image.nLargeur, image.nHauteur, 24);
+        sortie.dwFlags = 0xDF;
+        sortie.dwFormat = FORMAT_DIB24;
+        sortie.nWidth = static_cast<std::uint32_t>(dib->Width());
+        sortie.nHeight = static_cast<std::uint32_t>(dib->Height());
+        sortie.nBytesPerRow = static_cast<std::uint32_t>(dib->Pitch());
+        sortie.nByteSize = dib->SizeImage();
+        sortie.pPixels = dib->PixelPtr(0, 0);
+        sortie.nChannels = 3;
+    }
+    const CPasseVue* passeVue = m_pScanner->Donne_PasseVueCourante();
+    const int type = passeVue ? passeVue->Donne_Type() : 0;
+    GIAScanRenderParam param{};
+    param.nOption1 =
+        m_pScanner->Donne_GestionDonnees()->Donne_ConsignesPV(Masque(), type).dwDirection == 1 ? 1 : 0;
+    const std::string chemin = CheminImage();
+    std::snprintf(param.szDestination, sizeof(param.szDestination), "%s", chemin.c_str());
+    GIAScanRenderInfo reponse{};
+    ALGImage scan = DescripteurPlanar(image);
+    if (!m_pAnalyse->RenderScan(m_nIndex, &scan, &param, dib ? &sortie : nullptr, &reponse))
+        return echec();
+    if (dib)
+        return dib;
+    reponse.szOutput[sizeof(reponse.szOutput) - 1] = '\0';
+    if (reponse.szOutput[0] != '\0')
+        return nullptr;
+    return echec();
+}
+
+std::unique_ptr<CDib> CDonneesPhotoScan::ScanCompo()
+{
+    CTracer* tracer = GetTracer();
+    CGestionDonnees& gestion = *m_pScanner->Donne_GestionDonnees();
+    const int masque = Masque();
+    const int pas = PasParLigne();
+    const CPasseVue* passeVue = m_pScanner->Donne_PasseVueCourante();
+    const int type = passeVue ? passeVue->Donne_Type() : -1;
+    const ConsignesPV consignes = gestion.Donne_ConsignesPV(masque, type);
+    const int f = 8 / pas;
+    const DWORD t0 = GetTickCount();
+    const std::string chemin = CheminImage();
+    const std::string dossier = m_pScanner->Donne_RepertoireImages();
+
+    const int facteur = masque == 1 ? 8 : 4;
+    const int largeur = m_Document.nHauteur * facteur;
+    const int hauteur = m_Document.nLargeur * facteur;
+
+    TraceDebug(tracer, ORIGINE, __FILE__, __LINE__, "s_nSetDSNUCourant %d", s_nSetDSNUCourant);
+    CLutIndirecte* lut = m_pScanProcess->Donne_LutIndirecte();
+    if (m_bDsnu && lut && s_nSetDSNUCourant != m_nSetCalibration)
+    {
+        s_nSetDSNUCourant = m_nSetCalibration;
+        const int pixels = m_pScanner->Donne_NbPixelsParLigne(masque, type);
+        TraceDebug(tracer, ORIGINE, __FILE__, __LINE__,
+                   "InitLutDSN(Res=%d, Set=%d, TypeFilm=%d) pour %d pixels", masque, m_nSetCalibration, type,
+                   pixels);
+        const TripletDouble niveaux = gestion.Donne_NiveauxNoir(masque, m_nSetCalibration);
+        const TripletDouble densites = gestion.Donne_DensitesOffsetCourantes();
+        constexpr int SANS_COMPENSATION[3] = {0, 0, 0};
+        lut->Calcule(gestion.Donne_TableDsnu(masque, m_nSetCalibration), pixels,
+                     m_pScanner->Donne_ParamLutNoir(), niveaux.data(), densites.data(), SANS_COMPENSATION);
+    }
+
+    if (!m_pBufferRGB || largeur <= 0 || hauteur <= 0)
+    {
+        TraceError(tracer, ORIGINE_COMPO, __FILE__, __LINE__, "ScanCompo(%s) : pas de données (%dx%d)",
+                   chemin.c_str(), largeur, hauteur);
+        m_pScanner->SetGS_Error(GS_ERROR_SW_IMAGE_DATA_PROCESS_FAILURE, GS_ACTION_HW_RUN_CANCEL_OPERATION);
+        return nullptr;
+    }
+    const DWORD t1 = GetTickCount();
+    CImage3x16Planar& image = ImagePlanar();
+    SDecalagesCanaux decalages;
+    decalages.nRouge = consignes.dwDirection == 0 ? 2 * f : 0;
+    decalages.nVert = f;
+    decalages.nBleu = consignes.dwDirection == 0 ? 0 : 2 * f;
+    const std::vector<std::uint32_t> noirs =
+        OffsetsNoirs(gestion.Donne_TableNiveauxNoir(masque), m_nPixelsParLigne);
+    FillImage3x16PlanarAvecPrnu(reinterpret_cast<std::uint32_t*>(m_pBufferRGB->Donne_Donnees()),
+                                m_pBufferRGB->Donne_Taille() / 4, m_nPixelsParLigne, largeur, hauteur,
+                                decalages, m_bDsnu ? lut : nullptr, noirs.empty() ? nullptr : noirs.data(),
+                                static_cast<int>(noirs.size()), gestion.EstModeDebug(MODE_DEBUG_PAS_DE_PRNU),
+                                image);
+    m_pBufferRGB.reset();
+    TraceDebug(tracer, ORIGINE_COMPO, __FILE__, __LINE__, "\tRecomposeImage3x16PlanarAvecPrnu de %s en %d\n",
+               chemin.c_str(), static_cast<int>(GetTickCount() - t1));
+
+    if (m_pScanner->Donne_Media() == MEDIA_NOIR_ET_BLANC)
+    {
+        std::uint16_t* r = image.Plan(0);
+        std::uint16_t* g = image.Plan(1);
+        std::uint16_t* b = image.Plan(2);
+        for (std::size_t p = 0; p < image.Taille(); ++p)
+        {
+            const auto moyenne = static_cast<std::uint16_t>((r[p] + g[p] + b[p]) / 3);
+            r[p] = g[p] = b[p] = moyenne;
+        }
+        TraceDebug(tracer, ORIGINE_COMPO, __FILE__, __LINE__, "Passage en BW");
+    }
+
+    if (m_dwHauteurReelle != 0)
+    {
+        if (static_cast<std::uint32_t>(image.nHauteur) < m_dwHauteurReelle)
+            TraceWarning(tracer, ORIGINE_COMPO, __FILE__, __LINE__,
+                         "> attention: Image3x16Planar.dwHauteur (%d) < m_dwHauteurReelle (%d)\n",
+                         image.nHauteur, m_dwHauteurReelle);
+        else
+            ReduitHauteur(image, static_cast<int>(m_dwHauteurReelle));
+    }
+
+    int w = largeur;
+    int h = hauteur;
+    if (type != TYPE_120 && m_pScanner->Donne_TailleDocument() != TAILLE_DOCUMENT_MANUELLE)
+    {
+        const SDimensionsScan taille = Donne_TailleScan(image.nLargeur, image.nHauteur);
+        w = taille.nLargeur;
+        h = taille.nHauteur;
+    }
+    w = std::min(w, image.nLargeur);
+    h = std::min(h, image.nHauteur);
+    if (gestion.EstModeDebug(MODE_DEBUG_SAUVE_PLANAR))
+        EcritPlanarBrut(image, Formate("%sDibPlanar16_%04d_%dx%d.raw", dossier, m_nIndex, w, h), w, h);
+    if (gestion.EstModeDebug(MODE_DEBUG_SAUVE_PLANAR_IS))
+        EcritPlanarIS16(image, Formate("%sDibPlanarIS_%04d_%dx%d.raw", dossier, m_nIndex, image.nLargeur,
+                                       image.nHauteur));
+
+    if (gestion.EstModeDebug(MODE_DEBUG_SAUVE_PLANAR) || gestion.EstModeDebug(MODE_DEBUG_SAUVE_BMP_IR))
+    {
+        std::unique_ptr<CDib> avant;
+        if (m_pScanner->Donne_Media() == MEDIA_POSITIF)
+        {
+            CImage3x16Planar copie = image;
+            avant = RenduAnalyse(copie);
+        }
+        else
+            avant = RenduAnalyse(image);
+        if (avant)
+            avant->WriteBMP(Formate("%sScanBeforeIR_%04d.bmp", dossier, m_nIndex).c_str());
+    }
+
+    TraitementDonneesDefereSpecifique(image);
+    std::unique_ptr<CDib> resultat = RenduAnalyse(image);
+
+    if (gestion.EstModeDebug(MODE_DEBUG_INFORMATIONS_IR) && m_pAnalyse)
+    {
+        GIAPhotoInfo info{};
+        if (m_pAnalyse->GetAnalysedPhotoInfo(m_nIndex, &info) && info.pPhotoData != 0)
+        {
+            std::ofstream fichier(Formate("%sDibPlanar16_%04d_%dx%d.lut", dossier, m_nIndex, w, h),
+                                  std::ios::binary);
+            fichier.write(reinterpret_cast<const char*>(info.pPhotoData), TAILLE_LUT_ANALYSE);
+        }
+    }
+    TraceDebug(tracer, ORIGINE_COMPO, __FILE__, __LINE__, "\tcomposition de %s en %d\n", chemin.c_str(),
+               static_cast<int>(GetTickCount() - t0));
+    return resultat;
+}
