@@ -9,10 +9,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <memory>
 #include <optional>
 
+#include "acquisition/DossierDebug.h"
 #include "acquisition/tq4400util.h"
 #include "link/Attente.h"
 #include "link/ScannerTq4400BasNiveau.h"
@@ -114,10 +114,7 @@ std::string CPasseVueDiapo::DossierDebugAutofocus() const
     const CGestionDonnees* gestion = GestionDonnees();
     if (!gestion || !gestion->EstModeDebug(MODE_DEBUG_AUTOFOCUS))
         return {};
-    const std::filesystem::path dossier = platform::data_root() / "Debug";
-    std::error_code erreur;
-    std::filesystem::create_directories(dossier, erreur);
-    return dossier.string();
+    return DossierDebug();
 }
 
 int CPasseVueDiapo::ContrasteLigne(const std::uint32_t* ligne, int largeur)

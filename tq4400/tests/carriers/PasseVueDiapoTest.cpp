@@ -4,6 +4,7 @@
 
 #include "link/GoldenTraffic.h"
 #include "platform/paths.h"
+#include "scanner/CheminsDonnees.h"
 #include "scanner/GestionDonnees.h"
 #include "scanner/ResultatCalibration.h"
 #include "scanner/ScannerObjetTestSupport.h"
@@ -287,7 +288,7 @@ TEST(PasseVueDiapo, TheAutofocusWritesItsDebugFilesToTheDebugFolderOnlyWithItsBi
                                                                     : 0);
         ASSERT_TRUE(PrepareEtFocalise(d));
         const std::filesystem::path racine = platform::data_root();
-        const std::filesystem::path dossier = racine / "Debug";
+        const std::filesystem::path dossier = CheminDonneesDriver("Debug");
         for (const char* nom : {"test-af-rgb.txt", "test-af-x.txt", "test-af-y.txt", "test-af-yD.txt",
                                 "test-af-yI.txt", "test-af-rgb.bmp"})
         {
