@@ -24,6 +24,9 @@ cat > "$run_dir/devices/TQ4400.ini" <<'PROFILE'
 Name=TQ4400
 Carrier=135
 Film=135-neg-24
+; The carrier's window as wide as the shipped 135 line windows.
+[Optics]
+FilmWindow=1300,4400
 PROFILE
 
 export TQ4400_ROOT="$run_dir/root"

@@ -81,7 +81,7 @@ void BM_PrescanAndScan24HighResolution(benchmark::State& state)
         platform::VirtualClock clock;
         platform::ScopedClock installed(clock);
         const auto start = Clock::now();
-        const int status = zscan::RunHost(options, {out, err, false, std::chrono::minutes(5)});
+        const int status = zscan::RunHost(options, {out, err, false, platform::Clock::kForever});
         seconds += std::chrono::duration<double>(Clock::now() - start).count();
         jpeg += g_jpegNanoseconds;
         if (status != 0)

@@ -14,7 +14,8 @@ struct HostSettings
     std::ostream& out;
     std::ostream& err;
     bool terminal = false;
-    // A cycle that posts nothing for this long is given up (the platform clock's time).
+    // A cycle that posts nothing for this long is given up, on the platform clock. A virtual clock
+    // jumps to this deadline whenever the driver computes for long, so runs on one wait forever.
     std::chrono::milliseconds silence = std::chrono::minutes(5);
 };
 

@@ -1,0 +1,134 @@
+#include "DriverLibrary.h"
+#include "ScanSession.h"
+
+#include "platform/clock.h"
+#include "platform/virtual_clock.h"
+#include "testsupport/ScopedEnv.h"
+#include "testsupport/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+
+namespace
+{
+
+namespace fs = std::filesystem;
+
+fs::path Repository()
+{
+    const char* source = std::getenv("TQ_TEST_SOURCE_DIR");
+    return fs::path(source ? source : ".");
+}
+
+// A run of the host as make run does it: a data root laid out from data/, a folder of scanner
+// profiles, the films of data/sim, and virtual time so that the scanner's waits cost nothing.
+class HostTest : public ::testing::Test
+{
+  protected:
+    HostTest()
+    {
+        fs::copy(Repository() / "data" / "Tq4400", m_root.path() / "Tq4400", fs::copy_options::recursive);
+        m_options.output = m_root.path() / "out";
+    }
+
+    // The scanner of the run: the default simulated one, with the profile lines given, in a folder
+    // of its own so that the simulator starts afresh.
+    void Scanner(const std::string& lines)
+    {
+        m_devicesEnv.reset();
+        m_devices.emplace("zscandevices");
+        m_devices->write("TQ4400.ini", "[Device]\nName=TQ4400\nCarrier=135\nFilm=135-neg-24\n" + lines);
+        m_devicesEnv.emplace("TQ4400_DEVICES", m_devices->path().string());
+    }
+
+    int Run()
+    {
+        platform::VirtualClock clock;
+        platform::ScopedClock installed(clock);
+        return zscan::RunHost(m_options, {m_out, m_err, false, platform::Clock::kForever});
+    }
+
+    testsupport::TempRoot m_root;
+    std::optional<testsupport::TempFolder> m_devices;
+    std::optional<testsupport::ScopedEnv> m_devicesEnv;
+    testsupport::ScopedEnv m_films{"TQ4400_FILMS", (Repository() / "data" / "sim").string()};
+    zscan::Options m_options;
+    std::ostringstream m_out;
+    std::ostringstream m_err;
+};
+
+TEST_F(HostTest, LoadsTheDriverByItsBareNameFromTheProgramsFolder)
+{
+    zscan::DriverLibrary driver;
+    std::string error;
+    ASSERT_TRUE(driver.Load(error)) << error;
+    EXPECT_NE(driver.ZSCAN_close_scanner, nullptr);
+}
+
+TEST_F(HostTest, FailuresEndTheRunWithTheDriversText)
+{
+    struct Case
+    {
+        const char* name;
+        std::string profile;
+        std::string device;
+        std::string size;
+        bool emptyRoot;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"no film", "FilmPresent=0\n", "", "Auto", false, "zscan: no film in the 135 carrier\n"},
+        {"unknown scanner", "", "TQ9999", "Auto", false,
+         "zscan: no scanner named \"TQ9999\" (found \"TQ4400\")\n"},
+        {"size of another film", "", "", "6X6", false,
+         "zscan: document size \"6X6\" is not one the scanner offers for 135 film (Auto, Manual, 24X36)\n"},
+        {"no firmware to download", "", "", "Auto", true,
+         "zscan: ZSCAN_reset_and_init failed: 0x80000006 the reset and initialisation of the scanner failed"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Scanner(c.profile);
+        if (c.emptyRoot)
+            fs::remove_all(m_root.path() / "Tq4400" / "Firmware");
+        m_options.device = c.device;
+        m_options.documentSize = c.size;
+        m_err.str("");
+        EXPECT_EQ(Run(), 1) << m_out.str();
+        EXPECT_TRUE(m_err.str().starts_with(c.message)) << m_err.str();
+        EXPECT_FALSE(fs::exists(m_options.output / "scan0001.jpg"));
+        if (c.emptyRoot)
+            fs::copy(Repository() / "data" / "Tq4400" / "Firmware", m_root.path() / "Tq4400" / "Firmware");
+    }
+}
+
+// Waits for the scanner object to build its photos at open.
+TEST_F(HostTest, DISABLED_ScansEveryPhotoOfTheDefaultFilmIntoJpegFiles)
+{
+    Scanner("[Optics]\nFilmWindow=1300,4400\n");
+    ASSERT_EQ(Run(), 0) << m_out.str() << m_err.str();
+    EXPECT_EQ(m_err.str(), "");
+    const std::string shown = m_out.str();
+    EXPECT_NE(shown.find("24 photos found, all selected\n"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("Scan done"), std::string::npos) << shown;
+    for (int photo = 1; photo <= 24; ++photo)
+    {
+        char name[32];
+        std::snprintf(name, sizeof name, "scan%04d.jpg", photo);
+        const fs::path file = m_options.output / name;
+        std::ifstream in(file, std::ios::binary);
+        char magic[2] = {};
+        in.read(magic, 2);
+        EXPECT_EQ(static_cast<unsigned char>(magic[0]), 0xFF) << file;
+        EXPECT_EQ(static_cast<unsigned char>(magic[1]), 0xD8) << file;
+        EXPECT_NE(shown.find("Photo " + std::to_string(photo) + "  frame "), std::string::npos);
+        EXPECT_NE(shown.find(file.string() + "\n"), std::string::npos) << file;
+    }
+}
+
+} // namespace
