@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace
@@ -87,6 +89,47 @@ TEST(DetecteurFenetreDiapo, FindsTheWindowCentreOfAMountedSlide)
         const double y = c.ligne + (c.longueur - 1) / 2.0;
         EXPECT_NEAR(centre.nX, x, 1.0) << c.nom;
         EXPECT_NEAR(centre.nY, y, 1.0) << c.nom;
+    }
+}
+
+TEST(DetecteurFenetreDiapo, FindsTheCentreOfAPictureWithItsOwnEdgesOnANoisyMount)
+{
+    constexpr int LIGNES = 420;
+    constexpr int COLONNES = 280;
+    const TaillePhoto taille{250, 165};
+    for (const auto& [ligne, colonne] : {std::pair{85, 57}, std::pair{120, 90}, std::pair{40, 30}})
+    {
+        ImageDiapo image(LIGNES, COLONNES);
+        std::uint32_t graine = 12345;
+        auto bruit = [&graine](int amplitude)
+        {
+            graine = graine * 1103515245u + 12345u;
+            return static_cast<int>((graine >> 16) % static_cast<std::uint32_t>(2 * amplitude + 1)) -
+                   amplitude;
+        };
+        for (int r = 0; r < LIGNES; ++r)
+            for (int c = 0; c < COLONNES; ++c)
+            {
+                const bool fenetre = r >= ligne && r < ligne + taille.dwLongueur && c >= colonne &&
+                                     c < colonne + taille.dwHauteur;
+                int niveau = 60 + r / 20 + bruit(15); // a shaded card
+                if (fenetre)
+                {
+                    // Sky over ground, with a dark tree standing across the horizon.
+                    const int rr = r - ligne;
+                    const int cc = c - colonne;
+                    niveau = rr < taille.dwLongueur * 3 / 10 ? 880 : 420 + cc;
+                    if (cc > 60 && cc < 80 && rr > 40 && rr < 200)
+                        niveau = 180;
+                    niveau += bruit(25);
+                }
+                const auto v = static_cast<std::uint32_t>(std::clamp(niveau, 0, 1023));
+                image.mots[static_cast<std::size_t>(r) * COLONNES + c] = Mot(v, v * 9 / 10, v * 8 / 10);
+            }
+        CDetecteurFenetreDiapo detecteur;
+        const SCentreFenetreDiapo centre = detecteur.Localise(image.descripteur, taille);
+        EXPECT_NEAR(centre.nX, colonne + (taille.dwHauteur - 1) / 2.0, 2.0) << ligne;
+        EXPECT_NEAR(centre.nY, ligne + (taille.dwLongueur - 1) / 2.0, 2.0) << ligne;
     }
 }
 

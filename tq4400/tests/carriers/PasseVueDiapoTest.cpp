@@ -108,6 +108,33 @@ TEST(PasseVueDiapo, InsertionCalibrationAndEjectionSendTheKnownGoodSequences)
     EXPECT_EQ(d.Scanner().GetGS_Error(), 0);
 }
 
+TEST(PasseVueDiapo, ACommandFailingAtAStepOfTheInsertionStopsItThere)
+{
+    constexpr std::uint32_t CONTROLE = 0x1002;
+    constexpr std::uint32_t STATUT = 0x1003;
+    struct Cas
+    {
+        std::uint32_t fonction;
+        std::uint8_t commande;
+        const char* trace;
+    };
+    for (const Cas& c : {Cas{STATUT, 0xA6, "DIA_Status_ZeroChariotInstanne() a échoué"},
+                         Cas{CONTROLE, 0xA4, "DIA_Control_ConsigneAutofocus() failed"},
+                         Cas{CONTROLE, 0xA2, "DIA_Control_PositionAutofocus() a échoué"},
+                         Cas{STATUT, 0xA5, "DIA_Status_PositionAutofocus() a échoué"},
+                         Cas{CONTROLE, 0xA0, "DIA_Control_ZeroChariot() a échoué"},
+                         Cas{STATUT, 0xA0, "DIA_Status_ZeroChariot() a échoué"}})
+    {
+        DiapoSimulee d;
+        d.Scanner().Affecte_Media(1);
+        d.Sim().FailCommand(c.fonction, c.commande);
+        EXPECT_FALSE(d.Diapo().ActionInsertion()) << c.trace;
+        EXPECT_TRUE(ContientTrace(d.Textes(), c.trace)) << c.trace;
+        EXPECT_EQ(d.Scanner().GetGS_Error(), 0xC002) << c.trace;
+        EXPECT_EQ(d.Scanner().Donne_Media(), 1) << c.trace;
+    }
+}
+
 TEST(PasseVueDiapo, ACarriageAlreadyAtZeroEndsASearchNotForcedButNotAnInsertion)
 {
     DiapoSimulee d;
