@@ -2,6 +2,7 @@
 #include "ZScanTestSupport.h"
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "zscan/BuiltinAnalysis.h"
@@ -114,4 +115,79 @@ TEST(ZScanPrescan, CancellingAPrescanEndsItWithTheAbortMessage)
     EXPECT_EQ(std::count(suite.begin(), suite.end(), UM_PRESCAN_END), 0);
     // The scanner takes the next order once the film is out.
     EXPECT_EQ(ZSCAN_prescan(hote.Handle(), &record), ZSCAN_OK);
+}
+
+TEST(ZScanPrescan, TheHostsFramePositionsBecomeTheDocumentsTheHostReads)
+{
+    zscan::BuiltinAnalysis analyse;
+    HoteZScan hote(ProfilPrescan());
+    HoteZScan::Attend(1500);
+    ASSERT_EQ(ZSCAN_set_resolution(hote.Handle(), ZSCANResolutionMiddlePrescan), ZSCAN_OK);
+    ASSERT_EQ(ZSCAN_set_document_media(hote.Handle(), ZSCANDocMediaPos), ZSCAN_OK);
+    const _GIAInterface record = analyse.Interface();
+    ASSERT_EQ(ZSCAN_prescan(hote.Handle(), &record), ZSCAN_OK);
+    ASSERT_EQ(Suite(MessagesDuCycle(hote.Fenetre())), (std::vector<UINT>{UM_PRESCAN_BEGIN, UM_PRESCAN_END}));
+
+    // A frame past the end of the strip refuses the whole set.
+    const ZSCANFramePosition horsBande[] = {{300, 800}, {20000, 20500}};
+    EXPECT_EQ(ZSCAN_set_frame_positions(hote.Handle(), 2, horsBande), ZSCAN_ERR_FRAMING_REFUSED);
+
+    // Given out of order, the frames come back along the strip; the cycle posts its end only.
+    const ZSCANFramePosition vues[] = {{1300, 1800}, {300, 800}, {2300, 2800}};
+    ASSERT_EQ(ZSCAN_set_frame_positions(hote.Handle(), 3, vues), ZSCAN_OK);
+    EXPECT_EQ(Suite(MessagesDuCycle(hote.Fenetre())), (std::vector<UINT>{UM_PRESCAN_END}));
+    int32_t nb = -1;
+    ASSERT_EQ(ZSCAN_get_document_count(hote.Handle(), &nb), ZSCAN_OK);
+    ASSERT_EQ(nb, 3);
+
+    ASSERT_EQ(ZSCAN_set_hr_output_formatstring(hote.Handle(), "out/photo_%02d.jpg"), ZSCAN_OK);
+    ASSERT_EQ(ZSCAN_set_first_document_index(hote.Handle(), 5), ZSCAN_OK);
+    for (int32_t i = 0; i < nb; ++i)
+    {
+        SCOPED_TRACE(i);
+        int32_t imprimable = -1;
+        ASSERT_EQ(ZSCAN_get_document_printability(hote.Handle(), i, &imprimable), ZSCAN_OK);
+        EXPECT_EQ(imprimable, 1);
+        ZSCANDocumentBarcode codeBarre{};
+        ASSERT_EQ(ZSCAN_get_document_barcode(hote.Handle(), i, &codeBarre), ZSCAN_OK);
+        EXPECT_EQ(codeBarre.frame_number, i + 1) << "a film without edge marks is numbered in order";
+        EXPECT_EQ(codeBarre.semi_frame, ZSCANFullFrame);
+        CMTR_RawFrame* brute = reinterpret_cast<CMTR_RawFrame*>(&nb);
+        ASSERT_EQ(ZSCAN_get_mtr_raw_frame(hote.Handle(), i, &brute), ZSCAN_OK);
+        EXPECT_EQ(brute, nullptr) << "135 film has no magnetic data";
+        char chemin[64] = {};
+        ASSERT_EQ(ZSCAN_get_scanned_image_path(hote.Handle(), i, sizeof chemin, chemin), ZSCAN_OK);
+        EXPECT_EQ(std::string(chemin), "out/photo_0" + std::to_string(5 + i) + ".jpg");
+        for (const ZSCANAnalysed analyse : {ZSCANAnalysedYes, ZSCANAnalysedNo})
+        {
+            HGLOBAL bloc = nullptr;
+            ASSERT_EQ(ZSCAN_get_document_prescan_dib(hote.Handle(), i, analyse, &bloc), ZSCAN_OK);
+            ASSERT_NE(bloc, nullptr);
+            EXPECT_GT(GlobalSize(bloc), 40u);
+            EXPECT_EQ(GlobalFree(bloc), nullptr) << "the host frees the bitmaps";
+        }
+    }
+    // A path buffer with no room for the terminating zero.
+    char court[17] = "inchange";
+    EXPECT_EQ(ZSCAN_get_scanned_image_path(hote.Handle(), 0, 16, court), ZSCAN_ERR_BUFFER_TOO_SMALL);
+    EXPECT_STREQ(court, "inchange");
+    // The prescan bitmap of a document that does not exist is none, without a code.
+    HGLOBAL aucun = reinterpret_cast<HGLOBAL>(&nb);
+    EXPECT_EQ(ZSCAN_get_document_prescan_dib(hote.Handle(), 3, ZSCANAnalysedYes, &aucun), ZSCAN_OK);
+    EXPECT_EQ(aucun, nullptr);
+
+    // Offsets are kept per document; one out of range is ignored.
+    ASSERT_EQ(ZSCAN_set_frame_offset(hote.Handle(), 1, 12), ZSCAN_OK);
+    ASSERT_EQ(ZSCAN_set_frame_offset(hote.Handle(), 9, 12), ZSCAN_OK);
+    int32_t decalage = -1;
+    ASSERT_EQ(ZSCAN_get_frame_offset(hote.Handle(), 1, &decalage), ZSCAN_OK);
+    EXPECT_EQ(decalage, 12);
+    ASSERT_EQ(ZSCAN_get_frame_offset(hote.Handle(), 9, &decalage), ZSCAN_OK);
+    EXPECT_EQ(decalage, 0);
+    EXPECT_EQ(ZSCAN_set_selection_state(hote.Handle(), 2, ZSCANStateSelectedYes), ZSCAN_OK);
+    EXPECT_EQ(ZSCAN_set_selection_state(hote.Handle(), 3, ZSCANStateSelectedYes), ZSCAN_ERR_INVALID_ARGUMENT);
+
+    // A manual framing of the kept strip at a prescan resolution is a prescan cycle of its own.
+    ASSERT_EQ(ZSCAN_recalculate_framing(hote.Handle(), ZSCANFramingTypeManual), ZSCAN_OK);
+    EXPECT_EQ(Suite(MessagesDuCycle(hote.Fenetre())), (std::vector<UINT>{UM_PRESCAN_BEGIN, UM_PRESCAN_END}));
 }
