@@ -13,7 +13,6 @@
 #include <cstdlib>
 #include <dlfcn.h>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -41,7 +40,7 @@ Compress RealCompress()
     return real;
 }
 
-// A run's folders: data root, scanner profile, output; removed at the end.
+// A run's folders: data root and output; removed at the end.
 class Run
 {
   public:
@@ -50,12 +49,9 @@ class Run
         std::string pattern = (fs::temp_directory_path() / "zscan-bench-XXXXXX").string();
         m_folder = ::mkdtemp(pattern.data());
         const fs::path repository(TQ_SOURCE_DIR);
+        fs::create_directories(m_folder / "root");
         fs::copy(repository / "data" / "Tq4400", m_folder / "root" / "Tq4400", fs::copy_options::recursive);
-        fs::create_directories(m_folder / "devices");
-        std::ofstream(m_folder / "devices" / "TQ4400.ini")
-            << "[Device]\nName=TQ4400\nCarrier=135\nFilm=135-neg-24\n";
         ::setenv("TQ4400_ROOT", (m_folder / "root").c_str(), 1);
-        ::setenv("TQ4400_DEVICES", (m_folder / "devices").c_str(), 1);
         ::setenv("TQ4400_FILMS", (repository / "data" / "sim").c_str(), 1);
     }
     ~Run() { fs::remove_all(m_folder); }
@@ -70,6 +66,8 @@ void BM_PrescanAndScan24HighResolution(benchmark::State& state)
     Run run;
     zscan::Options options;
     options.output = run.Output();
+    // zscan writes the scanner profile holding the film.
+    options.film = "135-neg-24";
     std::ostringstream out;
     std::ostringstream err;
     double seconds = 0;

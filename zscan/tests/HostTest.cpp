@@ -42,7 +42,8 @@ class HostTest : public ::testing::Test
     {
         m_devicesEnv.reset();
         m_devices.emplace("zscandevices");
-        m_devices->write("TQ4400.ini", "[Device]\nName=TQ4400\nCarrier=135\nFilm=135-neg-24\n" + lines);
+        m_devices->write("TQ4400.ini", "[Device]\nName=TQ4400\nCarrier=135\nFilm=135-neg-24\n" + lines +
+                                           "[Optics]\nFilmWindow=1300,4400\n");
         m_devicesEnv.emplace("TQ4400_DEVICES", m_devices->path().string());
     }
 
@@ -110,7 +111,7 @@ TEST_F(HostTest, FailuresEndTheRunWithTheDriversText)
 // Waits for the scanner object to build its photos at open.
 TEST_F(HostTest, DISABLED_ScansEveryPhotoOfTheDefaultFilmIntoJpegFiles)
 {
-    Scanner("[Optics]\nFilmWindow=1300,4400\n");
+    Scanner("");
     ASSERT_EQ(Run(), 0) << m_out.str() << m_err.str();
     EXPECT_EQ(m_err.str(), "");
     const std::string shown = m_out.str();
