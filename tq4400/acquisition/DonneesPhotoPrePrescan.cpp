@@ -100,7 +100,8 @@ bool CDonneesPhotoPrePrescan::FenetreDX()
     TimingsCCD timings = gestion->Donne_TimingsCalibres(masque, CANAL_RGB);
     timings.dwLogR = 10;
     timings.dwLogG = 10;
-    timings.dwLogB = timings.dwTgD > 1500 ? timings.dwTgD - 1500 : 0;
+    // Below 1500 the register wraps as the device expects: blue then stays dark.
+    timings.dwLogB = timings.dwTgD - 1500u;
     timings.dwLogIR = 0;
     TraceInfo(tracer, ORIGINE, __FILE__, __LINE__, "Timings RGB dwHBlankD= %d dwHBlankF = %d",
               timings.dwHBlankD, timings.dwHBlankF);

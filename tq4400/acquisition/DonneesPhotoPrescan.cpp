@@ -8,6 +8,7 @@
 #include "acquisition/PhotoPrescan.h"
 #include "acquisition/ScanProcess.h"
 #include "acquisition/tq4400util.h"
+#include "carriers/APSFindFrames.h"
 #include "carriers/PasseVue.h"
 #include "link/FenetreSumG.h"
 #include "platform/clock.h"
@@ -18,6 +19,9 @@
 #include "scanner/ModeDebug.h"
 #include "scanner/ScannerTq4400.h"
 #include "scanner/VecteurSumG.h"
+
+static_assert(CDonneesPhotoPrescan::MAX_POSITIONS_APS == CAPSFindFrames::NB_FRAMES_MAX,
+              "one APS centre per frame");
 
 namespace
 {
@@ -34,6 +38,7 @@ constexpr int MEDIA_NOIR_BLANC = 3;
 constexpr std::uint32_t ERREUR_COMMUNICATION = 0xC002;
 constexpr std::uint32_t ERREUR_SCANNER = 0xC003;
 constexpr int GS_ERROR_PAS_DE_PASSE_VUE = 0xC00F;
+constexpr int GS_ERROR_TRAITEMENT_IMAGE = 0xC011;
 constexpr int GS_ERROR_MAGNETIQUE = 0xC012;
 
 constexpr int NIVEAU_LUT_APS = 96;
@@ -365,7 +370,12 @@ void CDonneesPhotoPrescan::LectureDonnees(::EtatDonnees& etat)
 bool CDonneesPhotoPrescan::TraitementDonnees()
 {
     if (!TraitementDonnees_Reconstruction())
+    {
+        // A failure that set no error of its own must not end the prescan as a success.
+        if (m_pScanner->GetGS_Error() == 0)
+            m_pScanner->SetGS_Error(GS_ERROR_TRAITEMENT_IMAGE, 0);
         return false;
+    }
     if (!ScanMagnet())
     {
         m_pScanner->SetGS_Error(GS_ERROR_MAGNETIQUE, 0);
@@ -442,6 +452,7 @@ bool CDonneesPhotoPrescan::TraitementDonnees_Reconstruction()
         if (!m_pScanner->MT_Status_TopMoteurFinPrescan(&top))
         {
             TraceError(tracer, ORIGINE, __FILE__, __LINE__, "MT_Status_TopMoteurFinPrescan() failed");
+            m_pScanner->SetGS_Error(static_cast<int>(ERREUR_COMMUNICATION), 0);
             m_BufferComplet = copieComplet;
             return false;
         }
@@ -633,13 +644,19 @@ void CDonneesPhotoPrescan::CompteFramesAps()
         m_pScanner->PostMessageClient(0x800A, 0, 0);
 }
 
-bool CDonneesPhotoPrescan::TrouveCentresAps(const std::uint8_t* /*image*/, int /*largeur*/, int /*hauteur*/,
-                                            int& compte,
-                                            std::array<std::int32_t, MAX_POSITIONS_APS>& /*positions*/,
-                                            int /*decalage*/)
+bool CDonneesPhotoPrescan::TrouveCentresAps(const std::uint8_t* image, int largeur, int hauteur, int& compte,
+                                            std::array<std::int32_t, MAX_POSITIONS_APS>& positions,
+                                            int decalage)
 {
     compte = 0;
-    return false;
+    CDib dib(largeur, hauteur, 8);
+    if (!dib.IsOK())
+        return false;
+    for (int r = 0; r < hauteur; ++r)
+        std::copy_n(image + static_cast<std::size_t>(r) * static_cast<std::size_t>(largeur), largeur,
+                    dib.PixelPtrTopLeft(0, r));
+    CAPSFindFrames finder;
+    return finder.FindCenters(&dib, compte, std::span<std::int32_t, MAX_POSITIONS_APS>(positions), decalage);
 }
 
 STailleScan CDonneesPhotoPrescan::Donne_TailleScan(int cx, int cy) const

@@ -1,0 +1,174 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <vector>
+
+#include "acquisition/CalculDMin.h"
+#include "acquisition/DonneesPhotoPrePrescan.h"
+#include "acquisition/PhotoPrescan.h"
+#include "filmcode/SDxCode.h"
+#include "fseg/ParamDecoup.h"
+#include "scanner/ParametresTestSupport.h"
+
+namespace
+{
+
+std::uint32_t Mot(std::uint32_t rouge, std::uint32_t vert, std::uint32_t bleu)
+{
+    return (rouge << 22) | (vert << 12) | bleu;
+}
+
+// An image of packed words that owns its pixels.
+struct SImage
+{
+    SImage(int largeur, int hauteur, std::uint32_t mot)
+        : pixels(static_cast<std::size_t>(largeur) * static_cast<std::size_t>(hauteur), mot)
+    {
+        d.nLargeur = largeur;
+        d.dwHauteur = hauteur;
+        d.dwTaille = static_cast<std::uint32_t>(pixels.size() * 4);
+        d.pPixels = pixels.data();
+    }
+    std::uint32_t& Pixel(int x, int y) { return pixels[static_cast<std::size_t>(y * d.nLargeur + x)]; }
+
+    std::vector<std::uint32_t> pixels;
+    SDescripteurImage d;
+};
+
+SDescripteurImage Cadre(int debut, int fin)
+{
+    SDescripteurImage cadre;
+    cadre.nDebut = debut;
+    cadre.nFin = fin;
+    return cadre;
+}
+
+ParamDecoup Intervue(std::uint32_t lignes)
+{
+    ParamDecoup p{};
+    p.dwTailleIntervue = lignes;
+    return p;
+}
+
+} // namespace
+
+// A band of 1000 pixels aims at 20: 5 pixels at red level 0 and 20 at level 3 give the threshold 3;
+// the others count where their channel says, blue fields beyond 1023 at 1023.
+TEST(CalculDMin, TheThresholdIsTheLevelWhereTheDarkestTwoPercentEnd)
+{
+    SImage image(10, 100, Mot(500, 500, 3000));
+    for (int i = 0; i < 25; ++i)
+        image.Pixel(i % 10, i / 10) = Mot(i < 5 ? 0 : 3, 7, 9);
+    CCalculDMin calcul(nullptr);
+    ASSERT_TRUE(calcul.Calcule(image.d, {Cadre(0, 100)}, Intervue(0)));
+    EXPECT_EQ(calcul.Donne_NbPixels(), 1000);
+    EXPECT_EQ(calcul.Donne_Seuils(), (std::array<std::int32_t, 3>{3, 7, 9}));
+    EXPECT_EQ(calcul.Donne_Histogramme(2)[1023], 975u);
+}
+
+TEST(CalculDMin, TheBandIsThePhotosWidenedByTheGapAndKeptOnTheImage)
+{
+    struct SCas
+    {
+        std::vector<SDescripteurImage> cadres;
+        std::uint32_t intervue;
+        int premiere;
+        int fin;
+    };
+    const std::vector<SCas> cas = {
+        {{Cadre(10, 50)}, 40, 0, 90},
+        {{Cadre(60, 80), Cadre(100, 150)}, 40, 20, 190},
+        {{Cadre(150, 190), Cadre(199, 260)}, 40, 110, 200}, // a frame past the image's end
+    };
+    for (const SCas& c : cas)
+    {
+        SImage image(4, 200, Mot(100, 100, 100));
+        CCalculDMin calcul(nullptr);
+        EXPECT_TRUE(calcul.Calcule(image.d, c.cadres, Intervue(c.intervue)));
+        EXPECT_EQ(calcul.Donne_PremiereLigne(), c.premiere);
+        EXPECT_EQ(calcul.Donne_LigneFin(), c.fin);
+        EXPECT_EQ(calcul.Donne_NbPixels(), (c.fin - c.premiere) * 4);
+    }
+}
+
+TEST(CalculDMin, FailsWithoutPhotosOrWithAChannelAtLevelZero)
+{
+    SImage image(4, 200, Mot(0, 100, 100));
+    CCalculDMin calcul(nullptr);
+    EXPECT_FALSE(calcul.Calcule(image.d, {}, Intervue(40)));
+    EXPECT_EQ(calcul.Donne_NbPixels(), 0);
+    calcul.Raz();
+    EXPECT_FALSE(calcul.Calcule(image.d, {Cadre(0, 200)}, Intervue(0)));
+    EXPECT_EQ(calcul.Donne_Seuils()[0], 0);
+    EXPECT_EQ(calcul.Donne_Seuils()[1], 100);
+}
+
+TEST(PhotoPrescan, ChannelMinimaComeFromTheCentralPartOfTheCutImage)
+{
+    struct SCas
+    {
+        std::uint32_t fond;
+        std::uint32_t bord; // on the 5 % margins, which don't count
+        std::array<std::int32_t, 3> minima;
+    };
+    const std::vector<SCas> cas = {
+        {Mot(300, 300, 300), Mot(0, 0, 0), {100, 100, 100}},
+        {Mot(800, 900, 4000), Mot(0, 0, 0), {255, 255, 255}},
+    };
+    for (const SCas& c : cas)
+    {
+        CPhotoPrescan document;
+        document.Cadre.nLargeur = 40;
+        document.Cadre.dwHauteur = 20;
+        document.Cadre.pPixels = new std::uint32_t[800];
+        for (int r = 0; r < 20; ++r)
+            for (int k = 0; k < 40; ++k)
+                document.Cadre.pPixels[r * 40 + k] = r == 0 || r == 19 || k < 2 || k >= 38 ? c.bord : c.fond;
+        document.CalculeMinimaCanaux();
+        EXPECT_EQ(document.nMinimaCanaux, c.minima);
+    }
+}
+
+TEST(PrePrescan, TheDecodersResultMapsFieldByFieldOntoTheDriversRecord)
+{
+    SDxCode source{};
+    source.dwFlags = DX_HAS_FRAME_NUMBER | DX_HAS_DX_POSITION;
+    source.nFrameNumber = 12;
+    source.bSemiFrame = 1; // not flagged: not taken
+    source.DxPosition = {400, 460};
+    DxCode code = CDonneesPhotoPrePrescan::ConvertitCode(source);
+    EXPECT_EQ(code.dwFlags, 0x101u);
+    EXPECT_EQ(code.nFrameNumber, 12);
+    EXPECT_EQ(code.bSemiFrame, 0);
+    EXPECT_EQ(code.DxPosition.nBegin, 400);
+    EXPECT_EQ(code.DxPosition.nEnd, 460);
+
+    source.dwFlags = 0x3FF;
+    source.bBeginLeft = 5;
+    source.nApsFilmID[2] = 77;
+    source.nApsFrameCount = 25;
+    code = CDonneesPhotoPrePrescan::ConvertitCode(source);
+    EXPECT_EQ(code.dwFlags, 0x3FFu);
+    EXPECT_EQ(code.bBeginLeft, 1);
+    EXPECT_EQ(code.bSemiFrame, 1);
+    EXPECT_EQ(code.nApsFilmID[2], 77);
+    EXPECT_EQ(code.nApsFrameCount, 25);
+}
+
+// The edge strip of a film whose numbering failed goes under the data root's debug folder, never
+// to a fixed absolute folder, under names that cycle over forty saves.
+TEST(PrePrescan, AnEdgeStripIsSavedUnderTheDebugFolder)
+{
+    RacineDonnees racine(false);
+    SImage bande(16, 32, Mot(200, 300, 400));
+    CDonneesPhotoPrePrescan::SauveBandeErreurDx(bande.d, 0);
+    CDonneesPhotoPrePrescan::SauveBandeErreurDx(bande.d, 7);
+    CDonneesPhotoPrePrescan::SauveBandeErreurDx(SDescripteurImage{}, 1); // nothing to save
+    const std::filesystem::path dossier = std::filesystem::path(racine.Fichier("Debug")) / "base-codes-dx";
+    std::vector<std::string> noms;
+    for (const auto& entree : std::filesystem::directory_iterator(dossier))
+        noms.push_back(entree.path().filename().string());
+    std::sort(noms.begin(), noms.end());
+    EXPECT_EQ(noms, (std::vector<std::string>{"dx-8000-v-135.bmp", "dx-8001-v-ukn.bmp"}));
+}

@@ -1,0 +1,170 @@
+#include "PrescanTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "acquisition/DonneesPhotoPrescan.h"
+#include "calibration/CalibrationTestSupport.h"
+#include "platform/profile.h"
+
+namespace
+{
+
+constexpr std::uint32_t STATUT = 0x1003;
+
+struct SFilm
+{
+    const char* nom;
+    bool passeDx;
+    bool numeroVue; // the long DX form carries frame numbers
+};
+
+scannersim::FilmProfile Profil(const std::string& nom)
+{
+    scannersim::FilmProfile film;
+    std::string erreur;
+    EXPECT_TRUE(scannersim::LoadFilmProfile(DossierDonneesLivrees().parent_path() / "sim" / (nom + ".film"),
+                                            film, erreur))
+        << erreur;
+    return film;
+}
+
+bool Contient(const std::vector<UINT>& suite, UINT message)
+{
+    return std::find(suite.begin(), suite.end(), message) != suite.end();
+}
+
+} // namespace
+
+class PrescanFilm : public testing::TestWithParam<SFilm>
+{
+};
+
+// The whole prescan of a shipped film: the edge pass of 135 film reads the film's DX code, and the
+// strip the scanner keeps covers the film's picture band over its whole length.
+TEST_P(PrescanFilm, KeepsTheWholeStripAndTheFilmsEdgeCode)
+{
+    const SFilm param = GetParam();
+    const scannersim::FilmProfile film = Profil(param.nom);
+    PrescanSimule s;
+    ASSERT_TRUE(s.ChargeFilm(param.nom));
+    ASSERT_TRUE(s.Prescan());
+    const std::vector<UINT> suite = SuiteMessages(s.MessagesPrescan());
+    ASSERT_FALSE(Contient(suite, 0x8006)) << std::hex << s.Scanner().GetGS_Error();
+    EXPECT_EQ(suite.back(), 0x8003u);
+    EXPECT_EQ(s.Scanner().GetGS_Error(), 0);
+
+    const SDescripteurImage* bande = s.Scanner().Donne_BufferPrescan();
+    ASSERT_NE(bande, nullptr);
+    ASSERT_NE(bande->pPixels, nullptr);
+    // 135: the picture band across (8 CCD pixels a column); the film's length along (8 tops a line).
+    if (film.carrier == scannersim::SimCarrier::Film135)
+    {
+        EXPECT_NEAR(bande->nLargeur, film.imageHeight / 8, 2);
+    }
+    const double longueur =
+        film.leader + film.frames * (film.frameLength + film.gap) + film.trailer - film.gap;
+    // The carrier's prescan window ends the strip of a film longer than it.
+    const int masque = s.Scanner().Donne_MasqueResolution();
+    const int fenetre =
+        s.Scanner().Donne_GestionDonnees()->Donne_NbLignes(masque, static_cast<int>(film.carrier));
+    EXPECT_GE(bande->dwHauteur, static_cast<int>(std::min<double>(longueur, fenetre) / 8) - 16);
+
+    const DxCode& code = s.Manager().Donne_InfoDx();
+    if (!param.passeDx)
+    {
+        EXPECT_EQ(code.dwFlags, 0u);
+        return;
+    }
+    ASSERT_EQ(code.dwFlags & 0xCu, 0xCu) << std::hex << code.dwFlags;
+    EXPECT_EQ(code.nProductClass, film.productClass);
+    EXPECT_EQ(code.nFilmSpecifier, film.specifier);
+    if (!param.numeroVue)
+        return;
+    ASSERT_EQ(code.dwFlags & 0x101u, 0x101u) << std::hex << code.dwFlags;
+    // One code every half frame from the first picture on: the number says where it was read
+    // (filmcode reports a code 837 rows on).
+    const int demiVues = 2 * (code.nFrameNumber - film.firstFrame) + (code.bSemiFrame ? 1 : 0);
+    EXPECT_GE(demiVues, 0);
+    EXPECT_NEAR(code.DxPosition.nBegin,
+                837 + film.leader / 8 + 4 + demiVues * (film.frameLength + film.gap) / 16, 4.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Films, PrescanFilm,
+                         testing::Values(SFilm{"135-neg-24", true, true}, SFilm{"135-neg-36", true, false},
+                                         SFilm{"120-neg-12", false, false}),
+                         [](const testing::TestParamInfo<SFilm>& info)
+                         {
+                             std::string nom = info.param.nom;
+                             std::replace(nom.begin(), nom.end(), '-', '_');
+                             return nom;
+                         });
+
+TEST(Prescan, TheEdgePassAndThePrescanSendTheKnownGoodTraffic)
+{
+    PrescanSimule s;
+    ASSERT_TRUE(s.ChargeFilm("135-neg-24"));
+    s.Trafic().Efface();
+    ASSERT_TRUE(s.Prescan());
+    const std::vector<UINT> suite = SuiteMessages(s.MessagesPrescan());
+    EXPECT_EQ(suite, (std::vector<UINT>{0x8001, 0x8007, 0x8002, 0x8001, 0x8007, 0x8003}));
+    EXPECT_TRUE(testsupport::matches_golden_log(
+        TraficResume(s.TraficCycle()), testsupport::golden_path("tq4400", "acquisition_prescan_135.log")));
+}
+
+struct SPanne
+{
+    const char* nom;
+    std::uint32_t fonction;
+    std::uint8_t commande;
+    std::uint32_t saut; // commands of that kind (or data blocks read) that succeed first
+    int erreur;
+};
+
+class PrescanPanne : public testing::TestWithParam<SPanne>
+{
+};
+
+// A failing step of the prescan ends in the driver's error path: the GS error posted to the client
+// and no strip kept.
+TEST_P(PrescanPanne, EndsInTheErrorPath)
+{
+    const SPanne panne = GetParam();
+    PrescanSimule s;
+    ASSERT_TRUE(s.ChargeFilm("120-neg-12"));
+    if (panne.fonction == 0)
+        s.Sim().FailReadChunk(panne.saut);
+    else
+        s.Sim().FailCommandAfter(panne.fonction, panne.commande, panne.saut, 1);
+    ASSERT_TRUE(s.Prescan());
+    const std::vector<MSG> messages = s.MessagesPrescan();
+    ASSERT_FALSE(messages.empty());
+    const auto erreur =
+        std::find_if(messages.begin(), messages.end(), [](const MSG& m) { return m.message == 0x8006; });
+    ASSERT_NE(erreur, messages.end());
+    EXPECT_EQ(static_cast<int>(erreur->wParam), panne.erreur) << std::hex << erreur->wParam;
+    EXPECT_EQ(s.Scanner().Donne_BufferPrescan(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Etapes, PrescanPanne,
+                         testing::Values(SPanne{"EtatLecture", STATUT, 0x05, 2, 0xC002},
+                                         SPanne{"LectureDonnees", 0, 0, 200, 0xC002},
+                                         SPanne{"FinPrescan", STATUT, 0x48, 0, 0xC002}),
+                         [](const testing::TestParamInfo<SPanne>& info)
+                         { return std::string(info.param.nom); });
+
+// Debug files go under the data root's debug folder, and only when their bit asks for them.
+TEST(Prescan, TheEdgePassWritesItsStripOnlyWhenItsDebugBitIsSet)
+{
+    for (const bool bit : {false, true})
+    {
+        PrescanSimule s(bit ? "0x1" : "0x0");
+        ASSERT_TRUE(s.ChargeFilm("135-neg-24"));
+        ASSERT_TRUE(s.Prescan());
+        s.MessagesPrescan();
+        const std::filesystem::path dossier = std::filesystem::path(s.Racine().Fichier("Debug"));
+        EXPECT_EQ(std::filesystem::exists(dossier / "bufferComplet16-pre-prescan.bmp"), bit);
+        EXPECT_EQ(std::filesystem::exists(dossier / "FullPrescan.bmp"), bit);
+    }
+}

@@ -1,0 +1,205 @@
+#pragma once
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "acquisition/FabriquePhotos.h"
+#include "acquisition/ManagerDonneesPhoto.h"
+#include "acquisition/PhotoPrescan.h"
+#include "acquisition/ScannerThread.h"
+#include "calibration/ScannerTq4400Calibration.h"
+#include "carriers/PasseVue.h"
+#include "link/GoldenTraffic.h"
+#include "platform/clock.h"
+#include "platform/profile.h"
+#include "platform/virtual_clock.h"
+#include "platform/window.h"
+#include "scanner/GestionDonnees.h"
+#include "scanner/ParametresTestSupport.h"
+#include "scanner/ScannerTestSupport.h"
+#include "scanner/ScannerTq4400.h"
+#include "scannersim/FilmProfile.h"
+
+inline bool RepondOrdre(void*, GIAOpenOrderParam*)
+{
+    return true;
+}
+
+// The simulated scanner of the prescans: its carrier window as wide as the shipped 135 picture
+// (the default one is narrower), the traffic recorded in front of it.
+class TraficPrescan
+{
+  public:
+    TraficPrescan()
+        : m_Scanners(
+              {Profil()},
+              [&](testsupport::InstalledScanners::Backend device) -> testsupport::InstalledScanners::Backend
+              {
+                  m_Enregistreur = std::make_shared<TrafficRecorder>(std::move(device));
+                  return m_Enregistreur;
+              })
+    {
+    }
+
+    static scannersim::SimProfile Profil()
+    {
+        scannersim::SimProfile profil = testsupport::sim_profile("running");
+        profil.filmWindowFirst = 1300;
+        profil.filmWindowLast = 4400;
+        return profil;
+    }
+
+    scannersim::SimScanner& Sim() const { return *m_Scanners.scanner(0); }
+    std::vector<std::string> Lignes() const { return m_Enregistreur->Lines(); }
+    void Efface() const { m_Enregistreur->Clear(); }
+
+  private:
+    std::shared_ptr<TrafficRecorder> m_Enregistreur;
+    testsupport::InstalledScanners m_Scanners;
+};
+
+// The scanner object on a simulator under the virtual clock, its worker building the driver's own
+// photo data, a client window and the traffic recorded.
+class PrescanSimule
+{
+  public:
+    // modeDebug: the constants file's debug word.
+    explicit PrescanSimule(const char* modeDebug = "0x0")
+    {
+        platform::profile_write(m_Racine.Constantes(), "MODE_DEBUG", "DEBUG", modeDebug);
+        // The simulated carrier shows the film's edge code a little further in than the decoder's
+        // default band of 60 columns reaches.
+        platform::profile_write(m_Racine.Parametres(), "GENERAL", "DX_INTERFACE_MAX", "80");
+        SServicesScanner services;
+        services.travailleur = [this](CScannerTq4400& scanner)
+        {
+            auto travailleur = std::make_unique<CScannerTq4400Thread>(scanner, &FabriquePhotosTq4400);
+            m_pTravailleur = travailleur.get();
+            return std::unique_ptr<ITravailleurScanner>(std::move(travailleur));
+        };
+        services.calibration = [](CScannerTq4400& scanner) {
+            return std::unique_ptr<ICalibrationScanner>(
+                std::make_unique<CScannerTq4400Calibration>(&scanner));
+        };
+        m_pScanner = std::make_unique<CScannerTq4400>(m_Fenetre, GoldenTraffic::NOM, std::move(services));
+        m_pScanner->CTL_LampeVoltageMedia(true);
+        m_Analyse.pContext = this;
+        m_Analyse.cbOpenOrder = &RepondOrdre;
+    }
+    ~PrescanSimule()
+    {
+        m_pScanner.reset();
+        platform::WindowRegistry::instance().destroy(m_Fenetre);
+    }
+
+    CScannerTq4400& Scanner() const { return *m_pScanner; }
+    CManagerDonneesPhoto& Manager() const { return m_pTravailleur->Donne_Manager(); }
+    scannersim::SimScanner& Sim() const { return m_Trafic.Sim(); }
+    TraficPrescan& Trafic() { return m_Trafic; }
+    std::vector<std::string> Textes() { return TextesTrace(m_Tracer); }
+    const RacineDonnees& Racine() const { return m_Racine; }
+
+    // Loads a shipped film profile of data/sim into the carrier, then waits for the carrier.
+    bool ChargeFilm(const std::string& nom)
+    {
+        scannersim::FilmProfile film;
+        std::string erreur;
+        if (!scannersim::LoadFilmProfile(DossierDonneesLivrees().parent_path() / "sim" / (nom + ".film"),
+                                         film, erreur))
+            return false;
+        if (film.carrier != Sim().Film().carrier)
+            Sim().InsertCarrier(film.carrier);
+        Sim().LoadFilm(film);
+        return AttendPasseVue();
+    }
+
+    bool AttendPasseVue()
+    {
+        for (int i = 0; i < 80; ++i)
+        {
+            const CPasseVue* passeVue = m_pScanner->Donne_PasseVueCourante();
+            if (passeVue && static_cast<int>(passeVue->Donne_Type()) == TypeAttendu())
+                break;
+            Sleep(100);
+        }
+        Sleep(50);
+        return m_pScanner->Donne_PasseVueCourante() != nullptr;
+    }
+
+    bool Prescan() { return m_pScanner->Prescan(&m_Analyse); }
+
+    // The traffic of the cycle up to the scanner's return to standby; the status and lamp records
+    // carry the scanner's clock, so only what was asked is kept of them.
+    std::vector<std::string> TraficCycle() const
+    {
+        std::vector<std::string> lignes = m_Trafic.Lignes();
+        const auto fin = std::find_if(lignes.rbegin(), lignes.rend(),
+                                      [](const std::string& l)
+                                      { return l.rfind("CTL 08 GEN_Control_Mode p1=3 ", 0) == 0; });
+        if (fin != lignes.rend())
+            lignes.erase(fin.base(), lignes.end());
+        for (std::string& ligne : lignes)
+            if (ligne.rfind("STA 01 GEN_Status ", 0) == 0 || ligne.rfind("STA 21 FL_Status_Lampe ", 0) == 0)
+                ligne = ligne.substr(0, ligne.find(" <")) + " <horloge";
+        return lignes;
+    }
+
+    // The messages posted until one of the ends arrives. The worker's long treatments run while
+    // virtual time may jump ahead, so the wait is bounded in real time.
+    std::vector<MSG> MessagesJusquA(std::initializer_list<UINT> fins)
+    {
+        std::vector<MSG> messages;
+        const auto limite = std::chrono::steady_clock::now() + std::chrono::minutes(5);
+        while (std::chrono::steady_clock::now() < limite)
+        {
+            const auto message = platform::WindowRegistry::instance().get(m_Fenetre, std::chrono::minutes(1));
+            if (!message)
+                continue;
+            messages.push_back(*message);
+            if (std::find(fins.begin(), fins.end(), message->message) != fins.end())
+                return messages;
+        }
+        return messages;
+    }
+    std::vector<MSG> MessagesPrescan() { return MessagesJusquA({0x8003, 0x8006, 0x8009, 0x800B}); }
+
+  private:
+    int TypeAttendu() const
+    {
+        switch (Sim().Film().carrier)
+        {
+        case scannersim::SimCarrier::Aps:
+            return 1;
+        case scannersim::SimCarrier::Film120:
+            return 2;
+        case scannersim::SimCarrier::MountedSlide:
+            return 3;
+        default:
+            return 0;
+        }
+    }
+
+    CurrentTestTracer m_Tracer;
+    RacineDonnees m_Racine{true};
+    platform::VirtualClock m_Horloge;
+    platform::ScopedClock m_Installe{m_Horloge};
+    platform::ClockParticipant m_Participant;
+    HWND m_Fenetre = platform::WindowRegistry::instance().create("client");
+    TraficPrescan m_Trafic;
+    _GIAInterface m_Analyse{};
+    CScannerTq4400Thread* m_pTravailleur = nullptr;
+    std::unique_ptr<CScannerTq4400> m_pScanner;
+};
+
+// Message numbers in order without progress, a run of transfers folded into one.
+inline std::vector<UINT> SuiteMessages(const std::vector<MSG>& messages)
+{
+    std::vector<UINT> suite;
+    for (const MSG& m : messages)
+        if (m.message != 0x8008 && (suite.empty() || suite.back() != m.message || m.message != 0x8007))
+            suite.push_back(m.message);
+    return suite;
+}
