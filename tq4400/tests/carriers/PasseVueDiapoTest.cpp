@@ -11,6 +11,7 @@
 #include "testsupport/Files.h"
 
 #include <scannersim/FilmProfile.h>
+#include <stillimage/DeviceBackend.h>
 
 #include <gtest/gtest.h>
 
@@ -30,7 +31,8 @@ constexpr std::uint8_t STATUS_TOP_MOTEUR = 0x43;
 class DiapoSimulee
 {
   public:
-    explicit DiapoSimulee(int meilleurFocus = 140) : m_Trafic("running")
+    explicit DiapoSimulee(int meilleurFocus = 140, const testsupport::InstalledScanners::Wrap& autour = {})
+        : m_Trafic("running", autour)
     {
         scannersim::FilmProfile film = scannersim::DefaultFilm(SimCarrier::MountedSlide);
         film.bestFocus = meilleurFocus;
@@ -72,6 +74,30 @@ class DiapoSimulee
     platform::ScopedClock m_Installe{m_Horloge};
     GoldenTraffic m_Trafic;
     std::unique_ptr<CScannerTq4400> m_pScanner;
+};
+
+// A carrier module that never marks a register answer valid.
+class RegistresJamaisValides final : public stillimage::DeviceBackend
+{
+  public:
+    explicit RegistresJamaisValides(std::shared_ptr<stillimage::DeviceBackend> scanner)
+        : m_Scanner(std::move(scanner))
+    {
+    }
+    bool IsConnected() const override { return m_Scanner->IsConnected(); }
+    std::string LockPath() const override { return m_Scanner->LockPath(); }
+    stillimage::HRESULT Escape(std::uint32_t function, const void* in, std::uint32_t inSize, void* out,
+                               std::uint32_t outSize, std::uint32_t* returned) override
+    {
+        const stillimage::HRESULT resultat = m_Scanner->Escape(function, in, inSize, out, outSize, returned);
+        const auto* bloc = static_cast<const std::uint8_t*>(in);
+        if (function == 0x1003 && inSize >= 3 && bloc[2] == 0x10 && outSize > 0)
+            static_cast<std::uint8_t*>(out)[0] = 0;
+        return resultat;
+    }
+
+  private:
+    std::shared_ptr<stillimage::DeviceBackend> m_Scanner;
 };
 
 // Virtual milliseconds taken by an operation.
@@ -249,6 +275,27 @@ TEST(PasseVueDiapo, AShortFocusMoveForwardOvershootsThenComesBack)
     ASSERT_TRUE(d.Diapo().PositionneAutofocus(245, true));
     EXPECT_EQ(d.Envois("CTL A2 p1=15"), 1);
     EXPECT_EQ(d.Diapo().LectureRegistreSPI(CPasseVueDiapo::REGISTRE_CODEUR_AUTOFOCUS), 245);
+}
+
+TEST(PasseVueDiapo, ARegisterNeverAnsweredIsAskedTenTimesThenGivesMinusOne)
+{
+    DiapoSimulee d(
+        140,
+        [](testsupport::InstalledScanners::Backend device) -> testsupport::InstalledScanners::Backend
+        { return std::make_shared<RegistresJamaisValides>(std::move(device)); });
+    int valeur = 0;
+    const std::uint64_t duree =
+        Duree([&] { valeur = d.Diapo().LectureRegistreSPI(CPasseVueDiapo::REGISTRE_CODEUR_AUTOFOCUS); });
+    EXPECT_EQ(valeur, -1);
+    EXPECT_EQ(d.Envois("CTL 11"), 10);
+    EXPECT_GE(duree, 1000u); // ten polls 10 ms apart per request
+    EXPECT_LT(duree, 2000u);
+    EXPECT_TRUE(ContientTrace(d.Textes(), "Registre SPI 0000000B : on redemande la lecture (iteration 10)"));
+    EXPECT_TRUE(ContientTrace(d.Textes(), "Register SPI 0000000b : problème de lecture"));
+    // Without its encoder the focus is not moved.
+    d.Sim().ClearReceived();
+    EXPECT_FALSE(d.Diapo().PositionneAutofocus(50, true));
+    EXPECT_EQ(d.Envois("CTL A2"), 0);
 }
 
 TEST(PasseVueDiapo, AFailedRegisterRequestGivesMinusOneAtOnce)
