@@ -231,3 +231,34 @@ TEST_F(DecoupagePrescan, ApsDocumentsGetTheRowsOfTheWholeStripAndAnOpticalPrintF
         EXPECT_LE(Documents()[i]->nAspectAps, 2);
     }
 }
+
+TEST_F(DecoupagePrescan, ASlideGivesOneDocumentAroundItsMountWindowWhenTheStripIsLongEnough)
+{
+    ChoisitPasseVue(3);
+    Scanner().Affecte_Media(2);
+    Scanner().Donne_GestionDonnees()->Affecte_TaillePhoto(Scanner().Donne_MasqueResolution(), 3,
+                                                          TaillePhoto{180, 120});
+    // An opaque card with a clear window of 180 rows and 120 columns from row 60, column 40.
+    auto carte = [](int lignes)
+    {
+        prescanstrip::PrescanStrip image(200, lignes);
+        for (int r = 0; r < lignes; ++r)
+            for (int c = 0; c < 200; ++c)
+            {
+                const bool fenetre = r >= 60 && r < 240 && c >= 40 && c < 160;
+                image.pixels()[static_cast<std::size_t>(r) * 200 + c] =
+                    fenetre ? alg::packWord(700, 650, 600) : alg::packWord(40, 50, 30);
+            }
+        return image;
+    };
+    ASSERT_TRUE(Photo(carte(170))->Decoupage()); // shorter than the slide
+    EXPECT_TRUE(Documents().empty());
+
+    ASSERT_TRUE(Photo(carte(300))->Decoupage());
+    ASSERT_EQ(Documents().size(), 1u);
+    const SDescripteurImage& cadre = Documents()[0]->Cadre;
+    EXPECT_NEAR(cadre.nDebut, 60, 2);
+    EXPECT_NEAR(cadre.nFin, 240, 2);
+    EXPECT_DOUBLE_EQ(cadre.dQualite, 100.0);
+    EXPECT_NE(cadre.pPixels, nullptr);
+}
