@@ -1,7 +1,17 @@
 #include "acquisition/DocumentScan.h"
 
-SourceDocumentScan SourceDocumentsPrescan([[maybe_unused]] CScannerTq4400& scanner)
+#include "acquisition/PhotoPrescan.h"
+#include "scanner/ScannerTq4400.h"
+
+bool LitDocumentScan(const CScannerTq4400& scanner, int index, SDocumentScan& document)
 {
-    // The prescan records do not hold the frame's rows on the strip yet: no document to scan from.
-    return [](int, SDocumentScan&) { return false; };
+    const CPhotoPrescan* photo = scanner.Donne_PhotoPrescan(index);
+    if (!photo)
+        return false;
+    document.nDebut = photo->Cadre.nDebut;
+    document.nFin = photo->Cadre.nFin;
+    document.nLargeur = photo->Cadre.nLargeur;
+    document.nHauteur = photo->Cadre.dwHauteur;
+    document.minima = photo->nMinimaCanaux;
+    return true;
 }

@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
 
 class CScannerTq4400;
 
@@ -18,9 +17,5 @@ struct SDocumentScan
     std::array<std::int32_t, 3> minima{255, 255, 255};
 };
 
-// Gives the document of an index in the scanner's prescan list; false when there is none.
-using SourceDocumentScan = std::function<bool(int index, SDocumentScan& document)>;
-
-// The scanner's own prescan list as a source. The records do not carry the frame's rows yet, so it
-// answers false until the prescan fills them; a scan photo then fails its set-up.
-SourceDocumentScan SourceDocumentsPrescan(CScannerTq4400& scanner);
+// The document of an index in the scanner's prescan list; false when there is none.
+bool LitDocumentScan(const CScannerTq4400& scanner, int index, SDocumentScan& document);

@@ -37,8 +37,6 @@ int CDonneesPhotoScan::s_nSetDSNUCourant = 2;
 CDonneesPhotoScan::CDonneesPhotoScan(CScannerTq4400* scanner, CManagerDonneesPhoto* manager)
     : CDonneesPhoto(scanner, manager)
 {
-    if (scanner)
-        m_SourceDocument = SourceDocumentsPrescan(*scanner);
 }
 
 CDonneesPhotoScan::~CDonneesPhotoScan() = default;
@@ -64,7 +62,7 @@ bool CDonneesPhotoScan::Initialise()
     }
     m_bFlagTermine = false;
     m_pBufferRGB.reset();
-    if (!m_SourceDocument || !m_SourceDocument(m_nIndex, m_Document))
+    if (!LitDocumentScan(*m_pScanner, m_nIndex, m_Document))
     {
         TraceError(tracer, ORIGINE, __FILE__, __LINE__, "InitialiseScan() : pas de document %d au prescan",
                    m_nIndex);

@@ -48,8 +48,6 @@ class CDonneesPhotoScan : public CDonneesPhoto
     // Registers the scan on the prescan; false when a shift of the data failed.
     bool GestionSumG();
 
-    // Where the photo's prescan document comes from (the scanner's prescan list by default).
-    void Affecte_SourceDocument(SourceDocumentScan source) { m_SourceDocument = std::move(source); }
     const SDocumentScan& Donne_Document() const { return m_Document; }
     bool EstDsnu() const { return m_bDsnu; }
     std::uint32_t Donne_HauteurReelle() const { return m_dwHauteurReelle; }
@@ -74,8 +72,9 @@ class CDonneesPhotoScan : public CDonneesPhoto
     // Reads octets of a channel's memory at a location after a line shift, waiting up to a second.
     bool LitLignesRecalees(int canal, std::uint32_t location, std::uint8_t* destination,
                            std::uint32_t octets);
-    // Queues the photo for treatment once its encoder data are read (with infrared defect removal).
-    bool TermineAcquisition();
+    // Queues the photo for treatment once its data are complete, its encoder data read (with
+    // infrared defect removal) and its registration done; false (a GS error pending) otherwise.
+    virtual bool TermineAcquisition();
 
     std::unique_ptr<CBufferOctets> m_pBufferRGB;
     std::uint32_t m_dwOffsetDejaTransfere = 0;
@@ -86,7 +85,6 @@ class CDonneesPhotoScan : public CDonneesPhoto
     std::uint64_t m_DebutAttentePartielle = 0;
     bool m_bDsnu = false;
     SDocumentScan m_Document;
-    SourceDocumentScan m_SourceDocument;
 
   private:
     static int s_nSetDSNUCourant;

@@ -131,9 +131,8 @@ bool CDonneesPhotoScan::LitLignesRecalees(int canal, std::uint32_t location, std
                    octets);
         return false;
     }
-    const bool lu = canal == CANAL_RGB
-                        ? m_pScanner->GEN_Status_LectureDataScan(destination, octets, CANAL_RGB)
-                        : m_pScanner->GEN_IR_Status_LectureDataScan(destination, octets, CANAL_IR);
+    const bool lu = canal == CANAL_RGB ? m_pScanner->GEN_Status_LectureDataScan(destination, octets, 0)
+                                       : m_pScanner->GEN_IR_Status_LectureDataScan(destination, octets, 0);
     if (!lu)
         TraceError(tracer, ORIGINE_SUMG, __FILE__, __LINE__,
                    canal == CANAL_RGB ? "GEN_Status_LectureDataScan()" : "GEN_IR_Status_LectureDataScan()");

@@ -3,6 +3,8 @@
 #include "acquisition/DonneesPhotoDecoupeur.h"
 #include "acquisition/DonneesPhotoPrePrescan.h"
 #include "acquisition/DonneesPhotoPrescan.h"
+#include "acquisition/FabriquePhotosScan.h"
+#include "scanner/ScannerTq4400.h"
 
 std::unique_ptr<CDonneesPhoto> FabriquePhotosTq4400(CScannerTq4400& scanner, CManagerDonneesPhoto& manager,
                                                     const SPhotoDemandee& photo)
@@ -17,7 +19,7 @@ std::unique_ptr<CDonneesPhoto> FabriquePhotosTq4400(CScannerTq4400& scanner, CMa
     case eTypePhoto::ScanIR:
     case eTypePhoto::ScanIRDiapo:
     case eTypePhoto::ScanCodeur:
-        break;
+        return FabriquePhotoScan(scanner, manager, photo, scanner.Donne_SpkManager());
     case eTypePhoto::Decoupeur:
         return std::make_unique<CDonneesPhotoDecoupeur>(&scanner, &manager, photo.manuel);
     case eTypePhoto::DecoupeurPositions:

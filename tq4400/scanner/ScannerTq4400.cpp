@@ -1,11 +1,14 @@
 // The scanner object: opening, its members and destruction.
 #include "scanner/ScannerTq4400.h"
 
+#include "acquisition/SpkManager.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
 
 #include "acquisition/PhotoPrescan.h"
+#include "acquisition/SpkManager.h"
 #include "platform/window.h"
 #include "runtime/SmartVersion.h"
 #include "runtime/Tracer.h"
@@ -59,6 +62,7 @@ CScannerTq4400::~CScannerTq4400()
     m_pThread.reset();
     LibereDocuments();
     Affecte_BufferPrescan(nullptr);
+    m_pSpkManager.reset();
     m_pGestionDonnees.reset();
     for (auto& buffer : m_BuffersCourants)
         buffer.reset();
@@ -79,6 +83,7 @@ void CScannerTq4400::InitialiseDonnees(SServicesScanner services)
     m_pGestionDonnees =
         std::make_unique<CGestionDonnees>(this, CheminFichierConstantes(), CheminFichierParametres(), true);
     m_pGestionDonnees->Affecte_ModeleScanner(Majuscules(Donne_Nom()) == MODELE_PRO ? 1 : 0);
+    m_pSpkManager = std::make_unique<CSpkManager>(m_pGestionDonnees->Donne_NomDllSpk());
     TraceModeDebug();
     if (m_Services.travailleur)
         m_pThread = m_Services.travailleur(*this);

@@ -20,6 +20,7 @@ class CGestionDonnees;
 class CPasseVue;
 class CPhotoPrescan;
 class CScannerInterface;
+class CSpkManager;
 struct TimingsCCD;
 struct GainsADC;
 struct ResultatCalibration;
@@ -107,6 +108,8 @@ class CScannerTq4400 : public CScannerTq4400BasNiveau, public CScannerTq4400Stat
     // ---- object state
     CGestionDonnees* Donne_GestionDonnees() const { return m_pGestionDonnees.get(); }
     ITravailleurScanner* Donne_Travailleur() const { return m_pThread.get(); }
+    // The defect-removal library, bound when the scanner was opened; null without a link.
+    const CSpkManager* Donne_SpkManager() const { return m_pSpkManager.get(); }
     CPasseVue* Donne_PasseVueCourante() const { return m_pPasseVueCourante; }
     void Affecte_PasseVueCourante(CPasseVue* passeVue) { m_pPasseVueCourante = passeVue; }
     std::vector<std::unique_ptr<CPhotoPrescan>>& Donne_vPhotosPrescan() { return m_vPhotosPrescan; }
@@ -210,6 +213,7 @@ class CScannerTq4400 : public CScannerTq4400BasNiveau, public CScannerTq4400Stat
 
     std::unique_ptr<ITravailleurScanner> m_pThread;
     std::unique_ptr<CGestionDonnees> m_pGestionDonnees;
+    std::unique_ptr<CSpkManager> m_pSpkManager;
     CPasseVue* m_pPasseVueCourante = nullptr;
     std::vector<std::unique_ptr<CPhotoPrescan>> m_vPhotosPrescan;
     SDescripteurImage m_BufferComplet{};

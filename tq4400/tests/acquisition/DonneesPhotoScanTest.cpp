@@ -55,8 +55,7 @@ TEST(DonneesPhotoScan, AScannedPhotoIsSavedAsAJpegOfTheFramesDataAsTheScannerDel
 
     ImageDecodee jpeg;
     ASSERT_TRUE(DecodeJpeg(c.Image(2), jpeg));
-    SDocumentScan document;
-    ASSERT_TRUE(c.Documents()(2, document));
+    const SDocumentScan document = c.Documents()(2);
     ASSERT_EQ(jpeg.largeur, document.nHauteur * 4);
     ASSERT_EQ(jpeg.hauteur, document.nLargeur * 4);
     EXPECT_FALSE(std::filesystem::exists(c.Image(0)));

@@ -10,6 +10,7 @@
 #include "CycleTestSupport.h"
 #include "acquisition/DonneesPhotoScan.h"
 #include "acquisition/FabriquePhotosScan.h"
+#include "platform/profile.h"
 #include "scanner/ResultatCalibration.h"
 #include "testsupport/TempFolder.h"
 
@@ -21,15 +22,31 @@ struct DocumentsFilm
     int hauteur = 0; // prescan pixels across
     std::array<std::int32_t, 3> minima{20, 20, 20};
 
-    bool operator()(int index, SDocumentScan& document) const
+    SDocumentScan operator()(int index) const
     {
+        SDocumentScan document;
         const double debut = film.start + film.leader + index * (film.frameLength + film.gap);
         document.nDebut = static_cast<std::int32_t>(debut / 8);
         document.nFin = static_cast<std::int32_t>((debut + film.frameLength) / 8);
         document.nLargeur = document.nFin - document.nDebut;
         document.nHauteur = hauteur;
         document.minima = minima;
-        return index >= 0 && index < film.frames;
+        return document;
+    }
+
+    // Fills the frames and minima of the scanner's documents.
+    void Remplit(CScannerTq4400& scanner) const
+    {
+        for (int i = 0; i < scanner.Donne_NbDocuments(); ++i)
+        {
+            const SDocumentScan d = (*this)(i);
+            CPhotoPrescan& photo = *scanner.Donne_PhotoPrescan(i);
+            photo.Cadre.nDebut = d.nDebut;
+            photo.Cadre.nFin = d.nFin;
+            photo.Cadre.nLargeur = d.nLargeur;
+            photo.Cadre.dwHauteur = d.nHauteur;
+            photo.nMinimaCanaux = d.minima;
+        }
     }
 };
 
@@ -39,8 +56,12 @@ struct DocumentsFilm
 class ScanSimule
 {
   public:
-    explicit ScanSimule(std::string_view profil = "running") : m_Trafic(profil)
+    // nomSpk: the defect-removal library the settings name ([SPK] DLL_NAME), when not the default.
+    explicit ScanSimule(std::string_view profil = "running", const char* nomSpk = nullptr) : m_Trafic(profil)
     {
+        if (nomSpk)
+            for (const std::string& fichier : {m_Racine.Constantes(), m_Racine.Parametres()})
+                platform::profile_write(fichier, "SPK", "DLL_NAME", nomSpk);
         SServicesScanner services;
         services.travailleur = [this](CScannerTq4400& scanner)
         {
@@ -48,12 +69,9 @@ class ScanSimule
                 scanner,
                 [this](CScannerTq4400& s, CManagerDonneesPhoto& m, const SPhotoDemandee& d)
                 {
-                    std::unique_ptr<CDonneesPhoto> photo = FabriquePhotoScan(s, m, d, nullptr);
+                    std::unique_ptr<CDonneesPhoto> photo = FabriquePhotoScan(s, m, d, s.Donne_SpkManager());
                     if (!photo)
-                        return std::unique_ptr<CDonneesPhoto>(
-                            std::make_unique<CPhotoEssai>(s, m, d, m_Essai));
-                    if (auto* scan = dynamic_cast<CDonneesPhotoScan*>(photo.get()))
-                        scan->Affecte_SourceDocument(m_Documents);
+                        photo = std::make_unique<CPhotoEssai>(s, m, d, m_Essai);
                     return photo;
                 });
             m_pTravailleur = travailleur.get();
@@ -76,6 +94,7 @@ class ScanSimule
     AnalyseRenduTest& Analyse() { return m_Analyse; }
     DocumentsFilm& Documents() { return m_Documents; }
     std::vector<std::string> Textes() { return TextesTrace(m_Tracer); }
+    std::string Dossier() const { return m_Images.path().string() + "/"; }
     std::string Image(int index) const
     {
         char nom[32];
@@ -85,12 +104,16 @@ class ScanSimule
 
     // The carrier accepted, a prescan of seven documents (none selected), the scan calibrated at
     // the carrier's own timings for resolution code res (1 high scan, 2 middle scan).
-    void Prepare(int res = 2, int media = 2)
+    void Prepare(int res = 2, int media = 2, std::function<void(scannersim::FilmProfile&)> film = {})
     {
         for (int i = 0; i < 50 && !m_pScanner->Donne_PasseVueCourante(); ++i)
             Sleep(100);
         Sleep(50);
         ASSERT_NE(m_pScanner->Donne_PasseVueCourante(), nullptr);
+        scannersim::FilmProfile profil = Sim().Film();
+        if (film)
+            film(profil);
+        Sim().LoadFilm(profil);
         m_pScanner->Affecte_Media(2); // no edge-code pass
         m_Essai.selection.clear();
         ASSERT_TRUE(m_pScanner->Prescan(&m_Analyse.gia));
@@ -124,6 +147,13 @@ class ScanSimule
         m_Documents.film = Sim().Film();
         const int pixels = m_pScanner->GEN_Donne_NbPixelsParLigne(r.timings[0], masque);
         m_Documents.hauteur = pixels / (masque == 1 ? 8 : 4);
+        m_Documents.Remplit(*m_pScanner);
+        // The carrier's nominal photo is the simulated film's picture; infrared compensation at unity.
+        const SDocumentScan document = m_Documents(0);
+        const int facteur = masque == 1 ? 8 : 4;
+        g.Affecte_TaillePhoto(masque, type, {document.nLargeur * facteur, document.nHauteur * facteur});
+        if (std::uint16_t* compensation = g.Donne_TableCompensation16(masque))
+            std::fill_n(compensation, CGestionDonnees::NB_PIXELS_TABLE, std::uint16_t{1024});
     }
 
     void Selectionne(std::initializer_list<int> documents)

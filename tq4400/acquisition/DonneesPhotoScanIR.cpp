@@ -1,0 +1,237 @@
+// Acquisition of the infrared channel of a scan photo on the worker thread.
+#include "acquisition/DonneesPhotoScanIR.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "acquisition/ManagerDonneesPhoto.h"
+#include "acquisition/ScanProcess.h"
+#include "platform/clock.h"
+#include "rasterlib/Dib.h"
+#include "runtime/Tracer.h"
+#include "scanner/GestionDonnees.h"
+#include "scanner/ScannerTq4400.h"
+#include "scanner/TextesGS.h"
+
+namespace
+{
+
+constexpr const char* ORIGINE = "ScanTq4400";
+constexpr const char* ORIGINE_DATA = "ScanData";
+constexpr std::uint32_t MORCEAU_IR = 0x100000;
+constexpr UINT UM_TRANSFERT = 0x8007;
+
+} // namespace
+
+CDonneesPhotoScanIR::CDonneesPhotoScanIR(CScannerTq4400* scanner, CManagerDonneesPhoto* manager,
+                                         const CSpkManager* spk)
+    : CDonneesPhotoScan(scanner, manager), m_pSpk(spk)
+{
+}
+
+CDonneesPhotoScanIR::~CDonneesPhotoScanIR() = default;
+
+bool CDonneesPhotoScanIR::Initialise()
+{
+    const bool resultat = CDonneesPhotoScan::Initialise();
+    m_bIRComplet = false;
+    m_dwOffsetDejaTransfereIR = 0;
+    m_pBufferIR.reset();
+    const int distance = m_pScanner->Donne_GestionDonnees()->Donne_DistanceCcdIR();
+    const SFenetreAcquisition& rgb = m_ParamPhoto.Fenetre[CANAL_RGB];
+    SFenetreAcquisition& ir = m_ParamPhoto.Fenetre[CANAL_IR];
+    ir.dwDebut = std::max(0, rgb.dwDebut + distance);
+    ir.dwFin = std::max(0, rgb.dwFin + distance);
+    ir.dwTaille = static_cast<std::uint32_t>(std::abs(ir.dwFin - ir.dwDebut) / PasParLigne()) *
+                  static_cast<std::uint32_t>(std::max(m_nPixelsParLigne, 0));
+    CTracer* tracer = GetTracer();
+    TraceDebug(tracer, ORIGINE, __FILE__, __LINE__, "m_ParamPhoto.Fenetre[TQ4400_CANAL_IR].dwDebut = %d\n",
+               ir.dwDebut);
+    TraceDebug(tracer, ORIGINE, __FILE__, __LINE__, "m_ParamPhoto.Fenetre[TQ4400_CANAL_IR].dwFin = %d\n",
+               ir.dwFin);
+    TraceDebug(tracer, ORIGINE, __FILE__, __LINE__, "m_ParamPhoto.Fenetre[TQ4400_CANAL_IR].dwTaille = %d\n",
+               ir.dwTaille);
+    return resultat;
+}
+
+bool CDonneesPhotoScanIR::ReInitialise()
+{
+    CDonneesPhotoScan::ReInitialise();
+    m_bIRComplet = false;
+    m_dwOffsetDejaTransfereIR = 0;
+    m_bAttentePartielleIR = true;
+    m_pBufferIR.reset();
+    return true;
+}
+
+bool CDonneesPhotoScanIR::InitPhotoAvantLecture()
+{
+    if (!CDonneesPhotoScan::InitPhotoAvantLecture())
+        return false;
+    const SLba& lba = m_pScanProcess->Donne_LBA(m_nNumeroAcquisition);
+    TraceDebug(GetTracer(), ORIGINE_DATA, __FILE__, __LINE__, "ScanIR -> Set LBA of [IR] to %d",
+               lba.nOffsetIR);
+    return m_pScanner->GEN_Control_LBA(CANAL_IR, static_cast<std::uint32_t>(lba.nOffsetIR));
+}
+
+int CDonneesPhotoScanIR::AttenteEtLectureDonnees()
+{
+    ::EtatDonnees couleur;
+    CDonneesPhotoScan::EtatDonnees(couleur);
+    if (couleur.dwErreur != 0)
+        return static_cast<int>(couleur.dwErreur);
+    ::EtatDonnees infrarouge;
+    EtatDonnees(infrarouge);
+    if (infrarouge.dwErreur != 0)
+        return static_cast<int>(infrarouge.dwErreur);
+    if (couleur.dwTailleTransfert != 0)
+    {
+        CDonneesPhotoScan::LectureDonnees(couleur);
+        if (couleur.dwErreur != 0)
+            return static_cast<int>(couleur.dwErreur);
+    }
+    if (infrarouge.dwTailleTransfert == 0)
+        return 0;
+    LectureDonnees(infrarouge);
+    return static_cast<int>(infrarouge.dwErreur);
+}
+
+void CDonneesPhotoScanIR::EtatDonnees(::EtatDonnees& etat)
+{
+    etat = {};
+    std::uint32_t lecture = 0;
+    if (!m_pScanner->GEN_Status_EtatLectureDataScan(CANAL_IR, &lecture))
+    {
+        etat.dwErreur = GS_ERROR_SW_COMMUNICATION;
+        return;
+    }
+    if (lecture == 3)
+    {
+        etat.dwErreur = GS_ERROR_SW_HARDWARE_NOTIFICATION;
+        return;
+    }
+    if (lecture != 1 && lecture != 2)
+        return;
+    std::uint32_t pret = 0;
+    if (!m_pScanner->GEN_Status_TailleDataScan(CANAL_IR, &pret))
+    {
+        etat.dwErreur = GS_ERROR_SW_COMMUNICATION;
+        return;
+    }
+    if (pret == 0)
+        return;
+    CTracer* tracer = GetTracer();
+    TraceDebug(tracer, ORIGINE_DATA, __FILE__, __LINE__, "IR - dwTailleData = %d\n", pret);
+    if (pret > MAX_DONNEES_IR)
+    {
+        etat.dwErreur = GS_ERROR_RECOVERABLE_OVERFLOW;
+        return;
+    }
+    const std::uint32_t morceau =
+        std::min(MORCEAU_IR, m_ParamPhoto.Fenetre[CANAL_IR].dwTaille - m_dwOffsetDejaTransfereIR);
+    if (pret >= morceau)
+    {
+        etat.dwTailleTransfert = morceau;
+        return;
+    }
+    if (m_bAttentePartielleIR)
+    {
+        m_bAttentePartielleIR = false;
+        m_DebutAttentePartielleIR = GetTickCount64();
+        return;
+    }
+    const auto ligne = static_cast<std::uint32_t>(std::max(m_nPixelsParLigne, 1));
+    const std::uint32_t delai =
+        2u *
+        ((morceau / ligne + 1u) * static_cast<std::uint32_t>(m_ParamPhoto.m_ConsignesPV.dwConsigne) / 1000u);
+    if (GetTickCount64() < m_DebutAttentePartielleIR + delai)
+        return;
+    // As for the colour channel: the missing bytes are never taken from whatever the memory holds.
+    m_bAttentePartielleIR = true;
+    TraceWarning(tracer, ORIGINE_DATA, __FILE__, __LINE__,
+                 "HACK: on force la récupération des données (timeout = %dms)", delai);
+    TraceError(tracer, ORIGINE_DATA, __FILE__, __LINE__, "IR - %d octets prets sur %d attendus (etat %d)",
+               pret, morceau, lecture);
+    etat.dwErreur = lecture == 1 ? GS_ERROR_RECOVERABLE_OVERFLOW : GS_ERROR_SW_IMAGE_DATA_PROCESS_FAILURE;
+}
+
+void CDonneesPhotoScanIR::LectureDonnees(::EtatDonnees& etat)
+{
+    const std::uint32_t n = etat.dwTailleTransfert;
+    if (n == 0)
+        return;
+    CTracer* tracer = GetTracer();
+    m_bAttentePartielleIR = true;
+    const std::uint32_t taille = m_ParamPhoto.Fenetre[CANAL_IR].dwTaille;
+    if (!m_pBufferIR)
+        m_pBufferIR = std::make_unique<CBufferOctets>(taille);
+    if (m_dwOffsetDejaTransfereIR > taille || n > taille - m_dwOffsetDejaTransfereIR)
+    {
+        TraceError(tracer, ORIGINE_DATA, __FILE__, __LINE__,
+                   "------====| TROP DE DONNEES IR :: OVERFLOW PROBABLE |====------\n");
+        m_bIRComplet = true;
+        return;
+    }
+    const DWORD debut = GetTickCount();
+    if (!m_pScanner->GEN_IR_Status_LectureDataScan(m_pBufferIR->Donne_Donnees() + m_dwOffsetDejaTransfereIR,
+                                                   n, 0))
+    {
+        etat.dwErreur = GS_ERROR_SW_COMMUNICATION;
+        return;
+    }
+    m_pScanner->PostMessageClient(UM_TRANSFERT, n / 1024, GetTickCount() - debut);
+    TraceDebug(tracer, ORIGINE_DATA, __FILE__, __LINE__,
+               "IR  - EtatDonnees.dwTailleTransfert = %d - m_dwOffsetDejaTransfereIR = %d\n", n,
+               m_dwOffsetDejaTransfereIR);
+    m_dwOffsetDejaTransfereIR += n;
+    if (m_dwOffsetDejaTransfereIR >= taille)
+        m_bIRComplet = true;
+}
+
+bool CDonneesPhotoScanIR::TermineAcquisition()
+{
+    if (!m_pBufferIR || m_dwOffsetDejaTransfereIR < m_ParamPhoto.Fenetre[CANAL_IR].dwTaille)
+    {
+        TraceError(GetTracer(), ORIGINE, __FILE__, __LINE__, "Photo %d incomplète en IR : %d octets sur %d",
+                   m_nIndex, m_dwOffsetDejaTransfereIR, m_ParamPhoto.Fenetre[CANAL_IR].dwTaille);
+        if (m_pScanner->GetGS_Error() == GS_ERROR_NONE)
+            m_pScanner->SetGS_Error(GS_ERROR_SW_HARDWARE_NOTIFICATION, GS_ACTION_NONE);
+        return false;
+    }
+    return CDonneesPhotoScan::TermineAcquisition();
+}
+
+bool CDonneesPhotoScanIR::RecaleLignes(int direction, int lignes)
+{
+    const bool couleur = CDonneesPhotoScan::RecaleLignes(direction, lignes);
+    CTracer* tracer = GetTracer();
+    const std::uint32_t taille = m_ParamPhoto.Fenetre[CANAL_IR].dwTaille;
+    const std::uint64_t octets64 =
+        static_cast<std::uint64_t>(lignes) * static_cast<std::uint32_t>(m_nPixelsParLigne);
+    if (!m_pBufferIR || m_pBufferIR->Donne_Taille() < taille || lignes <= 0 || octets64 > taille)
+    {
+        TraceError(tracer, "ScanSumG", __FILE__, __LINE__, "[IR] recalage de %d lignes impossible", lignes);
+        return false;
+    }
+    const auto octets = static_cast<std::uint32_t>(octets64);
+    const std::uint32_t garde = taille - octets;
+    const auto lba = static_cast<std::uint32_t>(m_pScanProcess->Donne_LBA(m_nNumeroAcquisition).nOffsetIR);
+    std::uint8_t* donnees = m_pBufferIR->Donne_Donnees();
+    std::uint8_t* source = direction < 0 ? donnees : donnees + octets;
+    std::uint8_t* cible = direction < 0 ? donnees + octets : donnees;
+    std::uint8_t* nouvelles = direction < 0 ? donnees : donnees + garde;
+    const std::uint32_t location = direction < 0 ? lba : lba + garde;
+    TraceDebug(
+        tracer, ORIGINE_DATA, __FILE__, __LINE__,
+        "[IR]  pos=%d nblignes=%d LbaIR=%d ACopier=%d ATransferer=%d [SrcCopie=%p DstCopie=%p NewData=%p]",
+        direction, lignes, lba, garde, octets, static_cast<void*>(source), static_cast<void*>(cible),
+        static_cast<void*>(nouvelles));
+    const DWORD debut = GetTickCount();
+    std::memmove(cible, source, garde);
+    TraceDebug(tracer, ORIGINE_DATA, __FILE__, __LINE__, "MemMove [IR] prend %d ms",
+               static_cast<int>(GetTickCount() - debut));
+    TraceDebug(tracer, ORIGINE_DATA, __FILE__, __LINE__, "ScanIR -> Set LBA of [IR] to %d", location);
+    const bool infrarouge = LitLignesRecalees(CANAL_IR, location, nouvelles, octets);
+    return couleur && infrarouge;
+}

@@ -1,0 +1,210 @@
+// The infrared image of a scan photo, rebuilt on the colour rows through the encoder data, and the
+// defect removal that uses it, on the treatment thread.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+#include "acquisition/DonneesPhotoScanIR.h"
+#include "acquisition/ManagerDonneesPhoto.h"
+#include "acquisition/ScanProcess.h"
+#include "acquisition/SpkManager.h"
+#include "carriers/PasseVue.h"
+#include "link/ScannerTq4400BasNiveau.h"
+#include "platform/clock.h"
+#include "rasterlib/Dib.h"
+#include "runtime/ScannerTq4400Log.h"
+#include "runtime/Tracer.h"
+#include "scanner/GestionDonnees.h"
+#include "scanner/ModeDebug.h"
+#include "scanner/ScannerTq4400.h"
+#include "scanner/TextesGS.h"
+#include "scanner/VecteurDonneesCodeur.h"
+
+namespace
+{
+
+constexpr const char* ORIGINE_DEFERE = "ScanDefere";
+constexpr const char* ORIGINE_DATA = "ScanData";
+constexpr int GS_ERREUR_DONNEES_CODEUR = 0xC014;
+constexpr int GS_ACTION_CODEUR = 7;
+constexpr std::uint8_t GRIS = 128;
+constexpr int UNITE_COMPENSATION = 1024;
+constexpr int MEDIA_POSITIF = 2;
+constexpr std::int32_t ERREUR_TAILLE_IR = static_cast<std::int32_t>(0x80000001u);
+
+std::string Formate(const char* format, const std::string& dossier, int index)
+{
+    char texte[1024];
+    std::snprintf(texte, sizeof(texte), format, dossier.c_str(), index);
+    return texte;
+}
+
+CVecteurDonneesCodeur* VecteurDuBloc(CScanProcess& scanProcess, int index)
+{
+    for (int id = 0; id < scanProcess.Donne_NbCodeurs(); ++id)
+    {
+        const CCodeurBloc* codeur = scanProcess.Donne_Codeur(id);
+        if (!codeur)
+            continue;
+        const auto& photos = codeur->Donne_Photos();
+        if (std::find(photos.begin(), photos.end(), index) != photos.end())
+            return codeur->Donne_Vecteur();
+    }
+    return nullptr;
+}
+
+} // namespace
+
+bool CDonneesPhotoScanIR::ReconstructionDibIR(CDib& dib, const std::uint16_t* compensation)
+{
+    CTracer* tracer = GetTracer();
+    const CGestionDonnees& gestion = *m_pScanner->Donne_GestionDonnees();
+    const int pas = PasParLigne();
+    const CPasseVue* passeVue = m_pScanner->Donne_PasseVueCourante();
+    int decalageX = gestion.Donne_FastScanOffset();
+    int decalageLignes = passeVue ? gestion.Donne_SlowScanOffset(passeVue->Donne_Type()) : 0;
+    if (pas == 2)
+    {
+        decalageX /= 2;
+        decalageLignes /= 2;
+    }
+    const SLba& lba = m_pScanProcess->Donne_LBA(m_nNumeroAcquisition);
+    const int oRgb = (lba.nOffsetLigne * pas + 8) / pas;
+    const int oIr = lba.nOffsetLigne;
+    CVecteurDonneesCodeur* vecteur = VecteurDuBloc(*m_pScanProcess, m_nIndex);
+    const int largeur = dib.Width();
+    const int hauteur = dib.Height();
+    const std::uint8_t* brut = m_pBufferIR ? m_pBufferIR->Donne_Donnees() : nullptr;
+
+    auto echec = [&]
+    {
+        std::vector<std::uint8_t> log(CScannerTq4400BasNiveau::TAILLE_LOG);
+        if (m_pScanner->ERR_Log(log.data()))
+            CScannerTq4400Log(log.data(), log.size()).Decode(true);
+        else
+            TraceError(tracer, ORIGINE_DATA, __FILE__, __LINE__, "ERR_Log() failed");
+        m_pScanner->SetGS_Error(GS_ERREUR_DONNEES_CODEUR, GS_ACTION_CODEUR);
+        return false;
+    };
+    if (!vecteur || !brut)
+        return echec();
+
+    if (gestion.EstModeDebug(MODE_DEBUG_INFOS_CODEUR))
+    {
+        vecteur->Affecte_Debug(true);
+        std::FILE* fichier = std::fopen((CheminImage() + ".ir.txt").c_str(), "w");
+        if (!fichier)
+        {
+            vecteur->Affecte_Debug(false);
+            return false;
+        }
+        std::fprintf(fichier, "Orgb = %d, Oir = %d\n\n", oRgb, oIr);
+        bool lu = true;
+        for (int i = 0; i < hauteur && lu; ++i)
+        {
+            double position = 0;
+            lu = vecteur->CalculeVecteur(i + oRgb, &position);
+            if (lu)
+                std::fprintf(fichier, "%5d\t-->\t%10.4f\n", i, position - oIr - decalageLignes);
+        }
+        std::fclose(fichier);
+        vecteur->Affecte_Debug(false);
+        if (!lu)
+            return echec();
+    }
+
+    const DWORD debut = GetTickCount();
+    const int decalage = std::clamp(decalageX, -largeur, largeur);
+    for (int j = 0; j < hauteur; ++j)
+    {
+        double position = 0;
+        if (!vecteur->CalculeVecteur(j + oRgb, &position))
+            return echec();
+        const double p = std::clamp(position - oIr - decalageLignes, 0.0, static_cast<double>(hauteur - 1));
+        const auto k = static_cast<std::size_t>(std::nearbyint(p));
+        const std::uint8_t* source = brut + k * static_cast<std::size_t>(largeur);
+        std::uint8_t* ligne = dib.PixelPtrTopLeft(0, j);
+        auto f = [&](int s) -> std::uint8_t
+        {
+            const int facteur = compensation ? compensation[s] : UNITE_COMPENSATION;
+            return static_cast<std::uint8_t>(source[s] * facteur / UNITE_COMPENSATION);
+        };
+        if (decalage < 0)
+        {
+            const int n = largeur + decalage;
+            for (int x = 0; x < n; ++x)
+                ligne[x] = x == 0 ? GRIS : f(x - decalage);
+            std::fill(ligne + std::max(n, 0), ligne + largeur, GRIS);
+        }
+        else if (decalage == 0)
+        {
+            for (int x = 0; x < largeur; ++x)
+                ligne[x] = f(x);
+        }
+        else
+        {
+            std::fill(ligne, ligne + decalage, GRIS);
+            for (int x = decalage; x < largeur; ++x)
+                ligne[x] = x == decalage ? GRIS : f(x - decalage);
+        }
+    }
+    TraceDebug(tracer, "", __FILE__, __LINE__, "ReconstructionDibIR en = %d\n",
+               static_cast<int>(GetTickCount() - debut));
+    return true;
+}
+
+void CDonneesPhotoScanIR::TraitementDonneesDefereSpecifique(CImage3x16Planar& image)
+{
+    if (image.valeurs.empty())
+        return;
+    CTracer* tracer = GetTracer();
+    CGestionDonnees& gestion = *m_pScanner->Donne_GestionDonnees();
+    const DWORD debut = GetTickCount();
+    const SDimensionsScan taille = Donne_TailleScan(image.nLargeur, image.nHauteur);
+    const int largeur = std::min(taille.nLargeur > 0 ? taille.nLargeur : image.nLargeur, image.nLargeur);
+    const int hauteur = std::min(taille.nHauteur > 0 ? taille.nHauteur : image.nHauteur, image.nHauteur);
+    CDib dib(largeur, hauteur, 8);
+    const CPasseVue* passeVue = m_pScanner->Donne_PasseVueCourante();
+    const int type = passeVue ? passeVue->Donne_Type() : -1;
+    if (type >= 0 && type <= 3)
+        ReconstructionDibIR(dib, gestion.Donne_TableCompensation16(Masque()));
+    else if (m_pBufferIR)
+        for (int i = 0; i < hauteur; ++i)
+            std::copy_n(m_pBufferIR->Donne_Donnees() + static_cast<std::size_t>(i) * largeur, largeur,
+                        dib.PixelPtrTopLeft(0, i));
+    m_pBufferIR.reset();
+
+    const std::string dossier = m_pScanner->Donne_RepertoireImages();
+    if (gestion.EstModeDebug(MODE_DEBUG_INFORMATIONS_IR))
+        dib.WriteBMP(Formate("%sDibPlanar16_%04d_IR.bmp", dossier, m_nIndex).c_str());
+    else if (gestion.EstModeDebug(MODE_DEBUG_SAUVE_PLANAR) || gestion.EstModeDebug(MODE_DEBUG_SAUVE_BMP_IR))
+        dib.WriteBMP(Formate("%sDibIR_%04d.bmp", dossier, m_nIndex).c_str());
+    if (gestion.EstModeDebug(MODE_DEBUG_BYPASS_ASPK))
+        return;
+
+    std::int32_t code = ERREUR_TAILLE_IR;
+    if (largeur < image.nLargeur || hauteur < image.nHauteur)
+        // The library reads the infrared image at the size of the colour planes.
+        TraceError(tracer, ORIGINE_DEFERE, __FILE__, __LINE__,
+                   "Une erreur ezt survenue pendant le traitement SPK : %08x (IR %dx%d, image %dx%d)",
+                   static_cast<std::uint32_t>(code), largeur, hauteur, image.nLargeur, image.nHauteur);
+    else
+    {
+        SImagesSpk images;
+        images.pPlans = image.valeurs.data();
+        images.nLargeur = image.nLargeur;
+        images.nHauteur = image.nHauteur;
+        images.pInfrarouge = dib.PixelPtr(0, 0);
+        images.nOctetsParLigneIR = static_cast<int>(dib.Pitch());
+        SParamSpk param;
+        param.bFilmPositif = m_pScanner->Donne_Media() == MEDIA_POSITIF;
+        param.nTypePasseVue = type;
+        param.bQualiteHaute = m_pScanner->Donne_QualiteSpk() != 0;
+        param.bHauteResolution = Masque() == 1;
+        code = RetireDefautsSpk(m_pSpk, images, param);
+    }
+    TraceDebug(tracer, ORIGINE_DEFERE, __FILE__, __LINE__,
+               "--- CDonneesPhotoScanIR::TraitementDonneesDefereSpecifique (IR)  %d ms\n",
+               static_cast<int>(GetTickCount() - debut));
+}

@@ -1,0 +1,107 @@
+#include "ScanTestSupport.h"
+
+#include <filesystem>
+#include <memory>
+
+#include <gtest/gtest.h>
+
+#include "acquisition/tq4400util.h"
+#include "rasterlib/Dib.h"
+
+namespace
+{
+
+// A middle scan of one photo of a dusty film with infrared defect removal, the rebuilt infrared
+// image written beside the photo.
+void ScanInfrarouge(ScanSimule& c, std::uint32_t modeDebug)
+{
+    // Specks dense in every layer, the infrared too.
+    c.Prepare(2, 2, [](scannersim::FilmProfile& f) { f.dust = 3000; });
+    c.Selectionne({2});
+    c.Scanner().Affecte_EtatSpk(true, 0);
+    c.Scanner().Donne_GestionDonnees()->Affecte_ModeDebug(modeDebug);
+    ASSERT_TRUE(c.Scanner().Scan());
+    ASSERT_EQ(Suite(c.Messages()), (std::vector<UINT>{0x8004, 0x8007, 0x8005}));
+}
+
+// The photo and its infrared image; specks are where the infrared is dark inside the carrier's
+// window, and a speck shows in the photo (a negative: dense is bright) when its green is high.
+struct PhotoEtInfrarouge
+{
+    explicit PhotoEtInfrarouge(ScanSimule& c)
+    {
+        EXPECT_TRUE(DecodeJpeg(c.Image(2), photo));
+        ir.reset(ChargeImage(c.Dossier() + "DibPlanar16_0002_IR.bmp", 0, 0));
+    }
+
+    bool Speck(int x, int y) const
+    {
+        return ir->PixelPtrTopLeft(x, y)[0] < 40 && ir->PixelPtrTopLeft(x, 0)[0] > 60;
+    }
+    // Specks, and the part of them the photo shows dy lines further on.
+    std::pair<int, double> Concordance(int dy) const
+    {
+        int specks = 0;
+        int vus = 0;
+        for (int y = 40; y < ir->Height() - 40; ++y)
+            for (int x = 8; x < ir->Width() - 8; ++x)
+                if (Speck(x, y))
+                {
+                    ++specks;
+                    vus += photo.rgb[(static_cast<std::size_t>(y + dy) * photo.largeur + x) * 3 + 1] > 120;
+                }
+        return {specks, specks ? double(vus) / specks : 0.0};
+    }
+
+    ImageDecodee photo;
+    std::unique_ptr<CDib> ir;
+};
+
+} // namespace
+
+TEST(DonneesPhotoScanIR, TheInfraredImageIsRebuiltOnTheLinesThatSawTheColourRows)
+{
+    ScanSimule c;
+    ScanInfrarouge(c, MODE_DEBUG_INFORMATIONS_IR | MODE_DEBUG_BYPASS_ASPK);
+    const PhotoEtInfrarouge p(c);
+    ASSERT_NE(p.ir, nullptr);
+    ASSERT_EQ(p.ir->Width(), p.photo.largeur);
+    ASSERT_EQ(p.ir->Height(), p.photo.hauteur);
+    const auto [specks, alignes] = p.Concordance(0);
+    ASSERT_GT(specks, 1000) << "the frame holds dust";
+    // The rows of the infrared image are those of the photo to within the spacing of the CCD's
+    // colour rows (4 lines at middle scan), far from a misplaced block of lines.
+    int meilleur = 0;
+    double meilleure = alignes;
+    for (int dy = -12; dy <= 12; ++dy)
+        if (const double c = p.Concordance(dy).second; c > meilleure)
+        {
+            meilleur = dy;
+            meilleure = c;
+        }
+    EXPECT_LE(std::abs(meilleur), 4);
+    EXPECT_GT(meilleure, 0.9);
+    EXPECT_GT(alignes, 0.5);
+    EXPECT_LT(p.Concordance(24).second, 0.05);
+}
+
+TEST(DonneesPhotoScanIR, DefectRemovalTakesTheDustOutOfThePhoto)
+{
+    ScanSimule c;
+    ScanInfrarouge(c, MODE_DEBUG_INFORMATIONS_IR);
+    const PhotoEtInfrarouge p(c);
+    ASSERT_NE(p.ir, nullptr);
+    const auto [specks, restes] = p.Concordance(0);
+    ASSERT_GT(specks, 1000);
+    EXPECT_LT(restes, 0.25); // more than half show without the removal
+}
+
+TEST(DonneesPhotoScanIR, ALibraryLackingAnEntryPointLeavesDefectRemovalOffAndTheScanCompletes)
+{
+    ScanSimule c("running", "spkincomplet.dll");
+    ScanInfrarouge(c, MODE_DEBUG_INFORMATIONS_IR);
+    const PhotoEtInfrarouge p(c);
+    ASSERT_NE(p.ir, nullptr);
+    EXPECT_GT(p.Concordance(0).second, 0.5); // the dust is still there
+    EXPECT_TRUE(ContientTrace(c.Textes(), "spkincomplet"));
+}
