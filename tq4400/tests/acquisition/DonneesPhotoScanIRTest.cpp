@@ -98,7 +98,7 @@ TEST(DonneesPhotoScanIR, DefectRemovalTakesTheDustOutOfThePhoto)
 
 TEST(DonneesPhotoScanIR, ALibraryLackingAnEntryPointLeavesDefectRemovalOffAndTheScanCompletes)
 {
-    ScanSimule c("running", "spkincomplet.dll");
+    ScanSimule c("running", {{"SPK", "DLL_NAME", "spkincomplet.dll"}});
     ScanInfrarouge(c, MODE_DEBUG_INFORMATIONS_IR);
     const PhotoEtInfrarouge p(c);
     ASSERT_NE(p.ir, nullptr);

@@ -150,3 +150,146 @@ TEST(DonneesPhotoScan, AnAnalysisThatWritesTheImageItselfIsGivenThePathAndTheDri
     EXPECT_EQ(c.Analyse().rendus, 1);
     EXPECT_FALSE(std::filesystem::exists(c.Image(3)));
 }
+
+namespace
+{
+
+int Compte(const std::vector<std::string>& lignes, const std::string& debut)
+{
+    return static_cast<int>(std::count_if(lignes.begin(), lignes.end(),
+                                          [&](const std::string& l) { return l.rfind(debut, 0) == 0; }));
+}
+
+void ImagesCompletes(ScanSimule& c, std::initializer_list<int> documents)
+{
+    for (int i : documents)
+    {
+        ImageDecodee jpeg;
+        ASSERT_TRUE(DecodeJpeg(c.Image(i), jpeg)) << i;
+        EXPECT_EQ(jpeg.largeur, c.Documents()(i).nHauteur * 4) << i;
+        EXPECT_EQ(jpeg.hauteur, c.Documents()(i).nLargeur * 4) << i;
+    }
+}
+
+} // namespace
+
+TEST(DonneesPhotoScan, PhotosScannedInBlocksOfTheirOwnAreAllSaved)
+{
+    ScanSimule c;
+    c.Prepare(2);
+    c.Selectionne({1, 2, 3});
+    c.Sim().SetPhotoMemory(18u << 20); // a photo and a half
+    c.Trafic().Efface();
+    ASSERT_TRUE(c.Scanner().Scan());
+    EXPECT_EQ(Suite(c.Messages()), (std::vector<UINT>{0x8004, 0x8007, 0x8005}));
+    EXPECT_EQ(Compte(c.TraficCycle(), "CTL 05 GEN_Control_ScanPhoto"), 3);
+    ImagesCompletes(c, {1, 2, 3});
+}
+
+TEST(DonneesPhotoScan, ARecoverableOverflowReadsTheBlockAgainAndEveryPhotoIsSaved)
+{
+    ScanSimule c;
+    c.Prepare(2);
+    c.Selectionne({1, 2});
+    // The memory fills up while the first block is read: its free space falls below the data ready.
+    c.Sim().ScriptStatus(0x03, {0x10000000, 0x10000000, 0x10000000, 0});
+    c.Trafic().Efface();
+    ASSERT_TRUE(c.Scanner().Scan());
+    EXPECT_EQ(Suite(c.Messages()), (std::vector<UINT>{0x8004, 0x8007, 0x8005}));
+    EXPECT_TRUE(ContientTrace(c.Textes(), "AttenteEtLectureDonnees() returned 32769"));
+    EXPECT_EQ(Compte(c.TraficCycle(), "CTL 01 GEN_Control_StopScan"), 1);
+    ImagesCompletes(c, {1, 2});
+}
+
+TEST(DonneesPhotoScan, TwoPhotosOfTheSameSetComputeTheDsnuTablesOnce)
+{
+    ScanSimule c;
+    c.Prepare(2, 1);
+    c.Documents().minima = {55, 55, 55}; // negatives dense enough for the DSNU correction
+    c.Documents().Remplit(c.Scanner());
+    CDonneesPhotoScan::Affecte_SetDsnuCourant(2);
+    c.Selectionne({1, 2});
+    ASSERT_TRUE(c.Scanner().Scan());
+    EXPECT_EQ(Suite(c.Messages()), (std::vector<UINT>{0x8004, 0x8007, 0x8005}));
+    const std::vector<std::string> textes = c.Textes();
+    EXPECT_EQ(std::count_if(textes.begin(), textes.end(),
+                            [](const std::string& t) { return t.find("InitLutDSN(") != std::string::npos; }),
+              1);
+    ImagesCompletes(c, {1, 2});
+}
+
+namespace
+{
+
+struct CasInitialise
+{
+    const char* nom;
+    int media;
+    std::int32_t debut;             // the document's first prescan row
+    std::int32_t densiteMin;        // its smallest channel minimum
+    int nbSets;                     // calibrated sets
+    std::vector<SReglage> reglages; // settings of the [DSNU] section
+    std::int32_t dwDebut;
+    int set;
+    bool dsnu;
+};
+
+void PrintTo(const CasInitialise& cas, std::ostream* os)
+{
+    *os << cas.nom;
+}
+
+class InitialiseScan : public testing::TestWithParam<CasInitialise>
+{
+};
+
+} // namespace
+
+// The window from the document's rows and the exposure set from its density, as the worker's
+// set-up of a middle scan finds them.
+TEST_P(InitialiseScan, TheWindowAndTheExposureSetComeFromTheDocument)
+{
+    const CasInitialise& cas = GetParam();
+    ScanSimule c("running", cas.reglages);
+    c.Prepare(2, cas.media);
+    CGestionDonnees& g = *c.Scanner().Donne_GestionDonnees();
+    ResultatCalibration r = *g.Donne_ResultatCalibration(2);
+    r.nbSets = cas.nbSets;
+    g.Affecte_ResultatCalibration(2, r);
+    CPhotoPrescan& document = *c.Scanner().Donne_PhotoPrescan(1);
+    document.Cadre.nFin = cas.debut + (document.Cadre.nFin - document.Cadre.nDebut);
+    document.Cadre.nDebut = cas.debut;
+    document.nMinimaCanaux = {cas.densiteMin + 7, cas.densiteMin, cas.densiteMin + 3};
+
+    CDonneesPhotoScan photo(&c.Scanner(), &c.Travailleur().Donne_Manager());
+    photo.Affecte_Index(1);
+    ASSERT_TRUE(photo.Initialise());
+    const SFenetreAcquisition& fenetre = photo.Donne_ParamPhoto().Fenetre[CANAL_RGB];
+    EXPECT_EQ(fenetre.dwDebut, cas.dwDebut);
+    EXPECT_EQ(fenetre.dwFin, 8 * document.Cadre.nFin + 8);
+    EXPECT_EQ(photo.Donne_HauteurReelle(), static_cast<std::uint32_t>(fenetre.dwFin - fenetre.dwDebut) / 2);
+    EXPECT_EQ(fenetre.dwTaille, photo.Donne_HauteurReelle() * photo.Donne_PixelsParLigne() * 4);
+    EXPECT_EQ(photo.Donne_SetCalibration(), cas.set);
+    EXPECT_EQ(photo.EstDsnu(), cas.dsnu);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DonneesPhotoScan, InitialiseScan,
+    testing::Values(
+        CasInitialise{"a document at the strip's first row", 2, 0, 100, 2, {}, 0, 0, false},
+        CasInitialise{"a positive film", 2, 300, 100, 2, {}, 2392, 0, false},
+        CasInitialise{"a dense negative", 1, 300, 60, 2, {}, 2392, 1, true},
+        CasInitialise{"a dense negative with one set", 1, 300, 60, 1, {}, 2392, 0, true},
+        CasInitialise{"a negative above the DSNU threshold", 1, 300, 50, 2, {}, 2392, 0, true},
+        CasInitialise{"a thin negative", 1, 300, 49, 2, {}, 2392, 0, false},
+        CasInitialise{
+            "every negative corrected", 1, 300, 10, 2, {{"DSNU", "CORRECT_ALL", "1"}}, 2392, 0, true},
+        CasInitialise{"every negative corrected, the correction off",
+                      1,
+                      300,
+                      10,
+                      2,
+                      {{"DSNU", "CORRECT_ALL", "1"}, {"DSNU", "USE_DSNU_CORRECTION", "0"}},
+                      2392,
+                      0,
+                      false}));

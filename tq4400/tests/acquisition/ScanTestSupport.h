@@ -50,18 +50,27 @@ struct DocumentsFilm
     }
 };
 
+// One key of the driver's constants or settings.
+struct SReglage
+{
+    const char* section;
+    const char* cle;
+    const char* valeur;
+};
+
 // The scanner object on the simulator with the real scan photos: prescans run with the stand-in
 // photos (their documents filled by the test), scans with the photos of the driver, rendered by
 // the minimal analysis into a folder of their own.
 class ScanSimule
 {
   public:
-    // nomSpk: the defect-removal library the settings name ([SPK] DLL_NAME), when not the default.
-    explicit ScanSimule(std::string_view profil = "running", const char* nomSpk = nullptr) : m_Trafic(profil)
+    // reglages: keys written to the constants and settings files before the scanner opens.
+    explicit ScanSimule(std::string_view profil = "running", const std::vector<SReglage>& reglages = {})
+        : m_Trafic(profil)
     {
-        if (nomSpk)
+        for (const SReglage& r : reglages)
             for (const std::string& fichier : {m_Racine.Constantes(), m_Racine.Parametres()})
-                platform::profile_write(fichier, "SPK", "DLL_NAME", nomSpk);
+                platform::profile_write(fichier, r.section, r.cle, r.valeur);
         SServicesScanner services;
         services.travailleur = [this](CScannerTq4400& scanner)
         {
