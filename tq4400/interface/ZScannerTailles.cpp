@@ -84,6 +84,8 @@ extern "C" ZSCAN_EXPORT int32_t ZSCAN_get_supported_document_sizes(ZSCAN_HANDLE 
                    [&]
                    {
                        Scanner(scanner);
+                       Sortie(doc_sizes);
+                       Sortie(count);
                        ZSCANResolution resolution = ZSCANResolutionMiddlePrescan;
                        int32_t code = ZSCAN_get_resolution(scanner, &resolution);
                        if (code == ZSCAN_OK)
