@@ -87,6 +87,9 @@ FilmProfile DefaultFilm(SimCarrier carrier)
         film.left = 1300;
         film.width = 2946;
         film.imageHeight = 2050;
+        // The cartridge's leader is exposed film: as dense as a picture, so that in the prescan's
+        // first rows only the perforation track stands out.
+        film.leaderDensity = film.pictureDensity;
         break;
     case SimCarrier::Film120:
         // 6 x 6 pictures; the 61.5 mm film at a coarser scale across, wider than the carrier's window.
@@ -195,6 +198,7 @@ bool LoadFilmProfile(const std::filesystem::path& path, FilmProfile& film, std::
     }
     real("Film", "PictureDensity", f.pictureDensity, 0.0, 3.0);
     real("Film", "DensitySpread", f.densitySpread, 0.0, 1.0);
+    real("Film", "LeaderDensity", f.leaderDensity, 0.0, 3.0);
     number("Film", "Seed", f.seed);
 
     integer("Edge", "ProductClass", f.productClass, 0, 127);

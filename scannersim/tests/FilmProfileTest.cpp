@@ -104,6 +104,7 @@ TEST(FilmProfileTest, BadValuesAreRefusedNamingTheirKey)
         {"[Film]\nFrames=0\n", "[Film] Frames"},
         {"[Film]\nBase=0.2,0.5\n", "[Film] Base"},
         {"[Film]\nMissing=3,x\n", "[Film] Missing"},
+        {"[Film]\nLeaderDensity=-0.1\n", "[Film] LeaderDensity"},
         {"[Film]\nWidth=100\nImageHeight=200\n", "[Film] ImageHeight"},
         {"[Edge]\nFilmId=0x40000000\n", "[Edge] FilmId"},
         {"[Magnetic]\nDate=98-13-01 10:00\n", "[Magnetic] Date"},
@@ -134,6 +135,10 @@ TEST(FilmProfileTest, CarrierDefaultsUnderTheKeysGiven)
     EXPECT_EQ(film.carrier, SimCarrier::Aps);
     EXPECT_EQ(film.frames, 15);
     EXPECT_EQ(film.frameLength, scannersim::DefaultFilm(SimCarrier::Aps).frameLength);
+    // An APS cartridge's leader is exposed film; the other carriers' films start on their base.
+    EXPECT_EQ(film.leaderDensity, film.pictureDensity);
+    for (SimCarrier other : {SimCarrier::Film135, SimCarrier::Film120, SimCarrier::MountedSlide})
+        EXPECT_EQ(scannersim::DefaultFilm(other).leaderDensity, 0.0);
 }
 
 class DeviceFilmTest : public testing::Test

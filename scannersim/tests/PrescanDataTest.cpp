@@ -174,6 +174,26 @@ TEST(ApsPrescanTest, PerforationPairsAndPrintFormatMarksStandBesideEachPicture)
         EXPECT_NEAR(middle + 102, centre, 2.0) << "frame " << frame;
     }
 
+    // The leader is exposed film, as dense as a picture across the window, and the first pair's
+    // first hole lies in it: in the strip's first rows only the perforation track stands out.
+    const int leaderRows = int(film.leader / 8) - 2;
+    const int holeHalfWidth = 200 / 8 / 2 + 1; // the holes are 200 pixels across, read one in 8
+    ASSERT_GT(leaderRows, 0);
+    EXPECT_LT(holes.front().second, leaderRows);
+    // Within the line's own spread (the lamp's fall-off, each pixel's response).
+    const int exposedLevel = int(std::lround(300 * (film.base[1] + 0.75 * film.leaderDensity)));
+    for (int row = 0; row < leaderRows; ++row)
+    {
+        const bool hole = row >= holes.front().first && row < holes.front().second;
+        for (std::uint32_t x = 0; x < pixels; ++x)
+        {
+            if (hole && std::abs(int(x) - perforations) <= holeHalfWidth)
+                continue;
+            ASSERT_GT(int(Green(strip[std::size_t(row) * pixels + x])), exposedLevel)
+                << "row " << row << " pixel " << x;
+        }
+    }
+
     // Print-format marks near the other edge at the picture's first rows: none for C, an early run
     // for H, a later one for P.
     const int marks = (film.left + 325 - int(prescan.hblankBegin)) / 8;

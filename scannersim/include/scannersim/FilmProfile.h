@@ -29,7 +29,8 @@ enum class FilmMedium
 //   [Film]     Carrier (135|APS|120|SLIDE), Medium (NEGATIVE|POSITIVE|BW), Frames, Start, Leader,
 //              FrameLength, Gap, Trailer, Left, Width (film across), ImageHeight (picture across),
 //              HalfFrames (0|1), Missing, Faint (frame indexes "3,7"), Base ("r,g,b" densities),
-//              PictureDensity, DensitySpread, Seed
+//              PictureDensity, DensitySpread, LeaderDensity (over the base across the whole film
+//              before the first picture: 0 for an unexposed leader), Seed
 //   [Edge]     ProductClass, Specifier, ShortCodes (0|1), FirstFrame (135 DX codes);
 //              FilmId, FrameCountCode (APS film identification)
 //   [Magnetic] Date ("yy-mm-dd hh:mm" of the first frame, one minute more per frame),
@@ -60,6 +61,7 @@ struct FilmProfile
     std::array<double, 3> base{0.25, 0.55, 0.75};
     double pictureDensity = 0.8;
     double densitySpread = 0.25;
+    double leaderDensity = 0.0;
     std::uint32_t seed = 1;
 
     int productClass = 19;
@@ -85,8 +87,9 @@ struct FilmProfile
     int bestFocus = 120;
 };
 
-// The defaults of a carrier's film: "135-neg-24" for the 135 carrier, a 25-frame film for APS,
-// twelve 6x6 frames for 120 and one mounted positive for the slide carrier.
+// The defaults of a carrier's film: "135-neg-24" for the 135 carrier, a 25-frame film for APS (its
+// leader exposed, as dense as a picture), twelve 6x6 frames for 120 and one mounted positive for
+// the slide carrier.
 FilmProfile DefaultFilm(SimCarrier carrier = SimCarrier::Film135);
 
 // Reads a film profile over the defaults of the carrier it names. False with a message naming the

@@ -99,6 +99,15 @@ double FilmModel::baseDensity(Layer layer) const
     return m_profile.base[std::size_t(layer)];
 }
 
+double FilmModel::leaderDensity(Layer layer, double rel) const
+{
+    // An exposed leader is dye like the pictures: the infrared sees through it on colour film.
+    const bool silver = m_profile.medium == FilmMedium::BlackAndWhite;
+    if (rel >= m_profile.leader || (layer == Layer::Infrared && !silver))
+        return 0.0;
+    return m_profile.leaderDensity;
+}
+
 const prescanstrip::Frame* FilmModel::pictureAt(double rel, int& index) const
 {
     const auto& frames = m_roll.frames();
@@ -147,7 +156,7 @@ void FilmModel::row(Layer layer, double along, const RowGrid& grid, float* out) 
         return;
     int begin = 0, end = 0;
     grid.range(m_profile.left, m_profile.left + m_profile.width, begin, end);
-    std::fill(out + begin, out + end, float(baseDensity(layer)));
+    std::fill(out + begin, out + end, float(baseDensity(layer) + leaderDensity(layer, rel)));
     pictureRow(layer, rel, grid, out);
     const bool marksShow = layer != Layer::Infrared || m_profile.medium == FilmMedium::BlackAndWhite;
     m_edges.apply(rel, grid, marksShow, out);

@@ -66,6 +66,8 @@ class FilmModel
     double baseDensity(Layer layer) const;
 
   private:
+    // Density over the base of the leader's exposure at a row (tops from the film's first row).
+    double leaderDensity(Layer layer, double rel) const;
     const prescanstrip::Frame* pictureAt(double rel, int& index) const;
     void pictureRow(Layer layer, double rel, const RowGrid& grid, float* out) const;
 
