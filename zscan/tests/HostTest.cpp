@@ -88,6 +88,10 @@ TEST_F(HostTest, FailuresEndTheRunWithTheDriversText)
          "zscan: no scanner named \"TQ9999\" (found \"TQ4400\")\n"},
         {"size of another film", "", "", "6X6", false,
          "zscan: document size \"6X6\" is not one the scanner offers for 135 film (Auto, Manual, 24X36)\n"},
+        {"hardware error", "[Faults]\nHardwareErrors=0x4002:2\n", "", "Auto", false,
+         "zscan: ZSCAN_get_film_presence failed: 0x80000008 the presence query failed; scanner error "
+         "[0x4002] "
+         "Motor Overtorque Forward, action [0x0002] Remove Film Carrier\n"},
         {"no firmware to download", "", "", "Auto", true,
          "zscan: ZSCAN_reset_and_init failed: 0x80000006 the reset and initialisation of the scanner failed"},
     };
