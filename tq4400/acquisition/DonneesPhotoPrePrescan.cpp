@@ -1,11 +1,7 @@
 #include "acquisition/DonneesPhotoPrePrescan.h"
 
 #include <algorithm>
-#include <atomic>
-#include <cstdio>
-#include <filesystem>
 #include <memory>
-#include <system_error>
 
 #include "acquisition/DossierDebug.h"
 #include "acquisition/GestionCodeBarre2.h"
@@ -29,7 +25,6 @@ constexpr const char* ORIGINE_DATA = "ScanData";
 
 constexpr int TYPE_135 = 0;
 constexpr int TYPE_APS = 1;
-constexpr int TYPE_DIAPO = 3;
 
 constexpr std::uint32_t ERREUR_COMMUNICATION = 0xC002;
 constexpr std::uint32_t ERREUR_SCANNER = 0xC003;
@@ -38,9 +33,6 @@ constexpr int LONGUEUR_DX = 8200;
 constexpr int LONGUEUR_DX_APS = 20500;
 constexpr std::uint32_t ELARGISSEMENT_DX_135 = 1056;
 constexpr int CENTRE_FID_APS = 1704;
-
-// Saves of edge strips over the library's life: their names cycle over 40 numbers.
-std::atomic<int> s_nSauvegardesDx{0};
 
 } // namespace
 
@@ -431,19 +423,4 @@ DxCode CDonneesPhotoPrePrescan::ConvertitCode(const SDxCode& source)
                   code.nApsFrameCount);
     }
     return code;
-}
-
-void CDonneesPhotoPrePrescan::SauveBandeErreurDx(const SDescripteurImage& bande, int typePasseVue)
-{
-    if (!bande.pPixels || bande.nLargeur <= 0 || bande.dwHauteur <= 0)
-        return;
-    const std::string dossier = DossierDebug() + "base-codes-dx";
-    std::error_code erreur;
-    std::filesystem::create_directories(dossier, erreur);
-    static constexpr const char* NOMS[4] = {"135", "APS", "120", "DIA"};
-    const char* nom = typePasseVue >= TYPE_135 && typePasseVue <= TYPE_DIAPO ? NOMS[typePasseVue] : "ukn";
-    const int n = s_nSauvegardesDx.fetch_add(1);
-    char chemin[1024];
-    std::snprintf(chemin, sizeof chemin, "%s/dx-%04d-v-%s.bmp", dossier.c_str(), 8000 + n % 40, nom);
-    EcritDibDepuisImage(bande, chemin, true);
 }

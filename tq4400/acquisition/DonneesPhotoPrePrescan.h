@@ -32,9 +32,6 @@ class CDonneesPhotoPrePrescan : public CDonneesPhoto
     DxCode DecodeBande(const SDescripteurImage& bande, int typePasseVue) const;
     // The decoder's result in the driver's record, field by field.
     static DxCode ConvertitCode(const SDxCode& code);
-    // Saves the edge strip of a film whose numbering failed under the debug folder's
-    // "base-codes-dx"; the names cycle over 40 saves.
-    static void SauveBandeErreurDx(const SDescripteurImage& bande, int typePasseVue);
 
   private:
     void PasseDX();

@@ -383,10 +383,7 @@ bool CDonneesPhotoPrescan::TraitementDonnees()
     }
     AnalyseDocuments();
     for (auto& document : m_pScanner->Donne_vPhotosPrescan())
-    {
-        document->pDib.reset();
-        LibereImage(document->Cadre);
-    }
+        document->LibereImage();
     return true;
 }
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "acquisition/DonneesPhoto.h"
 #include "rasterlib/Dib.h"
 
 CPhotoPrescan::CPhotoPrescan() = default;

@@ -30,7 +30,7 @@ class CPhotoPrescan : public CPurify
     CPhotoPrescan(const CPhotoPrescan&) = delete;
     CPhotoPrescan& operator=(const CPhotoPrescan&) = delete;
 
-    // Frees the prescan bitmap and the cut pixels (the frame's rows stay).
+    // Frees the prescan bitmap and the cut pixels; the frame's rows and size stay.
     void LibereImage();
     // Minimum of value / 3 per channel over the central part of the cut image (5 % margins);
     // 255 where nothing is lower.

@@ -9,7 +9,6 @@
 #include "acquisition/PhotoPrescan.h"
 #include "filmcode/SDxCode.h"
 #include "fseg/ParamDecoup.h"
-#include "scanner/ParametresTestSupport.h"
 
 namespace
 {
@@ -154,21 +153,4 @@ TEST(PrePrescan, TheDecodersResultMapsFieldByFieldOntoTheDriversRecord)
     EXPECT_EQ(code.bSemiFrame, 1);
     EXPECT_EQ(code.nApsFilmID[2], 77);
     EXPECT_EQ(code.nApsFrameCount, 25);
-}
-
-// The edge strip of a film whose numbering failed goes under the data root's debug folder, never
-// to a fixed absolute folder, under names that cycle over forty saves.
-TEST(PrePrescan, AnEdgeStripIsSavedUnderTheDebugFolder)
-{
-    RacineDonnees racine(false);
-    SImage bande(16, 32, Mot(200, 300, 400));
-    CDonneesPhotoPrePrescan::SauveBandeErreurDx(bande.d, 0);
-    CDonneesPhotoPrePrescan::SauveBandeErreurDx(bande.d, 7);
-    CDonneesPhotoPrePrescan::SauveBandeErreurDx(SDescripteurImage{}, 1); // nothing to save
-    const std::filesystem::path dossier = std::filesystem::path(racine.Fichier("Debug")) / "base-codes-dx";
-    std::vector<std::string> noms;
-    for (const auto& entree : std::filesystem::directory_iterator(dossier))
-        noms.push_back(entree.path().filename().string());
-    std::sort(noms.begin(), noms.end());
-    EXPECT_EQ(noms, (std::vector<std::string>{"dx-8000-v-135.bmp", "dx-8001-v-ukn.bmp"}));
 }

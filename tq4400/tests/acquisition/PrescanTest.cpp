@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 
 #include "acquisition/DonneesPhotoPrescan.h"
@@ -70,6 +71,25 @@ TEST_P(PrescanFilm, KeepsTheWholeStripAndTheFilmsEdgeCode)
     const int fenetre =
         s.Scanner().Donne_GestionDonnees()->Donne_NbLignes(masque, static_cast<int>(film.carrier));
     EXPECT_GE(bande->dwHauteur, static_cast<int>(std::min<double>(longueur, fenetre) / 8) - 16);
+
+    // A document at each picture on the strip, a missing picture left aside.
+    const double pas = film.frameLength + film.gap;
+    int attendus = 0;
+    for (int k = 0; k < film.frames; ++k)
+    {
+        const double debut = (film.start + film.leader + k * pas) / 8;
+        if (debut + film.frameLength / 8 > bande->dwHauteur ||
+            std::find(film.missing.begin(), film.missing.end(), k) != film.missing.end())
+            continue;
+        ++attendus;
+        const auto& documents = s.Scanner().Donne_vPhotosPrescan();
+        EXPECT_TRUE(std::any_of(documents.begin(), documents.end(),
+                                [&](const auto& d) { return std::abs(d->Cadre.nDebut - debut) <= 4.0; }))
+            << "picture " << k << " at row " << debut;
+    }
+    EXPECT_GE(s.Scanner().Donne_NbDocuments(), attendus);
+    EXPECT_GT(attendus, 0);
+    EXPECT_EQ(s.Analyse().nbImages, s.Scanner().Donne_NbDocuments());
 
     const DxCode& code = s.Manager().Donne_InfoDx();
     if (!param.passeDx)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -23,10 +24,53 @@
 #include "scanner/ScannerTq4400.h"
 #include "scannersim/FilmProfile.h"
 
-inline bool RepondOrdre(void*, GIAOpenOrderParam*)
+// An analysis that accepts every photo and keeps the film's minimum density it was given.
+struct SAnalyseAcceptante
 {
-    return true;
-}
+    std::array<std::uint16_t, 3> dmin{};
+    int nbImages = 0;
+
+    static bool Ordre(void*, GIAOpenOrderParam*) { return true; }
+    static bool OuvreFilm(void* contexte, GIAOpenFilmParam* param)
+    {
+        auto* analyse = static_cast<SAnalyseAcceptante*>(contexte);
+        std::copy_n(param->wDMin, 3, analyse->dmin.begin());
+        analyse->nbImages = 0;
+        return true;
+    }
+    static bool FermeFilm(void*, GIACloseFilmParam*) { return true; }
+    static bool AjouteImage(void* contexte, ALGImage*, GIAAddImageParam*)
+    {
+        ++static_cast<SAnalyseAcceptante*>(contexte)->nbImages;
+        return true;
+    }
+    static bool Analyse(void*, GIAProcessAnalysis*) { return true; }
+    static bool Photo(void*, int, GIAPhotoInfo* info)
+    {
+        *info = GIAPhotoInfo{};
+        return true;
+    }
+    static bool Info(void*, GIAAnalysisInfo* info)
+    {
+        *info = GIAAnalysisInfo{};
+        return true;
+    }
+
+    _GIAInterface Interface()
+    {
+        _GIAInterface interface {
+        };
+        interface.pContext = this;
+        interface.cbOpenOrder = &Ordre;
+        interface.cbOpenFilm = &OuvreFilm;
+        interface.cbCloseFilm = &FermeFilm;
+        interface.cbAddImage = &AjouteImage;
+        interface.cbProcessAnalysis = &Analyse;
+        interface.cbGetAnalysedPhotoInfo = &Photo;
+        interface.cbGetAnalysisInfo = &Info;
+        return interface;
+    }
+};
 
 // The simulated scanner of the prescans: its carrier window as wide as the shipped 135 picture
 // (the default one is narrower), the traffic recorded in front of it.
@@ -73,6 +117,23 @@ class PrescanSimule
         // The simulated carrier shows the film's edge code a little further in than the decoder's
         // default band of 60 columns reaches.
         platform::profile_write(m_Racine.Parametres(), "GENERAL", "DX_INTERFACE_MAX", "80");
+        // The nominal 135 photo of the prescans in their own units: 4032 tops and 2946 CCD pixels,
+        // 8 of each a row and a column.
+        for (const char* section : {"TAILLE_PHOTO_PrescanHR_135", "TAILLE_PHOTO_PrescanMR_135"})
+        {
+            platform::profile_write(m_Racine.Constantes(), section, "TAILLE_PHOTO_LONGUEUR", "504");
+            platform::profile_write(m_Racine.Constantes(), section, "TAILLE_PHOTO_HAUTEUR", "368");
+        }
+        for (const char* section : {"TAILLE_PHOTO_PrescanHR_120", "TAILLE_PHOTO_PrescanMR_120"})
+        {
+            platform::profile_write(m_Racine.Constantes(), section, "TAILLE_PHOTO_LONGUEUR", "784");
+            platform::profile_write(m_Racine.Constantes(), section, "TAILLE_PHOTO_HAUTEUR", "650");
+        }
+        for (const char* section : {"DECOUPAGE_PrescanHR_120", "DECOUPAGE_PrescanMR_120"})
+        {
+            platform::profile_write(m_Racine.Constantes(), section, "TAILLE_PHOTO", "784");
+            platform::profile_write(m_Racine.Constantes(), section, "TAILLE_INTERVUE", "84");
+        }
         SServicesScanner services;
         services.travailleur = [this](CScannerTq4400& scanner)
         {
@@ -86,8 +147,7 @@ class PrescanSimule
         };
         m_pScanner = std::make_unique<CScannerTq4400>(m_Fenetre, GoldenTraffic::NOM, std::move(services));
         m_pScanner->CTL_LampeVoltageMedia(true);
-        m_Analyse.pContext = this;
-        m_Analyse.cbOpenOrder = &RepondOrdre;
+        m_Analyse = m_Acceptante.Interface();
     }
     ~PrescanSimule()
     {
@@ -101,6 +161,7 @@ class PrescanSimule
     TraficPrescan& Trafic() { return m_Trafic; }
     std::vector<std::string> Textes() { return TextesTrace(m_Tracer); }
     const RacineDonnees& Racine() const { return m_Racine; }
+    const SAnalyseAcceptante& Analyse() const { return m_Acceptante; }
 
     // Loads a shipped film profile of data/sim into the carrier, then waits for the carrier.
     bool ChargeFilm(const std::string& nom)
@@ -131,14 +192,15 @@ class PrescanSimule
 
     bool Prescan() { return m_pScanner->Prescan(&m_Analyse); }
 
-    // The traffic of the cycle up to the scanner's return to standby; the status and lamp records
-    // carry the scanner's clock, so only what was asked is kept of them.
+    // The traffic of the prescan up to its last device operation, the strip's end; the worker's
+    // idle passes may come in after it. The status and lamp records carry the scanner's clock, so
+    // only what was asked is kept of them.
     std::vector<std::string> TraficCycle() const
     {
         std::vector<std::string> lignes = m_Trafic.Lignes();
         const auto fin = std::find_if(lignes.rbegin(), lignes.rend(),
                                       [](const std::string& l)
-                                      { return l.rfind("CTL 08 GEN_Control_Mode p1=3 ", 0) == 0; });
+                                      { return l.rfind("STA 48 MT_Status_TopMoteurFinPrescan ", 0) == 0; });
         if (fin != lignes.rend())
             lignes.erase(fin.base(), lignes.end());
         for (std::string& ligne : lignes)
@@ -189,6 +251,7 @@ class PrescanSimule
     platform::ClockParticipant m_Participant;
     HWND m_Fenetre = platform::WindowRegistry::instance().create("client");
     TraficPrescan m_Trafic;
+    SAnalyseAcceptante m_Acceptante;
     _GIAInterface m_Analyse{};
     CScannerTq4400Thread* m_pTravailleur = nullptr;
     std::unique_ptr<CScannerTq4400> m_pScanner;
