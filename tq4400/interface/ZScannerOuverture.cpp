@@ -3,6 +3,7 @@
 #include "interface/ZScannerCadre.h"
 #include "interface/ZScannerValeurs.h"
 #include "link/ScannerTq4400BasNiveau.h"
+#include "platform/clock.h"
 #include "platform/window.h"
 #include "scanner/ScannerTq4400.h"
 
@@ -55,8 +56,17 @@ extern "C" ZSCAN_EXPORT int32_t ZSCAN_open_scanner(int32_t device_id, HWND msg_w
 extern "C" ZSCAN_EXPORT int32_t ZSCAN_close_scanner(ZSCAN_HANDLE scanner)
 {
     ZSCAN_TRACE("ZSCAN_close_scanner(IN)[%lx]", Hex(scanner));
-    return Execute(ZSCAN_ERR_INVALID_HANDLE, [&]
-                   { RefuseSi(!CRegistreScanners::Instance().Retire(scanner), ZSCAN_ERR_INVALID_HANDLE); });
+    return Execute(ZSCAN_ERR_INVALID_HANDLE,
+                   [&]
+                   {
+                       std::shared_ptr<CScannerTq4400> objet = CRegistreScanners::Instance().Retire(scanner);
+                       RefuseSi(!objet, ZSCAN_ERR_INVALID_HANDLE);
+                       // Calls still under way on other threads (an analysis callback on the worker, say)
+                       // end first: the scanner is destroyed here, never on one of their threads.
+                       while (objet.use_count() > 1)
+                           Sleep(1);
+                       objet.reset();
+                   });
 }
 
 extern "C" ZSCAN_EXPORT int32_t ZSCAN_check_config_code(ZSCAN_HANDLE scanner, ZSCANCheck check_type,
@@ -69,10 +79,8 @@ extern "C" ZSCAN_EXPORT int32_t ZSCAN_check_config_code(ZSCAN_HANDLE scanner, ZS
                    {
                        auto objet = Scanner(scanner);
                        int32_t& code = Sortie(config_code);
-                       const bool global = check_type == ZSCANCheckDriver;
-                       ZSCAN_TRACE("ZSCAN_check_config_code[%lx]: %s", Hex(scanner),
-                                   global ? "Global" : "Limited");
-                       code = objet->CheckConfigCode(global);
+                       // The driver check also looks at the driver's files; any other is the limited one.
+                       code = objet->CheckConfigCode(check_type == ZSCANCheckDriver);
                    });
 }
 
