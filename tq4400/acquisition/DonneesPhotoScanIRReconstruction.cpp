@@ -116,12 +116,18 @@ bool CDonneesPhotoScanIR::ReconstructionDibIR(CDib& dib, const std::uint16_t* co
 
     const DWORD debut = GetTickCount();
     const int decalage = std::clamp(decalageX, -largeur, largeur);
+    // Rows are taken within what was read, even when the photo is taller than its acquisition.
+    const auto lignesLues =
+        static_cast<int>(m_pBufferIR->Donne_Taille() / static_cast<std::uint32_t>(std::max(largeur, 1)));
+    const int derniere = std::min(hauteur, lignesLues) - 1;
+    if (derniere < 0)
+        return echec();
     for (int j = 0; j < hauteur; ++j)
     {
         double position = 0;
         if (!vecteur->CalculeVecteur(j + oRgb, &position))
             return echec();
-        const double p = std::clamp(position - oIr - decalageLignes, 0.0, static_cast<double>(hauteur - 1));
+        const double p = std::clamp(position - oIr - decalageLignes, 0.0, static_cast<double>(derniere));
         const auto k = static_cast<std::size_t>(std::nearbyint(p));
         const std::uint8_t* source = brut + k * static_cast<std::size_t>(largeur);
         std::uint8_t* ligne = dib.PixelPtrTopLeft(0, j);
@@ -170,7 +176,8 @@ void CDonneesPhotoScanIR::TraitementDonneesDefereSpecifique(CImage3x16Planar& im
     if (type >= 0 && type <= 3)
         ReconstructionDibIR(dib, gestion.Donne_TableCompensation16(Masque()));
     else if (m_pBufferIR)
-        for (int i = 0; i < hauteur; ++i)
+        for (int i = 0;
+             i < hauteur && static_cast<std::size_t>(i + 1) * largeur <= m_pBufferIR->Donne_Taille(); ++i)
             std::copy_n(m_pBufferIR->Donne_Donnees() + static_cast<std::size_t>(i) * largeur, largeur,
                         dib.PixelPtrTopLeft(0, i));
     m_pBufferIR.reset();

@@ -105,3 +105,26 @@ TEST(DonneesPhotoScanIR, ALibraryLackingAnEntryPointLeavesDefectRemovalOffAndThe
     EXPECT_GT(p.Concordance(0).second, 0.5); // the dust is still there
     EXPECT_TRUE(ContientTrace(c.Textes(), "spkincomplet"));
 }
+
+// The slide's two passes as the scan operation asks for them: the first with defect removal
+// switched off, the second linked to it; the frame gives one photo.
+TEST(DonneesPhotoScanIR, ASlideScannedTwiceGivesOnePhoto)
+{
+    ScanSimule c;
+    c.Prepare(2);
+    c.Scanner().Affecte_EtatSpk(false, 0);
+    ASSERT_TRUE(c.Scanner().GEN_Control_Mode(10));
+    ITravailleurScanner& travailleur = c.Travailleur();
+    travailleur.Affecte_OptionTaille(0);
+    travailleur.VideCollection();
+    travailleur.AjoutePhoto({eTypePhoto::ScanIRDiapo, 1, 0, false, false, {}});
+    travailleur.AjoutePhoto({eTypePhoto::ScanIRDiapo, 1, 1, false, true, {}});
+    ASSERT_TRUE(travailleur.DemarreCycle());
+    EXPECT_EQ(Suite(c.Messages()), (std::vector<UINT>{0x8004, 0x8007, 0x8005}));
+    EXPECT_EQ(c.Analyse().rendus, 1);
+    EXPECT_TRUE(std::filesystem::exists(c.Image(1)));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(c.Dossier()),
+                            std::filesystem::directory_iterator()),
+              1);
+    EXPECT_TRUE(c.Scanner().Donne_UtiliseSpk()); // the first pass switched defect removal on again
+}

@@ -293,3 +293,31 @@ INSTANTIATE_TEST_SUITE_P(
                       2392,
                       0,
                       false}));
+
+namespace
+{
+
+class ScanSupport : public testing::TestWithParam<scannersim::SimCarrier>
+{
+};
+
+} // namespace
+
+// The strip carriers' default films: one JPEG per selected photo, none for the others.
+TEST_P(ScanSupport, EachSelectedPhotoOfTheCarriersFilmIsSavedAsAJpeg)
+{
+    ScanSimule c;
+    c.Prepare(2, 2, {}, GetParam());
+    const int nb = std::min(c.Scanner().Donne_NbDocuments(), c.Documents().film.frames);
+    ASSERT_GE(nb, 2);
+    c.Selectionne({0, nb - 1});
+    ASSERT_TRUE(c.Scanner().Scan());
+    EXPECT_EQ(Suite(c.Messages()), (std::vector<UINT>{0x8004, 0x8007, 0x8005}));
+    ImagesCompletes(c, {0, nb - 1});
+    for (int i = 1; i < nb - 1; ++i)
+        EXPECT_FALSE(std::filesystem::exists(c.Image(i))) << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(DonneesPhotoScan, ScanSupport,
+                         testing::Values(scannersim::SimCarrier::Film135, scannersim::SimCarrier::Film120,
+                                         scannersim::SimCarrier::Aps));

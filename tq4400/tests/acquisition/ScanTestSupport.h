@@ -113,12 +113,25 @@ class ScanSimule
 
     // The carrier accepted, a prescan of seven documents (none selected), the scan calibrated at
     // the carrier's own timings for resolution code res (1 high scan, 2 middle scan).
-    void Prepare(int res = 2, int media = 2, std::function<void(scannersim::FilmProfile&)> film = {})
+    void Prepare(int res = 2, int media = 2, std::function<void(scannersim::FilmProfile&)> film = {},
+                 scannersim::SimCarrier support = scannersim::SimCarrier::Film135)
     {
-        for (int i = 0; i < 50 && !m_pScanner->Donne_PasseVueCourante(); ++i)
+        if (support != scannersim::SimCarrier::Film135)
+        {
+            Sim().InsertCarrier(support);
+            Sim().LoadFilm(scannersim::DefaultFilm(support));
+            if (support == scannersim::SimCarrier::Aps)
+                Sim().SetCartridge(true);
+            Sleep(1000);
+        }
+        for (int i = 0;
+             i < 50 && (!m_pScanner->Donne_PasseVueCourante() ||
+                        m_pScanner->Donne_PasseVueCourante()->Donne_Type() != static_cast<int>(support));
+             ++i)
             Sleep(100);
         Sleep(50);
         ASSERT_NE(m_pScanner->Donne_PasseVueCourante(), nullptr);
+        ASSERT_EQ(m_pScanner->Donne_PasseVueCourante()->Donne_Type(), static_cast<int>(support));
         scannersim::FilmProfile profil = Sim().Film();
         if (film)
             film(profil);
@@ -126,7 +139,10 @@ class ScanSimule
         m_pScanner->Affecte_Media(2); // no edge-code pass
         m_Essai.selection.clear();
         ASSERT_TRUE(m_pScanner->Prescan(&m_Analyse.gia));
-        ASSERT_EQ(Suite(Messages()), (std::vector<UINT>{0x8001, 0x8007, 0x8003}));
+        // APS films read their film code in a pass of their own first (0x8002).
+        const std::vector<UINT> prescan = Suite(Messages());
+        ASSERT_FALSE(prescan.empty());
+        ASSERT_EQ(prescan.back(), 0x8003u) << prescan.size();
         m_pScanner->Affecte_Media(media);
         m_pScanner->Affecte_Resolution(res);
         Calibre();
