@@ -39,6 +39,18 @@ scannersim::SimProfile ProfilPrescan()
                         });
 }
 
+// The nominal 135 photo of the prescans in their own units (4032 tops and 2946 CCD pixels, 8 of each a row
+// and a column), which the frame cutter looks for.
+void PhotoNominale135(const RacineDonnees& racine)
+{
+    for (const char* section : {"TAILLE_PHOTO_PrescanHR_135", "TAILLE_PHOTO_PrescanMR_135"})
+    {
+        platform::profile_write(racine.Constantes(), section, "TAILLE_PHOTO_LONGUEUR", "504");
+        platform::profile_write(racine.Constantes(), section, "TAILLE_PHOTO_HAUTEUR", "368");
+    }
+    platform::profile_flush(racine.Constantes());
+}
+
 std::vector<MSG> MessagesDuCycle(HWND fenetre)
 {
     return HoteZScan::MessagesJusquA(fenetre,
@@ -47,7 +59,7 @@ std::vector<MSG> MessagesDuCycle(HWND fenetre)
 
 } // namespace
 
-TEST(ZScanPrescan, ANegativeRunsTheEdgePassFirstAPositiveGoesStraightToThePrescan)
+TEST(ZScanPrescan, ANegativeRunsTheEdgePassFirstAPositiveGoesStraightToThePrescanBothFindTheDocuments)
 {
     struct Cas
     {
@@ -61,7 +73,7 @@ TEST(ZScanPrescan, ANegativeRunsTheEdgePassFirstAPositiveGoesStraightToThePresca
     for (const Cas& c : cas)
     {
         zscan::BuiltinAnalysis analyse;
-        HoteZScan hote(ProfilPrescan());
+        HoteZScan hote(ProfilPrescan(), PhotoNominale135);
         HoteZScan::Attend(1500);
         ASSERT_EQ(ZSCAN_set_resolution(hote.Handle(), ZSCANResolutionMiddlePrescan), ZSCAN_OK);
         ASSERT_EQ(ZSCAN_set_document_media(hote.Handle(), c.media), ZSCAN_OK);
@@ -76,6 +88,11 @@ TEST(ZScanPrescan, ANegativeRunsTheEdgePassFirstAPositiveGoesStraightToThePresca
         EXPECT_EQ(Suite(messages), c.suite) << c.media;
         EXPECT_TRUE(LuPendantLeCycle(messages)) << c.media;
         EXPECT_TRUE(analyse.OrderOpened());
+        // A document at each of the film's 24 pictures, every one handed to the analysis.
+        int32_t nb = -1;
+        ASSERT_EQ(ZSCAN_get_document_count(hote.Handle(), &nb), ZSCAN_OK);
+        EXPECT_GE(nb, 24);
+        EXPECT_EQ(analyse.Documents(), nb);
 
         // The kept strip comes to the host as a global memory block it frees.
         HGLOBAL bande = nullptr;

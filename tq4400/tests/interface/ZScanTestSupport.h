@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <optional>
@@ -20,9 +21,15 @@
 class HoteZScan
 {
   public:
-    explicit HoteZScan(scannersim::SimProfile profil = testsupport::sim_profile("running"))
+    using Preparation = std::function<void(const RacineDonnees&)>;
+
+    // preparation, when given, changes the driver's files before the scanner is opened.
+    explicit HoteZScan(scannersim::SimProfile profil = testsupport::sim_profile("running"),
+                       const Preparation& preparation = {})
         : m_Scanners({std::move(profil)})
     {
+        if (preparation)
+            preparation(m_Racine);
         ZSCANScannerInfo infos[4]{};
         int32_t nb = 0;
         EXPECT_EQ(ZSCAN_enumerate_scanners(4, infos, &nb), ZSCAN_OK);
