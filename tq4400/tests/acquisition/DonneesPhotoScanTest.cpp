@@ -40,31 +40,19 @@ std::vector<std::uint8_t> RenduAttendu(CScannerTq4400& scanner, std::uint32_t lo
     return rgb;
 }
 
-} // namespace
-
-TEST(DonneesPhotoScan, AScannedPhotoIsSavedAsAJpegOfTheFramesDataAsTheScannerDeliveredThem)
+// The photo's JPEG against its words in the scanner's memory after the scan (its block the last
+// one read): JPEG at quality 95 with 2x2 chroma, a small mean error, only the sharpest edges further off.
+void ImageDuScanner(ScanSimule& c, int index)
 {
-    ScanSimule c;
-    c.Prepare(2);
-    c.Selectionne({2});
-    c.Trafic().Efface();
-    ASSERT_TRUE(c.Scanner().Scan());
-    EXPECT_EQ(Suite(c.Messages()), (std::vector<UINT>{0x8004, 0x8007, 0x8005}));
-    EXPECT_TRUE(testsupport::matches_golden_log(c.TraficCycle(),
-                                                testsupport::golden_path("tq4400", "scan_photo.log")));
-
     ImageDecodee jpeg;
-    ASSERT_TRUE(DecodeJpeg(c.Image(2), jpeg));
-    const SDocumentScan document = c.Documents()(2);
+    ASSERT_TRUE(DecodeJpeg(c.Image(index), jpeg));
+    const SDocumentScan document = c.Documents()(index);
     ASSERT_EQ(jpeg.largeur, document.nHauteur * 4);
     ASSERT_EQ(jpeg.hauteur, document.nLargeur * 4);
-    EXPECT_FALSE(std::filesystem::exists(c.Image(0)));
-
     const SLba lba = c.Travailleur().Donne_Manager().Donne_ScanProcess().Donne_LBA(0);
     const int direction = c.Scanner().Donne_GestionDonnees()->Donne_ConsignesPV(2, 0).dwDirection;
     const std::vector<std::uint8_t> attendu = RenduAttendu(
         c.Scanner(), static_cast<std::uint32_t>(lba.nOffsetRGB), jpeg.largeur, jpeg.hauteur, 4, direction);
-    // JPEG at quality 95 with 2x2 chroma: a small mean error, and only the sharpest edges further off.
     double somme = 0;
     std::size_t loin = 0;
     int minimum = 255;
@@ -80,6 +68,23 @@ TEST(DonneesPhotoScan, AScannedPhotoIsSavedAsAJpegOfTheFramesDataAsTheScannerDel
     EXPECT_LT(somme / double(attendu.size()), 1.5);
     EXPECT_LT(double(loin) / double(attendu.size()), 0.01);
     EXPECT_GT(maximum - minimum, 64) << minimum; // a picture, not a flat field
+}
+
+} // namespace
+
+TEST(DonneesPhotoScan, AScannedPhotoIsSavedAsAJpegOfTheFramesDataAsTheScannerDeliveredThem)
+{
+    ScanSimule c;
+    c.Prepare(2);
+    c.Selectionne({2});
+    c.Trafic().Efface();
+    ASSERT_TRUE(c.Scanner().Scan());
+    EXPECT_EQ(Suite(c.Messages()), (std::vector<UINT>{0x8004, 0x8007, 0x8005}));
+    EXPECT_TRUE(testsupport::matches_golden_log(c.TraficCycle(),
+                                                testsupport::golden_path("tq4400", "scan_photo.log")));
+
+    EXPECT_FALSE(std::filesystem::exists(c.Image(0)));
+    ImageDuScanner(c, 2);
 }
 
 namespace
@@ -321,3 +326,18 @@ TEST_P(ScanSupport, EachSelectedPhotoOfTheCarriersFilmIsSavedAsAJpeg)
 INSTANTIATE_TEST_SUITE_P(DonneesPhotoScan, ScanSupport,
                          testing::Values(scannersim::SimCarrier::Film135, scannersim::SimCarrier::Film120,
                                          scannersim::SimCarrier::Aps));
+
+// Data that stop short of a chunk are never taken as they stand: once the wait for them is over
+// the block is read again, and the photo saved is the whole of its data.
+TEST(DonneesPhotoScan, AChunkThatStaysIncompleteIsReadAgainNotSavedAsItStands)
+{
+    ScanSimule c;
+    c.Prepare(2);
+    c.Selectionne({2});
+    c.Sim().ScriptStatus(0x08, std::vector<std::uint32_t>(40, 4096)); // GEN_Status_TailleDataScan
+    ASSERT_TRUE(c.Scanner().Scan());
+    EXPECT_EQ(Suite(c.Messages()), (std::vector<UINT>{0x8004, 0x8007, 0x8005}));
+    EXPECT_TRUE(ContientTrace(c.Textes(), "HACK: on force"));
+    EXPECT_TRUE(ContientTrace(c.Textes(), "AttenteEtLectureDonnees() returned 32769"));
+    ImageDuScanner(c, 2);
+}
