@@ -128,3 +128,51 @@ TEST(DonneesPhotoScanIR, ASlideScannedTwiceGivesOnePhoto)
               1);
     EXPECT_TRUE(c.Scanner().Donne_UtiliseSpk()); // the first pass switched defect removal on again
 }
+
+namespace
+{
+
+struct CasDecalageIR
+{
+    const char* offset;    // [CCD_IR] FAST_SCAN_OFFSET, halved at middle scan
+    std::vector<int> gris; // end columns at 128 on every row (negative: from the right)
+};
+
+void PrintTo(const CasDecalageIR& cas, std::ostream* os)
+{
+    *os << "FAST_SCAN_OFFSET " << cas.offset;
+}
+
+class DecalageIR : public testing::TestWithParam<CasDecalageIR>
+{
+};
+
+} // namespace
+
+// The infrared line is shifted along itself by the sensor's offset: the pixels it leaves, and the
+// first one it fills, are mid-grey.
+TEST_P(DecalageIR, TheInfraredLineIsShiftedByTheSensorsOffset)
+{
+    ScanSimule c("running", {{"CCD_IR", "FAST_SCAN_OFFSET", GetParam().offset}});
+    ScanInfrarouge(c, MODE_DEBUG_INFORMATIONS_IR | MODE_DEBUG_BYPASS_ASPK);
+    const PhotoEtInfrarouge p(c);
+    ASSERT_NE(p.ir, nullptr);
+    const int largeur = p.ir->Width();
+    auto colonneGrise = [&](int x)
+    {
+        for (int y = 0; y < p.ir->Height(); ++y)
+            if (p.ir->PixelPtrTopLeft(x, y)[0] != 128)
+                return false;
+        return true;
+    };
+    // The line's ends (the film's scratches run along it and may be grey too elsewhere).
+    std::vector<int> grises;
+    for (int x : {0, 1, 2, 3, 4, -5, -4, -3, -2, -1})
+        if (colonneGrise(x < 0 ? largeur + x : x))
+            grises.push_back(x);
+    EXPECT_EQ(grises, GetParam().gris);
+}
+
+INSTANTIATE_TEST_SUITE_P(DonneesPhotoScanIR, DecalageIR,
+                         testing::Values(CasDecalageIR{"0", {}}, CasDecalageIR{"5", {0, 1, 2}},
+                                         CasDecalageIR{"-5", {0, -2, -1}}));
