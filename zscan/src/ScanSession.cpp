@@ -252,6 +252,7 @@ class ScanSession
         WaitForEnd({UM_PRESCAN_END, UM_PRESCAN_END_MANUAL}, "prescan");
     }
 
+    // Every printable document is scanned; the others are shown and left out.
     void SelectDocuments()
     {
         Check(m_driver.ZSCAN_get_document_count(m_handle, &m_documents), "ZSCAN_get_document_count");
@@ -262,10 +263,23 @@ class ScanSession
         if (film.dx_product_class != 0 || film.dx_film_specifier != 0)
             m_display.Line("Edge code: DX product class " + std::to_string(film.dx_product_class) +
                            ", film specifier " + std::to_string(film.dx_film_specifier));
-        m_display.Line(std::to_string(m_documents) + " photos found, all selected");
+        m_selected.assign(static_cast<std::size_t>(m_documents), false);
+        int selected = 0;
         for (std::int32_t i = 0; i < m_documents; ++i)
-            Check(m_driver.ZSCAN_set_selection_state(m_handle, i, ZSCANStateSelectedYes),
+        {
+            std::int32_t printable = 0;
+            Check(m_driver.ZSCAN_get_document_printability(m_handle, i, &printable),
+                  "ZSCAN_get_document_printability");
+            Check(m_driver.ZSCAN_set_selection_state(
+                      m_handle, i, printable ? ZSCANStateSelectedYes : ZSCANStateSelectedNo),
                   "ZSCAN_set_selection_state");
+            m_selected[static_cast<std::size_t>(i)] = printable != 0;
+            selected += printable ? 1 : 0;
+        }
+        m_display.Line(std::to_string(m_documents) + " photos found, " + std::to_string(selected) +
+                       " printable and selected");
+        if (selected == 0)
+            throw Failure{"the prescan found no printable photo on the film"};
     }
 
     void Scan()
@@ -285,22 +299,27 @@ class ScanSession
         {
             ZSCANDocumentBarcode barcode{};
             Check(m_driver.ZSCAN_get_document_barcode(m_handle, i, &barcode), "ZSCAN_get_document_barcode");
+            char flags[16];
+            std::snprintf(flags, sizeof flags, "0x%02X", static_cast<unsigned>(barcode.flags));
+            const std::string photo = "Photo " + std::to_string(i + 1) + "  frame " + FrameText(barcode) +
+                                      "  edge code " + flags + " (confidence " +
+                                      std::to_string(barcode.frame_number_confidance) + ")  ";
+            // A document left out has no image path.
+            if (!m_selected[static_cast<std::size_t>(i)])
+            {
+                m_display.Line(photo + "not printable, left out");
+                continue;
+            }
             std::vector<char> path(PATH_SIZE);
             Check(m_driver.ZSCAN_get_scanned_image_path(m_handle, i, PATH_SIZE, path.data()),
                   "ZSCAN_get_scanned_image_path");
             std::error_code ec;
             const bool written = fs::is_regular_file(path.data(), ec) && fs::file_size(path.data(), ec) > 0;
             missing += written ? 0 : 1;
-            char flags[16];
-            std::snprintf(flags, sizeof flags, "0x%02X", static_cast<unsigned>(barcode.flags));
-            m_display.Line("Photo " + std::to_string(i + 1) + "  frame " + FrameText(barcode) +
-                           "  edge code " + flags + " (confidence " +
-                           std::to_string(barcode.frame_number_confidance) + ")  " + path.data() +
-                           (written ? "" : "  (not written)"));
+            m_display.Line(photo + path.data() + (written ? "" : "  (not written)"));
         }
         if (missing > 0)
-            throw Failure{std::to_string(missing) + " of " + std::to_string(m_documents) +
-                          " photos have no file" +
+            throw Failure{std::to_string(missing) + " of the selected photos have no file" +
                           (m_scannerError ? "; scanner error " + *m_scannerError : "")};
         m_display.Line("JPEG files in " + fs::absolute(m_options.output).lexically_normal().string());
     }
@@ -358,6 +377,7 @@ class ScanSession
     ZSCAN_HANDLE m_handle = nullptr;
     ZSCANDocType m_type = ZSCANDocType135;
     std::int32_t m_documents = 0;
+    std::vector<bool> m_selected;
     std::optional<std::string> m_scannerError;
 };
 

@@ -119,7 +119,7 @@ TEST_F(HostTest, DISABLED_ScansEveryPhotoOfTheDefaultFilmIntoJpegFiles)
     ASSERT_EQ(Run(), 0) << m_out.str() << m_err.str();
     EXPECT_EQ(m_err.str(), "");
     const std::string shown = m_out.str();
-    EXPECT_NE(shown.find("24 photos found, all selected\n"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("24 photos found, 24 printable and selected\n"), std::string::npos) << shown;
     EXPECT_NE(shown.find("Scan done"), std::string::npos) << shown;
     for (int photo = 1; photo <= 24; ++photo)
     {
