@@ -188,3 +188,40 @@ TEST(Prescan, TheEdgePassWritesItsStripOnlyWhenItsDebugBitIsSet)
         EXPECT_EQ(std::filesystem::exists(dossier / "FullPrescan.bmp"), bit);
     }
 }
+// An APS prescan: the edge pass reads the film identification and the frame count, which also
+// become the scanner's film record; the frame count on the strip is reported to the client and the
+// photos past the film's leader become documents with their magnetic data read.
+TEST(Prescan, AnApsFilmGivesItsIdentificationAndDocumentsWithTheirMagneticData)
+{
+    const scannersim::FilmProfile film = Profil("aps-25");
+    PrescanSimule s;
+    ASSERT_TRUE(s.ChargeFilm("aps-25"));
+    ASSERT_TRUE(s.Prescan());
+    const std::vector<MSG> messages = s.MessagesPrescan();
+    const std::vector<UINT> suite = SuiteMessages(messages);
+    ASSERT_FALSE(Contient(suite, 0x8006)) << std::hex << s.Scanner().GetGS_Error();
+    EXPECT_EQ(suite.back(), 0x8003u);
+    EXPECT_TRUE(Contient(suite, 0x800A));
+
+    const DxCode& code = s.Manager().Donne_InfoDx();
+    ASSERT_EQ(code.dwFlags & 0x30u, 0x30u) << std::hex << code.dwFlags;
+    EXPECT_EQ(code.nApsFilmID[0] * 1000000 + code.nApsFilmID[1] * 1000 + code.nApsFilmID[2],
+              static_cast<int>(film.filmId));
+    EXPECT_EQ(code.nApsFrameCount, film.frames);
+    std::uint32_t info[11] = {};
+    s.Scanner().GetBarCodeInfo(info);
+    EXPECT_EQ(info[10], static_cast<std::uint32_t>(film.frames));
+
+    ASSERT_GT(s.Scanner().Donne_NbDocuments(), 0);
+    for (const auto& document : s.Scanner().Donne_vPhotosPrescan())
+    {
+        // Rows of the strip as acquired: every picture starts a whole frame pitch after the last.
+        const double rang =
+            (document->Cadre.nDebut * 8.0 - film.start - film.leader) / (film.frameLength + film.gap);
+        if (rang > film.frames - 0.5)
+            continue; // the cutter's guess in the trailer
+        EXPECT_NEAR(rang, std::round(rang), 4.0 * 8 / (film.frameLength + film.gap))
+            << document->Cadre.nDebut;
+        EXPECT_EQ(document->nAspectAps, -1); // the magnetic data were read
+    }
+}
