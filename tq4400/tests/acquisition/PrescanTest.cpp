@@ -7,6 +7,8 @@
 
 #include "acquisition/DonneesPhotoPrescan.h"
 #include "calibration/CalibrationTestSupport.h"
+#include "magtrack/MTR_ProcessedFrame.h"
+#include "magtrack/MTR_RawFrame.h"
 #include "platform/profile.h"
 
 namespace
@@ -223,5 +225,14 @@ TEST(Prescan, AnApsFilmGivesItsIdentificationAndDocumentsWithTheirMagneticData)
         EXPECT_NEAR(rang, std::round(rang), 4.0 * 8 / (film.frameLength + film.gap))
             << document->Cadre.nDebut;
         EXPECT_EQ(document->nAspectAps, -1); // the magnetic data were read
+        EXPECT_NE(document->pTrameTraitee, nullptr);
+    }
+    // The host releases the frames it was given; the driver never does.
+    for (const auto& document : s.Scanner().Donne_vPhotosPrescan())
+    {
+        delete document->pTrameTraitee;
+        delete document->pTrameBrute;
+        document->pTrameTraitee = nullptr;
+        document->pTrameBrute = nullptr;
     }
 }
