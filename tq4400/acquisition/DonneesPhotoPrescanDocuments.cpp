@@ -318,7 +318,25 @@ bool CDonneesPhotoPrescan::CalculeDMinFilm()
         m_pScanner->SetGS_Error(GS_ERROR_SW_FILM_CARRIER_MISSING, GS_ACTION_NONE);
         return false;
     }
-    // Until the minimum-density calculator can search the strip, the film DMin stays zero.
+    const ParamDecoup decoupage =
+        gestion->Donne_Decoupage(m_pScanner->Donne_MasqueResolution(), passeVue->Donne_Type());
+    const bool trouve = m_pCalculDMin->Calcule(m_BufferComplet, m_vCadres, decoupage);
+    if (EstModeDebugScanner(*m_pScanner, MODE_DEBUG_DMIN) && m_BufferComplet.pPixels)
+    {
+        // The marks go on a copy: the strip itself is kept for the host.
+        SDescripteurImage copie = m_BufferComplet;
+        const std::size_t mots = static_cast<std::size_t>(std::max(0, m_BufferComplet.nLargeur)) *
+                                 static_cast<std::size_t>(std::max(0, m_BufferComplet.dwHauteur));
+        copie.pPixels = new std::uint32_t[mots];
+        std::copy(m_BufferComplet.pPixels, m_BufferComplet.pPixels + mots, copie.pPixels);
+        m_pCalculDMin->Marque(copie);
+        LibereImage(copie);
+    }
+    if (!trouve)
+        return false;
+    const auto seuils = m_pCalculDMin->Donne_Seuils();
+    m_pScanner->Affecte_DMinFilm(static_cast<std::uint32_t>(seuils[0]), static_cast<std::uint32_t>(seuils[1]),
+                                 static_cast<std::uint32_t>(seuils[2]));
     return true;
 }
 

@@ -12,6 +12,13 @@ namespace
 {
 constexpr int TOLERANCE = 8; // rows between a painted frame edge and the cut
 
+std::uint32_t Mots(CScannerTq4400& scanner, int i)
+{
+    std::uint32_t dmin[3] = {};
+    scanner.Donne_DMinFilm(dmin);
+    return dmin[i];
+}
+
 } // namespace
 
 using DecoupagePrescan = DocumentsPrescanFixture;
@@ -38,6 +45,28 @@ TEST_F(DecoupagePrescan, CutsEveryFrameOfA135StripIntoANumberedDocument)
         EXPECT_EQ(document.CodeBarre.nSecondFrameNumber, 255);
     }
     EXPECT_EQ(Scanner().GetGS_Error(), 0);
+}
+
+TEST_F(DecoupagePrescan, NegativeFilmGetsTheMinimumDensityOfItsBase)
+{
+    const prescanstrip::Roll roll(Roll135(5));
+    auto photo = Photo(roll.paint());
+    ASSERT_TRUE(photo->Decoupage());
+    EXPECT_EQ(Documents().size(), 5u);
+    // Base 0.25, 0.55, 0.75 at 300 levels per density unit.
+    EXPECT_NEAR(Mots(Scanner(), 0), 75, 15);
+    EXPECT_NEAR(Mots(Scanner(), 1), 165, 15);
+    EXPECT_NEAR(Mots(Scanner(), 2), 225, 15);
+}
+
+TEST_F(DecoupagePrescan, ANegativeWhoseMinimumDensityCannotBeFoundFailsWithC017)
+{
+    prescanstrip::RollLayout layout = Roll135(4);
+    layout.base = prescanstrip::Density::grey(0.0);
+    auto photo = Photo(prescanstrip::Roll(layout).paint());
+    EXPECT_FALSE(photo->Decoupage());
+    EXPECT_EQ(Scanner().GetGS_Error(), 0xC017);
+    EXPECT_EQ(Documents().size(), 4u); // the documents made so far stay
 }
 
 TEST_F(DecoupagePrescan, AStripWithoutPhotosEndsWithSuccessAndNoDocument)
@@ -261,4 +290,15 @@ TEST_F(DecoupagePrescan, ASlideGivesOneDocumentAroundItsMountWindowWhenTheStripI
     EXPECT_NEAR(cadre.nFin, 240, 2);
     EXPECT_DOUBLE_EQ(cadre.dQualite, 100.0);
     EXPECT_NE(cadre.pPixels, nullptr);
+}
+
+TEST_F(DecoupagePrescan, TheMinimumDensityDebugMarksLeaveTheKeptStripAsItWas)
+{
+    Scanner().Donne_GestionDonnees()->Affecte_ModeDebug(0x4000000);
+    const prescanstrip::PrescanStrip bande = prescanstrip::Roll(Roll135(3)).paint();
+    auto photo = Photo(bande);
+    ASSERT_TRUE(photo->Decoupage());
+    EXPECT_GT(Mots(Scanner(), 0), 0u);
+    const SDescripteurImage& gardee = photo->BufferComplet();
+    EXPECT_TRUE(std::equal(bande.pixels().begin(), bande.pixels().end(), gardee.pPixels));
 }
