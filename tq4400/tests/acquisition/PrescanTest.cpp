@@ -236,3 +236,22 @@ TEST(Prescan, AnApsFilmGivesItsIdentificationAndDocumentsWithTheirMagneticData)
         document->pTrameBrute = nullptr;
     }
 }
+// A slide prescan reads the carrier's window around the autofocus position and cuts the one slide
+// around its mount window's centre.
+TEST(Prescan, ASlideGivesOneDocumentAroundItsWindow)
+{
+    const scannersim::FilmProfile film = Profil("slide-1");
+    PrescanSimule s;
+    ASSERT_TRUE(s.ChargeFilm("slide-1"));
+    ASSERT_TRUE(s.Prescan());
+    const std::vector<UINT> suite = SuiteMessages(s.MessagesPrescan());
+    ASSERT_FALSE(Contient(suite, 0x8006)) << std::hex << s.Scanner().GetGS_Error();
+    EXPECT_EQ(suite.back(), 0x8003u);
+    ASSERT_EQ(s.Scanner().Donne_NbDocuments(), 1);
+    const auto* diapo = dynamic_cast<const CPasseVueDiapo*>(s.Scanner().Donne_PasseVueCourante());
+    ASSERT_NE(diapo, nullptr);
+    const double centre = (film.slideCentre - (diapo->Donne_PositionChariotAutofocus() - 2200)) / 8.0;
+    const SDescripteurImage& cadre = s.Scanner().Donne_PhotoPrescan(0)->Cadre;
+    EXPECT_NEAR((cadre.nDebut + cadre.nFin) / 2.0, centre, 4.0);
+    EXPECT_EQ(cadre.nFin - cadre.nDebut, film.slideWindowLength / 8);
+}

@@ -139,6 +139,11 @@ class PrescanSimule
             platform::profile_write(m_Racine.Constantes(), section, "TAILLE_PHOTO", "420");
             platform::profile_write(m_Racine.Constantes(), section, "TAILLE_INTERVUE", "42");
         }
+        for (const char* section : {"TAILLE_PHOTO_PrescanHR_DIAPO", "TAILLE_PHOTO_PrescanMR_DIAPO"})
+        {
+            platform::profile_write(m_Racine.Constantes(), section, "TAILLE_PHOTO_LONGUEUR", "476");
+            platform::profile_write(m_Racine.Constantes(), section, "TAILLE_PHOTO_HAUTEUR", "312");
+        }
         for (const char* section : {"DECOUPAGE_PrescanHR_120", "DECOUPAGE_PrescanMR_120"})
         {
             platform::profile_write(m_Racine.Constantes(), section, "TAILLE_PHOTO", "784");
