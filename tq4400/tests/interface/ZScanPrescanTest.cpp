@@ -2,9 +2,13 @@
 #include "ZScanTestSupport.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "testsupport/Files.h"
+#include "testsupport/TempFolder.h"
 #include "zscan/BuiltinAnalysis.h"
 
 namespace
@@ -207,4 +211,54 @@ TEST(ZScanPrescan, TheHostsFramePositionsBecomeTheDocumentsTheHostReads)
     // A manual framing of the kept strip at a prescan resolution is a prescan cycle of its own.
     ASSERT_EQ(ZSCAN_recalculate_framing(hote.Handle(), ZSCANFramingTypeManual), ZSCAN_OK);
     EXPECT_EQ(Suite(MessagesDuCycle(hote.Fenetre())), (std::vector<UINT>{UM_PRESCAN_BEGIN, UM_PRESCAN_END}));
+}
+
+TEST(ZScanPrescan, SelectedDocumentsAreScannedIntoTheirFilesWithTheScansMessages)
+{
+    zscan::BuiltinAnalysis analyse;
+    testsupport::TempFolder sortie("tq_zscan_scan");
+    HoteZScan hote(ProfilPrescan(), PhotoNominale135);
+    HoteZScan::Attend(1500);
+    ASSERT_EQ(ZSCAN_set_resolution(hote.Handle(), ZSCANResolutionMiddlePrescan), ZSCAN_OK);
+    ASSERT_EQ(ZSCAN_set_document_media(hote.Handle(), ZSCANDocMediaPos), ZSCAN_OK);
+    const _GIAInterface record = analyse.Interface();
+    ASSERT_EQ(ZSCAN_prescan(hote.Handle(), &record), ZSCAN_OK);
+    ASSERT_EQ(Suite(MessagesDuCycle(hote.Fenetre())), (std::vector<UINT>{UM_PRESCAN_BEGIN, UM_PRESCAN_END}));
+    int32_t nb = 0;
+    ASSERT_EQ(ZSCAN_get_document_count(hote.Handle(), &nb), ZSCAN_OK);
+    ASSERT_GE(nb, 4);
+
+    const std::string motif = (sortie.path() / "scan%04d.jpg").string();
+    ASSERT_EQ(ZSCAN_set_hr_output_formatstring(hote.Handle(), motif.c_str()), ZSCAN_OK);
+    ASSERT_EQ(ZSCAN_set_selection_state(hote.Handle(), 1, ZSCANStateSelectedYes), ZSCAN_OK);
+    ASSERT_EQ(ZSCAN_set_selection_state(hote.Handle(), 3, ZSCANStateSelectedYes), ZSCAN_OK);
+    ASSERT_EQ(ZSCAN_set_resolution(hote.Handle(), ZSCANResolutionMiddleScan), ZSCAN_OK);
+    ASSERT_EQ(ZSCAN_scan(hote.Handle()), ZSCAN_OK);
+    EXPECT_EQ(ZSCAN_scan(hote.Handle()), ZSCAN_ERR_SCAN_REFUSED) << "one scan at a time";
+    const std::vector<MSG> messages = MessagesDuCycle(hote.Fenetre());
+    EXPECT_EQ(Suite(messages), (std::vector<UINT>{UM_SCAN_BEGIN, UM_SCAN_END}));
+    EXPECT_TRUE(LuPendantLeCycle(messages));
+    // The progress only rises, posted once per value, and ends complete.
+    std::vector<LPARAM> progression;
+    for (const MSG& m : messages)
+        if (m.message == UM_PROGRESS)
+            progression.push_back(m.lParam);
+    ASSERT_FALSE(progression.empty());
+    EXPECT_TRUE(std::adjacent_find(progression.begin(), progression.end(), std::greater_equal<>()) ==
+                progression.end());
+    EXPECT_EQ(progression.back(), 100);
+    EXPECT_EQ(analyse.ScansRendered(), 2);
+
+    // One JPEG file per selected document, at the path the host reads back.
+    for (int32_t i = 0; i < nb; ++i)
+    {
+        char chemin[512] = {};
+        ASSERT_EQ(ZSCAN_get_scanned_image_path(hote.Handle(), i, sizeof chemin, chemin), ZSCAN_OK);
+        const bool selectionne = i == 1 || i == 3;
+        ASSERT_EQ(std::filesystem::exists(chemin), selectionne) << chemin;
+        if (selectionne)
+        {
+            EXPECT_EQ(testsupport::read_file(chemin).substr(0, 2), "\xFF\xD8") << chemin;
+        }
+    }
 }
