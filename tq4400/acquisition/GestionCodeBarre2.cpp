@@ -336,7 +336,8 @@ SNumerotationVues NumeroteVues(const DxCode& film, int typePasseVue, int media,
 
 bool CDonneesPhotoPrescan::GestionCodeBarre2()
 {
-    const DxCode film = m_pManager ? m_pManager->Donne_InfoDx() : DxCode{};
+    // The manager keeps the last edge pass's record: it is this film's only when this cycle had one.
+    const DxCode film = m_pManager && m_pManager->EstDxFait() ? m_pManager->Donne_InfoDx() : DxCode{};
     const CPasseVue* passeVue = m_pScanner->Donne_PasseVueCourante();
     auto& documents = m_pScanner->Donne_vPhotosPrescan();
     std::vector<SCadreVue> cadres;

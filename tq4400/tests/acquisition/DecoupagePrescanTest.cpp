@@ -198,17 +198,23 @@ TEST_F(DecoupagePrescan, TheDocumentsAreNumberedFromTheEdgePassMark)
     const int reference = static_cast<int>(premiere.begin + premiere.length) - 200;
     code.DxPosition = {reference + 40, reference + 100};
     manager.Affecte_InfoDx(code);
-    auto photo = Photo(roll.paint());
-    ASSERT_TRUE(photo->Decoupage());
-    ASSERT_EQ(Documents().size(), 3u);
-    for (int i = 0; i < 3; ++i)
+    // A record left by an earlier film's edge pass is not this film's: numbered 1, 2, 3.
+    for (const bool passeDx : {true, false})
     {
-        std::uint8_t record[28];
-        Scanner().Donne_CodeBarreDocument(record, i);
-        std::int32_t numero = 0;
-        std::memcpy(&numero, record + 8, 4);
-        EXPECT_EQ(numero, 12 + i);
-        EXPECT_EQ(record[12], 0); // no half frame
+        manager.Affecte_DxFait(passeDx);
+        auto photo = Photo(roll.paint());
+        ASSERT_TRUE(photo->Decoupage());
+        ASSERT_EQ(Documents().size(), 3u);
+        for (int i = 0; i < 3; ++i)
+        {
+            std::uint8_t record[28];
+            Scanner().Donne_CodeBarreDocument(record, i);
+            std::int32_t numero = 0;
+            std::memcpy(&numero, record + 8, 4);
+            EXPECT_EQ(numero, passeDx ? 12 + i : 1 + i);
+            EXPECT_EQ(record[12], 0); // no half frame
+        }
+        Documents().clear();
     }
 }
 
