@@ -14,6 +14,7 @@
 namespace
 {
 
+constexpr std::uint32_t CONTROLE = 0x1002;
 constexpr std::uint32_t STATUT = 0x1003;
 
 struct SFilm
@@ -138,6 +139,7 @@ TEST(Prescan, TheEdgePassAndThePrescanSendTheKnownGoodTraffic)
 struct SPanne
 {
     const char* nom;
+    const char* film;
     std::uint32_t fonction;
     std::uint8_t commande;
     std::uint32_t saut; // commands of that kind (or data blocks read) that succeed first
@@ -154,7 +156,7 @@ TEST_P(PrescanPanne, EndsInTheErrorPath)
 {
     const SPanne panne = GetParam();
     PrescanSimule s;
-    ASSERT_TRUE(s.ChargeFilm("120-neg-12"));
+    ASSERT_TRUE(s.ChargeFilm(panne.film));
     if (panne.fonction == 0)
         s.Sim().FailReadChunk(panne.saut);
     else
@@ -170,9 +172,10 @@ TEST_P(PrescanPanne, EndsInTheErrorPath)
 }
 
 INSTANTIATE_TEST_SUITE_P(Etapes, PrescanPanne,
-                         testing::Values(SPanne{"EtatLecture", STATUT, 0x05, 2, 0xC002},
-                                         SPanne{"LectureDonnees", 0, 0, 200, 0xC002},
-                                         SPanne{"FinPrescan", STATUT, 0x48, 0, 0xC002}),
+                         testing::Values(SPanne{"EtatLecture", "120-neg-12", STATUT, 0x05, 2, 0xC002},
+                                         SPanne{"LectureDonnees", "120-neg-12", 0, 0, 200, 0xC002},
+                                         SPanne{"FinPrescan", "120-neg-12", STATUT, 0x48, 0, 0xC002},
+                                         SPanne{"LedDuPassageDx", "135-neg-24", CONTROLE, 0x10, 1, 0xC002}),
                          [](const testing::TestParamInfo<SPanne>& info)
                          { return std::string(info.param.nom); });
 
