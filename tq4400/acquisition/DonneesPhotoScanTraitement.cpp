@@ -95,7 +95,7 @@ CImage3x16Planar& CDonneesPhotoScan::ImagePlanar()
 
 std::string CDonneesPhotoScan::CheminImage() const
 {
-    return m_pScanner->Donne_CheminImageScannee(m_nIndex);
+    return m_pScanner->CheminImageScannee(m_nIndex);
 }
 
 bool CDonneesPhotoScan::TraitementDonneesDefere(bool analyseEcrit)

@@ -63,6 +63,9 @@ class CScannerTq4400 : public CScannerTq4400BasNiveau, public CScannerTq4400Stat
     void Affecte_IndexPremierDocument(int premier) override { m_nIndexPremierDocument = premier; }
     int Donne_IndexPremierDocument() const { return m_nIndexPremierDocument; }
     const char* Donne_CheminImageScannee(int index) override;
+    // The same path in a text of the caller's own: the treatment and save threads ask for it at
+    // the same time, for different photos.
+    std::string CheminImageScannee(int index) const;
     bool EstResolutionDisponible() override;
     bool Affecte_EtatSelection(int index, bool selectionne) override;
     bool Donne_Imprimabilite(int index) override;

@@ -63,10 +63,17 @@ void CScannerTq4400::Affecte_FormatNomImage(bool active, const char* format)
 
 const char* CScannerTq4400::Donne_CheminImageScannee(int index)
 {
-    // The pattern comes from the host: one integer conversion takes the number, the rest is text.
-    motifs_fichiers::FormateIndex(m_strRepertoireImages + m_strFormatNomImage,
-                                  static_cast<long long>(index) + m_nIndexPremierDocument, m_strCheminImage);
+    m_strCheminImage = CheminImageScannee(index);
     return m_strCheminImage.c_str();
+}
+
+std::string CScannerTq4400::CheminImageScannee(int index) const
+{
+    // The pattern comes from the host: one integer conversion takes the number, the rest is text.
+    std::string chemin;
+    motifs_fichiers::FormateIndex(m_strRepertoireImages + m_strFormatNomImage,
+                                  static_cast<long long>(index) + m_nIndexPremierDocument, chemin);
+    return chemin;
 }
 
 bool CScannerTq4400::EstResolutionDisponible()
