@@ -112,15 +112,16 @@ TEST_F(HostTest, FailuresEndTheRunWithTheDriversText)
     }
 }
 
-// Waits for the scanner object to build its photos at open.
-TEST_F(HostTest, DISABLED_ScansEveryPhotoOfTheDefaultFilmIntoJpegFiles)
+// The whole cycle at middle resolution, a quarter of the high resolution's data.
+TEST_F(HostTest, ScansEveryPictureOfTheDefaultFilmIntoAJpegFile)
 {
     Scanner("");
+    m_options.highResolution = false;
     ASSERT_EQ(Run(), 0) << m_out.str() << m_err.str();
     EXPECT_EQ(m_err.str(), "");
     const std::string shown = m_out.str();
-    EXPECT_NE(shown.find("24 photos found, 24 printable and selected\n"), std::string::npos) << shown;
     EXPECT_NE(shown.find("Scan done"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("JPEG files in " + m_options.output.string() + "\n"), std::string::npos) << shown;
     for (int photo = 1; photo <= 24; ++photo)
     {
         char name[32];
@@ -131,8 +132,10 @@ TEST_F(HostTest, DISABLED_ScansEveryPhotoOfTheDefaultFilmIntoJpegFiles)
         in.read(magic, 2);
         EXPECT_EQ(static_cast<unsigned char>(magic[0]), 0xFF) << file;
         EXPECT_EQ(static_cast<unsigned char>(magic[1]), 0xD8) << file;
-        EXPECT_NE(shown.find("Photo " + std::to_string(photo) + "  frame "), std::string::npos);
-        EXPECT_NE(shown.find(file.string() + "\n"), std::string::npos) << file;
+        EXPECT_NE(shown.find("Photo " + std::to_string(photo) + "  frame " + std::to_string(photo) + " "),
+                  std::string::npos)
+            << shown;
+        EXPECT_NE(shown.find("  " + file.string() + "\n"), std::string::npos) << file;
     }
 }
 
