@@ -52,6 +52,16 @@ void PhotoNominale135(const RacineDonnees& racine)
         platform::profile_write(racine.Constantes(), section, "TAILLE_PHOTO_LONGUEUR", "504");
         platform::profile_write(racine.Constantes(), section, "TAILLE_PHOTO_HAUTEUR", "368");
     }
+    for (const char* section : {"TAILLE_PHOTO_PrescanHR_120", "TAILLE_PHOTO_PrescanMR_120"})
+    {
+        platform::profile_write(racine.Constantes(), section, "TAILLE_PHOTO_LONGUEUR", "784");
+        platform::profile_write(racine.Constantes(), section, "TAILLE_PHOTO_HAUTEUR", "650");
+    }
+    for (const char* section : {"DECOUPAGE_PrescanHR_120", "DECOUPAGE_PrescanMR_120"})
+    {
+        platform::profile_write(racine.Constantes(), section, "TAILLE_PHOTO", "784");
+        platform::profile_write(racine.Constantes(), section, "TAILLE_INTERVUE", "84");
+    }
     platform::profile_flush(racine.Constantes());
 }
 
@@ -260,5 +270,60 @@ TEST(ZScanPrescan, SelectedDocumentsAreScannedIntoTheirFilesWithTheScansMessages
         {
             EXPECT_EQ(testsupport::read_file(chemin).substr(0, 2), "\xFF\xD8") << chemin;
         }
+    }
+}
+
+TEST(ZScanPrescan, TheDefaultStripFilmsArePrescannedIntoTheirDocumentsAndScanned)
+{
+    struct Cas
+    {
+        const char* film;
+        scannersim::SimCarrier carrier;
+        ZSCANDocMedia media;
+        int32_t documents; // the pictures that fit the prescan's length
+        std::vector<UINT> prescan;
+    };
+    const std::vector<UINT> avecPasseDx = {UM_PRESCAN_BEGIN, UM_PRESCAN_DX_END, UM_PRESCAN_BEGIN,
+                                           UM_PRESCAN_END};
+    const std::vector<UINT> sansPasseDx = {UM_PRESCAN_BEGIN, UM_PRESCAN_END};
+    const Cas cas[] = {
+        {"135-neg-36", scannersim::SimCarrier::Film135, ZSCANDocMediaNeg, 24, avecPasseDx},
+        {"135-pos-36", scannersim::SimCarrier::Film135, ZSCANDocMediaPos, 24, sansPasseDx},
+        {"135-bw-24", scannersim::SimCarrier::Film135, ZSCANDocMediaBW, 24, sansPasseDx},
+        {"120-neg-12", scannersim::SimCarrier::Film120, ZSCANDocMediaNeg, 12, sansPasseDx},
+    };
+    for (const Cas& c : cas)
+    {
+        SCOPED_TRACE(c.film);
+        scannersim::SimProfile profil = ProfilPrescan();
+        std::string erreur;
+        ASSERT_TRUE(scannersim::LoadFilmProfile(DossierDonneesLivrees().parent_path() / "sim" /
+                                                    (std::string(c.film) + ".film"),
+                                                profil.film, erreur))
+            << erreur;
+        profil.carrier = c.carrier;
+        zscan::BuiltinAnalysis analyse;
+        testsupport::TempFolder sortie("tq_zscan_film");
+        HoteZScan hote(profil, PhotoNominale135);
+        HoteZScan::Attend(1500);
+        ASSERT_EQ(ZSCAN_set_resolution(hote.Handle(), ZSCANResolutionMiddlePrescan), ZSCAN_OK);
+        ASSERT_EQ(ZSCAN_set_document_media(hote.Handle(), c.media), ZSCAN_OK);
+        const _GIAInterface record = analyse.Interface();
+        ASSERT_EQ(ZSCAN_prescan(hote.Handle(), &record), ZSCAN_OK);
+        EXPECT_EQ(Suite(MessagesDuCycle(hote.Fenetre())), c.prescan);
+        int32_t nb = 0;
+        ASSERT_EQ(ZSCAN_get_document_count(hote.Handle(), &nb), ZSCAN_OK);
+        EXPECT_GE(nb, c.documents);
+        ASSERT_GT(nb, 0);
+
+        const std::string motif = (sortie.path() / "scan%04d.jpg").string();
+        ASSERT_EQ(ZSCAN_set_hr_output_formatstring(hote.Handle(), motif.c_str()), ZSCAN_OK);
+        ASSERT_EQ(ZSCAN_set_selection_state(hote.Handle(), nb - 1, ZSCANStateSelectedYes), ZSCAN_OK);
+        ASSERT_EQ(ZSCAN_set_resolution(hote.Handle(), ZSCANResolutionMiddleScan), ZSCAN_OK);
+        ASSERT_EQ(ZSCAN_scan(hote.Handle()), ZSCAN_OK);
+        EXPECT_EQ(Suite(MessagesDuCycle(hote.Fenetre())), (std::vector<UINT>{UM_SCAN_BEGIN, UM_SCAN_END}));
+        char chemin[512] = {};
+        ASSERT_EQ(ZSCAN_get_scanned_image_path(hote.Handle(), nb - 1, sizeof chemin, chemin), ZSCAN_OK);
+        EXPECT_EQ(testsupport::read_file(chemin).substr(0, 2), "\xFF\xD8") << chemin;
     }
 }
