@@ -93,6 +93,15 @@ TEST_P(PrescanFilm, KeepsTheWholeStripAndTheFilmsEdgeCode)
     EXPECT_GE(s.Scanner().Donne_NbDocuments(), attendus);
     EXPECT_GT(attendus, 0);
     EXPECT_EQ(s.Analyse().nbImages, s.Scanner().Donne_NbDocuments());
+    // Negative film: the film base between the photos gives the minimum density of each channel,
+    // which the analysis receives.
+    std::uint32_t dmin[3] = {};
+    s.Scanner().Donne_DMinFilm(dmin);
+    for (int c = 0; c < 3; ++c)
+    {
+        EXPECT_GT(dmin[c], 0u) << c;
+        EXPECT_EQ(s.Analyse().dmin[static_cast<std::size_t>(c)], dmin[c]) << c;
+    }
 
     const DxCode& code = s.Manager().Donne_InfoDx();
     if (!param.passeDx)
