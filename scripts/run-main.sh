@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The main job: the host program zscan drives a whole prescan and scan through the driver, on the
-# default simulated scanner with its 135 film, at high resolution, into ./out/.
+# default simulated scanner with its 135 film, at high resolution, with spk defect removal and the
+# film exposure analysis, into ./out/.
 # usage: run-main.sh [build folder] [zscan options...]
 set -euo pipefail
 build_dir=${1:-build/release}
@@ -12,7 +13,8 @@ if [ ! -x "$zscan" ]; then
   exit 1
 fi
 
-# The run's data root, laid out from data/ as scanbench's is (settings a run wrote stay), and its
+# The run's data root, laid out from data/ as scanbench's is (settings a run wrote stay; the analysis
+# files go to Constantes/AnalysisParams and Parametres/AnalysisParams), and its
 # scanner: a device profile naming the simulated film, found in data/sim.
 run_dir=$(mkdir -p "$build_dir/zscan-run" && cd "$build_dir/zscan-run" && pwd)
 "$repo/scanbench/shell/app/lay-out-root.sh" "$run_dir/root" "$repo"
@@ -29,8 +31,22 @@ Film=135-neg-24
 FilmWindow=1300,4400
 PROFILE
 
+# The analysis partner's registry values (the Orbel engine's button scales and its rendering key)
+# in a store file of the run's own, never the user's: an existing one is kept, as the engine writes
+# its working folder there.
+registry="$run_dir/registry.ini"
+if [ ! -f "$registry" ]; then
+  cat > "$registry" <<'REGISTRY'
+[HKEY_LOCAL_MACHINE\Software\Merix\DariRid\MerixOrb]
+NeutralButtonScale=dword:000003e8
+ColourButtonScale=dword:00000000
+[HKEY_LOCAL_MACHINE\Software\Merix\DariRid\Render\Control\Orbel]
+REGISTRY
+fi
+
 export TQ4400_ROOT="$run_dir/root"
+export TQ4400_REGISTRY="$registry"
 export TQ4400_DEVICES="$run_dir/devices"
 export TQ4400_FILMS="$repo/data/sim"
-echo "Data root $TQ4400_ROOT, scanner profiles in $TQ4400_DEVICES"
-exec "$zscan" --resolution high --output out "$@"
+echo "Data root $TQ4400_ROOT, scanner profiles in $TQ4400_DEVICES, registry $TQ4400_REGISTRY"
+exec "$zscan" --resolution high --defect-removal spk --analysis film --output out "$@"

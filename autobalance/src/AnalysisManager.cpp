@@ -84,7 +84,15 @@ bool CAnalysisManager::PrepareInitLib(const std::string& constantsFolder, const 
 
 bool CAnalysisManager::Init(const std::string& constantsFolder, const std::string& settingsFolder)
 {
+    return Init(constantsFolder, settingsFolder, analyse::AUCUNE);
+}
+
+bool CAnalysisManager::Init(const std::string& constantsFolder, const std::string& settingsFolder,
+                            eAnalysisType forced)
+{
     bool resultat = ReadAnalysisIniFile(chemin(constantsFolder, "AutoBalance.cst"));
+    if (resultat && forced != analyse::AUCUNE)
+        ForceAnalysisType(forced);
     if (resultat)
         resultat = m_Gestionnaire.ChargeLibrairiesDisponibles();
     else

@@ -80,10 +80,21 @@ const std::map<std::string, Setter>& Setters()
         {"--defect-removal",
          [](const std::string& value, Options& o)
          {
-             int on = 0;
-             if (!Choice(value, {{"on", 1}, {"off", 0}}, on))
+             int library = 0;
+             if (!Choice(value, {{"on", 1}, {"spk", 1}, {"xspk", 2}, {"off", 0}}, library))
                  return false;
-             o.defectRemoval = on == 1;
+             o.defectRemoval = library != 0;
+             if (library != 0)
+                 o.defectLibrary = library == 2 ? "xspk" : "spk";
+             return true;
+         }},
+        {"--analysis",
+         [](const std::string& value, Options& o)
+         {
+             int analysis = 0;
+             if (!Choice(value, {{"film", 0}, {"eyetech", 1}, {"orbel", 2}, {"none", 3}}, analysis))
+                 return false;
+             o.analysis = static_cast<AnalysisChoice>(analysis);
              return true;
          }},
     };
@@ -141,7 +152,12 @@ std::string Usage()
            "  --size NAME               document size: Auto, Manual or a size the scanner lists for the\n"
            "                            film, such as 24X36 or 6X6 (default Auto)\n"
            "  --output FOLDER           where the JPEG files go (default ./out)\n"
-           "  --defect-removal on|off   infrared dust and scratch removal (default off)\n"
+           "  --defect-removal spk|xspk|off\n"
+           "                            infrared dust and scratch removal with the spk or xspk library\n"
+           "                            (on means spk; default off)\n"
+           "  --analysis film|eyetech|orbel|none\n"
+           "                            the image analysis of every photo: film exposure, the EyeTech or\n"
+           "                            Orbel engine, or none (default film)\n"
            "  --help                    this text\n";
 }
 

@@ -8,6 +8,15 @@
 namespace zscan
 {
 
+// The analysis a run hands the driver with its prescans.
+enum class AnalysisChoice
+{
+    FilmExposure,
+    EyeTech,
+    Orbel,
+    None
+};
+
 // What the command line asks of a run. Values travel as the driver interface's own numbers.
 struct Options
 {
@@ -18,6 +27,8 @@ struct Options
     std::string documentSize = "Auto"; // "Auto", "Manual" or a size the driver lists for the film
     std::filesystem::path output = "out";
     bool defectRemoval = false;
+    std::string defectLibrary = "spk"; // the defect-removal library when on: spk or xspk
+    AnalysisChoice analysis = AnalysisChoice::FilmExposure;
     bool help = false;
 };
 

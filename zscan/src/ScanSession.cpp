@@ -5,9 +5,11 @@
 #include "HostWindow.h"
 #include "ProgressDisplay.h"
 #include "RunDevices.h"
-#include "zscan/BuiltinAnalysis.h"
+#include "DefectRemovalLibrary.h"
+#include "HostAnalysis.h"
 
 #include "platform/clock.h"
+#include "platform/paths.h"
 
 #include <algorithm>
 #include <cctype>
@@ -95,6 +97,11 @@ class ScanSession
         if (!m_options.film.empty() && !m_devices.Prepare(m_options.film, m_options.device, error))
             throw Failure{error};
         if (!m_driver.Load(error))
+            throw Failure{error};
+        const fs::path root = platform::data_root();
+        if (m_options.defectRemoval && !NameDefectRemovalLibrary(root, m_options.defectLibrary, error))
+            throw Failure{error};
+        if (!m_analysis.Start(m_options.analysis, root, error))
             throw Failure{error};
     }
 
@@ -212,7 +219,8 @@ class ScanSession
         m_display.Line(std::string("Film: ") + DocumentTypeName(m_type) + ", " + MediaName(media) + ", " +
                        (m_options.highResolution ? "high" : "middle") + " resolution, size " +
                        m_options.documentSize + ", defect removal " +
-                       (m_options.defectRemoval ? "on" : "off"));
+                       (m_options.defectRemoval ? "on (" + m_options.defectLibrary + ")" : std::string("off")) +
+                       ", analysis " + AnalysisName(m_options.analysis));
     }
 
     ZSCANResolution PrescanResolution() const
@@ -247,8 +255,12 @@ class ScanSession
 
     void Prescan()
     {
-        const _GIAInterface gia = m_analysis.Interface();
-        Check(m_driver.ZSCAN_prescan(m_handle, &gia), "ZSCAN_prescan");
+        // An analysis left in error by the last cycle is restarted before the driver gets it again.
+        const std::optional<_GIAInterface> gia = m_analysis.ForPrescan();
+        if (!gia)
+            throw Failure{std::string("the ") + AnalysisName(m_options.analysis) +
+                          " analysis did not restart after its error"};
+        Check(m_driver.ZSCAN_prescan(m_handle, &*gia), "ZSCAN_prescan");
         WaitForEnd({UM_PRESCAN_END, UM_PRESCAN_END_MANUAL}, "prescan");
     }
 
@@ -373,7 +385,7 @@ class ScanSession
     DriverLibrary m_driver;
     HostWindow m_window;
     ProgressDisplay m_display;
-    BuiltinAnalysis m_analysis;
+    HostAnalysis m_analysis;
     ZSCAN_HANDLE m_handle = nullptr;
     ZSCANDocType m_type = ZSCANDocType135;
     std::int32_t m_documents = 0;

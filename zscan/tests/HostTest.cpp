@@ -32,7 +32,8 @@ class HostTest : public ::testing::Test
   protected:
     HostTest()
     {
-        fs::copy(Repository() / "data" / "Tq4400", m_root.path() / "Tq4400", fs::copy_options::recursive);
+        for (const char* folder : {"Tq4400", "Constantes", "Parametres"})
+            fs::copy(Repository() / "data" / folder, m_root.path() / folder, fs::copy_options::recursive);
         m_options.output = m_root.path() / "out";
     }
 

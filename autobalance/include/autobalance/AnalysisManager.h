@@ -24,6 +24,9 @@ class CAnalysisManager
     // Reads the combination file and loads and initialises the modules it uses;
     // the caller starts them through the library manager.
     bool Init(const std::string& constantsFolder, const std::string& settingsFolder);
+    // The same with one analysis for every combination that supports it, whatever the file gives:
+    // a host's choice, loaded in place of the file's modules.
+    bool Init(const std::string& constantsFolder, const std::string& settingsFolder, eAnalysisType forced);
     bool UnInit();
     // Closes, stops and starts the analysis again after an error.
     bool RestartIfError();
