@@ -45,42 +45,52 @@ const char* AnalysisName(AnalysisChoice choice)
     return "none";
 }
 
+HostAnalysis::HostAnalysis() : m_manager(std::make_unique<CAnalysisManager>()) {}
+
 HostAnalysis::~HostAnalysis()
 {
-    if (m_manager)
+    if (m_started)
         m_manager->UnInit();
 }
 
 bool HostAnalysis::Start(AnalysisChoice choice, const fs::path& root, std::string& error)
 {
-    if (choice == AnalysisChoice::None)
+    if (choice == AnalysisChoice::None || m_started)
         return true;
-    auto manager = std::make_unique<CAnalysisManager>();
     const fs::path constants = root / "Constantes" / "AnalysisParams";
     const fs::path settings = root / "Parametres" / "AnalysisParams";
     std::error_code ec;
     fs::create_directories(settings, ec);
-    if (!manager->Init(constants.string(), settings.string(), AnalysisType(choice)))
+    if (!m_manager->Init(constants.string(), settings.string(), AnalysisType(choice)))
     {
-        manager->UnInit();
+        m_manager->UnInit();
         error = std::string("the ") + AnalysisName(choice) + " analysis cannot be loaded from " +
                 constants.string();
         return false;
     }
-    if (!manager->GetGestionnaireAnalyse()->Start())
+    if (choice != AnalysisChoice::FilmExposure && !m_manager->IsAnalysisAvailable(AnalysisType(choice)))
     {
-        manager->UnInit();
+        // An engine that cannot be used hands its films to film exposure; its failed module would
+        // fail every start and restart, so film exposure runs alone.
+        m_manager->UnInit();
+        m_manager = std::make_unique<CAnalysisManager>();
+        m_fellBack = true;
+        return Start(AnalysisChoice::FilmExposure, root, error);
+    }
+    if (!m_manager->GetGestionnaireAnalyse()->Start())
+    {
+        m_manager->UnInit();
         error = std::string("the ") + AnalysisName(choice) + " analysis does not start";
         return false;
     }
-    m_manager = std::move(manager);
+    m_started = true;
     return true;
 }
 
 std::optional<_GIAInterface> HostAnalysis::ForPrescan()
 {
     _GIAInterface record{};
-    if (!m_manager)
+    if (!m_started)
         return record;
     if (!m_manager->RestartIfError() || !m_manager->GetAnalysisContext()->GetIAInterface(record))
         return std::nullopt;

@@ -20,7 +20,7 @@ namespace zscan
 class HostAnalysis
 {
   public:
-    HostAnalysis() = default;
+    HostAnalysis();
     ~HostAnalysis();
     HostAnalysis(const HostAnalysis&) = delete;
     HostAnalysis& operator=(const HostAnalysis&) = delete;
@@ -30,10 +30,15 @@ class HostAnalysis
     // The record for the next prescan, after a restart of an analysis left in error; nothing when
     // the restart fails.
     std::optional<_GIAInterface> ForPrescan();
-    CAnalysisManager* Manager() { return m_manager.get(); }
+    // Whether the chosen engine could not be used and film exposure took its place.
+    bool FellBack() const { return m_fellBack; }
+    // The manager itself, for a module factory of one's own before Start.
+    CAnalysisManager& Manager() { return *m_manager; }
 
   private:
     std::unique_ptr<CAnalysisManager> m_manager;
+    bool m_started = false;
+    bool m_fellBack = false;
 };
 
 // The name of an analysis as the command line gives it: film, eyetech, orbel or none.

@@ -103,6 +103,9 @@ class ScanSession
             throw Failure{error};
         if (!m_analysis.Start(m_options.analysis, root, error))
             throw Failure{error};
+        if (m_analysis.FellBack())
+            m_display.Line(std::string("The ") + AnalysisName(m_options.analysis) +
+                           " engine cannot be used: film exposure analyses the film instead");
     }
 
     // A failed call ends the run with the driver's code and, when it posted one, its scanner error.
