@@ -1,12 +1,12 @@
 #include "ScanSession.h"
 
+#include "DefectRemovalLibrary.h"
 #include "DriverLibrary.h"
 #include "ErrorTexts.h"
+#include "HostAnalysis.h"
 #include "HostWindow.h"
 #include "ProgressDisplay.h"
 #include "RunDevices.h"
-#include "DefectRemovalLibrary.h"
-#include "HostAnalysis.h"
 
 #include "platform/clock.h"
 #include "platform/paths.h"
@@ -219,11 +219,12 @@ class ScanSession
         Check(m_driver.ZSCAN_set_hr_output_formatstring(m_handle, pattern.c_str()),
               "ZSCAN_set_hr_output_formatstring");
         Check(m_driver.ZSCAN_set_first_document_index(m_handle, 1), "ZSCAN_set_first_document_index");
-        m_display.Line(std::string("Film: ") + DocumentTypeName(m_type) + ", " + MediaName(media) + ", " +
-                       (m_options.highResolution ? "high" : "middle") + " resolution, size " +
-                       m_options.documentSize + ", defect removal " +
-                       (m_options.defectRemoval ? "on (" + m_options.defectLibrary + ")" : std::string("off")) +
-                       ", analysis " + AnalysisName(m_options.analysis));
+        m_display.Line(
+            std::string("Film: ") + DocumentTypeName(m_type) + ", " + MediaName(media) + ", " +
+            (m_options.highResolution ? "high" : "middle") + " resolution, size " + m_options.documentSize +
+            ", defect removal " +
+            (m_options.defectRemoval ? "on (" + m_options.defectLibrary + ")" : std::string("off")) +
+            ", analysis " + AnalysisName(m_options.analysis));
     }
 
     ZSCANResolution PrescanResolution() const
