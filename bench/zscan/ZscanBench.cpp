@@ -50,7 +50,8 @@ class Run
         m_folder = ::mkdtemp(pattern.data());
         const fs::path repository(TQ_SOURCE_DIR);
         fs::create_directories(m_folder / "root");
-        fs::copy(repository / "data" / "Tq4400", m_folder / "root" / "Tq4400", fs::copy_options::recursive);
+        for (const char* folder : {"Tq4400", "Constantes", "Parametres"})
+            fs::copy(repository / "data" / folder, m_folder / "root" / folder, fs::copy_options::recursive);
         ::setenv("TQ4400_ROOT", (m_folder / "root").c_str(), 1);
         ::setenv("TQ4400_FILMS", (repository / "data" / "sim").c_str(), 1);
     }
