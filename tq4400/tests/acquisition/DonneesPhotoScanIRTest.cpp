@@ -176,3 +176,20 @@ TEST_P(DecalageIR, TheInfraredLineIsShiftedByTheSensorsOffset)
 INSTANTIATE_TEST_SUITE_P(DonneesPhotoScanIR, DecalageIR,
                          testing::Values(CasDecalageIR{"0", {}}, CasDecalageIR{"5", {0, 1, 2}},
                                          CasDecalageIR{"-5", {0, -2, -1}}));
+
+TEST(DonneesPhotoScanIR, EncoderRecordsThatCannotBeReadLeaveThePhotoUntreatedAndEndTheScan)
+{
+    ScanSimule c;
+    c.Prepare(2);
+    c.Selectionne({2});
+    c.Scanner().Affecte_EtatSpk(true, 0);
+    c.Sim().FailCommand(0x1003, 0x80, 5); // CDR_Status_NbInfos
+    ASSERT_TRUE(c.Scanner().Scan());
+    const std::vector<UINT> suite = Suite(c.Messages());
+    ASSERT_FALSE(suite.empty());
+    EXPECT_EQ(suite.back(), 0x8009u);
+    EXPECT_EQ(c.Scanner().GetGS_Error(), 0xC002);
+    EXPECT_TRUE(ContientTrace(c.Textes(), "AcquisitionDonnees() failed"));
+    EXPECT_EQ(c.Analyse().rendus, 0);
+    EXPECT_FALSE(std::filesystem::exists(c.Image(2)));
+}
