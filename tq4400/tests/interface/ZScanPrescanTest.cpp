@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "magtrack/MTR_ProcessedFrame.h"
+#include "magtrack/MTR_RawFrame.h"
 #include "testsupport/Files.h"
 #include "testsupport/TempFolder.h"
 #include "zscan/BuiltinAnalysis.h"
@@ -61,6 +63,16 @@ void PhotoNominale135(const RacineDonnees& racine)
     {
         platform::profile_write(racine.Constantes(), section, "TAILLE_PHOTO", "784");
         platform::profile_write(racine.Constantes(), section, "TAILLE_INTERVUE", "84");
+    }
+    for (const char* section : {"TAILLE_PHOTO_PrescanHR_APS", "TAILLE_PHOTO_PrescanMR_APS"})
+    {
+        platform::profile_write(racine.Constantes(), section, "TAILLE_PHOTO_LONGUEUR", "420");
+        platform::profile_write(racine.Constantes(), section, "TAILLE_PHOTO_HAUTEUR", "256");
+    }
+    for (const char* section : {"DECOUPAGE_PrescanHR_APS", "DECOUPAGE_PrescanMR_APS"})
+    {
+        platform::profile_write(racine.Constantes(), section, "TAILLE_PHOTO", "420");
+        platform::profile_write(racine.Constantes(), section, "TAILLE_INTERVUE", "42");
     }
     platform::profile_flush(racine.Constantes());
 }
@@ -326,4 +338,66 @@ TEST(ZScanPrescan, TheDefaultStripFilmsArePrescannedIntoTheirDocumentsAndScanned
         ASSERT_EQ(ZSCAN_get_scanned_image_path(hote.Handle(), nb - 1, sizeof chemin, chemin), ZSCAN_OK);
         EXPECT_EQ(testsupport::read_file(chemin).substr(0, 2), "\xFF\xD8") << chemin;
     }
+}
+
+TEST(ZScanPrescan, AnApsFilmGivesItsIdentificationFrameCountAndMagneticFramesThatTheHostReleases)
+{
+    scannersim::FilmProfile film;
+    std::string erreur;
+    ASSERT_TRUE(scannersim::LoadFilmProfile(DossierDonneesLivrees().parent_path() / "sim" / "aps-25.film",
+                                            film, erreur))
+        << erreur;
+    zscan::BuiltinAnalysis analyse;
+    testsupport::TempFolder sortie("tq_zscan_aps");
+    HoteZScan hote(ProfilPrescan(), PhotoNominale135);
+    hote.Sim().InsertCarrier(film.carrier);
+    hote.Sim().LoadFilm(film);
+    HoteZScan::Attend(3000);
+    ZSCANDocType type{};
+    ASSERT_EQ(ZSCAN_get_document_type(hote.Handle(), &type), ZSCAN_OK);
+    ASSERT_EQ(type, ZSCANDocTypeAPS);
+    ASSERT_EQ(ZSCAN_set_resolution(hote.Handle(), ZSCANResolutionMiddlePrescan), ZSCAN_OK);
+    ASSERT_EQ(ZSCAN_set_document_media(hote.Handle(), ZSCANDocMediaNeg), ZSCAN_OK);
+    const _GIAInterface record = analyse.Interface();
+    ASSERT_EQ(ZSCAN_prescan(hote.Handle(), &record), ZSCAN_OK);
+    const std::vector<MSG> messages = MessagesDuCycle(hote.Fenetre());
+    EXPECT_EQ(Suite(messages), (std::vector<UINT>{UM_PRESCAN_BEGIN, UM_PRESCAN_DX_END, UM_PRESCAN_BEGIN,
+                                                  UM_FRAME_FINDER, UM_PRESCAN_END}));
+
+    ZSCANFilmBarcode codeBarre{};
+    ASSERT_EQ(ZSCAN_get_film_barcode(hote.Handle(), &codeBarre), ZSCAN_OK);
+    EXPECT_EQ(codeBarre.aps_frame_count, film.frames);
+    EXPECT_EQ(codeBarre.aps_fid[0] * 1000000 + codeBarre.aps_fid[1] * 1000 + codeBarre.aps_fid[2],
+              static_cast<int32_t>(film.filmId));
+
+    int32_t nb = 0;
+    ASSERT_EQ(ZSCAN_get_document_count(hote.Handle(), &nb), ZSCAN_OK);
+    ASSERT_GT(nb, 0);
+    int avecTrames = 0;
+    for (int32_t i = 0; i < nb; ++i)
+    {
+        CMTR_ProcessedFrame* traitee = nullptr;
+        CMTR_RawFrame* brute = nullptr;
+        ASSERT_EQ(ZSCAN_get_mtr_processed_frame(hote.Handle(), i, &traitee), ZSCAN_OK);
+        ASSERT_EQ(ZSCAN_get_mtr_raw_frame(hote.Handle(), i, &brute), ZSCAN_OK);
+        CMTR_ProcessedFrame* encore = nullptr;
+        ASSERT_EQ(ZSCAN_get_mtr_processed_frame(hote.Handle(), i, &encore), ZSCAN_OK);
+        EXPECT_EQ(encore, traitee) << "the same frame for every call";
+        avecTrames += traitee != nullptr;
+        // The driver never releases them: the host does.
+        delete traitee;
+        delete brute;
+    }
+    EXPECT_GT(avecTrames, 0);
+
+    // One photo of the film scanned.
+    const std::string motif = (sortie.path() / "aps%02d.jpg").string();
+    ASSERT_EQ(ZSCAN_set_hr_output_formatstring(hote.Handle(), motif.c_str()), ZSCAN_OK);
+    ASSERT_EQ(ZSCAN_set_selection_state(hote.Handle(), 0, ZSCANStateSelectedYes), ZSCAN_OK);
+    ASSERT_EQ(ZSCAN_set_resolution(hote.Handle(), ZSCANResolutionMiddleScan), ZSCAN_OK);
+    ASSERT_EQ(ZSCAN_scan(hote.Handle()), ZSCAN_OK);
+    EXPECT_EQ(Suite(MessagesDuCycle(hote.Fenetre())), (std::vector<UINT>{UM_SCAN_BEGIN, UM_SCAN_END}));
+    char chemin[512] = {};
+    ASSERT_EQ(ZSCAN_get_scanned_image_path(hote.Handle(), 0, sizeof chemin, chemin), ZSCAN_OK);
+    EXPECT_EQ(testsupport::read_file(chemin).substr(0, 2), "\xFF\xD8") << chemin;
 }
