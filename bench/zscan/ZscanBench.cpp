@@ -88,10 +88,14 @@ void BM_PrescanAndScan24HighResolution(benchmark::State& state)
             state.SkipWithError(("zscan failed: " + err.str()).c_str());
             return;
         }
-        photos += 24;
+        // Every JPEG file the run wrote: the photos the driver found on the film.
+        for (const auto& entry : fs::directory_iterator(options.output))
+            photos += entry.path().extension() == ".jpg" ? 1 : 0;
+        fs::remove_all(options.output);
     }
     rusage usage{};
     ::getrusage(RUSAGE_SELF, &usage);
+    state.counters["photos"] = photos;
     state.counters["photos_per_s"] = photos / seconds;
     state.counters["jpeg_share_pct"] = 100.0 * (jpeg / 1e9) / seconds;
     state.counters["peak_MiB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
