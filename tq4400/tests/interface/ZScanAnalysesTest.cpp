@@ -270,4 +270,17 @@ TEST(ZScanAnalysesRepli,
     EXPECT_EQ(testsupport::read_file(h.Chemin(0)).substr(0, 2), "\xFF\xD8");
 }
 
+TEST(ZScanAnalysesRepli, WithoutAnAnalysisTheDriverRefusesThePrescanAndFindsNoDocument)
+{
+    Hote h;
+    ASSERT_TRUE(h.Demarre(AnalysisChoice::None));
+    const std::optional<_GIAInterface> record = h.analyse.ForPrescan();
+    ASSERT_TRUE(record.has_value());
+    EXPECT_EQ(record->pContext, nullptr);
+    EXPECT_EQ(ZSCAN_prescan(h.hote.Handle(), &*record), ZSCAN_ERR_PRESCAN_REFUSED);
+    int32_t nb = -1;
+    ASSERT_EQ(ZSCAN_get_document_count(h.hote.Handle(), &nb), ZSCAN_OK);
+    EXPECT_EQ(nb, 0);
+}
+
 } // namespace
