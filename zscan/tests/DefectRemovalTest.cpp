@@ -69,7 +69,7 @@ struct HostRun
     std::vector<int> DefectCounts() const
     {
         std::vector<int> counts;
-        const std::regex line("SPK / trouv. ([0-9]+) d.fauts");
+        const std::regex line("SPK / trouv[^ ]* ([0-9]+) d[^ ]*fauts");
         for (auto it = std::sregex_iterator(log.begin(), log.end(), line); it != std::sregex_iterator(); ++it)
             counts.push_back(std::stoi((*it)[1]));
         return counts;
