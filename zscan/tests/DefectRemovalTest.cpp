@@ -210,8 +210,7 @@ TEST(DefectRemoval, DISABLED_SpkAndXspkTakeTheDustAndScratchesOutAndLeaveTheRest
     EXPECT_TRUE(dirty.DefectCounts().empty());
 }
 
-// Waits for the scanner object to hand its defect-removal binding to the scan photos.
-TEST(DefectRemoval, DISABLED_ALibraryMissingAnEntryPointLeavesRemovalOffAndTheScanCompletes)
+TEST(DefectRemoval, ALibraryMissingAnEntryPointLeavesRemovalOffAndTheScanCompletes)
 {
     const HostRun dirty = Scan(true, false);
     const HostRun incomplete = Scan(true, true, "spkincomplet");
