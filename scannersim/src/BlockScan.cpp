@@ -41,6 +41,15 @@ BlockScan::BlockScan(const Setup& setup, std::uint64_t startMs)
         channel.active = !window.empty() && pixels > 0;
         channel.begin = std::min(window.begin, window.end);
         channel.end = std::max(window.begin, window.end);
+        if (m_forward && setup.carrier == SimCarrier::Aps && setup.film)
+        {
+            // An APS film stays fixed to its cartridge's spool: the motor cannot draw it on past its
+            // last row, so a forward sweep stops at the first whole line beyond the film's end.
+            const std::int64_t filmEnd = std::int64_t(std::ceil(setup.film->end())) + setup.filmOffset;
+            if (filmEnd > channel.begin && filmEnd < channel.end)
+                channel.end =
+                    std::int32_t(channel.begin + (filmEnd - channel.begin + m_steps - 1) / m_steps * m_steps);
+        }
         channel.lines =
             channel.active ? std::uint32_t((std::int64_t(channel.end) - channel.begin) / m_steps) : 0;
         channel.pixels = pixels;

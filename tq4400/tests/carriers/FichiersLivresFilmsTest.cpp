@@ -29,6 +29,18 @@ class FichiersLivresFilms : public testing::TestWithParam<Porteur>
 
 TEST_P(FichiersLivresFilms, PhotoHeightIsThePictureAcrossTheFilmInCcdPixels)
 {
+    if (GetParam().carrier == SimCarrier::Aps)
+    {
+        // Each resolution gives the APS photo in its own pixels: the high scan's, half of them in the
+        // middle scan, an eighth in the prescans.
+        EXPECT_EQ(m_pGestion->Donne_TaillePhoto(1, GetParam().type).dwHauteur, m_Film.imageHeight);
+        EXPECT_EQ(m_pGestion->Donne_TaillePhoto(2, GetParam().type).dwHauteur, m_Film.imageHeight / 2);
+        for (int masque : {4, 8})
+            EXPECT_EQ(m_pGestion->Donne_TaillePhoto(masque, GetParam().type).dwHauteur,
+                      m_Film.imageHeight / 8)
+                << masque;
+        return;
+    }
     for (int masque : {1, 2, 4, 8})
         EXPECT_EQ(m_pGestion->Donne_TaillePhoto(masque, GetParam().type).dwHauteur, m_Film.imageHeight)
             << masque;
