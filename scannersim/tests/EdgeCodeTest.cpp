@@ -94,12 +94,13 @@ TEST_P(Dx135Test, EdgeStripDecodesToTheFilmsDxCode)
     EXPECT_EQ(code.nProductClass, film.productClass);
     EXPECT_EQ(code.nFilmSpecifier, film.specifier);
     ASSERT_TRUE(code.dwFlags & 0x2) << std::hex << code.dwFlags; // a frame number
-    // One code every half frame from the first picture on: the number says where it was read.
+    // One code every half frame: the number says where it was read. The mark window filmcode
+    // reports (200 rows from the code's row plus 837) lies on the middle of that number's picture.
     const double halfPitch = (film.frameLength + film.gap) / 2 / 8;
     const int halfFrames = 2 * (code.nFrameNumber - film.firstFrame) + (code.bSemiFrame ? 1 : 0);
     EXPECT_GE(halfFrames, 0);
-    // filmcode reports a code's row 837 rows on.
-    EXPECT_NEAR(code.DxPosition.nBegin, 837 + film.leader / 8 + 4 + halfFrames * halfPitch, 2.0);
+    EXPECT_NEAR(code.DxPosition.nBegin + 100,
+                (film.leader + film.frameLength / 2) / 8 + halfFrames * halfPitch, 2.0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Films, Dx135Test, testing::Values("135-neg-24", "135-neg-36"),

@@ -14,6 +14,11 @@ namespace
 constexpr std::uint32_t kStripBase = 850; // film base on the strip
 constexpr std::uint32_t kStripMark = 150; // an exposed mark
 
+// A 135 DX code numbers the frame whose mark window (200 rows) begins this many rows after the
+// code: the code is printed ahead of its frame, so that window falls on the middle of the picture.
+constexpr double kDxFrameDistance = 837.0;
+constexpr double kDxMarkRows = 200.0;
+
 // 135 perforations: 4.75 mm apart, 1.98 mm long and 2.79 mm high, 2 mm from each edge.
 constexpr double kPerforationPitch = 532.0;
 constexpr double kPerforationLength = 222.0;
@@ -78,9 +83,18 @@ void EdgeMarks::paintStrips(Strips& strips) const
         code.productClass = m_film.productClass;
         code.specifier = m_film.specifier;
         code.shortCodes = m_film.shortCodes;
-        code.firstFrame = m_film.firstFrame;
-        code.firstRow = m_film.leader / kCell + 4;
         code.halfFrameRows = pitch / (2 * kCell);
+        // The first picture's code would lie before the film's first row: the first code on the
+        // film is the first one that fits, with the number of its own half frame.
+        code.firstRow = (m_film.leader + m_film.frameLength / 2) / kCell - kDxMarkRows / 2 - kDxFrameDistance;
+        int halfFrames = 2 * m_film.firstFrame;
+        while (code.firstRow < 0)
+        {
+            code.firstRow += code.halfFrameRows;
+            ++halfFrames;
+        }
+        code.firstFrame = int(std::floor(halfFrames / 2.0));
+        code.firstHalf = halfFrames - 2 * code.firstFrame == 1;
         edgestrip::EdgeStripPainter left(*strips.left);
         // The whole film's width places the frame-number barcode on the far edge, outside this strip.
         strips.codeRows = edgestrip::paintFilm135(left, filmColumns, rows, code);

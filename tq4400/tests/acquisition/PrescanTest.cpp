@@ -115,12 +115,47 @@ TEST_P(PrescanFilm, KeepsTheWholeStripAndTheFilmsEdgeCode)
     if (!param.numeroVue)
         return;
     ASSERT_EQ(code.dwFlags & 0x101u, 0x101u) << std::hex << code.dwFlags;
-    // One code every half frame from the first picture on: the number says where it was read
-    // (filmcode reports a code 837 rows on).
+    // One code every half frame, each marking the middle of the picture it numbers: the number
+    // says where it was read.
     const int demiVues = 2 * (code.nFrameNumber - film.firstFrame) + (code.bSemiFrame ? 1 : 0);
     EXPECT_GE(demiVues, 0);
-    EXPECT_NEAR(code.DxPosition.nBegin,
-                837 + film.leader / 8 + 4 + demiVues * (film.frameLength + film.gap) / 16, 4.0);
+    EXPECT_NEAR(code.DxPosition.nBegin + 100,
+                (film.leader + film.frameLength / 2) / 8 + demiVues * (film.frameLength + film.gap) / 16,
+                4.0);
+}
+
+// The documents carry the numbers printed on the film beside their pictures, whichever number the
+// film starts with.
+TEST(Prescan, TheDocumentsCarryTheFilmsFrameNumbers)
+{
+    for (const int premiere : {1, 12})
+    {
+        SCOPED_TRACE(premiere);
+        scannersim::FilmProfile film = Profil("135-neg-24");
+        film.firstFrame = premiere;
+        PrescanSimule s;
+        s.Sim().LoadFilm(film);
+        ASSERT_TRUE(s.AttendPasseVue());
+        ASSERT_TRUE(s.Prescan());
+        s.MessagesPrescan();
+        const auto& documents = s.Scanner().Donne_vPhotosPrescan();
+        ASSERT_FALSE(documents.empty());
+        const double pas = film.frameLength + film.gap;
+        int numerotes = 0;
+        for (int k = 0; k < film.frames; ++k)
+        {
+            const double debut = (film.start + film.leader + k * pas) / 8;
+            const auto document =
+                std::find_if(documents.begin(), documents.end(),
+                             [&](const auto& d) { return std::abs(d->Cadre.nDebut - debut) <= 4.0; });
+            if (document == documents.end())
+                continue;
+            ++numerotes;
+            EXPECT_EQ((*document)->CodeBarre.nFrameNumber, premiere + k) << "picture " << k;
+            EXPECT_EQ((*document)->CodeBarre.bSemiFrame, 0) << "picture " << k;
+        }
+        EXPECT_GT(numerotes, film.frames / 2);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Films, PrescanFilm,
