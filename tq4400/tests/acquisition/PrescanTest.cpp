@@ -21,7 +21,7 @@ struct SFilm
 {
     const char* nom;
     bool passeDx;
-    bool numeroVue; // the long DX form carries frame numbers
+    bool numeroVue; // a frame number is read beside the DX code
 };
 
 scannersim::FilmProfile Profil(const std::string& nom)
@@ -128,10 +128,11 @@ TEST_P(PrescanFilm, KeepsTheWholeStripAndTheFilmsEdgeCode)
 // film starts with.
 TEST(Prescan, TheDocumentsCarryTheFilmsFrameNumbers)
 {
-    for (const int premiere : {1, 12})
+    const std::pair<const char*, int> cas[] = {{"135-neg-24", 1}, {"135-neg-24", 12}, {"135-neg-36", 3}};
+    for (const auto& [nom, premiere] : cas)
     {
-        SCOPED_TRACE(premiere);
-        scannersim::FilmProfile film = Profil("135-neg-24");
+        SCOPED_TRACE(std::string(nom) + " " + std::to_string(premiere));
+        scannersim::FilmProfile film = Profil(nom);
         film.firstFrame = premiere;
         PrescanSimule s;
         s.Sim().LoadFilm(film);
@@ -159,7 +160,7 @@ TEST(Prescan, TheDocumentsCarryTheFilmsFrameNumbers)
 }
 
 INSTANTIATE_TEST_SUITE_P(Films, PrescanFilm,
-                         testing::Values(SFilm{"135-neg-24", true, true}, SFilm{"135-neg-36", true, false},
+                         testing::Values(SFilm{"135-neg-24", true, true}, SFilm{"135-neg-36", true, true},
                                          SFilm{"120-neg-12", false, false}),
                          [](const testing::TestParamInfo<SFilm>& info)
                          {

@@ -114,9 +114,6 @@ class PrescanSimule
     explicit PrescanSimule(const char* modeDebug = "0x0")
     {
         platform::profile_write(m_Racine.Constantes(), "MODE_DEBUG", "DEBUG", modeDebug);
-        // The simulated carrier shows the film's edge code a little further in than the decoder's
-        // default band of 60 columns reaches.
-        platform::profile_write(m_Racine.Parametres(), "GENERAL", "DX_INTERFACE_MAX", "80");
         // The nominal 135 photo of the prescans in their own units: 4032 tops and 2946 CCD pixels,
         // 8 of each a row and a column.
         for (const char* section : {"TAILLE_PHOTO_PrescanHR_135", "TAILLE_PHOTO_PrescanMR_135"})
