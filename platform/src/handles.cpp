@@ -54,6 +54,12 @@ class HandleTable
         return true;
     }
 
+    std::size_t size()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_objects.size();
+    }
+
   private:
     std::mutex m_mutex;
     std::uintptr_t m_next = 0x1000;
@@ -100,6 +106,11 @@ std::shared_ptr<Waitable> object_of(HANDLE handle)
 bool close_handle(HANDLE handle)
 {
     return HandleTable::instance().remove(handle);
+}
+
+std::size_t handles_live()
+{
+    return HandleTable::instance().size();
 }
 
 } // namespace platform

@@ -4,6 +4,7 @@
 #include "platform/waitable.h"
 #include "platform/win_types.h"
 
+#include <cstddef>
 #include <memory>
 
 namespace platform
@@ -15,6 +16,8 @@ namespace platform
 HANDLE register_handle(std::shared_ptr<Waitable> object);
 std::shared_ptr<Waitable> object_of(HANDLE handle);
 bool close_handle(HANDLE handle);
+// How many handles are open: a test's check that an operation closed what it opened.
+std::size_t handles_live();
 
 } // namespace platform
 

@@ -17,7 +17,8 @@
 
 // A host of the driver interface: the shipped driver files under a root of the test's own, the virtual
 // clock, one simulated scanner of the given profile, a client window, and the scanner opened through
-// ZSCAN_enumerate_scanners and ZSCAN_open_scanner.
+// ZSCAN_enumerate_scanners and ZSCAN_open_scanner. enveloppe, when given, stands between the service and
+// the simulator (a fault injector, say).
 class HoteZScan
 {
   public:
@@ -25,8 +26,9 @@ class HoteZScan
 
     // preparation, when given, changes the driver's files before the scanner is opened.
     explicit HoteZScan(scannersim::SimProfile profil = testsupport::sim_profile("running"),
-                       const Preparation& preparation = {})
-        : m_Scanners({std::move(profil)})
+                       const Preparation& preparation = {},
+                       const testsupport::InstalledScanners::Wrap& enveloppe = {})
+        : m_Scanners({std::move(profil)}, enveloppe)
     {
         if (preparation)
             preparation(m_Racine);

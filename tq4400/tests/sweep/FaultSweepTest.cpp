@@ -1,0 +1,290 @@
+// One device fault at every step of a whole prescan and scan of a 24-frame 135 film through ZSCAN_*: each
+// run ends in time through the driver's error path (or recovers and completes), leaves no partial JPEG,
+// keeps the photos saved before the fault, gives back its memory, handles and threads, and leaves the
+// driver able to open, reset and scan again once the scanner is repaired.
+//
+// The sampled form runs a seeded sample of the exchanges spread over every command family; TQ_SWEEP=all
+// (make sweep) runs every exchange. TQ_SWEEP_SHARD=i/n runs the i-th of n shares of the chosen exchanges.
+#include "SweepSupport.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <random>
+#include <set>
+#include <sstream>
+
+namespace
+{
+
+using namespace balayage;
+
+constexpr Panne PANNES[] = {Panne::EchangeRate,     Panne::DebrancheRebranche, Panne::DebrancheDefinitivement,
+                            Panne::BlocLectureRate, Panne::ErreurMaterielle,   Panne::CoupureSecteur};
+
+// Virtual time a cycle may take, faults and retries included, before the run counts as hung.
+constexpr std::uint64_t BUDGET_CYCLE_MS = 20 * 60 * 1000;
+constexpr std::size_t ECHANTILLON = 300;
+constexpr unsigned GRAINE = 4400;
+
+// The GS error codes the driver knows, with a text of their own.
+bool CodeConnu(WPARAM code)
+{
+    return code <= 0x0006 || (code >= 0x4001 && code <= 0x400B) || code == 0x8001 || (code >= 0xC001 && code <= 0xC017);
+}
+
+struct Parcours
+{
+    std::uint64_t echanges = 0;
+    std::vector<std::string> familles;
+    std::string commande; // the command the fault hit
+    std::vector<std::string> problemes;
+    std::map<std::string, std::string> fichiers;
+    bool complet = false;
+    Ressources apresFermeture;
+};
+
+class Balayage
+{
+  public:
+    // The run of the film with one fault at exchange k; the reference run when there is no fault.
+    Parcours Lance(Panne panne, std::uint64_t k, const Parcours* reference)
+    {
+        Parcours p;
+        const Ressources avant = Ressources::Maintenant();
+        {
+            std::shared_ptr<InjecteurPannes> injecteur;
+            HoteZScan hote(ProfilFilm135(),
+                           [&](testsupport::InstalledScanners::Backend b)
+                           {
+                               injecteur = std::make_shared<InjecteurPannes>(std::move(b));
+                               return injecteur;
+                           });
+            testsupport::TempFolder sortie("sweep");
+            injecteur->NoteFamilles(reference == nullptr);
+            injecteur->Arme(hote.Sim(), panne, k);
+
+            Film(hote, sortie.path(), p);
+            p.echanges = injecteur->Echanges();
+            p.familles = injecteur->Familles();
+            p.commande = injecteur->CommandeTouchee();
+            p.fichiers = Fichiers(sortie.path());
+            VerifieFichiers(p, reference);
+
+            injecteur->Repare();
+            hote.Ferme();
+            p.apresFermeture = Ressources::Maintenant();
+            if (reference && !(p.apresFermeture == reference->apresFermeture))
+                p.problemes.push_back("after close: " + Texte(p.apresFermeture) + " instead of " +
+                                      Texte(reference->apresFermeture));
+            Reutilise(hote, sortie.path(), p);
+        }
+        const Ressources apres = Ressources::Maintenant();
+        if (!(apres == avant))
+            p.problemes.push_back("after the run: " + Texte(apres) + " instead of " + Texte(avant));
+        return p;
+    }
+
+  private:
+    // Prescan of the film, every photo selected, scan into the output folder.
+    void Film(HoteZScan& hote, const std::filesystem::path& sortie, Parcours& p)
+    {
+        zscan::BuiltinAnalysis analyse;
+        const _GIAInterface gia = analyse.Interface();
+        HoteZScan::Attend(1500);
+        const ZSCAN_HANDLE h = hote.Handle();
+        if (ZSCAN_set_resolution(h, ZSCANResolutionMiddlePrescan) != ZSCAN_OK ||
+            ZSCAN_set_hr_output_formatstring(h, (sortie / "photo_%02d.jpg").c_str()) != ZSCAN_OK ||
+            ZSCAN_set_first_document_index(h, 1) != ZSCAN_OK)
+        {
+            p.problemes.push_back("a setting was refused");
+            return;
+        }
+        HoteZScan::MessagesEnAttente(hote.Fenetre());
+        if (!Cycle(hote, ZSCAN_prescan(h, &gia), ZSCAN_ERR_PRESCAN_REFUSED, UM_PRESCAN_END, "prescan", p))
+            return;
+        int32_t nb = 0;
+        if (ZSCAN_get_document_count(h, &nb) != ZSCAN_OK || nb <= 0)
+        {
+            p.problemes.push_back("the prescan ended normally with " + std::to_string(nb) + " documents");
+            return;
+        }
+        for (int32_t i = 0; i < nb; ++i)
+            ZSCAN_set_selection_state(h, i, ZSCANStateSelectedYes);
+        if (ZSCAN_set_resolution(h, ZSCANResolutionMiddleScan) != ZSCAN_OK)
+        {
+            p.problemes.push_back("the scan resolution was refused");
+            return;
+        }
+        if (!Cycle(hote, ZSCAN_scan(h), ZSCAN_ERR_SCAN_REFUSED, UM_SCAN_END, "scan", p))
+            return;
+        p.complet = true;
+        // Every document's photo is saved at the path the driver lists for it.
+        for (int32_t i = 0; i < nb; ++i)
+        {
+            char chemin[512] = {};
+            if (ZSCAN_get_scanned_image_path(h, i, sizeof chemin, chemin) != ZSCAN_OK ||
+                !std::filesystem::is_regular_file(chemin))
+                p.problemes.push_back("the scan ended normally without the photo of document " + std::to_string(i));
+        }
+    }
+
+    // One cycle started by a call that answered code: true when it ended normally. Otherwise the call was
+    // refused with its code, or the cycle ended through the error path: UM_GS_ERROR with a known code,
+    // then UM_CYCLE_ABORTED.
+    bool Cycle(HoteZScan& hote, int32_t code, int32_t refus, UINT finNormale, const char* nom, Parcours& p)
+    {
+        if (code != ZSCAN_OK)
+        {
+            if (code != refus)
+                p.problemes.push_back(std::string(nom) + " answered " + std::to_string(code));
+            return false;
+        }
+        const FinCycle fin = AttendFin(hote.Fenetre(), BUDGET_CYCLE_MS);
+        if (fin.fin == finNormale)
+            return true;
+        if (fin.fin == 0)
+        {
+            p.problemes.push_back(std::string(nom) + ": no end within its time budget");
+            return false;
+        }
+        if (fin.fin != UM_CYCLE_ABORTED)
+        {
+            p.problemes.push_back(std::string(nom) + " ended with message " + std::to_string(fin.fin));
+            return false;
+        }
+        if (!fin.erreur)
+            p.problemes.push_back(std::string(nom) + " aborted without UM_GS_ERROR");
+        else if (!CodeConnu(fin.erreur->wParam) || fin.erreur->wParam == 0)
+            p.problemes.push_back(std::string(nom) + " posted the unknown GS error " +
+                                  std::to_string(fin.erreur->wParam));
+        return false;
+    }
+
+    // No temporary file left; every JPEG whole and the same as the reference run's.
+    static void VerifieFichiers(Parcours& p, const Parcours* reference)
+    {
+        for (const auto& [nom, octets] : p.fichiers)
+        {
+            if (!nom.ends_with(".jpg"))
+                p.problemes.push_back("file left behind: " + nom);
+            else if (!JpegEntier(octets))
+                p.problemes.push_back("partial JPEG: " + nom);
+            else if (reference)
+            {
+                const auto attendu = reference->fichiers.find(nom);
+                if (attendu == reference->fichiers.end() || attendu->second != octets)
+                    p.problemes.push_back("JPEG not the reference run's: " + nom);
+            }
+        }
+        if (reference && p.complet && p.fichiers.size() != reference->fichiers.size())
+            p.problemes.push_back(std::to_string(p.fichiers.size()) + " photos instead of " +
+                                  std::to_string(reference->fichiers.size()));
+    }
+
+    // A fresh open of the repaired scanner, its reset, a prescan and the scan of one photo.
+    static void Reutilise(HoteZScan& hote, const std::filesystem::path& sortie, Parcours& p)
+    {
+        ZSCANScannerInfo infos[4]{};
+        int32_t nb = 0;
+        ZSCAN_HANDLE h = nullptr;
+        if (ZSCAN_enumerate_scanners(4, infos, &nb) != ZSCAN_OK || nb != 1 ||
+            ZSCAN_open_scanner(infos[0].nId, hote.Fenetre(), &h) != ZSCAN_OK)
+        {
+            p.problemes.push_back("no fresh open");
+            return;
+        }
+        zscan::BuiltinAnalysis analyse;
+        const _GIAInterface gia = analyse.Interface();
+        const std::string photo = (sortie / "verif_%02d.jpg").string();
+        HoteZScan::MessagesEnAttente(hote.Fenetre());
+        if (const int32_t code = ZSCAN_reset_and_init(h); code != ZSCAN_OK)
+            p.problemes.push_back("the reset after repair answered " + std::to_string(code));
+        else
+        {
+            HoteZScan::Attend(1500);
+            HoteZScan::MessagesEnAttente(hote.Fenetre());
+            ZSCAN_set_resolution(h, ZSCANResolutionMiddlePrescan);
+            ZSCAN_set_hr_output_formatstring(h, photo.c_str());
+            Parcours verif;
+            const bool prescan = ZSCAN_prescan(h, &gia) == ZSCAN_OK &&
+                                 AttendFin(hote.Fenetre(), BUDGET_CYCLE_MS).fin == UM_PRESCAN_END;
+            const bool scan = prescan && ZSCAN_set_selection_state(h, 0, ZSCANStateSelectedYes) == ZSCAN_OK &&
+                              ZSCAN_set_resolution(h, ZSCANResolutionMiddleScan) == ZSCAN_OK &&
+                              ZSCAN_scan(h) == ZSCAN_OK &&
+                              AttendFin(hote.Fenetre(), BUDGET_CYCLE_MS).fin == UM_SCAN_END;
+            if (!scan)
+                p.problemes.push_back(prescan ? "the scan after repair failed" : "the prescan after repair failed");
+            else if (!JpegEntier(Fichiers(sortie)["verif_01.jpg"]))
+                p.problemes.push_back("the scan after repair saved no whole photo");
+        }
+        if (ZSCAN_close_scanner(h) != ZSCAN_OK)
+            p.problemes.push_back("the close after repair failed");
+    }
+};
+
+// The exchanges to fault: all of them, or a seeded sample that takes every command family's first and
+// last exchanges and fills up at random.
+std::vector<std::uint64_t> Choix(const Parcours& reference)
+{
+    const char* mode = std::getenv("TQ_SWEEP");
+    std::vector<std::uint64_t> ks;
+    if (mode && std::string(mode) == "all")
+    {
+        for (std::uint64_t k = 0; k < reference.echanges; ++k)
+            ks.push_back(k);
+        return ks;
+    }
+    std::set<std::uint64_t> choisis;
+    std::map<std::string, std::vector<std::uint64_t>> parFamille;
+    for (std::uint64_t k = 0; k < reference.familles.size(); ++k)
+        parFamille[reference.familles[k]].push_back(k);
+    for (const auto& [famille, indexes] : parFamille)
+    {
+        choisis.insert(indexes.front());
+        choisis.insert(indexes.back());
+    }
+    std::mt19937_64 hasard(GRAINE);
+    std::uniform_int_distribution<std::uint64_t> tirage(0, reference.echanges - 1);
+    while (choisis.size() < std::min<std::size_t>(ECHANTILLON, reference.echanges))
+        choisis.insert(tirage(hasard));
+    return {choisis.begin(), choisis.end()};
+}
+
+// This share of the chosen exchanges, from TQ_SWEEP_SHARD=i/n.
+std::vector<std::uint64_t> Part(const std::vector<std::uint64_t>& ks)
+{
+    const char* part = std::getenv("TQ_SWEEP_SHARD");
+    unsigned i = 0, n = 1;
+    if (!part || std::sscanf(part, "%u/%u", &i, &n) != 2 || n == 0 || i >= n)
+        return ks;
+    std::vector<std::uint64_t> mienne;
+    for (std::size_t j = i; j < ks.size(); j += n)
+        mienne.push_back(ks[j]);
+    return mienne;
+}
+
+} // namespace
+
+TEST(FaultSweep, EveryFaultAtEveryExchangeEndsCleanlyAndLeavesTheDriverUsable)
+{
+    Balayage balayage;
+    const Parcours reference = balayage.Lance(Panne::Aucune, 0, nullptr);
+    ASSERT_TRUE(reference.complet) << ::testing::PrintToString(reference.problemes);
+    ASSERT_TRUE(reference.problemes.empty()) << ::testing::PrintToString(reference.problemes);
+    ASSERT_EQ(reference.fichiers.size(), 24u);
+    const std::vector<std::uint64_t> ks = Part(Choix(reference));
+    std::cout << reference.echanges << " exchanges, " << ks.size() << " faulted runs\n";
+
+    for (std::size_t i = 0; i < ks.size(); ++i)
+    {
+        const std::uint64_t k = ks[i];
+        const Panne panne = PANNES[i % std::size(PANNES)];
+        const Parcours p = balayage.Lance(panne, k, &reference);
+        std::ostringstream texte;
+        for (const std::string& probleme : p.problemes)
+            texte << "\n  " << probleme;
+        EXPECT_TRUE(p.problemes.empty()) << "k=" << k << " fault: " << Nom(panne) << " command at k: "
+                                         << (p.commande.empty() ? reference.familles[k] : p.commande)
+                                         << texte.str();
+    }
+}
