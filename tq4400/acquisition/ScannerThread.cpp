@@ -87,6 +87,7 @@ bool CScannerTq4400Thread::DemarreCycle()
         m_nEtape = SIT_ETAPE_INIT;
     m_nEchecsInitialisation = 0;
     m_nEchecsDx = 0;
+    m_bErreurPostee = false;
     m_nSousEtapeDx = 0;
     m_Manager.Affecte_DemandeDx(false);
     m_Manager.Affecte_DxFait(false);
@@ -136,11 +137,7 @@ bool CScannerTq4400Thread::Passe()
     EtapeGardee();
     if (m_Scanner.IsGS_ErrorBlocking() && m_bEnCours)
     {
-        const std::string erreur = m_Scanner.GetGS_ErrorText(0xFFFF);
-        const std::string action = m_Scanner.GetGS_ActionText(0xFFFF);
-        TraceError(GetTracer(), ORIGINE_THREAD, __FILE__, __LINE__, "Message UM_GS_ERROR ('%s', '%s') envoyé",
-                   erreur.c_str(), action.c_str());
-        m_Scanner.PostError(m_Scanner.GetGS_Error(), m_Scanner.GetGS_Action());
+        PosteErreurBloquante();
         return true;
     }
     Sleep(PERIODE_MS);
@@ -230,6 +227,16 @@ void CScannerTq4400Thread::EtapeGardee()
     }
 }
 
+void CScannerTq4400Thread::PosteErreurBloquante()
+{
+    const std::string erreur = m_Scanner.GetGS_ErrorText(0xFFFF);
+    const std::string action = m_Scanner.GetGS_ActionText(0xFFFF);
+    TraceError(GetTracer(), ORIGINE_THREAD, __FILE__, __LINE__, "Message UM_GS_ERROR ('%s', '%s') envoyé",
+               erreur.c_str(), action.c_str());
+    m_Scanner.PostError(m_Scanner.GetGS_Error(), m_Scanner.GetGS_Action());
+    m_bErreurPostee = true;
+}
+
 void CScannerTq4400Thread::Mode(std::uint8_t mode, const char* nom)
 {
     m_Scanner.GEN_Control_Mode(mode);
@@ -251,7 +258,13 @@ void CScannerTq4400Thread::Etape()
 {
     CTracer* tracer = GetTracer();
     if (m_Scanner.IsGS_ErrorBlocking() && m_nEtape != SIT_ETAPE_ERREUR)
+    {
+        // An error raised between two steps (by the treatment or save thread) has not been posted yet: the
+        // error step about to run ends the cycle, so the host would only see the abort.
+        if (!m_bErreurPostee)
+            PosteErreurBloquante();
         ChangeEtape(SIT_ETAPE_ERREUR, "SIT_ETAPE_ERREUR");
+    }
     else if (m_Manager.EstDemandeDx())
     {
         SousEtapeDx();

@@ -75,6 +75,7 @@ class CScannerTq4400Thread : public ITravailleurScanner, public CPurify
     void SousEtapeDx();
     void Mode(std::uint8_t mode, const char* nom);
     void Poste(UINT message);
+    void PosteErreurBloquante();
     void ChangeEtape(int etape, const char* trace);
     void ErreurDxRepetee();
 
@@ -94,6 +95,7 @@ class CScannerTq4400Thread : public ITravailleurScanner, public CPurify
     std::uint64_t m_LimiteDx = 0;
     int m_nEchecsInitialisation = 0;
     int m_nEchecsDx = 0;
+    bool m_bErreurPostee = false; // the blocking error of the running cycle has reached the host
     // The carrier watch: the last type read and on how many passes in a row.
     int m_nDernierType = -1;
     int m_nNbLectures = 0;

@@ -1,5 +1,9 @@
 // The start operations of the prescan, scan and reframing cycles that the worker runs.
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+#include <unistd.h>
 
 #include "acquisition/PhotoPrescan.h"
 #include "carriers/PasseVue.h"
@@ -22,6 +26,15 @@ constexpr const char* REFUS_CADRAGE =
 constexpr int TYPE_135 = 0;
 constexpr int TYPE_APS = 1;
 constexpr int TYPE_DIAPO = 3;
+
+// The folder of the scanned photos exists, made if need be, and takes new files: checked before the film
+// moves, so that a scan never runs for photos it cannot save.
+bool DossierImagesUtilisable(const std::string& dossier)
+{
+    std::error_code erreur;
+    std::filesystem::create_directories(dossier, erreur);
+    return std::filesystem::is_directory(dossier, erreur) && ::access(dossier.c_str(), W_OK | X_OK) == 0;
+}
 
 } // namespace
 
@@ -181,6 +194,13 @@ bool CScannerTq4400::Scan()
     CTracer* tracer = GetTracer();
     if (!PeutDemarrer(REFUS_SCAN))
         return false;
+    if (!DossierImagesUtilisable(m_strRepertoireImages))
+    {
+        TraceError(tracer, ORIGINE, __FILE__, __LINE__, "Scan / dossier des images inutilisable : %s",
+                   m_strRepertoireImages.c_str());
+        PostError(GS_ERROR_SW_IMAGE_DATA_PROCESS_FAILURE, 0);
+        return false;
+    }
     GEN_Control_Mode(MODE_SCAN);
     TraceDebug(tracer, ORIGINE_MODE, __FILE__, __LINE__, "MODE_SCANNER_DO_SCAN");
     m_pThread->Affecte_OptionTaille(0);

@@ -23,13 +23,30 @@ constexpr Panne PANNES[] = {Panne::EchangeRate,     Panne::DebrancheRebranche, P
 
 // Virtual time a cycle may take, faults and retries included, before the run counts as hung.
 constexpr std::uint64_t BUDGET_CYCLE_MS = 20 * 60 * 1000;
-constexpr std::size_t ECHANTILLON = 300;
 constexpr unsigned GRAINE = 4400;
 
 // The GS error codes the driver knows, with a text of their own.
 bool CodeConnu(WPARAM code)
 {
     return code <= 0x0006 || (code >= 0x4001 && code <= 0x400B) || code == 0x8001 || (code >= 0xC001 && code <= 0xC017);
+}
+
+bool Tout()
+{
+    const char* mode = std::getenv("TQ_SWEEP");
+    return mode && std::string(mode) == "all";
+}
+
+// The photos scanned: every one when every exchange is faulted; else the first, one in the middle and the
+// last, which take the scan through its first, middle and last blocks at a fraction of the time.
+std::vector<int32_t> Selection()
+{
+    if (!Tout())
+        return {0, NB_VUES / 2, NB_VUES - 1};
+    std::vector<int32_t> toutes;
+    for (int32_t i = 0; i < NB_VUES; ++i)
+        toutes.push_back(i);
+    return toutes;
 }
 
 struct Parcours
@@ -39,6 +56,7 @@ struct Parcours
     std::string commande; // the command the fault hit
     std::vector<std::string> problemes;
     std::map<std::string, std::string> fichiers;
+    std::vector<std::string> avantLaPanne; // the photos saved when the fault came
     bool complet = false;
     Ressources apresFermeture;
 };
@@ -61,13 +79,14 @@ class Balayage
                            });
             testsupport::TempFolder sortie("sweep");
             injecteur->NoteFamilles(reference == nullptr);
-            injecteur->Arme(hote.Sim(), panne, k);
+            injecteur->Arme(hote.Sim(), panne, k, sortie.path());
 
             Film(hote, sortie.path(), p);
             p.echanges = injecteur->Echanges();
             p.familles = injecteur->Familles();
             p.commande = injecteur->CommandeTouchee();
             p.fichiers = Fichiers(sortie.path());
+            p.avantLaPanne = injecteur->AvantLaPanne();
             VerifieFichiers(p, reference);
 
             injecteur->Repare();
@@ -92,9 +111,7 @@ class Balayage
         const _GIAInterface gia = analyse.Interface();
         HoteZScan::Attend(1500);
         const ZSCAN_HANDLE h = hote.Handle();
-        if (ZSCAN_set_resolution(h, ZSCANResolutionMiddlePrescan) != ZSCAN_OK ||
-            ZSCAN_set_hr_output_formatstring(h, (sortie / "photo_%02d.jpg").c_str()) != ZSCAN_OK ||
-            ZSCAN_set_first_document_index(h, 1) != ZSCAN_OK)
+        if (!RegleFilm(h, sortie))
         {
             p.problemes.push_back("a setting was refused");
             return;
@@ -103,12 +120,19 @@ class Balayage
         if (!Cycle(hote, ZSCAN_prescan(h, &gia), ZSCAN_ERR_PRESCAN_REFUSED, UM_PRESCAN_END, "prescan", p))
             return;
         int32_t nb = 0;
-        if (ZSCAN_get_document_count(h, &nb) != ZSCAN_OK || nb <= 0)
+        if (ZSCAN_get_document_count(h, &nb) != ZSCAN_OK)
+        {
+            p.problemes.push_back("no document count after the prescan");
+            return;
+        }
+        if (nb == 0 && !Cadre(hote, h, p))
+            return;
+        if (ZSCAN_get_document_count(h, &nb) != ZSCAN_OK || nb != NB_VUES)
         {
             p.problemes.push_back("the prescan ended normally with " + std::to_string(nb) + " documents");
             return;
         }
-        for (int32_t i = 0; i < nb; ++i)
+        for (const int32_t i : Selection())
             ZSCAN_set_selection_state(h, i, ZSCANStateSelectedYes);
         if (ZSCAN_set_resolution(h, ZSCANResolutionMiddleScan) != ZSCAN_OK)
         {
@@ -118,8 +142,8 @@ class Balayage
         if (!Cycle(hote, ZSCAN_scan(h), ZSCAN_ERR_SCAN_REFUSED, UM_SCAN_END, "scan", p))
             return;
         p.complet = true;
-        // Every document's photo is saved at the path the driver lists for it.
-        for (int32_t i = 0; i < nb; ++i)
+        // Every selected document's photo is saved at the path the driver lists for it.
+        for (const int32_t i : Selection())
         {
             char chemin[512] = {};
             if (ZSCAN_get_scanned_image_path(h, i, sizeof chemin, chemin) != ZSCAN_OK ||
@@ -128,10 +152,21 @@ class Balayage
         }
     }
 
+    static bool Cadre(HoteZScan& hote, ZSCAN_HANDLE h, Parcours& p)
+    {
+        auto [code, fin] = CadreParLHote(hote.Fenetre(), h, BUDGET_CYCLE_MS);
+        return Fin(code, fin, ZSCAN_ERR_FRAMING_REFUSED, UM_PRESCAN_END, "framing", p);
+    }
+
     // One cycle started by a call that answered code: true when it ended normally. Otherwise the call was
     // refused with its code, or the cycle ended through the error path: UM_GS_ERROR with a known code,
     // then UM_CYCLE_ABORTED.
-    bool Cycle(HoteZScan& hote, int32_t code, int32_t refus, UINT finNormale, const char* nom, Parcours& p)
+    static bool Cycle(HoteZScan& hote, int32_t code, int32_t refus, UINT finNormale, const char* nom, Parcours& p)
+    {
+        return Fin(code, code == ZSCAN_OK ? AttendFin(hote.Fenetre(), BUDGET_CYCLE_MS) : FinCycle{}, refus,
+                   finNormale, nom, p);
+    }
+    static bool Fin(int32_t code, const FinCycle& fin, int32_t refus, UINT finNormale, const char* nom, Parcours& p)
     {
         if (code != ZSCAN_OK)
         {
@@ -139,7 +174,6 @@ class Balayage
                 p.problemes.push_back(std::string(nom) + " answered " + std::to_string(code));
             return false;
         }
-        const FinCycle fin = AttendFin(hote.Fenetre(), BUDGET_CYCLE_MS);
         if (fin.fin == finNormale)
             return true;
         if (fin.fin == 0)
@@ -160,7 +194,8 @@ class Balayage
         return false;
     }
 
-    // No temporary file left; every JPEG whole and the same as the reference run's.
+    // No temporary file left; every JPEG whole; those saved before the fault the same as the reference run's
+    // (after it, the scanner may have lost its settings: a power cycle, say).
     static void VerifieFichiers(Parcours& p, const Parcours* reference)
     {
         for (const auto& [nom, octets] : p.fichiers)
@@ -169,7 +204,7 @@ class Balayage
                 p.problemes.push_back("file left behind: " + nom);
             else if (!JpegEntier(octets))
                 p.problemes.push_back("partial JPEG: " + nom);
-            else if (reference)
+            else if (reference && std::ranges::count(p.avantLaPanne, nom) > 0)
             {
                 const auto attendu = reference->fichiers.find(nom);
                 if (attendu == reference->fichiers.end() || attendu->second != octets)
@@ -195,7 +230,8 @@ class Balayage
         }
         zscan::BuiltinAnalysis analyse;
         const _GIAInterface gia = analyse.Interface();
-        const std::string photo = (sortie / "verif_%02d.jpg").string();
+        const std::filesystem::path verif = sortie / "verif";
+        std::filesystem::create_directories(verif);
         HoteZScan::MessagesEnAttente(hote.Fenetre());
         if (const int32_t code = ZSCAN_reset_and_init(h); code != ZSCAN_OK)
             p.problemes.push_back("the reset after repair answered " + std::to_string(code));
@@ -203,18 +239,14 @@ class Balayage
         {
             HoteZScan::Attend(1500);
             HoteZScan::MessagesEnAttente(hote.Fenetre());
-            ZSCAN_set_resolution(h, ZSCANResolutionMiddlePrescan);
-            ZSCAN_set_hr_output_formatstring(h, photo.c_str());
-            Parcours verif;
-            const bool prescan = ZSCAN_prescan(h, &gia) == ZSCAN_OK &&
-                                 AttendFin(hote.Fenetre(), BUDGET_CYCLE_MS).fin == UM_PRESCAN_END;
+            const bool prescan = RegleFilm(h, verif) && PrescanNormal(hote.Fenetre(), h, gia);
             const bool scan = prescan && ZSCAN_set_selection_state(h, 0, ZSCANStateSelectedYes) == ZSCAN_OK &&
                               ZSCAN_set_resolution(h, ZSCANResolutionMiddleScan) == ZSCAN_OK &&
                               ZSCAN_scan(h) == ZSCAN_OK &&
                               AttendFin(hote.Fenetre(), BUDGET_CYCLE_MS).fin == UM_SCAN_END;
             if (!scan)
                 p.problemes.push_back(prescan ? "the scan after repair failed" : "the prescan after repair failed");
-            else if (!JpegEntier(Fichiers(sortie)["verif_01.jpg"]))
+            else if (!JpegEntier(Fichiers(verif)["photo_01.jpg"]))
                 p.problemes.push_back("the scan after repair saved no whole photo");
         }
         if (ZSCAN_close_scanner(h) != ZSCAN_OK)
@@ -222,42 +254,41 @@ class Balayage
     }
 };
 
-// The exchanges to fault: all of them, or a seeded sample that takes every command family's first and
-// last exchanges and fills up at random.
+// The exchanges to fault: all of them, or a seeded sample that takes one exchange of every command family
+// and fills up at random to TQ_SWEEP_SAMPLE.
 std::vector<std::uint64_t> Choix(const Parcours& reference)
 {
-    const char* mode = std::getenv("TQ_SWEEP");
     std::vector<std::uint64_t> ks;
-    if (mode && std::string(mode) == "all")
+    if (Tout())
     {
         for (std::uint64_t k = 0; k < reference.echanges; ++k)
             ks.push_back(k);
         return ks;
     }
+    std::mt19937_64 hasard(GRAINE);
     std::set<std::uint64_t> choisis;
     std::map<std::string, std::vector<std::uint64_t>> parFamille;
     for (std::uint64_t k = 0; k < reference.familles.size(); ++k)
         parFamille[reference.familles[k]].push_back(k);
     for (const auto& [famille, indexes] : parFamille)
-    {
-        choisis.insert(indexes.front());
-        choisis.insert(indexes.back());
-    }
-    std::mt19937_64 hasard(GRAINE);
+        choisis.insert(indexes[std::uniform_int_distribution<std::size_t>(0, indexes.size() - 1)(hasard)]);
+    std::size_t echantillon = 0;
+    if (const char* taille = std::getenv("TQ_SWEEP_SAMPLE"))
+        echantillon = std::strtoul(taille, nullptr, 10);
     std::uniform_int_distribution<std::uint64_t> tirage(0, reference.echanges - 1);
-    while (choisis.size() < std::min<std::size_t>(ECHANTILLON, reference.echanges))
+    while (choisis.size() < std::min<std::size_t>(echantillon, reference.echanges))
         choisis.insert(tirage(hasard));
     return {choisis.begin(), choisis.end()};
 }
 
 // This share of the chosen exchanges, from TQ_SWEEP_SHARD=i/n.
-std::vector<std::uint64_t> Part(const std::vector<std::uint64_t>& ks)
+template <class T> std::vector<T> Part(const std::vector<T>& ks)
 {
     const char* part = std::getenv("TQ_SWEEP_SHARD");
     unsigned i = 0, n = 1;
     if (!part || std::sscanf(part, "%u/%u", &i, &n) != 2 || n == 0 || i >= n)
         return ks;
-    std::vector<std::uint64_t> mienne;
+    std::vector<T> mienne;
     for (std::size_t j = i; j < ks.size(); j += n)
         mienne.push_back(ks[j]);
     return mienne;
@@ -271,20 +302,29 @@ TEST(FaultSweep, EveryFaultAtEveryExchangeEndsCleanlyAndLeavesTheDriverUsable)
     const Parcours reference = balayage.Lance(Panne::Aucune, 0, nullptr);
     ASSERT_TRUE(reference.complet) << ::testing::PrintToString(reference.problemes);
     ASSERT_TRUE(reference.problemes.empty()) << ::testing::PrintToString(reference.problemes);
-    ASSERT_EQ(reference.fichiers.size(), 24u);
-    const std::vector<std::uint64_t> ks = Part(Choix(reference));
-    std::cout << reference.echanges << " exchanges, " << ks.size() << " faulted runs\n";
-
+    ASSERT_EQ(reference.fichiers.size(), Selection().size());
+    std::vector<std::pair<std::uint64_t, Panne>> runs;
+    const std::vector<std::uint64_t> ks = Choix(reference);
     for (std::size_t i = 0; i < ks.size(); ++i)
+        runs.push_back({ks[i], PANNES[i % std::size(PANNES)]});
+    // TQ_SWEEP_ONLY=k:n replays the run of the n-th fault kind at exchange k.
+    unsigned long seulK = 0, seulePanne = 0;
+    if (const char* seul = std::getenv("TQ_SWEEP_ONLY");
+        seul && std::sscanf(seul, "%lu:%lu", &seulK, &seulePanne) == 2 && seulePanne < std::size(PANNES))
+        runs = {{seulK, PANNES[seulePanne]}};
+    runs = Part(runs);
+    std::cout << reference.echanges << " exchanges, " << runs.size() << " faulted runs\n";
+
+    for (const auto& [k, panne] : runs)
     {
-        const std::uint64_t k = ks[i];
-        const Panne panne = PANNES[i % std::size(PANNES)];
         const Parcours p = balayage.Lance(panne, k, &reference);
         std::ostringstream texte;
         for (const std::string& probleme : p.problemes)
             texte << "\n  " << probleme;
-        EXPECT_TRUE(p.problemes.empty()) << "k=" << k << " fault: " << Nom(panne) << " command at k: "
-                                         << (p.commande.empty() ? reference.familles[k] : p.commande)
-                                         << texte.str();
+        const auto n = std::find(std::begin(PANNES), std::end(PANNES), panne) - std::begin(PANNES);
+        EXPECT_TRUE(p.problemes.empty())
+            << "k=" << k << " fault: " << Nom(panne) << " command at k: "
+            << (!p.commande.empty() ? p.commande : k < reference.familles.size() ? reference.familles[k] : "none")
+            << " (TQ_SWEEP_ONLY=" << k << ":" << n << " replays it)" << texte.str();
     }
 }

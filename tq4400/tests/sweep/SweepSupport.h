@@ -5,6 +5,9 @@
 #include "interface/ZScanTestSupport.h"
 
 #include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <iostream>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +15,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -73,9 +77,11 @@ class InjecteurPannes : public stillimage::DeviceBackend
   public:
     explicit InjecteurPannes(std::shared_ptr<stillimage::DeviceBackend> interne) : m_Interne(std::move(interne)) {}
 
-    void Arme(scannersim::SimScanner& sim, Panne panne, std::uint64_t k)
+    // dossier: where the photos go; those already there when the fault comes must stay as they are.
+    void Arme(scannersim::SimScanner& sim, Panne panne, std::uint64_t k, std::filesystem::path dossier = {})
     {
         std::lock_guard verrou(m_Mutex);
+        m_Dossier = std::move(dossier);
         m_Sim = &sim;
         m_Panne = panne;
         m_K = k;
@@ -101,6 +107,12 @@ class InjecteurPannes : public stillimage::DeviceBackend
         return m_Touchee;
     }
     // The command families of every exchange, in order (for the choice of the sampled k).
+    // The files of the photo folder when the fault came.
+    std::vector<std::string> AvantLaPanne() const
+    {
+        std::lock_guard verrou(m_Mutex);
+        return m_AvantLaPanne;
+    }
     std::vector<std::string> Familles() const
     {
         std::lock_guard verrou(m_Mutex);
@@ -179,6 +191,10 @@ class InjecteurPannes : public stillimage::DeviceBackend
             break;
         }
         m_Touchee = commande;
+        std::error_code ec;
+        if (!m_Dossier.empty())
+            for (const auto& entree : std::filesystem::directory_iterator(m_Dossier, ec))
+                m_AvantLaPanne.push_back(entree.path().filename().string());
     }
 
     std::shared_ptr<stillimage::DeviceBackend> m_Interne;
@@ -188,6 +204,8 @@ class InjecteurPannes : public stillimage::DeviceBackend
     std::uint64_t m_K = 0;
     std::atomic<std::uint64_t> m_Echanges{0};
     std::string m_Touchee;
+    std::filesystem::path m_Dossier;
+    std::vector<std::string> m_AvantLaPanne;
     std::optional<std::uint64_t> m_RebrancheA;
     std::vector<std::string> m_Familles;
     std::atomic<bool> m_NoteFamilles{false};
@@ -248,6 +266,13 @@ inline FinCycle AttendFin(HWND fenetre, std::uint64_t budgetMs)
         const auto message = platform::WindowRegistry::instance().get(fenetre, std::chrono::milliseconds(1000));
         if (!message)
             continue;
+        if (std::getenv("TQ_SWEEP_DEBUG"))
+            std::cout << std::chrono::duration_cast<std::chrono::milliseconds>(
+                             std::chrono::steady_clock::now().time_since_epoch())
+                                 .count() %
+                             1000000
+                      << " real, " << GetTickCount64() << " virtual: message " << std::hex << message->message
+                      << std::dec << " " << message->wParam << " " << message->lParam << "\n";
         fin.messages.push_back(*message);
         if (message->message == UM_GS_ERROR && !fin.erreur)
             fin.erreur = *message;
@@ -259,6 +284,42 @@ inline FinCycle AttendFin(HWND fenetre, std::uint64_t budgetMs)
         }
     }
     return fin;
+}
+
+constexpr int32_t NB_VUES = 24;
+
+// Where the frames are not found on the strip, the host gives their positions: a framing cycle of its own
+// (its call's code, and how it ended).
+inline std::pair<int32_t, FinCycle> CadreParLHote(HWND fenetre, ZSCAN_HANDLE h, std::uint64_t budgetMs)
+{
+    std::vector<ZSCANFramePosition> vues;
+    for (int32_t i = 0; i < NB_VUES; ++i)
+        vues.push_back({300 + 540 * i, 300 + 540 * i + 480});
+    const int32_t code = ZSCAN_set_frame_positions(h, NB_VUES, vues.data());
+    return {code, code == ZSCAN_OK ? AttendFin(fenetre, budgetMs) : FinCycle{}};
+}
+
+// The settings of the film's prescan and scan: the photos go to dossier as photo_01.jpg, photo_02.jpg...
+inline bool RegleFilm(ZSCAN_HANDLE h, const std::filesystem::path& dossier)
+{
+    return ZSCAN_set_resolution(h, ZSCANResolutionMiddlePrescan) == ZSCAN_OK &&
+           ZSCAN_set_hr_output_formatstring(h, (dossier / "photo_%02d.jpg").c_str()) == ZSCAN_OK &&
+           ZSCAN_set_first_document_index(h, 1) == ZSCAN_OK &&
+           ZSCAN_set_document_size(h, ZSCANDocType135, ZSCANDocSize24X36) == ZSCAN_OK;
+}
+
+// A prescan that ends normally with the film's documents (framed by the host where the strip gives none).
+inline bool PrescanNormal(HWND fenetre, ZSCAN_HANDLE h, const _GIAInterface& gia)
+{
+    constexpr std::uint64_t BUDGET = 20 * 60 * 1000;
+    if (ZSCAN_prescan(h, &gia) != ZSCAN_OK || AttendFin(fenetre, BUDGET).fin != UM_PRESCAN_END)
+        return false;
+    int32_t nb = 0;
+    if (ZSCAN_get_document_count(h, &nb) != ZSCAN_OK)
+        return false;
+    if (nb == 0 && CadreParLHote(fenetre, h, BUDGET).second.fin != UM_PRESCAN_END)
+        return false;
+    return ZSCAN_get_document_count(h, &nb) == ZSCAN_OK && nb == NB_VUES;
 }
 
 // The JPEG files of a folder by name, with their bytes; other files (a temporary file left behind) too.
