@@ -22,7 +22,7 @@ FUZZ_SECONDS ?= 60
 FUZZ_TARGETS ?=
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: scanbench deps clang-deps install-packages build test test-clang tsan fuzz release run bench format format-check clean
+.PHONY: scanbench deps clang-deps install-packages build test sweep test-clang tsan fuzz release run bench format format-check clean
 
 deps:
 	@$(MAKE) -s install-packages WANTED="$(PACKAGES)"
@@ -48,6 +48,11 @@ build: deps $(DEBUG_DIR)/build.ninja
 test: build
 	cd $(DEBUG_DIR) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 		ctest --output-on-failure -j $(JOBS) --timeout 600
+
+# The fault sweep with a fault at every exchange of its prescan and scan (make test runs a sample): long.
+sweep: build
+	cd $(DEBUG_DIR) && TQ_SWEEP=all ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+		ctest --output-on-failure -j $(JOBS) --timeout 10000000 -L sweep
 
 # The suite built by clang with AddressSanitizer + UBSan, whose one-definition
 # check g++'s lacks. Not part of `make test`.

@@ -6,6 +6,19 @@
 
 #include "acquisition/ManagerDonneesPhoto.h"
 #include "acquisition/ScanProcess.h"
+#include "platform/clock.h"
+#include "runtime/Tracer.h"
+#include "scanner/TextesGS.h"
+
+namespace
+{
+
+// The longest wait for a photo's next data while the worker polls for it, and the gap between two polls
+// beyond which the wait starts over.
+constexpr std::uint64_t ATTENTE_DONNEES_MAX_MS = 120'000;
+constexpr std::uint64_t POLL_INTERROMPU_MS = 2'000;
+
+} // namespace
 
 int SDecalagesCanaux::Plus() const
 {
@@ -37,7 +50,18 @@ int CDonneesPhoto::AttenteEtLectureDonnees()
     EtatDonneesCanaux(etat);
     if (etat.dwErreur != 0)
         return static_cast<int>(etat.dwErreur);
+    const std::uint64_t maintenant = GetTickCount64();
+    if (etat.dwTailleTransfert != 0 || maintenant - m_DernierePollDonnees > POLL_INTERROMPU_MS)
+        m_DebutAttenteDonnees = maintenant;
+    m_DernierePollDonnees = maintenant;
     if (etat.dwTailleTransfert != 0)
         LectureDonneesCanaux(etat);
+    else if (!Donne_bFlagTermine() && maintenant - m_DebutAttenteDonnees > ATTENTE_DONNEES_MAX_MS)
+    {
+        // A scanner that lost its acquisition (switched off and on, say) never has data again.
+        TraceError(GetTracer(), "ScanData", __FILE__, __LINE__, "Aucune donnée du scanner depuis %u ms",
+                   static_cast<unsigned>(maintenant - m_DebutAttenteDonnees));
+        return GS_ERROR_SW_COMMUNICATION;
+    }
     return static_cast<int>(etat.dwErreur);
 }

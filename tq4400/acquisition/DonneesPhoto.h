@@ -142,4 +142,10 @@ class CDonneesPhoto : public CPurify
     int m_nPixelsAvant = 0;
     int m_nPixelsUtiles = 0;
     std::vector<std::unique_ptr<CBufferOctets>> m_vBuffers; // raw data blocks, in reading order
+
+  private:
+    // The wait for the photo's data: since when nothing came, and the last poll (a longer gap between two
+    // polls, a pause or a block started again, starts the wait over).
+    std::uint64_t m_DebutAttenteDonnees = 0;
+    std::uint64_t m_DernierePollDonnees = 0;
 };

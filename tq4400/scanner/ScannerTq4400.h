@@ -244,6 +244,9 @@ class CScannerTq4400 : public CScannerTq4400BasNiveau, public CScannerTq4400Stat
     CInterfaceAutoBalance m_InterfaceAnalyse;
     std::array<std::uint8_t, 4> m_FlagsAnalyse{};
     mutable std::mutex m_Mutex;
+    // One cycle start at a time: two host threads, or the host and the worker's DX pass, would both find
+    // the worker idle and fill its photo collection together.
+    std::recursive_mutex m_VerrouCycles;
     std::array<std::uint8_t, TAILLE_CODE_BARRE> m_BarCodeInfo{};
     int m_nMasqueResolutionPrescan = 8;
     std::atomic<bool> m_bCycleDxEnCours{false};

@@ -1,6 +1,7 @@
 // The start operations of the prescan, scan and reframing cycles that the worker runs.
 #include <algorithm>
 #include <filesystem>
+#include <mutex>
 #include <system_error>
 
 #include <unistd.h>
@@ -85,6 +86,7 @@ bool CScannerTq4400::OuvreOrdreAnalyse()
 
 bool CScannerTq4400::Prescan(const _GIAInterface* analyse)
 {
+    const std::lock_guard verrou(m_VerrouCycles);
     CTracer* tracer = GetTracer();
     if (!analyse)
     {
@@ -167,6 +169,7 @@ bool CScannerTq4400::Prescan(const _GIAInterface* analyse)
 
 bool CScannerTq4400::LancePrescan()
 {
+    const std::lock_guard verrou(m_VerrouCycles);
     CTracer* tracer = GetTracer();
     if (!PeutDemarrer(REFUS_PRESCAN))
         return false;
@@ -191,6 +194,7 @@ bool CScannerTq4400::LancePrescan()
 
 bool CScannerTq4400::Scan()
 {
+    const std::lock_guard verrou(m_VerrouCycles);
     CTracer* tracer = GetTracer();
     if (!PeutDemarrer(REFUS_SCAN))
         return false;
@@ -250,6 +254,7 @@ bool CScannerTq4400::Scan()
 
 bool CScannerTq4400::RecalculateFraming(bool manuel)
 {
+    const std::lock_guard verrou(m_VerrouCycles);
     CTracer* tracer = GetTracer();
     if (!PeutDemarrer(REFUS_CADRAGE))
         return false;
@@ -273,6 +278,7 @@ bool CScannerTq4400::RecalculateFraming(bool manuel)
 
 bool CScannerTq4400::Affecte_PositionsFrames(int nb, const std::int32_t* positions)
 {
+    const std::lock_guard verrou(m_VerrouCycles);
     CTracer* tracer = GetTracer();
     if (!PeutDemarrer(REFUS_CADRAGE))
         return false;

@@ -8,6 +8,7 @@
 #include "SweepSupport.h"
 
 #include <algorithm>
+#include <cstring>
 #include <cstdlib>
 #include <random>
 #include <set>
@@ -65,7 +66,7 @@ class Balayage
 {
   public:
     // The run of the film with one fault at exchange k; the reference run when there is no fault.
-    Parcours Lance(Panne panne, std::uint64_t k, const Parcours* reference)
+    Parcours Lance(Panne panne, std::uint64_t k, const Parcours* reference, const std::string& famille = {})
     {
         Parcours p;
         const Ressources avant = Ressources::Maintenant();
@@ -79,7 +80,7 @@ class Balayage
                            });
             testsupport::TempFolder sortie("sweep");
             injecteur->NoteFamilles(reference == nullptr);
-            injecteur->Arme(hote.Sim(), panne, k, sortie.path());
+            injecteur->Arme(hote.Sim(), panne, k, sortie.path(), famille);
 
             Film(hote, sortie.path(), p);
             p.echanges = injecteur->Echanges();
@@ -88,6 +89,12 @@ class Balayage
             p.fichiers = Fichiers(sortie.path());
             p.avantLaPanne = injecteur->AvantLaPanne();
             VerifieFichiers(p, reference);
+            if (!p.problemes.empty() && std::getenv("TQ_SWEEP_TRACE"))
+            {
+                const std::vector<std::string> textes = hote.Textes();
+                for (std::size_t i = textes.size() > 400 ? textes.size() - 400 : 0; i < textes.size(); ++i)
+                    std::cout << textes[i] << "\n";
+            }
 
             injecteur->Repare();
             hote.Ferme();
@@ -307,17 +314,23 @@ TEST(FaultSweep, EveryFaultAtEveryExchangeEndsCleanlyAndLeavesTheDriverUsable)
     const std::vector<std::uint64_t> ks = Choix(reference);
     for (std::size_t i = 0; i < ks.size(); ++i)
         runs.push_back({ks[i], PANNES[i % std::size(PANNES)]});
-    // TQ_SWEEP_ONLY=k:n replays the run of the n-th fault kind at exchange k.
+    // TQ_SWEEP_ONLY=k:n[:family] replays the run of the n-th fault kind at exchange k (the first command of
+    // the family from k on: the exchanges of two runs differ a little).
     unsigned long seulK = 0, seulePanne = 0;
+    std::string famille;
     if (const char* seul = std::getenv("TQ_SWEEP_ONLY");
         seul && std::sscanf(seul, "%lu:%lu", &seulK, &seulePanne) == 2 && seulePanne < std::size(PANNES))
+    {
         runs = {{seulK, PANNES[seulePanne]}};
+        if (const char* f = std::strchr(std::strchr(seul, ':') + 1, ':'))
+            famille = f + 1;
+    }
     runs = Part(runs);
     std::cout << reference.echanges << " exchanges, " << runs.size() << " faulted runs\n";
 
     for (const auto& [k, panne] : runs)
     {
-        const Parcours p = balayage.Lance(panne, k, &reference);
+        const Parcours p = balayage.Lance(panne, k, &reference, famille);
         std::ostringstream texte;
         for (const std::string& probleme : p.problemes)
             texte << "\n  " << probleme;
@@ -325,6 +338,7 @@ TEST(FaultSweep, EveryFaultAtEveryExchangeEndsCleanlyAndLeavesTheDriverUsable)
         EXPECT_TRUE(p.problemes.empty())
             << "k=" << k << " fault: " << Nom(panne) << " command at k: "
             << (!p.commande.empty() ? p.commande : k < reference.familles.size() ? reference.familles[k] : "none")
-            << " (TQ_SWEEP_ONLY=" << k << ":" << n << " replays it)" << texte.str();
+            << " (TQ_SWEEP_ONLY=" << k << ":" << n << ":" << InjecteurPannes::Famille(p.commande) << " replays it)"
+            << texte.str();
     }
 }

@@ -78,9 +78,12 @@ class InjecteurPannes : public stillimage::DeviceBackend
     explicit InjecteurPannes(std::shared_ptr<stillimage::DeviceBackend> interne) : m_Interne(std::move(interne)) {}
 
     // dossier: where the photos go; those already there when the fault comes must stay as they are.
-    void Arme(scannersim::SimScanner& sim, Panne panne, std::uint64_t k, std::filesystem::path dossier = {})
+    // famille, when given: the fault waits from k on for a command of this family ("STA 60").
+    void Arme(scannersim::SimScanner& sim, Panne panne, std::uint64_t k, std::filesystem::path dossier = {},
+              std::string famille = {})
     {
         std::lock_guard verrou(m_Mutex);
+        m_Famille = std::move(famille);
         m_Dossier = std::move(dossier);
         m_Sim = &sim;
         m_Panne = panne;
@@ -136,7 +139,8 @@ class InjecteurPannes : public stillimage::DeviceBackend
                 m_Sim->Reconnect();
                 m_RebrancheA.reset();
             }
-            if (m_Sim && m_Panne != Panne::Aucune && m_Touchee.empty() && index >= m_K)
+            if (m_Sim && m_Panne != Panne::Aucune && m_Touchee.empty() && index >= m_K &&
+                (m_Famille.empty() || Famille(commande) == m_Famille))
                 Injecte(commande, function);
         }
         return m_Interne->Escape(function, in, inSize, out, outSize, returned);
@@ -204,6 +208,7 @@ class InjecteurPannes : public stillimage::DeviceBackend
     std::uint64_t m_K = 0;
     std::atomic<std::uint64_t> m_Echanges{0};
     std::string m_Touchee;
+    std::string m_Famille;
     std::filesystem::path m_Dossier;
     std::vector<std::string> m_AvantLaPanne;
     std::optional<std::uint64_t> m_RebrancheA;
