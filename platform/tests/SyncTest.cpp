@@ -182,9 +182,12 @@ TEST_F(SyncTest, UnknownHandlesAreRefused)
     EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
     EXPECT_FALSE(SetEvent(bogus));
     EXPECT_FALSE(CloseHandle(bogus));
+    const std::size_t open = platform::handles_live();
     HANDLE event = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    EXPECT_EQ(platform::handles_live(), open + 1);
     EXPECT_TRUE(CloseHandle(event));
     EXPECT_FALSE(CloseHandle(event)) << "closing twice is refused";
+    EXPECT_EQ(platform::handles_live(), open) << "the table counts the handles still open";
     HANDLE mutex = CreateMutexA(nullptr, FALSE, nullptr);
     EXPECT_FALSE(SetEvent(mutex)) << "a mutex is not an event";
     CloseHandle(mutex);

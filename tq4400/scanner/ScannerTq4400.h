@@ -217,7 +217,8 @@ class CScannerTq4400 : public CScannerTq4400BasNiveau, public CScannerTq4400Stat
     std::unique_ptr<ITravailleurScanner> m_pThread;
     std::unique_ptr<CGestionDonnees> m_pGestionDonnees;
     std::unique_ptr<CSpkManager> m_pSpkManager;
-    CPasseVue* m_pPasseVueCourante = nullptr;
+    // Set and dropped by the worker's carrier watch while the host's thread reads it.
+    std::atomic<CPasseVue*> m_pPasseVueCourante{nullptr};
     std::vector<std::unique_ptr<CPhotoPrescan>> m_vPhotosPrescan;
     SDescripteurImage m_BufferComplet{};
     // Entries 0 and 1: used count and a 64 KiB buffer; 2: forced document type and media;

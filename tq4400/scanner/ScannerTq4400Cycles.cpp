@@ -78,7 +78,8 @@ bool CScannerTq4400::OuvreOrdreAnalyse()
     }
     const int media = Donne_Media();
     static constexpr int DOCUMENTS[4] = {0, 2, 1, 3}; // carrier types 0 135, 1 APS, 2 120, 3 slide
-    const int type = m_pPasseVueCourante ? m_pPasseVueCourante->Donne_Type() : -1;
+    const CPasseVue* passeVue = m_pPasseVueCourante;
+    const int type = passeVue ? passeVue->Donne_Type() : -1;
     GIAOpenOrderParam ordre{media >= 1 && media <= 3 ? media - 1 : 0,
                             type >= 0 && type <= 3 ? DOCUMENTS[type] : 0};
     return m_InterfaceAnalyse.OpenOrder(&ordre);
@@ -99,7 +100,9 @@ bool CScannerTq4400::Prescan(const _GIAInterface* analyse)
         TraceWarning(tracer, ORIGINE, __FILE__, __LINE__, "%s", REFUS_PRESCAN);
         return false;
     }
-    if (!m_pPasseVueCourante)
+    // The worker's carrier watch may drop the carrier meanwhile: this prescan goes on with the one it saw.
+    CPasseVue* const passeVue = m_pPasseVueCourante;
+    if (!passeVue)
     {
         TraceWarning(tracer, ORIGINE, __FILE__, __LINE__, "Pas de passe vue : pas de prescan");
         return false;
@@ -108,7 +111,7 @@ bool CScannerTq4400::Prescan(const _GIAInterface* analyse)
     if (!PeutDemarrer(REFUS_PRESCAN))
         return false;
 
-    const int type = m_pPasseVueCourante->Donne_Type();
+    const int type = passeVue->Donne_Type();
     if (type == TYPE_APS && m_nModeAcquisition == 1)
     {
         TraceWarning(tracer, ORIGINE, __FILE__, __LINE__,
@@ -147,7 +150,7 @@ bool CScannerTq4400::Prescan(const _GIAInterface* analyse)
         passeDX = false;
     }
     Affecte_TailleDocumentDetectee(0);
-    if (!passeDX || !m_pPasseVueCourante->EstPassageDXPossible() || !m_pGestionDonnees->EstCycleDx())
+    if (!passeDX || !passeVue->EstPassageDXPossible() || !m_pGestionDonnees->EstCycleDx())
         return LancePrescan();
 
     Affecte_CycleDxEnCours(true);
@@ -177,7 +180,8 @@ bool CScannerTq4400::LancePrescan()
     GEN_Control_Mode(MODE_PRESCAN);
     TraceDebug(tracer, ORIGINE_MODE, __FILE__, __LINE__, "MODE_SCANNER_DO_PRESCAN");
     LibereDocuments();
-    const int type = m_pPasseVueCourante ? m_pPasseVueCourante->Donne_Type() : -1;
+    const CPasseVue* passeVue = m_pPasseVueCourante;
+    const int type = passeVue ? passeVue->Donne_Type() : -1;
     if ((type == TYPE_135 || type == TYPE_APS) && m_nMasqueResolutionPrescan == 4)
     {
         m_nMasqueResolutionPrescan = 8;

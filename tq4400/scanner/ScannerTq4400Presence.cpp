@@ -77,8 +77,8 @@ int CScannerTq4400::Donne_TypePasseVueEtErreur(int* type)
 int CScannerTq4400::Donne_PresenceFilm(bool* present)
 {
     bool presence = false;
-    const int resultat =
-        m_pPasseVueCourante ? m_pPasseVueCourante->Donne_PresenceFilm(presence) : m_nGSError.load();
+    CPasseVue* const passeVue = m_pPasseVueCourante;
+    const int resultat = passeVue ? passeVue->Donne_PresenceFilm(presence) : m_nGSError.load();
     if (present)
         *present = presence;
     return resultat;

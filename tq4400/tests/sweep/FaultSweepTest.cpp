@@ -8,8 +8,8 @@
 #include "SweepSupport.h"
 
 #include <algorithm>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <random>
 #include <set>
 #include <sstream>
@@ -29,7 +29,8 @@ constexpr unsigned GRAINE = 4400;
 // The GS error codes the driver knows, with a text of their own.
 bool CodeConnu(WPARAM code)
 {
-    return code <= 0x0006 || (code >= 0x4001 && code <= 0x400B) || code == 0x8001 || (code >= 0xC001 && code <= 0xC017);
+    return code <= 0x0006 || (code >= 0x4001 && code <= 0x400B) || code == 0x8001 ||
+           (code >= 0xC001 && code <= 0xC017);
 }
 
 bool Tout()
@@ -52,6 +53,7 @@ std::vector<int32_t> Selection()
 
 struct Parcours
 {
+    Panne panne = Panne::Aucune;
     std::uint64_t echanges = 0;
     std::vector<std::string> familles;
     std::string commande; // the command the fault hit
@@ -69,6 +71,7 @@ class Balayage
     Parcours Lance(Panne panne, std::uint64_t k, const Parcours* reference, const std::string& famille = {})
     {
         Parcours p;
+        p.panne = panne;
         const Ressources avant = Ressources::Maintenant();
         {
             std::shared_ptr<InjecteurPannes> injecteur;
@@ -155,7 +158,8 @@ class Balayage
             char chemin[512] = {};
             if (ZSCAN_get_scanned_image_path(h, i, sizeof chemin, chemin) != ZSCAN_OK ||
                 !std::filesystem::is_regular_file(chemin))
-                p.problemes.push_back("the scan ended normally without the photo of document " + std::to_string(i));
+                p.problemes.push_back("the scan ended normally without the photo of document " +
+                                      std::to_string(i));
         }
     }
 
@@ -168,12 +172,14 @@ class Balayage
     // One cycle started by a call that answered code: true when it ended normally. Otherwise the call was
     // refused with its code, or the cycle ended through the error path: UM_GS_ERROR with a known code,
     // then UM_CYCLE_ABORTED.
-    static bool Cycle(HoteZScan& hote, int32_t code, int32_t refus, UINT finNormale, const char* nom, Parcours& p)
+    static bool Cycle(HoteZScan& hote, int32_t code, int32_t refus, UINT finNormale, const char* nom,
+                      Parcours& p)
     {
         return Fin(code, code == ZSCAN_OK ? AttendFin(hote.Fenetre(), BUDGET_CYCLE_MS) : FinCycle{}, refus,
                    finNormale, nom, p);
     }
-    static bool Fin(int32_t code, const FinCycle& fin, int32_t refus, UINT finNormale, const char* nom, Parcours& p)
+    static bool Fin(int32_t code, const FinCycle& fin, int32_t refus, UINT finNormale, const char* nom,
+                    Parcours& p)
     {
         if (code != ZSCAN_OK)
         {
@@ -198,6 +204,11 @@ class Balayage
         else if (!CodeConnu(fin.erreur->wParam) || fin.erreur->wParam == 0)
             p.problemes.push_back(std::string(nom) + " posted the unknown GS error " +
                                   std::to_string(fin.erreur->wParam));
+        else if (p.panne == Panne::ErreurMaterielle &&
+                 (fin.erreur->wParam != ERREUR_MATERIELLE || fin.erreur->lParam != ACTION_MATERIELLE))
+            p.problemes.push_back(std::string(nom) + " posted GS error " +
+                                  std::to_string(fin.erreur->wParam) + " action " +
+                                  std::to_string(fin.erreur->lParam) + " instead of the scanner's");
         return false;
     }
 
@@ -252,7 +263,8 @@ class Balayage
                               ZSCAN_scan(h) == ZSCAN_OK &&
                               AttendFin(hote.Fenetre(), BUDGET_CYCLE_MS).fin == UM_SCAN_END;
             if (!scan)
-                p.problemes.push_back(prescan ? "the scan after repair failed" : "the prescan after repair failed");
+                p.problemes.push_back(prescan ? "the scan after repair failed"
+                                              : "the prescan after repair failed");
             else if (!JpegEntier(Fichiers(verif)["photo_01.jpg"]))
                 p.problemes.push_back("the scan after repair saved no whole photo");
         }
@@ -337,8 +349,10 @@ TEST(FaultSweep, EveryFaultAtEveryExchangeEndsCleanlyAndLeavesTheDriverUsable)
         const auto n = std::find(std::begin(PANNES), std::end(PANNES), panne) - std::begin(PANNES);
         EXPECT_TRUE(p.problemes.empty())
             << "k=" << k << " fault: " << Nom(panne) << " command at k: "
-            << (!p.commande.empty() ? p.commande : k < reference.familles.size() ? reference.familles[k] : "none")
-            << " (TQ_SWEEP_ONLY=" << k << ":" << n << ":" << InjecteurPannes::Famille(p.commande) << " replays it)"
-            << texte.str();
+            << (!p.commande.empty()             ? p.commande
+                : k < reference.familles.size() ? reference.familles[k]
+                                                : "none")
+            << " (TQ_SWEEP_ONLY=" << k << ":" << n << ":" << InjecteurPannes::Famille(p.commande)
+            << " replays it)" << texte.str();
     }
 }

@@ -6,17 +6,17 @@
 
 #include <atomic>
 #include <chrono>
-#include <cstdlib>
-#include <iostream>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/clock.h"
@@ -75,7 +75,10 @@ constexpr std::uint64_t DEBRANCHE_MS = 3000;
 class InjecteurPannes : public stillimage::DeviceBackend
 {
   public:
-    explicit InjecteurPannes(std::shared_ptr<stillimage::DeviceBackend> interne) : m_Interne(std::move(interne)) {}
+    explicit InjecteurPannes(std::shared_ptr<stillimage::DeviceBackend> interne)
+        : m_Interne(std::move(interne))
+    {
+    }
 
     // dossier: where the photos go; those already there when the fault comes must stay as they are.
     // famille, when given: the fault waits from k on for a command of this family ("STA 60").
@@ -125,8 +128,8 @@ class InjecteurPannes : public stillimage::DeviceBackend
 
     bool IsConnected() const override { return m_Interne->IsConnected(); }
     std::string LockPath() const override { return m_Interne->LockPath(); }
-    stillimage::HRESULT Escape(std::uint32_t function, const void* in, std::uint32_t inSize, void* out, std::uint32_t outSize,
-                   std::uint32_t* returned) override
+    stillimage::HRESULT Escape(std::uint32_t function, const void* in, std::uint32_t inSize, void* out,
+                               std::uint32_t outSize, std::uint32_t* returned) override
     {
         {
             std::lock_guard verrou(m_Mutex);
@@ -268,7 +271,8 @@ inline FinCycle AttendFin(HWND fenetre, std::uint64_t budgetMs)
     const std::uint64_t limite = GetTickCount64() + budgetMs;
     while (GetTickCount64() < limite)
     {
-        const auto message = platform::WindowRegistry::instance().get(fenetre, std::chrono::milliseconds(1000));
+        const auto message =
+            platform::WindowRegistry::instance().get(fenetre, std::chrono::milliseconds(1000));
         if (!message)
             continue;
         if (std::getenv("TQ_SWEEP_DEBUG"))
