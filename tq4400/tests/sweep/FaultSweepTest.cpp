@@ -75,7 +75,7 @@ class Balayage
         const Ressources avant = Ressources::Maintenant();
         {
             std::shared_ptr<InjecteurPannes> injecteur;
-            HoteZScan hote(ProfilFilm135(),
+            HoteZScan hote(ProfilFilm135(), {},
                            [&](testsupport::InstalledScanners::Backend b)
                            {
                                injecteur = std::make_shared<InjecteurPannes>(std::move(b));

@@ -18,7 +18,7 @@ class HotePret
 {
   public:
     explicit HotePret(const testsupport::InstalledScanners::Wrap& enveloppe = {})
-        : m_Hote(ProfilFilm135(), enveloppe)
+        : m_Hote(ProfilFilm135(), {}, enveloppe)
     {
         HoteZScan::Attend(1500);
         EXPECT_TRUE(RegleFilm(Handle(), m_Sortie.path()));
