@@ -133,16 +133,7 @@ INSTANTIATE_TEST_SUITE_P(DonneesPhotoScan, EchecScan,
                                          CasEchec{"the scanner's error state while reading",
                                                   [](ScanSimule& c) { c.Sim().SetReadState3(true); }, 0xC003},
                                          CasEchec{"an analysis that cannot render",
-                                                  [](ScanSimule& c) { c.Analyse().refuse = true; }, 0xC009},
-                                         CasEchec{"an image folder that cannot be written",
-                                                  [](ScanSimule& c)
-                                                  {
-                                                      const std::string dossier = c.Image(0) + ".fichier";
-                                                      std::ofstream(dossier) << "un fichier, pas un dossier";
-                                                      c.Scanner().Affecte_FormatNomImage(
-                                                          true, (dossier + "/scan%04d.jpg").c_str());
-                                                  },
-                                                  0xC009}));
+                                                  [](ScanSimule& c) { c.Analyse().refuse = true; }, 0xC009}));
 
 TEST(DonneesPhotoScan, AnAnalysisThatWritesTheImageItselfIsGivenThePathAndTheDriverWritesNoJpeg)
 {

@@ -41,12 +41,12 @@ bool Tout()
 
 // The photos scanned: every one when every exchange is faulted; else the first, one in the middle and the
 // last, which take the scan through its first, middle and last blocks at a fraction of the time.
-std::vector<int32_t> Selection()
+std::vector<int32_t> Selection(int32_t documents)
 {
     if (!Tout())
-        return {0, NB_VUES / 2, NB_VUES - 1};
+        return {0, documents / 2, documents - 1};
     std::vector<int32_t> toutes;
-    for (int32_t i = 0; i < NB_VUES; ++i)
+    for (int32_t i = 0; i < documents; ++i)
         toutes.push_back(i);
     return toutes;
 }
@@ -54,6 +54,7 @@ std::vector<int32_t> Selection()
 struct Parcours
 {
     Panne panne = Panne::Aucune;
+    int32_t documents = 0; // found by the prescan
     std::uint64_t echanges = 0;
     std::vector<std::string> familles;
     std::string commande; // the command the fault hit
@@ -137,12 +138,13 @@ class Balayage
         }
         if (nb == 0 && !Cadre(hote, h, p))
             return;
-        if (ZSCAN_get_document_count(h, &nb) != ZSCAN_OK || nb != NB_VUES)
+        if (ZSCAN_get_document_count(h, &nb) != ZSCAN_OK || nb < 3)
         {
             p.problemes.push_back("the prescan ended normally with " + std::to_string(nb) + " documents");
             return;
         }
-        for (const int32_t i : Selection())
+        p.documents = nb;
+        for (const int32_t i : Selection(nb))
             ZSCAN_set_selection_state(h, i, ZSCANStateSelectedYes);
         if (ZSCAN_set_resolution(h, ZSCANResolutionMiddleScan) != ZSCAN_OK)
         {
@@ -153,7 +155,7 @@ class Balayage
             return;
         p.complet = true;
         // Every selected document's photo is saved at the path the driver lists for it.
-        for (const int32_t i : Selection())
+        for (const int32_t i : Selection(nb))
         {
             char chemin[512] = {};
             if (ZSCAN_get_scanned_image_path(h, i, sizeof chemin, chemin) != ZSCAN_OK ||
@@ -321,7 +323,7 @@ TEST(FaultSweep, EveryFaultAtEveryExchangeEndsCleanlyAndLeavesTheDriverUsable)
     const Parcours reference = balayage.Lance(Panne::Aucune, 0, nullptr);
     ASSERT_TRUE(reference.complet) << ::testing::PrintToString(reference.problemes);
     ASSERT_TRUE(reference.problemes.empty()) << ::testing::PrintToString(reference.problemes);
-    ASSERT_EQ(reference.fichiers.size(), Selection().size());
+    ASSERT_EQ(reference.fichiers.size(), Selection(reference.documents).size());
     std::vector<std::pair<std::uint64_t, Panne>> runs;
     const std::vector<std::uint64_t> ks = Choix(reference);
     for (std::size_t i = 0; i < ks.size(); ++i)

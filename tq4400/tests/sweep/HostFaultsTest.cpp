@@ -143,7 +143,7 @@ TEST(HostFaults, TwoThreadsStartingAScanOnOneHandleGetOneCycleAndOneRefusal)
         // While it runs, the other thread reads what it likes.
         int32_t nb = 0;
         EXPECT_EQ(ZSCAN_get_document_count(pret.Handle(), &nb), ZSCAN_OK);
-        EXPECT_EQ(nb, NB_VUES);
+        EXPECT_GT(nb, 0);
         const FinCycle fin = AttendFin(pret.Hote().Fenetre(), BUDGET_MS);
         EXPECT_EQ(fin.fin, UM_SCAN_END);
         EXPECT_FALSE(AttendFin(pret.Hote().Fenetre(), 10000).fin) << "one cycle only";

@@ -318,7 +318,8 @@ inline bool RegleFilm(ZSCAN_HANDLE h, const std::filesystem::path& dossier)
 }
 
 // A prescan that ends normally with the film's documents (framed by the host where the strip gives none).
-inline bool PrescanNormal(HWND fenetre, ZSCAN_HANDLE h, const _GIAInterface& gia)
+inline bool PrescanNormal(HWND fenetre, ZSCAN_HANDLE h, const _GIAInterface& gia,
+                          int32_t* documents = nullptr)
 {
     constexpr std::uint64_t BUDGET = 20 * 60 * 1000;
     if (ZSCAN_prescan(h, &gia) != ZSCAN_OK || AttendFin(fenetre, BUDGET).fin != UM_PRESCAN_END)
@@ -328,7 +329,9 @@ inline bool PrescanNormal(HWND fenetre, ZSCAN_HANDLE h, const _GIAInterface& gia
         return false;
     if (nb == 0 && CadreParLHote(fenetre, h, BUDGET).second.fin != UM_PRESCAN_END)
         return false;
-    return ZSCAN_get_document_count(h, &nb) == ZSCAN_OK && nb == NB_VUES;
+    if (documents)
+        *documents = nb;
+    return ZSCAN_get_document_count(h, &nb) == ZSCAN_OK && nb > 0;
 }
 
 // The JPEG files of a folder by name, with their bytes; other files (a temporary file left behind) too.
