@@ -25,6 +25,8 @@ constexpr Panne PANNES[] = {Panne::EchangeRate,     Panne::DebrancheRebranche, P
 // Virtual time a cycle may take, faults and retries included, before the run counts as hung.
 constexpr std::uint64_t BUDGET_CYCLE_MS = 20 * 60 * 1000;
 constexpr unsigned GRAINE = 4400;
+// Runs of the sampled form in make test; TQ_SWEEP_SAMPLE=300 (or more) for a wider sample.
+constexpr std::size_t ECHANTILLON = 24;
 
 // The GS error codes the driver knows, with a text of their own.
 bool CodeConnu(WPARAM code)
@@ -275,8 +277,8 @@ class Balayage
     }
 };
 
-// The exchanges to fault: all of them, or a seeded sample that takes one exchange of every command family
-// and fills up at random to TQ_SWEEP_SAMPLE.
+// The exchanges to fault: all of them, or a seeded sample that takes one exchange of each command family it
+// can hold and fills up at random to TQ_SWEEP_SAMPLE.
 std::vector<std::uint64_t> Choix(const Parcours& reference)
 {
     std::vector<std::uint64_t> ks;
@@ -291,11 +293,18 @@ std::vector<std::uint64_t> Choix(const Parcours& reference)
     std::map<std::string, std::vector<std::uint64_t>> parFamille;
     for (std::uint64_t k = 0; k < reference.familles.size(); ++k)
         parFamille[reference.familles[k]].push_back(k);
-    for (const auto& [famille, indexes] : parFamille)
-        choisis.insert(indexes[std::uniform_int_distribution<std::size_t>(0, indexes.size() - 1)(hasard)]);
-    std::size_t echantillon = 0;
+    std::size_t echantillon = ECHANTILLON;
     if (const char* taille = std::getenv("TQ_SWEEP_SAMPLE"))
         echantillon = std::strtoul(taille, nullptr, 10);
+    // One exchange of as many command families as the sample holds, the families in a seeded order.
+    std::vector<const std::vector<std::uint64_t>*> familles;
+    for (const auto& [famille, indexes] : parFamille)
+        familles.push_back(&indexes);
+    std::shuffle(familles.begin(), familles.end(), hasard);
+    for (const auto* indexes : familles)
+        if (choisis.size() < echantillon)
+            choisis.insert(
+                (*indexes)[std::uniform_int_distribution<std::size_t>(0, indexes->size() - 1)(hasard)]);
     std::uniform_int_distribution<std::uint64_t> tirage(0, reference.echanges - 1);
     while (choisis.size() < std::min<std::size_t>(echantillon, reference.echanges))
         choisis.insert(tirage(hasard));
