@@ -27,23 +27,21 @@ class FichiersLivresFilms : public testing::TestWithParam<Porteur>
     scannersim::FilmProfile m_Film = scannersim::DefaultFilm(GetParam().carrier);
 };
 
-TEST_P(FichiersLivresFilms, PhotoHeightIsThePictureAcrossTheFilmInCcdPixels)
+TEST_P(FichiersLivresFilms, PhotoSizeIsThePictureInEachResolutionsOwnUnits)
 {
-    if (GetParam().carrier == SimCarrier::Aps)
+    // The high scan gives the picture in CCD pixels across and motor steps along the film, the
+    // middle scan half of them, the prescans an eighth: the prescan line widening, the frame cutter
+    // and the scans' nominal size read them there.
+    const double longueur =
+        GetParam().carrier == SimCarrier::MountedSlide ? m_Film.slideWindowLength : m_Film.frameLength;
+    const int hauteur =
+        GetParam().carrier == SimCarrier::MountedSlide ? m_Film.slideWindowHeight : m_Film.imageHeight;
+    for (const auto& [masque, diviseur] : {std::pair{1, 1}, {2, 2}, {4, 8}, {8, 8}})
     {
-        // Each resolution gives the APS photo in its own pixels: the high scan's, half of them in the
-        // middle scan, an eighth in the prescans.
-        EXPECT_EQ(m_pGestion->Donne_TaillePhoto(1, GetParam().type).dwHauteur, m_Film.imageHeight);
-        EXPECT_EQ(m_pGestion->Donne_TaillePhoto(2, GetParam().type).dwHauteur, m_Film.imageHeight / 2);
-        for (int masque : {4, 8})
-            EXPECT_EQ(m_pGestion->Donne_TaillePhoto(masque, GetParam().type).dwHauteur,
-                      m_Film.imageHeight / 8)
-                << masque;
-        return;
+        const auto taille = m_pGestion->Donne_TaillePhoto(masque, GetParam().type);
+        EXPECT_EQ(taille.dwHauteur, hauteur / diviseur) << masque;
+        EXPECT_EQ(taille.dwLongueur, static_cast<int>(longueur) / diviseur) << masque;
     }
-    for (int masque : {1, 2, 4, 8})
-        EXPECT_EQ(m_pGestion->Donne_TaillePhoto(masque, GetParam().type).dwHauteur, m_Film.imageHeight)
-            << masque;
 }
 
 TEST_P(FichiersLivresFilms, PrescansRunForwardOverTheWholeFilmAndScansRunBack)

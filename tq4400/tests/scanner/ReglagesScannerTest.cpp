@@ -89,12 +89,12 @@ TEST(ReglagesScanner, TheoreticalSizesComeFromTheCarriersPhotoSize)
 {
     ScannerSimule s;
     CScannerTq4400& scanner = s.Scanner();
-    EXPECT_EQ(scanner.Donne_TailleTheoriqueDib(1).cx, 1500);
+    EXPECT_EQ(scanner.Donne_TailleTheoriqueDib(1).cx, 4032); // the 135 frame along the film
     EXPECT_EQ(scanner.Donne_TailleTheoriqueDib(1).cy, 2946); // the 135 picture across the film
     EXPECT_EQ(scanner.Donne_TailleTheoriqueDib(5).cx, 0);
     s.Sim().InsertCarrier(scannersim::SimCarrier::Film120);
     scanner.Affecte_TailleDocumentDetectee(4);
-    EXPECT_EQ(scanner.Donne_TailleTheoriqueDib(2).cx, 1870); // 1500 x 6.86 / 5.5
+    EXPECT_EQ(scanner.Donne_TailleTheoriqueDib(2).cx, 3911); // 3136 x 6.86 / 5.5
     scanner.Affecte_TailleDocumentDetectee(9);
     EXPECT_EQ(scanner.Donne_TailleTheoriqueDib(2).cx, 0);
     EXPECT_EQ(scanner.Donne_TailleTheoriqueDib(2).cy, 0);
@@ -103,7 +103,7 @@ TEST(ReglagesScanner, TheoreticalSizesComeFromTheCarriersPhotoSize)
 TEST(ReglagesScanner, PhotosInMemoryCountFromTheScannersFreeMemory)
 {
     ScannerSimule s;
-    EXPECT_EQ(s.Scanner().Donne_NbPhotosEnMemoire(1, 0), 18); // 0x10000000 x 1.2 / (1500 x 2946 x 4)
+    EXPECT_EQ(s.Scanner().Donne_NbPhotosEnMemoire(1, 0), 6); // 0x10000000 x 1.2 / (4032 x 2946 x 4)
     TaillePhoto vide{0, 1000};
     s.Scanner().Donne_GestionDonnees()->Affecte_TaillePhoto(1, 0, vide);
     EXPECT_EQ(s.Scanner().Donne_NbPhotosEnMemoire(1, 0), 1);
