@@ -6,8 +6,10 @@
 
 #include "acquisition/ManagerDonneesPhoto.h"
 #include "acquisition/ScanProcess.h"
+#include "carriers/PasseVue.h"
 #include "platform/clock.h"
 #include "runtime/Tracer.h"
+#include "scanner/ScannerTq4400.h"
 #include "scanner/TextesGS.h"
 
 namespace
@@ -64,4 +66,32 @@ int CDonneesPhoto::AttenteEtLectureDonnees()
         return GS_ERROR_SW_COMMUNICATION;
     }
     return static_cast<int>(etat.dwErreur);
+}
+
+bool CDonneesPhoto::CalibrePrescan()
+{
+    constexpr const char* ORIGINE = "ScanTq4400";
+    CTracer* tracer = GetTracer();
+    CPasseVue* passeVue = m_pScanner->Donne_PasseVueCourante();
+    if (!passeVue)
+    {
+        TraceError(tracer, ORIGINE, __FILE__, __LINE__, "Pas de passe vue !");
+        return false;
+    }
+    if (!passeVue->ActionBeforeCalibration())
+    {
+        TraceError(tracer, ORIGINE, __FILE__, __LINE__, "ActionBeforeCalibration() a échoué !");
+        return false;
+    }
+    if (!m_pScanner->CAL_Prescan2())
+    {
+        TraceError(tracer, ORIGINE, __FILE__, __LINE__, "CAL_Prescan2() failed!");
+        return false;
+    }
+    if (!passeVue->ActionAfterCalibration())
+    {
+        TraceError(tracer, ORIGINE, __FILE__, __LINE__, "ActionAfterCalibration() a échoué !");
+        return false;
+    }
+    return true;
 }

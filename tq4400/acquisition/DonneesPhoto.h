@@ -128,6 +128,9 @@ class CDonneesPhoto : public CPurify
     static void LibereImage(SDescripteurImage& image);
 
   protected:
+    // The light-path calibration of a prescan-type pass, between the current carrier's hooks.
+    bool CalibrePrescan();
+
     CScannerTq4400* m_pScanner;
     CManagerDonneesPhoto* m_pManager;
     std::string m_strRepertoire;

@@ -50,30 +50,10 @@ CDonneesPhotoPrePrescan::~CDonneesPhotoPrePrescan()
 
 bool CDonneesPhotoPrePrescan::Initialise()
 {
-    CTracer* tracer = GetTracer();
     m_vBuffers.clear();
     m_bFlagTermine = false;
-    CPasseVue* passeVue = m_pScanner->Donne_PasseVueCourante();
-    if (!passeVue)
-    {
-        TraceError(tracer, ORIGINE, __FILE__, __LINE__, "Pas de passe vue !");
+    if (!CalibrePrescan())
         return false;
-    }
-    if (!passeVue->ActionBeforeCalibration())
-    {
-        TraceError(tracer, ORIGINE, __FILE__, __LINE__, "ActionBeforeCalibration() a échoué !");
-        return false;
-    }
-    if (!m_pScanner->CAL_Prescan2())
-    {
-        TraceError(tracer, ORIGINE, __FILE__, __LINE__, "CAL_Prescan2() failed!");
-        return false;
-    }
-    if (!passeVue->ActionAfterCalibration())
-    {
-        TraceError(tracer, ORIGINE, __FILE__, __LINE__, "ActionAfterCalibration() a échoué !");
-        return false;
-    }
     return FenetreDX();
 }
 

@@ -138,27 +138,8 @@ bool CDonneesPhotoPrescan::Initialise()
     m_bFlagTermine = false;
     if (!m_pManager || !m_pManager->EstDxFait())
     {
-        CPasseVue* passeVue = m_pScanner->Donne_PasseVueCourante();
-        if (!passeVue)
-        {
-            TraceError(tracer, ORIGINE, __FILE__, __LINE__, "Pas de passe vue !");
+        if (!CalibrePrescan())
             return false;
-        }
-        if (!passeVue->ActionBeforeCalibration())
-        {
-            TraceError(tracer, ORIGINE, __FILE__, __LINE__, "ActionBeforeCalibration() a échoué !");
-            return false;
-        }
-        if (!m_pScanner->CAL_Prescan2())
-        {
-            TraceError(tracer, ORIGINE, __FILE__, __LINE__, "CAL_Prescan2() failed!");
-            return false;
-        }
-        if (!passeVue->ActionAfterCalibration())
-        {
-            TraceError(tracer, ORIGINE, __FILE__, __LINE__, "ActionAfterCalibration() a échoué !");
-            return false;
-        }
     }
     if (!m_pScanner->CTL_PositionFiltreMedia(false, true))
     {

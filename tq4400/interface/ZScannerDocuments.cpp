@@ -19,7 +19,7 @@ enum eMotFilm
     MOT_APS_DEBUT,
     MOT_APS_FIN,
     MOT_CLASSE_PRODUIT,
-    MOT_SPECIFICATION_FILM,
+    MOT_SPECIFICATEUR_FILM,
     MOT_FID_0,
     MOT_FID_1,
     MOT_FID_2,
@@ -103,7 +103,7 @@ extern "C" ZSCAN_EXPORT int32_t ZSCAN_get_film_barcode(ZSCAN_HANDLE scanner, ZSC
                                      sortie.flags = mots[MOT_FLAGS];
                                      sortie.dx_position_begin = mots[MOT_DX_DEBUT];
                                      sortie.dx_position_end = mots[MOT_DX_FIN];
-                                     sortie.dx_film_specifier = mots[MOT_SPECIFICATION_FILM];
+                                     sortie.dx_film_specifier = mots[MOT_SPECIFICATEUR_FILM];
                                      sortie.dx_product_class = mots[MOT_CLASSE_PRODUIT];
                                      sortie.aps_position_begin = mots[MOT_APS_DEBUT];
                                      sortie.aps_position_end = mots[MOT_APS_FIN];
