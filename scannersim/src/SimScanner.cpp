@@ -241,7 +241,7 @@ std::uint32_t SimScanner::Escape(std::uint32_t function, const void* in, std::ui
         record.dataIn.assign(data, data + outSize);
 
     std::uint32_t result = kDeviceNotConnected;
-    if (connected_)
+    if (OnTheBus())
     {
         Advance(record.timeMs);
         result = DoEscape(function, input, inSize, data, outSize, record);
@@ -566,7 +566,12 @@ void SimScanner::SetFilmOffset(int tops)
 bool SimScanner::IsConnected() const
 {
     std::lock_guard lock(mutex_);
-    return connected_;
+    return OnTheBus();
+}
+
+bool SimScanner::OnTheBus() const
+{
+    return connected_ && (poweredOnAt_ == 0 || Now() >= poweredOnAt_);
 }
 
 void SimScanner::Disconnect()
@@ -579,13 +584,16 @@ void SimScanner::Reconnect()
 {
     std::lock_guard lock(mutex_);
     connected_ = true;
+    poweredOnAt_ = 0;
 }
 
-void SimScanner::PowerCycle()
+void SimScanner::PowerCycle(std::uint64_t offMs)
 {
     std::lock_guard lock(mutex_);
     state_.errorRecord = {};
-    ResetVolatile(profile_.booted);
+    // The firmware lives in RAM: whatever the profile started with, it has to be downloaded again.
+    ResetVolatile(false);
+    poweredOnAt_ = offMs > 0 ? Now() + offMs : 0;
 }
 
 void SimScanner::FailNextExchanges(std::uint32_t count, std::uint32_t result)

@@ -64,6 +64,26 @@ TEST(FaultInjectionTest, PowerCycleBringsBackTheBootMonitor)
     EXPECT_EQ(h.Word(0x00), 0xDEADBEEFu);
 }
 
+TEST(FaultInjectionTest, PowerCycleLeavesTheBusThenNeedsItsFirmwareAgain)
+{
+    Harness h; // firmware running
+    ASSERT_EQ(h.Word(0x00), 0x02000000u);
+    h.sim->PowerCycle(5000);
+    EXPECT_FALSE(h.sim->IsConnected());
+    EXPECT_EQ(h.Control(0x00), SimScanner::kDeviceNotConnected);
+    EXPECT_EQ(h.Monitor(3, 0), SimScanner::kDeviceNotConnected);
+    h.Wait(4999);
+    EXPECT_FALSE(h.sim->IsConnected());
+    h.Wait(1);
+    EXPECT_TRUE(h.sim->IsConnected());
+    // Back in the boot monitor: the scanner's commands fail until the firmware is loaded and started.
+    EXPECT_EQ(h.Control(0x00), SimScanner::kDeviceFailure);
+    EXPECT_EQ(h.Word(0x00), 0xDEADBEEFu);
+    ASSERT_EQ(h.Monitor(0, 0, ProgramLine(0, {1, 2})), 0u);
+    ASSERT_EQ(h.Monitor(2, 0), 0u);
+    EXPECT_EQ(h.Word(0x00), 0x02000000u);
+}
+
 TEST(FaultInjectionTest, ChosenReadChunkFails)
 {
     Harness h;

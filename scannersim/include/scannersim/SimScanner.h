@@ -54,8 +54,10 @@ class SimScanner
     // Power and cable.
     bool IsConnected() const;
     void Disconnect(); // escapes answer 0x8007048F until Reconnect
-    void Reconnect();  // cable back; the scanner kept its state
-    void PowerCycle(); // back to the boot monitor, volatile state lost, flash kept
+    void Reconnect();  // back on the bus: the scanner kept its state (a power cycle's off time ends)
+    // Switched off and on: the scanner leaves the bus for offMs of its clock (escapes answer 0x8007048F
+    // meanwhile) and comes back in its boot monitor, its volatile state lost and its flash kept.
+    void PowerCycle(std::uint64_t offMs = 0);
 
     // Fault injection.
     void FailNextExchanges(std::uint32_t count, std::uint32_t result = kDeviceFailure);
@@ -127,6 +129,7 @@ class SimScanner
     };
 
     void ResetVolatile(bool running);
+    bool OnTheBus() const;
     void EnterRunning();
     void Advance(std::uint64_t now);
     void AddLog(FirmwareLog::Type type, std::uint16_t module, std::uint16_t line, std::uint32_t category,
@@ -188,6 +191,7 @@ class SimScanner
     mutable std::mutex mutex_;
     SimState state_;
     bool connected_ = true;
+    std::uint64_t poweredOnAt_ = 0; // off until this time of the clock after a power cycle
     bool neverReady_ = false;
     bool readState3_ = false;
     bool flashBusy_ = false;

@@ -25,6 +25,8 @@ constexpr Panne PANNES[] = {Panne::EchangeRate,     Panne::DebrancheRebranche, P
 // Virtual time a cycle may take, faults and retries included, before the run counts as hung.
 constexpr std::uint64_t BUDGET_CYCLE_MS = 20 * 60 * 1000;
 constexpr unsigned GRAINE = 4400;
+// Motor steps of the prescan after repair: the leader and the first four frames.
+constexpr const char* FENETRE_VERIFICATION = "22000";
 // Runs of the sampled form in make test; TQ_SWEEP_SAMPLE=300 (or more) for a wider sample.
 constexpr std::size_t ECHANTILLON = 24;
 
@@ -84,6 +86,9 @@ class Balayage
                                injecteur = std::make_shared<InjecteurPannes>(std::move(b));
                                return injecteur;
                            });
+            // The host's own work holds virtual time as the driver's threads do, so the idle polls between
+            // two calls do not depend on how fast the host runs: a run's exchanges are the same each time.
+            platform::ClockParticipant participant;
             testsupport::TempFolder sortie("sweep");
             injecteur->NoteFamilles(reference == nullptr);
             injecteur->Arme(hote.Sim(), panne, k, sortie.path(), famille);
@@ -216,8 +221,9 @@ class Balayage
         return false;
     }
 
-    // No temporary file left; every JPEG whole; those saved before the fault the same as the reference run's
-    // (after it, the scanner may have lost its settings: a power cycle, say).
+    // No temporary file left; every JPEG whole; those saved before the fault the same as the reference run's,
+    // and all of them when the scan ended normally: a driver that went on after the scanner lost its settings
+    // (a power cycle, say) saves other photos.
     static void VerifieFichiers(Parcours& p, const Parcours* reference)
     {
         for (const auto& [nom, octets] : p.fichiers)
@@ -226,7 +232,7 @@ class Balayage
                 p.problemes.push_back("file left behind: " + nom);
             else if (!JpegEntier(octets))
                 p.problemes.push_back("partial JPEG: " + nom);
-            else if (reference && std::ranges::count(p.avantLaPanne, nom) > 0)
+            else if (reference && (p.complet || std::ranges::count(p.avantLaPanne, nom) > 0))
             {
                 const auto attendu = reference->fichiers.find(nom);
                 if (attendu == reference->fichiers.end() || attendu->second != octets)
@@ -238,9 +244,17 @@ class Balayage
                                   std::to_string(reference->fichiers.size()));
     }
 
-    // A fresh open of the repaired scanner, its reset, a prescan and the scan of one photo.
+    // A fresh open of the repaired scanner, its reset, a prescan and the scan of one photo. The prescan's
+    // window holds the film's first frames only: enough to find a photo and scan it, at a fraction of the
+    // whole film's time.
     static void Reutilise(HoteZScan& hote, const std::filesystem::path& sortie, Parcours& p)
     {
+        if (!platform::profile_write(hote.Racine().Constantes(), "PARAM_TAILLE_PrescanMR_135", "NBLIGNES",
+                                     FENETRE_VERIFICATION))
+        {
+            p.problemes.push_back("the check's prescan window could not be set");
+            return;
+        }
         ZSCANScannerInfo infos[4]{};
         int32_t nb = 0;
         ZSCAN_HANDLE h = nullptr;

@@ -22,6 +22,7 @@
 #include "platform/clock.h"
 #include "platform/global_memory.h"
 #include "platform/handles.h"
+#include "platform/profile.h"
 #include "platform/window.h"
 #include "scannersim/ReceivedBlock.h"
 #include "stillimage/DeviceBackend.h"
@@ -39,7 +40,7 @@ enum class Panne
     DebrancheDefinitivement, // the cable comes out until the test repairs the scanner
     BlocLectureRate,         // the first read chunk from this exchange on fails
     ErreurMaterielle,        // the scanner raises a hardware error
-    CoupureSecteur,          // the scanner is switched off and on: back in its boot monitor
+    CoupureSecteur,          // the scanner is switched off and on: off the bus, then back in its boot monitor
 };
 
 inline const char* Nom(Panne panne)
@@ -69,6 +70,8 @@ constexpr std::uint32_t ERREUR_MATERIELLE = 0x4003;
 constexpr std::uint32_t ACTION_MATERIELLE = 2;
 // How long the cable stays out before it comes back.
 constexpr std::uint64_t DEBRANCHE_MS = 3000;
+// How long a switched-off scanner stays off the bus before it is back in its boot monitor.
+constexpr std::uint64_t HORS_TENSION_MS = 5000;
 
 // Stands between the still image service and the simulator: counts the exchanges and injects the fault
 // when the k-th one comes.
@@ -194,7 +197,7 @@ class InjecteurPannes : public stillimage::DeviceBackend
             m_Sim->RaiseHardwareError(ERREUR_MATERIELLE, ACTION_MATERIELLE);
             break;
         case Panne::CoupureSecteur:
-            m_Sim->PowerCycle();
+            m_Sim->PowerCycle(HORS_TENSION_MS);
             break;
         }
         m_Touchee = commande;
