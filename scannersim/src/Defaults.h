@@ -11,6 +11,8 @@ constexpr std::uint32_t kStatusRecordSize = 1232;
 constexpr std::uint32_t kConfigRecordSize = 52;
 constexpr std::uint32_t kLampRecordSize = 56;
 constexpr std::uint32_t kErrorRecordSize = 36;
+// The code the PC writes into the error record to show an error of its own.
+constexpr std::uint32_t kPcSendError = 0x4001;
 constexpr std::uint32_t kDumpSize = 64012;
 constexpr std::uint32_t kMaxDumpValues = 16000;
 constexpr std::uint32_t kLutEntries = 4096;

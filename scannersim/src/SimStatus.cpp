@@ -489,7 +489,8 @@ bool SimScanner::StatusRecords(const Block& b, std::uint8_t* data)
     case sta::kErrorStatus:
         PutLe32(data, s.errorRecord[1]);
         PutLe32(data + 4, s.errorRecord[2]);
-        PutLe32(data + 8, s.errorRecord[1] == 0 ? 1 : 0);
+        // The PC's own error, written in for the front panel, leaves the scanner nothing to correct.
+        PutLe32(data + 8, s.errorRecord[1] == 0 || s.errorRecord[1] == defaults::kPcSendError ? 1 : 0);
         return true;
     case sta::kErrorRecord:
         for (int i = 0; i < 9; ++i)

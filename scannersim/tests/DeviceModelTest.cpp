@@ -71,6 +71,11 @@ TEST(ErrorRecordTest, PcErrorWrittenIntoTheScannerShowsInTheRecord)
     ASSERT_EQ(h.Status(0x61, 0, 0, record), 0u);
     EXPECT_EQ(Le32(&record[4]), 0x4001u);
     EXPECT_EQ(Le32(&record[8]), 1u);
+    // The error is the PC's: the scanner holds none of its own to correct, so the next cycle may start.
+    std::vector<std::uint8_t> shortStatus(12);
+    ASSERT_EQ(h.Status(0x60, 0, 0, shortStatus), 0u);
+    EXPECT_EQ(Le32(&shortStatus[0]), 0x4001u);
+    EXPECT_EQ(shortStatus[8], 1);
 }
 
 TEST(ErrorRecordTest, EachWarningGetsANewStamp)

@@ -96,10 +96,12 @@ int MoteurOrbel::attendRenderer()
     auto etat = renderer::trouve();
     if (!etat)
         return MO_CRT_RENDERER_INST_FAILED;
-    if (!etat->bloque)
+    // A renderer hangs when it was started hanging, or from the moment the control file asks for it.
+    if (!etat->bloque && !controle::rendererBloque())
         return MO_OK;
     // A hung renderer holds the operation until someone ends it.
-    while (etat && etat->bloque)
+    const pid_t bloque = etat->pid;
+    while (etat && etat->pid == bloque)
     {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
         etat = renderer::trouve();

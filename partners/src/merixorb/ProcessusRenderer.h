@@ -5,7 +5,8 @@
 
 // The engine's renderer: a child process started from the program file beside the
 // engine library. A renderer started while the control file asks for it hangs, and
-// keeps hanging (it carries the mark on its command line) until it is ended.
+// keeps hanging (it carries the mark on its command line) until it is ended; a living
+// renderer also hangs at the operations the engine hands it while the control file asks.
 namespace renderer
 {
 

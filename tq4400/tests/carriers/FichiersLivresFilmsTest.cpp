@@ -39,7 +39,19 @@ TEST_P(FichiersLivresFilms, PhotoSizeIsThePictureInEachResolutionsOwnUnits)
     for (const auto& [masque, diviseur] : {std::pair{1, 1}, {2, 2}, {4, 8}, {8, 8}})
     {
         const auto taille = m_pGestion->Donne_TaillePhoto(masque, GetParam().type);
-        EXPECT_EQ(taille.dwHauteur, hauteur / diviseur) << masque;
+        if (GetParam().carrier == SimCarrier::Film135)
+        {
+            // A 135 scan is as wide as the CCD line window that holds the picture: the frame cutter
+            // gives the whole prescan line, the scan renders it at 8 or 4 times that, and the size
+            // announced to the analysis must be the size it renders.
+            const TimingsCCD t = m_pGestion->Donne_TimingsCCD(masque, GetParam().type);
+            const int fenetre = static_cast<int>(t.dwHBlankF) - static_cast<int>(t.dwHBlankD);
+            EXPECT_EQ(taille.dwHauteur, fenetre / diviseur) << masque;
+            EXPECT_EQ(fenetre % 8, 0) << "the prescan line is an eighth of the scan's";
+            EXPECT_GE(taille.dwHauteur, hauteur / diviseur) << masque;
+        }
+        else
+            EXPECT_EQ(taille.dwHauteur, hauteur / diviseur) << masque;
         EXPECT_EQ(taille.dwLongueur, static_cast<int>(longueur) / diviseur) << masque;
     }
 }

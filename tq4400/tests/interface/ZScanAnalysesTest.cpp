@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ControlePartenaires.h"
@@ -35,17 +36,6 @@ scannersim::SimProfile ProfilPrescan()
                             p.filmWindowLast = 4400;
                             p.filmPresent = true;
                         });
-}
-
-// The nominal 135 prescan photo in the prescan's own units, which the frame cutter looks for.
-void PhotoNominale135(const RacineDonnees& racine)
-{
-    for (const char* section : {"TAILLE_PHOTO_PrescanHR_135", "TAILLE_PHOTO_PrescanMR_135"})
-    {
-        platform::profile_write(racine.Constantes(), section, "TAILLE_PHOTO_LONGUEUR", "504");
-        platform::profile_write(racine.Constantes(), section, "TAILLE_PHOTO_HAUTEUR", "368");
-    }
-    platform::profile_flush(racine.Constantes());
 }
 
 std::vector<MSG> MessagesDuCycle(HWND fenetre)
@@ -92,7 +82,7 @@ struct Hote
     testsupport::TempFolder donnees{"tq_analyses"};
     testsupport::ScopedEnv registre{"TQ4400_REGISTRY", donnees.file("registry.ini")};
     testsupport::TempFolder sortie{"tq_analyses_jpeg"};
-    HoteZScan hote{ProfilPrescan(), PhotoNominale135};
+    HoteZScan hote{ProfilPrescan()};
     zscan::HostAnalysis analyse;
 
     Hote()
@@ -133,15 +123,21 @@ struct Hote
         return MessagesDuCycle(hote.Fenetre());
     }
 
-    // A scan of the documents given; the cycle's messages.
-    std::vector<MSG> Scan(const std::vector<int>& documents)
+    // Starts a scan of the documents given.
+    bool LanceScan(const std::vector<int>& documents)
     {
         const std::string motif = (sortie.path() / "scan%04d.jpg").string();
         EXPECT_EQ(ZSCAN_set_hr_output_formatstring(hote.Handle(), motif.c_str()), ZSCAN_OK);
         for (int document : documents)
             EXPECT_EQ(ZSCAN_set_selection_state(hote.Handle(), document, ZSCANStateSelectedYes), ZSCAN_OK);
         EXPECT_EQ(ZSCAN_set_resolution(hote.Handle(), ZSCANResolutionMiddleScan), ZSCAN_OK);
-        if (ZSCAN_scan(hote.Handle()) != ZSCAN_OK)
+        return ZSCAN_scan(hote.Handle()) == ZSCAN_OK;
+    }
+
+    // A scan of the documents given; the cycle's messages.
+    std::vector<MSG> Scan(const std::vector<int>& documents)
+    {
+        if (!LanceScan(documents))
             return {};
         return MessagesDuCycle(hote.Fenetre());
     }
@@ -211,13 +207,11 @@ TEST_P(ZScanAnalyses, APrescanAndScanCycleRendersThroughTheChosenAnalysisIntoThe
 INSTANTIATE_TEST_SUITE_P(
     Analyses, ZScanAnalyses,
     ::testing::Values(CasAnalyse{"FilmExposure", AnalysisChoice::FilmExposure, nullptr, true},
-                      CasAnalyse{"EyeTech", AnalysisChoice::EyeTech, "isRenderImage", false}),
+                      CasAnalyse{"EyeTech", AnalysisChoice::EyeTech, "isRenderImage", false},
+                      // The engine reads a scan only at the size the driver announced when it opened
+                      // the film: the announced size must be the size the driver renders.
+                      CasAnalyse{"Orbel", AnalysisChoice::Orbel, "MO_Render", false}),
     [](const auto& info) { return std::string(info.param.nom); });
-// The Orbel module takes a scan only at the size the driver announced when it opened the film, and the
-// size the driver announces is not yet the size it scans.
-INSTANTIATE_TEST_SUITE_P(DISABLED_AnnouncedScanSize, ZScanAnalyses,
-                         ::testing::Values(CasAnalyse{"Orbel", AnalysisChoice::Orbel, "MO_Render", false}),
-                         [](const auto& info) { return std::string(info.param.nom); });
 
 TEST(ZScanAnalysesRepli, AnEyeTechEngineMissingAnEntryPointLeavesTheFilmToFilmExposureAndTheScanCompletes)
 {
@@ -241,15 +235,23 @@ TEST(ZScanAnalysesRepli, AnEyeTechEngineMissingAnEntryPointLeavesTheFilmToFilmEx
     EXPECT_TRUE(h.controle.lignes("isRenderImage").empty());
 }
 
-// Waits for the scan size the driver announces, as the Orbel cycle above.
-TEST(ZScanAnalysesRepli,
-     DISABLED_AHungOrbelEngineEndsThePhotoInTheRenderingErrorWithoutAFileAndTheNextPrescanRecovers)
+TEST(ZScanAnalysesRepli, AHungOrbelEngineEndsThePhotoInTheRenderingErrorWithoutAFileAndTheNextPrescanRecovers)
 {
     Hote h;
     ASSERT_TRUE(h.Demarre(AnalysisChoice::Orbel));
     ASSERT_TRUE(Contient(h.Prescan(), UM_PRESCAN_END));
     h.controle.bloqueRenderer(true);
-    const std::vector<MSG> scan = h.Scan({0});
+    h.controle.videJournal();
+    ASSERT_TRUE(h.LanceScan({0}));
+    // The engine holds the scan's rendering on its hung renderer, outside the virtual clock: once it
+    // does, the rendering's time limit is let pass.
+    for (int attente = 0; h.controle.lignes("MO_Render").empty() && attente < 30000; ++attente)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_FALSE(h.controle.lignes("MO_Render").empty()) << "the scan reaches the engine";
+    auto* horloge = dynamic_cast<platform::VirtualClock*>(&platform::current_clock());
+    ASSERT_NE(horloge, nullptr);
+    horloge->advance(std::chrono::minutes(5));
+    const std::vector<MSG> scan = MessagesDuCycle(h.hote.Fenetre());
     EXPECT_TRUE(Contient(scan, UM_CYCLE_ABORTED));
     EXPECT_FALSE(Contient(scan, UM_SCAN_END));
     const std::vector<std::string> traces = h.hote.Textes();

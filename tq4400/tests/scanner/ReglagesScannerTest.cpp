@@ -90,7 +90,7 @@ TEST(ReglagesScanner, TheoreticalSizesComeFromTheCarriersPhotoSize)
     ScannerSimule s;
     CScannerTq4400& scanner = s.Scanner();
     EXPECT_EQ(scanner.Donne_TailleTheoriqueDib(1).cx, 4032); // the 135 frame along the film
-    EXPECT_EQ(scanner.Donne_TailleTheoriqueDib(1).cy, 2946); // the 135 picture across the film
+    EXPECT_EQ(scanner.Donne_TailleTheoriqueDib(1).cy, 2952); // the 135 line window across the film
     EXPECT_EQ(scanner.Donne_TailleTheoriqueDib(5).cx, 0);
     s.Sim().InsertCarrier(scannersim::SimCarrier::Film120);
     scanner.Affecte_TailleDocumentDetectee(4);
@@ -103,7 +103,7 @@ TEST(ReglagesScanner, TheoreticalSizesComeFromTheCarriersPhotoSize)
 TEST(ReglagesScanner, PhotosInMemoryCountFromTheScannersFreeMemory)
 {
     ScannerSimule s;
-    EXPECT_EQ(s.Scanner().Donne_NbPhotosEnMemoire(1, 0), 6); // 0x10000000 x 1.2 / (4032 x 2946 x 4)
+    EXPECT_EQ(s.Scanner().Donne_NbPhotosEnMemoire(1, 0), 6); // 0x10000000 x 1.2 / (4032 x 2952 x 4)
     TaillePhoto vide{0, 1000};
     s.Scanner().Donne_GestionDonnees()->Affecte_TaillePhoto(1, 0, vide);
     EXPECT_EQ(s.Scanner().Donne_NbPhotosEnMemoire(1, 0), 1);
