@@ -11,6 +11,7 @@
 #include "acquisition/InterfaceAutoBalance.h"
 #include "acquisition/PhotoPrescan.h"
 #include "acquisition/tq4400util.h"
+#include "carriers/PasseVue.h"
 #include "runtime/Tracer.h"
 #include "scanner/GestionDonnees.h"
 #include "scanner/ModeDebug.h"
@@ -193,6 +194,74 @@ bool EstModeDebugScanner(const CScannerTq4400& scanner, std::uint32_t bits)
 {
     const CGestionDonnees* gestion = scanner.Donne_GestionDonnees();
     return gestion && gestion->EstModeDebug(bits);
+}
+
+STailleScan TailleScanConservee(const CScannerTq4400& scanner, int cx, int cy, bool trace120)
+{
+    constexpr int TYPE_135 = 0;
+    constexpr int TYPE_APS = 1;
+    constexpr int TYPE_120 = 2;
+    constexpr int TYPE_DIAPO = 3;
+    CTracer* tracer = GetTracer();
+    if (EstModeDebugScanner(scanner, MODE_DEBUG_IMAGES_COMPLETES))
+    {
+        TraceInfo(tracer, ORIGINE, __FILE__, __LINE__, "MODE_DEBUG_IMAGES_COMPLETES=1");
+        return {};
+    }
+    const CPasseVue* passeVue = scanner.Donne_PasseVueCourante();
+    const CGestionDonnees* gestion = scanner.Donne_GestionDonnees();
+    const int type = passeVue ? passeVue->Donne_Type() : -1;
+    const int masque = scanner.Donne_MasqueResolution();
+    if (type < TYPE_135 || type > TYPE_DIAPO || !gestion)
+    {
+        TraceWarning(tracer, ORIGINE, __FILE__, __LINE__, "Type de Film inconnu = %d", type);
+        return {};
+    }
+    if (type == TYPE_120)
+    {
+        switch (masque)
+        {
+        case 1:
+        case 2:
+            return {cx, cy};
+        case 4:
+            if (trace120)
+                TraceInfo(tracer, ORIGINE, __FILE__, __LINE__, "PV 120 [HR] cx=%d cy=%d", 8 * cy, 8 * cx);
+            return {8 * cy, 8 * cx};
+        case 8:
+            if (trace120)
+                TraceInfo(tracer, ORIGINE, __FILE__, __LINE__, "PV 120 [MR] cx=%d cy=%d", 4 * cy, 4 * cx);
+            return {4 * cy, 4 * cx};
+        default:
+            return {};
+        }
+    }
+    static constexpr const char* NOMS[4] = {"--135--", "--APS--", "", "--DIA--"};
+    int typeTaille = type;
+    if (type == TYPE_APS && scanner.Donne_ModeAcquisition() != 0)
+    {
+        TraceInfo(tracer, ORIGINE, __FILE__, __LINE__, "APS-Cal");
+        typeTaille = TYPE_135;
+    }
+    STailleScan taille;
+    const char* nomResolution = "MR[def]";
+    if (masque == 1 || masque == 4)
+    {
+        const TaillePhoto photo = gestion->Donne_TaillePhoto(1, typeTaille);
+        taille = {photo.dwHauteur, photo.dwLongueur};
+        nomResolution = "HR";
+    }
+    else if (masque == 2 || masque == 8)
+    {
+        const TaillePhoto photo = gestion->Donne_TaillePhoto(2, typeTaille);
+        taille = {photo.dwHauteur, photo.dwLongueur};
+        nomResolution = "MR";
+    }
+    TraceInfo(tracer, ORIGINE, __FILE__, __LINE__, "PV %s [%s] cx=%d cy=%d", NOMS[type], nomResolution,
+              taille.cx, taille.cy);
+    if ((masque == 1 || masque == 2) && (taille.cx == 0 || taille.cy == 0))
+        return {cx, cy};
+    return taille;
 }
 
 SEcrituresDebug EcrituresDebug(const CScannerTq4400& scanner, bool avecIS)

@@ -80,6 +80,11 @@ void EcritPhotoDebug(const SEcrituresDebug& debug, int index, const SDescripteur
 
 bool EstModeDebugScanner(const CScannerTq4400& scanner, std::uint32_t bits);
 
+// The scan size of a kept document of cx x cy prescan pixels (0 x 0 when there is none): 120 film
+// turns the prescan's own size, the other films take the carrier's nominal photo. trace120: log the
+// 120 sizes too (the re-framing does).
+STailleScan TailleScanConservee(const CScannerTq4400& scanner, int cx, int cy, bool trace120);
+
 // For each frame, fetches its cut image and appends a document that takes it over; document rows
 // move by decalage. Stops at the first negative code, which it returns.
 std::int32_t FaitDocuments(const CContexteFseg& contexte, std::vector<SDescripteurImage>& cadres,

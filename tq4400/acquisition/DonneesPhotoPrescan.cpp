@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "acquisition/DocumentsPrescan.h"
 #include "acquisition/DossierDebug.h"
 #include "acquisition/ManagerDonneesPhoto.h"
 #include "acquisition/PhotoPrescan.h"
@@ -639,59 +640,5 @@ bool CDonneesPhotoPrescan::TrouveCentresAps(const std::uint8_t* image, int large
 
 STailleScan CDonneesPhotoPrescan::Donne_TailleScan(int cx, int cy) const
 {
-    CTracer* tracer = GetTracer();
-    const CGestionDonnees* gestion = m_pScanner->Donne_GestionDonnees();
-    if (EstModeDebug(MODE_DEBUG_IMAGES_COMPLETES))
-    {
-        TraceInfo(tracer, ORIGINE, __FILE__, __LINE__, "MODE_DEBUG_IMAGES_COMPLETES=1");
-        return {};
-    }
-    const int type = TypePasseVue();
-    const int masque = MasqueResolution();
-    if (type < 0 || type > 3 || !gestion)
-    {
-        TraceWarning(tracer, ORIGINE, __FILE__, __LINE__, "Type de Film inconnu = %d", type);
-        return {};
-    }
-    if (type == TYPE_120)
-    {
-        switch (masque)
-        {
-        case 1:
-        case 2:
-            return {cx, cy};
-        case 4:
-            return {8 * cy, 8 * cx};
-        case 8:
-            return {4 * cy, 4 * cx};
-        default:
-            return {};
-        }
-    }
-    static constexpr const char* NOMS[4] = {"--135--", "--APS--", "", "--DIA--"};
-    int typeTaille = type;
-    if (type == TYPE_APS && ModeCalibration() != 0)
-    {
-        TraceInfo(tracer, ORIGINE, __FILE__, __LINE__, "APS-Cal");
-        typeTaille = TYPE_135;
-    }
-    STailleScan taille;
-    const char* nomResolution = "MR[def]";
-    if (masque == 1 || masque == 4)
-    {
-        const TaillePhoto photo = gestion->Donne_TaillePhoto(1, typeTaille);
-        taille = {photo.dwHauteur, photo.dwLongueur};
-        nomResolution = "HR";
-    }
-    else if (masque == 2 || masque == 8)
-    {
-        const TaillePhoto photo = gestion->Donne_TaillePhoto(2, typeTaille);
-        taille = {photo.dwHauteur, photo.dwLongueur};
-        nomResolution = "MR";
-    }
-    TraceInfo(tracer, ORIGINE, __FILE__, __LINE__, "PV %s [%s] cx=%d cy=%d", NOMS[type], nomResolution,
-              taille.cx, taille.cy);
-    if ((masque == 1 || masque == 2) && (taille.cx == 0 || taille.cy == 0))
-        return {cx, cy};
-    return taille;
+    return TailleScanConservee(*m_pScanner, cx, cy, false);
 }

@@ -72,6 +72,9 @@ class CDonneesPhotoScan : public CDonneesPhoto
     // Reads octets of a channel's memory at a location after a line shift, waiting up to a second.
     bool LitLignesRecalees(int canal, std::uint32_t location, std::uint8_t* destination,
                            std::uint32_t octets);
+    // Shifts a channel's data in buffer by whole lines towards direction and reads the lines the
+    // shift leaves to fill; false when the shift does not fit the buffer or the read failed.
+    bool RecaleCanal(int canal, CBufferOctets* buffer, int direction, int lignes);
     // Queues the photo for treatment once its data are complete, its encoder data read (with
     // infrared defect removal) and its registration done; false (a GS error pending) otherwise.
     virtual bool TermineAcquisition();

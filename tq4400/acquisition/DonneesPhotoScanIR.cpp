@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
 
 #include "acquisition/ManagerDonneesPhoto.h"
 #include "acquisition/ScanProcess.h"
@@ -205,33 +204,6 @@ bool CDonneesPhotoScanIR::TermineAcquisition()
 bool CDonneesPhotoScanIR::RecaleLignes(int direction, int lignes)
 {
     const bool couleur = CDonneesPhotoScan::RecaleLignes(direction, lignes);
-    CTracer* tracer = GetTracer();
-    const std::uint32_t taille = m_ParamPhoto.Fenetre[CANAL_IR].dwTaille;
-    const std::uint64_t octets64 =
-        static_cast<std::uint64_t>(lignes) * static_cast<std::uint32_t>(m_nPixelsParLigne);
-    if (!m_pBufferIR || m_pBufferIR->Donne_Taille() < taille || lignes <= 0 || octets64 > taille)
-    {
-        TraceError(tracer, "ScanSumG", __FILE__, __LINE__, "[IR] recalage de %d lignes impossible", lignes);
-        return false;
-    }
-    const auto octets = static_cast<std::uint32_t>(octets64);
-    const std::uint32_t garde = taille - octets;
-    const auto lba = static_cast<std::uint32_t>(m_pScanProcess->Donne_LBA(m_nNumeroAcquisition).nOffsetIR);
-    std::uint8_t* donnees = m_pBufferIR->Donne_Donnees();
-    std::uint8_t* source = direction < 0 ? donnees : donnees + octets;
-    std::uint8_t* cible = direction < 0 ? donnees + octets : donnees;
-    std::uint8_t* nouvelles = direction < 0 ? donnees : donnees + garde;
-    const std::uint32_t location = direction < 0 ? lba : lba + garde;
-    TraceDebug(
-        tracer, ORIGINE_DATA, __FILE__, __LINE__,
-        "[IR]  pos=%d nblignes=%d LbaIR=%d ACopier=%d ATransferer=%d [SrcCopie=%p DstCopie=%p NewData=%p]",
-        direction, lignes, lba, garde, octets, static_cast<void*>(source), static_cast<void*>(cible),
-        static_cast<void*>(nouvelles));
-    const DWORD debut = GetTickCount();
-    std::memmove(cible, source, garde);
-    TraceDebug(tracer, ORIGINE_DATA, __FILE__, __LINE__, "MemMove [IR] prend %d ms",
-               static_cast<int>(GetTickCount() - debut));
-    TraceDebug(tracer, ORIGINE_DATA, __FILE__, __LINE__, "ScanIR -> Set LBA of [IR] to %d", location);
-    const bool infrarouge = LitLignesRecalees(CANAL_IR, location, nouvelles, octets);
+    const bool infrarouge = RecaleCanal(CANAL_IR, m_pBufferIR.get(), direction, lignes);
     return couleur && infrarouge;
 }

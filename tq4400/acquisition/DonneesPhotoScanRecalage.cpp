@@ -141,33 +141,43 @@ bool CDonneesPhotoScan::LitLignesRecalees(int canal, std::uint32_t location, std
 
 bool CDonneesPhotoScan::RecaleLignes(int direction, int lignes)
 {
+    return RecaleCanal(CANAL_RGB, m_pBufferRGB.get(), direction, lignes);
+}
+
+bool CDonneesPhotoScan::RecaleCanal(int canal, CBufferOctets* buffer, int direction, int lignes)
+{
     CTracer* tracer = GetTracer();
-    const std::uint32_t taille = m_ParamPhoto.Fenetre[CANAL_RGB].dwTaille;
+    const bool rgb = canal == CANAL_RGB;
+    const char* nom = rgb ? "RGB" : "IR";
+    const std::uint32_t taille = m_ParamPhoto.Fenetre[canal].dwTaille;
+    // The colour channel holds four bytes a pixel, the infrared one.
     const std::uint64_t octets64 =
-        static_cast<std::uint64_t>(lignes) * 4u * static_cast<std::uint32_t>(m_nPixelsParLigne);
-    if (!m_pBufferRGB || m_pBufferRGB->Donne_Taille() < taille || lignes <= 0 || octets64 > taille)
+        static_cast<std::uint64_t>(lignes) * (rgb ? 4u : 1u) * static_cast<std::uint32_t>(m_nPixelsParLigne);
+    if (!buffer || buffer->Donne_Taille() < taille || lignes <= 0 || octets64 > taille)
     {
-        TraceError(tracer, ORIGINE_SUMG, __FILE__, __LINE__, "[RGB] recalage de %d lignes impossible",
+        TraceError(tracer, ORIGINE_SUMG, __FILE__, __LINE__, "[%s] recalage de %d lignes impossible", nom,
                    lignes);
         return false;
     }
     const auto octets = static_cast<std::uint32_t>(octets64);
     const std::uint32_t garde = taille - octets;
-    const auto lba = static_cast<std::uint32_t>(m_pScanProcess->Donne_LBA(m_nNumeroAcquisition).nOffsetRGB);
-    std::uint8_t* donnees = m_pBufferRGB->Donne_Donnees();
+    const SLba& lbaPhoto = m_pScanProcess->Donne_LBA(m_nNumeroAcquisition);
+    const auto lba = static_cast<std::uint32_t>(rgb ? lbaPhoto.nOffsetRGB : lbaPhoto.nOffsetIR);
+    std::uint8_t* donnees = buffer->Donne_Donnees();
     std::uint8_t* source = direction < 0 ? donnees : donnees + octets;
     std::uint8_t* cible = direction < 0 ? donnees + octets : donnees;
     std::uint8_t* nouvelles = direction < 0 ? donnees : donnees + garde;
     const std::uint32_t location = direction < 0 ? lba : lba + garde;
     TraceDebug(
         tracer, ORIGINE_DATA, __FILE__, __LINE__,
-        "[RGB] pos=%d nblignes=%d LbaRGB=%d ACopier=%d ATransferer=%d [SrcCopie=%p DstCopie=%p NewData=%p]",
-        direction, lignes, lba, garde, octets, static_cast<void*>(source), static_cast<void*>(cible),
-        static_cast<void*>(nouvelles));
+        "%-5s pos=%d nblignes=%d Lba%s=%d ACopier=%d ATransferer=%d [SrcCopie=%p DstCopie=%p NewData=%p]",
+        rgb ? "[RGB]" : "[IR]", direction, lignes, nom, lba, garde, octets, static_cast<void*>(source),
+        static_cast<void*>(cible), static_cast<void*>(nouvelles));
     const DWORD debut = GetTickCount();
     std::memmove(cible, source, garde);
-    TraceDebug(tracer, ORIGINE_DATA, __FILE__, __LINE__, "MemMove [RGB] prend %d ms",
+    TraceDebug(tracer, ORIGINE_DATA, __FILE__, __LINE__, "MemMove [%s] prend %d ms", nom,
                static_cast<int>(GetTickCount() - debut));
-    TraceDebug(tracer, ORIGINE_DATA, __FILE__, __LINE__, "ScanRGB -> Set LBA of [RGB] to %d", location);
-    return LitLignesRecalees(CANAL_RGB, location, nouvelles, octets);
+    TraceDebug(tracer, ORIGINE_DATA, __FILE__, __LINE__, "Scan%s -> Set LBA of [%s] to %d", nom, nom,
+               location);
+    return LitLignesRecalees(canal, location, nouvelles, octets);
 }
