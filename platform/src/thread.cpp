@@ -110,6 +110,7 @@ void run_thread(std::shared_ptr<ThreadState> state, const std::function<DWORD()>
                 std::shared_future<void> registered)
 {
     registered.wait(); // the clock knows this thread before it can sleep or end
+    clock.threadStarted();
     state->started(::gettid());
     DWORD code = 0xFFFFFFFF;
     try

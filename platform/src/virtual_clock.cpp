@@ -1,7 +1,11 @@
 #include "platform/virtual_clock.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstring>
 #include <limits>
+#include <pthread.h>
+#include <unistd.h>
 
 namespace platform
 {
@@ -11,7 +15,48 @@ namespace
 constexpr std::uint64_t kNoDeadline = std::numeric_limits<std::uint64_t>::max();
 constexpr auto kPoll = std::chrono::milliseconds(2);
 
+// Running, waiting for a processor, or in a short uninterruptible wait (disk): the thread goes on
+// without anyone's help.
+bool kernel_runnable(pid_t tid)
+{
+    char path[64];
+    std::snprintf(path, sizeof path, "/proc/self/task/%d/stat", static_cast<int>(tid));
+    std::FILE* file = std::fopen(path, "re");
+    if (!file)
+        return false; // gone
+    char stat[512];
+    const std::size_t length = std::fread(stat, 1, sizeof stat - 1, file);
+    std::fclose(file);
+    stat[length] = '\0';
+    // "tid (name) S ...": the name may hold anything, the state follows its last parenthesis.
+    const char* end = std::strrchr(stat, ')');
+    if (!end || end[1] != ' ')
+        return false;
+    return end[2] == 'R' || end[2] == 'D';
+}
+
+std::int64_t cpu_ns(clockid_t cpu)
+{
+    timespec time{};
+    if (::clock_gettime(cpu, &time) != 0)
+        return -1;
+    return static_cast<std::int64_t>(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
+}
+
 } // namespace
+
+VirtualClock::KernelThread VirtualClock::KernelThread::self()
+{
+    thread_local const KernelThread me = []
+    {
+        KernelThread thread;
+        thread.tid = ::gettid();
+        if (::pthread_getcpuclockid(::pthread_self(), &thread.cpu) != 0)
+            thread.cpu = -1;
+        return thread;
+    }();
+    return me;
+}
 
 VirtualClock::VirtualClock(std::uint64_t startMs, std::chrono::system_clock::time_point wallStart,
                            std::chrono::milliseconds stallGrace)
@@ -53,22 +98,34 @@ void VirtualClock::noteProgress()
     m_stallSince.reset();
 }
 
+void VirtualClock::noteSelf()
+{
+    auto it = m_registered.find(std::this_thread::get_id());
+    if (it != m_registered.end() && !it->second.kernel)
+        it->second.kernel = KernelThread::self();
+}
+
 void VirtualClock::registerThread(std::thread::id thread)
 {
     std::lock_guard guard(m_mutex);
-    ++m_registered[thread];
+    ++m_registered[thread].count;
+    noteSelf();
     noteProgress();
 }
 
 void VirtualClock::unregisterThread(std::thread::id thread)
 {
-    {
-        std::lock_guard guard(m_mutex);
-        auto it = m_registered.find(thread);
-        if (it != m_registered.end() && --it->second == 0)
-            m_registered.erase(it);
-        noteProgress();
-    }
+    std::lock_guard guard(m_mutex);
+    auto it = m_registered.find(thread);
+    if (it != m_registered.end() && --it->second.count == 0)
+        m_registered.erase(it);
+    noteProgress();
+}
+
+void VirtualClock::threadStarted()
+{
+    std::lock_guard guard(m_mutex);
+    noteSelf();
 }
 
 void VirtualClock::markBlocked(bool blocked)
@@ -84,6 +141,7 @@ void VirtualClock::markBlocked(bool blocked)
         if (it != m_blocked.end() && --it->second == 0)
             m_blocked.erase(it);
     }
+    noteSelf();
     noteProgress();
 }
 
@@ -107,7 +165,8 @@ VirtualClock::Deadlines::iterator VirtualClock::beginWait(std::uint64_t deadline
 {
     std::lock_guard guard(m_mutex);
     markBlocked(true);
-    return m_waiters.emplace(deadline, Waiter{std::this_thread::get_id(), condition, false});
+    return m_waiters.emplace(deadline,
+                             Waiter{std::this_thread::get_id(), condition, false, KernelThread::self()});
 }
 
 void VirtualClock::noteSignal(const std::condition_variable* condition)
@@ -142,16 +201,59 @@ void VirtualClock::tryAdvance(std::optional<Deadlines::iterator> looked)
         auto realNow = std::chrono::steady_clock::now();
         if (!m_stallSince)
         {
-            m_stallSince = realNow;
+            startStall(realNow);
             return;
         }
         if (realNow - *m_stallSince < m_stallGrace)
             return;
+        // A thread that works slowly on a loaded machine is no stall: look again a grace later.
+        if (activeThreadsWorked())
+        {
+            startStall(realNow);
+            return;
+        }
     }
     std::uint64_t earliest = m_waiters.begin()->first;
     if (earliest > m_now.load())
         m_now.store(earliest);
     noteProgress();
+}
+
+std::vector<std::optional<VirtualClock::KernelThread>> VirtualClock::activeThreads() const
+{
+    std::vector<std::optional<KernelThread>> threads;
+    for (const auto& [id, participant] : m_registered)
+        if (m_blocked.count(id) == 0)
+            threads.push_back(participant.kernel);
+    for (const auto& [deadline, waiter] : m_waiters)
+        if (waiter.stale)
+            threads.emplace_back(waiter.kernel);
+    return threads;
+}
+
+void VirtualClock::startStall(std::chrono::steady_clock::time_point realNow)
+{
+    m_stallSince = realNow;
+    m_stallCpuNs.clear();
+    for (const auto& thread : activeThreads())
+        if (thread)
+            m_stallCpuNs[thread->tid] = cpu_ns(thread->cpu);
+}
+
+bool VirtualClock::activeThreadsWorked() const
+{
+    const std::int64_t busyNs =
+        std::chrono::duration_cast<std::chrono::nanoseconds>(m_stallGrace).count() / 10;
+    for (const auto& thread : activeThreads())
+    {
+        if (!thread || kernel_runnable(thread->tid))
+            return true;
+        auto before = m_stallCpuNs.find(thread->tid);
+        const std::int64_t now = cpu_ns(thread->cpu);
+        if (before != m_stallCpuNs.end() && before->second >= 0 && now - before->second >= busyNs)
+            return true;
+    }
+    return false;
 }
 
 void VirtualClock::sleep(std::chrono::milliseconds duration)

@@ -98,6 +98,26 @@ TEST(VirtualClockTest, TimeStandsStillWhileRegisteredThreadWorks)
     EXPECT_TRUE(event.wait(10ms)) << "a 10 ms virtual time-out must not pass while the worker runs";
 }
 
+TEST(VirtualClockTest, ThreadWorkingLongerThanTheGraceHoldsTimeStill)
+{
+    VirtualClock clock(0, VirtualClock::defaultWallStart(), 20ms);
+    platform::ScopedClock installed(clock);
+    platform::Event event(true, false);
+    platform::Thread worker(
+        [&]
+        {
+            // Ten graces of real work that never waits: a loaded machine makes any work this slow.
+            const auto end = std::chrono::steady_clock::now() + 200ms;
+            while (std::chrono::steady_clock::now() < end)
+            {
+            }
+            event.set();
+            return DWORD{0};
+        });
+    EXPECT_TRUE(event.wait(10ms)) << "a working thread is not stalled";
+    EXPECT_EQ(clock.nowMs(), 0u);
+}
+
 TEST(VirtualClockTest, ThreadBlockedOutsideClockOnlyDelaysTime)
 {
     VirtualClock clock(0, VirtualClock::defaultWallStart(), 20ms);

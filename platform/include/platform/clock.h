@@ -40,6 +40,8 @@ class Clock
     // the thread that starts it, before it runs.
     virtual void registerThread(std::thread::id) {}
     virtual void unregisterThread(std::thread::id) {}
+    // The calling thread, registered by the thread that started it, now runs.
+    virtual void threadStarted() {}
     // The calling thread is blocked outside the clock (joining a thread...).
     virtual void enterBlocked() {}
     virtual void leaveBlocked() {}

@@ -3,9 +3,12 @@
 #include "platform/clock.h"
 
 #include <atomic>
+#include <ctime>
 #include <map>
 #include <optional>
+#include <sys/types.h>
 #include <thread>
+#include <vector>
 
 namespace platform
 {
@@ -22,7 +25,10 @@ namespace platform
 //
 // A registered thread blocked elsewhere (a raw condition variable, a pipe)
 // would freeze time; after stallGrace of real time without progress, time
-// jumps anyway, so such a test is slowed down but never hangs.
+// jumps anyway, so such a test is slowed down but never hangs. A thread that
+// is still working is not stalled, however long it takes on a loaded machine:
+// time waits while any registered thread (or woken waiter) is running or
+// waiting for a processor, or has used a tenth of the grace in processor time.
 //
 // Waiters notice a jump by polling every couple of real milliseconds; a wait
 // ends early as soon as its condition is notified. A waiter whose condition
@@ -45,6 +51,7 @@ class VirtualClock : public Clock
                  std::chrono::milliseconds timeout, const std::function<bool()>& ready) override;
     void registerThread(std::thread::id thread) override;
     void unregisterThread(std::thread::id thread) override;
+    void threadStarted() override;
     void enterBlocked() override;
     void leaveBlocked() override;
     void noteSignal(const std::condition_variable* condition) override;
@@ -61,11 +68,24 @@ class VirtualClock : public Clock
     static std::chrono::system_clock::time_point defaultWallStart();
 
   private:
+    // The kernel's view of a thread: whether it runs, and its processor time.
+    struct KernelThread
+    {
+        pid_t tid = 0;
+        clockid_t cpu = 0;
+        static KernelThread self();
+    };
+    struct Participant
+    {
+        int count = 0;
+        std::optional<KernelThread> kernel; // known once the thread itself has called in
+    };
     struct Waiter
     {
         std::thread::id thread;
         const std::condition_variable* condition = nullptr;
         bool stale = false; // signalled since it last looked at its condition
+        KernelThread kernel;
     };
     using Deadlines = std::multimap<std::uint64_t, Waiter>;
 
@@ -75,6 +95,13 @@ class VirtualClock : public Clock
     // looked: the calling waiter has just seen its condition unsatisfied.
     void tryAdvance(std::optional<Deadlines::iterator> looked = std::nullopt);
     void noteProgress();
+    void noteSelf();
+    // The threads time waits for to act: registered threads outside a wait and woken waiters
+    // (nullopt: one that has not run yet).
+    std::vector<std::optional<KernelThread>> activeThreads() const;
+    void startStall(std::chrono::steady_clock::time_point realNow);
+    // Whether an active thread ran or could run since the stall began.
+    bool activeThreadsWorked() const;
 
     mutable std::atomic<std::uint64_t> m_now;
     std::atomic<std::uint64_t> m_tickOnRead{0};
@@ -83,10 +110,11 @@ class VirtualClock : public Clock
     const std::chrono::milliseconds m_stallGrace;
 
     std::mutex m_mutex; // a leaf: nothing else is locked while it is held
-    std::map<std::thread::id, int> m_registered;
+    std::map<std::thread::id, Participant> m_registered;
     std::map<std::thread::id, int> m_blocked; // registered threads inside a wait
     Deadlines m_waiters;
     std::optional<std::chrono::steady_clock::time_point> m_stallSince;
+    std::map<pid_t, std::int64_t> m_stallCpuNs; // processor time of the active threads at its start
 };
 
 } // namespace platform
