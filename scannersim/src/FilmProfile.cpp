@@ -76,19 +76,20 @@ FilmProfile DefaultFilm(SimCarrier carrier)
     switch (carrier)
     {
     case SimCarrier::Aps:
-        // 30 x 16.7 mm pictures on a 24 mm film, its coded edge towards the line's start; the first frame
-        // close to the prescan's start, where the frame finder looks for the first perforation.
+        // 30 x 16.7 mm pictures on a 24 mm film, its coded edge towards the line's start. The leader
+        // runs 57 mm (800 prescan rows) from the perforation where the film's search stops, the
+        // prescan's start, to the first picture: the prescan's cutting skips its first 750 rows.
         film.name = "aps-25";
         film.carrier = carrier;
         film.frames = 25;
-        film.leader = 800.0;
+        film.leader = 6400.0;
         film.frameLength = 3360.0;
         film.gap = 336.0;
         film.left = 1300;
         film.width = 2946;
         film.imageHeight = 2050;
         // The cartridge's leader is exposed film: as dense as a picture, so that in the prescan's
-        // first rows only the perforation track stands out.
+        // first rows only the leader's perforation stands out.
         film.leaderDensity = film.pictureDensity;
         break;
     case SimCarrier::Film120:

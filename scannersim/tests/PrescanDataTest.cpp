@@ -165,26 +165,29 @@ TEST(ApsPrescanTest, PerforationPairsAndPrintFormatMarksStandBesideEachPicture)
     const int perforations = (film.left + film.width - 400 - int(prescan.hblankBegin)) / 8;
     const auto holes =
         RunsOf(strip, pixels, perforations, [&](std::uint32_t g) { return int(g) < baseLevel; });
-    ASSERT_GE(holes.size(), 6u);
+    // The leader's own perforation first, where the prescan starts, then a pair per picture.
+    ASSERT_GE(holes.size(), 7u);
+    EXPECT_LE(holes.front().first, 1);
+    EXPECT_GE(holes.front().second, 8);
     for (int frame = 0; frame < 3; ++frame)
     {
         const double centre = (film.leader + frame * pitch + film.frameLength / 2) / 8;
         const double middle =
-            (holes[std::size_t(2 * frame)].second + holes[std::size_t(2 * frame + 1)].first) / 2.0;
+            (holes[std::size_t(2 * frame + 1)].second + holes[std::size_t(2 * frame + 2)].first) / 2.0;
         EXPECT_NEAR(middle + 102, centre, 2.0) << "frame " << frame;
     }
 
-    // The leader is exposed film, as dense as a picture across the window, and the first pair's
-    // first hole lies in it: in the strip's first rows only the perforation track stands out.
+    // The leader is exposed film, as dense as a picture across the window, and runs past the rows
+    // the prescan's cutting skips: in the strip's first rows only its perforation stands out.
     const int leaderRows = int(film.leader / 8) - 2;
     const int holeHalfWidth = 200 / 8 / 2 + 1; // the holes are 200 pixels across, read one in 8
-    ASSERT_GT(leaderRows, 0);
-    EXPECT_LT(holes.front().second, leaderRows);
+    ASSERT_GT(leaderRows, 750);
     // Within the line's own spread (the lamp's fall-off, each pixel's response).
     const int exposedLevel = int(std::lround(300 * (film.base[1] + 0.75 * film.leaderDensity)));
     for (int row = 0; row < leaderRows; ++row)
     {
-        const bool hole = row >= holes.front().first && row < holes.front().second;
+        const bool hole = std::any_of(holes.begin(), holes.end(),
+                                      [&](const auto& run) { return row >= run.first && row < run.second; });
         for (std::uint32_t x = 0; x < pixels; ++x)
         {
             if (hole && std::abs(int(x) - perforations) <= holeHalfWidth)

@@ -111,6 +111,7 @@ class CDonneesPhotoPrescan : public CDonneesPhoto
     };
     std::int32_t DecoupageFseg(const CContexteFseg& contexte, eDecoupage variante);
     std::int32_t ChoisitTaille120(void* handle, SFsegParamDecoup& param);
+    std::array<std::int32_t, MAX_POSITIONS_APS> PositionsApsSurBande() const;
     void PlaceDocumentsAps();
     std::int32_t DecoupageDiapo();
     bool CalculeDMinFilm();

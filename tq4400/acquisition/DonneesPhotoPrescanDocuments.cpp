@@ -153,7 +153,7 @@ std::int32_t CDonneesPhotoPrescan::DecoupageFseg(const CContexteFseg& contexte, 
             TraceInfo(tracer, ORIGINE, __FILE__, __LINE__,
                       "Utilisation des position de frame : FSEG_set_frames_positions()");
             code = FSEG_set_frames_positions(handle, std::min(m_nNbPositionsAps, MAX_POSITIONS_APS),
-                                             m_PositionsAps.data());
+                                             PositionsApsSurBande().data());
         }
         if (code >= 0)
             code = FSEG_find_photos(handle, &param);
@@ -214,6 +214,18 @@ std::int32_t CDonneesPhotoPrescan::ChoisitTaille120(void* handle, SFsegParamDeco
         index = IndexRatio120(taille);
     m_pScanner->Affecte_TailleDocumentDetectee(taille);
     return FSEG_ajust_param_set(handle, &param, RATIOS_FILM_120, index);
+}
+
+// The finder counts rows of the whole strip; the cutter works on the strip past its first
+// DECALAGE_APS rows, and the documents move back by as much once cut.
+std::array<std::int32_t, CDonneesPhotoPrescan::MAX_POSITIONS_APS>
+CDonneesPhotoPrescan::PositionsApsSurBande() const
+{
+    std::array<std::int32_t, MAX_POSITIONS_APS> positions = m_PositionsAps;
+    if (!m_pScanner->Donne_bForceAPSEnBande())
+        for (std::int32_t& position : positions)
+            position -= DECALAGE_APS;
+    return positions;
 }
 
 void CDonneesPhotoPrescan::PlaceDocumentsAps()

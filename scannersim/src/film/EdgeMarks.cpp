@@ -170,6 +170,16 @@ int EdgeMarks::opticalValue(int pictureIndex) const
 
 void EdgeMarks::applyApsMarks(double rel, const RowGrid& grid, bool marksShow, float* out) const
 {
+    const auto hole = [&]
+    {
+        const double from = m_film.left + m_film.width - kApsMarkEdge - kApsMarkHeight;
+        int begin = 0, end = 0;
+        grid.range(from, from + kApsMarkHeight, begin, end);
+        std::fill(out + begin, out + end, 0.0f);
+    };
+    // The leader's own perforation, on which the film's search stops: the film's first rows.
+    if (rel < kApsMarkLength)
+        hole();
     for (const PictureSpan& picture : m_pictures)
     {
         const double pairMiddle = (picture.begin + picture.end) / 2 - kApsPairShift;
@@ -177,12 +187,7 @@ void EdgeMarks::applyApsMarks(double rel, const RowGrid& grid, bool marksShow, f
         const double secondMark = pairMiddle + kApsPairHalf;
         if ((rel >= firstMark && rel < firstMark + kApsMarkLength) ||
             (rel >= secondMark && rel < secondMark + kApsMarkLength))
-        {
-            const double from = m_film.left + m_film.width - kApsMarkEdge - kApsMarkHeight;
-            int begin = 0, end = 0;
-            grid.range(from, from + kApsMarkHeight, begin, end);
-            std::fill(out + begin, out + end, 0.0f);
-        }
+            hole();
         const int value = opticalValue(picture.index);
         const double runBegin = value == 1 ? 120.0 : 480.0;
         if (marksShow && value > 0 && rel >= picture.begin + runBegin &&

@@ -18,7 +18,9 @@ namespace scannersim::film
 class MagneticTrack
 {
   public:
-    static constexpr int kTopsPerGroup = 24;
+    // The scanner keeps 4096 samples of the track: one every 40 tops reaches past the last
+    // picture of a 40-exposure film.
+    static constexpr int kTopsPerGroup = 40;
     static constexpr int kCopies = 3;
 
     MagneticTrack(const FilmProfile& film, const std::vector<PictureSpan>& pictures);

@@ -126,11 +126,6 @@ class PrescanSimule
             platform::profile_write(m_Racine.Constantes(), section, "TAILLE_PHOTO_LONGUEUR", "784");
             platform::profile_write(m_Racine.Constantes(), section, "TAILLE_PHOTO_HAUTEUR", "650");
         }
-        for (const char* section : {"TAILLE_PHOTO_PrescanHR_APS", "TAILLE_PHOTO_PrescanMR_APS"})
-        {
-            platform::profile_write(m_Racine.Constantes(), section, "TAILLE_PHOTO_LONGUEUR", "420");
-            platform::profile_write(m_Racine.Constantes(), section, "TAILLE_PHOTO_HAUTEUR", "256");
-        }
         for (const char* section : {"DECOUPAGE_PrescanHR_APS", "DECOUPAGE_PrescanMR_APS"})
         {
             platform::profile_write(m_Racine.Constantes(), section, "TAILLE_PHOTO", "420");

@@ -179,7 +179,7 @@ TEST_F(EtapesCalibration, ApsWindowsAreStoredAndOtherCarriersKeepTheirs)
     for (int masque : {1, 2, 4, 8})
     {
         const TimingsCCD t = g.Donne_TimingsCCD(masque, 1);
-        EXPECT_EQ(t.dwHBlankD + 2050, t.dwHBlankF) << masque; // the APS photo height
+        EXPECT_EQ(t.dwHBlankD + 2496, t.dwHBlankF) << masque; // the APS photo height
         EXPECT_EQ(t.dwLenF, t.dwHBlankF + 8) << masque;
     }
     EXPECT_EQ(g.Donne_TimingsCCD(8, 1).dwTgF, avant.dwTgF);

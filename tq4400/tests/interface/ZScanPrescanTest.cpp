@@ -64,11 +64,6 @@ void PhotoNominale135(const RacineDonnees& racine)
         platform::profile_write(racine.Constantes(), section, "TAILLE_PHOTO", "784");
         platform::profile_write(racine.Constantes(), section, "TAILLE_INTERVUE", "84");
     }
-    for (const char* section : {"TAILLE_PHOTO_PrescanHR_APS", "TAILLE_PHOTO_PrescanMR_APS"})
-    {
-        platform::profile_write(racine.Constantes(), section, "TAILLE_PHOTO_LONGUEUR", "420");
-        platform::profile_write(racine.Constantes(), section, "TAILLE_PHOTO_HAUTEUR", "256");
-    }
     for (const char* section : {"DECOUPAGE_PrescanHR_APS", "DECOUPAGE_PrescanMR_APS"})
     {
         platform::profile_write(racine.Constantes(), section, "TAILLE_PHOTO", "420");
