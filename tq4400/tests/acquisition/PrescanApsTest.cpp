@@ -1,11 +1,13 @@
-// Whole prescans of APS films of each length on the simulator: the film stays on its cartridge's
-// spool, so the strip ends with the film, and the pictures become documents with their magnetic data.
+// Whole prescans of the shipped APS films of each length on the simulator, the edge pass first: the
+// film's identification and frame count, the frame finder's count, one document at each picture and
+// each picture's own magnetic record (its print aspect and exposure time).
 #include "PrescanTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <magtrack/MTR_ProcessedFrame.h>
 #include <magtrack/MTR_RawFrame.h>
+#include <tq4400/ZScanTypes.h>
 
 #include <algorithm>
 #include <cmath>
@@ -15,38 +17,76 @@
 namespace
 {
 
-constexpr UINT UM_GS_ERREUR = 0x8006;
 constexpr UINT UM_FIN_PRESCAN = 0x8003;
-// The prescan's cutting starts this many rows into an APS strip.
-constexpr int LIGNES_SAUTEES_APS = 750;
+constexpr UINT UM_GS_ERREUR = 0x8006;
+constexpr UINT UM_COMPTE_VUES_APS = 0x800A;
+// The perforation marks lie to the row and the prescan reads one row in 8 steps: the finder's
+// centres, hence the documents' edges, fall within a couple of rows of the picture's.
+constexpr double TOLERANCE_LIGNES = 3.0;
 
-scannersim::FilmProfile FilmAps(int vues)
+struct FilmAps
 {
-    scannersim::FilmProfile film = scannersim::DefaultFilm(scannersim::SimCarrier::Aps);
-    film.frames = vues;
-    film.name = "aps-" + std::to_string(vues);
+    const char* nom;
+    int vues;
+};
+
+scannersim::FilmProfile ProfilLivre(const std::string& nom)
+{
+    scannersim::FilmProfile film;
+    std::string erreur;
+    EXPECT_TRUE(scannersim::LoadFilmProfile(DossierDonneesLivrees().parent_path() / "sim" / (nom + ".film"),
+                                            film, erreur))
+        << erreur;
     return film;
+}
+
+// The frame's record as the camera wrote it: its print format and one minute more per frame.
+void VerifieTrame(const CPhotoPrescan& document, const scannersim::FilmProfile& film, int k)
+{
+    ASSERT_NE(document.pTrameTraitee, nullptr) << "picture " << k;
+    ASSERT_NE(document.pTrameBrute, nullptr) << "picture " << k;
+    const CMTR_ProcessedFrame& trame = *document.pTrameTraitee;
+    const int format = film.printFormats[std::size_t(k) % film.printFormats.size()];
+    EXPECT_EQ(trame.m_CombinedPrintAspectRatio, std::uint32_t(format)) << "picture " << k;
+    const int minutes = film.date[3] * 60 + film.date[4] + k;
+    EXPECT_EQ(trame.m_CameraExposureDateAndTime.hour, (minutes / 60) % 24) << "picture " << k;
+    EXPECT_EQ(trame.m_CameraExposureDateAndTime.minute, minutes % 60) << "picture " << k;
+    EXPECT_EQ(trame.m_CameraExposureDateAndTime.day, film.date[2]) << "picture " << k;
+    // Read from the magnetic track, the optical print format gives way.
+    EXPECT_EQ(document.nAspectAps, -1) << "picture " << k;
 }
 
 } // namespace
 
-class PrescanAps : public testing::TestWithParam<int>
+class PrescanAps : public testing::TestWithParam<FilmAps>
 {
 };
 
-TEST_P(PrescanAps, ReadsTheWholeFilmAndGivesEachPictureItsDocumentAndMagneticData)
+TEST_P(PrescanAps, GivesTheFilmsFramesWithTheirPositionsAndMagneticRecords)
 {
-    const scannersim::FilmProfile film = FilmAps(GetParam());
+    const scannersim::FilmProfile film = ProfilLivre(GetParam().nom);
+    ASSERT_EQ(film.frames, GetParam().vues);
     PrescanSimule s;
-    s.Sim().InsertCarrier(film.carrier);
-    s.Sim().LoadFilm(film);
-    ASSERT_TRUE(s.AttendPasseVue());
+    ASSERT_TRUE(s.ChargeFilm(GetParam().nom));
     ASSERT_TRUE(s.Prescan());
     const std::vector<MSG> messages = s.MessagesPrescan();
     ASSERT_FALSE(messages.empty());
     EXPECT_EQ(messages.back().message, UM_FIN_PRESCAN) << std::hex << s.Scanner().GetGS_Error();
     EXPECT_TRUE(std::none_of(messages.begin(), messages.end(),
                              [](const MSG& m) { return m.message == UM_GS_ERREUR; }));
+    // The frame finder counted a film of a known length.
+    const auto compte = std::find_if(messages.begin(), messages.end(),
+                                     [](const MSG& m) { return m.message == UM_COMPTE_VUES_APS; });
+    ASSERT_NE(compte, messages.end());
+    EXPECT_EQ(compte->wParam, 1u);
+
+    // The edge pass read the film's identification and its length.
+    ZSCANFilmBarcode codeBarre{};
+    s.Scanner().GetBarCodeInfo(&codeBarre);
+    EXPECT_EQ(codeBarre.aps_frame_count, film.frames);
+    EXPECT_EQ(std::int64_t{codeBarre.aps_fid[0]} * 1000000 + codeBarre.aps_fid[1] * 1000 +
+                  codeBarre.aps_fid[2],
+              std::int64_t{film.filmId});
 
     // The strip ends with the film, even a 40-exposure one.
     const double pas = film.frameLength + film.gap;
@@ -55,26 +95,17 @@ TEST_P(PrescanAps, ReadsTheWholeFilmAndGivesEachPictureItsDocumentAndMagneticDat
     ASSERT_NE(bande, nullptr);
     EXPECT_NEAR(bande->dwHauteur, finFilm / 8, 4.0);
 
-    // A document at each picture past the rows the cutting skips, with the frame's magnetic data.
+    // One document per picture, in film order, on the picture's rows, each with its own record.
     const auto& documents = s.Scanner().Donne_vPhotosPrescan();
-    int attendus = 0;
+    ASSERT_EQ(documents.size(), std::size_t(film.frames));
     for (int k = 0; k < film.frames; ++k)
     {
+        const CPhotoPrescan& document = *documents[std::size_t(k)];
         const double debut = (film.start + film.leader + k * pas) / 8;
-        if (debut < LIGNES_SAUTEES_APS)
-            continue;
-        ++attendus;
-        const auto document =
-            std::find_if(documents.begin(), documents.end(),
-                         [&](const auto& d) { return std::abs(d->Cadre.nDebut - debut) <= 4.0; });
-        ASSERT_NE(document, documents.end()) << "picture " << k << " at row " << debut;
-        // The scanner's magnetic block does not reach the last frames of a 40-exposure film.
-        if (film.frames <= 25)
-        {
-            EXPECT_NE((*document)->pTrameTraitee, nullptr) << "picture " << k;
-        }
+        EXPECT_NEAR(document.Cadre.nDebut, debut, TOLERANCE_LIGNES) << "picture " << k;
+        EXPECT_NEAR(document.Cadre.nFin, debut + film.frameLength / 8, TOLERANCE_LIGNES) << "picture " << k;
+        VerifieTrame(document, film, k);
     }
-    EXPECT_GT(attendus, film.frames - 3);
 
     // The frames' magnetic records belong to the host, who releases them.
     for (const auto& document : documents)
@@ -86,6 +117,7 @@ TEST_P(PrescanAps, ReadsTheWholeFilmAndGivesEachPictureItsDocumentAndMagneticDat
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Films, PrescanAps, testing::Values(15, 25, 40),
-                         [](const testing::TestParamInfo<int>& info)
-                         { return "Vues" + std::to_string(info.param); });
+INSTANTIATE_TEST_SUITE_P(Films, PrescanAps,
+                         testing::Values(FilmAps{"aps-15", 15}, FilmAps{"aps-25", 25}, FilmAps{"aps-40", 40}),
+                         [](const testing::TestParamInfo<FilmAps>& info)
+                         { return "Vues" + std::to_string(info.param.vues); });

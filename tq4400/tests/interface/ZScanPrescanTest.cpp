@@ -365,9 +365,10 @@ TEST(ZScanPrescan, AnApsFilmGivesItsIdentificationFrameCountAndMagneticFramesTha
     EXPECT_EQ(codeBarre.aps_fid[0] * 1000000 + codeBarre.aps_fid[1] * 1000 + codeBarre.aps_fid[2],
               static_cast<int32_t>(film.filmId));
 
+    // A document at each picture, each with its frame's magnetic record.
     int32_t nb = 0;
     ASSERT_EQ(ZSCAN_get_document_count(hote.Handle(), &nb), ZSCAN_OK);
-    ASSERT_GT(nb, 0);
+    ASSERT_EQ(nb, film.frames);
     int avecTrames = 0;
     for (int32_t i = 0; i < nb; ++i)
     {
@@ -383,7 +384,7 @@ TEST(ZScanPrescan, AnApsFilmGivesItsIdentificationFrameCountAndMagneticFramesTha
         delete traitee;
         delete brute;
     }
-    EXPECT_GT(avecTrames, 0);
+    EXPECT_EQ(avecTrames, nb);
 
     // One photo of the film scanned.
     const std::string motif = (sortie.path() / "aps%02d.jpg").string();
