@@ -34,8 +34,18 @@ TEST_P(FichiersLivresFilms, PhotoSizeIsThePictureInEachResolutionsOwnUnits)
     // and the scans' nominal size read them there.
     const double longueur =
         GetParam().carrier == SimCarrier::MountedSlide ? m_Film.slideWindowLength : m_Film.frameLength;
-    const int hauteur =
+    int hauteur =
         GetParam().carrier == SimCarrier::MountedSlide ? m_Film.slideWindowHeight : m_Film.imageHeight;
+    if (GetParam().carrier == SimCarrier::Aps)
+    {
+        // APS: the picture and the perforation track beside it (holes 200 pixels across, 300 from the
+        // film's far edge), where the frame finder looks, with its 11 columns of a prescan to spare.
+        hauteur = m_pGestion->Donne_TaillePhoto(1, GetParam().type).dwHauteur;
+        const int premier = m_Film.left + (m_Film.width - m_Film.imageHeight) / 2;
+        const int finPerforations = m_Film.left + m_Film.width - 300;
+        EXPECT_GE(hauteur, finPerforations - premier + 11 * 8);
+        EXPECT_EQ(hauteur % 8, 0);
+    }
     for (const auto& [masque, diviseur] : {std::pair{1, 1}, {2, 2}, {4, 8}, {8, 8}})
     {
         const auto taille = m_pGestion->Donne_TaillePhoto(masque, GetParam().type);
