@@ -462,6 +462,12 @@ void SimScanner::Advance(std::uint64_t now)
     s.apsDisengage = disengage;
     if (Sequence(SimMechanism::CarriageZero).Started())
         s.carriageAtZero = SequenceValue(SimMechanism::CarriageZero) == 1;
+    // The zero switch opens as soon as the carriage leaves it, for a commanded position or a sweep.
+    if (s.carriageAtZero && s.carrier == SimCarrier::MountedSlide && MotorNow(now) != 0)
+    {
+        Sequence(SimMechanism::CarriageZero).Start({{0, 0}}, now);
+        s.carriageAtZero = false;
+    }
     s.autofocusState =
         Sequence(SimMechanism::Autofocus).Started() ? SequenceValue(SimMechanism::Autofocus) : 0;
     s.autofocusPosition = FocusNow(now);

@@ -46,6 +46,14 @@ TEST(AutofocusTest, SweepIsSharpestAtTheFilmsFocus)
     for (int i = 0; i < 10; ++i)
         PutLe32(&timings[std::size_t(4 * i)], words[i]);
     ASSERT_EQ(h.Control(0x73, 0, 0, timings), 0u);
+    // The calibration's fixed lines just before: the sweep's image takes their place.
+    std::vector<std::uint8_t> fixed(20, 0);
+    PutLe32(&fixed[4], 1);
+    PutLe32(&fixed[8], 4);
+    PutLe32(&fixed[12], 4 * 868 * 4);
+    PutLe32(&fixed[16], 20000);
+    ASSERT_EQ(h.Control(0x7A, 0, 0, fixed), 0u);
+    h.Wait(2000);
     std::vector<std::uint8_t> params(16, 0);
     const std::uint32_t spacing = 2048, lines = 1200;
     PutLe32(&params[4], 1);

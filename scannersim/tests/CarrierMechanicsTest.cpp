@@ -169,12 +169,17 @@ TEST(SlideMechanicsTest, CarriageZeroAndAutofocusFollowTheirScripts)
     EXPECT_EQ(h.Word(0xA1), 0u);
 }
 
-TEST(SlideMechanicsTest, CarriageCoastsPastItsCommandedPosition)
+TEST(SlideMechanicsTest, CarriageCoastsPastItsCommandedPositionAndLeavesItsZeroSwitch)
 {
     Harness h = WithCarrier(SimCarrier::MountedSlide);
+    ASSERT_EQ(h.Control(0xA0), 0u);
+    h.Wait(5000);
+    ASSERT_EQ(h.Word(0xA6), 1u);
     ASSERT_EQ(h.Control(0x40, 0, 5000), 0u);
     h.Wait(2000);
     EXPECT_EQ(h.Word(0x43), 5080u);
+    EXPECT_EQ(h.Word(0xA6), 0u);
+    EXPECT_EQ(h.Word(0xA0), 0u);
     ASSERT_EQ(h.Control(0x40, 0, 3000), 0u);
     h.Wait(2000);
     EXPECT_EQ(h.Word(0x43), 2920u);

@@ -8,6 +8,7 @@
 #include "acquisition/DetecteurFenetreDiapo.h"
 #include "acquisition/DocumentsPrescan.h"
 #include "acquisition/DossierDebug.h"
+#include "acquisition/ManagerDonneesPhoto.h"
 #include "acquisition/PhotoPrescan.h"
 #include "acquisition/ScanProcess.h"
 #include "acquisition/tq4400util.h"
@@ -289,8 +290,12 @@ std::int32_t CDonneesPhotoPrescan::DecoupageDiapo()
     auto& documents = m_pScanner->Donne_vPhotosPrescan();
     documents.push_back(std::make_unique<CPhotoPrescan>(record));
     EcritPhotoDebug(EcrituresDebug(*m_pScanner, true), 0, record);
-    // The framing-offset calibrations of the slide carrier (modes 3 and 4) have no offset words on
-    // the scanner object to keep their result in.
+    // The centring calibrations keep how far the window lies from the image's centre, in motor steps.
+    const int pas = CManagerDonneesPhoto::PasParLigne(m_pScanner->Donne_MasqueResolution());
+    if (m_pScanner->Donne_ModeAcquisition() == 3)
+        m_pScanner->Affecte_DecalageVertical((m_BufferComplet.dwHauteur / 2 - centre.nY) * pas);
+    else if (m_pScanner->Donne_ModeAcquisition() == 4)
+        m_pScanner->Affecte_DecalageHorizontal((m_BufferComplet.nLargeur / 2 - centre.nX) * pas);
     return 0;
 }
 

@@ -19,6 +19,7 @@
 #include "runtime/Tracer.h"
 #include "scanner/GestionDonnees.h"
 #include "scanner/ScannerTq4400.h"
+#include "scanner/TextesGS.h"
 
 namespace
 {
@@ -107,6 +108,14 @@ std::vector<float> CPasseVueDiapo::PositionsCodeurLignes(const std::uint32_t* ec
         }
     }
     return positions;
+}
+
+void CPasseVueDiapo::ErreurImageAutofocus()
+{
+    // No command failed, so nothing is pending yet: without an error of its own the prescan would be
+    // refused in silence and asked for again.
+    if (CScannerTq4400BasNiveau* commandes = Commandes(); commandes && commandes->GetGS_Error() == 0)
+        commandes->SetGS_Error(GS_ERROR_SW_IMAGE_DATA_PROCESS_FAILURE, GS_ACTION_NONE);
 }
 
 std::string CPasseVueDiapo::DossierDebugAutofocus() const
@@ -351,7 +360,10 @@ bool CPasseVueDiapo::AcquisitionAutofocus(std::vector<std::uint32_t>& echantillo
     const std::uint32_t octetsParLigne =
         static_cast<std::uint32_t>(std::max(largeur, 0)) * (infrarouge ? 1u : 4u);
     if (octetsParLigne == 0 || taille < TAILLE_FIN_AUTOFOCUS + octetsParLigne)
+    {
+        ErreurImageAutofocus();
         return echec("Autofocus : image vide");
+    }
     image.assign(taille, 0);
     for (std::uint32_t lu = 0; lu < taille;)
     {
@@ -402,6 +414,7 @@ bool CPasseVueDiapo::Autofocus()
     }
     if (position < 0)
     {
+        ErreurImageAutofocus();
         TraceError(GetTracer(), ORIGINE, __FILE__, __LINE__, "Autofocus : image trop courte");
         return false;
     }

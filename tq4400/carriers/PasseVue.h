@@ -202,6 +202,8 @@ class CPasseVueDiapo : public CPasseVue
     // The carrier's time-out: motor off, GS error 0xC013 with its action.
     void ErreurTimeout(bool arretAutofocus);
     bool EstInitDiapoAutorisee() const;
+    // An autofocus image too short to measure: the image data error, unless one is pending.
+    void ErreurImageAutofocus();
     // Where the autofocus debug files go, or empty when their debug bit is off.
     std::string DossierDebugAutofocus() const;
     bool AcquisitionAutofocus(std::vector<std::uint32_t>& echantillons, std::vector<std::uint8_t>& image,

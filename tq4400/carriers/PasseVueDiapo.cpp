@@ -38,8 +38,8 @@ bool Depasse(std::uint64_t echeance)
 
 bool CPasseVueDiapo::EstInitDiapoAutorisee() const
 {
-    // The scanner object's flag for tests with the carriage moved by hand: allowed until it has one.
-    return true;
+    const auto* scanner = dynamic_cast<const CScannerTq4400*>(m_pScanner);
+    return !scanner || scanner->EstInitDiapoAutorisee();
 }
 
 void CPasseVueDiapo::ErreurTimeout(bool arretAutofocus)

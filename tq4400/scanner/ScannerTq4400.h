@@ -133,6 +133,16 @@ class CScannerTq4400 : public CScannerTq4400BasNiveau, public CScannerTq4400Stat
     const std::string& Donne_RapportReset() const { return m_strRapportReset; }
     bool Donne_bForceAPSEnBande() const { return m_bForceAPSEnBande; }
     const CInterfaceAutoBalance& Donne_InterfaceAnalyse() const { return m_InterfaceAnalyse; }
+    // Cleared by the service program around tests that move the slide carriage by hand: the slide
+    // carrier's insertion then leaves the carriage and the focus where they are.
+    bool EstInitDiapoAutorisee() const { return m_bInitDiapoAutorisee; }
+    void Affecte_InitDiapoAutorisee(bool autorisee) { m_bInitDiapoAutorisee = autorisee; }
+    // How far, in motor steps, the slide's window lies from the prescan's centre: measured by the
+    // slide prescans of the centring calibrations (modes 3 and 4).
+    int Donne_DecalageVertical() const { return m_nDecalageVertical; }
+    int Donne_DecalageHorizontal() const { return m_nDecalageHorizontal; }
+    void Affecte_DecalageVertical(int decalage) { m_nDecalageVertical = decalage; }
+    void Affecte_DecalageHorizontal(int decalage) { m_nDecalageHorizontal = decalage; }
     void PostMessageClient(UINT message, WPARAM wParam, LPARAM lParam);
 
     // ---- settings and their rules
@@ -254,6 +264,9 @@ class CScannerTq4400 : public CScannerTq4400BasNiveau, public CScannerTq4400Stat
     int m_nModeAcquisition = 0;
     int m_nTypePasseVueCalibre = 0;
     bool m_bForceAPSEnBande = false;
+    std::atomic<bool> m_bInitDiapoAutorisee{true};
+    std::atomic<int> m_nDecalageVertical{0};
+    std::atomic<int> m_nDecalageHorizontal{0};
     std::atomic<int> m_nGSError{0};
     std::atomic<int> m_nGSAction{0};
     std::atomic<int> m_nGSWarning{0};

@@ -298,6 +298,42 @@ TEST_F(DecoupagePrescan, ASlideGivesOneDocumentAroundItsMountWindowWhenTheStripI
     EXPECT_NE(cadre.pPixels, nullptr);
 }
 
+TEST_F(DecoupagePrescan, TheCentringCalibrationsKeepHowFarTheSlidesWindowLiesFromTheImagesCentre)
+{
+    struct Cas
+    {
+        int mode;
+        int vertical;
+        int horizontal;
+    };
+    // A 180 x 120 window from row 30, column 60 of a 300 x 200 image: its centre (120, 120) lies 30 rows
+    // before and 20 columns after the image's (150, 100), 8 motor steps a prescan line.
+    for (const Cas& c : {Cas{0, 0, 0}, Cas{3, 240, 0}, Cas{4, 0, -160}})
+    {
+        SCOPED_TRACE(c.mode);
+        Documents().clear();
+        ChoisitPasseVue(3);
+        Scanner().Affecte_Media(2);
+        Scanner().Affecte_DecalageVertical(0);
+        Scanner().Affecte_DecalageHorizontal(0);
+        Scanner().Affecte_ModeAcquisition(c.mode);
+        Scanner().Donne_GestionDonnees()->Affecte_TaillePhoto(Scanner().Donne_MasqueResolution(), 3,
+                                                              TaillePhoto{180, 120});
+        prescanstrip::PrescanStrip image(200, 300);
+        for (int r = 0; r < 300; ++r)
+            for (int col = 0; col < 200; ++col)
+            {
+                const bool fenetre = r >= 30 && r < 210 && col >= 60 && col < 180;
+                image.pixels()[static_cast<std::size_t>(r) * 200 + col] =
+                    fenetre ? alg::packWord(700, 650, 600) : alg::packWord(40, 50, 30);
+            }
+        ASSERT_TRUE(Photo(image)->Decoupage());
+        ASSERT_EQ(Documents().size(), 1u);
+        EXPECT_NEAR(Scanner().Donne_DecalageVertical(), c.vertical, 16);
+        EXPECT_NEAR(Scanner().Donne_DecalageHorizontal(), c.horizontal, 16);
+    }
+}
+
 TEST_F(DecoupagePrescan, TheMinimumDensityDebugMarksLeaveTheKeptStripAsItWas)
 {
     Scanner().Donne_GestionDonnees()->Affecte_ModeDebug(0x4000000);

@@ -398,6 +398,39 @@ TEST(PasseVueDiapo, AnAutofocusThatNeverFinishesFailsThePrescanAtItsLimitWithout
     EXPECT_EQ(d.Envois("CTL A2"), 0);
 }
 
+TEST(PasseVueDiapo, AnAutofocusImageWithoutALineFailsThePrescanWithTheImageDataError)
+{
+    DiapoSimulee d;
+    ASSERT_TRUE(d.Diapo().ActionInsertion());
+    ASSERT_TRUE(d.Diapo().ActionBeforeCalibration());
+    ASSERT_TRUE(d.Diapo().ActionAfterCalibration());
+    // No calibrated line window: the sweep reads no pixel.
+    CGestionDonnees& gestion = *d.Scanner().Donne_GestionDonnees();
+    ResultatCalibration resultat = *gestion.Donne_ResultatCalibration(1);
+    resultat.timings[0].dwHBlankF = resultat.timings[0].dwHBlankD;
+    gestion.Affecte_ResultatCalibration(1, resultat);
+    d.Sim().ClearReceived();
+    EXPECT_FALSE(d.Diapo().ActionBeforePrescan());
+    EXPECT_TRUE(ContientTrace(d.Textes(), "Autofocus : image vide"));
+    EXPECT_EQ(d.Scanner().GetGS_Error(), 0xC011);
+    EXPECT_EQ(d.Envois("CTL A2"), 0);
+}
+
+TEST(PasseVueDiapo, WhileTheScannerForbidsItTheInsertionLeavesCarriageAndFocusAlone)
+{
+    DiapoSimulee d;
+    EXPECT_TRUE(d.Scanner().EstInitDiapoAutorisee());
+    d.Scanner().Affecte_Media(1);
+    d.Scanner().Affecte_InitDiapoAutorisee(false);
+    EXPECT_FALSE(d.Diapo().ActionInsertion());
+    EXPECT_EQ(d.Envois("CTL A"), 0);
+    EXPECT_EQ(d.Scanner().Donne_Media(), 1);
+    d.Scanner().Affecte_InitDiapoAutorisee(true);
+    EXPECT_TRUE(d.Diapo().ActionInsertion());
+    EXPECT_EQ(d.Envois("CTL A0"), 1);
+    EXPECT_EQ(d.Scanner().Donne_Media(), 2);
+}
+
 TEST(PasseVueDiapo, CalibrationSwitchesInfraredDefectRemovalOffUntilThePrescanEnds)
 {
     DiapoSimulee d;

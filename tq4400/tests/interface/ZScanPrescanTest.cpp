@@ -2,9 +2,12 @@
 #include "ZScanTestSupport.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "magtrack/MTR_ProcessedFrame.h"
@@ -70,6 +73,22 @@ void PhotoNominale135(const RacineDonnees& racine)
         platform::profile_write(racine.Constantes(), section, "TAILLE_INTERVUE", "42");
     }
     platform::profile_flush(racine.Constantes());
+}
+
+// Width and height of a document's unanalysed prescan bitmap.
+std::pair<int32_t, int32_t> TailleDib(ZSCAN_HANDLE handle, int32_t index)
+{
+    HGLOBAL bloc = nullptr;
+    std::pair<int32_t, int32_t> taille{-1, -1};
+    if (ZSCAN_get_document_prescan_dib(handle, index, ZSCANAnalysedNo, &bloc) != ZSCAN_OK || !bloc)
+        return taille;
+    const auto* tete = static_cast<const std::uint8_t*>(GlobalLock(bloc));
+    std::memcpy(&taille.first, tete + 4, 4);
+    std::memcpy(&taille.second, tete + 8, 4);
+    GlobalUnlock(bloc);
+    GlobalFree(bloc);
+    taille.second = std::abs(taille.second);
+    return taille;
 }
 
 std::vector<MSG> MessagesDuCycle(HWND fenetre)
@@ -298,6 +317,7 @@ TEST(ZScanPrescan, TheDefaultStripFilmsArePrescannedIntoTheirDocumentsAndScanned
         {"135-pos-36", scannersim::SimCarrier::Film135, ZSCANDocMediaPos, 24, sansPasseDx},
         {"135-bw-24", scannersim::SimCarrier::Film135, ZSCANDocMediaBW, 24, sansPasseDx},
         {"120-neg-12", scannersim::SimCarrier::Film120, ZSCANDocMediaNeg, 12, sansPasseDx},
+        {"slide-1", scannersim::SimCarrier::MountedSlide, ZSCANDocMediaPos, 1, sansPasseDx},
     };
     for (const Cas& c : cas)
     {
@@ -322,6 +342,16 @@ TEST(ZScanPrescan, TheDefaultStripFilmsArePrescannedIntoTheirDocumentsAndScanned
         ASSERT_EQ(ZSCAN_get_document_count(hote.Handle(), &nb), ZSCAN_OK);
         EXPECT_GE(nb, c.documents);
         ASSERT_GT(nb, 0);
+        if (c.carrier == scannersim::SimCarrier::MountedSlide)
+        {
+            // One document, the mount's window at its nominal size, prescanned with the focus the
+            // autofocus found at the slide's best.
+            EXPECT_EQ(nb, 1);
+            EXPECT_EQ(TailleDib(hote.Handle(), 0), (std::pair<int32_t, int32_t>{476, 312}));
+            const int ecart =
+                (static_cast<int>(hote.Sim().State().autofocusPosition) - profil.film.bestFocus + 250) % 250;
+            EXPECT_LE(ecart, 15) << hote.Sim().State().autofocusPosition;
+        }
 
         const std::string motif = (sortie.path() / "scan%04d.jpg").string();
         ASSERT_EQ(ZSCAN_set_hr_output_formatstring(hote.Handle(), motif.c_str()), ZSCAN_OK);
@@ -333,6 +363,37 @@ TEST(ZScanPrescan, TheDefaultStripFilmsArePrescannedIntoTheirDocumentsAndScanned
         ASSERT_EQ(ZSCAN_get_scanned_image_path(hote.Handle(), nb - 1, sizeof chemin, chemin), ZSCAN_OK);
         EXPECT_EQ(testsupport::read_file(chemin).substr(0, 2), "\xFF\xD8") << chemin;
     }
+}
+
+TEST(ZScanPrescan, ASlideWhoseAutofocusReadsNoImageEndsThePrescanWithTheImageDataError)
+{
+    scannersim::SimProfile profil = ProfilPrescan();
+    std::string erreur;
+    ASSERT_TRUE(scannersim::LoadFilmProfile(DossierDonneesLivrees().parent_path() / "sim" / "slide-1.film",
+                                            profil.film, erreur))
+        << erreur;
+    profil.carrier = scannersim::SimCarrier::MountedSlide;
+    zscan::BuiltinAnalysis analyse;
+    HoteZScan hote(profil, PhotoNominale135);
+    HoteZScan::Attend(1500);
+    ASSERT_EQ(ZSCAN_set_resolution(hote.Handle(), ZSCANResolutionMiddlePrescan), ZSCAN_OK);
+    // The sweep's data size answered as its trailer alone.
+    constexpr std::uint8_t STATUS_TAILLE_AUTOFOCUS = 0xA2;
+    hote.Sim().ScriptStatus(STATUS_TAILLE_AUTOFOCUS, {131072});
+    const _GIAInterface record = analyse.Interface();
+    ASSERT_EQ(ZSCAN_prescan(hote.Handle(), &record), ZSCAN_OK);
+    const std::vector<MSG> messages = MessagesDuCycle(hote.Fenetre());
+    const std::vector<UINT> suite = Suite(messages);
+    ASSERT_GE(suite.size(), 2u);
+    EXPECT_EQ((std::vector<UINT>(suite.end() - 2, suite.end())),
+              (std::vector<UINT>{UM_GS_ERROR, UM_CYCLE_ABORTED}));
+    const auto message =
+        std::find_if(messages.begin(), messages.end(), [](const MSG& m) { return m.message == UM_GS_ERROR; });
+    ASSERT_NE(message, messages.end());
+    EXPECT_EQ(message->wParam, 0xC011u);
+    int32_t nb = -1;
+    ASSERT_EQ(ZSCAN_get_document_count(hote.Handle(), &nb), ZSCAN_OK);
+    EXPECT_EQ(nb, 0);
 }
 
 TEST(ZScanPrescan, AnApsFilmGivesItsIdentificationFrameCountAndMagneticFramesThatTheHostReleases)
