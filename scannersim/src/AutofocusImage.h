@@ -23,7 +23,7 @@ class AutofocusImage : public ScannerMemory
     static constexpr std::uint32_t kTrailer = 131072;
     static constexpr int kFocusSteps = 250;
     // Pixels of blur per encoder count away from the best focus.
-    static constexpr double kBlurPerCount = 0.25;
+    static constexpr double kBlurPerCount = 1.0;
 
     struct Setup
     {

@@ -100,6 +100,29 @@ TEST(FichiersLivres135, WindowsMovedOntoThePictureStayOnTheCcdLine)
     }
 }
 
+TEST(FichiersLivresDiapo, ScanWindowsHoldTheSlidesWindowFromItsFirstPixel)
+{
+    // A scan keeps the nominal photo's pixels from the line's start: the slide's window must begin
+    // there, or the scan would show the mount. The prescans look wider, for the mount's edges.
+    RacineDonnees racine(true);
+    const auto gestion = racine.Nouveau(nullptr, false);
+    const scannersim::FilmProfile film = scannersim::DefaultFilm(SimCarrier::MountedSlide);
+    for (int masque : {1, 2})
+    {
+        const TimingsCCD t = gestion->Donne_TimingsCCD(masque, 3);
+        EXPECT_EQ(static_cast<int>(t.dwHBlankD), film.left) << masque;
+        EXPECT_GE(static_cast<int>(t.dwHBlankF) - static_cast<int>(t.dwHBlankD), film.slideWindowHeight)
+            << masque;
+        EXPECT_LE(static_cast<int>(t.dwLenF), scannersim::CcdModel::kPixels) << masque;
+    }
+    for (int masque : {4, 8})
+    {
+        const TimingsCCD t = gestion->Donne_TimingsCCD(masque, 3);
+        EXPECT_LT(static_cast<int>(t.dwHBlankD), film.left) << masque;
+        EXPECT_GT(static_cast<int>(t.dwHBlankF), film.left + film.slideWindowHeight) << masque;
+    }
+}
+
 std::string NomPorteur(const testing::TestParamInfo<Porteur>& info)
 {
     static const char* const noms[] = {"Film135", "Aps", "Film120", "Diapo"};
