@@ -17,6 +17,13 @@ std::vector<float>& Scratch(int which)
     return rows[std::size_t(which)];
 }
 
+// Carriers whose forward sweep ends with the film. The 135 and 120 carriers' film detector sees
+// the strip's tail go by and ends the sweep there, as the motor would otherwise draw the open gate.
+bool EndsWithFilm(SimCarrier carrier)
+{
+    return carrier == SimCarrier::Aps || carrier == SimCarrier::Film135 || carrier == SimCarrier::Film120;
+}
+
 } // namespace
 
 double BlockScan::EncoderRatio(SimCarrier carrier)
@@ -41,7 +48,7 @@ BlockScan::BlockScan(const Setup& setup, std::uint64_t startMs)
         channel.active = !window.empty() && pixels > 0;
         channel.begin = std::min(window.begin, window.end);
         channel.end = std::max(window.begin, window.end);
-        if (m_forward && setup.carrier == SimCarrier::Aps && setup.film)
+        if (m_forward && EndsWithFilm(setup.carrier) && setup.film)
         {
             // An APS film stays fixed to its cartridge's spool: the motor cannot draw it on past its
             // last row, so a forward sweep stops at the first whole line beyond the film's end.

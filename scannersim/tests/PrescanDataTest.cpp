@@ -119,6 +119,31 @@ INSTANTIATE_TEST_SUITE_P(Films, PrescanDataTest,
                              return name;
                          });
 
+// A strip carrier's film detector sees the film's tail go by: a prescan window longer than the film
+// ends with it, and the motor position at the prescan's end says where, so nothing past the film
+// reaches the driver.
+TEST_P(PrescanDataTest, AWindowLongerThanTheFilmEndsWithTheFilm)
+{
+    auto film = Shipped(GetParam());
+    film.frames = 3;
+    auto profile = Harness::Running();
+    profile.carrier = film.carrier;
+    Harness h(profile);
+    h.sim->LoadFilm(film);
+    LightOn(h);
+    LoadLut(h, Lut::Log);
+
+    Acquisition prescan;
+    prescan.rgbBegin = 0;
+    prescan.rgbEnd = 176000;
+    Acquire(h, prescan);
+    const double end =
+        film.start + film.leader + film.frames * (film.frameLength + film.gap) - film.gap + film.trailer;
+    const std::uint32_t lines = std::uint32_t(std::ceil(end / 8));
+    EXPECT_EQ(h.Word(0x08, 0), lines * prescan.pixels() * 4);
+    EXPECT_EQ(h.Word(0x48), lines * 8);
+}
+
 } // namespace
 
 namespace

@@ -50,7 +50,9 @@ struct FilmProfile
     int start = 0;
     double leader = 2400.0;
     double frameLength = 4032.0; // 36 mm
-    double gap = 224.0;
+    // With the picture, 4224 tops: the 38 mm pitch of eight perforations, two of the edge code's
+    // half frames of 264 prescan rows.
+    double gap = 192.0;
     double trailer = 2400.0;
     int left = 752;
     int width = 4296;       // 35 mm

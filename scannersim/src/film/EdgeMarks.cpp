@@ -20,7 +20,7 @@ constexpr double kDxFrameDistance = 837.0;
 constexpr double kDxMarkRows = 200.0;
 
 // 135 perforations: 4.75 mm apart, 1.98 mm long and 2.79 mm high, 2 mm from each edge.
-constexpr double kPerforationPitch = 532.0;
+constexpr double kPerforationPitch = 528.0;
 constexpr double kPerforationLength = 222.0;
 constexpr double kPerforationPhase = 100.0;
 constexpr double kPerforationEdge = 357.0;

@@ -98,10 +98,10 @@ class VecteursFilmSimule : public ::testing::Test
     CScannerScanDeTest m_Scanner{nullptr, "Film"};
 };
 
-// The second picture of the built-in film (2400 steps of leader, 4032 a picture, 224 a gap), with the
+// The second picture of the built-in film (2400 steps of leader, 4032 a picture, 192 a gap), with the
 // driver's 8 steps on each side and its block margins of 256.
-constexpr std::int32_t kDebutPhoto = 2400 + 4256 - 8;
-constexpr std::int32_t kFinPhoto = 2400 + 4256 + 4032 + 8;
+constexpr std::int32_t kDebutPhoto = 2400 + 4224 - 8;
+constexpr std::int32_t kFinPhoto = 2400 + 4224 + 4032 + 8;
 
 class CodeurFilmSimule : public VecteursFilmSimule, public ::testing::WithParamInterface<int>
 {
@@ -128,7 +128,7 @@ INSTANTIATE_TEST_SUITE_P(Sens, CodeurFilmSimule, ::testing::Values(0, 1));
 TEST_F(VecteursFilmSimule, ScanIsPlacedWhereTheFilmWasOnThePrescan)
 {
     CVecteurSumG vecteur(&m_Scanner, m_Params.get());
-    const std::int32_t finPrescan = 2400 + 4 * 4256;
+    const std::int32_t finPrescan = 2400 + 4 * 4224;
     Acquisition(Sim(), m_Horloge, 8, 0, 0, finPrescan, false);
     ASSERT_TRUE(vecteur.RecupereSumG({0, finPrescan / 8}, 0, 0, 325, 8));
 
