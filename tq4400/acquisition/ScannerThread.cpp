@@ -17,6 +17,7 @@ constexpr const char* ORIGINE_THREAD = "ScanThread";
 constexpr const char* ORIGINE = "ScanTq4400";
 constexpr const char* ORIGINE_MODE = "ScanMode";
 constexpr int GS_ERREUR_BUG_PC = 0xC001;
+constexpr int GS_ERREUR_COMMUNICATION = 0xC002;
 constexpr int GS_ERREUR_MATERIEL = 0xC003;
 constexpr int GS_ERREUR_TIMEOUT_DX = 0xC006;
 constexpr int GS_ERREUR_SANS_PASSE_VUE = 0xC00F;
@@ -87,6 +88,7 @@ bool CScannerTq4400Thread::DemarreCycle()
         m_nEtape = SIT_ETAPE_INIT;
     m_nEchecsInitialisation = 0;
     m_nEchecsDx = 0;
+    m_DebutScanEnCours = 0;
     m_bErreurPostee = false;
     m_nSousEtapeDx = 0;
     m_Manager.Affecte_DemandeDx(false);
@@ -254,6 +256,20 @@ void CScannerTq4400Thread::ChangeEtape(int etape, const char* trace)
     TraceDebug(GetTracer(), ORIGINE_THREAD, __FILE__, __LINE__, "%s", trace);
 }
 
+void CScannerTq4400Thread::AttendFinScanScanner()
+{
+    const std::uint64_t maintenant = GetTickCount64();
+    if (m_DebutScanEnCours == 0)
+        m_DebutScanEnCours = maintenant;
+    else if (maintenant - m_DebutScanEnCours > SCAN_EN_COURS_MAX_MS && !m_Scanner.IsGS_ErrorBlocking())
+    {
+        // A scanner whose block never ends (its motor or acquisition stuck) would hold the cycle for ever.
+        TraceError(GetTracer(), ORIGINE_THREAD, __FILE__, __LINE__, "Scan en cours depuis %u ms",
+                   static_cast<unsigned>(maintenant - m_DebutScanEnCours));
+        m_Scanner.SetGS_Error(GS_ERREUR_COMMUNICATION, 0);
+    }
+}
+
 void CScannerTq4400Thread::Etape()
 {
     CTracer* tracer = GetTracer();
@@ -297,7 +313,13 @@ void CScannerTq4400Thread::Etape()
         return;
 
     case SIT_ETAPE_PREPARE_DEBUTSCAN:
-        if (m_Manager.EstScanEnCours() || m_Manager.SontFilesPleines())
+        if (m_Manager.EstScanEnCours())
+        {
+            AttendFinScanScanner();
+            return;
+        }
+        m_DebutScanEnCours = 0;
+        if (m_Manager.SontFilesPleines())
             return;
         if (!m_Manager.PrepareDebutScan())
         {

@@ -46,6 +46,8 @@ class CScannerTq4400Thread : public ITravailleurScanner, public CPurify
     // Set-ups and perforation searches that keep failing end the cycle with an error.
     static constexpr int ESSAIS_INITIALISATION = 100;
     static constexpr int ESSAIS_DX = 5;
+    // A scanner that reports its block's scan in progress for this long never ends it.
+    static constexpr std::uint64_t SCAN_EN_COURS_MAX_MS = 120'000;
 
     explicit CScannerTq4400Thread(CScannerTq4400& scanner, FabriquePhoto fabrique = {});
     ~CScannerTq4400Thread() override;
@@ -72,6 +74,8 @@ class CScannerTq4400Thread : public ITravailleurScanner, public CPurify
     void SurveillancePasseVue();
     void EtapeGardee();
     void Etape();
+    // The scanner still scans the previous block: raises the communication error once it has for too long.
+    void AttendFinScanScanner();
     void SousEtapeDx();
     void Mode(std::uint8_t mode, const char* nom);
     void Poste(UINT message);
@@ -95,6 +99,8 @@ class CScannerTq4400Thread : public ITravailleurScanner, public CPurify
     std::uint64_t m_LimiteDx = 0;
     int m_nEchecsInitialisation = 0;
     int m_nEchecsDx = 0;
+    std::uint64_t m_DebutScanEnCours =
+        0;                        // when the scanner was first seen still scanning before a block; 0: not
     bool m_bErreurPostee = false; // the blocking error of the running cycle has reached the host
     // The carrier watch: the last type read and on how many passes in a row.
     int m_nDernierType = -1;

@@ -20,7 +20,8 @@ namespace
 using namespace balayage;
 
 constexpr Panne PANNES[] = {Panne::EchangeRate,     Panne::DebrancheRebranche, Panne::DebrancheDefinitivement,
-                            Panne::BlocLectureRate, Panne::ErreurMaterielle,   Panne::CoupureSecteur};
+                            Panne::BlocLectureRate, Panne::ErreurMaterielle,   Panne::CoupureSecteur,
+                            Panne::Avertissement,   Panne::JamaisPret,         Panne::LampeHS};
 
 // Virtual time a cycle may take, faults and retries included, before the run counts as hung.
 constexpr std::uint64_t BUDGET_CYCLE_MS = 20 * 60 * 1000;
@@ -325,6 +326,28 @@ std::vector<std::uint64_t> Choix(const Parcours& reference)
     return {choisis.begin(), choisis.end()};
 }
 
+// A failed bulk chunk waits for the next read from its exchange on: its runs take the reads themselves, each
+// read once, so the k a run prints is the exchange its fault hits.
+std::vector<std::pair<std::uint64_t, Panne>>
+SurLesLectures(const std::vector<std::pair<std::uint64_t, Panne>>& runs, const Parcours& reference)
+{
+    std::set<std::uint64_t> prises;
+    std::vector<std::pair<std::uint64_t, Panne>> retenus;
+    for (auto [k, panne] : runs)
+    {
+        if (panne == Panne::BlocLectureRate)
+        {
+            while (k < reference.familles.size() && (reference.familles[k] != "RD" || prises.contains(k)))
+                ++k;
+            if (k >= reference.familles.size())
+                continue;
+            prises.insert(k);
+        }
+        retenus.push_back({k, panne});
+    }
+    return retenus;
+}
+
 // This share of the chosen exchanges, from TQ_SWEEP_SHARD=i/n.
 template <class T> std::vector<T> Part(const std::vector<T>& ks)
 {
@@ -351,6 +374,7 @@ TEST(FaultSweep, EveryFaultAtEveryExchangeEndsCleanlyAndLeavesTheDriverUsable)
     const std::vector<std::uint64_t> ks = Choix(reference);
     for (std::size_t i = 0; i < ks.size(); ++i)
         runs.push_back({ks[i], PANNES[i % std::size(PANNES)]});
+    runs = SurLesLectures(runs, reference);
     // TQ_SWEEP_ONLY=k:n[:family] replays the run of the n-th fault kind at exchange k (the first command of
     // the family from k on: the exchanges of two runs differ a little).
     unsigned long seulK = 0, seulePanne = 0;

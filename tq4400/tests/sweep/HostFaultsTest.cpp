@@ -75,28 +75,24 @@ TEST(HostFaults, TheClientWindowDestroyedMidScanLosesTheMessagesAndTheScanStillS
 }
 
 // The cancel comes when the scan has made this many exchanges with the scanner: spread from the cycle's
-// start to its end, it meets the worker in each of its steps.
+// start to its end, it meets the worker in each of its steps. The scans follow one another on one prescan.
 TEST(HostFaults, ACancelAtEveryStepOfTheScanEndsItWithTheAbortAndLeavesOnlyWholePhotos)
 {
+    std::shared_ptr<InjecteurPannes> injecteur;
+    HotePret pret([&](testsupport::InstalledScanners::Backend b)
+                  { return injecteur = std::make_shared<InjecteurPannes>(std::move(b)); });
     // The exchanges of a whole scan of the three photos.
-    std::uint64_t total = 0;
-    {
-        std::shared_ptr<InjecteurPannes> injecteur;
-        HotePret pret([&](testsupport::InstalledScanners::Backend b)
-                      { return injecteur = std::make_shared<InjecteurPannes>(std::move(b)); });
-        const std::uint64_t debut = injecteur->Echanges();
-        ASSERT_EQ(ZSCAN_scan(pret.Handle()), ZSCAN_OK);
-        ASSERT_EQ(AttendFin(pret.Hote().Fenetre(), BUDGET_MS).fin, UM_SCAN_END);
-        total = injecteur->Echanges() - debut;
-    }
+    std::uint64_t debut = injecteur->Echanges();
+    ASSERT_EQ(ZSCAN_scan(pret.Handle()), ZSCAN_OK);
+    ASSERT_EQ(AttendFin(pret.Hote().Fenetre(), BUDGET_MS).fin, UM_SCAN_END);
+    const std::uint64_t total = injecteur->Echanges() - debut;
+
     for (const double part : {0.0, 0.002, 0.01, 0.05, 0.2, 0.5, 0.8, 0.97})
     {
         const auto apres = static_cast<std::uint64_t>(part * static_cast<double>(total));
         SCOPED_TRACE("cancel after " + std::to_string(apres) + " of " + std::to_string(total) + " exchanges");
-        std::shared_ptr<InjecteurPannes> injecteur;
-        HotePret pret([&](testsupport::InstalledScanners::Backend b)
-                      { return injecteur = std::make_shared<InjecteurPannes>(std::move(b)); });
-        const std::uint64_t debut = injecteur->Echanges();
+        HoteZScan::MessagesEnAttente(pret.Hote().Fenetre());
+        debut = injecteur->Echanges();
         ASSERT_EQ(ZSCAN_scan(pret.Handle()), ZSCAN_OK);
         const std::uint64_t limite = GetTickCount64() + BUDGET_MS;
         while (injecteur->Echanges() < debut + apres && GetTickCount64() < limite)

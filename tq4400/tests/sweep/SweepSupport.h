@@ -41,6 +41,9 @@ enum class Panne
     BlocLectureRate,         // the first read chunk from this exchange on fails
     ErreurMaterielle,        // the scanner raises a hardware error
     CoupureSecteur,          // the scanner is switched off and on: off the bus, then back in its boot monitor
+    Avertissement,           // the scanner raises a warning
+    JamaisPret,              // the scanner's timed operations never end
+    LampeHS,                 // the lamp fails, and the scanner reports it
 };
 
 inline const char* Nom(Panne panne)
@@ -61,6 +64,12 @@ inline const char* Nom(Panne panne)
         return "hardware error";
     case Panne::CoupureSecteur:
         return "power cycle";
+    case Panne::Avertissement:
+        return "warning";
+    case Panne::JamaisPret:
+        return "never ready";
+    case Panne::LampeHS:
+        return "lamp failure";
     }
     return "?";
 }
@@ -68,6 +77,10 @@ inline const char* Nom(Panne panne)
 // The scanner's own error the hardware fault raises, and its action.
 constexpr std::uint32_t ERREUR_MATERIELLE = 0x4003;
 constexpr std::uint32_t ACTION_MATERIELLE = 2;
+// The scanner's own error for a lamp that fails ("Lamp Failure").
+constexpr std::uint32_t PANNE_LAMPE = 0x0002;
+// The warning the scanner raises ("SPI Failure").
+constexpr std::uint32_t AVERTISSEMENT = 1;
 // How long the cable stays out before it comes back.
 constexpr std::uint64_t DEBRANCHE_MS = 3000;
 // How long a switched-off scanner stays off the bus before it is back in its boot monitor.
@@ -105,6 +118,8 @@ class InjecteurPannes : public stillimage::DeviceBackend
             m_Sim->Reconnect();
             m_Sim->FailReadChunk(0);
             m_Sim->FailNextExchanges(0);
+            m_Sim->SetNeverReady(false);
+            m_Sim->SetLampFailure(false);
         }
         m_RebrancheA.reset();
     }
@@ -198,6 +213,16 @@ class InjecteurPannes : public stillimage::DeviceBackend
             break;
         case Panne::CoupureSecteur:
             m_Sim->PowerCycle(HORS_TENSION_MS);
+            break;
+        case Panne::Avertissement:
+            m_Sim->RaiseWarning(AVERTISSEMENT);
+            break;
+        case Panne::JamaisPret:
+            m_Sim->SetNeverReady(true);
+            break;
+        case Panne::LampeHS:
+            m_Sim->SetLampFailure(true);
+            m_Sim->RaiseHardwareError(PANNE_LAMPE, 0);
             break;
         }
         m_Touchee = commande;
