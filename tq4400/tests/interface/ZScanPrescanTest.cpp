@@ -2,6 +2,7 @@
 #include "ZScanTestSupport.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -15,6 +16,8 @@
 #include "testsupport/Files.h"
 #include "testsupport/TempFolder.h"
 #include "zscan/BuiltinAnalysis.h"
+
+#include <turbojpeg.h>
 
 namespace
 {
@@ -89,6 +92,45 @@ std::pair<int32_t, int32_t> TailleDib(ZSCAN_HANDLE handle, int32_t index)
     GlobalFree(bloc);
     taille.second = std::abs(taille.second);
     return taille;
+}
+
+// The smallest, over the columns of a scanned JPEG (across the film), of the standard deviation of the
+// column's grey levels along the film: the mount and the gate beside the slide read the same on every line.
+double VariationMinimaleLeLongDuFilm(const std::string& chemin)
+{
+    const std::string octets = testsupport::read_file(chemin);
+    tjhandle d = tjInitDecompress();
+    int largeur = 0;
+    int hauteur = 0;
+    int sousEchantillon = 0;
+    int espace = 0;
+    std::vector<unsigned char> gris;
+    auto* donnees = reinterpret_cast<const unsigned char*>(octets.data());
+    bool ok =
+        tjDecompressHeader3(d, donnees, octets.size(), &largeur, &hauteur, &sousEchantillon, &espace) == 0;
+    if (ok)
+    {
+        gris.resize(static_cast<std::size_t>(largeur) * hauteur);
+        ok = tjDecompress2(d, donnees, octets.size(), gris.data(), largeur, 0, hauteur, TJPF_GRAY, 0) == 0;
+    }
+    tjDestroy(d);
+    if (!ok || largeur == 0 || hauteur == 0)
+        return -1.0;
+    double minimum = 1e9;
+    for (int x = 0; x < largeur; ++x)
+    {
+        double somme = 0.0;
+        double carres = 0.0;
+        for (int y = 0; y < hauteur; ++y)
+        {
+            const double v = gris[static_cast<std::size_t>(y) * largeur + x];
+            somme += v;
+            carres += v * v;
+        }
+        const double moyenne = somme / hauteur;
+        minimum = std::min(minimum, std::sqrt(std::max(0.0, carres / hauteur - moyenne * moyenne)));
+    }
+    return minimum;
 }
 
 std::vector<MSG> MessagesDuCycle(HWND fenetre)
@@ -362,6 +404,10 @@ TEST(ZScanPrescan, TheDefaultStripFilmsArePrescannedIntoTheirDocumentsAndScanned
         char chemin[512] = {};
         ASSERT_EQ(ZSCAN_get_scanned_image_path(hote.Handle(), nb - 1, sizeof chemin, chemin), ZSCAN_OK);
         EXPECT_EQ(testsupport::read_file(chemin).substr(0, 2), "\xFF\xD8") << chemin;
+        if (c.carrier == scannersim::SimCarrier::MountedSlide)
+        {
+            EXPECT_GT(VariationMinimaleLeLongDuFilm(chemin), 2.0) << "the scan holds some mount or gate";
+        }
     }
 }
 
