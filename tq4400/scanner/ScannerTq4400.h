@@ -120,8 +120,9 @@ class CScannerTq4400 : public CScannerTq4400BasNiveau, public CScannerTq4400Stat
     int Donne_NbPhotosPrescan() const { return static_cast<int>(m_vPhotosPrescan.size()); }
     int Donne_ModeAcquisition() const { return m_nModeAcquisition; }
     void Affecte_ModeAcquisition(int mode) { m_nModeAcquisition = mode; }
-    void Affecte_ScannerInterface(CScannerInterface* interface) { m_pScannerInterface = interface; }
-    CScannerInterface* Donne_ScannerInterface() const { return m_pScannerInterface; }
+    // The client's image catches (null unregisters); never owned. Read by the acquisition threads.
+    void Affecte_ScannerInterface(CScannerInterface* interface) { m_pScannerInterface.store(interface); }
+    CScannerInterface* Donne_ScannerInterface() const { return m_pScannerInterface.load(); }
     void Affecte_CycleDxEnCours(bool enCours) { m_bCycleDxEnCours = enCours; }
     bool EstCycleDxEnCours() const { return m_bCycleDxEnCours; }
     void Affecte_ResetEnCours(bool enCours);
@@ -248,7 +249,7 @@ class CScannerTq4400 : public CScannerTq4400BasNiveau, public CScannerTq4400Stat
     std::string m_strRepertoireImages = "./";
     std::string m_strFormatNomImage = "scan%04d.jpg";
     std::string m_strCheminImage;
-    CScannerInterface* m_pScannerInterface = nullptr;
+    std::atomic<CScannerInterface*> m_pScannerInterface{nullptr};
     int m_nIndexPremierDocument = 0;
     int m_nProgression = -1;
     std::array<std::uint32_t, 3> m_DMin{};
