@@ -15,6 +15,7 @@
 #include "runtime/Tracer.h"
 #include "scanner/GestionDonnees.h"
 #include "scanner/ModeDebug.h"
+#include "scanner/ScannerInterface.h"
 #include "scanner/ScannerTq4400.h"
 #include "scanner/TextesGS.h"
 
@@ -295,7 +296,7 @@ void EcritPhotoDebug(const SEcrituresDebug& debug, int index, const SDescripteur
 
 std::int32_t FaitDocuments(const CContexteFseg& contexte, std::vector<SDescripteurImage>& cadres,
                            std::vector<std::unique_ptr<CPhotoPrescan>>& documents, int decalage,
-                           const SEcrituresDebug& debug)
+                           const SEcrituresDebug& debug, CScannerInterface* client)
 {
     for (std::size_t i = 0; i < cadres.size(); ++i)
     {
@@ -303,6 +304,11 @@ std::int32_t FaitDocuments(const CContexteFseg& contexte, std::vector<SDescripte
         const std::int32_t code = contexte.CoupeImage(static_cast<int>(i), cadre);
         if (code < 0)
             return code;
+        if (client)
+        {
+            ALGImage image = ImagePhoto(cadre);
+            client->CatchRawPrescan(&image, static_cast<int>(i));
+        }
         auto document = std::make_unique<CPhotoPrescan>(cadre);
         document->Cadre.nDebut += decalage;
         document->Cadre.nFin += decalage;

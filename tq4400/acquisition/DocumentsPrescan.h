@@ -14,6 +14,7 @@
 
 class CInterfaceAutoBalance;
 class CPhotoPrescan;
+class CScannerInterface;
 class CScannerTq4400;
 struct STailleScan;
 
@@ -85,11 +86,12 @@ bool EstModeDebugScanner(const CScannerTq4400& scanner, std::uint32_t bits);
 // 120 sizes too (the re-framing does).
 STailleScan TailleScanConservee(const CScannerTq4400& scanner, int cx, int cy, bool trace120);
 
-// For each frame, fetches its cut image and appends a document that takes it over; document rows
-// move by decalage. Stops at the first negative code, which it returns.
+// For each frame, fetches its cut image, hands it to the client's raw prescan catch when one is
+// given, and appends a document that takes it over; document rows move by decalage. Stops at the
+// first negative code, which it returns.
 std::int32_t FaitDocuments(const CContexteFseg& contexte, std::vector<SDescripteurImage>& cadres,
                            std::vector<std::unique_ptr<CPhotoPrescan>>& documents, int decalage,
-                           const SEcrituresDebug& debug);
+                           const SEcrituresDebug& debug, CScannerInterface* client = nullptr);
 
 // Frees each document's bitmap and pixels, then the documents.
 void LibereDocuments(std::vector<std::unique_ptr<CPhotoPrescan>>& documents);

@@ -11,9 +11,11 @@
 #include "carriers/PasseVue.h"
 #include "filmcode/DxInterface.h"
 #include "platform/clock.h"
+#include "rasterlib/Dib.h"
 #include "runtime/Tracer.h"
 #include "scanner/GestionDonnees.h"
 #include "scanner/ModeDebug.h"
+#include "scanner/ScannerInterface.h"
 #include "scanner/ScannerTq4400.h"
 
 namespace
@@ -240,9 +242,18 @@ void CDonneesPhotoPrePrescan::PasseDX()
     CTracer* tracer = GetTracer();
     SDescripteurImage bande;
     AssembleEtRecale(m_vBuffers, m_nPixelsParLigne, SDecalagesCanaux{}, bande);
-    if (m_pScanner->Donne_GestionDonnees() &&
-        m_pScanner->Donne_GestionDonnees()->EstModeDebug(MODE_DEBUG_BUFFER_COMPLET) && bande.pPixels)
-        EcritDibDepuisImage(bande, DossierDebug() + "bufferComplet16-pre-prescan.bmp", true);
+    const bool debug = m_pScanner->Donne_GestionDonnees() &&
+                       m_pScanner->Donne_GestionDonnees()->EstModeDebug(MODE_DEBUG_BUFFER_COMPLET);
+    CScannerInterface* client = InterfaceQuiCapte(m_pScanner->Donne_ScannerInterface(),
+                                                  &CScannerInterface::Donne_CatchFullPrePrescan);
+    if ((debug || client) && bande.pPixels)
+    {
+        const std::unique_ptr<CDib> dib(CreeDibDepuisImage(bande, true));
+        if (dib && debug)
+            dib->WriteBMP((DossierDebug() + "bufferComplet16-pre-prescan.bmp").c_str());
+        if (dib && client)
+            client->CatchFullPrePrescan(dib.get());
+    }
     m_vBuffers.clear();
 
     const CPasseVue* passeVue = m_pScanner->Donne_PasseVueCourante();

@@ -18,6 +18,7 @@
 #include "scanner/GestionDonnees.h"
 #include "scanner/LutIndirecte.h"
 #include "scanner/ModeDebug.h"
+#include "scanner/ScannerInterface.h"
 #include "scanner/ScannerTq4400.h"
 #include "scanner/VecteurSumG.h"
 
@@ -401,10 +402,18 @@ bool CDonneesPhotoPrescan::TraitementDonnees_Reconstruction()
     if (!GestionSumG())
         return false;
 
-    if (EstModeDebug(MODE_DEBUG_BUFFER_COMPLET) && m_BufferComplet.pPixels)
+    CScannerInterface* client =
+        InterfaceQuiCapte(m_pScanner->Donne_ScannerInterface(), &CScannerInterface::Donne_CatchFullPrescan);
+    if ((EstModeDebug(MODE_DEBUG_BUFFER_COMPLET) || client) && m_BufferComplet.pPixels)
     {
-        TraceInfo(tracer, ORIGINE, __FILE__, __LINE__, "Generation de FullPrescan.bmp");
-        EcritBandeComplete(Fichier(RepertoireDebug(), "%sFullPrescan.bmp"));
+        const std::unique_ptr<CDib> dib = DibBandeComplete();
+        if (dib && EstModeDebug(MODE_DEBUG_BUFFER_COMPLET))
+        {
+            TraceInfo(tracer, ORIGINE, __FILE__, __LINE__, "Generation de FullPrescan.bmp");
+            dib->WriteBMP(Fichier(RepertoireDebug(), "%sFullPrescan.bmp").c_str());
+        }
+        if (dib && client)
+            client->CatchFullPrescan(dib.get());
     }
 
     const bool apsDecale = type == TYPE_APS && !m_pScanner->Donne_bForceAPSEnBande();
@@ -486,12 +495,12 @@ bool CDonneesPhotoPrescan::TraitementDonnees_Reconstruction()
     return true;
 }
 
-void CDonneesPhotoPrescan::EcritBandeComplete(const std::string& chemin) const
+std::unique_ptr<CDib> CDonneesPhotoPrescan::DibBandeComplete() const
 {
     const int largeur = m_BufferAvant.nLargeur + m_BufferComplet.nLargeur + m_BufferApres.nLargeur;
     const int hauteur = m_BufferComplet.dwHauteur;
     if (largeur <= 0 || hauteur <= 0)
-        return;
+        return nullptr;
     SDescripteurImage bande;
     bande.nLargeur = largeur;
     bande.dwHauteur = hauteur;
@@ -512,7 +521,7 @@ void CDonneesPhotoPrescan::EcritBandeComplete(const std::string& chemin) const
         }
     }
     bande.pPixels = pixels.data();
-    EcritDibDepuisImage(bande, chemin, true);
+    return std::unique_ptr<CDib>(CreeDibDepuisImage(bande, true));
 }
 
 bool CDonneesPhotoPrescan::GestionSumG()

@@ -11,6 +11,7 @@
 #include "acquisition/DxCode.h"
 
 class CContexteFseg;
+class CDib;
 class CDonneesMagnetiqueAPS;
 class CPhotoPrescan;
 struct SFsegParamDecoup;
@@ -96,8 +97,8 @@ class CDonneesPhotoPrescan : public CDonneesPhoto
                                   std::array<std::int32_t, MAX_POSITIONS_APS>& positions, int decalage);
     // Black and photo response correction of the picture band, in place.
     void CorrigeNoir();
-    // The three images side by side as a bitmap.
-    void EcritBandeComplete(const std::string& chemin) const;
+    // The three images side by side as a new 24-bit bitmap; null when there is nothing to show.
+    std::unique_ptr<CDib> DibBandeComplete() const;
     void LibereBuffers();
     void LibereImagesTravail();
 

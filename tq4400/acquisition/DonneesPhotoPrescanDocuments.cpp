@@ -20,6 +20,7 @@
 #include "runtime/Tracer.h"
 #include "scanner/GestionDonnees.h"
 #include "scanner/ModeDebug.h"
+#include "scanner/ScannerInterface.h"
 #include "scanner/ScannerTq4400.h"
 #include "scanner/TextesGS.h"
 
@@ -303,8 +304,9 @@ std::int32_t CDonneesPhotoPrescan::GestionDMin(const CContexteFseg& contexte)
 {
     CTracer* tracer = GetTracer();
     auto& documents = m_pScanner->Donne_vPhotosPrescan();
-    const std::int32_t code =
-        FaitDocuments(contexte, m_vCadres, documents, 0, EcrituresDebug(*m_pScanner, true));
+    const std::int32_t code = FaitDocuments(
+        contexte, m_vCadres, documents, 0, EcrituresDebug(*m_pScanner, true),
+        InterfaceQuiCapte(m_pScanner->Donne_ScannerInterface(), &CScannerInterface::Donne_CatchRawPrescan));
     if (code < 0)
         return code;
 

@@ -15,8 +15,10 @@
 #include "rasterlib/Dib.h"
 #include "runtime/ScannerTq4400Log.h"
 #include "runtime/Tracer.h"
+#include "scanner/BufferOctets.h"
 #include "scanner/GestionDonnees.h"
 #include "scanner/ModeDebug.h"
+#include "scanner/ScannerInterface.h"
 #include "scanner/ScannerTq4400.h"
 #include "scanner/TextesGS.h"
 #include "scanner/VecteurDonneesCodeur.h"
@@ -38,6 +40,18 @@ std::string Formate(const char* format, const std::string& dossier, int index)
     char texte[1024];
     std::snprintf(texte, sizeof(texte), format, dossier.c_str(), index);
     return texte;
+}
+
+// The raw infrared lines into the bitmap, buffer line i on bitmap row i from the top.
+void CopieIRBrut(CDib& dib, const CBufferOctets* buffer)
+{
+    const int largeur = dib.Width();
+    for (int i = 0;
+         buffer && i < dib.Height() &&
+         static_cast<std::size_t>(i + 1) * static_cast<std::size_t>(largeur) <= buffer->Donne_Taille();
+         ++i)
+        std::copy_n(buffer->Donne_Donnees() + static_cast<std::size_t>(i) * largeur, largeur,
+                    dib.PixelPtrTopLeft(0, i));
 }
 
 CVecteurDonneesCodeur* VecteurDuBloc(CScanProcess& scanProcess, int index)
@@ -171,15 +185,18 @@ void CDonneesPhotoScanIR::TraitementDonneesDefereSpecifique(CImage3x16Planar& im
     const int largeur = std::min(taille.nLargeur > 0 ? taille.nLargeur : image.nLargeur, image.nLargeur);
     const int hauteur = std::min(taille.nHauteur > 0 ? taille.nHauteur : image.nHauteur, image.nHauteur);
     CDib dib(largeur, hauteur, 8);
+    if (CScannerInterface* client =
+            InterfaceQuiCapte(m_pScanner->Donne_ScannerInterface(), &CScannerInterface::Donne_CatchIRRaw))
+    {
+        CopieIRBrut(dib, m_pBufferIR.get());
+        client->CatchIRRaw(&dib, m_nNumeroAcquisition, m_nIndex);
+    }
     const CPasseVue* passeVue = m_pScanner->Donne_PasseVueCourante();
     const int type = passeVue ? passeVue->Donne_Type() : -1;
     if (type >= 0 && type <= 3)
         ReconstructionDibIR(dib, gestion.Donne_TableCompensation16(Masque()));
-    else if (m_pBufferIR)
-        for (int i = 0;
-             i < hauteur && static_cast<std::size_t>(i + 1) * largeur <= m_pBufferIR->Donne_Taille(); ++i)
-            std::copy_n(m_pBufferIR->Donne_Donnees() + static_cast<std::size_t>(i) * largeur, largeur,
-                        dib.PixelPtrTopLeft(0, i));
+    else
+        CopieIRBrut(dib, m_pBufferIR.get());
     m_pBufferIR.reset();
 
     const std::string dossier = m_pScanner->Donne_RepertoireImages();
@@ -187,6 +204,9 @@ void CDonneesPhotoScanIR::TraitementDonneesDefereSpecifique(CImage3x16Planar& im
         dib.WriteBMP(Formate("%sDibPlanar16_%04d_IR.bmp", dossier, m_nIndex).c_str());
     else if (gestion.EstModeDebug(MODE_DEBUG_SAUVE_PLANAR) || gestion.EstModeDebug(MODE_DEBUG_SAUVE_BMP_IR))
         dib.WriteBMP(Formate("%sDibIR_%04d.bmp", dossier, m_nIndex).c_str());
+    if (CScannerInterface* client =
+            InterfaceQuiCapte(m_pScanner->Donne_ScannerInterface(), &CScannerInterface::Donne_CatchIRBuilt))
+        client->CatchIRBuilt(&dib, m_nNumeroAcquisition, m_nIndex);
     if (gestion.EstModeDebug(MODE_DEBUG_BYPASS_ASPK))
         return;
 

@@ -19,6 +19,7 @@
 #include "scanner/GestionDonnees.h"
 #include "scanner/LutIndirecte.h"
 #include "scanner/ModeDebug.h"
+#include "scanner/ScannerInterface.h"
 #include "scanner/ScannerTq4400.h"
 #include "scanner/TextesGS.h"
 
@@ -85,6 +86,33 @@ ALGImage DescripteurPlanar(CImage3x16Planar& image)
     return descripteur;
 }
 
+// The composed planes as a 24-bit bitmap of 8 bits a sample, laid out as the rendered images: blue,
+// green, red, the first row first in memory.
+std::unique_ptr<CDib> DibPlanarBrut(const CImage3x16Planar& image, int largeur, int hauteur)
+{
+    largeur = std::min(largeur, image.nLargeur);
+    hauteur = std::min(hauteur, image.nHauteur);
+    if (largeur <= 0 || hauteur <= 0)
+        return nullptr;
+    auto dib = std::make_unique<CDib>(largeur, hauteur, 24);
+    if (!dib->GetBits())
+        return nullptr;
+    for (int y = 0; y < hauteur; ++y)
+    {
+        unsigned char* pixel = dib->GetBits() + static_cast<std::size_t>(y) * dib->Pitch();
+        const std::size_t debut = static_cast<std::size_t>(y) * static_cast<std::size_t>(image.nLargeur);
+        for (int x = 0; x < largeur; ++x)
+            for (int c = 2; c >= 0; --c)
+                *pixel++ = static_cast<unsigned char>(std::min(255, image.Plan(c)[debut + x] >> 4));
+    }
+    return dib;
+}
+
+CScannerInterface* Client(const CScannerTq4400& scanner, DrapeauCatch drapeau)
+{
+    return InterfaceQuiCapte(scanner.Donne_ScannerInterface(), drapeau);
+}
+
 } // namespace
 
 CImage3x16Planar& CDonneesPhotoScan::ImagePlanar()
@@ -114,6 +142,9 @@ bool CDonneesPhotoScan::TraitementDonneesDefere(bool analyseEcrit)
     }
     TraceDebug(tracer, ORIGINE_DEFERE, __FILE__, __LINE__, "### TraitementDonneesDefere = %d\n",
                static_cast<int>(GetTickCount() - debut));
+    if (CScannerInterface* client = Client(*m_pScanner, &CScannerInterface::Donne_CatchAfterAE);
+        client && m_pDibResultat)
+        client->CatchAfterAE(m_pDibResultat.get(), m_nNumeroAcquisition, m_nIndex);
 
     const std::string chemin = CheminImage();
     m_pBufferJpeg.reset();
@@ -271,6 +302,11 @@ std::unique_ptr<CDib> CDonneesPhotoScan::ScanCompo()
                                 decalages, m_bDsnu ? lut : nullptr, noirs.empty() ? nullptr : noirs.data(),
                                 static_cast<int>(noirs.size()), gestion.EstModeDebug(MODE_DEBUG_PAS_DE_PRNU),
                                 image);
+    if (CScannerInterface* client = Client(*m_pScanner, &CScannerInterface::Donne_CatchRawScan))
+    {
+        ALGImage planes = DescripteurPlanar(image);
+        client->CatchRawScan(&planes, m_nIndex);
+    }
     m_pBufferRGB.reset();
     TraceDebug(tracer, ORIGINE_COMPO, __FILE__, __LINE__, "\tRecomposeImage3x16PlanarAvecPrnu de %s en %d\n",
                chemin.c_str(), static_cast<int>(GetTickCount() - t1));
@@ -287,6 +323,9 @@ std::unique_ptr<CDib> CDonneesPhotoScan::ScanCompo()
         }
         TraceDebug(tracer, ORIGINE_COMPO, __FILE__, __LINE__, "Passage en BW");
     }
+    if (CScannerInterface* client = Client(*m_pScanner, &CScannerInterface::Donne_CatchRawScanDib))
+        if (const std::unique_ptr<CDib> brut = DibPlanarBrut(image, largeur, hauteur))
+            client->CatchRawScanDib(brut.get(), m_nNumeroAcquisition, m_nIndex);
 
     if (m_dwHauteurReelle != 0)
     {
@@ -314,7 +353,9 @@ std::unique_ptr<CDib> CDonneesPhotoScan::ScanCompo()
         EcritPlanarIS16(image, Formate("%sDibPlanarIS_%04d_%dx%d.raw", dossier, m_nIndex, image.nLargeur,
                                        image.nHauteur));
 
-    if (gestion.EstModeDebug(MODE_DEBUG_SAUVE_PLANAR) || gestion.EstModeDebug(MODE_DEBUG_SAUVE_BMP_IR))
+    CScannerInterface* clientAvant = Client(*m_pScanner, &CScannerInterface::Donne_CatchBeforeDustRemoval);
+    if (gestion.EstModeDebug(MODE_DEBUG_SAUVE_PLANAR) || gestion.EstModeDebug(MODE_DEBUG_SAUVE_BMP_IR) ||
+        clientAvant)
     {
         std::unique_ptr<CDib> avant;
         if (m_pScanner->Donne_Media() == MEDIA_POSITIF)
@@ -326,6 +367,8 @@ std::unique_ptr<CDib> CDonneesPhotoScan::ScanCompo()
             avant = RenduAnalyse(image);
         if (avant)
             avant->WriteBMP(Formate("%sScanBeforeIR_%04d.bmp", dossier, m_nIndex).c_str());
+        if (avant && clientAvant)
+            clientAvant->CatchBeforeDustRemoval(avant.get(), m_nNumeroAcquisition, m_nIndex);
     }
 
     TraitementDonneesDefereSpecifique(image);
