@@ -8,11 +8,12 @@
 namespace
 {
 
-// A shipped 135 film, or a shorter one cut from it.
-struct SFilm135
+// A shipped strip film, or a shorter one cut from it.
+struct SFilmBande
 {
     const char* nom;
-    int vues; // 0: as many as the profile holds
+    int vues;     // 0: as many as the profile holds
+    int premiere; // 0: the profile's first frame number
 };
 
 // Rows of the prescan strip: 8 motor tops a row.
@@ -22,7 +23,7 @@ constexpr double TOLERANCE_RANGS = 6.0;
 // Confidence of a frame number whose mark falls well inside its photo.
 constexpr int CONFIANCE_MIN = 90;
 
-scannersim::FilmProfile Profil(const SFilm135& cas)
+scannersim::FilmProfile Profil(const SFilmBande& cas)
 {
     scannersim::FilmProfile film;
     std::string erreur;
@@ -31,6 +32,8 @@ scannersim::FilmProfile Profil(const SFilm135& cas)
         << erreur;
     if (cas.vues > 0)
         film.frames = cas.vues;
+    if (cas.premiere > 0)
+        film.firstFrame = cas.premiere;
     return film;
 }
 
@@ -46,15 +49,16 @@ std::string Cadres(const std::vector<std::unique_ptr<CPhotoPrescan>>& documents)
 
 } // namespace
 
-class Prescan135 : public testing::TestWithParam<SFilm135>
+class PrescanBande : public testing::TestWithParam<SFilmBande>
 {
 };
 
-// A whole prescan of a 135 film gives one document per frame of the film, in film order, each
-// on its picture, numbered with the number printed beside it on the film's edge: nothing is cut
-// from the leader, the trailer or past the film's end. A frame left blank keeps its document: the
-// photos on either side say where it lies.
-TEST_P(Prescan135, GivesOneDocumentPerFrameNumberedFromTheEdgeCode)
+// A whole prescan of a 135 or 120 film gives one document per frame of the film, in film order,
+// each on its picture: nothing is cut from the leader, the trailer or past the film's end. A 135
+// document carries the number printed beside its picture on the film's edge; 120 film has no edge
+// code and is numbered from 1. A frame left blank keeps its document: the photos on either side
+// say where it lies.
+TEST_P(PrescanBande, GivesOneDocumentPerFrameWithItsNumber)
 {
     const scannersim::FilmProfile film = Profil(GetParam());
     PrescanSimule s;
@@ -81,22 +85,33 @@ TEST_P(Prescan135, GivesOneDocumentPerFrameNumberedFromTheEdgeCode)
         EXPECT_NEAR(document.Cadre.nDebut, debut, tolerance);
         EXPECT_NEAR(document.Cadre.nFin, debut + film.frameLength / TOPS_PAR_RANG, tolerance);
         EXPECT_EQ(document.nIndex, k);
-        EXPECT_EQ(document.CodeBarre.nFrameNumber, film.firstFrame + k);
         EXPECT_EQ(document.CodeBarre.bSemiFrame, 0);
-        EXPECT_GE(document.CodeBarre.nFrameConfidence, CONFIANCE_MIN);
+        if (film.carrier == scannersim::SimCarrier::Film135)
+        {
+            EXPECT_EQ(document.CodeBarre.nFrameNumber, film.firstFrame + k);
+            EXPECT_GE(document.CodeBarre.nFrameConfidence, CONFIANCE_MIN);
+        }
+        else
+        {
+            EXPECT_EQ(document.CodeBarre.nFrameNumber, 1 + k);
+            EXPECT_EQ(document.CodeBarre.nSecondFrameNumber, 255);
+        }
     }
     EXPECT_EQ(s.Analyse().nbImages, film.frames);
 }
 
-INSTANTIATE_TEST_SUITE_P(Films, Prescan135,
-                         testing::Values(SFilm135{"135-neg-24", 0}, SFilm135{"135-neg-36", 0},
-                                         SFilm135{"135-pos-36", 0}, SFilm135{"135-bw-24", 0},
-                                         SFilm135{"135-neg-24", 3}, SFilm135{"135-pos-36", 1}),
-                         [](const testing::TestParamInfo<SFilm135>& info)
+INSTANTIATE_TEST_SUITE_P(Films, PrescanBande,
+                         testing::Values(SFilmBande{"135-neg-24", 0, 0}, SFilmBande{"135-neg-36", 0, 0},
+                                         SFilmBande{"135-pos-36", 0, 0}, SFilmBande{"135-bw-24", 0, 0},
+                                         SFilmBande{"135-neg-24", 3, 0}, SFilmBande{"135-pos-36", 1, 0},
+                                         SFilmBande{"135-bw-24", 0, 12}, SFilmBande{"120-neg-12", 0, 0}),
+                         [](const testing::TestParamInfo<SFilmBande>& info)
                          {
                              std::string nom = info.param.nom;
                              std::replace(nom.begin(), nom.end(), '-', '_');
                              if (info.param.vues > 0)
                                  nom += "_cut_to_" + std::to_string(info.param.vues);
+                             if (info.param.premiere > 0)
+                                 nom += "_from_" + std::to_string(info.param.premiere);
                              return nom;
                          });
