@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "ClientTestSupport.h"
 #include "acquisition/ManagerDonneesPhoto.h"
 #include "acquisition/PhotoPrescan.h"
 #include "acquisition/ScannerThread.h"
@@ -214,20 +215,10 @@ class CycleSimule
         return m_pScanner->Donne_PasseVueCourante() != nullptr;
     }
 
-    // The messages posted to the client window until one of the ends arrives (or a minute passes).
+    // The messages posted to the client window until one of the ends arrives.
     std::vector<MSG> MessagesJusquA(std::initializer_list<UINT> fins)
     {
-        std::vector<MSG> messages;
-        for (;;)
-        {
-            const auto message =
-                platform::WindowRegistry::instance().get(m_Fenetre, std::chrono::minutes(10));
-            if (!message)
-                return messages;
-            messages.push_back(*message);
-            if (std::find(fins.begin(), fins.end(), message->message) != fins.end())
-                return messages;
-        }
+        return MessagesClientJusquA(m_Fenetre, fins);
     }
 
     bool Prescan() { return m_pScanner->Prescan(&m_Analyse); }
@@ -235,21 +226,7 @@ class CycleSimule
     void Ferme() { m_pScanner.reset(); }
 
     // The traffic of the cycle: up to the scanner's return to standby.
-    std::vector<std::string> TraficCycle() const
-    {
-        std::vector<std::string> lignes = m_Trafic.Lignes();
-        const auto fin = std::find_if(lignes.begin(), lignes.end(),
-                                      [](const std::string& l)
-                                      { return l.rfind("CTL 08 GEN_Control_Mode p1=3 ", 0) == 0; });
-        if (fin != lignes.end())
-            lignes.erase(fin + 1, lignes.end());
-        // The status and lamp records carry the scanner's clock: their bytes depend on when the
-        // worker happened to ask, not on what it asked.
-        for (std::string& ligne : lignes)
-            if (ligne.rfind("STA 01 GEN_Status ", 0) == 0 || ligne.rfind("STA 21 FL_Status_Lampe ", 0) == 0)
-                ligne = ligne.substr(0, ligne.find(" <")) + " <horloge";
-        return lignes;
-    }
+    std::vector<std::string> TraficCycle() const { return TraficJusquAuRepos(m_Trafic.Lignes()); }
 
   private:
     CurrentTestTracer m_Tracer;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "ClientTestSupport.h"
 #include "acquisition/FabriquePhotos.h"
 #include "acquisition/ManagerDonneesPhoto.h"
 #include "acquisition/PhotoPrescan.h"
@@ -200,8 +201,7 @@ class PrescanSimule
     bool Prescan() { return m_pScanner->Prescan(&m_Analyse); }
 
     // The traffic of the prescan up to its last device operation, the strip's end; the worker's
-    // idle passes may come in after it. The status and lamp records carry the scanner's clock, so
-    // only what was asked is kept of them.
+    // idle passes may come in after it.
     std::vector<std::string> TraficCycle() const
     {
         std::vector<std::string> lignes = m_Trafic.Lignes();
@@ -210,28 +210,14 @@ class PrescanSimule
                                       { return l.rfind("STA 48 MT_Status_TopMoteurFinPrescan ", 0) == 0; });
         if (fin != lignes.rend())
             lignes.erase(fin.base(), lignes.end());
-        for (std::string& ligne : lignes)
-            if (ligne.rfind("STA 01 GEN_Status ", 0) == 0 || ligne.rfind("STA 21 FL_Status_Lampe ", 0) == 0)
-                ligne = ligne.substr(0, ligne.find(" <")) + " <horloge";
+        MasqueHorloge(lignes);
         return lignes;
     }
 
-    // The messages posted until one of the ends arrives. The worker's long treatments run while
-    // virtual time may jump ahead, so the wait is bounded in real time.
+    // The messages posted until one of the ends arrives.
     std::vector<MSG> MessagesJusquA(std::initializer_list<UINT> fins)
     {
-        std::vector<MSG> messages;
-        const auto limite = std::chrono::steady_clock::now() + std::chrono::minutes(5);
-        while (std::chrono::steady_clock::now() < limite)
-        {
-            const auto message = platform::WindowRegistry::instance().get(m_Fenetre, std::chrono::minutes(1));
-            if (!message)
-                continue;
-            messages.push_back(*message);
-            if (std::find(fins.begin(), fins.end(), message->message) != fins.end())
-                return messages;
-        }
-        return messages;
+        return MessagesClientJusquA(m_Fenetre, fins);
     }
     std::vector<MSG> MessagesPrescan() { return MessagesJusquA({0x8003, 0x8006, 0x8009, 0x800B}); }
 

@@ -192,33 +192,11 @@ class ScanSimule
     std::vector<MSG> Messages() { return MessagesJusquA({0x8003, 0x8005, 0x8009, 0x800B}); }
     std::vector<MSG> MessagesJusquA(std::initializer_list<UINT> fins)
     {
-        std::vector<MSG> messages;
-        for (;;)
-        {
-            const auto message =
-                platform::WindowRegistry::instance().get(m_Fenetre, std::chrono::minutes(10));
-            if (!message)
-                return messages;
-            messages.push_back(*message);
-            if (std::find(fins.begin(), fins.end(), message->message) != fins.end())
-                return messages;
-        }
+        return MessagesClientJusquA(m_Fenetre, fins);
     }
 
     // The traffic of the cycle up to the scanner's return to standby, clock-dependent records masked.
-    std::vector<std::string> TraficCycle() const
-    {
-        std::vector<std::string> lignes = m_Trafic.Lignes();
-        const auto fin = std::find_if(lignes.begin(), lignes.end(),
-                                      [](const std::string& l)
-                                      { return l.rfind("CTL 08 GEN_Control_Mode p1=3 ", 0) == 0; });
-        if (fin != lignes.end())
-            lignes.erase(fin + 1, lignes.end());
-        for (std::string& ligne : lignes)
-            if (ligne.rfind("STA 01 GEN_Status ", 0) == 0 || ligne.rfind("STA 21 FL_Status_Lampe ", 0) == 0)
-                ligne = ligne.substr(0, ligne.find(" <")) + " <horloge";
-        return lignes;
-    }
+    std::vector<std::string> TraficCycle() const { return TraficJusquAuRepos(m_Trafic.Lignes()); }
 
   private:
     CurrentTestTracer m_Tracer;
