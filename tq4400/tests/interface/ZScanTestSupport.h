@@ -61,25 +61,21 @@ class HoteZScan
     // Lets the scanner's worker run for a while of virtual time.
     static void Attend(DWORD ms) { Sleep(ms); }
 
-    // The messages posted to a window until one of the ends arrives. Virtual time may run ahead while the
-    // driver computes on a loaded machine, so a quiet while is waited out a few times before giving up.
+    // The messages posted to a window until one of the ends arrives; what came before a silence of
+    // ten minutes when none does.
     static std::vector<MSG> MessagesJusquA(HWND fenetre, std::initializer_list<UINT> fins)
     {
         std::vector<MSG> messages;
-        for (int silences = 0; silences < 12;)
+        for (;;)
         {
             const auto message = platform::WindowRegistry::instance().get(fenetre, std::chrono::minutes(10));
             if (!message)
-            {
-                ++silences;
-                continue;
-            }
+                return messages;
             messages.push_back(*message);
             for (UINT fin : fins)
                 if (message->message == fin)
                     return messages;
         }
-        return messages;
     }
     // The messages already waiting in a window's queue.
     static std::vector<MSG> MessagesEnAttente(HWND fenetre)
