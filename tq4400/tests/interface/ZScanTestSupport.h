@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "acquisition/ClientTestSupport.h"
 #include "platform/virtual_clock.h"
 #include "platform/window.h"
 #include "scanner/ParametresTestSupport.h"
@@ -61,21 +62,10 @@ class HoteZScan
     // Lets the scanner's worker run for a while of virtual time.
     static void Attend(DWORD ms) { Sleep(ms); }
 
-    // The messages posted to a window until one of the ends arrives; what came before a silence of
-    // ten minutes when none does.
+    // The messages posted to a window until one of the ends arrives.
     static std::vector<MSG> MessagesJusquA(HWND fenetre, std::initializer_list<UINT> fins)
     {
-        std::vector<MSG> messages;
-        for (;;)
-        {
-            const auto message = platform::WindowRegistry::instance().get(fenetre, std::chrono::minutes(10));
-            if (!message)
-                return messages;
-            messages.push_back(*message);
-            for (UINT fin : fins)
-                if (message->message == fin)
-                    return messages;
-        }
+        return MessagesClientJusquA(fenetre, fins);
     }
     // The messages already waiting in a window's queue.
     static std::vector<MSG> MessagesEnAttente(HWND fenetre)
