@@ -216,6 +216,8 @@ bool LoadFilmProfile(const std::filesystem::path& path, FilmProfile& film, std::
         fail("Magnetic", "Date");
     if (auto v = ini.Get("Magnetic", "PrintFormats"); v && !ParsePrintFormats(*v, f.printFormats))
         fail("Magnetic", "PrintFormats");
+    if (auto v = ini.Get("Magnetic", "CameraRecords"); v && !ParseFlag(*v, f.cameraRecords))
+        fail("Magnetic", "CameraRecords");
 
     integer("Defects", "Dust", f.dust, 0, 10000);
     integer("Defects", "Scratches", f.scratches, 0, 1000);

@@ -180,6 +180,8 @@ TEST(ApsPrescanTest, PerforationPairsAndPrintFormatMarksStandBesideEachPicture)
     Acquisition prescan;
     const double pitch = film.frameLength + film.gap;
     prescan.rgbEnd = std::int32_t(film.leader + 4 * pitch) / 8 * 8;
+    // The line widened to the film's coded edge, as the driver reads it.
+    prescan.hblankBegin = std::uint32_t(film.left);
     Acquire(h, prescan);
     const std::uint32_t pixels = prescan.pixels();
     const auto strip = Realign(ReadColour(h, 0, std::size_t(prescan.lines()) * pixels), pixels, 1);
@@ -222,9 +224,9 @@ TEST(ApsPrescanTest, PerforationPairsAndPrintFormatMarksStandBesideEachPicture)
         }
     }
 
-    // Print-format marks near the other edge at the picture's first rows: none for C, an early run
-    // for H, a later one for P.
-    const int marks = (film.left + 325 - int(prescan.hblankBegin)) / 8;
+    // Print-format marks along the coded edge, outside its edge-code tracks, at the picture's first
+    // rows: none for C, an early run for H, a later one for P.
+    const int marks = (film.left + 112 - int(prescan.hblankBegin)) / 8;
     const auto dense =
         RunsOf(strip, pixels, marks, [&](std::uint32_t g) { return int(g) > baseLevel + 300; });
     for (int frame = 0; frame < 4; ++frame)

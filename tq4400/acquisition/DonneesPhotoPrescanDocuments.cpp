@@ -230,6 +230,24 @@ CDonneesPhotoPrescan::PositionsApsSurBande() const
     return positions;
 }
 
+namespace
+{
+
+// A view of an image from one of its rows on (none when the row lies outside it).
+SDescripteurImage DepuisLigne(const SDescripteurImage& image, std::int32_t ligne)
+{
+    SDescripteurImage vue;
+    if (!image.pPixels || image.nLargeur <= 0 || ligne < 0 || ligne >= image.dwHauteur)
+        return vue;
+    vue = image;
+    vue.pPixels += std::size_t(ligne) * std::size_t(image.nLargeur);
+    vue.dwHauteur -= ligne;
+    vue.dwTaille = std::uint32_t(std::size_t(vue.dwHauteur) * std::size_t(vue.nLargeur) * 4);
+    return vue;
+}
+
+} // namespace
+
 void CDonneesPhotoPrescan::PlaceDocumentsAps()
 {
     auto& documents = m_pScanner->Donne_vPhotosPrescan();
@@ -246,7 +264,12 @@ void CDonneesPhotoPrescan::PlaceDocumentsAps()
     const std::uint32_t debut = Millisecondes();
     const CGestionDonnees* gestion = m_pScanner->Donne_GestionDonnees();
     CDecoupeurCadrageAPS decoupeur(gestion ? gestion->Donne_PositionParOptiqueAps() : 0, true);
-    decoupeur.Initialise(m_vCadres, &m_BufferAvant, &m_BufferApres);
+    // The cutter counts rows from the first frame's: it gets the strips beside the pictures from
+    // that frame's row on (they hold the whole strip, before its picture band was shifted).
+    const std::int32_t premiere = m_vCadres.empty() ? 0 : m_vCadres.front().nDebut + DECALAGE_APS;
+    const SDescripteurImage avant = DepuisLigne(m_BufferAvant, premiere);
+    const SDescripteurImage apres = DepuisLigne(m_BufferApres, premiere);
+    decoupeur.Initialise(m_vCadres, &avant, &apres);
     decoupeur.CalculeCadrages();
     for (std::size_t k = 0; k < documents.size(); ++k)
         documents[k]->Affecte_FormatImpressionAps(decoupeur.Donne_Cadrage(static_cast<int>(k)));

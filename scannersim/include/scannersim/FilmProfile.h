@@ -35,7 +35,8 @@ enum class FilmMedium
 //              FilmId, FrameCountCode (APS film identification)
 //   [Magnetic] Date ("yy-mm-dd hh:mm" of the first frame, one minute more per frame),
 //              PrintFormats ("C,H,P": the print format of each frame in turn); they go on the camera
-//              track the scanner's head reads
+//              track the scanner's head reads, unless CameraRecords is 0 (a camera that writes no
+//              magnetic data: only the optical print-format marks tell the format)
 //   [Defects]  Dust, Scratches, Seed, IrShiftAcross, IrShiftAlong (where the infrared channel sees
 //              the film against the colour rows, pixels and tops)
 //   [Slide]    Centre (motor position of the mount window's centre), WindowLength, WindowHeight
@@ -75,6 +76,7 @@ struct FilmProfile
 
     std::array<int, 5> date{98, 4, 15, 10, 30}; // year (two digits), month, day, hour, minute
     std::vector<int> printFormats{1, 2, 3};     // 1 C, 2 H, 3 P
+    bool cameraRecords = true;
 
     int dust = 24;
     int scratches = 3;

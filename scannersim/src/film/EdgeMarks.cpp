@@ -35,15 +35,21 @@ constexpr double kApsMarkEdge = 300.0; // from the film's far edge, pixels
 constexpr double kApsMarkHeight = 200.0;
 
 // APS optical print-format marks beside each picture's first rows: none for value 0, a short early
-// run for 1, a later one for 2 (in tops from the picture's first row).
-constexpr double kParEdge = 250.0; // from the film's near edge, pixels
-constexpr double kParHeight = 150.0;
+// run for 1, a later one for 2 (in tops from the picture's first row). The camera exposes them along
+// the film's coded edge, outside the edge-code tracks, in the clear film the driver's band covers.
+constexpr double kParEdge = 64.0; // from the film's near edge, pixels
+constexpr double kParHeight = 96.0;
 
-edgestrip::TrackGeometry TrackOnLeftEdge()
+// On 135 film the DX tracks run along the film's edge; on APS film they run inside the optical
+// print-format marks, between them and the picture.
+constexpr double kInterface135 = 14.0; // cells from the near edge
+constexpr double kInterfaceAps = 34.0;
+
+edgestrip::TrackGeometry TrackOnLeftEdge(double interface)
 {
     edgestrip::TrackGeometry track;
     track.side = edgestrip::Side::Left;
-    track.interfaceTop = track.interfaceBottom = 14;
+    track.interfaceTop = track.interfaceBottom = interface;
     track.trackWidth = 12;
     track.layer = edgestrip::Layer::Green;
     track.low = kStripMark;
@@ -79,7 +85,7 @@ void EdgeMarks::paintStrips(Strips& strips) const
     {
         strips.left = std::make_unique<edgestrip::EdgeStrip>(kStripColumns, rows, kStripBase);
         edgestrip::Film135 code;
-        code.track = TrackOnLeftEdge();
+        code.track = TrackOnLeftEdge(kInterface135);
         code.productClass = m_film.productClass;
         code.specifier = m_film.specifier;
         code.shortCodes = m_film.shortCodes;
@@ -111,7 +117,7 @@ void EdgeMarks::paintStrips(Strips& strips) const
     {
         strips.left = std::make_unique<edgestrip::EdgeStrip>(kStripColumns, rows, kStripBase);
         edgestrip::FilmAps code;
-        code.track = TrackOnLeftEdge();
+        code.track = TrackOnLeftEdge(kInterfaceAps);
         code.filmId = m_film.filmId;
         code.frameCountCode = m_film.frameCountCode;
         code.productClass = m_film.productClass;

@@ -97,7 +97,7 @@ MagneticTrack::MagneticTrack(const FilmProfile& film, const std::vector<PictureS
     write(kLeadGroups, std::size_t(film.leader / kTopsPerGroup), leader);
     for (const PictureSpan& picture : pictures)
     {
-        if (picture.index < 0 || std::size_t(picture.index) >= m_records.size())
+        if (!film.cameraRecords || picture.index < 0 || std::size_t(picture.index) >= m_records.size())
             continue;
         m_records[std::size_t(picture.index)] = FrameRecord(film, picture.index);
         write(std::size_t(std::max(0.0, std::ceil(picture.begin / kTopsPerGroup))),

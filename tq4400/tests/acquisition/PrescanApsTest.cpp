@@ -1,6 +1,7 @@
 // Whole prescans of the shipped APS films of each length on the simulator, the edge pass first: the
 // film's identification and frame count, the frame finder's count, one document at each picture and
-// each picture's own magnetic record (its print aspect and exposure time).
+// each picture's own magnetic record (its print aspect and exposure time) or, from a camera that
+// writes none, the print format of the optical marks beside the picture.
 #include "PrescanTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -28,6 +29,7 @@ struct FilmAps
 {
     const char* nom;
     int vues;
+    bool enregistrementsCamera = true; // false: no magnetic record, the optical marks alone
 };
 
 scannersim::FilmProfile ProfilLivre(const std::string& nom)
@@ -56,6 +58,18 @@ void VerifieTrame(const CPhotoPrescan& document, const scannersim::FilmProfile& 
     EXPECT_EQ(document.nAspectAps, -1) << "picture " << k;
 }
 
+// Without a magnetic record the document keeps the print format of the marks beside its picture
+// (0 C, 1 H, 2 P), which the host reads through the scanner's own codes (C 1, H 2, P 0).
+void VerifieFormatOptique(CScannerTq4400& scanner, const CPhotoPrescan& document,
+                          const scannersim::FilmProfile& film, int k)
+{
+    EXPECT_EQ(document.pTrameTraitee, nullptr) << "picture " << k;
+    EXPECT_EQ(document.pTrameBrute, nullptr) << "picture " << k;
+    const int optique = film.printFormats[std::size_t(k) % film.printFormats.size()] - 1;
+    EXPECT_EQ(document.nAspectAps, optique) << "picture " << k;
+    EXPECT_EQ(scanner.Donne_ParOptiqueAps(k), (optique + 1) % 3) << "picture " << k;
+}
+
 } // namespace
 
 class PrescanAps : public testing::TestWithParam<FilmAps>
@@ -64,10 +78,14 @@ class PrescanAps : public testing::TestWithParam<FilmAps>
 
 TEST_P(PrescanAps, GivesTheFilmsFramesWithTheirPositionsAndMagneticRecords)
 {
-    const scannersim::FilmProfile film = ProfilLivre(GetParam().nom);
+    scannersim::FilmProfile film = ProfilLivre(GetParam().nom);
     ASSERT_EQ(film.frames, GetParam().vues);
+    film.cameraRecords = GetParam().enregistrementsCamera;
     PrescanSimule s;
-    ASSERT_TRUE(s.ChargeFilm(GetParam().nom));
+    if (film.carrier != s.Sim().Film().carrier)
+        s.Sim().InsertCarrier(film.carrier);
+    s.Sim().LoadFilm(film);
+    ASSERT_TRUE(s.AttendPasseVue());
     ASSERT_TRUE(s.Prescan());
     const std::vector<MSG> messages = s.MessagesPrescan();
     ASSERT_FALSE(messages.empty());
@@ -95,7 +113,8 @@ TEST_P(PrescanAps, GivesTheFilmsFramesWithTheirPositionsAndMagneticRecords)
     ASSERT_NE(bande, nullptr);
     EXPECT_NEAR(bande->dwHauteur, finFilm / 8, 4.0);
 
-    // One document per picture, in film order, on the picture's rows, each with its own record.
+    // One document per picture, in film order, on the picture's rows, each with its own record or
+    // its optical print format.
     const auto& documents = s.Scanner().Donne_vPhotosPrescan();
     ASSERT_EQ(documents.size(), std::size_t(film.frames));
     for (int k = 0; k < film.frames; ++k)
@@ -104,7 +123,10 @@ TEST_P(PrescanAps, GivesTheFilmsFramesWithTheirPositionsAndMagneticRecords)
         const double debut = (film.start + film.leader + k * pas) / 8;
         EXPECT_NEAR(document.Cadre.nDebut, debut, TOLERANCE_LIGNES) << "picture " << k;
         EXPECT_NEAR(document.Cadre.nFin, debut + film.frameLength / 8, TOLERANCE_LIGNES) << "picture " << k;
-        VerifieTrame(document, film, k);
+        if (GetParam().enregistrementsCamera)
+            VerifieTrame(document, film, k);
+        else
+            VerifieFormatOptique(s.Scanner(), document, film, k);
     }
 
     // The frames' magnetic records belong to the host, who releases them.
@@ -118,6 +140,10 @@ TEST_P(PrescanAps, GivesTheFilmsFramesWithTheirPositionsAndMagneticRecords)
 }
 
 INSTANTIATE_TEST_SUITE_P(Films, PrescanAps,
-                         testing::Values(FilmAps{"aps-15", 15}, FilmAps{"aps-25", 25}, FilmAps{"aps-40", 40}),
+                         testing::Values(FilmAps{"aps-15", 15}, FilmAps{"aps-25", 25}, FilmAps{"aps-40", 40},
+                                         FilmAps{"aps-25", 25, false}),
                          [](const testing::TestParamInfo<FilmAps>& info)
-                         { return "Vues" + std::to_string(info.param.vues); });
+                         {
+                             return "Vues" + std::to_string(info.param.vues) +
+                                    (info.param.enregistrementsCamera ? "" : "SansEnregistrementMagnetique");
+                         });
