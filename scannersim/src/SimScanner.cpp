@@ -27,7 +27,8 @@ namespace
 constexpr std::size_t kRecordLimit = 200000;
 
 // The platform clock, kept monotonic when a test installs or removes its own clock while the
-// simulator lives: time then goes on from where it was.
+// simulator lives: time then goes on from where it was. A clock that reads earlier than before is
+// another one, even at the address of the last (a clock made anew in the same stack frame).
 SimScanner::Clock PlatformClock()
 {
     struct Source
@@ -35,19 +36,22 @@ SimScanner::Clock PlatformClock()
         std::mutex mutex;
         const platform::Clock* clock = nullptr;
         std::int64_t offset = 0;
+        std::uint64_t raw = 0;
         std::uint64_t last = 0;
     };
     auto source = std::make_shared<Source>();
     return [source]
     {
+        // Read under the lock, so that readings of one clock come in order from every thread.
+        std::lock_guard lock(source->mutex);
         const platform::Clock& clock = platform::current_clock();
         const std::uint64_t raw = clock.nowMs();
-        std::lock_guard lock(source->mutex);
-        if (&clock != source->clock)
+        if (&clock != source->clock || raw < source->raw)
         {
             source->offset = source->clock ? std::int64_t(source->last) - std::int64_t(raw) : 0;
             source->clock = &clock;
         }
+        source->raw = raw;
         source->last = std::max(source->last, std::uint64_t(std::int64_t(raw) + source->offset));
         return source->last;
     };

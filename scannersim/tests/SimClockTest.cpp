@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "SimHarness.h"
 
 namespace
@@ -44,6 +46,25 @@ TEST(SimClockTest, TimeGoesOnWhenTheClockIsSwapped)
         EXPECT_GE(sim.Now(), before + 1000);
     }
     EXPECT_GE(sim.Now(), before + 1000);
+}
+
+// One host run after another, each with a virtual clock of its own made in the same place: the
+// second clock starts again from its origin where the first one was.
+TEST(SimClockTest, TimeGoesOnWithAClockMadeAgainWhereTheLastOneWas)
+{
+    scannersim::SimScanner sim(simtest::Harness::Running());
+    std::optional<platform::VirtualClock> clock;
+    std::uint64_t reached = 0;
+    for (int run = 0; run < 2; ++run)
+    {
+        clock.emplace();
+        platform::ScopedClock installed(*clock);
+        const auto start = sim.Now();
+        EXPECT_GE(start, reached) << run;
+        clock->advance(std::chrono::milliseconds(60000));
+        EXPECT_EQ(sim.Now(), start + 60000) << run;
+        reached = sim.Now();
+    }
 }
 
 } // namespace
