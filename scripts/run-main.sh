@@ -26,9 +26,6 @@ cat > "$run_dir/devices/TQ4400.ini" <<'PROFILE'
 Name=TQ4400
 Carrier=135
 Film=135-neg-24
-; The carrier's window as wide as the shipped 135 line windows.
-[Optics]
-FilmWindow=1300,4400
 PROFILE
 
 # The analysis partner's registry values (the Orbel engine's button scales and its rendering key)
@@ -50,11 +47,12 @@ export TQ4400_DEVICES="$run_dir/devices"
 export TQ4400_FILMS="$repo/data/sim"
 echo "Data root $TQ4400_ROOT, scanner profiles in $TQ4400_DEVICES, registry $TQ4400_REGISTRY"
 logs="$TQ4400_ROOT/Logs"
-before=$(cat "$logs"/*.log 2>/dev/null | wc -l)
+# A fresh data root has no log yet.
+before=$(cat "$logs"/*.log 2>/dev/null | wc -l || true)
 status=0
 "$zscan" --resolution high --defect-removal spk --analysis film --output out "$@" || status=$?
 # The defects removed from each photo, as the driver logged them during this run (in scan order).
 cat "$logs"/*.log 2>/dev/null | tail -n +$((before + 1)) |
   sed -n 's/.*SPK \/ trouv[^ ]* \([0-9][0-9]*\) d[^ ]*fauts.*/\1/p' |
-  awk '{ printf "Photo %d: %d defects removed\n", NR, $1 }'
+  awk '{ printf "Photo %d: %d defects removed\n", NR, $1 }' || true
 exit $status

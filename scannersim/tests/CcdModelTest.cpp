@@ -112,11 +112,11 @@ TEST_F(FixedAcquisition, LightComesThroughTheFilmWindowWithEachPixelsResponse)
         EXPECT_EQ(Field(data, 6000 + j, 1), std::uint32_t(std::min(raw, 4095.0)) / 4) << j;
         profile.push_back(Field(data, 6000 + j, 0));
     }
-    // Bright exactly over the carrier's window 1600..4200, dim around it.
-    EXPECT_LT(profile[299], 100);
-    EXPECT_GT(profile[300], 500);
-    EXPECT_GT(profile[1599], 500);
-    EXPECT_LT(profile[1600], 100);
+    // Bright exactly over the carrier's window 1350..4450, dim around it.
+    EXPECT_LT(profile[174], 100);
+    EXPECT_GT(profile[175], 500);
+    EXPECT_GT(profile[1724], 500);
+    EXPECT_LT(profile[1725], 100);
 }
 
 TEST_F(FixedAcquisition, TheInfraredChannelGivesOneByteAPixelWhileTheInfraredLampIsOn)
@@ -168,7 +168,7 @@ TEST(CcdModelTest, LineSumsFollowTheDecodedOffsetAndTheWindowsShareOfLight)
     const auto inside = h.Word(0x70, 12) / 200;
     EXPECT_EQ(inside, 32u + 200); // 500 ticks x 0.4
     // Half the window over the carrier: half of it gets 4 % of the light.
-    ASSERT_EQ(h.Control(0x73, 0, 0, Timings(1500, 1700, 500, 0)), 0u);
+    ASSERT_EQ(h.Control(0x73, 0, 0, Timings(1250, 1450, 500, 0)), 0u);
     EXPECT_EQ(h.Word(0x70, 12) / 200, 32u + 104);
 }
 

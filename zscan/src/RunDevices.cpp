@@ -15,9 +15,6 @@ namespace
 
 namespace fs = std::filesystem;
 
-// The carrier's window as wide as the shipped 135 line windows, as in make run's scanner profile.
-constexpr const char* FILM_WINDOW = "1300,4400";
-
 std::optional<fs::path> MakeFolder(std::string& error)
 {
     std::error_code ec;
@@ -89,8 +86,7 @@ bool RunDevices::Prepare(const std::string& film, const std::string& device, std
     const std::string name = device.empty() ? "TQ4400" : device;
     if (!platform::profile_write(profile, "Device", "Name", name.c_str()) ||
         !platform::profile_write(profile, "Device", "Carrier", carrier->c_str()) ||
-        !platform::profile_write(profile, "Device", "Film", film.c_str()) ||
-        !platform::profile_write(profile, "Optics", "FilmWindow", FILM_WINDOW))
+        !platform::profile_write(profile, "Device", "Film", film.c_str()))
     {
         error = "cannot write the device profile " + profile;
         return false;

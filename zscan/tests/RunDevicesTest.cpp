@@ -56,8 +56,6 @@ TEST(RunDevicesTest, TheSimulatorLoadsAScannerHoldingTheNamedFilmInItsCarrier)
             EXPECT_EQ(profile.film.name, c.film);
             EXPECT_EQ(profile.film.frames, c.frames);
             EXPECT_FALSE(profile.booted) << "the driver downloads the firmware";
-            EXPECT_EQ(profile.filmWindowFirst, 1300u);
-            EXPECT_EQ(profile.filmWindowLast, 4400u);
         }
         EXPECT_STREQ(std::getenv("TQ4400_DEVICES"), "/elsewhere");
         EXPECT_FALSE(fs::exists(folder));

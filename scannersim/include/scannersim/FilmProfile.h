@@ -21,7 +21,7 @@ enum class FilmMedium
 // One film as the simulated scanner sees it. Along the film the unit is the motor step (top):
 // one line of the high scan; the film's first row sits at motor position `start`. Across it
 // the unit is the CCD pixel of the high resolutions, counted from the first pixel of the line;
-// the carrier's window (the CCD model's, 1600 to 4200 by default) shows the pictures, and the
+// the carrier's window (the CCD model's, 1350 to 4450 by default) shows the pictures, and the
 // carrier opens onto the film's edges where the edge codes run (64 cells of 8 pixels from each
 // edge) for the pre-prescan's wider line.
 // Read from a small INI file (extension ".film"), each key over the defaults of its carrier:

@@ -64,8 +64,10 @@ struct SimProfile
     std::uint32_t versions[10][3] = {{5, 0, 0},  {5, 0, 2},  {5, 0, 0},  {26, 0, 0}, {40, 0, 0},
                                      {27, 0, 0}, {27, 0, 0}, {37, 0, 0}, {17, 0, 0}, {3, 1, 3}};
 
-    std::uint32_t filmWindowFirst = 1600;
-    std::uint32_t filmWindowLast = 4200;
+    // The carrier's window: 3100 pixels centred where the shipped 135 line windows are (1424 to 4376),
+    // so that the calibration finds it wide enough and centres the photo on the film's pictures.
+    std::uint32_t filmWindowFirst = 1350;
+    std::uint32_t filmWindowLast = 4450;
     std::uint32_t dsnuLevels = 3;
     std::uint32_t prnuPercent = 4;
 

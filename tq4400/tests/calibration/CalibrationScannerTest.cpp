@@ -74,10 +74,10 @@ TEST_F(CalibrationLongue, OffsetsPutTheDarkLevelOnTheTarget)
 
 TEST_F(CalibrationLongue, ThePhotoIsCentredOnTheCarriersFilmWindow)
 {
-    // The film window 1600..4200 seen on a 1700-pixel middle line from CCD pixel 1200: the photo of
+    // The film window 1350..4450 seen on a 1700-pixel middle line from CCD pixel 1200: the photo of
     // 2400 pixels starts at 1696 (centre 2899 rounded to a multiple of 8).
-    ASSERT_EQ(ccd.WindowFirst(), 1600);
-    ASSERT_EQ(ccd.WindowLast(), 4200);
+    ASSERT_EQ(ccd.WindowFirst(), 1350);
+    ASSERT_EQ(ccd.WindowLast(), 4450);
     for (int masque : {1, 2, 4, 8})
     {
         const TimingsCCD t = g.Donne_TimingsCCD(masque, 0);
