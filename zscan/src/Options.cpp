@@ -158,7 +158,8 @@ std::string Usage()
            "  --analysis film|eyetech|orbel|none\n"
            "                            the image analysis of every photo: film exposure, the EyeTech or\n"
            "                            Orbel engine, or none (default film)\n"
-           "  --help                    this text\n";
+           "  --help                    this text\n"
+           "Ctrl-C cancels the prescan or scan under way; the JPEG files already written stay.\n";
 }
 
 } // namespace zscan

@@ -5,6 +5,7 @@
 #include "ErrorTexts.h"
 #include "HostAnalysis.h"
 #include "HostWindow.h"
+#include "Interruption.h"
 #include "ProgressDisplay.h"
 #include "RunDevices.h"
 
@@ -35,10 +36,11 @@ constexpr int PATH_SIZE = 4096;
 constexpr std::chrono::milliseconds CARRIER_WAIT(20000);
 constexpr std::chrono::milliseconds CARRIER_POLL(100);
 
-// A driver call or a step that failed, with the text the user sees.
+// A driver call or a step that failed, with the text the user sees and the exit status.
 struct Failure
 {
     std::string text;
+    int status = 1;
 };
 
 bool SameName(const std::string& a, const char* b)
@@ -81,7 +83,9 @@ class ScanSession
     {
         Load();
         Open();
+        StopIfInterrupted("before the reset");
         Prepare();
+        StopIfInterrupted("before the prescan");
         ApplySettings();
         Prescan();
         SelectDocuments();
@@ -193,6 +197,7 @@ class ScanSession
             if (platform::current_clock().nowMs() >= deadline)
                 return false;
             Drain();
+            StopIfInterrupted("before the prescan");
             platform::current_clock().sleep(CARRIER_POLL);
         }
     }
@@ -264,6 +269,7 @@ class ScanSession
         if (!gia)
             throw Failure{std::string("the ") + AnalysisName(m_options.analysis) +
                           " analysis did not restart after its error"};
+        StopIfInterrupted("before the prescan");
         Check(m_driver.ZSCAN_prescan(m_handle, &*gia), "ZSCAN_prescan");
         WaitForEnd({UM_PRESCAN_END, UM_PRESCAN_END_MANUAL}, "prescan");
     }
@@ -303,6 +309,7 @@ class ScanSession
         Check(m_driver.ZSCAN_set_resolution(m_handle, m_options.highResolution ? ZSCANResolutionHighScan
                                                                                : ZSCANResolutionMiddleScan),
               "ZSCAN_set_resolution");
+        StopIfInterrupted("before the scan");
         Check(m_driver.ZSCAN_scan(m_handle), "ZSCAN_scan");
         WaitForEnd({UM_SCAN_END}, "scan");
     }
@@ -313,13 +320,7 @@ class ScanSession
         int missing = 0;
         for (std::int32_t i = 0; i < m_documents; ++i)
         {
-            ZSCANDocumentBarcode barcode{};
-            Check(m_driver.ZSCAN_get_document_barcode(m_handle, i, &barcode), "ZSCAN_get_document_barcode");
-            char flags[16];
-            std::snprintf(flags, sizeof flags, "0x%02X", static_cast<unsigned>(barcode.flags));
-            const std::string photo = "Photo " + std::to_string(i + 1) + "  frame " + FrameText(barcode) +
-                                      "  edge code " + flags + " (confidence " +
-                                      std::to_string(barcode.frame_number_confidance) + ")  ";
+            const std::string photo = PhotoText(i);
             // A document left out has no image path.
             if (!m_selected[static_cast<std::size_t>(i)])
             {
@@ -329,15 +330,81 @@ class ScanSession
             std::vector<char> path(PATH_SIZE);
             Check(m_driver.ZSCAN_get_scanned_image_path(m_handle, i, PATH_SIZE, path.data()),
                   "ZSCAN_get_scanned_image_path");
-            std::error_code ec;
-            const bool written = fs::is_regular_file(path.data(), ec) && fs::file_size(path.data(), ec) > 0;
+            const bool written = Written(path.data());
             missing += written ? 0 : 1;
             m_display.Line(photo + path.data() + (written ? "" : "  (not written)"));
         }
         if (missing > 0)
             throw Failure{std::to_string(missing) + " of the selected photos have no file" +
                           (m_scannerError ? "; scanner error " + *m_scannerError : "")};
-        m_display.Line("JPEG files in " + fs::absolute(m_options.output).lexically_normal().string());
+        m_display.Line("JPEG files in " + OutputFolder());
+    }
+
+    std::string PhotoText(std::int32_t document)
+    {
+        ZSCANDocumentBarcode barcode{};
+        Check(m_driver.ZSCAN_get_document_barcode(m_handle, document, &barcode),
+              "ZSCAN_get_document_barcode");
+        char flags[16];
+        std::snprintf(flags, sizeof flags, "0x%02X", static_cast<unsigned>(barcode.flags));
+        return "Photo " + std::to_string(document + 1) + "  frame " + FrameText(barcode) + "  edge code " +
+               flags + " (confidence " + std::to_string(barcode.frame_number_confidance) + ")  ";
+    }
+
+    static bool Written(const char* path)
+    {
+        std::error_code ec;
+        return fs::is_regular_file(path, ec) && fs::file_size(path, ec) > 0;
+    }
+
+    std::string OutputFolder() const { return fs::absolute(m_options.output).lexically_normal().string(); }
+
+    // Ctrl-C or SIGTERM between two steps: the run stops there, and the scanner is closed.
+    void StopIfInterrupted(const char* when)
+    {
+        if (const int signal = m_interrupt.Signal())
+            throw Failure{std::string("interrupted by ") + SignalName(signal) + " " + when +
+                              "; the scanner is closed",
+                          128 + signal};
+    }
+
+    // Ctrl-C or SIGTERM during a cycle: the driver cancels it (the film comes out), the host waits for
+    // the end it posts. The photos the scan had already written stay, listed.
+    void Cancel(const std::string& cycle)
+    {
+        m_cancelling = true;
+        m_display.Line(std::string("Interrupted by ") + SignalName(m_interrupt.Signal()) +
+                       ": cancelling the " + cycle + "...");
+        const std::int32_t code = m_driver.ZSCAN_cancel_current_cycle(m_handle);
+        if (code != ZSCAN_OK)
+            Interrupted(cycle, "; ZSCAN_cancel_current_cycle failed: " + ReturnCodeText(code));
+    }
+
+    [[noreturn]] void Interrupted(const std::string& cycle, const std::string& detail)
+    {
+        const int signal = m_interrupt.Signal();
+        std::string text =
+            std::string("interrupted by ") + SignalName(signal) + " during the " + cycle + detail;
+        if (cycle == "scan")
+        {
+            int written = 0;
+            int selected = 0;
+            for (std::int32_t i = 0; i < m_documents; ++i)
+            {
+                if (!m_selected[static_cast<std::size_t>(i)])
+                    continue;
+                ++selected;
+                std::vector<char> path(PATH_SIZE);
+                if (m_driver.ZSCAN_get_scanned_image_path(m_handle, i, PATH_SIZE, path.data()) != ZSCAN_OK ||
+                    !Written(path.data()))
+                    continue;
+                ++written;
+                m_display.Line(PhotoText(i) + path.data());
+            }
+            text += "; " + std::to_string(written) + " of " + std::to_string(selected) +
+                    " photos were written and are kept in " + OutputFolder();
+        }
+        throw Failure{text + "; the scanner is closed", 128 + signal};
     }
 
     void Close()
@@ -350,6 +417,8 @@ class ScanSession
 
     void Handle(const MSG& message)
     {
+        if (message.message == UM_ZSCAN_INTERRUPTED)
+            return;
         m_display.Message(message.message, message.wParam, message.lParam);
         if (message.message == UM_GS_ERROR)
             m_scannerError =
@@ -363,10 +432,15 @@ class ScanSession
             Handle(*message);
     }
 
+    // The cycle's messages until its end. An interruption, noted by the signal's message or seen
+    // before the first message, cancels the cycle once; the run then fails when the cycle ends.
     void WaitForEnd(std::initializer_list<UINT> ends, const std::string& cycle)
     {
+        m_cancelling = false;
         for (;;)
         {
+            if (m_interrupt.Signal() && !m_cancelling)
+                Cancel(cycle);
             const auto message = m_window.Next(m_settings.silence);
             if (!message)
             {
@@ -375,10 +449,13 @@ class ScanSession
                               std::to_string(m_settings.silence.count() / 1000) + " s: cycle cancelled"};
             }
             Handle(*message);
+            const bool ended = std::find(ends.begin(), ends.end(), message->message) != ends.end();
+            if (m_cancelling && (ended || message->message == UM_CYCLE_ABORTED))
+                Interrupted(cycle, ended ? ", after it ended" : ": cycle cancelled");
             if (message->message == UM_CYCLE_ABORTED)
                 throw Failure{"the " + cycle + " was aborted" +
                               (m_scannerError ? ": scanner error " + *m_scannerError : std::string())};
-            if (std::find(ends.begin(), ends.end(), message->message) != ends.end())
+            if (ended)
                 return;
         }
     }
@@ -388,6 +465,7 @@ class ScanSession
     RunDevices m_devices;
     DriverLibrary m_driver;
     HostWindow m_window;
+    InterruptWatch m_interrupt{m_window.Handle()};
     ProgressDisplay m_display;
     HostAnalysis m_analysis;
     ZSCAN_HANDLE m_handle = nullptr;
@@ -395,6 +473,7 @@ class ScanSession
     std::int32_t m_documents = 0;
     std::vector<bool> m_selected;
     std::optional<std::string> m_scannerError;
+    bool m_cancelling = false;
 };
 
 } // namespace
@@ -411,7 +490,7 @@ int RunHost(const Options& options, const HostSettings& settings)
     {
         settings.out << std::flush;
         settings.err << "zscan: " << failure.text << '\n' << std::flush;
-        return 1;
+        return failure.status;
     }
 }
 

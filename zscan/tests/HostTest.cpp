@@ -8,11 +8,15 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <regex>
 #include <sstream>
+#include <streambuf>
+#include <string>
 
 namespace
 {
@@ -43,8 +47,7 @@ class HostTest : public ::testing::Test
     {
         m_devicesEnv.reset();
         m_devices.emplace("zscandevices");
-        m_devices->write("TQ4400.ini", "[Device]\nName=TQ4400\nCarrier=135\nFilm=135-neg-24\n" + lines +
-                                           "[Optics]\nFilmWindow=1300,4400\n");
+        m_devices->write("TQ4400.ini", "[Device]\nName=TQ4400\nCarrier=135\nFilm=135-neg-24\n" + lines);
         m_devicesEnv.emplace("TQ4400_DEVICES", m_devices->path().string());
     }
 
@@ -137,6 +140,104 @@ TEST_F(HostTest, ScansEveryPictureOfTheDefaultFilmIntoAJpegFile)
                   std::string::npos)
             << shown;
         EXPECT_NE(shown.find("  " + file.string() + "\n"), std::string::npos) << file;
+    }
+}
+
+// An output that raises a signal in the host's own thread once it has shown a line holding a text,
+// as Ctrl-C or a kill would at that moment of the run.
+class SignalAtLine : public std::streambuf
+{
+  public:
+    SignalAtLine(std::string text, int signal) : m_text(std::move(text)), m_signal(signal) {}
+    const std::string& Shown() const { return m_shown; }
+
+  protected:
+    int overflow(int c) override
+    {
+        if (c == traits_type::eof())
+            return 0;
+        m_shown.push_back(static_cast<char>(c));
+        m_line.push_back(static_cast<char>(c));
+        if (c == '\n' || c == '\r')
+        {
+            if (!m_raised && m_line.find(m_text) != std::string::npos)
+            {
+                m_raised = true;
+                std::raise(m_signal);
+            }
+            m_line.clear();
+        }
+        return c;
+    }
+
+  private:
+    const std::string m_text;
+    const int m_signal;
+    std::string m_shown;
+    std::string m_line;
+    bool m_raised = false;
+};
+
+// Ctrl-C or SIGTERM at three moments of a run: the cycle under way is cancelled through the driver,
+// the scanner closed, the photos already written kept and listed, and the run ends with the signal's
+// status and a line that says so.
+TEST_F(HostTest, AnInterruptionCancelsTheCycleClosesTheScannerAndKeepsTheFilesWritten)
+{
+    struct Case
+    {
+        const char* at;
+        int signal;
+        const char* message;
+        bool photos;
+    };
+    const Case cases[] = {
+        {"Reset and initialisation...", SIGINT,
+         "zscan: interrupted by SIGINT before the prescan; the scanner is closed\n", false},
+        {"Edge code pass done", SIGTERM,
+         "zscan: interrupted by SIGTERM during the prescan: cycle cancelled; the scanner is closed\n", false},
+        {"Scan: 60%", SIGINT, "zscan: interrupted by SIGINT during the scan: cycle cancelled; ", true},
+    };
+    m_options.highResolution = false;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.at);
+        Scanner("");
+        fs::remove_all(m_options.output);
+        m_err.str("");
+        SignalAtLine shown(c.at, c.signal);
+        std::ostream out(&shown);
+        platform::VirtualClock clock;
+        platform::ScopedClock installed(clock);
+        EXPECT_EQ(zscan::RunHost(m_options, {out, m_err, false, platform::Clock::kForever}), 128 + c.signal)
+            << shown.Shown();
+        EXPECT_TRUE(m_err.str().starts_with(c.message)) << m_err.str();
+        // The photos written before the cancel: each a whole JPEG file, each listed; not the whole film.
+        int kept = 0;
+        std::error_code ec;
+        for (const auto& entry : fs::directory_iterator(m_options.output, ec))
+        {
+            ++kept;
+            std::ifstream in(entry.path(), std::ios::binary);
+            const std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            EXPECT_TRUE(data.starts_with("\xFF\xD8") && data.ends_with("\xFF\xD9")) << entry.path();
+            EXPECT_NE(shown.Shown().find("  " + entry.path().string() + "\n"), std::string::npos)
+                << entry.path();
+        }
+        if (c.photos)
+        {
+            std::smatch selected;
+            ASSERT_TRUE(
+                std::regex_search(shown.Shown(), selected, std::regex("(\\d+) printable and selected")));
+            EXPECT_GT(kept, 0);
+            EXPECT_LT(kept, std::stoi(selected[1]));
+            EXPECT_NE(m_err.str().find(std::to_string(kept) + " of " + selected[1].str() +
+                                       " photos were written and are kept in " + m_options.output.string() +
+                                       "; the scanner is closed\n"),
+                      std::string::npos)
+                << m_err.str();
+        }
+        else
+            EXPECT_EQ(kept, 0);
     }
 }
 
