@@ -77,16 +77,34 @@ struct HostRun
 };
 
 constexpr int PHOTOS = 3;
+// The dust specks and scratches of the film profile, spread over its pictures.
+constexpr int DUST = 24;
+constexpr int SCRATCHES = 3;
+// Leader, pictures with their gaps and trailer of the short film, in motor steps.
+constexpr int FILM_LENGTH = 2400 + PHOTOS * 4032 + (PHOTOS - 1) * 224 + 2400;
 
 HostRun Scan(bool defects, bool removal, const std::string& library = "spk")
 {
     testsupport::TempRoot root("zscandefects");
     for (const char* folder : {"Tq4400", "Constantes", "Parametres"})
         fs::copy(Repository() / "data" / folder, root.path() / folder, fs::copy_options::recursive);
+    // The prescans run to the end of the short film, so the frame cutter finds its pictures and not a
+    // row of empty frames past it.
+    const fs::path constants = root.path() / "Tq4400" / "Constantes" / "tq4400data.cst";
+    std::string text = testsupport::read_file(constants.string());
+    for (const char* section : {"[PARAM_TAILLE_PrescanHR_135]", "[PARAM_TAILLE_PrescanMR_135]"})
+    {
+        const std::size_t key = text.find("NBLIGNES=", text.find(section));
+        const std::size_t value = key + std::string("NBLIGNES=").size();
+        text.replace(value, text.find('\n', value) - value, std::to_string(FILM_LENGTH));
+    }
+    testsupport::write_file(constants.string(), text);
     std::string film = testsupport::read_file((Repository() / "data" / "sim" / "135-neg-24.film").string());
     film = std::regex_replace(film, std::regex("Frames=24"), "Frames=" + std::to_string(PHOTOS));
-    if (!defects)
-        film = std::regex_replace(film, std::regex("Dust=[0-9]+\nScratches=[0-9]+"), "Dust=0\nScratches=0");
+    film = std::regex_replace(film, std::regex("Dust=[0-9]+\nScratches=[0-9]+"),
+                              defects ? "Dust=" + std::to_string(DUST) +
+                                            "\nScratches=" + std::to_string(SCRATCHES)
+                                      : std::string("Dust=0\nScratches=0"));
     fs::create_directories(root.path() / "films");
     testsupport::write_file((root.path() / "films" / "dusty.film").string(), film);
     testsupport::ScopedEnv films("TQ4400_FILMS", (root.path() / "films").string());
@@ -97,6 +115,9 @@ HostRun Scan(bool defects, bool removal, const std::string& library = "spk")
     options.output = root.path() / "out";
     options.defectRemoval = removal;
     options.defectLibrary = library;
+    // The scans are rendered by the EyeTech engine through tables that the prescans alone decide, the
+    // same with and without removal, so the runs compare pixel for pixel.
+    options.analysis = zscan::AnalysisChoice::EyeTech;
     std::ostringstream out;
     std::ostringstream err;
     HostRun run;
@@ -130,10 +151,10 @@ int Difference(const Image& a, const Image& b, std::size_t pixel)
 // closer to the clean film by the margin; far from them it is the run without removal.
 void ExpectDefectsRemoved(const HostRun& clean, const HostRun& dirty, const HostRun& removed)
 {
-    constexpr int DEFECT = 60;        // summed over the three channels
-    constexpr double CLOSER = 0.6;    // at most this share of the defect's departure is left
-    constexpr double UNCHANGED = 1.5; // mean difference far from the defects, JPEG noise
-    constexpr int FAR = 12;           // pixels between a defect and what counts as away from it
+    constexpr int DEFECT = 60;         // summed over the three channels
+    constexpr double CLOSER = 0.25;    // at most this share of the defects' departure is left
+    constexpr double UNCHANGED = 0.05; // mean difference far from the defects: next to none
+    constexpr int FAR = 12;            // pixels between a defect and what counts as away from it
     ASSERT_EQ(clean.photos.size(), static_cast<std::size_t>(PHOTOS));
     ASSERT_EQ(dirty.photos.size(), clean.photos.size());
     ASSERT_EQ(removed.photos.size(), clean.photos.size());
@@ -182,8 +203,7 @@ void ExpectDefectsRemoved(const HostRun& clean, const HostRun& dirty, const Host
     EXPECT_LT(away / awayPixels, UNCHANGED);
 }
 
-// Waits for the scanner object to hand its defect-removal binding to the scan photos.
-TEST(DefectRemoval, DISABLED_SpkAndXspkTakeTheDustAndScratchesOutAndLeaveTheRestAsItWas)
+TEST(DefectRemoval, SpkAndXspkTakeTheDustAndScratchesOutAndLeaveTheRestAsItWas)
 {
     const HostRun clean = Scan(false, true);
     const HostRun dirty = Scan(true, false);
@@ -199,13 +219,21 @@ TEST(DefectRemoval, DISABLED_SpkAndXspkTakeTheDustAndScratchesOutAndLeaveTheRest
         SCOPED_TRACE("xspk");
         ExpectDefectsRemoved(clean, dirty, xspk);
     }
-    // spk counts what it found: nothing on the clean film, something on every dusty picture; xspk keeps no
-    // count and the driver logs 0; without removal nothing is counted.
+    // spk counts what it found: nothing on the clean film, something on every dusty picture, and over the
+    // pictures about the specks and scratches the film carries (a few fall between the pictures, a long
+    // scratch may reach two of them); xspk keeps no count and the driver logs 0; without removal nothing
+    // is counted.
     EXPECT_EQ(clean.DefectCounts(), std::vector<int>(PHOTOS, 0));
     const std::vector<int> counts = spk.DefectCounts();
     ASSERT_EQ(counts.size(), static_cast<std::size_t>(PHOTOS));
+    int found = 0;
     for (int count : counts)
+    {
         EXPECT_GT(count, 0);
+        found += count;
+    }
+    const int simulated = DUST + SCRATCHES;
+    EXPECT_NEAR(found, simulated, simulated / 4) << "defects logged against the simulated ones";
     EXPECT_EQ(xspk.DefectCounts(), std::vector<int>(PHOTOS, 0));
     EXPECT_TRUE(dirty.DefectCounts().empty());
 }
