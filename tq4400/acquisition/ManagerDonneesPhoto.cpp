@@ -78,6 +78,7 @@ void CManagerDonneesPhoto::VideCollection()
             m_vOrphelines.push_back(std::move(photo));
     }
     m_vCollection.clear();
+    m_vRemises.clear();
     m_PhotoBlocManager.Vide();
 }
 
@@ -89,6 +90,7 @@ void CManagerDonneesPhoto::AjoutePhotoATraiter(CDonneesPhoto* photo)
         std::lock_guard<std::mutex> a(m_MutexA);
         m_ATraiter.push_back(photo);
     }
+    m_vRemises.push_back(photo);
     TraceDebug(GetTracer(), ORIGINE_FILES, __FILE__, __LINE__, "ajout de %p dans ATRAITER",
                static_cast<void*>(photo));
     if (!m_pTraitement)
@@ -301,8 +303,16 @@ bool CManagerDonneesPhoto::EstDansMemeBloc(const CDonneesPhoto* a, const CDonnee
     return bloc && bloc->Contient(b);
 }
 
+bool CManagerDonneesPhoto::EstRemiseATraiter(const CDonneesPhoto* photo) const
+{
+    return std::find(m_vRemises.begin(), m_vRemises.end(), photo) != m_vRemises.end();
+}
+
 void CManagerDonneesPhoto::RelanceBlocCourant()
 {
+    // Re-arming frees a photo's data: the treatment and save threads must be done with those of the
+    // block they already hold.
+    AttenteFinScan();
     m_PhotoBlocManager.RazIndexPhoto();
     if (const CPhotoBloc* bloc = m_PhotoBlocManager.Donne_BlocCourant())
         for (int i = 0; i < bloc->Donne_NbPhotos(); ++i)

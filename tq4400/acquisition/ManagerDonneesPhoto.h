@@ -72,7 +72,12 @@ class CManagerDonneesPhoto : public CPurify
     CDonneesPhoto* PhotoCourante() const { return m_PhotoBlocManager.Donne_PhotoCourante(); }
     CDonneesPhoto* PhotoSuivante();
     bool EstDansMemeBloc(const CDonneesPhoto* a, const CDonneesPhoto* b) const;
+    // Re-arms the current block to be read again from its first photo, once the photos of the cycle
+    // already handed over for treatment have been treated and saved.
     void RelanceBlocCourant();
+    // Whether the photo was handed over for treatment in this cycle: read again with its block, it is
+    // not treated twice.
+    bool EstRemiseATraiter(const CDonneesPhoto* photo) const;
 
     // ---- cycle set-up and block commands
     bool InitialiseScan();
@@ -114,6 +119,8 @@ class CManagerDonneesPhoto : public CPurify
     std::deque<std::unique_ptr<CDonneesPhoto>> m_vCollection;
     std::deque<CDonneesPhoto*> m_ATraiter;
     std::deque<CDonneesPhoto*> m_ASauver;
+    // Every photo of the cycle handed over for treatment (the worker's alone).
+    std::vector<const CDonneesPhoto*> m_vRemises;
     std::mutex m_MutexA;
     std::mutex m_MutexB;
     // Photos still queued when the end wait gave up: freed only once the threads are gone.

@@ -389,7 +389,11 @@ void CScannerTq4400Thread::Etape()
             m_Manager.RelanceBlocCourant();
             return;
         }
-        if (courante)
+        // A photo read again with its block after a recoverable error was treated the first time: the
+        // data read again are dropped.
+        if (courante && m_Manager.EstRemiseATraiter(courante))
+            courante->ReInitialise();
+        else if (courante)
             courante->TraitementDonnees();
         if (m_Scanner.IsGS_ErrorBlocking())
         {

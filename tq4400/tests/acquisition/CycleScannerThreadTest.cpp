@@ -100,6 +100,36 @@ TEST(CycleScannerThread, ARecoverableOverflowStopsTheScanAndReadsTheBlockAgain)
     EXPECT_EQ(relances, 1);
 }
 
+TEST(CycleScannerThread, PhotosHandedOverBeforeAnOverflowAreTreatedOnceAndReArmedOnlyOnceSaved)
+{
+    CycleSimule c;
+    c.Essai().selection = {0, 1, 2};
+    Prescan(c);
+    c.Essai().delaiTraitementMs = 3000;
+    // Once the block's first photo (the scan runs back: document 2) is handed over for treatment, the
+    // scanner's memory overflows under the next one.
+    c.Essai().surRemise = [&c](int index)
+    {
+        if (index == 2)
+            c.Sim().SetPhotoMemory(0);
+    };
+    c.Essai().surReInitialise = [&c] { c.Sim().SetPhotoMemory(0x10000000); };
+    ASSERT_TRUE(c.Scanner().Scan());
+    EXPECT_EQ(Suite(Messages(c)), (std::vector<UINT>{0x8004, 0x8007, 0x8005}));
+    ASSERT_TRUE(ContientTrace(c.Textes(), "AttenteEtLectureDonnees() returned 32769"));
+    std::vector<std::string> evenements2;
+    for (const std::string& e : c.Essai().Evenements())
+        if (e.find(" 2 @") != std::string::npos)
+            evenements2.push_back(e.substr(0, e.find(' ')));
+    // Read again with its block, the first photo is re-armed only once its treatment and saving are over,
+    // and its data read again are dropped: it is treated and saved once.
+    ASSERT_GE(evenements2.size(), 3u);
+    EXPECT_EQ(std::vector<std::string>(evenements2.begin(), evenements2.begin() + 3),
+              (std::vector<std::string>{"traitee", "sauvee", "relance"}));
+    EXPECT_EQ(std::count(evenements2.begin(), evenements2.end(), "traitee"), 1);
+    EXPECT_EQ(std::count(evenements2.begin(), evenements2.end(), "sauvee"), 1);
+}
+
 TEST(CycleScannerThread, ABlockingReadErrorIsPostedAndEndsTheCycle)
 {
     CycleSimule c;

@@ -32,6 +32,8 @@ struct SEssaiPhotos
     std::vector<int> selection = {0, 2, 4, 6};
     DWORD delaiTraitementMs = 0;
     std::function<void()> surReInitialise;
+    // Called by the worker as it hands a scan photo over for treatment, with the photo's index.
+    std::function<void(int)> surRemise;
 
     void Note(const std::string& evenement)
     {
@@ -132,6 +134,8 @@ class CPhotoEssai : public CDonneesPhoto
         if (m_bScan)
         {
             m_pManager->AjoutePhotoATraiter(this);
+            if (m_Essai.surRemise)
+                m_Essai.surRemise(m_nIndex);
             return true;
         }
         if (m_bPrePrescan)
