@@ -10,6 +10,7 @@
 #include "RunDevices.h"
 
 #include "platform/clock.h"
+#include "platform/global_memory.h"
 #include "platform/paths.h"
 
 #include <algorithm>
@@ -297,11 +298,24 @@ class ScanSession
                   "ZSCAN_set_selection_state");
             m_selected[static_cast<std::size_t>(i)] = printable != 0;
             selected += printable ? 1 : 0;
+            if (printable)
+                RenderPrescan(i);
         }
         m_display.Line(std::to_string(m_documents) + " photos found, " + std::to_string(selected) +
                        " printable and selected");
         if (selected == 0)
             throw Failure{"the prescan found no printable photo on the film"};
+    }
+
+    // The analysis renders the photo's prescan as a host shows it; film exposure renders the scan through
+    // the tables that rendering leaves, so a photo whose prescan was never rendered would scan black.
+    void RenderPrescan(std::int32_t document)
+    {
+        HGLOBAL bitmap = nullptr;
+        if (m_driver.ZSCAN_get_document_prescan_dib(m_handle, document, ZSCANAnalysedYes, &bitmap) ==
+                ZSCAN_OK &&
+            bitmap)
+            GlobalFree(bitmap);
     }
 
     void Scan()

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <turbojpeg.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -83,7 +84,8 @@ constexpr int SCRATCHES = 3;
 // Leader, pictures with their gaps and trailer of the short film, in motor steps.
 constexpr int FILM_LENGTH = 2400 + PHOTOS * 4032 + (PHOTOS - 1) * 224 + 2400;
 
-HostRun Scan(bool defects, bool removal, const std::string& library = "spk")
+HostRun Scan(bool defects, bool removal, const std::string& library = "spk",
+             zscan::AnalysisChoice analysis = zscan::AnalysisChoice::EyeTech)
 {
     testsupport::TempRoot root("zscandefects");
     for (const char* folder : {"Tq4400", "Constantes", "Parametres"})
@@ -115,9 +117,9 @@ HostRun Scan(bool defects, bool removal, const std::string& library = "spk")
     options.output = root.path() / "out";
     options.defectRemoval = removal;
     options.defectLibrary = library;
-    // The scans are rendered by the EyeTech engine through tables that the prescans alone decide, the
-    // same with and without removal, so the runs compare pixel for pixel.
-    options.analysis = zscan::AnalysisChoice::EyeTech;
+    // By default the scans are rendered by the EyeTech engine through tables that the prescans alone
+    // decide, the same with and without removal, so the runs compare pixel for pixel.
+    options.analysis = analysis;
     std::ostringstream out;
     std::ostringstream err;
     HostRun run;
@@ -250,6 +252,25 @@ TEST(DefectRemoval, ALibraryMissingAnEntryPointLeavesRemovalOffAndTheScanComplet
     for (int p = 0; p < PHOTOS; ++p)
         EXPECT_EQ(incomplete.photos[p].rgb, dirty.photos[p].rgb)
             << "photo " << p + 1 << " as without removal";
+}
+
+TEST(DefectRemoval, WithFilmExposureAsMakeRunScansEveryPhotoIsRenderedThroughItsPrescansTables)
+{
+    // Film exposure renders a scan through the tables its prescan's rendering left: the host renders
+    // every prescan it selects, or the scans would come out black.
+    const HostRun run = Scan(true, true, "spk", zscan::AnalysisChoice::FilmExposure);
+    ASSERT_EQ(run.status, 0) << run.out;
+    ASSERT_EQ(run.photos.size(), static_cast<std::size_t>(PHOTOS));
+    for (const Image& photo : run.photos)
+    {
+        const auto [darkest, lightest] = std::minmax_element(photo.rgb.begin(), photo.rgb.end());
+        double sum = 0;
+        for (unsigned char value : photo.rgb)
+            sum += value;
+        EXPECT_GT(sum / static_cast<double>(photo.rgb.size()), 40.0) << "a rendered picture, not black";
+        EXPECT_GT(*lightest - *darkest, 100) << "the picture's contrasts";
+    }
+    EXPECT_EQ(run.DefectCounts().size(), static_cast<std::size_t>(PHOTOS));
 }
 
 } // namespace
