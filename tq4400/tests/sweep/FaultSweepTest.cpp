@@ -28,8 +28,9 @@ constexpr std::uint64_t BUDGET_CYCLE_MS = 20 * 60 * 1000;
 constexpr unsigned GRAINE = 4400;
 // Motor steps of the prescan after repair: the leader and the first four frames.
 constexpr const char* FENETRE_VERIFICATION = "22000";
-// Runs of the sampled form in make test; TQ_SWEEP_SAMPLE=300 (or more) for a wider sample.
-constexpr std::size_t ECHANTILLON = 24;
+// Runs of the sampled form in make test, 16 of each fault kind: about ten minutes of processor time under
+// AddressSanitizer, five on two processors. TQ_SWEEP_SAMPLE widens it.
+constexpr std::size_t ECHANTILLON = 144;
 
 // The GS error codes the driver knows, with a text of their own.
 bool CodeConnu(WPARAM code)
@@ -222,9 +223,10 @@ class Balayage
         return false;
     }
 
-    // No temporary file left; every JPEG whole; those saved before the fault the same as the reference run's,
-    // and all of them when the scan ended normally: a driver that went on after the scanner lost its settings
-    // (a power cycle, say) saves other photos.
+    // No temporary file left; every JPEG whole; those saved before the fault the same as the reference run's.
+    // After a power cycle all of them when the scan ended normally: the scanner lost its settings at the
+    // fault, so a photo read after it would differ. (After other faults a photo may rightly differ a little:
+    // a calibration done again, a block read again later.)
     static void VerifieFichiers(Parcours& p, const Parcours* reference)
     {
         for (const auto& [nom, octets] : p.fichiers)
@@ -233,7 +235,8 @@ class Balayage
                 p.problemes.push_back("file left behind: " + nom);
             else if (!JpegEntier(octets))
                 p.problemes.push_back("partial JPEG: " + nom);
-            else if (reference && (p.complet || std::ranges::count(p.avantLaPanne, nom) > 0))
+            else if (reference && ((p.complet && p.panne == Panne::CoupureSecteur) ||
+                                   std::ranges::count(p.avantLaPanne, nom) > 0))
             {
                 const auto attendu = reference->fichiers.find(nom);
                 if (attendu == reference->fichiers.end() || attendu->second != octets)
