@@ -29,6 +29,7 @@ struct SCasFlags
     std::function<void(CInterfaceEnregistreuse&)> reglage;
     bool inscrit;
     std::vector<int> slots;
+    bool analyseEcrit = false; // the analysis writes the photo's file: no JPEG is made
 };
 
 void PrintTo(const SCasFlags& cas, std::ostream* os)
@@ -43,16 +44,18 @@ class CatchesScan : public testing::TestWithParam<SCasFlags>
 } // namespace
 
 // Only the stages whose flag is set are caught, in the order of the photo's treatment, and nothing
-// at all without a registered client; the photo is saved either way.
+// at all without a registered client; the photo is saved either way. The finished image is caught
+// only when the driver makes the JPEG.
 TEST_P(CatchesScan, CatchOnlyTheFlaggedStagesOfARegisteredClient)
 {
     const SCasFlags& cas = GetParam();
     CInterfaceEnregistreuse client;
     cas.reglage(client);
     ScanSimule c;
+    c.Analyse().ecritFichier = cas.analyseEcrit;
     ASSERT_NO_FATAL_FAILURE(Scan(c, cas.inscrit ? &client : nullptr, {DOCUMENT}));
     EXPECT_EQ(client.Slots(), cas.slots);
-    EXPECT_TRUE(std::filesystem::exists(c.Image(DOCUMENT)));
+    EXPECT_EQ(std::filesystem::exists(c.Image(DOCUMENT)), !cas.analyseEcrit);
     c.Scanner().Affecte_ScannerInterface(nullptr);
 }
 
@@ -69,8 +72,8 @@ INSTANTIATE_TEST_SUITE_P(
                               },
                               true,
                               {3, 9, 7}},
-                    SCasFlags{
-                        "NonInscrit", [](CInterfaceEnregistreuse& c) { c.CapteTout(true); }, false, {}}),
+                    SCasFlags{"NonInscrit", [](CInterfaceEnregistreuse& c) { c.CapteTout(true); }, false, {}},
+                    SCasFlags{"AnalyseEcrivantLeFichier", [](CInterfaceEnregistreuse&) {}, true, {}, true}),
     [](const testing::TestParamInfo<SCasFlags>& info) { return std::string(info.param.nom); });
 
 // Every stage of a scanned infrared photo, on the treatment thread: the composed planes, their
