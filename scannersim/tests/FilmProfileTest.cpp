@@ -109,6 +109,7 @@ TEST(FilmProfileTest, BadValuesAreRefusedNamingTheirKey)
         {"[Edge]\nFilmId=0x40000000\n", "[Edge] FilmId"},
         {"[Magnetic]\nDate=98-13-01 10:00\n", "[Magnetic] Date"},
         {"[Magnetic]\nPrintFormats=C,X\n", "[Magnetic] PrintFormats"},
+        {"[Magnetic]\nCameraRecords=2\n", "[Magnetic] CameraRecords"},
         {"[Focus]\nBest=250\n", "[Focus] Best"},
     };
     for (const auto& c : cases)

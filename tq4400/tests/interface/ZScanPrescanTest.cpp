@@ -487,6 +487,10 @@ TEST(ZScanPrescan, AnApsFilmGivesItsIdentificationFrameCountAndMagneticFramesTha
         ASSERT_EQ(ZSCAN_get_mtr_processed_frame(hote.Handle(), i, &encore), ZSCAN_OK);
         EXPECT_EQ(encore, traitee) << "the same frame for every call";
         avecTrames += traitee != nullptr;
+        // The magnetic record tells the print format: no optical value beside it.
+        int32_t optique = -1;
+        ASSERT_EQ(ZSCAN_get_aps_optical_par(hote.Handle(), i, &optique), ZSCAN_OK);
+        EXPECT_EQ(optique, 0) << "document " << i;
         // The driver never releases them: the host does.
         delete traitee;
         delete brute;
