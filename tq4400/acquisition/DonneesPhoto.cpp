@@ -95,3 +95,31 @@ bool CDonneesPhoto::CalibrePrescan()
     }
     return true;
 }
+
+bool CDonneesPhoto::PlaceLbaBande(const char* passe)
+{
+    if (!m_pScanProcess || m_nNumeroAcquisition < 0 || m_nNumeroAcquisition >= m_pScanProcess->Donne_NbLBA())
+    {
+        TraceError(GetTracer(), "ScanData", __FILE__, __LINE__, "%s -> pas de LBA pour l'acquisition %d",
+                   passe, m_nNumeroAcquisition);
+        return false;
+    }
+    const SLba& lba = m_pScanProcess->Donne_LBA(m_nNumeroAcquisition);
+    TraceInfo(GetTracer(), "ScanData", __FILE__, __LINE__, "%s -> LBA[RGB] = %d LBA[IR] = %d", passe,
+              lba.nOffsetRGB, lba.nOffsetIR);
+    return m_pScanner->GEN_Control_LBA(CANAL_IR, static_cast<std::uint32_t>(lba.nOffsetIR)) &&
+           m_pScanner->GEN_Control_LBA(CANAL_RGB, static_cast<std::uint32_t>(lba.nOffsetRGB));
+}
+
+void CDonneesPhoto::LitBlocBande(::EtatDonnees& etat)
+{
+    auto buffer = std::make_unique<CBufferOctets>(etat.dwTailleTransfert);
+    const DWORD debut = GetTickCount();
+    if (!m_pScanner->GEN_Status_LectureDataScan(buffer->Donne_Donnees(), etat.dwTailleTransfert, CANAL_RGB))
+    {
+        etat.dwErreur = GS_ERROR_SW_COMMUNICATION;
+        return;
+    }
+    m_pScanner->PostMessageClient(0x8007, etat.dwTailleTransfert / 1024, GetTickCount() - debut);
+    m_vBuffers.push_back(std::move(buffer));
+}

@@ -130,6 +130,11 @@ class CDonneesPhoto : public CPurify
   protected:
     // The light-path calibration of a prescan-type pass, between the current carrier's hooks.
     bool CalibrePrescan();
+    // Points the scanner's infrared and colour memory at the photo's LBA record, for a strip pass
+    // (named passe in the log); false without a record or when the scanner refused.
+    bool PlaceLbaBande(const char* passe);
+    // Reads the block that is ready into a new raw buffer of the strip.
+    void LitBlocBande(::EtatDonnees& etat);
 
     CScannerTq4400* m_pScanner;
     CManagerDonneesPhoto* m_pManager;

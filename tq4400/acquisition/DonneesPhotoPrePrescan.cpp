@@ -23,7 +23,6 @@ namespace
 
 constexpr const char* ORIGINE = "ScanTq4400";
 constexpr const char* ORIGINE_CALIB = "ScanCalib";
-constexpr const char* ORIGINE_DATA = "ScanData";
 
 constexpr int TYPE_135 = 0;
 constexpr int TYPE_APS = 1;
@@ -143,17 +142,7 @@ bool CDonneesPhotoPrePrescan::EnvoieParametresSCSI()
 
 bool CDonneesPhotoPrePrescan::InitPhotoAvantLecture()
 {
-    if (!m_pScanProcess || m_nNumeroAcquisition < 0 || m_nNumeroAcquisition >= m_pScanProcess->Donne_NbLBA())
-    {
-        TraceError(GetTracer(), ORIGINE_DATA, __FILE__, __LINE__,
-                   "PrePrescan -> pas de LBA pour l'acquisition %d", m_nNumeroAcquisition);
-        return false;
-    }
-    const SLba& lba = m_pScanProcess->Donne_LBA(m_nNumeroAcquisition);
-    TraceInfo(GetTracer(), ORIGINE_DATA, __FILE__, __LINE__, "PrePrescan -> LBA[RGB] = %d LBA[IR] = %d",
-              lba.nOffsetRGB, lba.nOffsetIR);
-    return m_pScanner->GEN_Control_LBA(CANAL_IR, static_cast<std::uint32_t>(lba.nOffsetIR)) &&
-           m_pScanner->GEN_Control_LBA(CANAL_RGB, static_cast<std::uint32_t>(lba.nOffsetRGB));
+    return PlaceLbaBande("PrePrescan");
 }
 
 void CDonneesPhotoPrePrescan::EtatDonnees(::EtatDonnees& etat)
@@ -216,15 +205,7 @@ void CDonneesPhotoPrePrescan::EtatDonnees(::EtatDonnees& etat)
 
 void CDonneesPhotoPrePrescan::LectureDonnees(::EtatDonnees& etat)
 {
-    auto buffer = std::make_unique<CBufferOctets>(etat.dwTailleTransfert);
-    const DWORD debut = GetTickCount();
-    if (!m_pScanner->GEN_Status_LectureDataScan(buffer->Donne_Donnees(), etat.dwTailleTransfert, CANAL_RGB))
-    {
-        etat.dwErreur = ERREUR_COMMUNICATION;
-        return;
-    }
-    m_pScanner->PostMessageClient(0x8007, etat.dwTailleTransfert / 1024, GetTickCount() - debut);
-    m_vBuffers.push_back(std::move(buffer));
+    LitBlocBande(etat);
 }
 
 bool CDonneesPhotoPrePrescan::TraitementDonnees()

@@ -29,7 +29,6 @@ namespace
 {
 
 constexpr const char* ORIGINE = "ScanTq4400";
-constexpr const char* ORIGINE_DATA = "ScanData";
 
 constexpr int TYPE_135 = 0;
 constexpr int TYPE_APS = 1;
@@ -280,17 +279,7 @@ bool CDonneesPhotoPrescan::EnvoieParametresSCSI()
 
 bool CDonneesPhotoPrescan::InitPhotoAvantLecture()
 {
-    if (!m_pScanProcess || m_nNumeroAcquisition < 0 || m_nNumeroAcquisition >= m_pScanProcess->Donne_NbLBA())
-    {
-        TraceError(GetTracer(), ORIGINE_DATA, __FILE__, __LINE__,
-                   "Prescan -> pas de LBA pour l'acquisition %d", m_nNumeroAcquisition);
-        return false;
-    }
-    const SLba& lba = m_pScanProcess->Donne_LBA(m_nNumeroAcquisition);
-    TraceInfo(GetTracer(), ORIGINE_DATA, __FILE__, __LINE__, "Prescan -> LBA[RGB] = %d LBA[IR] = %d",
-              lba.nOffsetRGB, lba.nOffsetIR);
-    return m_pScanner->GEN_Control_LBA(CANAL_IR, static_cast<std::uint32_t>(lba.nOffsetIR)) &&
-           m_pScanner->GEN_Control_LBA(CANAL_RGB, static_cast<std::uint32_t>(lba.nOffsetRGB));
+    return PlaceLbaBande("Prescan");
 }
 
 // ---- reading
@@ -337,15 +326,7 @@ void CDonneesPhotoPrescan::EtatDonnees(::EtatDonnees& etat)
 
 void CDonneesPhotoPrescan::LectureDonnees(::EtatDonnees& etat)
 {
-    auto buffer = std::make_unique<CBufferOctets>(etat.dwTailleTransfert);
-    const DWORD debut = GetTickCount();
-    if (!m_pScanner->GEN_Status_LectureDataScan(buffer->Donne_Donnees(), etat.dwTailleTransfert, CANAL_RGB))
-    {
-        etat.dwErreur = ERREUR_COMMUNICATION;
-        return;
-    }
-    m_pScanner->PostMessageClient(0x8007, etat.dwTailleTransfert / 1024, GetTickCount() - debut);
-    m_vBuffers.push_back(std::move(buffer));
+    LitBlocBande(etat);
 }
 
 // ---- treatment
