@@ -257,6 +257,17 @@ bool CAnalyseAE::LanceRenderPrescan(int index, [[maybe_unused]] const SParamRend
     return true;
 }
 
+bool CAnalyseAE::RempliTablesDeLAnalyse(SPhotoAE& photo)
+{
+    if (!photo.pPhoto)
+        return false;
+    // The same rendering a prescan would have run; only its tables are kept.
+    if (!m_Calculateur.ProcessLutPhoto(photo.pPhoto.get(), photo.bInverse, -999))
+        return false;
+    std::memcpy(photo.Tables, m_Calculateur.Donne_pAEOutput()->TableExposition, sizeof photo.Tables);
+    return true;
+}
+
 bool CAnalyseAE::Affecte_SettingsSpot(int index, SSettingsSpotChouchou* spots)
 {
     SPhotoAE* photo = Photo(index);

@@ -34,6 +34,12 @@ std::uint32_t code10(std::uint16_t sample)
     return std::min<std::uint32_t>(sample >> 2, 1023u);
 }
 
+bool tablesVides(const CAnalyseAE::SPhotoAE& photo)
+{
+    const unsigned char* debut = &photo.Tables[0][0];
+    return std::all_of(debut, debut + sizeof photo.Tables, [](unsigned char o) { return o == 0; });
+}
+
 } // namespace
 
 bool CAnalyseAE::LanceRenderScan(int index, ALGImage* scan, const SParamRenderScan* param, ALGImage* out,
@@ -48,6 +54,11 @@ bool CAnalyseAE::LanceRenderScan(int index, ALGImage* scan, const SParamRenderSc
     const std::uint32_t hauteur = out->nHeight;
     // The bitmap is laid over the caller's buffer: it must hold every 24-bit row.
     if (std::uint64_t{out->nByteSize} < static_cast<std::uint64_t>(CDib::ScanBytes(largeur, 24)) * hauteur)
+        return false;
+    // Tables never filled (by a prescan rendering or by the caller through the photo's data)
+    // would render black: a host that scans without rendering the prescan first gets the
+    // analysed picture; a photo never analysed has nothing to render through and is refused.
+    if (tablesVides(*photo) && !RempliTablesDeLAnalyse(*photo))
         return false;
 
     BITMAPINFO entete{};

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 
@@ -31,11 +32,11 @@ struct Module
     CAnalyseAE module;
     std::vector<Prescan> prescans;
 
-    explicit Module(int nb)
+    explicit Module(int nb, int media = analyse::MEDIA_NEGATIF)
     {
         SParamOuvreOrdre ordre{};
         ordre.Document = analyse::DOC_135;
-        ordre.Media = analyse::MEDIA_NEGATIF;
+        ordre.Media = media;
         module.OuvreOrdre(&ordre);
         SParamOuvreFilm film{};
         film.TypeScanner = 2;
@@ -81,6 +82,72 @@ TEST(AnalyseAE, PhotosBeforeTheirAnalysis)
     image->nByteSize -= 4;
     SParamAjoutephoto ajout{};
     EXPECT_FALSE(m.module.AjouteImage(image, &ajout));
+}
+
+// The scan of the scene: the bright right half as the prescan has it, samples 12-bit.
+Scan16 scanScene()
+{
+    Scan16 scan(120, 80, 4 * 90, 4 * 120, 4 * 150);
+    for (int y = 0; y < 80; ++y)
+        for (int x = 60; x < 120; ++x)
+        {
+            scan.plan(0, x, y) = 4 * 360;
+            scan.plan(1, x, y) = 4 * 420;
+            scan.plan(2, x, y) = 4 * 450;
+        }
+    return scan;
+}
+
+double niveauMoyen(const Sortie24& sortie)
+{
+    double somme = 0;
+    for (unsigned char o : sortie.octets)
+        somme += o;
+    return somme / static_cast<double>(sortie.octets.size());
+}
+
+// A host may scan without asking for the analysed prescans: the scan still renders through
+// the analysis, exactly as after a prescan rendering, and never comes out black.
+TEST(AnalyseAE, AScanWithoutAPrescanRenderingRendersThroughTheAnalysis)
+{
+    for (int media : {analyse::MEDIA_NEGATIF, analyse::MEDIA_POSITIF})
+    {
+        SCOPED_TRACE(media);
+        Module m(2, media);
+        SParamLanceAnalyse lance{true, true};
+        ASSERT_TRUE(m.module.LanceAnalyse(&lance));
+        SParamRenderScan param{};
+        SParamSortieRenderScan texte{};
+
+        Scan16 direct = scanScene();
+        Sortie24 sansPrescan(120, 80);
+        ASSERT_TRUE(m.module.LanceRenderScan(0, &direct.image, &param, &sansPrescan.image, &texte));
+        const double moyenne = niveauMoyen(sansPrescan);
+        EXPECT_GT(moyenne, 20.0);
+        EXPECT_LT(moyenne, 235.0);
+        EXPECT_NE(sansPrescan.pixel(10, 40), sansPrescan.pixel(110, 40)) << "both halves of the scene show";
+
+        Sortie24 prescan(120, 80);
+        ASSERT_TRUE(m.module.LanceRenderPrescan(0, nullptr, &prescan.image));
+        Scan16 apres = scanScene();
+        Sortie24 avecPrescan(120, 80);
+        ASSERT_TRUE(m.module.LanceRenderScan(0, &apres.image, &param, &avecPrescan.image, &texte));
+        EXPECT_EQ(sansPrescan.octets, avecPrescan.octets);
+    }
+}
+
+// A photo never analysed has nothing to render a scan through: refused, the output untouched.
+TEST(AnalyseAE, AScanOfAPhotoNeverAnalysedIsRefused)
+{
+    Module m(1);
+    Scan16 scan = scanScene();
+    Sortie24 sortie(120, 80);
+    std::fill(sortie.octets.begin(), sortie.octets.end(), 77);
+    SParamRenderScan param{};
+    SParamSortieRenderScan texte{};
+    EXPECT_FALSE(m.module.LanceRenderScan(0, &scan.image, &param, &sortie.image, &texte));
+    EXPECT_TRUE(
+        std::all_of(sortie.octets.begin(), sortie.octets.end(), [](unsigned char o) { return o == 77; }));
 }
 
 TEST(AnalyseAE, AnEmptyFilmIsNotPrepared)

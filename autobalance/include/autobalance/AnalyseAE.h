@@ -63,7 +63,8 @@ class CAnalyseAE : public CAutoBalanceInterface
     bool AjouteImage(ALGImage* image, const SParamAjoutephoto* param) override;
     bool LanceRenderPrescan(int index, const SParamRenderPrescan* param, ALGImage* out) override;
     bool Affecte_SettingsSpot(int index, SSettingsSpotChouchou* spots) override;
-    // Refuses an output buffer smaller than the 24-bit rows it must hold.
+    // Refuses an output buffer smaller than the 24-bit rows it must hold. A photo whose tables
+    // were never filled (all zero) gets those of its analysis first; one never analysed is refused.
     bool LanceRenderScan(int index, ALGImage* scan, const SParamRenderScan* param, ALGImage* out,
                          SParamSortieRenderScan* output) override;
     bool DonneStatusPhoto(int index, SInfosStatusPhoto* status) override;
@@ -78,6 +79,7 @@ class CAnalyseAE : public CAutoBalanceInterface
     void PrepareFilm(SParamLanceAnalyse* analysis, bool load);
     void TransposePrescan(SPhotoAE& photo) const;
     std::unique_ptr<CDib> Bitmap(const SPhotoAE& photo) const;
+    bool RempliTablesDeLAnalyse(SPhotoAE& photo);
 
     CAE_Film m_Calculateur;
     eDocumentType m_Document;
