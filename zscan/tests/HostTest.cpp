@@ -3,6 +3,7 @@
 
 #include "platform/clock.h"
 #include "platform/virtual_clock.h"
+#include "testsupport/JpegPicture.h"
 #include "testsupport/ScopedEnv.h"
 #include "testsupport/TempFolder.h"
 
@@ -22,6 +23,16 @@ namespace
 {
 
 namespace fs = std::filesystem;
+
+// A scan holds a picture: neither black nor white on the whole, and something shown over most of the frame.
+void ExpectPicture(const fs::path& file)
+{
+    const auto levels = testsupport::ReadPictureLevels(file.string());
+    ASSERT_TRUE(levels.has_value()) << file << " does not decode";
+    EXPECT_GT(levels->mean, 30.0) << file;
+    EXPECT_LT(levels->mean, 225.0) << file;
+    EXPECT_GE(levels->litShare, 0.5) << file;
+}
 
 fs::path Repository()
 {
@@ -136,6 +147,7 @@ TEST_F(HostTest, ScansEveryPictureOfTheDefaultFilmIntoAJpegFile)
         in.read(magic, 2);
         EXPECT_EQ(static_cast<unsigned char>(magic[0]), 0xFF) << file;
         EXPECT_EQ(static_cast<unsigned char>(magic[1]), 0xD8) << file;
+        ExpectPicture(file);
         EXPECT_NE(shown.find("Photo " + std::to_string(photo) + "  frame " + std::to_string(photo) + " "),
                   std::string::npos)
             << shown;
@@ -238,6 +250,30 @@ TEST_F(HostTest, AnInterruptionCancelsTheCycleClosesTheScannerAndKeepsTheFilesWr
         }
         else
             EXPECT_EQ(kept, 0);
+    }
+}
+
+// Positive film and a mounted slide go through the same film exposure analysis into pictures.
+TEST_F(HostTest, PositiveFilmsScanIntoPictures)
+{
+    struct Case
+    {
+        const char* film;
+        int photos;
+    };
+    for (const Case& c : {Case{"135-pos-36", 36}, Case{"slide-1", 1}})
+    {
+        SCOPED_TRACE(c.film);
+        m_options.film = c.film;
+        m_options.highResolution = false;
+        m_options.output = m_root.path() / c.film;
+        ASSERT_EQ(Run(), 0) << m_out.str() << m_err.str();
+        for (int photo = 1; photo <= c.photos; ++photo)
+        {
+            char name[32];
+            std::snprintf(name, sizeof name, "scan%04d.jpg", photo);
+            ExpectPicture(m_options.output / name);
+        }
     }
 }
 

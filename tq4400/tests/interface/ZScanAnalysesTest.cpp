@@ -18,6 +18,7 @@
 #include "platform/registry_store.h"
 #include "scanner/ScannerTestSupport.h"
 #include "testsupport/Files.h"
+#include "testsupport/JpegPicture.h"
 #include "testsupport/ScopedEnv.h"
 #include "testsupport/TempFolder.h"
 
@@ -71,6 +72,17 @@ std::string BitmapPrescan(ZSCAN_HANDLE handle, int document, ZSCANAnalysed analy
     GlobalUnlock(bloc);
     GlobalFree(bloc);
     return octets;
+}
+
+// A scanned file holds a picture: neither black nor white on the whole, something shown over most of the
+// frame.
+void AttendUneImage(const std::string& chemin)
+{
+    const auto niveaux = testsupport::ReadPictureLevels(chemin);
+    ASSERT_TRUE(niveaux.has_value()) << chemin;
+    EXPECT_GT(niveaux->mean, 30.0) << chemin;
+    EXPECT_LT(niveaux->mean, 225.0) << chemin;
+    EXPECT_GE(niveaux->litShare, 0.5) << chemin;
 }
 
 // A host as zscan is one: the data root's analysis files, the partner's registry values in a store of the
@@ -193,6 +205,11 @@ TEST_P(ZScanAnalyses, APrescanAndScanCycleRendersThroughTheChosenAnalysisIntoThe
         const std::string chemin = h.Chemin(document);
         ASSERT_TRUE(fs::exists(chemin)) << chemin;
         EXPECT_EQ(testsupport::read_file(chemin).substr(0, 2), "\xFF\xD8") << chemin;
+        // Document 3's prescan was never asked for: its scan is rendered through the analysis all the same.
+        // The Orbel stand-in keeps only the top byte of each sample, so its files are not checked as
+        // pictures.
+        if (cas.choix != AnalysisChoice::Orbel)
+            AttendUneImage(chemin);
     }
     if (cas.rendu)
     {
@@ -232,6 +249,7 @@ TEST(ZScanAnalysesRepli, AnEyeTechEngineMissingAnEntryPointLeavesTheFilmToFilmEx
     ASSERT_TRUE(Contient(scan, UM_SCAN_END));
     EXPECT_TRUE(ErreursGS(scan).empty());
     EXPECT_EQ(testsupport::read_file(h.Chemin(0)).substr(0, 2), "\xFF\xD8");
+    AttendUneImage(h.Chemin(0));
     EXPECT_TRUE(h.controle.lignes("isRenderImage").empty());
 }
 
