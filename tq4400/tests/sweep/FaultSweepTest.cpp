@@ -28,9 +28,9 @@ constexpr std::uint64_t BUDGET_CYCLE_MS = 20 * 60 * 1000;
 constexpr unsigned GRAINE = 4400;
 // Motor steps of the prescan after repair: the leader and the first four frames.
 constexpr const char* FENETRE_VERIFICATION = "22000";
-// Runs of the sampled form in make test, 16 of each fault kind: about ten minutes of processor time under
-// AddressSanitizer, five on two processors. TQ_SWEEP_SAMPLE widens it.
-constexpr std::size_t ECHANTILLON = 144;
+// Runs of the sampled form in make test, 34 of each fault kind: about twenty minutes of processor time
+// under AddressSanitizer, ten to twelve on two processors. TQ_SWEEP_SAMPLE changes it.
+constexpr std::size_t ECHANTILLON = 306;
 
 // The GS error codes the driver knows, with a text of their own.
 bool CodeConnu(WPARAM code)
