@@ -142,8 +142,8 @@ TEST(AnalyseOrbel, AFilmThroughTheContextReachesTheEngineByImageIdAndComesBackAs
     const auto champs = testsupport::split_lines(std::regex_replace(rendus[0], std::regex(" "), "\n"));
     ASSERT_GE(champs.size(), 3u);
     EXPECT_EQ(champs[2], "3") << "the third photo is image 3: " << rendus[0];
-    // Code 700 x 4 = 2800, its high byte 10.
-    EXPECT_EQ(sortie.pixel(5, 5), (std::vector<int>{10, 10, 10}));
+    // Code 700 x 4 = 2800 of 4095 is 174 of 255; the film is a colour negative, so 255 - 174.
+    EXPECT_EQ(sortie.pixel(5, 5), (std::vector<int>{81, 81, 81}));
 
     SSettingsSpotChouchou spots{};
     EXPECT_FALSE(module->Affecte_SettingsSpot(3, &spots)) << "no fourth photo";

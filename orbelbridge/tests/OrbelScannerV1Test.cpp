@@ -177,8 +177,8 @@ TEST(OrbelScannerV1, AnAnalysedFilmGivesResultsThumbnailsAndPrints)
     CDib imagette(LARGEUR, HAUTEUR, 24);
     SDemandeImagetteOrbel demande{1, true, &imagette};
     ASSERT_TRUE(m.CorrigerImagette(&demande));
-    // Codes 512 x 4 = 2048, 8 bits of it: 8.
-    EXPECT_EQ(imagette.PixelPtrTopLeft(10, 10)[0], 8);
+    // Codes 512 x 4 = 2048 of 4095 is 128 of 255; the film is a colour negative, so 255 - 128.
+    EXPECT_EQ(imagette.PixelPtrTopLeft(10, 10)[0], 127);
     CDib intacte(LARGEUR, HAUTEUR, 24);
     std::fill_n(intacte.GetBits(), intacte.Pitch() * HAUTEUR, 77);
     SDemandeImagetteOrbel absente{5, true, &intacte};

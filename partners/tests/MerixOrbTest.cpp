@@ -164,9 +164,11 @@ TEST_F(MerixOrbTest, AnalysisGivesTheSeriesAndOneResultPerImageFromItsPreview)
 TEST_F(MerixOrbTest, ThumbnailsAndPrintsDecodeToTheAskedSize)
 {
     ASSERT_EQ(init(24, 1, 0, 24, 1, 0), MO_OK);
-    std::vector<Plans> previews{Plans(7, 5, 0x4000, 0x8000, 0xC000)};
-    previews[0].at(0, 0, 0) = 0xFF00;
+    // 12-bit samples of a slide: a quarter, a half and three quarters of the range.
+    std::vector<Plans> previews{Plans(7, 5, 0x400, 0x800, 0xC00)};
+    previews[0].at(0, 0, 0) = 0xFFF;
     std::vector<SResultatImageOrbel> resultats;
+    parametres.CodeMedia = 1;
     const int serie = analyse(previews, resultats, 61, 43);
     ASSERT_NE(serie, 0);
 
@@ -178,12 +180,13 @@ TEST_F(MerixOrbTest, ThumbnailsAndPrintsDecodeToTheAskedSize)
     EXPECT_EQ(bmp.Height(), 5);
     EXPECT_EQ(bmp.BitCount(), 24);
     EXPECT_EQ(bmp.Pitch(), 24);
-    // Blue, green, red of the top-left pixel, then of its neighbour: 8-bit values moved by N + colour.
+    // Blue, green, red of the top-left pixel, then of its neighbour: the 12-bit range spread over
+    // 8 bits, moved by N + colour.
     const unsigned char* coin = bmp.PixelPtrTopLeft(0, 0);
-    EXPECT_EQ((std::vector<int>{coin[0], coin[1], coin[2]}), (std::vector<int>{0xC0 + 8, 0x80 - 17, 255}));
+    EXPECT_EQ((std::vector<int>{coin[0], coin[1], coin[2]}), (std::vector<int>{191 + 8, 128 - 17, 255}));
     const unsigned char* voisin = bmp.PixelPtrTopLeft(1, 0);
     EXPECT_EQ((std::vector<int>{voisin[0], voisin[1], voisin[2]}),
-              (std::vector<int>{0xC0 + 8, 0x80 - 17, 0x40 + 13}));
+              (std::vector<int>{191 + 8, 128 - 17, 64 + 13}));
 
     Plans complet(61, 43, 0x2000, 0x3000, 0x4000);
     SCorrectionImageOrbel tirage{serie, 1, complet.echantillons.data(), 0, 0, 0, 0, 0, 1};
@@ -208,6 +211,16 @@ TEST_F(MerixOrbTest, ThumbnailsAndPrintsDecodeToTheAskedSize)
     inconnue = imagette;
     inconnue.IdSerie = serie + 7;
     EXPECT_EQ(render(&inconnue, 0), MO_INVALID_SERIES_ID);
+
+    // A colour negative comes out positive: the same samples, inverted.
+    parametres.CodeMedia = 0;
+    const int negatifs = analyse(previews, resultats, 61, 43);
+    ASSERT_NE(negatifs, 0);
+    SCorrectionImageOrbel negatif{negatifs, 1, previews[0].echantillons.data(), 0, 0, 0, 0, 0, 0};
+    ASSERT_EQ(render(&negatif, 0), MO_OK);
+    ASSERT_TRUE(bmp.ReadBMP((travail + "/OrbelThumbnail1.bmp").c_str()));
+    const unsigned char* inverse = bmp.PixelPtrTopLeft(1, 0);
+    EXPECT_EQ((std::vector<int>{inverse[0], inverse[1], inverse[2]}), (std::vector<int>{64, 127, 191}));
 }
 
 TEST_F(MerixOrbTest, ParametersAndRegionListsBelongWhereTheySay)

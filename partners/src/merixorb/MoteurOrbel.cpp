@@ -22,9 +22,12 @@ bool dimensionsValides(int width, int height)
     return width > 0 && height > 0 && width <= DIMENSION_MAX && height <= DIMENSION_MAX;
 }
 
-// Three planes of 16-bit samples turned into 8-bit red, green, blue, each moved by
-// its correction and the neutral one when corrections apply.
-fichiers::ImageRgb image8(const SCorrectionImageOrbel& request, int width, int height)
+// The samples the engine receives are 12-bit, held in 16-bit words.
+constexpr int ECHANTILLON_MAX = 4095;
+
+// Three planes of samples turned into 8-bit red, green, blue over their whole range, a colour
+// negative turned positive, each moved by its correction and the neutral one when corrections apply.
+fichiers::ImageRgb image8(const SCorrectionImageOrbel& request, int width, int height, bool negatif)
 {
     fichiers::ImageRgb image;
     image.largeur = width;
@@ -37,8 +40,12 @@ fichiers::ImageRgb image8(const SCorrectionImageOrbel& request, int width, int h
     {
         const int decalage = request.bCorrection ? request.Neutre + corrections[c] : 0;
         for (std::size_t i = 0; i < plan; ++i)
+        {
+            const int echantillon = std::min<int>(echantillons[c * plan + i], ECHANTILLON_MAX);
+            const int niveau = (echantillon * 255 + ECHANTILLON_MAX / 2) / ECHANTILLON_MAX;
             image.octets[3 * i + c] =
-                static_cast<unsigned char>(std::clamp((echantillons[c * plan + i] >> 8) + decalage, 0, 255));
+                static_cast<unsigned char>(std::clamp((negatif ? 255 - niveau : niveau) + decalage, 0, 255));
+        }
     }
     return image;
 }
@@ -149,6 +156,7 @@ int MoteurOrbel::analyse(SSerieImagesOrbel* series, SParametresTraitementOrbel* 
     serie.nomImagette = fichiers::versUtf8(parameters->pNomImagette);
     serie.dossierImpression = fichiers::versUtf8(parameters->pLecteurImpression);
     serie.nomRendu = fichiers::versUtf8(parameters->pNomRendu);
+    serie.negatif = parameters->CodeMedia == 0;
     std::error_code erreur;
     if (serie.dossierTravail.empty() || !std::filesystem::is_directory(serie.dossierTravail, erreur))
         return MO_FAILED_TO_CREATE_WORKDIR;
@@ -213,11 +221,11 @@ int MoteurOrbel::rendu(const SCorrectionImageOrbel* request)
     const std::string id = std::to_string(request->IdImage);
     if (request->Sortie == 0)
     {
-        const auto rgb = image8(*request, image->largeurPreview, image->hauteurPreview);
+        const auto rgb = image8(*request, image->largeurPreview, image->hauteurPreview, serie.negatif);
         const auto chemin = fichiers::joint(serie.dossierTravail, serie.nomImagette + id + ".bmp");
         return fichiers::ecritBmp(chemin, rgb) ? MO_OK : MO_COULD_NOT_OPEN_FILE;
     }
-    const auto rgb = image8(*request, image->largeurHR, image->hauteurHR);
+    const auto rgb = image8(*request, image->largeurHR, image->hauteurHR, serie.negatif);
     const auto chemin = fichiers::joint(serie.dossierImpression, serie.nomRendu + id + ".jpg");
     return fichiers::ecritJpeg(chemin, rgb, QUALITE_JPEG) ? MO_OK : MO_COULD_NOT_OPEN_FILE;
 }

@@ -47,6 +47,8 @@ class MoteurOrbel
         std::string nomImagette;
         std::string dossierImpression;
         std::string nomRendu;
+        // Colour negatives are rendered inverted.
+        bool negatif = false;
     };
 
     struct Contraste

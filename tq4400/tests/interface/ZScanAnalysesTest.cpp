@@ -206,10 +206,7 @@ TEST_P(ZScanAnalyses, APrescanAndScanCycleRendersThroughTheChosenAnalysisIntoThe
         ASSERT_TRUE(fs::exists(chemin)) << chemin;
         EXPECT_EQ(testsupport::read_file(chemin).substr(0, 2), "\xFF\xD8") << chemin;
         // Document 3's prescan was never asked for: its scan is rendered through the analysis all the same.
-        // The Orbel stand-in keeps only the top byte of each sample, so its files are not checked as
-        // pictures.
-        if (cas.choix != AnalysisChoice::Orbel)
-            AttendUneImage(chemin);
+        AttendUneImage(chemin);
     }
     if (cas.rendu)
     {
