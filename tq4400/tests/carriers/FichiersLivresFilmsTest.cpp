@@ -29,9 +29,9 @@ class FichiersLivresFilms : public testing::TestWithParam<Porteur>
 
 TEST_P(FichiersLivresFilms, PhotoSizeIsThePictureInEachResolutionsOwnUnits)
 {
-    // The high scan gives the picture in CCD pixels across and motor steps along the film, the
-    // middle scan half of them, the prescans an eighth: the prescan line widening, the frame cutter
-    // and the scans' nominal size read them there.
+    // The prescans give the picture in eighths of CCD pixels across and of motor steps along the
+    // film: the prescan line widening, the frame cutter and the scans' nominal size read them there.
+    // A 135 photo is as wide as its line window, in every resolution.
     const double longueur =
         GetParam().carrier == SimCarrier::MountedSlide ? m_Film.slideWindowLength : m_Film.frameLength;
     int hauteur =
@@ -52,17 +52,38 @@ TEST_P(FichiersLivresFilms, PhotoSizeIsThePictureInEachResolutionsOwnUnits)
         if (GetParam().carrier == SimCarrier::Film135)
         {
             // A 135 scan is as wide as the CCD line window that holds the picture: the frame cutter
-            // gives the whole prescan line, the scan renders it at 8 or 4 times that, and the size
-            // announced to the analysis must be the size it renders.
+            // gives the whole prescan line.
             const TimingsCCD t = m_pGestion->Donne_TimingsCCD(masque, GetParam().type);
             const int fenetre = static_cast<int>(t.dwHBlankF) - static_cast<int>(t.dwHBlankD);
             EXPECT_EQ(taille.dwHauteur, fenetre / diviseur) << masque;
             EXPECT_EQ(fenetre % 8, 0) << "the prescan line is an eighth of the scan's";
             EXPECT_GE(taille.dwHauteur, hauteur / diviseur) << masque;
         }
-        else
+        else if (diviseur == 8)
+        {
             EXPECT_EQ(taille.dwHauteur, hauteur / diviseur) << masque;
-        EXPECT_EQ(taille.dwLongueur, static_cast<int>(longueur) / diviseur) << masque;
+        }
+        if (diviseur == 8)
+        {
+            EXPECT_EQ(taille.dwLongueur, static_cast<int>(longueur) / diviseur) << masque;
+        }
+    }
+}
+
+TEST_P(FichiersLivresFilms, ScanAnnouncesTheSizeItRenders)
+{
+    // A scan renders its prescan frame 8 times over at high resolution and 4 times at middle
+    // resolution; the nominal size it announces to the analysis must be that size, or the analysis
+    // works on planes that are not the ones it is handed.
+    for (int prescan : {4, 8})
+    {
+        const auto cadre = m_pGestion->Donne_TaillePhoto(prescan, GetParam().type);
+        for (const auto& [masque, facteur] : {std::pair{1, 8}, {2, 4}})
+        {
+            const auto annoncee = m_pGestion->Donne_TaillePhoto(masque, GetParam().type);
+            EXPECT_EQ(annoncee.dwHauteur, cadre.dwHauteur * facteur) << prescan << " -> " << masque;
+            EXPECT_EQ(annoncee.dwLongueur, cadre.dwLongueur * facteur) << prescan << " -> " << masque;
+        }
     }
 }
 
