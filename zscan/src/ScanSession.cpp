@@ -307,8 +307,8 @@ class ScanSession
             throw Failure{"the prescan found no printable photo on the film"};
     }
 
-    // The analysis renders the photo's prescan as a host shows it; film exposure renders the scan through
-    // the tables that rendering leaves, so a photo whose prescan was never rendered would scan black.
+    // The analysis renders the photo's prescan as a host shows it; film exposure then renders the scan
+    // through the very tables that rendering left.
     void RenderPrescan(std::int32_t document)
     {
         HGLOBAL bitmap = nullptr;
