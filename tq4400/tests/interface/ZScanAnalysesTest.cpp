@@ -39,12 +39,6 @@ scannersim::SimProfile ProfilPrescan()
                         });
 }
 
-std::vector<MSG> MessagesDuCycle(HWND fenetre)
-{
-    return HoteZScan::MessagesJusquA(fenetre,
-                                     {UM_PRESCAN_END, UM_SCAN_END, UM_CYCLE_ABORTED, UM_PRESCAN_END_MANUAL});
-}
-
 bool Contient(const std::vector<MSG>& messages, UINT message)
 {
     for (const MSG& m : messages)
@@ -132,7 +126,7 @@ struct Hote
         EXPECT_TRUE(record.has_value());
         if (!record || ZSCAN_prescan(hote.Handle(), &*record) != ZSCAN_OK)
             return {};
-        return MessagesDuCycle(hote.Fenetre());
+        return HoteZScan::MessagesDuCycle(hote.Fenetre());
     }
 
     // Starts a scan of the documents given.
@@ -151,7 +145,7 @@ struct Hote
     {
         if (!LanceScan(documents))
             return {};
-        return MessagesDuCycle(hote.Fenetre());
+        return HoteZScan::MessagesDuCycle(hote.Fenetre());
     }
 
     std::string Chemin(int document)
@@ -266,7 +260,7 @@ TEST(ZScanAnalysesRepli, AHungOrbelEngineEndsThePhotoInTheRenderingErrorWithoutA
     auto* horloge = dynamic_cast<platform::VirtualClock*>(&platform::current_clock());
     ASSERT_NE(horloge, nullptr);
     horloge->advance(std::chrono::minutes(5));
-    const std::vector<MSG> scan = MessagesDuCycle(h.hote.Fenetre());
+    const std::vector<MSG> scan = HoteZScan::MessagesDuCycle(h.hote.Fenetre());
     EXPECT_TRUE(Contient(scan, UM_CYCLE_ABORTED));
     EXPECT_FALSE(Contient(scan, UM_SCAN_END));
     const std::vector<std::string> traces = h.hote.Textes();

@@ -133,12 +133,6 @@ double VariationMinimaleLeLongDuFilm(const std::string& chemin)
     return minimum;
 }
 
-std::vector<MSG> MessagesDuCycle(HWND fenetre)
-{
-    return HoteZScan::MessagesJusquA(fenetre,
-                                     {UM_PRESCAN_END, UM_SCAN_END, UM_CYCLE_ABORTED, UM_PRESCAN_END_MANUAL});
-}
-
 } // namespace
 
 TEST(ZScanPrescan, ANegativeRunsTheEdgePassFirstAPositiveGoesStraightToThePrescanBothFindTheDocuments)
@@ -166,7 +160,7 @@ TEST(ZScanPrescan, ANegativeRunsTheEdgePassFirstAPositiveGoesStraightToThePresca
         EXPECT_EQ(ZSCAN_prescan(hote.Handle(), &record), ZSCAN_ERR_PRESCAN_REFUSED);
         EXPECT_EQ(ZSCAN_recalculate_framing(hote.Handle(), ZSCANFramingTypeManual),
                   ZSCAN_ERR_FRAMING_REFUSED);
-        const std::vector<MSG> messages = MessagesDuCycle(hote.Fenetre());
+        const std::vector<MSG> messages = HoteZScan::MessagesDuCycle(hote.Fenetre());
         EXPECT_EQ(Suite(messages), c.suite) << c.media;
         EXPECT_TRUE(LuPendantLeCycle(messages)) << c.media;
         EXPECT_TRUE(analyse.OrderOpened());
@@ -208,7 +202,7 @@ TEST(ZScanPrescan, CancellingAPrescanEndsItWithTheAbortMessage)
     ASSERT_EQ(ZSCAN_prescan(hote.Handle(), &record), ZSCAN_OK);
     const std::vector<MSG> debut = HoteZScan::MessagesJusquA(hote.Fenetre(), {UM_BLOCK_READ});
     ASSERT_EQ(ZSCAN_cancel_current_cycle(hote.Handle()), ZSCAN_OK);
-    const std::vector<UINT> suite = Suite(MessagesDuCycle(hote.Fenetre()));
+    const std::vector<UINT> suite = Suite(HoteZScan::MessagesDuCycle(hote.Fenetre()));
     ASSERT_FALSE(suite.empty());
     EXPECT_EQ(suite.back(), UM_CYCLE_ABORTED);
     EXPECT_EQ(std::count(suite.begin(), suite.end(), UM_PRESCAN_END), 0);
@@ -225,7 +219,8 @@ TEST(ZScanPrescan, TheHostsFramePositionsBecomeTheDocumentsTheHostReads)
     ASSERT_EQ(ZSCAN_set_document_media(hote.Handle(), ZSCANDocMediaPos), ZSCAN_OK);
     const _GIAInterface record = analyse.Interface();
     ASSERT_EQ(ZSCAN_prescan(hote.Handle(), &record), ZSCAN_OK);
-    ASSERT_EQ(Suite(MessagesDuCycle(hote.Fenetre())), (std::vector<UINT>{UM_PRESCAN_BEGIN, UM_PRESCAN_END}));
+    ASSERT_EQ(Suite(HoteZScan::MessagesDuCycle(hote.Fenetre())),
+              (std::vector<UINT>{UM_PRESCAN_BEGIN, UM_PRESCAN_END}));
 
     // A frame past the end of the strip refuses the whole set.
     const ZSCANFramePosition horsBande[] = {{300, 800}, {20000, 20500}};
@@ -234,7 +229,7 @@ TEST(ZScanPrescan, TheHostsFramePositionsBecomeTheDocumentsTheHostReads)
     // Given out of order, the frames come back along the strip; the cycle posts its end only.
     const ZSCANFramePosition vues[] = {{1300, 1800}, {300, 800}, {2300, 2800}};
     ASSERT_EQ(ZSCAN_set_frame_positions(hote.Handle(), 3, vues), ZSCAN_OK);
-    EXPECT_EQ(Suite(MessagesDuCycle(hote.Fenetre())), (std::vector<UINT>{UM_PRESCAN_END}));
+    EXPECT_EQ(Suite(HoteZScan::MessagesDuCycle(hote.Fenetre())), (std::vector<UINT>{UM_PRESCAN_END}));
     int32_t nb = -1;
     ASSERT_EQ(ZSCAN_get_document_count(hote.Handle(), &nb), ZSCAN_OK);
     ASSERT_EQ(nb, 3);
@@ -288,7 +283,8 @@ TEST(ZScanPrescan, TheHostsFramePositionsBecomeTheDocumentsTheHostReads)
 
     // A manual framing of the kept strip at a prescan resolution is a prescan cycle of its own.
     ASSERT_EQ(ZSCAN_recalculate_framing(hote.Handle(), ZSCANFramingTypeManual), ZSCAN_OK);
-    EXPECT_EQ(Suite(MessagesDuCycle(hote.Fenetre())), (std::vector<UINT>{UM_PRESCAN_BEGIN, UM_PRESCAN_END}));
+    EXPECT_EQ(Suite(HoteZScan::MessagesDuCycle(hote.Fenetre())),
+              (std::vector<UINT>{UM_PRESCAN_BEGIN, UM_PRESCAN_END}));
 }
 
 TEST(ZScanPrescan, SelectedDocumentsAreScannedIntoTheirFilesWithTheScansMessages)
@@ -301,7 +297,8 @@ TEST(ZScanPrescan, SelectedDocumentsAreScannedIntoTheirFilesWithTheScansMessages
     ASSERT_EQ(ZSCAN_set_document_media(hote.Handle(), ZSCANDocMediaPos), ZSCAN_OK);
     const _GIAInterface record = analyse.Interface();
     ASSERT_EQ(ZSCAN_prescan(hote.Handle(), &record), ZSCAN_OK);
-    ASSERT_EQ(Suite(MessagesDuCycle(hote.Fenetre())), (std::vector<UINT>{UM_PRESCAN_BEGIN, UM_PRESCAN_END}));
+    ASSERT_EQ(Suite(HoteZScan::MessagesDuCycle(hote.Fenetre())),
+              (std::vector<UINT>{UM_PRESCAN_BEGIN, UM_PRESCAN_END}));
     int32_t nb = 0;
     ASSERT_EQ(ZSCAN_get_document_count(hote.Handle(), &nb), ZSCAN_OK);
     ASSERT_GE(nb, 4);
@@ -313,7 +310,7 @@ TEST(ZScanPrescan, SelectedDocumentsAreScannedIntoTheirFilesWithTheScansMessages
     ASSERT_EQ(ZSCAN_set_resolution(hote.Handle(), ZSCANResolutionMiddleScan), ZSCAN_OK);
     ASSERT_EQ(ZSCAN_scan(hote.Handle()), ZSCAN_OK);
     EXPECT_EQ(ZSCAN_scan(hote.Handle()), ZSCAN_ERR_SCAN_REFUSED) << "one scan at a time";
-    const std::vector<MSG> messages = MessagesDuCycle(hote.Fenetre());
+    const std::vector<MSG> messages = HoteZScan::MessagesDuCycle(hote.Fenetre());
     EXPECT_EQ(Suite(messages), (std::vector<UINT>{UM_SCAN_BEGIN, UM_SCAN_END}));
     EXPECT_TRUE(LuPendantLeCycle(messages));
     // The progress only rises, posted once per value, and ends complete.
@@ -379,7 +376,7 @@ TEST(ZScanPrescan, TheDefaultStripFilmsArePrescannedIntoTheirDocumentsAndScanned
         ASSERT_EQ(ZSCAN_set_document_media(hote.Handle(), c.media), ZSCAN_OK);
         const _GIAInterface record = analyse.Interface();
         ASSERT_EQ(ZSCAN_prescan(hote.Handle(), &record), ZSCAN_OK);
-        EXPECT_EQ(Suite(MessagesDuCycle(hote.Fenetre())), c.prescan);
+        EXPECT_EQ(Suite(HoteZScan::MessagesDuCycle(hote.Fenetre())), c.prescan);
         int32_t nb = 0;
         ASSERT_EQ(ZSCAN_get_document_count(hote.Handle(), &nb), ZSCAN_OK);
         EXPECT_GE(nb, c.documents);
@@ -400,7 +397,8 @@ TEST(ZScanPrescan, TheDefaultStripFilmsArePrescannedIntoTheirDocumentsAndScanned
         ASSERT_EQ(ZSCAN_set_selection_state(hote.Handle(), nb - 1, ZSCANStateSelectedYes), ZSCAN_OK);
         ASSERT_EQ(ZSCAN_set_resolution(hote.Handle(), ZSCANResolutionMiddleScan), ZSCAN_OK);
         ASSERT_EQ(ZSCAN_scan(hote.Handle()), ZSCAN_OK);
-        EXPECT_EQ(Suite(MessagesDuCycle(hote.Fenetre())), (std::vector<UINT>{UM_SCAN_BEGIN, UM_SCAN_END}));
+        EXPECT_EQ(Suite(HoteZScan::MessagesDuCycle(hote.Fenetre())),
+                  (std::vector<UINT>{UM_SCAN_BEGIN, UM_SCAN_END}));
         char chemin[512] = {};
         ASSERT_EQ(ZSCAN_get_scanned_image_path(hote.Handle(), nb - 1, sizeof chemin, chemin), ZSCAN_OK);
         EXPECT_EQ(testsupport::read_file(chemin).substr(0, 2), "\xFF\xD8") << chemin;
@@ -428,7 +426,7 @@ TEST(ZScanPrescan, ASlideWhoseAutofocusReadsNoImageEndsThePrescanWithTheImageDat
     hote.Sim().ScriptStatus(STATUS_TAILLE_AUTOFOCUS, {131072});
     const _GIAInterface record = analyse.Interface();
     ASSERT_EQ(ZSCAN_prescan(hote.Handle(), &record), ZSCAN_OK);
-    const std::vector<MSG> messages = MessagesDuCycle(hote.Fenetre());
+    const std::vector<MSG> messages = HoteZScan::MessagesDuCycle(hote.Fenetre());
     const std::vector<UINT> suite = Suite(messages);
     ASSERT_GE(suite.size(), 2u);
     EXPECT_EQ((std::vector<UINT>(suite.end() - 2, suite.end())),
@@ -462,7 +460,7 @@ TEST(ZScanPrescan, AnApsFilmGivesItsIdentificationFrameCountAndMagneticFramesTha
     ASSERT_EQ(ZSCAN_set_document_media(hote.Handle(), ZSCANDocMediaNeg), ZSCAN_OK);
     const _GIAInterface record = analyse.Interface();
     ASSERT_EQ(ZSCAN_prescan(hote.Handle(), &record), ZSCAN_OK);
-    const std::vector<MSG> messages = MessagesDuCycle(hote.Fenetre());
+    const std::vector<MSG> messages = HoteZScan::MessagesDuCycle(hote.Fenetre());
     EXPECT_EQ(Suite(messages), (std::vector<UINT>{UM_PRESCAN_BEGIN, UM_PRESCAN_DX_END, UM_PRESCAN_BEGIN,
                                                   UM_FRAME_FINDER, UM_PRESCAN_END}));
 
@@ -503,7 +501,8 @@ TEST(ZScanPrescan, AnApsFilmGivesItsIdentificationFrameCountAndMagneticFramesTha
     ASSERT_EQ(ZSCAN_set_selection_state(hote.Handle(), 0, ZSCANStateSelectedYes), ZSCAN_OK);
     ASSERT_EQ(ZSCAN_set_resolution(hote.Handle(), ZSCANResolutionMiddleScan), ZSCAN_OK);
     ASSERT_EQ(ZSCAN_scan(hote.Handle()), ZSCAN_OK);
-    EXPECT_EQ(Suite(MessagesDuCycle(hote.Fenetre())), (std::vector<UINT>{UM_SCAN_BEGIN, UM_SCAN_END}));
+    EXPECT_EQ(Suite(HoteZScan::MessagesDuCycle(hote.Fenetre())),
+              (std::vector<UINT>{UM_SCAN_BEGIN, UM_SCAN_END}));
     char chemin[512] = {};
     ASSERT_EQ(ZSCAN_get_scanned_image_path(hote.Handle(), 0, sizeof chemin, chemin), ZSCAN_OK);
     EXPECT_EQ(testsupport::read_file(chemin).substr(0, 2), "\xFF\xD8") << chemin;

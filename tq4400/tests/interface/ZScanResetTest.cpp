@@ -23,12 +23,6 @@ scannersim::SimProfile ProfilMoniteur()
                         });
 }
 
-std::vector<MSG> MessagesDuCycle(HWND fenetre)
-{
-    return HoteZScan::MessagesJusquA(fenetre,
-                                     {UM_PRESCAN_END, UM_SCAN_END, UM_CYCLE_ABORTED, UM_PRESCAN_END_MANUAL});
-}
-
 UINT Fin(const std::vector<MSG>& messages)
 {
     return messages.empty() ? 0 : messages.back().message;
@@ -55,13 +49,13 @@ void RunDHote(HWND fenetre, const std::filesystem::path& sortie)
     const _GIAInterface record = analyse.Interface();
     HoteZScan::MessagesEnAttente(fenetre);
     EXPECT_EQ(ZSCAN_prescan(handle, &record), ZSCAN_OK);
-    EXPECT_EQ(Fin(MessagesDuCycle(fenetre)), UM_PRESCAN_END);
+    EXPECT_EQ(Fin(HoteZScan::MessagesDuCycle(fenetre)), UM_PRESCAN_END);
     const std::string motif = (sortie / "scan%04d.jpg").string();
     EXPECT_EQ(ZSCAN_set_hr_output_formatstring(handle, motif.c_str()), ZSCAN_OK);
     EXPECT_EQ(ZSCAN_set_selection_state(handle, 0, ZSCANStateSelectedYes), ZSCAN_OK);
     EXPECT_EQ(ZSCAN_set_resolution(handle, ZSCANResolutionMiddleScan), ZSCAN_OK);
     EXPECT_EQ(ZSCAN_scan(handle), ZSCAN_OK);
-    EXPECT_EQ(Fin(MessagesDuCycle(fenetre)), UM_SCAN_END);
+    EXPECT_EQ(Fin(HoteZScan::MessagesDuCycle(fenetre)), UM_SCAN_END);
 
     EXPECT_EQ(ZSCAN_reset_and_init(handle), ZSCAN_OK);
     EXPECT_EQ(ZSCAN_check_config_code(handle, ZSCANCheckEmbedded, &code), ZSCAN_OK);

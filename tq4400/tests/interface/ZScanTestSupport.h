@@ -67,6 +67,12 @@ class HoteZScan
     {
         return MessagesClientJusquA(fenetre, fins);
     }
+    // The messages of one cycle, up to whichever way it ends.
+    static std::vector<MSG> MessagesDuCycle(HWND fenetre)
+    {
+        return MessagesJusquA(fenetre,
+                              {UM_PRESCAN_END, UM_SCAN_END, UM_CYCLE_ABORTED, UM_PRESCAN_END_MANUAL});
+    }
     // The messages already waiting in a window's queue.
     static std::vector<MSG> MessagesEnAttente(HWND fenetre)
     {
