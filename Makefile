@@ -66,11 +66,11 @@ test-clang: clang-deps $(CLANG_DIR)/build.ninja
 		ctest --output-on-failure -j $(JOBS) --timeout 600
 
 # The threaded parts under ThreadSanitizer: tracer, cycle and loop threads, copy thread,
-# events, threads, timers and window queues, the virtual clock. Not part of `make test`.
+# events, threads, timers and window queues, the virtual clock, two scanners at once. Not part of `make test`.
 TSAN_TESTS := platform_ClockTest platform_SyncTest platform_ThreadTest platform_TimerTest \
 	platform_WindowTest toolbase_CopieFichiersThreadTest toolbase_CycleThreadTest \
 	scannersim_SimClockTest tq4400_BoucleThreadTest tq4400_TracerTest \
-	orbelbridge_ThreadOrbelTest orbelbridge_OrbelScannerV1Test
+	orbelbridge_ThreadOrbelTest orbelbridge_OrbelScannerV1Test tq4400_TwoScannersTest
 empty :=
 space := $(empty) $(empty)
 

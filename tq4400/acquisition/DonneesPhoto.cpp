@@ -11,6 +11,7 @@
 #include "runtime/Tracer.h"
 #include "scanner/ScannerTq4400.h"
 #include "scanner/TextesGS.h"
+#include "tq4400/ZScanTypes.h"
 
 namespace
 {
@@ -120,6 +121,6 @@ void CDonneesPhoto::LitBlocBande(::EtatDonnees& etat)
         etat.dwErreur = GS_ERROR_SW_COMMUNICATION;
         return;
     }
-    m_pScanner->PostMessageClient(0x8007, etat.dwTailleTransfert / 1024, GetTickCount() - debut);
+    m_pScanner->PostMessageClient(UM_BLOCK_READ, etat.dwTailleTransfert / 1024, GetTickCount() - debut);
     m_vBuffers.push_back(std::move(buffer));
 }

@@ -21,6 +21,7 @@
 #include "scanner/ScannerInterface.h"
 #include "scanner/ScannerTq4400.h"
 #include "scanner/VecteurSumG.h"
+#include "tq4400/ZScanTypes.h"
 
 static_assert(CDonneesPhotoPrescan::MAX_POSITIONS_APS == CAPSFindFrames::NB_FRAMES_MAX,
               "one APS centre per frame");
@@ -607,10 +608,10 @@ void CDonneesPhotoPrescan::CompteFramesAps()
     {
         m_nNbPositionsAps = compte;
         m_PositionsAps = positions;
-        m_pScanner->PostMessageClient(0x800A, 1, 0);
+        m_pScanner->PostMessageClient(UM_FRAME_FINDER, 1, 0);
     }
     else
-        m_pScanner->PostMessageClient(0x800A, 0, 0);
+        m_pScanner->PostMessageClient(UM_FRAME_FINDER, 0, 0);
 }
 
 bool CDonneesPhotoPrescan::TrouveCentresAps(const std::uint8_t* image, int largeur, int hauteur, int& compte,

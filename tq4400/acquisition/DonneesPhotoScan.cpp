@@ -16,6 +16,7 @@
 #include "scanner/ScannerTq4400.h"
 #include "scanner/TextesGS.h"
 #include "scanner/VecteurDonneesCodeur.h"
+#include "tq4400/ZScanTypes.h"
 
 namespace
 {
@@ -28,11 +29,8 @@ constexpr int MEDIA_POSITIF = 2;
 constexpr int DEMI_FENETRE_DIAPO = 2200;
 constexpr int LIGNES_PRESCAN = 8; // motor steps between two prescan rows
 constexpr std::uint32_t GRANULARITE_DEFAUT = 0x100000;
-constexpr UINT UM_TRANSFERT = 0x8007;
 
 } // namespace
-
-int CDonneesPhotoScan::s_nSetDSNUCourant = 2;
 
 CDonneesPhotoScan::CDonneesPhotoScan(CScannerTq4400* scanner, CManagerDonneesPhoto* manager)
     : CDonneesPhoto(scanner, manager)
@@ -278,7 +276,7 @@ void CDonneesPhotoScan::LectureDonnees(::EtatDonnees& etat)
         return;
     }
     m_pScanProcess->AjouteLu(static_cast<std::int32_t>(n));
-    m_pScanner->PostMessageClient(UM_TRANSFERT, n / 1024, GetTickCount() - debut);
+    m_pScanner->PostMessageClient(UM_BLOCK_READ, n / 1024, GetTickCount() - debut);
     TraceDebug(tracer, ORIGINE_DATA, __FILE__, __LINE__,
                "RGB - EtatDonnees.dwTailleTransfert = %d - m_dwOffsetDejaTransfere   = %d\n", n,
                m_dwOffsetDejaTransfere);

@@ -37,6 +37,8 @@ class CDonneesPhotoScan : public CDonneesPhoto
     bool TraitementDonneesDefere(bool analyseEcrit) override;
     // Removes defects from the composed planes before rendering; nothing for colour only.
     virtual void TraitementDonneesDefereSpecifique(CImage3x16Planar& image);
+    // Whether that removal changes the planes, so that the image before it is a rendering of its own.
+    virtual bool RetireDefauts() const { return false; }
     const CBufferOctets* Donne_BufferDonnees() const { return m_pBufferRGB.get(); }
     bool SauvegardeDonneesDefere() override;
     // Shifts the data by whole lines (direction -1 or +1) and reads the lines that come in; false
@@ -52,11 +54,6 @@ class CDonneesPhotoScan : public CDonneesPhoto
     bool EstDsnu() const { return m_bDsnu; }
     std::uint32_t Donne_HauteurReelle() const { return m_dwHauteurReelle; }
     const CBufferOctets* Donne_BufferJpeg() const { return m_pBufferJpeg.get(); }
-    // The planar image every scan photo composes into, on the treatment thread only.
-    static CImage3x16Planar& ImagePlanar();
-    // The calibration set whose DSNU tables were last computed (2: none yet).
-    static int Donne_SetDsnuCourant() { return s_nSetDSNUCourant; }
-    static void Affecte_SetDsnuCourant(int set) { s_nSetDSNUCourant = set; }
 
   protected:
     // The scan size that corresponds to a photo of cx x cy pixels (0 x 0 when there is none).
@@ -90,5 +87,34 @@ class CDonneesPhotoScan : public CDonneesPhoto
     SDocumentScan m_Document;
 
   private:
-    static int s_nSetDSNUCourant;
+    // What the stages of a composition share: the scan's resolution and carrier, its channel shift
+    // (8 / steps per line), the composed size, and where its file and debug files go.
+    struct SCompo
+    {
+        int masque = 0;
+        int type = -1;
+        std::uint32_t direction = 0;
+        int f = 0;
+        int largeur = 0;
+        int hauteur = 0;
+        std::string chemin;
+        std::string dossier;
+    };
+
+    SCompo PrepareCompo() const;
+    // Recomputes the DSNU look-up tables when the photo's calibration set is not the one they hold.
+    void PrepareTablesDsnu(const SCompo& compo);
+    // The colour buffer into the planes, realigned and corrected; false (a GS error set) without data.
+    bool ComposePlans(const SCompo& compo, CImage3x16Planar& image);
+    void PasseEnNoirEtBlanc(CImage3x16Planar& image) const;
+    void CapteBrutDib(const SCompo& compo, const CImage3x16Planar& image) const;
+    // Crops the planes to the lines the film really gave.
+    void AjusteHauteurReelle(CImage3x16Planar& image) const;
+    // The size of the debug files: the scan size of the photo, within the planes.
+    SDimensionsScan TailleDump(const SCompo& compo, const CImage3x16Planar& image) const;
+    void EcritPlansDebug(const SCompo& compo, const CImage3x16Planar& image, SDimensionsScan dump) const;
+    // Defect removal and the rendering, with the image before the removal shown where it is asked for.
+    std::unique_ptr<CDib> RenduApresRetraitDefauts(const SCompo& compo, CImage3x16Planar& image);
+    void MontreAvantRetraitDefauts(const SCompo& compo, CDib& avant) const;
+    void EcritLutDebug(const SCompo& compo, SDimensionsScan dump) const;
 };

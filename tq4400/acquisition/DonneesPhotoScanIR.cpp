@@ -12,6 +12,7 @@
 #include "scanner/GestionDonnees.h"
 #include "scanner/ScannerTq4400.h"
 #include "scanner/TextesGS.h"
+#include "tq4400/ZScanTypes.h"
 
 namespace
 {
@@ -19,7 +20,6 @@ namespace
 constexpr const char* ORIGINE = "ScanTq4400";
 constexpr const char* ORIGINE_DATA = "ScanData";
 constexpr std::uint32_t MORCEAU_IR = 0x100000;
-constexpr UINT UM_TRANSFERT = 0x8007;
 
 } // namespace
 
@@ -179,7 +179,7 @@ void CDonneesPhotoScanIR::LectureDonnees(::EtatDonnees& etat)
         etat.dwErreur = GS_ERROR_SW_COMMUNICATION;
         return;
     }
-    m_pScanner->PostMessageClient(UM_TRANSFERT, n / 1024, GetTickCount() - debut);
+    m_pScanner->PostMessageClient(UM_BLOCK_READ, n / 1024, GetTickCount() - debut);
     TraceDebug(tracer, ORIGINE_DATA, __FILE__, __LINE__,
                "IR  - EtatDonnees.dwTailleTransfert = %d - m_dwOffsetDejaTransfereIR = %d\n", n,
                m_dwOffsetDejaTransfereIR);

@@ -31,6 +31,7 @@ class CDonneesPhotoScanIR : public CDonneesPhotoScan
     void EtatDonneesCanaux(::EtatDonnees& etat) override { EtatDonnees(etat); }
     void LectureDonneesCanaux(::EtatDonnees& etat) override { LectureDonnees(etat); }
     void TraitementDonneesDefereSpecifique(CImage3x16Planar& image) override;
+    bool RetireDefauts() const override { return true; }
     bool RecaleLignes(int direction, int lignes) override;
 
     // Rows of the infrared bitmap from the raw infrared lines that saw the same film as the colour

@@ -115,12 +115,6 @@ CScannerInterface* Client(const CScannerTq4400& scanner, DrapeauCatch drapeau)
 
 } // namespace
 
-CImage3x16Planar& CDonneesPhotoScan::ImagePlanar()
-{
-    static CImage3x16Planar image;
-    return image;
-}
-
 std::string CDonneesPhotoScan::CheminImage() const
 {
     return m_pScanner->CheminImageScannee(m_nIndex);
@@ -250,58 +244,84 @@ std::unique_ptr<CDib> CDonneesPhotoScan::RenduAnalyse(CImage3x16Planar& image)
 
 std::unique_ptr<CDib> CDonneesPhotoScan::ScanCompo()
 {
+    const DWORD t0 = GetTickCount();
+    const SCompo compo = PrepareCompo();
+    PrepareTablesDsnu(compo);
+    CImage3x16Planar& image = m_pManager->Donne_ImagePlanar();
+    if (!ComposePlans(compo, image))
+        return nullptr;
+    PasseEnNoirEtBlanc(image);
+    CapteBrutDib(compo, image);
+    AjusteHauteurReelle(image);
+    const SDimensionsScan dump = TailleDump(compo, image);
+    EcritPlansDebug(compo, image, dump);
+    std::unique_ptr<CDib> resultat = RenduApresRetraitDefauts(compo, image);
+    EcritLutDebug(compo, dump);
+    TraceDebug(GetTracer(), ORIGINE_COMPO, __FILE__, __LINE__, "\tcomposition de %s en %d\n",
+               compo.chemin.c_str(), static_cast<int>(GetTickCount() - t0));
+    return resultat;
+}
+
+CDonneesPhotoScan::SCompo CDonneesPhotoScan::PrepareCompo() const
+{
+    SCompo compo;
+    compo.masque = Masque();
+    const CPasseVue* passeVue = m_pScanner->Donne_PasseVueCourante();
+    compo.type = passeVue ? passeVue->Donne_Type() : -1;
+    compo.direction =
+        m_pScanner->Donne_GestionDonnees()->Donne_ConsignesPV(compo.masque, compo.type).dwDirection;
+    compo.f = 8 / PasParLigne();
+    const int facteur = compo.masque == 1 ? 8 : 4;
+    compo.largeur = m_Document.nHauteur * facteur;
+    compo.hauteur = m_Document.nLargeur * facteur;
+    compo.chemin = CheminImage();
+    compo.dossier = m_pScanner->Donne_RepertoireImages();
+    return compo;
+}
+
+void CDonneesPhotoScan::PrepareTablesDsnu(const SCompo& compo)
+{
     CTracer* tracer = GetTracer();
     CGestionDonnees& gestion = *m_pScanner->Donne_GestionDonnees();
-    const int masque = Masque();
-    const int pas = PasParLigne();
-    const CPasseVue* passeVue = m_pScanner->Donne_PasseVueCourante();
-    const int type = passeVue ? passeVue->Donne_Type() : -1;
-    const ConsignesPV consignes = gestion.Donne_ConsignesPV(masque, type);
-    const int f = 8 / pas;
-    const DWORD t0 = GetTickCount();
-    const std::string chemin = CheminImage();
-    const std::string dossier = m_pScanner->Donne_RepertoireImages();
-
-    const int facteur = masque == 1 ? 8 : 4;
-    const int largeur = m_Document.nHauteur * facteur;
-    const int hauteur = m_Document.nLargeur * facteur;
-
-    TraceDebug(tracer, ORIGINE, __FILE__, __LINE__, "s_nSetDSNUCourant %d", s_nSetDSNUCourant);
+    const int courant = m_pManager->Donne_SetDsnuCourant();
+    TraceDebug(tracer, ORIGINE, __FILE__, __LINE__, "s_nSetDSNUCourant %d", courant);
     CLutIndirecte* lut = m_pScanProcess->Donne_LutIndirecte();
-    if (m_bDsnu && lut && s_nSetDSNUCourant != m_nSetCalibration)
-    {
-        s_nSetDSNUCourant = m_nSetCalibration;
-        const int pixels = m_pScanner->Donne_NbPixelsParLigne(masque, type);
-        TraceDebug(tracer, ORIGINE, __FILE__, __LINE__,
-                   "InitLutDSN(Res=%d, Set=%d, TypeFilm=%d) pour %d pixels", masque, m_nSetCalibration, type,
-                   pixels);
-        const TripletDouble niveaux = gestion.Donne_NiveauxNoir(masque, m_nSetCalibration);
-        const TripletDouble densites = gestion.Donne_DensitesOffsetCourantes();
-        constexpr int SANS_COMPENSATION[3] = {0, 0, 0};
-        lut->Calcule(gestion.Donne_TableDsnu(masque, m_nSetCalibration), pixels,
-                     m_pScanner->Donne_ParamLutNoir(), niveaux.data(), densites.data(), SANS_COMPENSATION);
-    }
+    if (!m_bDsnu || !lut || courant == m_nSetCalibration)
+        return;
+    m_pManager->Affecte_SetDsnuCourant(m_nSetCalibration);
+    const int pixels = m_pScanner->Donne_NbPixelsParLigne(compo.masque, compo.type);
+    TraceDebug(tracer, ORIGINE, __FILE__, __LINE__, "InitLutDSN(Res=%d, Set=%d, TypeFilm=%d) pour %d pixels",
+               compo.masque, m_nSetCalibration, compo.type, pixels);
+    const TripletDouble niveaux = gestion.Donne_NiveauxNoir(compo.masque, m_nSetCalibration);
+    const TripletDouble densites = gestion.Donne_DensitesOffsetCourantes();
+    constexpr int SANS_COMPENSATION[3] = {0, 0, 0};
+    lut->Calcule(gestion.Donne_TableDsnu(compo.masque, m_nSetCalibration), pixels,
+                 m_pScanner->Donne_ParamLutNoir(), niveaux.data(), densites.data(), SANS_COMPENSATION);
+}
 
-    if (!m_pBufferRGB || largeur <= 0 || hauteur <= 0)
+bool CDonneesPhotoScan::ComposePlans(const SCompo& compo, CImage3x16Planar& image)
+{
+    CTracer* tracer = GetTracer();
+    CGestionDonnees& gestion = *m_pScanner->Donne_GestionDonnees();
+    if (!m_pBufferRGB || compo.largeur <= 0 || compo.hauteur <= 0)
     {
         TraceError(tracer, ORIGINE_COMPO, __FILE__, __LINE__, "ScanCompo(%s) : pas de données (%dx%d)",
-                   chemin.c_str(), largeur, hauteur);
+                   compo.chemin.c_str(), compo.largeur, compo.hauteur);
         m_pScanner->SetGS_Error(GS_ERROR_SW_IMAGE_DATA_PROCESS_FAILURE, GS_ACTION_HW_RUN_CANCEL_OPERATION);
-        return nullptr;
+        return false;
     }
     const DWORD t1 = GetTickCount();
-    CImage3x16Planar& image = ImagePlanar();
     SDecalagesCanaux decalages;
-    decalages.nRouge = consignes.dwDirection == 0 ? 2 * f : 0;
-    decalages.nVert = f;
-    decalages.nBleu = consignes.dwDirection == 0 ? 0 : 2 * f;
+    decalages.nRouge = compo.direction == 0 ? 2 * compo.f : 0;
+    decalages.nVert = compo.f;
+    decalages.nBleu = compo.direction == 0 ? 0 : 2 * compo.f;
     const std::vector<std::uint32_t> noirs =
-        OffsetsNoirs(gestion.Donne_TableNiveauxNoir(masque), m_nPixelsParLigne);
-    FillImage3x16PlanarAvecPrnu(reinterpret_cast<std::uint32_t*>(m_pBufferRGB->Donne_Donnees()),
-                                m_pBufferRGB->Donne_Taille() / 4, m_nPixelsParLigne, largeur, hauteur,
-                                decalages, m_bDsnu ? lut : nullptr, noirs.empty() ? nullptr : noirs.data(),
-                                static_cast<int>(noirs.size()), gestion.EstModeDebug(MODE_DEBUG_PAS_DE_PRNU),
-                                image);
+        OffsetsNoirs(gestion.Donne_TableNiveauxNoir(compo.masque), m_nPixelsParLigne);
+    FillImage3x16PlanarAvecPrnu(
+        reinterpret_cast<std::uint32_t*>(m_pBufferRGB->Donne_Donnees()), m_pBufferRGB->Donne_Taille() / 4,
+        m_nPixelsParLigne, compo.largeur, compo.hauteur, decalages,
+        m_bDsnu ? m_pScanProcess->Donne_LutIndirecte() : nullptr, noirs.empty() ? nullptr : noirs.data(),
+        static_cast<int>(noirs.size()), gestion.EstModeDebug(MODE_DEBUG_PAS_DE_PRNU), image);
     if (CScannerInterface* client = Client(*m_pScanner, &CScannerInterface::Donne_CatchRawScan))
     {
         ALGImage planes = DescripteurPlanar(image);
@@ -309,53 +329,78 @@ std::unique_ptr<CDib> CDonneesPhotoScan::ScanCompo()
     }
     m_pBufferRGB.reset();
     TraceDebug(tracer, ORIGINE_COMPO, __FILE__, __LINE__, "\tRecomposeImage3x16PlanarAvecPrnu de %s en %d\n",
-               chemin.c_str(), static_cast<int>(GetTickCount() - t1));
+               compo.chemin.c_str(), static_cast<int>(GetTickCount() - t1));
+    return true;
+}
 
-    if (m_pScanner->Donne_Media() == MEDIA_NOIR_ET_BLANC)
+void CDonneesPhotoScan::PasseEnNoirEtBlanc(CImage3x16Planar& image) const
+{
+    if (m_pScanner->Donne_Media() != MEDIA_NOIR_ET_BLANC)
+        return;
+    std::uint16_t* r = image.Plan(0);
+    std::uint16_t* g = image.Plan(1);
+    std::uint16_t* b = image.Plan(2);
+    for (std::size_t p = 0; p < image.Taille(); ++p)
     {
-        std::uint16_t* r = image.Plan(0);
-        std::uint16_t* g = image.Plan(1);
-        std::uint16_t* b = image.Plan(2);
-        for (std::size_t p = 0; p < image.Taille(); ++p)
-        {
-            const auto moyenne = static_cast<std::uint16_t>((r[p] + g[p] + b[p]) / 3);
-            r[p] = g[p] = b[p] = moyenne;
-        }
-        TraceDebug(tracer, ORIGINE_COMPO, __FILE__, __LINE__, "Passage en BW");
+        const auto moyenne = static_cast<std::uint16_t>((r[p] + g[p] + b[p]) / 3);
+        r[p] = g[p] = b[p] = moyenne;
     }
+    TraceDebug(GetTracer(), ORIGINE_COMPO, __FILE__, __LINE__, "Passage en BW");
+}
+
+void CDonneesPhotoScan::CapteBrutDib(const SCompo& compo, const CImage3x16Planar& image) const
+{
     if (CScannerInterface* client = Client(*m_pScanner, &CScannerInterface::Donne_CatchRawScanDib))
-        if (const std::unique_ptr<CDib> brut = DibPlanarBrut(image, largeur, hauteur))
+        if (const std::unique_ptr<CDib> brut = DibPlanarBrut(image, compo.largeur, compo.hauteur))
             client->CatchRawScanDib(brut.get(), m_nNumeroAcquisition, m_nIndex);
+}
 
-    if (m_dwHauteurReelle != 0)
-    {
-        if (static_cast<std::uint32_t>(image.nHauteur) < m_dwHauteurReelle)
-            TraceWarning(tracer, ORIGINE_COMPO, __FILE__, __LINE__,
-                         "> attention: Image3x16Planar.dwHauteur (%d) < m_dwHauteurReelle (%d)\n",
-                         image.nHauteur, m_dwHauteurReelle);
-        else
-            ReduitHauteur(image, static_cast<int>(m_dwHauteurReelle));
-    }
+void CDonneesPhotoScan::AjusteHauteurReelle(CImage3x16Planar& image) const
+{
+    if (m_dwHauteurReelle == 0)
+        return;
+    if (static_cast<std::uint32_t>(image.nHauteur) < m_dwHauteurReelle)
+        TraceWarning(GetTracer(), ORIGINE_COMPO, __FILE__, __LINE__,
+                     "> attention: Image3x16Planar.dwHauteur (%d) < m_dwHauteurReelle (%d)\n", image.nHauteur,
+                     m_dwHauteurReelle);
+    else
+        ReduitHauteur(image, static_cast<int>(m_dwHauteurReelle));
+}
 
-    int w = largeur;
-    int h = hauteur;
-    if (type != TYPE_120 && m_pScanner->Donne_TailleDocument() != TAILLE_DOCUMENT_MANUELLE)
-    {
-        const SDimensionsScan taille = Donne_TailleScan(image.nLargeur, image.nHauteur);
-        w = taille.nLargeur;
-        h = taille.nHauteur;
-    }
-    w = std::min(w, image.nLargeur);
-    h = std::min(h, image.nHauteur);
+SDimensionsScan CDonneesPhotoScan::TailleDump(const SCompo& compo, const CImage3x16Planar& image) const
+{
+    SDimensionsScan taille{compo.largeur, compo.hauteur};
+    if (compo.type != TYPE_120 && m_pScanner->Donne_TailleDocument() != TAILLE_DOCUMENT_MANUELLE)
+        taille = Donne_TailleScan(image.nLargeur, image.nHauteur);
+    taille.nLargeur = std::min(taille.nLargeur, image.nLargeur);
+    taille.nHauteur = std::min(taille.nHauteur, image.nHauteur);
+    return taille;
+}
+
+void CDonneesPhotoScan::EcritPlansDebug(const SCompo& compo, const CImage3x16Planar& image,
+                                        SDimensionsScan dump) const
+{
+    const CGestionDonnees& gestion = *m_pScanner->Donne_GestionDonnees();
     if (gestion.EstModeDebug(MODE_DEBUG_SAUVE_PLANAR))
-        EcritPlanarBrut(image, Formate("%sDibPlanar16_%04d_%dx%d.raw", dossier, m_nIndex, w, h), w, h);
+        EcritPlanarBrut(
+            image,
+            Formate("%sDibPlanar16_%04d_%dx%d.raw", compo.dossier, m_nIndex, dump.nLargeur, dump.nHauteur),
+            dump.nLargeur, dump.nHauteur);
     if (gestion.EstModeDebug(MODE_DEBUG_SAUVE_PLANAR_IS))
-        EcritPlanarIS16(image, Formate("%sDibPlanarIS_%04d_%dx%d.raw", dossier, m_nIndex, image.nLargeur,
-                                       image.nHauteur));
+        EcritPlanarIS16(image, Formate("%sDibPlanarIS_%04d_%dx%d.raw", compo.dossier, m_nIndex,
+                                       image.nLargeur, image.nHauteur));
+}
 
-    CScannerInterface* clientAvant = Client(*m_pScanner, &CScannerInterface::Donne_CatchBeforeDustRemoval);
-    if (gestion.EstModeDebug(MODE_DEBUG_SAUVE_PLANAR) || gestion.EstModeDebug(MODE_DEBUG_SAUVE_BMP_IR) ||
-        clientAvant)
+std::unique_ptr<CDib> CDonneesPhotoScan::RenduApresRetraitDefauts(const SCompo& compo,
+                                                                  CImage3x16Planar& image)
+{
+    const CGestionDonnees& gestion = *m_pScanner->Donne_GestionDonnees();
+    const bool avantVoulu = gestion.EstModeDebug(MODE_DEBUG_SAUVE_PLANAR) ||
+                            gestion.EstModeDebug(MODE_DEBUG_SAUVE_BMP_IR) ||
+                            Client(*m_pScanner, &CScannerInterface::Donne_CatchBeforeDustRemoval);
+    // Rendering is the longest stage: a photo whose planes the removal leaves as they are shows its one
+    // rendering as the image before it.
+    if (avantVoulu && RetireDefauts())
     {
         std::unique_ptr<CDib> avant;
         if (m_pScanner->Donne_Media() == MEDIA_POSITIF)
@@ -366,25 +411,35 @@ std::unique_ptr<CDib> CDonneesPhotoScan::ScanCompo()
         else
             avant = RenduAnalyse(image);
         if (avant)
-            avant->WriteBMP(Formate("%sScanBeforeIR_%04d.bmp", dossier, m_nIndex).c_str());
-        if (avant && clientAvant)
-            clientAvant->CatchBeforeDustRemoval(avant.get(), m_nNumeroAcquisition, m_nIndex);
+            MontreAvantRetraitDefauts(compo, *avant);
     }
-
     TraitementDonneesDefereSpecifique(image);
     std::unique_ptr<CDib> resultat = RenduAnalyse(image);
-
-    if (gestion.EstModeDebug(MODE_DEBUG_INFORMATIONS_IR) && m_pAnalyse)
+    if (avantVoulu && !RetireDefauts() && resultat)
     {
-        GIAPhotoInfo info{};
-        if (m_pAnalyse->GetAnalysedPhotoInfo(m_nIndex, &info) && info.pPhotoData != 0)
-        {
-            std::ofstream fichier(Formate("%sDibPlanar16_%04d_%dx%d.lut", dossier, m_nIndex, w, h),
-                                  std::ios::binary);
-            fichier.write(reinterpret_cast<const char*>(info.pPhotoData), TAILLE_LUT_ANALYSE);
-        }
+        // The catch may draw on what it is given: the photo's own result stays as rendered.
+        CDib avant(*resultat);
+        MontreAvantRetraitDefauts(compo, avant);
     }
-    TraceDebug(tracer, ORIGINE_COMPO, __FILE__, __LINE__, "\tcomposition de %s en %d\n", chemin.c_str(),
-               static_cast<int>(GetTickCount() - t0));
     return resultat;
+}
+
+void CDonneesPhotoScan::MontreAvantRetraitDefauts(const SCompo& compo, CDib& avant) const
+{
+    avant.WriteBMP(Formate("%sScanBeforeIR_%04d.bmp", compo.dossier, m_nIndex).c_str());
+    if (CScannerInterface* client = Client(*m_pScanner, &CScannerInterface::Donne_CatchBeforeDustRemoval))
+        client->CatchBeforeDustRemoval(&avant, m_nNumeroAcquisition, m_nIndex);
+}
+
+void CDonneesPhotoScan::EcritLutDebug(const SCompo& compo, SDimensionsScan dump) const
+{
+    if (!m_pScanner->Donne_GestionDonnees()->EstModeDebug(MODE_DEBUG_INFORMATIONS_IR) || !m_pAnalyse)
+        return;
+    GIAPhotoInfo info{};
+    if (!m_pAnalyse->GetAnalysedPhotoInfo(m_nIndex, &info) || info.pPhotoData == 0)
+        return;
+    std::ofstream fichier(
+        Formate("%sDibPlanar16_%04d_%dx%d.lut", compo.dossier, m_nIndex, dump.nLargeur, dump.nHauteur),
+        std::ios::binary);
+    fichier.write(reinterpret_cast<const char*>(info.pPhotoData), TAILLE_LUT_ANALYSE);
 }

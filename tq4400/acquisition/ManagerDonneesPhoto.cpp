@@ -11,6 +11,7 @@
 #include "runtime/Tracer.h"
 #include "scanner/GestionDonnees.h"
 #include "scanner/ScannerTq4400.h"
+#include "tq4400/ZScanTypes.h"
 
 namespace
 {
@@ -223,12 +224,12 @@ void CManagerDonneesPhoto::Donne_MessagesCycle(UINT& debut, UINT& fin) const
 {
     if (EstScan())
     {
-        debut = 0x8004;
-        fin = 0x8005;
+        debut = UM_SCAN_BEGIN;
+        fin = UM_SCAN_END;
         return;
     }
-    debut = m_nModeCycle == 3 ? 0x8000 : 0x8001;
-    fin = m_nModeCycle == 2 ? 0x800B : 0x8003;
+    debut = m_nModeCycle == 3 ? SANS_MESSAGE : UM_PRESCAN_BEGIN;
+    fin = m_nModeCycle == 2 ? UM_PRESCAN_END_MANUAL : UM_PRESCAN_END;
 }
 
 bool CManagerDonneesPhoto::SontFilesPleines()

@@ -25,6 +25,8 @@ class CManagerDonneesPhoto : public CPurify
 {
   public:
     static constexpr int DELAI_FIN_SCAN_MS = 600000;
+    // The start message of a cycle that posts none (the base of the host's message range).
+    static constexpr UINT SANS_MESSAGE = 0x8000;
 
     explicit CManagerDonneesPhoto(CScannerTq4400* scanner);
     ~CManagerDonneesPhoto() override;
@@ -69,6 +71,11 @@ class CManagerDonneesPhoto : public CPurify
     bool GestionPauseScan();
     // False when the queues did not empty in time (a GS error is then pending).
     bool AttenteFinScan();
+    // The treatment road's own, on the treatment thread only: the planar image every scan photo composes
+    // into, and the calibration set whose DSNU tables were last computed (2: none yet).
+    CImage3x16Planar& Donne_ImagePlanar() { return m_ImagePlanar; }
+    int Donne_SetDsnuCourant() const { return m_nSetDsnuCourant; }
+    void Affecte_SetDsnuCourant(int set) { m_nSetDsnuCourant = set; }
     CDonneesPhoto* PhotoCourante() const { return m_PhotoBlocManager.Donne_PhotoCourante(); }
     CDonneesPhoto* PhotoSuivante();
     bool EstDansMemeBloc(const CDonneesPhoto* a, const CDonneesPhoto* b) const;
@@ -134,5 +141,7 @@ class CManagerDonneesPhoto : public CPurify
     // The pause state last sent; a scan starts unpaused.
     bool m_bPauseEnvoyee = false;
     CScanProcess m_ScanProcess;
+    CImage3x16Planar m_ImagePlanar;
+    int m_nSetDsnuCourant = 2;
     CPhotoBlocManager m_PhotoBlocManager;
 };

@@ -9,6 +9,7 @@
 #include "runtime/Tracer.h"
 #include "scanner/GestionDonnees.h"
 #include "scanner/ScannerTq4400.h"
+#include "tq4400/ZScanTypes.h"
 
 namespace
 {
@@ -29,9 +30,6 @@ constexpr std::uint8_t MODE_PRESCAN = 9;
 constexpr std::uint8_t MODE_SCAN = 10;
 constexpr std::int32_t POSITION_DX = -1500;
 constexpr std::int32_t POSITION_DX_ATTEINTE = -1400;
-constexpr UINT UM_PRESCAN_DX_END = 0x8002;
-constexpr UINT UM_CYCLE_ABORTED = 0x8009;
-constexpr UINT SANS_MESSAGE = 0x8000;
 
 const char* NomType(int type)
 {
@@ -272,7 +270,6 @@ void CScannerTq4400Thread::AttendFinScanScanner()
 
 void CScannerTq4400Thread::Etape()
 {
-    CTracer* tracer = GetTracer();
     if (m_Scanner.IsGS_ErrorBlocking() && m_nEtape != SIT_ETAPE_ERREUR)
     {
         // An error raised between two steps (by the treatment or save thread) has not been posted yet: the
@@ -290,177 +287,206 @@ void CScannerTq4400Thread::Etape()
     switch (m_nEtape)
     {
     case SIT_ETAPE_INIT:
-        if (m_MessageDebut != SANS_MESSAGE)
-            Poste(m_MessageDebut);
-        if (!m_Manager.InitialiseScan())
-        {
-            TraceError(tracer, ORIGINE_THREAD, __FILE__, __LINE__, "SIT_ETAPE_INIT");
-            // A set-up that never succeeds and raises nothing would hold the cycle for ever.
-            if (++m_nEchecsInitialisation >= ESSAIS_INITIALISATION && !m_Scanner.IsGS_ErrorBlocking())
-            {
-                if (!m_Scanner.Donne_PasseVueCourante())
-                    m_Scanner.SetGS_Error(GS_ERREUR_SANS_PASSE_VUE, GS_ACTION_INSERER_PASSE_VUE);
-                else
-                    m_Scanner.SetGS_Error(GS_ERREUR_BUG_PC, 0);
-            }
-            return;
-        }
-        ChangeEtape(SIT_ETAPE_PREPARE_DEBUTSCAN, "SIT_ETAPE_PREPARE_DEBUTSCAN");
-        if (m_MessageDebut == 0x8004)
-            Mode(MODE_SCAN, "MODE_SCANNER_DO_SCAN");
-        else
-            Mode(MODE_PRESCAN, "MODE_SCANNER_DO_PRESCAN");
-        return;
-
+        return EtapeInit();
     case SIT_ETAPE_PREPARE_DEBUTSCAN:
-        if (m_Manager.EstScanEnCours())
-        {
-            AttendFinScanScanner();
-            return;
-        }
-        m_DebutScanEnCours = 0;
-        if (m_Manager.SontFilesPleines())
-            return;
-        if (!m_Manager.PrepareDebutScan())
-        {
-            TraceError(tracer, ORIGINE_THREAD, __FILE__, __LINE__, "Erreur pendant PrepareDebutScan()");
-            return;
-        }
-        ChangeEtape(SIT_ETAPE_DEBUTSCAN, "SIT_ETAPE_DEBUTSCAN");
-        return;
-
+        return EtapePrepareDebutScan();
     case SIT_ETAPE_DEBUTSCAN:
-        if (!m_Manager.EnvoieParametresSCSIBlocCourant())
-            return;
-        m_Manager.DebutScan();
-        ChangeEtape(SIT_ETAPE_INIT_PHOTO, "SIT_ETAPE_INIT_PHOTO");
-        m_Manager.GestionPauseScan();
-        return;
-
+        return EtapeDebutScan();
     case SIT_ETAPE_INIT_PHOTO:
-    {
-        CDonneesPhoto* photo = m_Manager.PhotoCourante();
-        if (!photo || !photo->InitPhotoAvantLecture())
-        {
-            TraceError(tracer, ORIGINE, __FILE__, __LINE__, "InitPhotoAvantLecture() a retourné une erreur");
-            return;
-        }
-        ChangeEtape(SIT_ETAPE_ATTENTE_LECTURE_DONNEES, "SIT_ETAPE_ATTENTE_LECTURE_DONNEES");
-        return;
-    }
-
+        return EtapeInitPhoto();
     case SIT_ETAPE_ATTENTE_LECTURE_DONNEES:
-    {
-        if (m_Manager.GestionPauseScan())
-            return;
-        CDonneesPhoto* photo = m_Manager.PhotoCourante();
-        if (!photo)
-        {
-            ChangeEtape(SIT_ETAPE_PHOTOSUIVANTE, "SIT_ETAPE_PHOTOSUIVANTE");
-            return;
-        }
-        const int code = photo->AttenteEtLectureDonnees();
-        if (code != 0)
-        {
-            TraceWarning(tracer, ORIGINE, __FILE__, __LINE__, "AttenteEtLectureDonnees() returned %d", code);
-            if (code != GS_ERREUR_MATERIEL)
-                m_Scanner.SetGS_Error(code, 0);
-        }
-        else if (!photo->Donne_bFlagTermine())
-            return;
-        m_nEtape = SIT_ETAPE_PHOTOSUIVANTE;
-        TraceDebug(tracer, ORIGINE_THREAD, __FILE__, __LINE__, "SIT_ETAPE_PHOTOSUIVANTE pour photo %p",
-                   static_cast<void*>(photo));
-        return;
-    }
-
+        return EtapeAttenteLectureDonnees();
     case SIT_ETAPE_PHOTOSUIVANTE:
-    {
-        if (m_Manager.GestionPauseScan())
-            return;
-        CDonneesPhoto* courante = m_Manager.PhotoCourante();
-        CDonneesPhoto* suivante = m_Manager.PhotoSuivante();
-        if (suivante && suivante == courante)
-        {
-            // A recoverable error: the whole block is read again.
-            ChangeEtape(SIT_ETAPE_PREPARE_DEBUTSCAN, "SIT_ETAPE_PREPARE_DEBUTSCAN");
-            if (!m_Scanner.GEN_Control_StopScan())
-                TraceError(tracer, ORIGINE, __FILE__, __LINE__, "GEN_Control_StopScan() fail");
-            m_Manager.RelanceBlocCourant();
-            return;
-        }
-        // A photo read again with its block after a recoverable error was treated the first time: the
-        // data read again are dropped.
-        if (courante && m_Manager.EstRemiseATraiter(courante))
-            courante->ReInitialise();
-        else if (courante)
-            courante->TraitementDonnees();
-        if (m_Scanner.IsGS_ErrorBlocking())
-        {
-            TraceDebug(tracer, ORIGINE_THREAD, __FILE__, __LINE__, "TraitementDonnees failed");
-            return;
-        }
-        if (!suivante)
-            ChangeEtape(SIT_ETAPE_ATTENTEFIN, "SIT_ETAPE_ATTENTEFIN");
-        else if (m_Manager.EstDansMemeBloc(courante, suivante))
-            ChangeEtape(SIT_ETAPE_INIT_PHOTO, "SIT_ETAPE_INIT_PHOTO");
-        else
-            ChangeEtape(SIT_ETAPE_PREPARE_DEBUTSCAN, "SIT_ETAPE_PREPARE_DEBUTSCAN");
-        return;
-    }
-
+        return EtapePhotoSuivante();
     case SIT_ETAPE_ATTENTEFIN:
-        m_Manager.LampOffAndEjectFilm(false);
-        m_Manager.AttenteFinScan();
-        ChangeEtape(SIT_ETAPE_FIN, "SIT_ETAPE_FIN");
-        return;
-
+        return EtapeAttenteFin();
     case SIT_ETAPE_FIN:
-        m_Manager.VideCollection();
-        m_Manager.GestionFinScan();
-        Mode(MODE_STANDBY, "MODE_SCANNER_STANDBY");
-        // The cycle is over before the host hears of it, so it may start the next one at once.
-        m_Manager.Affecte_ModeCycle(0);
-        m_bEnCours = false;
-        Poste(m_MessageFin);
-        return;
-
+        return EtapeFin();
     case SIT_ETAPE_ABORT:
-        TraceDebug(tracer, ORIGINE_MODE, __FILE__, __LINE__, "SIT_ETAPE_ABORT");
-        m_Manager.Affecte_ModeCycle(0);
-        m_Manager.LampOffAndEjectFilm(true);
-        TraceDebug(tracer, ORIGINE_MODE, __FILE__, __LINE__,
-                   "m_Manager.LampOffAndEjectFilm(bForced=true) done");
-        m_Manager.AttenteFinScan();
-        TraceDebug(tracer, ORIGINE_MODE, __FILE__, __LINE__, "m_Manager.AttenteFinScan() done");
-        m_Manager.VideCollection();
-        m_bAbort = false;
-        ChangeEtape(SIT_ETAPE_ATTENTE_ABORT, "SIT_ETAPE_ATTENTE_ABORT");
-        return;
-
+        return EtapeAbort();
     case SIT_ETAPE_ATTENTE_ABORT:
-        if (!m_Manager.EstEjectionTerminee())
-        {
-            TraceDebug(tracer, ORIGINE_THREAD, __FILE__, __LINE__, "SIT_ETAPE_ATTENTE_ABORT");
-            return;
-        }
-        Mode(MODE_STANDBY, "MODE_SCANNER_STANDBY");
-        m_bEnCours = false;
-        Poste(UM_CYCLE_ABORTED);
-        return;
-
+        return EtapeAttenteAbort();
     case SIT_ETAPE_ERREUR:
-        m_Manager.LampOffAndEjectFilm(true);
-        m_Manager.AttenteFinScan();
-        Mode(MODE_STANDBY, "MODE_SCANNER_STANDBY");
-        m_Manager.Affecte_ModeCycle(0);
-        m_bEnCours = false;
-        Poste(UM_CYCLE_ABORTED);
-        return;
-
+        return EtapeErreur();
     default:
         return;
     }
+}
+
+void CScannerTq4400Thread::EtapeInit()
+{
+    if (m_MessageDebut != CManagerDonneesPhoto::SANS_MESSAGE)
+        Poste(m_MessageDebut);
+    if (!m_Manager.InitialiseScan())
+    {
+        TraceError(GetTracer(), ORIGINE_THREAD, __FILE__, __LINE__, "SIT_ETAPE_INIT");
+        // A set-up that never succeeds and raises nothing would hold the cycle for ever.
+        if (++m_nEchecsInitialisation >= ESSAIS_INITIALISATION && !m_Scanner.IsGS_ErrorBlocking())
+        {
+            if (!m_Scanner.Donne_PasseVueCourante())
+                m_Scanner.SetGS_Error(GS_ERREUR_SANS_PASSE_VUE, GS_ACTION_INSERER_PASSE_VUE);
+            else
+                m_Scanner.SetGS_Error(GS_ERREUR_BUG_PC, 0);
+        }
+        return;
+    }
+    ChangeEtape(SIT_ETAPE_PREPARE_DEBUTSCAN, "SIT_ETAPE_PREPARE_DEBUTSCAN");
+    if (m_MessageDebut == UM_SCAN_BEGIN)
+        Mode(MODE_SCAN, "MODE_SCANNER_DO_SCAN");
+    else
+        Mode(MODE_PRESCAN, "MODE_SCANNER_DO_PRESCAN");
+}
+
+void CScannerTq4400Thread::EtapePrepareDebutScan()
+{
+    if (m_Manager.EstScanEnCours())
+    {
+        AttendFinScanScanner();
+        return;
+    }
+    m_DebutScanEnCours = 0;
+    if (m_Manager.SontFilesPleines())
+        return;
+    if (!m_Manager.PrepareDebutScan())
+    {
+        TraceError(GetTracer(), ORIGINE_THREAD, __FILE__, __LINE__, "Erreur pendant PrepareDebutScan()");
+        return;
+    }
+    ChangeEtape(SIT_ETAPE_DEBUTSCAN, "SIT_ETAPE_DEBUTSCAN");
+}
+
+void CScannerTq4400Thread::EtapeDebutScan()
+{
+    if (!m_Manager.EnvoieParametresSCSIBlocCourant())
+        return;
+    m_Manager.DebutScan();
+    ChangeEtape(SIT_ETAPE_INIT_PHOTO, "SIT_ETAPE_INIT_PHOTO");
+    m_Manager.GestionPauseScan();
+}
+
+void CScannerTq4400Thread::EtapeInitPhoto()
+{
+    CDonneesPhoto* photo = m_Manager.PhotoCourante();
+    if (!photo || !photo->InitPhotoAvantLecture())
+    {
+        TraceError(GetTracer(), ORIGINE, __FILE__, __LINE__, "InitPhotoAvantLecture() a retourné une erreur");
+        return;
+    }
+    ChangeEtape(SIT_ETAPE_ATTENTE_LECTURE_DONNEES, "SIT_ETAPE_ATTENTE_LECTURE_DONNEES");
+}
+
+void CScannerTq4400Thread::EtapeAttenteLectureDonnees()
+{
+    if (m_Manager.GestionPauseScan())
+        return;
+    CDonneesPhoto* photo = m_Manager.PhotoCourante();
+    if (!photo)
+    {
+        ChangeEtape(SIT_ETAPE_PHOTOSUIVANTE, "SIT_ETAPE_PHOTOSUIVANTE");
+        return;
+    }
+    CTracer* tracer = GetTracer();
+    const int code = photo->AttenteEtLectureDonnees();
+    if (code != 0)
+    {
+        TraceWarning(tracer, ORIGINE, __FILE__, __LINE__, "AttenteEtLectureDonnees() returned %d", code);
+        if (code != GS_ERREUR_MATERIEL)
+            m_Scanner.SetGS_Error(code, 0);
+    }
+    else if (!photo->Donne_bFlagTermine())
+        return;
+    m_nEtape = SIT_ETAPE_PHOTOSUIVANTE;
+    TraceDebug(tracer, ORIGINE_THREAD, __FILE__, __LINE__, "SIT_ETAPE_PHOTOSUIVANTE pour photo %p",
+               static_cast<void*>(photo));
+}
+
+void CScannerTq4400Thread::EtapePhotoSuivante()
+{
+    if (m_Manager.GestionPauseScan())
+        return;
+    CTracer* tracer = GetTracer();
+    CDonneesPhoto* courante = m_Manager.PhotoCourante();
+    CDonneesPhoto* suivante = m_Manager.PhotoSuivante();
+    if (suivante && suivante == courante)
+    {
+        // A recoverable error: the whole block is read again.
+        ChangeEtape(SIT_ETAPE_PREPARE_DEBUTSCAN, "SIT_ETAPE_PREPARE_DEBUTSCAN");
+        if (!m_Scanner.GEN_Control_StopScan())
+            TraceError(tracer, ORIGINE, __FILE__, __LINE__, "GEN_Control_StopScan() fail");
+        m_Manager.RelanceBlocCourant();
+        return;
+    }
+    // A photo read again with its block after a recoverable error was treated the first time: the
+    // data read again are dropped.
+    if (courante && m_Manager.EstRemiseATraiter(courante))
+        courante->ReInitialise();
+    else if (courante)
+        courante->TraitementDonnees();
+    if (m_Scanner.IsGS_ErrorBlocking())
+    {
+        TraceDebug(tracer, ORIGINE_THREAD, __FILE__, __LINE__, "TraitementDonnees failed");
+        return;
+    }
+    if (!suivante)
+        ChangeEtape(SIT_ETAPE_ATTENTEFIN, "SIT_ETAPE_ATTENTEFIN");
+    else if (m_Manager.EstDansMemeBloc(courante, suivante))
+        ChangeEtape(SIT_ETAPE_INIT_PHOTO, "SIT_ETAPE_INIT_PHOTO");
+    else
+        ChangeEtape(SIT_ETAPE_PREPARE_DEBUTSCAN, "SIT_ETAPE_PREPARE_DEBUTSCAN");
+}
+
+void CScannerTq4400Thread::EtapeAttenteFin()
+{
+    m_Manager.LampOffAndEjectFilm(false);
+    m_Manager.AttenteFinScan();
+    ChangeEtape(SIT_ETAPE_FIN, "SIT_ETAPE_FIN");
+}
+
+void CScannerTq4400Thread::EtapeFin()
+{
+    m_Manager.VideCollection();
+    m_Manager.GestionFinScan();
+    Mode(MODE_STANDBY, "MODE_SCANNER_STANDBY");
+    // The cycle is over before the host hears of it, so it may start the next one at once.
+    m_Manager.Affecte_ModeCycle(0);
+    m_bEnCours = false;
+    Poste(m_MessageFin);
+}
+
+void CScannerTq4400Thread::EtapeAbort()
+{
+    CTracer* tracer = GetTracer();
+    TraceDebug(tracer, ORIGINE_MODE, __FILE__, __LINE__, "SIT_ETAPE_ABORT");
+    m_Manager.Affecte_ModeCycle(0);
+    m_Manager.LampOffAndEjectFilm(true);
+    TraceDebug(tracer, ORIGINE_MODE, __FILE__, __LINE__, "m_Manager.LampOffAndEjectFilm(bForced=true) done");
+    m_Manager.AttenteFinScan();
+    TraceDebug(tracer, ORIGINE_MODE, __FILE__, __LINE__, "m_Manager.AttenteFinScan() done");
+    m_Manager.VideCollection();
+    m_bAbort = false;
+    ChangeEtape(SIT_ETAPE_ATTENTE_ABORT, "SIT_ETAPE_ATTENTE_ABORT");
+}
+
+void CScannerTq4400Thread::EtapeAttenteAbort()
+{
+    if (!m_Manager.EstEjectionTerminee())
+    {
+        TraceDebug(GetTracer(), ORIGINE_THREAD, __FILE__, __LINE__, "SIT_ETAPE_ATTENTE_ABORT");
+        return;
+    }
+    Mode(MODE_STANDBY, "MODE_SCANNER_STANDBY");
+    m_bEnCours = false;
+    Poste(UM_CYCLE_ABORTED);
+}
+
+void CScannerTq4400Thread::EtapeErreur()
+{
+    m_Manager.LampOffAndEjectFilm(true);
+    m_Manager.AttenteFinScan();
+    Mode(MODE_STANDBY, "MODE_SCANNER_STANDBY");
+    m_Manager.Affecte_ModeCycle(0);
+    m_bEnCours = false;
+    Poste(UM_CYCLE_ABORTED);
 }
 
 void CScannerTq4400Thread::ErreurDxRepetee()

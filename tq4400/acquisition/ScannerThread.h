@@ -11,6 +11,7 @@
 #include "platform/win_types.h"
 #include "scanner/TravailleurScanner.h"
 #include "toolbase/Purify.h"
+#include "tq4400/ZScanTypes.h"
 
 class CScannerTq4400;
 
@@ -74,6 +75,18 @@ class CScannerTq4400Thread : public ITravailleurScanner, public CPurify
     void SurveillancePasseVue();
     void EtapeGardee();
     void Etape();
+    // One routine per step of the cycle.
+    void EtapeInit();
+    void EtapePrepareDebutScan();
+    void EtapeDebutScan();
+    void EtapeInitPhoto();
+    void EtapeAttenteLectureDonnees();
+    void EtapePhotoSuivante();
+    void EtapeAttenteFin();
+    void EtapeFin();
+    void EtapeAbort();
+    void EtapeAttenteAbort();
+    void EtapeErreur();
     // The scanner still scans the previous block: raises the communication error once it has for too long.
     void AttendFinScanScanner();
     void SousEtapeDx();
@@ -93,8 +106,8 @@ class CScannerTq4400Thread : public ITravailleurScanner, public CPurify
     std::atomic<bool> m_bStop{false};
     std::atomic<bool> m_bEnCours{false};
     std::atomic<bool> m_bAbort{false};
-    UINT m_MessageDebut = 0x8004;
-    UINT m_MessageFin = 0x8005;
+    UINT m_MessageDebut = UM_SCAN_BEGIN;
+    UINT m_MessageFin = UM_SCAN_END;
     std::uint64_t m_ProchainPing = 0;
     std::uint64_t m_LimiteDx = 0;
     int m_nEchecsInitialisation = 0;

@@ -203,7 +203,6 @@ TEST(DonneesPhotoScan, TwoPhotosOfTheSameSetComputeTheDsnuTablesOnce)
     c.Prepare(2, 1);
     c.Documents().minima = {55, 55, 55}; // negatives dense enough for the DSNU correction
     c.Documents().Remplit(c.Scanner());
-    CDonneesPhotoScan::Affecte_SetDsnuCourant(2);
     c.Selectionne({1, 2});
     ASSERT_TRUE(c.Scanner().Scan());
     EXPECT_EQ(Suite(c.Messages()), (std::vector<UINT>{0x8004, 0x8007, 0x8005}));
