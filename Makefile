@@ -97,14 +97,17 @@ $(RELEASE_DIR)/build.ninja:
 release: deps $(RELEASE_DIR)/build.ninja
 	cmake --build $(RELEASE_DIR) -j $(JOBS)
 
-run: release
+# Only what the scan loads: the libraries, the partner stand-ins and zscan.
+run: deps $(RELEASE_DIR)/build.ninja
+	cmake --build $(RELEASE_DIR) -j $(JOBS) --target run_programs
 	./scripts/run-main.sh $(RELEASE_DIR)
 
 # scanbench on a data root laid out from data/ (SCANBENCH_ROOT, default build/scanbench-root)
 # and the default simulated scanner; SCANBENCH_ARGS are its parameters.
 SCANBENCH_ROOT ?= build/scanbench-root
 SCANBENCH_ARGS ?= Login=tec Language=english
-scanbench: release
+scanbench: deps $(RELEASE_DIR)/build.ninja
+	cmake --build $(RELEASE_DIR) -j $(JOBS) --target run_programs scanbench
 	./scanbench/shell/app/lay-out-root.sh $(SCANBENCH_ROOT)
 	TQ4400_ROOT=$(abspath $(SCANBENCH_ROOT)) $(RELEASE_DIR)/bin/scanbench $(SCANBENCH_ARGS)
 

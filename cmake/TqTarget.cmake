@@ -123,3 +123,33 @@ function(tq_add_bench name)
   target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark benchmark::benchmark_main)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
 endfunction()
+
+# The targets of a folder and of the folders under it.
+function(tq_folder_targets folder var)
+  get_property(targets DIRECTORY ${folder} PROPERTY BUILDSYSTEM_TARGETS)
+  get_property(subfolders DIRECTORY ${folder} PROPERTY SUBDIRECTORIES)
+  foreach(subfolder IN LISTS subfolders)
+    tq_folder_targets(${subfolder} below)
+    list(APPEND targets ${below})
+  endforeach()
+  set(${var} ${targets} PARENT_SCOPE)
+endfunction()
+
+# tq_add_run_target(name program...): what a run of the programs loads, and no test program: every
+# shared library of the suite (the programs load most of them by name), the partner stand-ins and
+# the programs named.
+function(tq_add_run_target name)
+  tq_folder_targets(${CMAKE_SOURCE_DIR} targets)
+  set(wanted ${ARGN})
+  foreach(target IN LISTS targets)
+    get_target_property(type ${target} TYPE)
+    if(type STREQUAL "SHARED_LIBRARY" OR type STREQUAL "MODULE_LIBRARY")
+      list(APPEND wanted ${target})
+    endif()
+  endforeach()
+  if(TARGET partners)
+    list(APPEND wanted partners)
+  endif()
+  add_custom_target(${name})
+  add_dependencies(${name} ${wanted})
+endfunction()

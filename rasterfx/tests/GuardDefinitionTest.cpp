@@ -18,10 +18,11 @@ TEST(GuardDefinitionTest, LibrariesBuildingTheGuardInGiveOutOnlyToolbasesCopy)
     const std::string mangled = typeid(CPurify).name();
     const std::string symbols[] = {"_ZTV" + mangled, "_ZTI" + mangled, "_ZN" + mangled + "C2Ev",
                                    "_Z10LogFichierPKcS0_bi"};
-    for (const char* library : {"librasterlib.so", "librasterfx.so"})
+    // Loaded by path: a release link drops both libraries from this program, which calls nothing of theirs.
+    for (const char* library : {RASTERLIB_LIBRARY, RASTERFX_LIBRARY})
     {
-        void* handle = ::dlopen(library, RTLD_NOW | RTLD_NOLOAD);
-        ASSERT_NE(handle, nullptr) << library;
+        void* handle = ::dlopen(library, RTLD_NOW | RTLD_LOCAL);
+        ASSERT_NE(handle, nullptr) << library << ": " << ::dlerror();
         for (const auto& symbol : symbols)
         {
             void* address = ::dlsym(handle, symbol.c_str());
