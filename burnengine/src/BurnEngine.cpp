@@ -1,0 +1,675 @@
+#include "BurnEngine.h"
+
+#include "Kit.h"
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+
+namespace burnengine
+{
+namespace
+{
+
+constexpr std::size_t kVolumeLength = 11;
+constexpr auto kWatchPeriod = std::chrono::milliseconds(20);
+constexpr unsigned char kNoDevice = 255;
+constexpr int kStartAttempts = 20;
+constexpr auto kStartRetry = std::chrono::milliseconds(100);
+constexpr int kProducerPolls = 250;
+
+// libburn's drive states as the callers see a running burn.
+constexpr std::array<std::pair<burn::burn_drive_status, int>, 10> kComponentStates{{
+    {burn::BURN_DRIVE_SPAWNING, BURNENGINE_STATE_STARTING},
+    {burn::BURN_DRIVE_GRABBING, BURNENGINE_STATE_STARTING},
+    {burn::BURN_DRIVE_WRITING, BURNENGINE_STATE_WRITING},
+    {burn::BURN_DRIVE_WRITING_PREGAP, BURNENGINE_STATE_WRITING},
+    {burn::BURN_DRIVE_WRITING_LEADIN, BURNENGINE_STATE_WRITING},
+    {burn::BURN_DRIVE_WRITING_SYNC, BURNENGINE_STATE_WRITING},
+    {burn::BURN_DRIVE_WRITING_LEADOUT, BURNENGINE_STATE_CLOSING},
+    {burn::BURN_DRIVE_CLOSING_TRACK, BURNENGINE_STATE_CLOSING},
+    {burn::BURN_DRIVE_CLOSING_SESSION, BURNENGINE_STATE_CLOSING},
+    {burn::BURN_DRIVE_IDLE, BURNENGINE_STATE_IDLE},
+}};
+
+int component_state(burn::burn_drive_status status)
+{
+    const auto found = std::find_if(kComponentStates.begin(), kComponentStates.end(),
+                                    [status](const auto& row) { return row.first == status; });
+    return found == kComponentStates.end() ? BURNENGINE_STATE_IDLE : found->second;
+}
+
+unsigned char cd_speed(int kbps)
+{
+    return static_cast<unsigned char>(std::clamp(std::lround(kbps / kCdRate1X), 0L, 255L));
+}
+
+bool written_session(int status)
+{
+    return status == burn::BURN_DISC_APPENDABLE || status == burn::BURN_DISC_FULL;
+}
+
+// Owns the image generation options of one preparation.
+struct ImageOptions
+{
+    explicit ImageOptions(int cacheMegabytes)
+    {
+        if (burn::isoburn_igopt_new(&options, 0) <= 0)
+            return;
+        burn::isoburn_igopt_set_level(options, 3);
+        burn::isoburn_igopt_set_extensions(options, isoburn_igopt_joliet);
+        burn::isoburn_igopt_set_fifo_size(options, std::clamp(cacheMegabytes, 1, 256) * 1024 * 1024);
+    }
+    ~ImageOptions() { burn::isoburn_igopt_destroy(&options, 0); }
+    ImageOptions(const ImageOptions&) = delete;
+    ImageOptions& operator=(const ImageOptions&) = delete;
+
+    burn::isoburn_imgen_opts* options = nullptr;
+};
+
+} // namespace
+
+BurnEngine::BurnEngine()
+{
+    char message[1024] = {};
+    if (burn::isoburn_initialize(message, 0) <= 0)
+        std::fprintf(stderr, "burnengine: the burning libraries did not start: %s\n", message);
+    burn::burn_msgs_set_severities(const_cast<char*>("NEVER"), const_cast<char*>("FAILURE"),
+                                   const_cast<char*>("burnengine : "));
+}
+
+BurnEngine::~BurnEngine()
+{
+    if (m_burning)
+        abortBurn();
+    if (m_watcher.joinable() && m_watcher.get_id() != std::this_thread::get_id())
+        m_watcher.join();
+    else if (m_watcher.joinable())
+        m_watcher.detach();
+    {
+        std::lock_guard lock(m_mutex);
+        m_tree.drop();
+        release(false);
+    }
+    burn::isoburn_finish();
+}
+
+void BurnEngine::refreshDevices()
+{
+    // A rescan invalidates grabbed drives: the list stays while one is held.
+    if (m_drive || m_burning)
+        return;
+    m_devices = list_devices();
+    m_listed = true;
+    if (m_selected >= static_cast<int>(m_devices.size()))
+        m_selected = -1;
+}
+
+const Device* BurnEngine::selected() const
+{
+    return m_selected < 0 ? nullptr : &m_devices[static_cast<std::size_t>(m_selected)];
+}
+
+unsigned char BurnEngine::deviceCount()
+{
+    std::lock_guard lock(m_mutex);
+    refreshDevices();
+    return static_cast<unsigned char>(std::min<std::size_t>(m_devices.size(), kNoDevice - 1));
+}
+
+void BurnEngine::selectDevice(unsigned char index)
+{
+    std::lock_guard lock(m_mutex);
+    if (!m_listed)
+        refreshDevices();
+    const int wanted = index == kNoDevice || index >= m_devices.size() ? -1 : index;
+    if (wanted == m_selected || m_burning)
+        return;
+    release(false);
+    m_selected = wanted;
+}
+
+const char* BurnEngine::deviceName(unsigned char index)
+{
+    std::lock_guard lock(m_mutex);
+    m_nameBuffer = index < m_devices.size() ? m_devices[index].name : std::string();
+    return m_nameBuffer.c_str();
+}
+
+bool BurnEngine::deviceIsBurner()
+{
+    std::lock_guard lock(m_mutex);
+    const Device* device = selected();
+    return device && (device->canWriteCd || device->canWriteDvd);
+}
+
+bool BurnEngine::deviceCan(unsigned char capability)
+{
+    std::lock_guard lock(m_mutex);
+    const Device* device = selected();
+    return device && capability == BURNENGINE_CAN_WRITE_DVD && device->canWriteDvd;
+}
+
+unsigned char BurnEngine::deviceMaxWriteSpeed()
+{
+    std::lock_guard lock(m_mutex);
+    const Device* device = selected();
+    return device ? cd_speed(device->maxWriteKBps) : 0;
+}
+
+unsigned char BurnEngine::maxWriteSpeed()
+{
+    std::lock_guard lock(m_mutex);
+    const Device* device = selected();
+    if (!device || device->pseudo)
+        return device ? cd_speed(device->maxWriteKBps) : 0;
+    burn::burn_drive* d = drive();
+    return d ? cd_speed(burn::burn_drive_get_write_speed(d)) : 0;
+}
+
+unsigned char BurnEngine::writeSpeed()
+{
+    std::lock_guard lock(m_mutex);
+    return m_writeSpeed;
+}
+
+void BurnEngine::setWriteSpeed(unsigned char speed)
+{
+    std::lock_guard lock(m_mutex);
+    m_writeSpeed = speed;
+}
+
+burn::burn_drive* BurnEngine::drive()
+{
+    const Device* device = selected();
+    if (m_drive || !device)
+        return m_drive;
+    std::string address = device->address;
+    if (burn::isoburn_drive_scan_and_grab(&m_infos, address.data(), 1) <= 0)
+    {
+        m_infos = nullptr;
+        return nullptr;
+    }
+    m_drive = m_infos[0].drive;
+    return m_drive;
+}
+
+bool BurnEngine::release(bool eject)
+{
+    if (m_burning)
+        return false;
+    if (!m_drive)
+        return true;
+    // An imported tree reads through the drive: it goes first and is read again later.
+    if (m_multiSession && !m_stale)
+    {
+        m_tree.reset();
+        m_stale = true;
+    }
+    burn::isoburn_drive_release(m_drive, eject ? 1 : 0);
+    burn::burn_drive_info_free(m_infos);
+    m_drive = nullptr;
+    m_infos = nullptr;
+    return true;
+}
+
+BurnEngine::DiscState BurnEngine::discState()
+{
+    DiscState state;
+    burn::burn_drive* d = drive();
+    if (!d)
+    {
+        state.status = burn::BURN_DISC_EMPTY;
+        return state;
+    }
+    state.status = burn::isoburn_disc_get_status(d);
+    if (burn::isoburn_toc_disc* toc = burn::isoburn_toc_drive_get_disc(d))
+    {
+        burn::isoburn_toc_disc_get_sessions(toc, &state.sessions);
+        state.covered = static_cast<unsigned long>(std::max(0, burn::isoburn_toc_disc_get_sectors(toc)));
+        burn::isoburn_toc_disc_free(toc);
+    }
+    return state;
+}
+
+bool BurnEngine::testUnitReady()
+{
+    std::lock_guard lock(m_mutex);
+    const Device* device = selected();
+    if (!device || !drive())
+        return false;
+    const int status = burn::isoburn_disc_get_status(m_drive);
+    return device->pseudo || (status != burn::BURN_DISC_EMPTY && status != burn::BURN_DISC_UNREADY);
+}
+
+unsigned char BurnEngine::discIs()
+{
+    std::lock_guard lock(m_mutex);
+    const Device* device = selected();
+    if (!device || !drive())
+        return BURNENGINE_DISC_NONE;
+    if (device->pseudo)
+        return device->kind.code;
+    if (burn::isoburn_disc_get_status(m_drive) == burn::BURN_DISC_EMPTY)
+        return BURNENGINE_DISC_NONE;
+    int profile = 0;
+    char name[80] = {};
+    burn::burn_disc_get_profile(m_drive, &profile, name);
+    return kind_of_profile(profile).code;
+}
+
+bool BurnEngine::mediumIsDvd()
+{
+    const Device* device = selected();
+    if (!device || device->pseudo)
+        return device && device->kind.dvd;
+    int profile = 0;
+    char name[80] = {};
+    return drive() && burn::burn_disc_get_profile(m_drive, &profile, name) > 0 &&
+           kind_of_profile(profile).dvd;
+}
+
+bool BurnEngine::writable()
+{
+    std::lock_guard lock(m_mutex);
+    const Device* device = selected();
+    if (!device || (device->pseudo && !device->kind.writable))
+        return false;
+    const DiscState state = discState();
+    if (device->pseudo && state.covered >= device->blocks)
+        return false;
+    return state.status == burn::BURN_DISC_BLANK || state.status == burn::BURN_DISC_APPENDABLE;
+}
+
+unsigned char BurnEngine::sessionsOnDisc()
+{
+    std::lock_guard lock(m_mutex);
+    return static_cast<unsigned char>(std::clamp(discState().sessions, 0, 255));
+}
+
+unsigned long BurnEngine::totalBlocks()
+{
+    std::lock_guard lock(m_mutex);
+    const Device* device = selected();
+    if (!device)
+        return 0;
+    // libburn has no capacity to give a pseudo-drive: its setting names one.
+    if (device->pseudo)
+        return device->blocks;
+    const DiscState state = discState();
+    return m_drive
+               ? state.covered +
+                     static_cast<unsigned long>(burn::isoburn_disc_available_space(m_drive, nullptr) / 2048)
+               : 0;
+}
+
+unsigned long BurnEngine::freeBlocks()
+{
+    std::lock_guard lock(m_mutex);
+    const Device* device = selected();
+    if (!device)
+        return 0;
+    const DiscState state = discState();
+    if (device->pseudo)
+        return state.covered >= device->blocks ? 0 : device->blocks - state.covered;
+    return m_drive ? static_cast<unsigned long>(burn::isoburn_disc_available_space(m_drive, nullptr) / 2048)
+                   : 0;
+}
+
+bool BurnEngine::lockMedium()
+{
+    std::lock_guard lock(m_mutex);
+    return drive() != nullptr;
+}
+
+bool BurnEngine::unlockMedium()
+{
+    std::lock_guard lock(m_mutex);
+    return release(false);
+}
+
+bool BurnEngine::ejectMedium()
+{
+    std::lock_guard lock(m_mutex);
+    const Device* device = selected();
+    if (!device || m_burning)
+        return false;
+    // A pseudo-drive has no tray: the eject only lets it go.
+    if (!device->pseudo && !drive())
+        return false;
+    return release(!device->pseudo);
+}
+
+bool BurnEngine::imageOperation(const std::function<bool(ImageTree&)>& operation)
+{
+    std::lock_guard lock(m_mutex);
+    if (m_burning || !currentImage())
+        return false;
+    m_journal.push_back(operation);
+    return operation(m_tree);
+}
+
+bool BurnEngine::currentImage()
+{
+    if (!m_stale)
+        return m_tree.image() != nullptr;
+    burn::burn_drive* d = drive();
+    if (!d || !readSession(d))
+        return false;
+    for (const auto& operation : m_journal)
+        operation(m_tree);
+    m_stale = false;
+    return true;
+}
+
+bool BurnEngine::readSession(burn::burn_drive* d)
+{
+    if (!written_session(burn::isoburn_disc_get_status(d)))
+    {
+        m_tree.reset();
+        return m_tree.image() != nullptr;
+    }
+    burn::isoburn_read_opts* options = nullptr;
+    if (burn::isoburn_ropt_new(&options, 0) <= 0)
+        return false;
+    burn::isoburn_ropt_set_extensions(options, isoburn_ropt_preferjoliet | isoburn_ropt_noaaip |
+                                                   isoburn_ropt_noacl | isoburn_ropt_noea);
+    burn::IsoImage* image = nullptr;
+    const int result = burn::isoburn_read_image(d, options, &image);
+    burn::isoburn_ropt_destroy(&options, 0);
+    if (result <= 0)
+        return false;
+    m_tree.reset(image);
+    return true;
+}
+
+void BurnEngine::clearAll()
+{
+    std::lock_guard lock(m_mutex);
+    if (m_burning)
+        return;
+    m_tree.reset();
+    m_journal.clear();
+    m_multiSession = false;
+    m_stale = false;
+    m_imageSize = 0;
+}
+
+bool BurnEngine::importSession()
+{
+    std::lock_guard lock(m_mutex);
+    burn::burn_drive* d = drive();
+    if (m_burning || !d || !readSession(d))
+        return false;
+    m_journal.clear();
+    m_multiSession = true;
+    m_stale = false;
+    return true;
+}
+
+bool BurnEngine::createDir(const std::string& parent, const std::string& name)
+{
+    return imageOperation([=](ImageTree& tree) { return tree.createDir(parent, name); });
+}
+
+bool BurnEngine::insertFile(const std::string& folder, const std::string& source)
+{
+    return imageOperation([=](ImageTree& tree) { return tree.insertFile(folder, source); });
+}
+
+bool BurnEngine::insertDir(const std::string& folder, const std::string& source, const std::string& mask,
+                           bool recursive)
+{
+    return imageOperation([=](ImageTree& tree) { return tree.insertDir(folder, source, mask, recursive); });
+}
+
+burn::burn_disc* BurnEngine::prepareDisc(burn::burn_drive* d)
+{
+    if (!currentImage())
+        return nullptr;
+    burn::IsoImage* image = m_tree.image();
+    const std::string volume = m_volume.substr(0, kVolumeLength);
+    burn::iso_image_set_volume_id(image, volume.c_str());
+    // A tree made here (or after a blank disc's import) is not the drive's yet: it takes a reference of its
+    // own.
+    burn::IsoImage* attached = burn::isoburn_get_attached_image(d);
+    if (attached)
+        burn::iso_image_unref(attached);
+    if (attached != image)
+    {
+        burn::iso_image_ref(image);
+        if (burn::isoburn_attach_image(d, image) <= 0)
+        {
+            burn::iso_image_unref(image);
+            return nullptr;
+        }
+    }
+    ImageOptions options(m_cacheMegabytes);
+    burn::burn_disc* disc = nullptr;
+    if (!options.options || burn::isoburn_prepare_disc(d, &disc, options.options) <= 0)
+        return nullptr;
+    m_imageSize = static_cast<unsigned long>(std::max(0, burn::burn_disc_get_sectors(disc)));
+    return disc;
+}
+
+bool BurnEngine::prepare()
+{
+    std::lock_guard lock(m_mutex);
+    burn::burn_drive* d = drive();
+    if (m_burning || !d)
+        return false;
+    // Preparing starts the image's producer: it is stopped again until the burn.
+    burn::burn_disc* disc = prepareDisc(d);
+    if (!disc)
+        return false;
+    burn::isoburn_cancel_prepared_write(d, nullptr, 0);
+    burn::burn_disc_free(disc);
+    return true;
+}
+
+unsigned long BurnEngine::imageSize()
+{
+    std::lock_guard lock(m_mutex);
+    return m_imageSize;
+}
+
+void BurnEngine::setVolumeId(const std::string& volume)
+{
+    std::lock_guard lock(m_mutex);
+    m_volume = volume.substr(0, kVolumeLength);
+}
+
+void BurnEngine::setCacheSize(int megabytes)
+{
+    std::lock_guard lock(m_mutex);
+    m_cacheMegabytes = megabytes;
+}
+
+void BurnEngine::setTestWrite(bool simulate)
+{
+    std::lock_guard lock(m_mutex);
+    m_testWrite = simulate;
+}
+
+bool BurnEngine::burnProof()
+{
+    std::lock_guard lock(m_mutex);
+    return m_burnProof;
+}
+
+void BurnEngine::setBurnProof(bool on)
+{
+    std::lock_guard lock(m_mutex);
+    m_burnProof = on;
+}
+
+bool BurnEngine::finalizeDisc()
+{
+    std::lock_guard lock(m_mutex);
+    return m_finalize;
+}
+
+void BurnEngine::setFinalizeDisc(bool on)
+{
+    std::lock_guard lock(m_mutex);
+    m_finalize = on;
+}
+
+int BurnEngine::speedKBps()
+{
+    const Device* device = selected();
+    const int maximum = device->pseudo ? device->maxWriteKBps : 0;
+    if (m_writeSpeed <= 1)
+        return maximum;
+    // The callers pass speed + 1: v asks for v - 1 times the medium's 1X.
+    const double rate = mediumIsDvd() ? kDvdRate1X : kCdRate1X;
+    const int wanted = static_cast<int>(std::ceil((m_writeSpeed - 1) * rate));
+    return maximum > 0 ? std::min(wanted, maximum) : wanted;
+}
+
+bool BurnEngine::burn(CALL_Completion completion, void* user)
+{
+    std::unique_lock lock(m_mutex);
+    if (m_burning || !completion ||
+        (m_watcher.joinable() && m_watcher.get_id() == std::this_thread::get_id()))
+        return false;
+    if (m_watcher.joinable())
+    {
+        // The last burn's watcher may still be in its completion, which calls back here.
+        lock.unlock();
+        m_watcher.join();
+        lock.lock();
+    }
+    burn::burn_drive* d = drive();
+    if (!d)
+        return false;
+    m_blocksWritten = 0;
+    m_abort = false;
+    for (int attempt = 0; attempt < kStartAttempts; ++attempt)
+    {
+        if (startWrite(d))
+        {
+            m_watcher = std::thread([this, completion, user] { watch(completion, user); });
+            return true;
+        }
+        if (!m_disc)
+            return false;
+        // libburn refuses while the worker of a stopped burn is still ending: it goes soon.
+        discardWrite(d);
+        lock.unlock();
+        std::this_thread::sleep_for(kStartRetry);
+        lock.lock();
+    }
+    return false;
+}
+
+bool BurnEngine::startWrite(burn::burn_drive* d)
+{
+    m_disc = prepareDisc(d);
+    if (!m_disc)
+        return false;
+    m_writeOpts = burn::burn_write_opts_new(d);
+    if (!m_writeOpts)
+        return false;
+    burn::burn_write_opts_set_simulate(m_writeOpts, m_testWrite ? 1 : 0);
+    burn::burn_write_opts_set_underrun_proof(m_writeOpts, m_burnProof ? 1 : 0);
+    // A continued session leaves the disc open for the next one.
+    burn::burn_write_opts_set_multi(m_writeOpts, m_multiSession || !m_finalize ? 1 : 0);
+    burn::burn_drive_set_speed(d, 0, speedKBps());
+    m_state = BURNENGINE_STATE_STARTING;
+    m_burning = true;
+    burn::isoburn_disc_write(m_writeOpts, m_disc);
+    // An accepted write leaves the drive busy from here on.
+    if (burn::burn_drive_get_status(d, nullptr) != burn::BURN_DRIVE_IDLE)
+        return true;
+    m_burning = false;
+    m_state = BURNENGINE_STATE_IDLE;
+    return false;
+}
+
+void BurnEngine::discardWrite(burn::burn_drive* d)
+{
+    burn::isoburn_cancel_prepared_write(d, nullptr, 0);
+    burn::burn_write_opts_free(m_writeOpts);
+    burn::burn_disc_free(m_disc);
+    m_writeOpts = nullptr;
+    m_disc = nullptr;
+}
+void BurnEngine::watch(CALL_Completion completion, void* user)
+{
+    bool cancelled = false;
+    burn::burn_progress progress{};
+    burn::burn_drive_status status;
+    while ((status = burn::burn_drive_get_status(m_drive, &progress)) == burn::BURN_DRIVE_SPAWNING)
+        std::this_thread::sleep_for(kWatchPeriod);
+    while (status != burn::BURN_DRIVE_IDLE)
+    {
+        m_state = component_state(status);
+        if (m_state == BURNENGINE_STATE_WRITING && progress.sectors > 0)
+            m_blocksWritten = static_cast<unsigned long>(std::max(0, progress.sector));
+        // A cancel is only heard while the drive writes: asked again until it is.
+        if (m_abort && !cancelled && m_state != BURNENGINE_STATE_STARTING)
+        {
+            burn::burn_drive_cancel(m_drive);
+            cancelled = true;
+        }
+        std::this_thread::sleep_for(kWatchPeriod);
+        status = burn::burn_drive_get_status(m_drive, &progress);
+    }
+    if (m_abort)
+        awaitStoppedProducer();
+    const int error = finishBurn();
+    completion(error, user);
+}
+
+void BurnEngine::awaitStoppedProducer()
+{
+    // After a cancel the drive is idle before the image's producer and fifo have ended.
+    for (int i = 0; i < kProducerPolls; ++i)
+    {
+        int size = 0;
+        int free = 0;
+        char* text = nullptr;
+        const int status = burn::isoburn_get_fifo_status(m_drive, &size, &free, &text);
+        if (status < 0 || status >= 4)
+            return;
+        std::this_thread::sleep_for(kWatchPeriod);
+    }
+}
+
+int BurnEngine::finishBurn()
+{
+    std::lock_guard lock(m_mutex);
+    int error = 0;
+    if (m_abort)
+        error = BURNENGINE_ERR_ABORTED;
+    else if (burn::isoburn_drive_wrote_well(m_drive) <= 0)
+        error = BURNENGINE_ERR_WRITE;
+    else if (!m_testWrite && burn::isoburn_activate_session(m_drive) <= 0)
+        error = BURNENGINE_ERR_ACTIVATE;
+    if (!error)
+        m_blocksWritten = m_imageSize;
+    if (!error)
+        burn::isoburn_sync_after_write(m_drive, nullptr, 0);
+    discardWrite(m_drive);
+    m_burning = false;
+    m_state = BURNENGINE_STATE_FINISHED;
+    // The recorder's view of the disc is that of before the burn: it is grabbed afresh when next needed.
+    release(false);
+    return error;
+}
+
+bool BurnEngine::abortBurn()
+{
+    std::lock_guard lock(m_mutex);
+    if (!m_burning)
+        return false;
+    m_abort = true;
+    if (component_state(burn::burn_drive_get_status(m_drive, nullptr)) != BURNENGINE_STATE_STARTING)
+        burn::burn_drive_cancel(m_drive);
+    return true;
+}
+
+} // namespace burnengine

@@ -1,0 +1,174 @@
+#include "ImageTree.h"
+
+#include "Kit.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fnmatch.h>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace burnengine
+{
+namespace
+{
+
+bool matches(const std::string& mask, const std::string& name)
+{
+    // The recorder kit's masks come from Windows: "*.*" is every file and case does not count.
+    return mask.empty() || mask == "*.*" || mask == "*" ||
+           fnmatch(mask.c_str(), name.c_str(), FNM_CASEFOLD) == 0;
+}
+
+} // namespace
+
+ImageTree::ImageTree()
+{
+    reset();
+}
+
+ImageTree::~ImageTree()
+{
+    drop();
+}
+
+void ImageTree::drop()
+{
+    if (m_image)
+        burn::iso_image_unref(m_image);
+    m_image = nullptr;
+}
+
+void ImageTree::reset(burn::Iso_Image* image)
+{
+    drop();
+    m_image = image;
+    if (!m_image && burn::iso_image_new("TQ4400", &m_image) < 0)
+        m_image = nullptr;
+}
+
+std::vector<std::string> ImageTree::split_path(std::string_view path)
+{
+    std::vector<std::string> parts;
+    std::string part;
+    for (char c : path)
+    {
+        if (c == '/' || c == '\\')
+        {
+            if (!part.empty())
+                parts.push_back(std::move(part));
+            part.clear();
+        }
+        else
+            part += c;
+    }
+    if (!part.empty())
+        parts.push_back(std::move(part));
+    return parts;
+}
+
+burn::Iso_Dir* ImageTree::findDir(std::string_view path) const
+{
+    if (!m_image)
+        return nullptr;
+    burn::IsoDir* dir = burn::iso_image_get_root(m_image);
+    for (const std::string& name : split_path(path))
+    {
+        burn::IsoNode* node = nullptr;
+        if (burn::iso_dir_get_node(dir, name.c_str(), &node) != 1 ||
+            burn::iso_node_get_type(node) != burn::LIBISO_DIR)
+            return nullptr;
+        dir = reinterpret_cast<burn::IsoDir*>(node);
+    }
+    return dir;
+}
+
+burn::Iso_Dir* ImageTree::childDir(burn::Iso_Dir* parent, const std::string& name)
+{
+    burn::IsoNode* node = nullptr;
+    if (burn::iso_dir_get_node(parent, name.c_str(), &node) == 1)
+        return burn::iso_node_get_type(node) == burn::LIBISO_DIR ? reinterpret_cast<burn::IsoDir*>(node)
+                                                                 : nullptr;
+    burn::IsoDir* dir = nullptr;
+    return burn::iso_tree_add_new_dir(parent, name.c_str(), &dir) < 0 ? nullptr : dir;
+}
+
+bool ImageTree::createDir(std::string_view parent, std::string_view name)
+{
+    burn::IsoDir* dir = findDir(parent);
+    const std::vector<std::string> names = split_path(name);
+    if (!dir || names.empty())
+        return false;
+    for (const std::string& part : names)
+        if (!(dir = childDir(dir, part)))
+            return false;
+    return true;
+}
+
+bool ImageTree::addFile(burn::Iso_Dir* folder, const std::string& name, const std::string& path)
+{
+    burn::IsoNode* existing = nullptr;
+    if (burn::iso_dir_get_node(folder, name.c_str(), &existing) == 1)
+    {
+        // A later session's file replaces the one of the same name; a folder is never replaced by a file.
+        if (burn::iso_node_get_type(existing) == burn::LIBISO_DIR || burn::iso_node_remove(existing) < 0)
+            return false;
+    }
+    return burn::iso_tree_add_new_node(m_image, folder, name.c_str(), path.c_str(), nullptr) >= 0;
+}
+
+bool ImageTree::insertFile(std::string_view folder, const std::string& source)
+{
+    burn::IsoDir* dir = findDir(folder);
+    std::error_code error;
+    const fs::path path(source);
+    if (!dir || !fs::is_regular_file(path, error))
+        return false;
+    return addFile(dir, path.filename().string(), fs::canonical(path, error).string());
+}
+
+bool ImageTree::insertDir(std::string_view folder, const std::string& source, const std::string& mask,
+                          bool recursive)
+{
+    burn::IsoDir* dir = findDir(folder);
+    std::error_code error;
+    if (!dir || !fs::is_directory(source, error))
+        return false;
+    return addTree(dir, source, mask, recursive);
+}
+
+bool ImageTree::addTree(burn::Iso_Dir* folder, const std::string& source, const std::string& mask,
+                        bool recursive)
+{
+    std::error_code error;
+    std::vector<fs::directory_entry> entries;
+    for (fs::directory_iterator it(source, error), end; !error && it != end; it.increment(error))
+        entries.push_back(*it);
+    if (error)
+        return false;
+    // Sorted, so that an image does not depend on the order the file system lists.
+    std::sort(entries.begin(), entries.end(),
+              [](const fs::directory_entry& a, const fs::directory_entry& b) { return a.path() < b.path(); });
+    bool ok = true;
+    for (const fs::directory_entry& entry : entries)
+    {
+        const std::string name = entry.path().filename().string();
+        const bool link = entry.is_symlink(error);
+        if (entry.is_directory(error))
+        {
+            if (link || !recursive)
+                continue;
+            burn::IsoDir* sub = childDir(folder, name);
+            ok = sub && addTree(sub, entry.path().string(), mask, recursive) && ok;
+        }
+        else if (entry.is_regular_file(error) && matches(mask, name))
+        {
+            const fs::path target = link ? fs::canonical(entry.path(), error) : entry.path();
+            ok = !error && addFile(folder, name, target.string()) && ok;
+        }
+    }
+    return ok;
+}
+
+} // namespace burnengine

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace burn
+{
+struct Iso_Image;
+struct Iso_Dir;
+} // namespace burn
+
+namespace burnengine
+{
+
+// The file tree of the image being prepared (libisofs). Disc paths take '\'
+// or '/'; "" or a lone separator is the root.
+class ImageTree
+{
+  public:
+    ImageTree();
+    ~ImageTree();
+    ImageTree(const ImageTree&) = delete;
+    ImageTree& operator=(const ImageTree&) = delete;
+
+    // Takes over one reference of image; null starts an empty image.
+    void reset(burn::Iso_Image* image = nullptr);
+    // Lets the image go without starting another (before the libraries finish).
+    void drop();
+    burn::Iso_Image* image() const { return m_image; }
+
+    // Creates the folder (and any missing one above it); an existing one is kept.
+    bool createDir(std::string_view parent, std::string_view name);
+    // Adds the file under its own name; a file of that name is replaced.
+    bool insertFile(std::string_view folder, const std::string& source);
+    // Adds the files of source matching mask ("*.*": every file) into folder,
+    // and with recursive its sub-folders as folders of the same names.
+    // Symbolic links to folders are not followed.
+    bool insertDir(std::string_view folder, const std::string& source, const std::string& mask,
+                   bool recursive);
+
+    static std::vector<std::string> split_path(std::string_view path);
+
+  private:
+    burn::Iso_Dir* findDir(std::string_view path) const;
+    burn::Iso_Dir* childDir(burn::Iso_Dir* parent, const std::string& name);
+    bool addFile(burn::Iso_Dir* folder, const std::string& name, const std::string& path);
+    bool addTree(burn::Iso_Dir* folder, const std::string& source, const std::string& mask, bool recursive);
+
+    burn::Iso_Image* m_image = nullptr;
+};
+
+} // namespace burnengine
