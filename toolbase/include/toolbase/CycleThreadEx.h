@@ -48,12 +48,13 @@ class CCycleThreadEx : public CPurify
     virtual int Run();
 
     void Init();
+    // True once the thread is asked to stop: long waits inside Cycle end on it.
+    bool ArretDemande() const;
 
     std::atomic<int> m_ExitCode{0};
 
   private:
     DWORD CorpsDuThread();
-    bool ArretDemande() const;
     void LacheCle();
 
     std::shared_ptr<platform::Event> m_StopEvent;
