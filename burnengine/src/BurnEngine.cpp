@@ -581,9 +581,12 @@ bool BurnEngine::startWrite(burn::burn_drive* d)
     m_state = BURNENGINE_STATE_STARTING;
     m_burning = true;
     burn::isoburn_disc_write(m_writeOpts, m_disc);
-    // An accepted write leaves the drive busy from here on.
+    // An accepted write leaves the drive busy from here on: the burn is under way for the callers.
     if (burn::burn_drive_get_status(d, nullptr) != burn::BURN_DRIVE_IDLE)
+    {
+        m_state = BURNENGINE_STATE_WRITING;
         return true;
+    }
     m_burning = false;
     m_state = BURNENGINE_STATE_IDLE;
     return false;
@@ -602,6 +605,8 @@ void BurnEngine::watch(CALL_Completion completion, void* user)
     bool cancelled = false;
     burn::burn_progress progress{};
     burn::burn_drive_status status;
+    // A caller that looks right after the start sees the burn writing, however short it is.
+    std::this_thread::sleep_for(kWatchPeriod);
     while ((status = burn::burn_drive_get_status(m_drive, &progress)) == burn::BURN_DRIVE_SPAWNING)
         std::this_thread::sleep_for(kWatchPeriod);
     while (status != burn::BURN_DRIVE_IDLE)

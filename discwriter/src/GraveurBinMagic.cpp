@@ -235,11 +235,12 @@ bool CGraveurBinMagic::LanceGravure()
         Rapporte();
         return false;
     }
-    while (m_bGravureEnCours)
+    // A first look right after the start, so that even a short burn is seen writing.
+    do
     {
         GestionCallback(moteur.GetComponentState());
         Sleep(kAttenteGravureMs);
-    }
+    } while (m_bGravureEnCours);
     m_Infos.Affecte_CodeEtape(CInfosGravure::ETAPE_GRAVURE_FAITE);
     return m_bSuccesGravure;
 }

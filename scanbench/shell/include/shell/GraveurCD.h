@@ -65,7 +65,7 @@ class IGraveurCD
 using SelectionGraveurCD =
     std::function<std::unique_ptr<IGraveurCD>(int aspi, int cdType, bool test, const std::string& label)>;
 
-// The writer selection of this build: the disc writer is not part of it yet,
-// so no CD type has a writer.
+// The writer selection of this build: the disc writer's burner for the CD
+// type, with its burn thread, when a recorder can write (none otherwise).
 std::unique_ptr<IGraveurCD> SelectionGraveurDuProgramme(int aspi, int cdType, bool test,
                                                         const std::string& label);

@@ -3,11 +3,13 @@
 
 #include "../../tests/RecordingBurner.h"
 
+#include "burntest/DiscImage.h"
 #include "viewtest/GrabToPng.h"
 
 #include "platform/memory_message_box.h"
 #include "platform/scoped_install.h"
 
+#include "testsupport/ScopedEnv.h"
 #include "testsupport/TempFolder.h"
 
 #include <QComboBox>
@@ -18,6 +20,9 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
 
 namespace
 {
@@ -108,6 +113,7 @@ TEST_F(SaveCDTest, AsksTheOperatorWithTheTimerStopped)
 
 TEST_F(SaveCDTest, ProgramWithoutBurnerSaysSoAndClosesWithExit)
 {
+    testsupport::ScopedEnv noDrive("TQ4400_BURN_DRIVES", std::string("scan=off"));
     CSaveCD dialog(nullptr, 7, {folder.folder("linearity")}, "LINEARITY01", nullptr,
                    SelectionGraveurDuProgramme, settings);
     dialog.OnInitDialog();
@@ -122,6 +128,46 @@ TEST_F(SaveCDTest, ProgramWithoutBurnerSaysSoAndClosesWithExit)
     auto* exit = control<QPushButton>(dialog, CSaveCDModele::IDC_SORTIE);
     ASSERT_TRUE(exit->isEnabled());
     exit->click();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+}
+
+// The program's own writer on a pseudo-drive, at 1X so that the burn lasts.
+TEST_F(SaveCDTest, FollowsARealBurnOntoAPseudoDrive)
+{
+    const std::string image = folder.file("disc.iso");
+    testsupport::ScopedEnv drive("TQ4400_BURN_DRIVES", burntest::pseudo_drive_setting(image));
+    const std::string results = folder.folder("Scanner_01-02-0003");
+    const std::string payload(3 * 1024 * 1024, 'p');
+    folder.write("Scanner_01-02-0003/Raw.bin", payload);
+    CSaveCD dialog(nullptr, 7, {results}, "SCANNER_RESULTS", nullptr, SelectionGraveurDuProgramme, settings);
+    dialog.OnInitDialog();
+    dialog.show();
+    auto* speeds = control<QComboBox>(dialog, CSaveCDModele::IDC_VITESSES);
+    auto* status = control<QLabel>(dialog, CSaveCDModele::IDC_STATUT);
+    ASSERT_GT(speeds->count(), 1);
+    EXPECT_EQ(speeds->itemText(speeds->count() - 1), "48X");
+    speeds->setCurrentIndex(0);
+    emit speeds->activated(0);
+    control<QPushButton>(dialog, CSaveCDModele::IDC_GRAVE)->click();
+
+    bool grabbed = false;
+    burntest::DiscImage disc;
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    while (std::chrono::steady_clock::now() < limit && !disc.files.count("/Scanner_01-02-0003/Raw.bin"))
+    {
+        dialog.OnTimer();
+        if (!grabbed && status->text() == "Burning ... ")
+            grabbed = !viewtest::grab_to_png(dialog, "real_burn").empty();
+        if (status->text() == "Idle" && control<QPushButton>(dialog, CSaveCDModele::IDC_SORTIE)->isEnabled())
+            disc = burntest::read_disc_image(image);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_TRUE(grabbed) << "the dialog was seen burning";
+    ASSERT_TRUE(disc.read);
+    EXPECT_EQ(disc.volumeId, "SCANNER_RES");
+    EXPECT_EQ(disc.files.at("/Scanner_01-02-0003/Raw.bin"), payload);
+    EXPECT_TRUE(box.shown().empty());
+    control<QPushButton>(dialog, CSaveCDModele::IDC_SORTIE)->click();
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
 }
 
