@@ -2,7 +2,22 @@
 
 #include "rasterlib/LUT_Coul.h"
 
+#include "toolbase/IniBornee.h"
+
 #include <algorithm>
+#include <cstdio>
+
+namespace
+{
+
+// lumcalc has no log of its own: a refused value is reported where the host's console shows it.
+void AvertitValeurRefusee(const std::string& fichier, const char* cle, const std::string& texte)
+{
+    std::fprintf(stderr, "%s: [%s] %s=%s is outside the range its use needs; its default is kept\n",
+                 fichier.c_str(), CAEParam::SECTION, cle, texte.c_str());
+}
+
+} // namespace
 
 float STD_PndGen()
 {
@@ -119,41 +134,42 @@ void CAEParam::SetLut10SourceScan(const CLUT10& lut)
 void CAEParam::Echange_INI(const char* file, eIni mode)
 {
     CIni ini(file, SECTION, mode);
-    ini.Echange(m_Gris128_1, 78, "GRIS128_1");
-    ini.Echange(m_DensiteCible, 78, "DENSITE_CIBLE");
-    ini.Echange(m_PoidsTranches[0], 1, "POIDS_SOMBRE");
-    ini.Echange(m_PoidsTranches[1], 1, "POIDS_MEDIANE");
-    ini.Echange(m_PoidsTranches[2], 1, "POIDS_CLAIRE");
-    ini.Echange(m_SeuilDeltaND, -34, "SEUIL_DELTA_ND");
-    ini.Echange(m_PoidsWCompression, 30, "POIDS_W_COMPRESSION");
-    ini.Echange(m_DeltaSpot, -10, "DELTA_SPOT");
-    ini.Echange(m_SeuilMasque, 10, "SEUIL_MASQUE");
-    ini.Echange(m_SeuilVoilee, 220, "SEUIL_VOILEE");
-    ini.Echange(m_TailleLimIlot, 25, "TAILLE_LIM_ILOT");
-    ini.Echange(m_AmortissementCJ, 75, "AMORTISEMENT_CJ");
-    ini.Echange(m_PourcentHautEcrete, 30, "POURCENT_HAUT_ECRETE");
-    ini.Echange(m_PourcentDynamique, 80, "POURCENT_DYNAMIQUE");
-    ini.Echange(m_EcretageAnalyseCouleurBas, 10, "ECRETAGE_ANALYSE_COULEUR_BAS");
-    ini.Echange(m_EcretageAnalyseCouleurHaut, 15, "ECRETAGE_ANALYSE_COULEUR_HAUT");
-    ini.Echange(m_SeuilAlgoCiel, 10, "CHA_SEUIL_ALGO_CIEL");
-    ini.Echange(m_BasculeAutoEcartMin, 50, "BA_ECART_MIN");
-    ini.Echange(m_BasculeAutoDensiteMax, 160, "BA_DENSITE_MAX");
-    ini.Echange(m_PuissancePoidsEcartCouleurs, 1.0f, "PUISSANCE_POIDS_ECARTS_COULEURS");
-    ini.Echange(m_S1Photo, 0.2f, "S1_PHOTO");
-    ini.Echange(m_S2Photo, 0.73f, "S2_PHOTO");
-    ini.Echange(m_PndGen, STD_PndGen(), "PndGen");
-    ini.Echange(m_ShiftNormal, STD_ShiftNormal(), "ShiftNormal");
-    ini.Echange(m_aCoefUnderBl, STD_aCoefUnderBl(), "aCoefUnderBl");
-    ini.Echange(m_aCoefUnderN, STD_aCoefUnderN(), "aCoefUnderN");
-    ini.Echange(m_LimNulBl, STD_LimNulBl(), "LimNulBl");
-    ini.Echange(m_LimMaxBl, STD_LimMaxBl(), "LimMaxBl");
-    ini.Echange(m_LimNulN, STD_LimNulN(), "LimNulN");
-    ini.Echange(m_LimMaxN, STD_LimMaxN(), "LimMaxN");
-    ini.Echange(m_bEgalisation, STD_bEgalisation(), "bEgalisation");
-    ini.Echange(m_bAnalyseCouleur, STD_bAnalyseCouleur(), "bAnalyseCouleur");
-    ini.Echange(m_bAnalyseContraste, STD_bAnalyseContraste(), "bAnalyseContraste");
-    ini.Echange(m_DensiteMoyenneNega, STD_DensiteMoyenneNega(), "DensiteMoyenneNega");
-    ini.Echange(m_DensiteMoyenneDiapo, STD_DensiteMoyenneDiapo(), "DensiteMoyenneDiapo");
-    ini.Echange(m_GammaMoyenNega, STD_GammaMoyenNega(), "GammaMoyenNega");
-    ini.Echange(m_GammaMoyenDiapo, STD_GammaMoyenDiapo(), "GammaMoyenDiapo");
+    CIniBornee bornee(ini, mode, AvertitValeurRefusee);
+    bornee.Echange(m_Gris128_1, 78, 0, 255, "GRIS128_1");
+    bornee.Echange(m_DensiteCible, 78, 0, 255, "DENSITE_CIBLE");
+    bornee.Echange(m_PoidsTranches[0], 1, 0, 10000, "POIDS_SOMBRE");
+    bornee.Echange(m_PoidsTranches[1], 1, 0, 10000, "POIDS_MEDIANE");
+    bornee.Echange(m_PoidsTranches[2], 1, 0, 10000, "POIDS_CLAIRE");
+    bornee.Echange(m_SeuilDeltaND, -34, -1023, 1023, "SEUIL_DELTA_ND");
+    bornee.Echange(m_PoidsWCompression, 30, 0, 100, "POIDS_W_COMPRESSION");
+    bornee.Echange(m_DeltaSpot, -10, -255, 255, "DELTA_SPOT");
+    bornee.Echange(m_SeuilMasque, 10, 0, 100, "SEUIL_MASQUE");
+    bornee.Echange(m_SeuilVoilee, 220, 0, 255, "SEUIL_VOILEE");
+    bornee.Echange(m_TailleLimIlot, 25, 1, 100000000, "TAILLE_LIM_ILOT");
+    bornee.Echange(m_AmortissementCJ, 75, 0, 100, "AMORTISEMENT_CJ");
+    bornee.Echange(m_PourcentHautEcrete, 30, 0, 100, "POURCENT_HAUT_ECRETE");
+    bornee.Echange(m_PourcentDynamique, 80, 0, 100, "POURCENT_DYNAMIQUE");
+    bornee.Echange(m_EcretageAnalyseCouleurBas, 10, 0, 100, "ECRETAGE_ANALYSE_COULEUR_BAS");
+    bornee.Echange(m_EcretageAnalyseCouleurHaut, 15, 0, 100, "ECRETAGE_ANALYSE_COULEUR_HAUT");
+    bornee.Echange(m_SeuilAlgoCiel, 10, 0, 255, "CHA_SEUIL_ALGO_CIEL");
+    bornee.Echange(m_BasculeAutoEcartMin, 50, 0, 255, "BA_ECART_MIN");
+    bornee.Echange(m_BasculeAutoDensiteMax, 160, 0, 255, "BA_DENSITE_MAX");
+    bornee.Echange(m_PuissancePoidsEcartCouleurs, 1.0f, 0.0f, 16.0f, "PUISSANCE_POIDS_ECARTS_COULEURS");
+    bornee.Echange(m_S1Photo, 0.2f, 0.0f, 1.0f, "S1_PHOTO");
+    bornee.Echange(m_S2Photo, 0.73f, 0.0f, 1.0f, "S2_PHOTO");
+    bornee.Echange(m_PndGen, STD_PndGen(), 0.0f, 100.0f, "PndGen");
+    bornee.Echange(m_ShiftNormal, STD_ShiftNormal(), -1023, 1023, "ShiftNormal");
+    bornee.Echange(m_aCoefUnderBl, STD_aCoefUnderBl(), 0.0f, 10.0f, "aCoefUnderBl");
+    bornee.Echange(m_aCoefUnderN, STD_aCoefUnderN(), 0.0f, 10.0f, "aCoefUnderN");
+    bornee.Echange(m_LimNulBl, STD_LimNulBl(), 0, 255, "LimNulBl");
+    bornee.Echange(m_LimMaxBl, STD_LimMaxBl(), 0, 255, "LimMaxBl");
+    bornee.Echange(m_LimNulN, STD_LimNulN(), 0, 255, "LimNulN");
+    bornee.Echange(m_LimMaxN, STD_LimMaxN(), 0, 255, "LimMaxN");
+    bornee.Echange(m_bEgalisation, STD_bEgalisation(), 0, 1, "bEgalisation");
+    bornee.Echange(m_bAnalyseCouleur, STD_bAnalyseCouleur(), 0, 1, "bAnalyseCouleur");
+    bornee.Echange(m_bAnalyseContraste, STD_bAnalyseContraste(), 0, 1, "bAnalyseContraste");
+    bornee.Echange(m_DensiteMoyenneNega, STD_DensiteMoyenneNega(), 0.0f, 10.0f, "DensiteMoyenneNega");
+    bornee.Echange(m_DensiteMoyenneDiapo, STD_DensiteMoyenneDiapo(), 0.0f, 10.0f, "DensiteMoyenneDiapo");
+    bornee.Echange(m_GammaMoyenNega, STD_GammaMoyenNega(), -10.0f, 10.0f, "GammaMoyenNega");
+    bornee.Echange(m_GammaMoyenDiapo, STD_GammaMoyenDiapo(), -10.0f, 10.0f, "GammaMoyenDiapo");
 }

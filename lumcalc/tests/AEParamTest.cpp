@@ -128,6 +128,44 @@ TEST(AEParam, WrittenValuesReadBack)
     EXPECT_EQ(platform::profile_keys(fichier, "Settings").size(), CLES_PAR_DEFAUT.size());
 }
 
+// Each numeric key with values no use of it can take: the warning names the file and the key, and
+// saving afterwards writes the key's default.
+TEST(AEParam, OverflowingAndAbsurdValuesAreRefusedWithAWarningAndTheDefaultKept)
+{
+    Dossier dossier;
+    for (const auto& [cle, defaut] : CLES_PAR_DEFAUT)
+        for (const char* absurde : {"2147483647", "1e30", "nan"})
+        {
+            const std::string fichier = dossier.write("Ae.cst", "[Settings]\n" + cle + "=" + absurde + "\n");
+            CAEParam param;
+            testing::internal::CaptureStderr();
+            param.Echange_INI(fichier.c_str(), eIniLecture);
+            const std::string avertissement = testing::internal::GetCapturedStderr();
+            EXPECT_NE(avertissement.find(fichier), std::string::npos) << cle << "=" << absurde;
+            EXPECT_NE(avertissement.find(cle + "=" + absurde), std::string::npos) << avertissement;
+
+            const std::string sauve = dossier.file("sauve.cst");
+            param.Echange_INI(sauve.c_str(), eIniEcriture);
+            EXPECT_EQ(platform::profile_read(sauve, "Settings", cle), defaut) << cle << "=" << absurde;
+        }
+}
+
+TEST(AEParam, ValuesAtTheEndsOfTheirRangeAreTakenSilently)
+{
+    Dossier dossier;
+    const std::string fichier = dossier.write(
+        "Ae.cst",
+        "[Settings]\nPOURCENT_HAUT_ECRETE=100\nECRETAGE_ANALYSE_COULEUR_BAS=0\nS2_PHOTO=1\nbEgalisation=0\n");
+    CAEParam param;
+    testing::internal::CaptureStderr();
+    param.Echange_INI(fichier.c_str(), eIniLecture);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(param.GetPourcentHautEcrete(), 100);
+    EXPECT_EQ(param.GetEcretageAnalyseCouleurBas(), 0);
+    EXPECT_FLOAT_EQ(param.GetS2Photo(), 1.0f);
+    EXPECT_EQ(param.GetbEgalisation(), 0);
+}
+
 TEST(AEParam, StepImagesAreNeverHeld)
 {
     CAEParam param;

@@ -6,6 +6,7 @@
 
 #include "carriers/PasseVue.h"
 #include "carriers/TablePasseVue.h"
+#include "runtime/LectureBornee.h"
 #include "toolbase/IniLecture.h"
 
 namespace
@@ -18,13 +19,15 @@ std::string NomSection(const char* prefixe, int r, const char* nomType)
     return section;
 }
 
-// Unsigned words go through the profile's unsigned reader.
-void LitMot(CIni& ini, std::uint32_t& mot, unsigned long defaut, const char* cle)
-{
-    unsigned long valeur = mot;
-    ini.Echange(valeur, defaut, cle);
-    mot = static_cast<std::uint32_t>(valeur);
-}
+// Ranges of the hand-edited keys: pixels along the CCD (the centring offset moves the line window
+// across it), lines of a block, photos held in the treatment and save queues, DMA blocks.
+constexpr int PIXELS_CCD = 8000;
+constexpr int LIGNES_MAX = 1000000;
+constexpr int PHOTOS_EN_ATTENTE_MAX = 64;
+// CCD window and gain registers hold 16 bits; integration times are longer.
+constexpr std::uint32_t INTEGRATION_MAX = 1000000;
+constexpr std::uint32_t MOT16 = 0xFFFFu;
+constexpr double COEF_MAX = 1000000.0;
 
 // Offsets that are not a multiple of 8 go to the next one away from zero (13 -> 16, -13 -> -16).
 int MultipleDe8(int decalage)
@@ -57,97 +60,105 @@ void CParamPasseVue::Lecture_INI(const char* fichierParametres, const char* fich
 
 void CParamPasseVue::EchangeReglages(const char* fichierParametres, const char* section, bool lecture)
 {
-    CIni ini(fichierParametres, section, lecture ? eIniLecture : eIniEcriture);
-    ini.Echange(m_SeuilDetectionFilm, 128, "FILM_DETECTION_THRESHOLD");
-    ini.Echange(m_DecalageCentrage, 0, "CENTERING_VERTICAL_OFFSET");
-    ini.Echange(m_BarcodeTop, -1, "BARCODE_TOP_POSITION");
-    ini.Echange(m_BarcodeBottom, -1, "BARCODE_BOTTOM_POSITION");
+    const eIni mode = lecture ? eIniLecture : eIniEcriture;
+    CIni ini(fichierParametres, section, mode);
+    CIniBornee bornee = LectureBornee(ini, mode);
+    bornee.Echange(m_SeuilDetectionFilm, 128, 0, 65535, "FILM_DETECTION_THRESHOLD");
+    bornee.Echange(m_DecalageCentrage, 0, -PIXELS_CCD, PIXELS_CCD, "CENTERING_VERTICAL_OFFSET");
+    bornee.Echange(m_BarcodeTop, -1, -1, LIGNES_MAX, "BARCODE_TOP_POSITION");
+    bornee.Echange(m_BarcodeBottom, -1, -1, LIGNES_MAX, "BARCODE_BOTTOM_POSITION");
     ini.Echange(m_UseBarcodePositions, false, "USE_BARCODE_POSITIONS");
-    ini.Echange(m_TransmissionPlay, 0, "TRANSMISSION_PLAY");
-    ini.Echange(m_SlowScanOffset, 0, "SLOW_SCAN_OFFSET");
+    bornee.Echange(m_TransmissionPlay, 0, -65535, 65535, "TRANSMISSION_PLAY");
+    bornee.Echange(m_SlowScanOffset, 0, -PIXELS_CCD, PIXELS_CCD, "SLOW_SCAN_OFFSET");
 }
 
 void CParamPasseVue::LectureResolution(const char* fichierConstantes, int r, const char* nomType,
                                        int decalage, bool appliqueDecalage)
 {
     SResolution& res = m_Res[r];
+    std::unique_ptr<CIniLecture> ini;
+    std::unique_ptr<CIniBornee> bornee;
     auto section = [&](const char* prefixe)
-    { return std::make_unique<CIniLecture>(fichierConstantes, NomSection(prefixe, r, nomType).c_str()); };
+    {
+        ini = std::make_unique<CIniLecture>(fichierConstantes, NomSection(prefixe, r, nomType).c_str());
+        bornee = std::make_unique<CIniBornee>(LectureBornee(*ini));
+    };
 
-    auto ini = section("PARAM_TAILLE");
-    ini->Echange(res.granularite, 1048576, "GRANULARITE");
-    ini->Echange(res.nbLignes, 0, "NBLIGNES");
+    section("PARAM_TAILLE");
+    bornee->Echange(res.granularite, 1048576, 1, 1 << 30, "GRANULARITE");
+    bornee->Echange(res.nbLignes, 0, 0, LIGNES_MAX, "NBLIGNES");
 
-    ini = section("PARAM_THREADS");
-    ini->Echange(res.nbPhotosATraiter, 2, "NB_PHOTOS_A_TRAITER_POUR_BLOCAGE_SCAN");
-    ini->Echange(res.nbPhotosASauver, 2, "NB_PHOTOS_A_SAUVER_POUR_BLOCAGE_SCAN");
+    section("PARAM_THREADS");
+    bornee->Echange(res.nbPhotosATraiter, 2, 1, PHOTOS_EN_ATTENTE_MAX,
+                    "NB_PHOTOS_A_TRAITER_POUR_BLOCAGE_SCAN");
+    bornee->Echange(res.nbPhotosASauver, 2, 1, PHOTOS_EN_ATTENTE_MAX, "NB_PHOTOS_A_SAUVER_POUR_BLOCAGE_SCAN");
 
-    ini = section("TIMINGS_CCD");
+    section("TIMINGS_CCD");
     TimingsCCD& t = res.timings;
-    LitMot(*ini, t.dwLenD, 0, "LEND");
-    LitMot(*ini, t.dwLenF, 0, "LENF");
-    LitMot(*ini, t.dwHBlankD, 0, "HBLANKD");
-    LitMot(*ini, t.dwHBlankF, 0, "HBLANKF");
-    LitMot(*ini, t.dwLogR, 0, "LOGR");
-    LitMot(*ini, t.dwLogG, 0, "LOGG");
-    LitMot(*ini, t.dwLogB, 0, "LOGB");
-    LitMot(*ini, t.dwLogIR, 0, "LOGIR");
-    LitMot(*ini, t.dwTgD, 0, "TGD");
-    LitMot(*ini, t.dwTgF, 0, "TGF");
+    bornee->Echange(t.dwLenD, 0u, 0u, MOT16, "LEND");
+    bornee->Echange(t.dwLenF, 0u, 0u, MOT16, "LENF");
+    bornee->Echange(t.dwHBlankD, 0u, 0u, MOT16, "HBLANKD");
+    bornee->Echange(t.dwHBlankF, 0u, 0u, MOT16, "HBLANKF");
+    bornee->Echange(t.dwLogR, 0u, 0u, INTEGRATION_MAX, "LOGR");
+    bornee->Echange(t.dwLogG, 0u, 0u, INTEGRATION_MAX, "LOGG");
+    bornee->Echange(t.dwLogB, 0u, 0u, INTEGRATION_MAX, "LOGB");
+    bornee->Echange(t.dwLogIR, 0u, 0u, INTEGRATION_MAX, "LOGIR");
+    bornee->Echange(t.dwTgD, 0u, 0u, MOT16, "TGD");
+    bornee->Echange(t.dwTgF, 0u, 0u, MOT16, "TGF");
     if (appliqueDecalage)
         AppliqueDecalageCentrage(decalage, 0, r);
 
-    ini = section("GAINS_ADC");
+    section("GAINS_ADC");
     GainsADC& g = res.gains;
-    LitMot(*ini, g.dwGainR, 0, "GAIN_R");
-    LitMot(*ini, g.dwGainG, 0, "GAIN_G");
-    LitMot(*ini, g.dwGainB, 0, "GAIN_B");
-    LitMot(*ini, g.dwOffsetR, 0, "OFFSET_R");
-    LitMot(*ini, g.dwOffsetG, 0, "OFFSET_G");
-    LitMot(*ini, g.dwOffsetB, 0, "OFFSET_B");
+    bornee->Echange(g.dwGainR, 0u, 0u, MOT16, "GAIN_R");
+    bornee->Echange(g.dwGainG, 0u, 0u, MOT16, "GAIN_G");
+    bornee->Echange(g.dwGainB, 0u, 0u, MOT16, "GAIN_B");
+    bornee->Echange(g.dwOffsetR, 0u, 0u, MOT16, "OFFSET_R");
+    bornee->Echange(g.dwOffsetG, 0u, 0u, MOT16, "OFFSET_G");
+    bornee->Echange(g.dwOffsetB, 0u, 0u, MOT16, "OFFSET_B");
 
-    ini = section("PARAM_DMA");
-    LitMot(*ini, res.dma.dwNbBlocs, 32, "NB_BLOCS");
-    LitMot(*ini, res.dma.dwTaille, 32768, "TAILLE");
-    LitMot(*ini, res.dma.dwDmaReady, 1, "DMA_READY");
+    section("PARAM_DMA");
+    bornee->Echange(res.dma.dwNbBlocs, 32u, 1u, 4096u, "NB_BLOCS");
+    bornee->Echange(res.dma.dwTaille, 32768u, 1u, 1u << 26, "TAILLE");
+    bornee->Echange(res.dma.dwDmaReady, 1u, 0u, MOT16, "DMA_READY");
 
-    ini = section("CONSIGNES_PV");
+    section("CONSIGNES_PV");
     ConsignesPV& c = res.consignes;
-    ini->Echange(c.dwDebutIT, 0, "PV_DEBUT_IT");
-    ini->Echange(c.dwPWMInit, 0, "PV_PWM_INIT");
-    ini->Echange(c.dwConsigne, 0, "PV_CONSIGNE");
-    ini->Echange(c.dwDirection, 0, "PV_DIRECTION");
-    ini->Echange(c.dwKI, 0, "PV_KI");
-    ini->Echange(c.dwKP, 0, "PV_KP");
-    ini->Echange(c.dwKD, 0, "PV_KD");
+    bornee->Echange(c.dwDebutIT, 0, -65535, 65535, "PV_DEBUT_IT");
+    bornee->Echange(c.dwPWMInit, 0, -65535, 65535, "PV_PWM_INIT");
+    bornee->Echange(c.dwConsigne, 0, -65535, 65535, "PV_CONSIGNE");
+    bornee->Echange(c.dwDirection, 0, -65535, 65535, "PV_DIRECTION");
+    bornee->Echange(c.dwKI, 0, -65535, 65535, "PV_KI");
+    bornee->Echange(c.dwKP, 0, -65535, 65535, "PV_KP");
+    bornee->Echange(c.dwKD, 0, -65535, 65535, "PV_KD");
 
-    ini = section("DECOUPAGE");
+    section("DECOUPAGE");
     ParamDecoup& d = res.decoupage;
-    LitMot(*ini, d.dwTailleConvolution, 0, "TAILLE_CONVOLUTION");
-    LitMot(*ini, d.dwFrontConvolution, 0, "FRONT_CONVOLUTION");
-    LitMot(*ini, d.dwNbMoyennes, 0, "NB_MOYENNES");
-    ini->Echange(d.fMoyenneMinX, 0.0, "MOYENNE_MIN_X");
-    ini->Echange(d.fMoyenneMaxX, 0.0, "MOYENNE_MAX_X");
-    LitMot(*ini, d.dwTaillePhoto, 0, "TAILLE_PHOTO");
-    LitMot(*ini, d.dwTailleIntervue, 0, "TAILLE_INTERVUE");
-    ini->Echange(d.fCoefFront, 0.0, "COEF_FRONT");
-    ini->Echange(d.fCoefLongueur, 0.0, "COEF_LONGUEUR");
-    ini->Echange(d.fCoefInter, 0.0, "COEF_INTER");
+    bornee->Echange(d.dwTailleConvolution, 0u, 0u, MOT16, "TAILLE_CONVOLUTION");
+    bornee->Echange(d.dwFrontConvolution, 0u, 0u, MOT16, "FRONT_CONVOLUTION");
+    bornee->Echange(d.dwNbMoyennes, 0u, 0u, MOT16, "NB_MOYENNES");
+    bornee->Echange(d.fMoyenneMinX, 0.0, -COEF_MAX, COEF_MAX, "MOYENNE_MIN_X");
+    bornee->Echange(d.fMoyenneMaxX, 0.0, -COEF_MAX, COEF_MAX, "MOYENNE_MAX_X");
+    bornee->Echange(d.dwTaillePhoto, 0u, 0u, LIGNES_MAX, "TAILLE_PHOTO");
+    bornee->Echange(d.dwTailleIntervue, 0u, 0u, LIGNES_MAX, "TAILLE_INTERVUE");
+    bornee->Echange(d.fCoefFront, 0.0, -COEF_MAX, COEF_MAX, "COEF_FRONT");
+    bornee->Echange(d.fCoefLongueur, 0.0, -COEF_MAX, COEF_MAX, "COEF_LONGUEUR");
+    bornee->Echange(d.fCoefInter, 0.0, -COEF_MAX, COEF_MAX, "COEF_INTER");
 
-    ini = section("INTMAX_PRNU");
-    LitMot(*ini, res.intMaxPrnu.dwR, 1000, "INTMAX_R");
-    LitMot(*ini, res.intMaxPrnu.dwG, 1000, "INTMAX_G");
-    LitMot(*ini, res.intMaxPrnu.dwB, 1000, "INTMAX_B");
+    section("INTMAX_PRNU");
+    bornee->Echange(res.intMaxPrnu.dwR, 1000u, 0u, MOT16, "INTMAX_R");
+    bornee->Echange(res.intMaxPrnu.dwG, 1000u, 0u, MOT16, "INTMAX_G");
+    bornee->Echange(res.intMaxPrnu.dwB, 1000u, 0u, MOT16, "INTMAX_B");
 
-    ini = section("TAILLE_PHOTO");
-    ini->Echange(res.taillePhoto.dwLongueur, 1500, "TAILLE_PHOTO_LONGUEUR");
-    ini->Echange(res.taillePhoto.dwHauteur, 1000, "TAILLE_PHOTO_HAUTEUR");
+    section("TAILLE_PHOTO");
+    bornee->Echange(res.taillePhoto.dwLongueur, 1500, 1, LIGNES_MAX, "TAILLE_PHOTO_LONGUEUR");
+    bornee->Echange(res.taillePhoto.dwHauteur, 1000, 1, LIGNES_MAX, "TAILLE_PHOTO_HAUTEUR");
 
     const std::string sectionPrnu = NomSection("PARAM_PRNU", r, nomType);
-    ini = std::make_unique<CIniLecture>(fichierConstantes, sectionPrnu.c_str());
-    ini->Echange(res.offsetsPrnu.dwR, 0, "OFFSET_PRNU_R");
-    ini->Echange(res.offsetsPrnu.dwG, 0, "OFFSET_PRNU_G");
-    ini->Echange(res.offsetsPrnu.dwB, 0, "OFFSET_PRNU_B");
+    section("PARAM_PRNU");
+    bornee->Echange(res.offsetsPrnu.dwR, 0, -65535, 65535, "OFFSET_PRNU_R");
+    bornee->Echange(res.offsetsPrnu.dwG, 0, -65535, 65535, "OFFSET_PRNU_G");
+    bornee->Echange(res.offsetsPrnu.dwB, 0, -65535, 65535, "OFFSET_PRNU_B");
     res.fonctionPrnu.Lecture_INI(fichierConstantes, sectionPrnu.c_str(), "LUT_PRNU_");
 }
 

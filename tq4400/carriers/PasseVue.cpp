@@ -2,6 +2,7 @@
 
 #include "carriers/TablePasseVue.h"
 #include "link/ScannerAbstrait.h"
+#include "runtime/LectureBornee.h"
 #include "runtime/Tracer.h"
 #include "toolbase/Ini.h"
 
@@ -90,11 +91,12 @@ void CPasseVueAPS::Sauvegarde_INI(const char* fichierParametres, const char* fic
 
 void CPasseVueAPS::EchangeAPS(const char* fichierParametres, bool lecture)
 {
-    CIni ini(fichierParametres, DescriptionPasseVue(m_Type).sectionReglages,
-             lecture ? eIniLecture : eIniEcriture);
+    const eIni mode = lecture ? eIniLecture : eIniEcriture;
+    CIni ini(fichierParametres, DescriptionPasseVue(m_Type).sectionReglages, mode);
+    CIniBornee bornee = LectureBornee(ini, mode);
     ini.Echange(m_bLowTraction, true, "LOW_TRACTION");
-    ini.Echange(m_DeltaLedCcd, 102, "DELTA_LED_CCD");
-    ini.Echange(m_OffsetDeltaLedCcd, 0, "OFFSET_DELTA_LED_CCD");
+    bornee.Echange(m_DeltaLedCcd, 102, -65535, 65535, "DELTA_LED_CCD");
+    bornee.Echange(m_OffsetDeltaLedCcd, 0, -65535, 65535, "OFFSET_DELTA_LED_CCD");
 }
 
 CPasseVueDiapo::CPasseVueDiapo(CScannerAbstrait* scanner) : CPasseVue(scanner, 3) {}
@@ -117,11 +119,13 @@ void CPasseVueDiapo::EchangeDiapo(const char* fichierParametres, bool lecture)
 {
     constexpr int POSITION_CALIBRATION = 5000;
     constexpr int POSITION_AUTOFOCUS = 8200;
-    CIni ini(fichierParametres, DescriptionPasseVue(m_Type).sectionReglages,
-             lecture ? eIniLecture : eIniEcriture);
-    ini.Echange(m_PositionCalibration, POSITION_CALIBRATION, "CAL_PRESCAN_POSITION");
-    ini.Echange(m_PositionAutofocus, POSITION_AUTOFOCUS, "AUTOFOCUS_POSITION");
-    ini.Echange(m_InertieAutofocus, 10.0f, "AUTOFOCUS_INERTIA");
+    const eIni mode = lecture ? eIniLecture : eIniEcriture;
+    CIni ini(fichierParametres, DescriptionPasseVue(m_Type).sectionReglages, mode);
+    constexpr int POSITION_MAX = 1000000;
+    CIniBornee bornee = LectureBornee(ini, mode);
+    bornee.Echange(m_PositionCalibration, POSITION_CALIBRATION, 0, POSITION_MAX, "CAL_PRESCAN_POSITION");
+    bornee.Echange(m_PositionAutofocus, POSITION_AUTOFOCUS, 0, POSITION_MAX, "AUTOFOCUS_POSITION");
+    bornee.Echange(m_InertieAutofocus, 10.0f, 0.0f, 1000.0f, "AUTOFOCUS_INERTIA");
     if (m_PositionCalibration == 0)
         m_PositionCalibration = POSITION_CALIBRATION;
     if (m_PositionAutofocus == 0)

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "carriers/PasseVue.h"
+#include "runtime/LectureBornee.h"
 #include "toolbase/IniLecture.h"
 
 namespace
@@ -449,7 +450,7 @@ int CGestionDonnees::Donne_FilmLevelPercentAps() const
 {
     CIni ini(m_FichierParametres.c_str(), "FILM_CARRIER_APS", eIniLecture);
     int pourcent = 120;
-    ini.Echange(pourcent, 120, "FILM_LEVEL_PERCENT");
+    LectureBornee(ini).Echange(pourcent, 120, 0, 1000, "FILM_LEVEL_PERCENT");
     return pourcent;
 }
 

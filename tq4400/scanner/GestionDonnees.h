@@ -15,6 +15,7 @@
 #include "toolbase/Purify.h"
 
 class CIni;
+class CIniBornee;
 class CPasseVue;
 class CScannerAbstrait;
 
@@ -236,7 +237,7 @@ class CGestionDonnees : public CPurify
     };
 
     void EchangeParametres(bool chargement);
-    void EchangeLampe(CIni& ini);
+    void EchangeLampe(CIniBornee& bornee);
     void EchangeOffsetsFrames(CIni& ini, bool chargement);
     void ChargeConstantes();
     void ChargeCalibration(CIni& ini);

@@ -9,6 +9,7 @@
 
 #include "link/ScannerTq4400BasNiveau.h"
 #include "platform/paths.h"
+#include "runtime/LectureBornee.h"
 #include "runtime/Tracer.h"
 #include "scanner/CheminsDonnees.h"
 #include "toolbase/IniLecture.h"
@@ -103,15 +104,17 @@ void CVecteurDonneesCodeur::ChargeTable()
     const int decalage = m_TypePasseVue == TYPE_DIAPO ? DECALAGE_TABLE_DIAPO : DECALAGE_TABLE;
     const std::string chemin = CheminDonneesDriver(NomFichierTable(m_TypePasseVue));
     CIniLecture ini(chemin.c_str(), "CODEUR");
+    CIniBornee bornee = LectureBornee(ini);
+    // A position far off the encoder's turn, or not a number, would make every later position meaningless.
+    constexpr float POSITION_MAX = 2.0f * NB_POSITIONS_CODEUR;
     for (int n = 0; n < NB_POSITIONS_CODEUR; ++n)
     {
         char cle[32];
         std::snprintf(cle, sizeof cle, "%s_%03d", "CODEUR", n);
         const float defaut = static_cast<float>((n + decalage) % NB_POSITIONS_CODEUR);
         float valeur = defaut;
-        ini.Echange(valeur, defaut, cle);
-        // A value that is not a number would make every later position meaningless.
-        m_Table[n] = std::isfinite(valeur) ? valeur : defaut;
+        bornee.Echange(valeur, defaut, -POSITION_MAX, POSITION_MAX, cle);
+        m_Table[n] = valeur;
     }
 }
 

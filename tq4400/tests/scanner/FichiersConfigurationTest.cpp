@@ -114,7 +114,7 @@ TEST_F(FichiersConfiguration, ConstantsLoadFillsMissingKeysAndSavingNeverWritesT
     RacineDonnees::Ecrit(m_Racine.Constantes(),
                          "[GAINS_ADC]\nGAIN_R=65537\nOFFSET_G=70\n[SPK]\nDLL_NAME=autre.dll\n");
     auto params = m_Racine.Nouveau();
-    EXPECT_EQ(params->Donne_GainsADCGlobaux(), (TripletADC{1, 0, 0})); // kept in 16 bits
+    EXPECT_EQ(params->Donne_GainsADCGlobaux(), (TripletADC{0, 0, 0})); // beyond 16 bits: refused
     EXPECT_EQ(params->Donne_OffsetsADC(), (TripletADC{64, 70, 64}));
     EXPECT_EQ(params->Donne_NomDllSpk(), "autre.dll");
     EXPECT_EQ(params->Donne_DistanceCcdIR(), 1500);

@@ -87,11 +87,13 @@ TEST_F(VecteurCodeur, MissingCalibrationFileGivesTheShiftedIdentityTable)
 
 TEST_F(VecteurCodeur, CalibrationFileEntriesReplaceTheirDefaults)
 {
-    RacineDonnees::Ecrit(m_Racine.Fichier("Cod120.ini"), "[CODEUR]\nCODEUR_007=12.5\nCODEUR_008=nan\n");
+    RacineDonnees::Ecrit(m_Racine.Fichier("Cod120.ini"),
+                         "[CODEUR]\nCODEUR_007=12.5\nCODEUR_008=nan\nCODEUR_009=1e300\n");
     CVecteurDonneesCodeur vecteur(2);
     vecteur.ChargeTable();
     EXPECT_EQ(vecteur.Donne_ValeurTable(7), 12.5f);
     EXPECT_EQ(vecteur.Donne_ValeurTable(8), 412.0f); // not a number: the default stays
+    EXPECT_EQ(vecteur.Donne_ValeurTable(9), 413.0f); // no float holds it
     EXPECT_EQ(vecteur.Donne_ValeurTable(6), 410.0f);
 }
 
