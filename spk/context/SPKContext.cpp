@@ -23,9 +23,17 @@ std::string currentFolder()
     return error ? std::string() : folder.string();
 }
 
+bool byteSizeGiven(const ALGImage& image)
+{
+    return (image.dwFlags & ALG_HAS_BYTE_SIZE) || image.nByteSize != 0;
+}
+
+// The three planes are read and written whole, so a buffer said to be shorter is refused.
 bool isColourPlanes(const ALGImage& image)
 {
-    return image.nChannels == 3 && image.dwFormat == ALG_FORMAT_PLANAR16;
+    if (image.nChannels != 3 || image.dwFormat != ALG_FORMAT_PLANAR16)
+        return false;
+    return !byteSizeGiven(image) || uint64_t(image.nByteSize) >= uint64_t(image.nWidth) * image.nHeight * 6;
 }
 
 // Rows of the infrared plane lie bytes per row apart, so its rows and its
@@ -38,8 +46,7 @@ bool isInfraredPlane(const ALGImage& image)
         return false;
     if (image.nBytesPerRow < image.nWidth)
         return false;
-    const bool byteSizeGiven = (image.dwFlags & ALG_HAS_BYTE_SIZE) || image.nByteSize != 0;
-    return !byteSizeGiven || uint64_t(image.nByteSize) >= uint64_t(image.nBytesPerRow) * image.nHeight;
+    return !byteSizeGiven(image) || uint64_t(image.nByteSize) >= uint64_t(image.nBytesPerRow) * image.nHeight;
 }
 
 bool sameSize(const ALGImage& a, const ALGImage& b)

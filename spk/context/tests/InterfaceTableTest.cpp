@@ -114,6 +114,16 @@ const VerificationCase kVerificationCases[] = {
      SPK_ERR_IR_IMAGE},
     {"IrByteSizeTooSmall", [](ALGImage&, ALGImage& ir) { ir.nByteSize = ir.nBytesPerRow * ir.nHeight - 1; },
      SPK_ERR_IR_IMAGE},
+    {"RgbByteSizeTooSmall",
+     [](ALGImage& rgb, ALGImage&)
+     {
+         rgb.dwFlags |= ALG_HAS_BYTE_SIZE;
+         rgb.nByteSize = rgb.nWidth * rgb.nHeight * 6 - 1;
+     },
+     SPK_ERR_RGB_IMAGE},
+    {"RgbByteSizeOnePlane", [](ALGImage& rgb, ALGImage&) { rgb.nByteSize = rgb.nWidth * rgb.nHeight * 2; },
+     SPK_ERR_RGB_IMAGE},
+    {"RgbByteSizeNotGiven", [](ALGImage& rgb, ALGImage&) { rgb.nByteSize = 0; }, SPK_OK},
     {"IrByteSizeNotGiven", [](ALGImage&, ALGImage& ir) { ir.nByteSize = 0; }, SPK_OK},
     {"IrFormatBeforeSize",
      [](ALGImage&, ALGImage& ir)
@@ -232,10 +242,19 @@ const SetterCase kSetterCases[] = {
          return g_api.set_result_image(c, &spare);
      },
      SPK_OK, SPK_ERR_RESULT_IMAGE},
+    {"ResultShortBuffer",
+     [](SPK_HANDLE c, ALGImage& spare)
+     {
+         spare.dwFlags |= ALG_HAS_BYTE_SIZE;
+         spare.nByteSize = spare.nWidth * spare.nHeight * 6 - 2;
+         return g_api.set_result_image(c, &spare);
+     },
+     SPK_OK, SPK_ERR_RESULT_IMAGE},
     {"ResultWider",
      [](SPK_HANDLE c, ALGImage& spare)
      {
          spare.nWidth += 1;
+         spare.nByteSize = spare.nWidth * spare.nHeight * 6;
          return g_api.set_result_image(c, &spare);
      },
      SPK_OK, SPK_ERR_CONTEXT},
