@@ -453,8 +453,7 @@ void CDonneesPhotoPrescan::LitTramesMagnetiques(CPhotoPrescan& document, const C
     CLectureAps lecture;
     lecture.AjouterDatasTrack(piste1, piste2, 0);
     lecture.LireDatasTrack();
-    document.Affecte_TrameBrute(lecture.Donne_pRawFrame());
-    document.Affecte_TrameTraitee(lecture.Donne_pProcessedFrame());
+    document.Affecte_Trames(lecture.Donne_pProcessedFrame(), lecture.Donne_pRawFrame());
 
     TraceDebug(tracer, ORIGINE_MAGNET, __FILE__, __LINE__, "CHOL :%d\n", lecture.Donne_Chol());
     TraceDebug(tracer, ORIGINE_MAGNET, __FILE__, __LINE__, "Par : %s\n",

@@ -2,7 +2,34 @@
 
 #include <algorithm>
 
+#include "magtrack/MTR_ProcessedFrame.h"
+#include "magtrack/MTR_RawFrame.h"
 #include "rasterlib/Dib.h"
+
+CTramesMagnetiques::CTramesMagnetiques(CMTR_ProcessedFrame* traitee, CMTR_RawFrame* brute)
+    : m_pTraitee(traitee), m_pBrute(brute)
+{
+}
+
+CTramesMagnetiques::~CTramesMagnetiques()
+{
+    if (!m_bTraiteeRemise)
+        delete m_pTraitee;
+    if (!m_bBruteRemise)
+        delete m_pBrute;
+}
+
+CMTR_ProcessedFrame* CTramesMagnetiques::RemetTraitee()
+{
+    m_bTraiteeRemise = true;
+    return m_pTraitee;
+}
+
+CMTR_RawFrame* CTramesMagnetiques::RemetBrute()
+{
+    m_bBruteRemise = true;
+    return m_pBrute;
+}
 
 CPhotoPrescan::CPhotoPrescan() = default;
 
@@ -11,6 +38,24 @@ CPhotoPrescan::CPhotoPrescan(const SDescripteurImage& cadre) : Cadre(cadre) {}
 CPhotoPrescan::~CPhotoPrescan()
 {
     LibereImage();
+}
+
+void CPhotoPrescan::Affecte_Trames(CMTR_ProcessedFrame* traitee, CMTR_RawFrame* brute)
+{
+    pTrameTraitee = traitee;
+    pTrameBrute = brute;
+    pTrames = std::make_shared<CTramesMagnetiques>(traitee, brute);
+}
+
+// A pointer cleared by the framing is no longer the host's to ask for; its owner still frees it.
+CMTR_ProcessedFrame* CPhotoPrescan::RemetTrameTraitee() const
+{
+    return pTrameTraitee && pTrames ? pTrames->RemetTraitee() : nullptr;
+}
+
+CMTR_RawFrame* CPhotoPrescan::RemetTrameBrute() const
+{
+    return pTrameBrute && pTrames ? pTrames->RemetBrute() : nullptr;
 }
 
 void CPhotoPrescan::LibereImage()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
@@ -12,6 +13,27 @@ class CDib;
 class CDonneesMagnetiqueAPS;
 class CMTR_ProcessedFrame;
 class CMTR_RawFrame;
+
+// The magnetic frames read under one APS frame. The host takes a frame by asking for it and then
+// releases it itself; the frames it never asked for are freed with the last record sharing them.
+class CTramesMagnetiques
+{
+  public:
+    CTramesMagnetiques(CMTR_ProcessedFrame* traitee, CMTR_RawFrame* brute);
+    ~CTramesMagnetiques();
+    CTramesMagnetiques(const CTramesMagnetiques&) = delete;
+    CTramesMagnetiques& operator=(const CTramesMagnetiques&) = delete;
+
+    // The frame, from now on the host's.
+    CMTR_ProcessedFrame* RemetTraitee();
+    CMTR_RawFrame* RemetBrute();
+
+  private:
+    CMTR_ProcessedFrame* m_pTraitee;
+    CMTR_RawFrame* m_pBrute;
+    std::atomic<bool> m_bTraiteeRemise{false};
+    std::atomic<bool> m_bBruteRemise{false};
+};
 
 // One document (photo) found by the prescan, in strip order, owned by the scanner's list. The
 // prescan and the re-framing fill it; the scanner object answers the host's document queries
@@ -36,8 +58,11 @@ class CPhotoPrescan : public CPurify
     // 255 where nothing is lower.
     void CalculeMinimaCanaux();
 
-    void Affecte_TrameTraitee(CMTR_ProcessedFrame* trame) { pTrameTraitee = trame; }
-    void Affecte_TrameBrute(CMTR_RawFrame* trame) { pTrameBrute = trame; }
+    // Takes both frames of the magnetic record read under the photo.
+    void Affecte_Trames(CMTR_ProcessedFrame* traitee, CMTR_RawFrame* brute);
+    // The frame handed to the host, who releases it from then on; null when the record has none.
+    CMTR_ProcessedFrame* RemetTrameTraitee() const;
+    CMTR_RawFrame* RemetTrameBrute() const;
     void Affecte_FormatImpressionAps(std::int32_t format) { nAspectAps = format; }
 
     std::unique_ptr<CDib> pDib; // the prescan bitmap, rendered on the host's first request
@@ -48,9 +73,10 @@ class CPhotoPrescan : public CPurify
     float fValeur = 0.0f;  // the analysis' value of the photo
     std::array<std::uint8_t, TAILLE_REPORTES> octetsReportes{};
     std::array<std::int32_t, 3> nMinimaCanaux{}; // red, green, blue
-    // APS: the frame's magnetic data for the host, who releases them; the record never does.
+    // APS: the frame's magnetic data for the host; pTrames frees those the host never took.
     CMTR_ProcessedFrame* pTrameTraitee = nullptr;
     CMTR_RawFrame* pTrameBrute = nullptr;
+    std::shared_ptr<CTramesMagnetiques> pTrames;
     std::array<std::uint8_t, TAILLE_MAGNETIQUE> donneesMagnetiques{}; // the first 64 are the frame's
     std::shared_ptr<CDonneesMagnetiqueAPS> pDonneesMagnetiques;       // the frame's magnetic record
     std::int32_t nIndex = 0;                                          // position in the scanner's list

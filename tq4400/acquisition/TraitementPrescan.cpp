@@ -271,6 +271,7 @@ bool CTraitementPrescan::Recadrage(const SDescripteurImage& bande)
         // The magnetic frames were handed to the host: the new record keeps pointing at them.
         nouveau.pTrameTraitee = ancien.pTrameTraitee;
         nouveau.pTrameBrute = ancien.pTrameBrute;
+        nouveau.pTrames = ancien.pTrames;
         nouveau.pDonneesMagnetiques = ancien.pDonneesMagnetiques;
         nouveau.donneesMagnetiques = ancien.donneesMagnetiques;
         nouveau.nIndex = ancien.nIndex;

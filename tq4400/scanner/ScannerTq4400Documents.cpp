@@ -93,13 +93,13 @@ int CScannerTq4400::GetImageFramingOffset(int index)
 CMTR_RawFrame* CScannerTq4400::Donne_TrameMtrBrute(int index)
 {
     const CPhotoPrescan* document = Donne_PhotoPrescan(index);
-    return document ? document->pTrameBrute : nullptr;
+    return document ? document->RemetTrameBrute() : nullptr;
 }
 
 CMTR_ProcessedFrame* CScannerTq4400::Donne_TrameMtrTraitee(int index)
 {
     const CPhotoPrescan* document = Donne_PhotoPrescan(index);
-    return document ? document->pTrameTraitee : nullptr;
+    return document ? document->RemetTrameTraitee() : nullptr;
 }
 
 bool CScannerTq4400::Donne_DonneesMagnetiquesDocument(void* destination128, int index)

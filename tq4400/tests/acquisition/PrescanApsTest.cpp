@@ -128,15 +128,6 @@ TEST_P(PrescanAps, GivesTheFilmsFramesWithTheirPositionsAndMagneticRecords)
         else
             VerifieFormatOptique(s.Scanner(), document, film, k);
     }
-
-    // The frames' magnetic records belong to the host, who releases them.
-    for (const auto& document : documents)
-    {
-        delete document->pTrameTraitee;
-        delete document->pTrameBrute;
-        document->pTrameTraitee = nullptr;
-        document->pTrameBrute = nullptr;
-    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Films, PrescanAps,

@@ -275,14 +275,6 @@ TEST(Prescan, AnApsFilmGivesItsIdentificationAndDocumentsWithTheirMagneticData)
         EXPECT_EQ(document->nAspectAps, -1); // the magnetic data were read
         EXPECT_NE(document->pTrameTraitee, nullptr);
     }
-    // The host releases the frames it was given; the driver never does.
-    for (const auto& document : s.Scanner().Donne_vPhotosPrescan())
-    {
-        delete document->pTrameTraitee;
-        delete document->pTrameBrute;
-        document->pTrameTraitee = nullptr;
-        document->pTrameBrute = nullptr;
-    }
 }
 // A slide prescan reads the carrier's window around the autofocus position and cuts the one slide
 // around its mount window's centre.

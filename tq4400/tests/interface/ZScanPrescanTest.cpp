@@ -440,6 +440,40 @@ TEST(ZScanPrescan, ASlideWhoseAutofocusReadsNoImageEndsThePrescanWithTheImageDat
     EXPECT_EQ(nb, 0);
 }
 
+// The frames the host never asked for go with their documents (the leak check at exit sees any left);
+// the one it took stays whole after a new prescan and the close, for the host to release.
+TEST(ZScanPrescan, MagneticFramesTheHostNeverTookAreFreedWithTheirDocuments)
+{
+    scannersim::FilmProfile film;
+    std::string erreur;
+    ASSERT_TRUE(scannersim::LoadFilmProfile(DossierDonneesLivrees().parent_path() / "sim" / "aps-15.film",
+                                            film, erreur))
+        << erreur;
+    zscan::BuiltinAnalysis analyse;
+    CMTR_ProcessedFrame* prise = nullptr;
+    {
+        HoteZScan hote(ProfilPrescan(), PhotoNominale135);
+        hote.Sim().InsertCarrier(film.carrier);
+        hote.Sim().LoadFilm(film);
+        HoteZScan::Attend(3000);
+        ASSERT_EQ(ZSCAN_set_resolution(hote.Handle(), ZSCANResolutionMiddlePrescan), ZSCAN_OK);
+        const _GIAInterface record = analyse.Interface();
+        for (int prescan = 0; prescan < 2; ++prescan)
+        {
+            ASSERT_EQ(ZSCAN_prescan(hote.Handle(), &record), ZSCAN_OK);
+            ASSERT_EQ(Suite(HoteZScan::MessagesDuCycle(hote.Fenetre())).back(), UINT(UM_PRESCAN_END));
+            if (prescan == 0)
+            {
+                ASSERT_EQ(ZSCAN_get_mtr_processed_frame(hote.Handle(), 1, &prise), ZSCAN_OK);
+            }
+        }
+        ASSERT_NE(prise, nullptr);
+    }
+    const auto format = static_cast<int>(prise->m_CombinedPrintAspectRatio);
+    EXPECT_GE(format, 0);
+    delete prise;
+}
+
 TEST(ZScanPrescan, AnApsFilmGivesItsIdentificationFrameCountAndMagneticFramesThatTheHostReleases)
 {
     scannersim::FilmProfile film;
