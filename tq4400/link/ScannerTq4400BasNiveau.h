@@ -3,6 +3,7 @@
 #include <cstdarg>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <source_location>
 #include <string>
 
@@ -54,10 +55,11 @@ class CScannerTq4400BasNiveau : public CScannerAbstrait, public CTQScsiEmbarque
     static HRESULT EnumereScanners(int capacite, ZSCANScannerInfo* infos, int* nbInfos);
 
     // The lamp object is built with the lamp unit (CreeLampe is defined there); it is created on
-    // first use and deleted with this object.
-    void CreeLampe();
-    CLamp* Donne_Lampe() const { return m_pLampe.get(); }
-    void DetruitLampe() { m_pLampe.reset(); }
+    // first use and dropped by a reset or with this object. Each user holds it for its whole call, so
+    // a reset or a control call from the host never frees it under the worker.
+    std::shared_ptr<CLamp> CreeLampe();
+    std::shared_ptr<CLamp> Donne_Lampe() const;
+    void DetruitLampe();
 
     virtual void HardwareErrorExist(SErreurScanner erreur);
     virtual void HardwareWarningExist(SErreurScanner erreur);
@@ -309,5 +311,6 @@ class CScannerTq4400BasNiveau : public CScannerAbstrait, public CTQScsiEmbarque
 
   protected:
     // Shared ownership only so the lamp's deleter comes from the unit that creates it.
+    mutable std::mutex m_VerrouLampe;
     std::shared_ptr<CLamp> m_pLampe;
 };

@@ -56,10 +56,25 @@ bool LampeAbsente(CLamp* lampe, int ligne)
 
 } // namespace
 
-void CScannerTq4400BasNiveau::CreeLampe()
+std::shared_ptr<CLamp> CScannerTq4400BasNiveau::CreeLampe()
 {
+    std::lock_guard<std::mutex> garde(m_VerrouLampe);
     if (!m_pLampe)
         m_pLampe = std::make_shared<CLamp>(this);
+    return m_pLampe;
+}
+
+std::shared_ptr<CLamp> CScannerTq4400BasNiveau::Donne_Lampe() const
+{
+    std::lock_guard<std::mutex> garde(m_VerrouLampe);
+    return m_pLampe;
+}
+
+void CScannerTq4400BasNiveau::DetruitLampe()
+{
+    std::shared_ptr<CLamp> ancienne;
+    std::lock_guard<std::mutex> garde(m_VerrouLampe);
+    ancienne.swap(m_pLampe);
 }
 
 CLamp::CLamp(CScannerTq4400BasNiveau* commandes) : m_pCommandes(commandes)

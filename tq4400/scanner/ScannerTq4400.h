@@ -111,6 +111,8 @@ class CScannerTq4400 : public CScannerTq4400BasNiveau, public CScannerTq4400Stat
     // ---- object state
     CGestionDonnees* Donne_GestionDonnees() const { return m_pGestionDonnees.get(); }
     ITravailleurScanner* Donne_Travailleur() const { return m_pThread.get(); }
+    // Waits for the worker's cycle to end; false when it still runs after a generous wait.
+    bool AttendFinCycleTravailleur();
     // The defect-removal library, bound when the scanner was opened; null without a link.
     const CSpkManager* Donne_SpkManager() const { return m_pSpkManager.get(); }
     CPasseVue* Donne_PasseVueCourante() const { return m_pPasseVueCourante; }

@@ -126,14 +126,14 @@ const char* NomSet(int set)
 
 bool CScannerTq4400::Lamp_Set(std::uint32_t millivolt, bool infrarouge)
 {
-    CreeLampe();
-    return LampeSet(Donne_Lampe(), millivolt, infrarouge);
+    const std::shared_ptr<CLamp> lampe = CreeLampe();
+    return LampeSet(lampe.get(), millivolt, infrarouge);
 }
 
 bool CScannerTq4400::Lamp_WaitSteady()
 {
-    CreeLampe();
-    return LampeWaitSteady(Donne_Lampe());
+    const std::shared_ptr<CLamp> lampe = CreeLampe();
+    return LampeWaitSteady(lampe.get());
 }
 
 bool CScannerTq4400::CTL_LampeVoltage(int millivolt, bool force)

@@ -131,8 +131,8 @@ int CScannerTq4400::Donne_PresenceCartouche(bool* present)
 
 bool CScannerTq4400::ControlScanner()
 {
-    CreeLampe();
-    return LampeOff(Donne_Lampe());
+    const std::shared_ptr<CLamp> lampe = CreeLampe();
+    return LampeOff(lampe.get());
 }
 
 bool CScannerTq4400::AbortAndEject()

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "link/Attente.h"
+#include "platform/clock.h"
 #include "platform/paths.h"
 #include "runtime/ScannerTq4400Log.h"
 #include "runtime/SmartVersion.h"
@@ -24,6 +25,9 @@ constexpr std::int32_t MODE_STANDBY = 3;
 constexpr int POLLS_STANDBY_MAX = 300;
 constexpr int ESSAIS_CONFIGURATION = 5;
 constexpr int ERREUR_CONFIGURATION = -13;
+// A cycle ending (a cancelled one ejects the film) is waited for this long before a reset is refused.
+constexpr std::uint64_t ATTENTE_FIN_CYCLE_MS = 120000;
+constexpr unsigned PAS_ATTENTE_FIN_CYCLE_MS = 100;
 
 // The files a reset restores from the scanner's flash, by flash file number.
 constexpr const char* FICHIERS_CODEUR[4] = {"Cod135.ini", "CodAPS.ini", "Cod120.ini", "CodMountedSlide.ini"};
@@ -50,9 +54,27 @@ void CScannerTq4400::Rapport(const char* format, ...)
     m_strRapportReset += ligne;
 }
 
+bool CScannerTq4400::AttendFinCycleTravailleur()
+{
+    const std::uint64_t limite = GetTickCount64() + ATTENTE_FIN_CYCLE_MS;
+    while (m_pThread && m_pThread->EstCycleEnCours())
+    {
+        if (GetTickCount64() >= limite)
+            return false;
+        AttenteMs(PAS_ATTENTE_FIN_CYCLE_MS);
+    }
+    return true;
+}
+
 bool CScannerTq4400::ResetAndInit(const char* firmwareCpu, const char* firmwareLogique)
 {
     CTracer* tracer = GetTracer();
+    // The reset replaces the lamp and the firmware that a running cycle still uses.
+    if (!AttendFinCycleTravailleur())
+    {
+        TraceError(tracer, ORIGINE, __FILE__, __LINE__, "ResetAndInit() refused: a cycle is still running");
+        return false;
+    }
     m_strRapportReset.clear();
     m_nGSError = 0;
     if (!m_pGestionDonnees)

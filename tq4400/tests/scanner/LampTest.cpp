@@ -34,7 +34,7 @@ class Lampe : public ::testing::Test
         CLamp::Affecte_Timings(20, 1800, 30, 30);
         ASSERT_TRUE(m_Scanner.EstOuvert());
         m_Scanner.CreeLampe();
-        m_pLampe = m_Scanner.Donne_Lampe();
+        m_pLampe = m_Scanner.Donne_Lampe().get();
         ASSERT_NE(m_pLampe, nullptr);
     }
 
