@@ -1,8 +1,6 @@
+#include "burntest/Exports.h"
 #include "burnengine/BurnEngine.h"
 
-#include <cstdio>
-#include <dlfcn.h>
-#include <memory>
 #include <set>
 #include <string>
 
@@ -11,28 +9,10 @@
 namespace
 {
 
-std::set<std::string> defined_dynamic_symbols(const std::string& library)
-{
-    std::set<std::string> names;
-    const std::string command = "nm -D --defined-only '" + library + "'";
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-    char line[1024];
-    while (pipe && std::fgets(line, sizeof line, pipe.get()))
-    {
-        std::string text(line);
-        const std::size_t last = text.find_last_of(' ');
-        std::string name = text.substr(last + 1);
-        while (!name.empty() && name.back() == '\n')
-            name.pop_back();
-        names.insert(name);
-    }
-    return names;
-}
-
 TEST(BurnEngineExportsTest, ExportsExactlyTheEngineAndItsCalls)
 {
-    Dl_info info{};
-    ASSERT_NE(dladdr(reinterpret_cast<void*>(&CALL_Burn), &info), 0);
+    const std::string library = burntest::library_of(reinterpret_cast<const void*>(&CALL_Burn));
+    ASSERT_FALSE(library.empty());
     const std::set<std::string> expected{
         "Get_Burnengine",
         "CALL_GetDeviceCount",
@@ -73,7 +53,7 @@ TEST(BurnEngineExportsTest, ExportsExactlyTheEngineAndItsCalls)
         "CALL_GetBlocksWritten",
         "CALL_AbortBurn",
     };
-    EXPECT_EQ(defined_dynamic_symbols(info.dli_fname), expected) << info.dli_fname;
+    EXPECT_EQ(burntest::defined_dynamic_symbols(library), expected) << library;
 }
 
 TEST(BurnEngineExportsTest, GetBurnengineFillsTheCallersRecordWithTheOneEngine)

@@ -3,43 +3,33 @@
 #include "discwriter/Discwriter.h"
 #include "discwriter/Graveur.h"
 
+#include "burntest/Exports.h"
+
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <dlfcn.h>
-#include <memory>
 #include <set>
 #include <string>
 
 namespace
 {
 
-std::set<std::string> exported_functions(const std::string& library)
+// The plain names of the library's functions that carry "Discwriter_".
+std::set<std::string> discwriter_functions(const std::string& library)
 {
     std::set<std::string> names;
-    const std::string command = "nm -D --defined-only '" + library + "'";
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-    char line[4096];
-    while (pipe && std::fgets(line, sizeof line, pipe.get()))
-    {
-        std::string text(line);
-        if (text.find(" T ") == std::string::npos)
-            continue;
-        std::string name = text.substr(text.find_last_of(' ') + 1);
-        while (!name.empty() && name.back() == '\n')
-            name.pop_back();
+    for (const std::string& name : burntest::defined_dynamic_symbols(library))
         if (name.find("Discwriter_") != std::string::npos)
             names.insert(name);
-    }
     return names;
 }
 
 TEST(DiscwriterExportsTest, ExportsTheSixFunctionsByTheirPlainNames)
 {
-    Dl_info info{};
-    ASSERT_NE(dladdr(reinterpret_cast<void*>(&Discwriter_SelectCDWriter), &info), 0);
+    const std::string library =
+        burntest::library_of(reinterpret_cast<const void*>(&Discwriter_SelectCDWriter));
+    ASSERT_FALSE(library.empty());
     EXPECT_EQ(
-        exported_functions(info.dli_fname),
+        discwriter_functions(library),
         (std::set<std::string>{"Discwriter_SelectCDWriter", "Discwriter_UnInit", "Discwriter_IsDvdDevice",
                                "Discwriter_GetCDCapacity", "External_Discwriter_GetCDCapacity",
                                "External_Discwriter_IsDvdDevice"}));
@@ -152,11 +142,7 @@ TEST_P(CapaciteTest, FreeSpaceInKiBAndWhetherASessionCanBeAdded)
 {
     const CasCapacite& cas = GetParam();
     moteur.pret = cas.pret;
-    moteur.genre = cas.genre;
-    moteur.inscriptible = cas.inscriptible;
-    moteur.sessions = cas.sessions;
-    moteur.blocsLibres = cas.libres;
-    moteur.blocsTotal = cas.total;
+    moteur.PresenteDisque(cas.genre, cas.inscriptible, cas.sessions, cas.libres, cas.total);
     unsigned long libre = 1;
     bool ajoutable = true;
     EXPECT_EQ(External_Discwriter_GetCDCapacity(&libre, &ajoutable, 0), cas.resultat);

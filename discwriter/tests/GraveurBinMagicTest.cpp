@@ -88,12 +88,8 @@ class StatusDisqueTest : public GraveurBinMagicTest, public ::testing::WithParam
 TEST_P(StatusDisqueTest, TheDiscCheckReportsTheStatusOfTheDiscForTheSet)
 {
     const CasDisque& cas = GetParam();
-    moteur.genre = cas.genre;
-    moteur.inscriptible = cas.inscriptible;
+    moteur.PresenteDisque(cas.genre, cas.inscriptible, cas.sessions, cas.libres, cas.total);
     moteur.finalise = cas.finalise;
-    moteur.sessions = cas.sessions;
-    moteur.blocsLibres = cas.libres;
-    moteur.blocsTotal = cas.total;
     Graveur graveur(cas.type);
     graveur.Affecte_TailleRequise(cas.requisKo);
     g_reponses = {COMPORTEMENT_CONTINUE};

@@ -287,6 +287,17 @@ constexpr SAppelsMoteur kDouble{
 
 } // namespace
 
+void MoteurDouble::PresenteDisque(unsigned char genreDisque, bool inscriptibleDisque,
+                                  unsigned char sessionsDisque, unsigned long libres, unsigned long total)
+{
+    Verrou v(verrou);
+    genre = genreDisque;
+    inscriptible = inscriptibleDisque;
+    sessions = sessionsDisque;
+    blocsLibres = libres;
+    blocsTotal = total;
+}
+
 void MoteurDouble::Note(std::string appel)
 {
     Verrou v(verrou);

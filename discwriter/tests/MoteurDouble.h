@@ -43,6 +43,10 @@ struct MoteurDouble
     std::vector<std::uint64_t> instantsDiscIs; // clock time of each disc kind query
     int selection = -1;
 
+    // The disc in the recorder: its kind, whether it can be written, its sessions and blocks.
+    void PresenteDisque(unsigned char genreDisque, bool inscriptibleDisque, unsigned char sessionsDisque,
+                        unsigned long libres, unsigned long total);
+
     std::vector<std::string> Appels() const;
     int Nombre(const std::string& appel) const;
     void Note(std::string appel);
