@@ -19,6 +19,7 @@ constexpr unsigned char kNoDevice = 255;
 constexpr int kStartAttempts = 20;
 constexpr auto kStartRetry = std::chrono::milliseconds(100);
 constexpr int kProducerPolls = 250;
+constexpr auto kWorkerSettle = std::chrono::milliseconds(100);
 
 // libburn's drive states as the callers see a running burn.
 constexpr std::array<std::pair<burn::burn_drive_status, int>, 10> kComponentStates{{
@@ -625,6 +626,9 @@ void BurnEngine::watch(CALL_Completion completion, void* user)
     }
     if (m_abort)
         awaitStoppedProducer();
+    // libburn shows the drive idle just before its write worker lets go of the drive's buffers, and no
+    // call tells when it has: the session is activated (which writes through them) a moment later.
+    std::this_thread::sleep_for(kWorkerSettle);
     const int error = finishBurn();
     completion(error, user);
 }
@@ -652,12 +656,12 @@ int BurnEngine::finishBurn()
         error = BURNENGINE_ERR_ABORTED;
     else if (burn::isoburn_drive_wrote_well(m_drive) <= 0)
         error = BURNENGINE_ERR_WRITE;
-    else if (!m_testWrite && burn::isoburn_activate_session(m_drive) <= 0)
+    else
+        burn::isoburn_sync_after_write(m_drive, nullptr, 0);
+    if (!error && !m_testWrite && burn::isoburn_activate_session(m_drive) <= 0)
         error = BURNENGINE_ERR_ACTIVATE;
     if (!error)
         m_blocksWritten = m_imageSize;
-    if (!error)
-        burn::isoburn_sync_after_write(m_drive, nullptr, 0);
     discardWrite(m_drive);
     m_burning = false;
     m_state = BURNENGINE_STATE_FINISHED;
