@@ -1,5 +1,6 @@
 #include "toolbase/TexteNombre.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <climits>
@@ -72,12 +73,13 @@ double LectureFlottante(const std::string& texte)
     return r.ec == std::errc() ? valeur : 0.0;
 }
 
-std::string FormatFlottant(double valeur)
+std::string FormatFlottant(double valeur, int decimales)
 {
+    decimales = std::clamp(decimales, 0, 30);
     char buffer[400];
-    const auto r = std::to_chars(buffer, buffer + sizeof buffer, valeur, std::chars_format::fixed, 6);
+    const auto r = std::to_chars(buffer, buffer + sizeof buffer, valeur, std::chars_format::fixed, decimales);
     if (r.ec != std::errc())
-        return "0.000000";
+        return decimales > 0 ? "0." + std::string(std::size_t(decimales), '0') : "0";
     return std::string(buffer, r.ptr);
 }
 

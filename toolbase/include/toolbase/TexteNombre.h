@@ -13,8 +13,8 @@ long long LectureEntiere(const std::string& texte);
 int LectureInt(const std::string& texte);
 // Decimal floating reading; 0 when nothing is readable.
 double LectureFlottante(const std::string& texte);
-// "%f": six decimals.
-std::string FormatFlottant(double valeur);
+// "%.*f": six decimals unless told.
+std::string FormatFlottant(double valeur, int decimales = 6);
 // Whole part toward zero, clamped to [min, max] (NaN gives 0).
 long long Tronque(double valeur, long long min, long long max);
 
