@@ -1,0 +1,281 @@
+#include "Scenes.h"
+
+#include "Canvas.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <numbers>
+#include <string>
+
+namespace testcharts::scenes
+{
+
+namespace
+{
+
+int Int(const Options& o, const char* key)
+{
+    return int(std::lround(o.at(key)));
+}
+
+CDib Blank(const Options& o, int bits = 24)
+{
+    return CDib(Int(o, "width"), Int(o, "height"), bits);
+}
+
+void Finish(const Options& o, Chart& chart)
+{
+    AddNoise(chart.picture, o.at("noise"), std::uint32_t(Int(o, "seed")));
+    chart.truth.set("width", o.at("width"));
+    chart.truth.set("height", o.at("height"));
+    chart.truth.set("noise", o.at("noise"));
+}
+
+// The sharp profile blurred as the options say: blur 0 none, 1 a box of
+// 2 radius + 1, 2 a Gaussian of sigma.
+std::vector<double> Blur(const Options& o, const std::vector<double>& sharp, Truth& truth)
+{
+    const int blur = Int(o, "blur");
+    truth.set("blur", blur == 1 ? "box" : blur == 2 ? "gauss" : "none");
+    if (blur == 1)
+    {
+        truth.set("box_width", 2 * Int(o, "radius") + 1);
+        return Convolve(sharp, BoxKernel(Int(o, "radius")));
+    }
+    if (blur == 2)
+    {
+        truth.set("sigma", o.at("sigma"));
+        return Convolve(sharp, GaussianKernel(o.at("sigma")));
+    }
+    return sharp;
+}
+
+// ∫₀¹ clamp(a - s·u, 0, 1) du: the share of a pixel row lying right of a slanted line.
+double Coverage(double a, double s)
+{
+    auto g = [](double u) { return u <= 0 ? 0.0 : u < 1 ? u * u / 2 : u - 0.5; };
+    if (std::abs(s) < 1e-12)
+        return std::clamp(a, 0.0, 1.0);
+    return (g(a) - g(a - s)) / s;
+}
+
+} // namespace
+
+void Coordinates(const Options& o, Chart& chart)
+{
+    const int bits = Int(o, "bits");
+    chart.picture = Blank(o, bits);
+    CDib& dib = chart.picture;
+    for (int y = 0; y < int(dib.Height()); ++y)
+    {
+        unsigned char* p = dib.PixelPtrTopLeft(0, y);
+        for (int x = 0; x < int(dib.Width()); ++x)
+        {
+            if (bits == 8)
+            {
+                *p++ = std::uint8_t(x + 7 * y);
+                continue;
+            }
+            *p++ = std::uint8_t(x);
+            *p++ = std::uint8_t(y);
+            *p++ = std::uint8_t(((x >> 8) & 0x0F) | ((y >> 8) & 0x0F) << 4);
+        }
+    }
+    chart.truth.set("bits", bits);
+    chart.truth.set("code", bits == 8 ? "byte = (x + 7 y) mod 256, grey palette"
+                                      : "blue = x mod 256, green = y mod 256, red = (x / 256 mod 16) + "
+                                        "16 (y / 256 mod 16); row 0 at the top");
+    Finish(o, chart);
+}
+
+void GreyWedge(const Options& o, Chart& chart)
+{
+    chart.picture = Blank(o);
+    const int steps = Int(o, "steps");
+    const int width = Int(o, "width");
+    const int height = Int(o, "height");
+    chart.truth.set("steps", steps);
+    for (int i = 0; i < steps; ++i)
+    {
+        const int left = i * width / steps;
+        const int right = (i + 1) * width / steps;
+        const double level = std::round(o.at("low") + (o.at("high") - o.at("low")) *
+                                                          (steps > 1 ? double(i) / (steps - 1) : 0.0));
+        FillRect(chart.picture, left, 0, right, height, Grey(level));
+        const std::string patch = "patch" + std::to_string(i) + "_";
+        chart.truth.set(patch + "level", level);
+        chart.truth.set(patch + "left", left);
+        chart.truth.set(patch + "right", right);
+        chart.truth.set(patch + "area", double(right - left) * height);
+    }
+    Finish(o, chart);
+}
+
+void ColourWedge(const Options& o, Chart& chart)
+{
+    // Primaries, secondaries, a dark and a light grey: blue, green, red bytes.
+    static constexpr std::array<Bgr, 8> kColours = {Bgr{0, 0, 200},   Bgr{0, 200, 0},    Bgr{200, 0, 0},
+                                                    Bgr{200, 200, 0}, Bgr{200, 0, 200},  Bgr{0, 200, 200},
+                                                    Bgr{40, 40, 40},  Bgr{220, 220, 220}};
+    chart.picture = Blank(o);
+    const int steps = int(kColours.size());
+    const int width = Int(o, "width");
+    chart.truth.set("steps", steps);
+    for (int i = 0; i < steps; ++i)
+    {
+        const int left = i * width / steps;
+        const int right = (i + 1) * width / steps;
+        const Bgr c = kColours[std::size_t(i)];
+        FillRect(chart.picture, left, 0, right, Int(o, "height"), c);
+        const std::string patch = "patch" + std::to_string(i) + "_";
+        chart.truth.set(patch + "blue", c.b);
+        chart.truth.set(patch + "green", c.g);
+        chart.truth.set(patch + "red", c.r);
+        chart.truth.set(patch + "left", left);
+        chart.truth.set(patch + "right", right);
+    }
+    Finish(o, chart);
+}
+
+void StepEdge(const Options& o, Chart& chart)
+{
+    chart.picture = Blank(o);
+    const bool vertical = Int(o, "vertical") != 0;
+    const int length = vertical ? Int(o, "width") : Int(o, "height");
+    const double position = o.at("position");
+    const double low = o.at("low"), high = o.at("high");
+    std::vector<double> profile(static_cast<std::size_t>(length));
+    if (Int(o, "blur") == 2)
+    {
+        // The Gaussian edge analytically, at each pixel's centre.
+        const double sigma = o.at("sigma");
+        chart.truth.set("blur", "gauss");
+        chart.truth.set("sigma", sigma);
+        for (int i = 0; i < length; ++i)
+            profile[std::size_t(i)] =
+                low + (high - low) * 0.5 * std::erfc(-(i + 0.5 - position) / (sigma * std::sqrt(2.0)));
+    }
+    else
+    {
+        for (int i = 0; i < length; ++i)
+            profile[std::size_t(i)] = i < position ? low : high;
+        profile = Blur(o, profile, chart.truth);
+    }
+    for (double& level : profile)
+        level = std::round(level * 3) / 3;
+    if (vertical)
+        PaintColumns(chart.picture, profile);
+    else
+        PaintRows(chart.picture, profile);
+    chart.truth.set("vertical", vertical ? 1 : 0);
+    chart.truth.set("position", position);
+    chart.truth.set("low", low);
+    chart.truth.set("high", high);
+    Finish(o, chart);
+}
+
+void SlantedEdge(const Options& o, Chart& chart)
+{
+    chart.picture = Blank(o);
+    const double slope = std::tan(o.at("angle") * std::numbers::pi / 180.0);
+    const double x0 = o.at("x0"), y0 = o.at("y0");
+    const double low = o.at("low"), high = o.at("high");
+    const int width = Int(o, "width");
+    std::vector<double> row(static_cast<std::size_t>(width));
+    for (int j = 0; j < Int(o, "height"); ++j)
+    {
+        // Pixel (i, j) covers [i, i + 1] x [j, j + 1]; the dark side lies left of the line.
+        const double edge = x0 + (j - y0) * slope;
+        for (int i = 0; i < width; ++i)
+            row[std::size_t(i)] = low + (high - low) * Coverage(i + 1 - edge, slope);
+        unsigned char* p = chart.picture.PixelPtrTopLeft(0, j);
+        for (int i = 0; i < width; ++i, p += 3)
+        {
+            const Bgr c = Grey(row[std::size_t(i)]);
+            p[0] = c.b;
+            p[1] = c.g;
+            p[2] = c.r;
+        }
+    }
+    // Where the line crosses the middle of row y: offset + slope y.
+    chart.truth.set("slope", slope);
+    chart.truth.set("offset", x0 + (0.5 - y0) * slope);
+    chart.truth.set("low", low);
+    chart.truth.set("high", high);
+    Finish(o, chart);
+}
+
+void BarPattern(const Options& o, Chart& chart)
+{
+    chart.picture = Blank(o);
+    const double period = o.at("period");
+    std::vector<double> profile(static_cast<std::size_t>(Int(o, "width")));
+    for (std::size_t x = 0; x < profile.size(); ++x)
+        profile[x] = std::fmod(double(x), period) < period / 2 ? o.at("high") : o.at("low");
+    PaintColumns(chart.picture, Blur(o, profile, chart.truth));
+    chart.truth.set("period", period);
+    chart.truth.set("fundamental", 1.0 / period);
+    Finish(o, chart);
+}
+
+void Cross(const Options& o, Chart& chart)
+{
+    chart.picture = Blank(o);
+    const bool dark = Int(o, "dark") != 0;
+    const int cx = Int(o, "cx"), cy = Int(o, "cy");
+    const int armX = Int(o, "arm_x"), armY = Int(o, "arm_y");
+    const int thickness = std::max(1, Int(o, "thickness"));
+    const double ground = o.at("ground"), cross = o.at("cross");
+    FillRect(chart.picture, 0, 0, Int(o, "width"), Int(o, "height"), Grey(ground));
+    if (o.at("corner_level") >= 0)
+    {
+        // Grey squares in the corners of the cross's extent.
+        const int q = armX / 2;
+        const Bgr grey = Grey(o.at("corner_level"));
+        for (int sx : {-1, 1})
+            for (int sy : {-1, 1})
+            {
+                const int x = sx < 0 ? cx - armX : cx + armX - q;
+                const int y = sy < 0 ? cy - armY : cy + armY - q;
+                FillRect(chart.picture, x, y, x + q + 1, y + q + 1, grey);
+            }
+    }
+    // Lines away from a bar's centre line shade 4 levels a pixel towards the
+    // ground, so the centre line is the darkest (or lightest) one; nearer lines
+    // are painted last and win where the bars cross.
+    const double shade = dark ? 4.0 : -4.0;
+    const int before = (thickness - 1) / 2, after = thickness - 1 - before;
+    for (int k = std::max(before, after); k >= 0; --k)
+        for (int d : {-k, k})
+        {
+            if (d < -before || d > after)
+                continue;
+            const Bgr c = Grey(cross + shade * k);
+            FillRect(chart.picture, cx + d, cy - armY, cx + d + 1, cy + armY + 1, c);
+            FillRect(chart.picture, cx - armX, cy + d, cx + armX + 1, cy + d + 1, c);
+        }
+    chart.truth.set("dark", dark ? 1 : 0);
+    chart.truth.set("cx", cx);
+    chart.truth.set("cy", cy);
+    chart.truth.set("arm_x", armX);
+    chart.truth.set("arm_y", armY);
+    chart.truth.set("thickness", thickness);
+    chart.truth.set("ground", ground);
+    chart.truth.set("cross", cross);
+    Finish(o, chart);
+}
+
+void BorderedFrame(const Options& o, Chart& chart)
+{
+    chart.picture = Blank(o);
+    const int width = Int(o, "width"), height = Int(o, "height");
+    const int left = Int(o, "left"), right = Int(o, "right"), top = Int(o, "top"), bottom = Int(o, "bottom");
+    FillRect(chart.picture, 0, 0, width, height, Grey(o.at("border")));
+    FillRect(chart.picture, left, top, width - right, height - bottom, Grey(o.at("interior")));
+    for (const char* key : {"left", "right", "top", "bottom", "border", "interior"})
+        chart.truth.set(key, o.at(key));
+    Finish(o, chart);
+}
+
+} // namespace testcharts::scenes

@@ -1,0 +1,271 @@
+#include "testcharts/TestCharts.h"
+
+#include "Scenes.h"
+
+#include <charconv>
+#include <cmath>
+#include <fstream>
+#include <numbers>
+
+namespace testcharts
+{
+
+namespace
+{
+
+using Painter = void (*)(const Options&, Chart&);
+
+struct Entry
+{
+    ChartKind kind;
+    Painter paint;
+};
+
+std::vector<OptionSpec> With(std::vector<OptionSpec> own)
+{
+    own.push_back({"noise", 0, "Gaussian noise sigma in grey levels (0 none)"});
+    own.push_back({"seed", 1, "seed of the noise"});
+    return own;
+}
+
+const std::vector<Entry>& Table()
+{
+    static const std::vector<Entry> table = {
+        {{"coordinates", "every pixel tells its position, row order and byte order",
+          With({{"width", 64, "pixels"},
+                {"height", 48, "pixels"},
+                {"bits", 24, "24, or 8 for a palette ramp"}})},
+         scenes::Coordinates},
+        {{"grey-wedge", "grey patches side by side, evenly stepped from low to high",
+          With({{"width", 256, "pixels"},
+                {"height", 32, "pixels"},
+                {"steps", 8, "patches"},
+                {"low", 0, "first patch's grey level"},
+                {"high", 255, "last patch's grey level"}})},
+         scenes::GreyWedge},
+        {{"colour-wedge", "eight colour patches side by side",
+          With({{"width", 256, "pixels"}, {"height", 32, "pixels"}})},
+         scenes::ColourWedge},
+        {{"step-edge", "a straight step from low to high at a column (or row), sharp, box- or Gauss-blurred",
+          With({{"width", 256, "pixels"},
+                {"height", 32, "pixels"},
+                {"vertical", 1, "1: the edge crosses the columns, 0: the rows"},
+                {"position", 100, "first bright column (or row) of the sharp edge"},
+                {"low", 20, "dark grey level"},
+                {"high", 230, "bright grey level"},
+                {"blur", 0, "0 none, 1 box of 2 radius + 1, 2 Gaussian"},
+                {"radius", 2, "box half width"},
+                {"sigma", 1.5, "Gaussian sigma in pixels"}})},
+         scenes::StepEdge},
+        {{"slanted-edge", "a dark-to-bright edge at an angle through a point, painted by area coverage",
+          With({{"width", 128, "pixels"},
+                {"height", 128, "pixels"},
+                {"angle", 5, "degrees from the vertical, clockwise downwards"},
+                {"x0", 64.3, "column the line crosses at y0"},
+                {"y0", 64, "row coordinate of that point"},
+                {"low", 30, "dark grey level"},
+                {"high", 220, "bright grey level"}})},
+         scenes::SlantedEdge},
+        {{"bar-pattern", "vertical bars: a square wave across the columns, sharp or blurred",
+          With({{"width", 512, "pixels"},
+                {"height", 16, "pixels"},
+                {"period", 16, "pixels per bar pair"},
+                {"low", 30, "dark grey level"},
+                {"high", 220, "bright grey level"},
+                {"blur", 0, "0 none, 1 box of 2 radius + 1, 2 Gaussian"},
+                {"radius", 1, "box half width"},
+                {"sigma", 1, "Gaussian sigma in pixels"}})},
+         scenes::BarPattern},
+        {{"cross", "a cross mark, dark on light or light on dark, with optional grey corners",
+          With({{"width", 200, "pixels"},
+                {"height", 200, "pixels"},
+                {"cx", 100, "centre column"},
+                {"cy", 100, "centre row"},
+                {"arm_x", 40, "horizontal arm length from the centre"},
+                {"arm_y", 40, "vertical arm length from the centre"},
+                {"thickness", 5, "bar thickness in pixels"},
+                {"dark", 1, "1 dark cross on a light ground, 0 light on dark"},
+                {"ground", 200, "ground grey level"},
+                {"cross", 20, "grey level of the bars' centre lines"},
+                {"corner_level", -1, "grey level of squares in the extent's corners (-1 none)"}})},
+         scenes::Cross},
+        {{"bordered-frame", "dark borders of chosen widths around a bright interior",
+          With({{"width", 160, "pixels"},
+                {"height", 120, "pixels"},
+                {"left", 10, "border width"},
+                {"right", 6, "border width"},
+                {"top", 8, "border height"},
+                {"bottom", 4, "border height"},
+                {"border", 15, "border grey level"},
+                {"interior", 200, "interior grey level"}})},
+         scenes::BorderedFrame},
+    };
+    return table;
+}
+
+std::string Number(double value)
+{
+    char text[64];
+    const auto r = std::to_chars(text, text + sizeof text, value);
+    return std::string(text, r.ptr);
+}
+
+bool Fail(std::string* error, const std::string& why)
+{
+    if (error)
+        *error = why;
+    return false;
+}
+
+// Ranges that keep every painter inside its picture and its arithmetic.
+bool Check(const std::string& name, const Options& o, std::string* error)
+{
+    const double width = o.at("width"), height = o.at("height");
+    if (!(width >= 1 && width <= CDib::DIMENSION_MAX && height >= 1 && height <= CDib::DIMENSION_MAX))
+        return Fail(error, "width and height must lie within 1 .. " + std::to_string(CDib::DIMENSION_MAX));
+    if (!(o.at("noise") >= 0 && o.at("noise") <= 255) || !(o.at("seed") >= 0 && o.at("seed") <= 4294967295.0))
+        return Fail(error, "noise must lie within 0 .. 255 and seed within 0 .. 4294967295");
+    if (name == "coordinates" && o.at("bits") != 8 && o.at("bits") != 24)
+        return Fail(error, "bits must be 8 or 24");
+    if (o.count("steps") && !(o.at("steps") >= 1 && o.at("steps") <= width))
+        return Fail(error, "steps must lie within 1 .. width");
+    if (o.count("blur") && !(o.at("blur") == 0 || o.at("blur") == 1 || o.at("blur") == 2))
+        return Fail(error, "blur must be 0, 1 or 2");
+    if (o.count("radius") && !(o.at("radius") >= 0 && o.at("radius") <= 1000))
+        return Fail(error, "radius must lie within 0 .. 1000");
+    if (o.count("sigma") && !(o.at("sigma") > 0 && o.at("sigma") <= 1000))
+        return Fail(error, "sigma must lie within 0 .. 1000, 0 excluded");
+    if (o.count("period") && !(o.at("period") >= 2))
+        return Fail(error, "period must be at least 2");
+    if (o.count("angle") && !(std::abs(o.at("angle")) < 45))
+        return Fail(error, "angle must lie within -45 .. 45, both excluded");
+    if (o.count("thickness") && !(o.at("thickness") >= 1 && o.at("thickness") <= 1000))
+        return Fail(error, "thickness must lie within 1 .. 1000");
+    for (const auto& [key, value] : o)
+        if (!std::isfinite(value))
+            return Fail(error, "option " + key + " is not a number");
+    return true;
+}
+
+} // namespace
+
+void Truth::set(const std::string& key, double value)
+{
+    set(key, Number(value));
+}
+
+void Truth::set(const std::string& key, const std::string& text)
+{
+    for (auto& entry : m_entries)
+        if (entry.first == key)
+        {
+            entry.second = text;
+            return;
+        }
+    m_entries.emplace_back(key, text);
+}
+
+bool Truth::has(const std::string& key) const
+{
+    for (const auto& entry : m_entries)
+        if (entry.first == key)
+            return true;
+    return false;
+}
+
+std::string Truth::text(const std::string& key) const
+{
+    for (const auto& entry : m_entries)
+        if (entry.first == key)
+            return entry.second;
+    return {};
+}
+
+double Truth::number(const std::string& key) const
+{
+    const std::string t = text(key);
+    double value = 0.0;
+    std::from_chars(t.data(), t.data() + t.size(), value);
+    return value;
+}
+
+const std::vector<ChartKind>& Kinds()
+{
+    static const std::vector<ChartKind> kinds = []
+    {
+        std::vector<ChartKind> all;
+        for (const Entry& entry : Table())
+            all.push_back(entry.kind);
+        return all;
+    }();
+    return kinds;
+}
+
+bool Paint(const std::string& name, const Options& options, Chart& chart, std::string* error)
+{
+    for (const Entry& entry : Table())
+    {
+        if (name != entry.kind.name)
+            continue;
+        Options merged;
+        for (const OptionSpec& spec : entry.kind.options)
+            merged[spec.key] = spec.value;
+        for (const auto& [key, value] : options)
+        {
+            if (!merged.count(key))
+                return Fail(error, "chart " + name + " has no option " + key);
+            merged[key] = value;
+        }
+        if (!Check(name, merged, error))
+            return false;
+        chart = Chart{};
+        chart.truth.set("chart", name);
+        entry.paint(merged, chart);
+        if (!chart.picture.IsOK())
+            return Fail(error, "no memory for a picture of that size");
+        return true;
+    }
+    return Fail(error, "no chart named " + name);
+}
+
+bool WriteChart(Chart& chart, const std::string& folder, const std::string& name, std::string* error)
+{
+    const std::string base = folder + "/" + name;
+    if (!chart.picture.WriteBMP((base + ".bmp").c_str()))
+        return Fail(error, "cannot write " + base + ".bmp");
+    std::ofstream ini(base + ".ini");
+    ini << "[TRUTH]\n";
+    for (const auto& [key, value] : chart.truth.entries())
+        ini << key << '=' << value << '\n';
+    ini.close();
+    if (!ini)
+        return Fail(error, "cannot write " + base + ".ini");
+    return true;
+}
+
+bool WriteAll(const std::string& folder, std::string* error)
+{
+    for (const ChartKind& kind : Kinds())
+    {
+        Chart chart;
+        if (!Paint(kind.name, {}, chart, error) || !WriteChart(chart, folder, kind.name, error))
+            return false;
+    }
+    return true;
+}
+
+double BoxTransfer(int n, int k, int points)
+{
+    const double denominator = n * std::sin(std::numbers::pi * k / points);
+    if (std::abs(denominator) < 1e-300)
+        return 1.0;
+    return std::abs(std::sin(std::numbers::pi * k * n / points) / denominator);
+}
+
+double GaussianEdgeTransfer(double sigma, double f)
+{
+    const double sinc = f == 0.0 ? 1.0 : std::sin(std::numbers::pi * f) / (std::numbers::pi * f);
+    return std::exp(-2.0 * std::numbers::pi * std::numbers::pi * sigma * sigma * f * f) * std::abs(sinc);
+}
+
+} // namespace testcharts
