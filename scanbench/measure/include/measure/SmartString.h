@@ -2,8 +2,9 @@
 
 #include <string>
 
-// A text with a validation kind: the fields of the scanner's identity are
-// checked against a character class and a length.
+// A text with a validation kind, a separator set and a token count: the fields
+// of the scanner's identity are checked against a character class and a length,
+// and separated records (result lines, measure series) split into tokens.
 class CSmartString
 {
   public:
@@ -20,8 +21,8 @@ class CSmartString
     CSmartString(std::string text) : m_Text(std::move(text)) {}
     virtual ~CSmartString() = default;
     CSmartString(const CSmartString&) = default;
-    // Copies the text and the kind.
-    CSmartString& operator=(const CSmartString&) = default;
+    // Copies the text and the kind; the separators and the count stay this object's.
+    CSmartString& operator=(const CSmartString& other);
     // Replaces the text; the kind stays.
     CSmartString& operator=(const std::string& text)
     {
@@ -44,7 +45,19 @@ class CSmartString
     bool IsLetters() const;
     bool IsAlphanumeric() const;
 
+    // 1 + the separators followed by more text (0 for an empty text); the set
+    // is kept for Donne_Token. A null or empty set keeps none: the whole text is one token.
+    int CountTokens(const char* separators);
+    // Token index (from 0) of the last CountTokens; empty at or above its count.
+    std::string Donne_Token(int index) const;
+    // The index of the token in which sub first starts; -1 when it is absent.
+    int CountSeparatorsBefore(const char* sub) const;
+
   private:
+    bool EstSeparateur(char c) const { return m_Separateurs.find(c) != std::string::npos; }
+
     std::string m_Text;
     int m_Kind = KindNone;
+    std::string m_Separateurs;
+    int m_NombreTokens = 0;
 };
