@@ -3,6 +3,7 @@
 #include <fftw3.h>
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <mutex>
 
@@ -12,47 +13,65 @@ namespace measure_fft
 namespace
 {
 
-// FFTW's planner is not re-entrant: every plan is made and destroyed under this lock.
-std::mutex& PlannerLock()
-{
-    static std::mutex lock;
-    return lock;
-}
-
 struct FftwFree
 {
     void operator()(void* p) const { fftw_free(p); }
 };
 
-struct PlanDestroy
+// Planning costs many transforms at the measurements' sizes, so one plan per
+// size is kept for the process. FFTW's planner is not re-entrant: plans are
+// made and destroyed under the cache's lock; executing a plan on new arrays is
+// safe from any thread.
+class PlanCache
 {
-    void operator()(fftw_plan_s* plan) const
+  public:
+    ~PlanCache()
     {
-        std::lock_guard<std::mutex> guard(PlannerLock());
-        fftw_destroy_plan(plan);
+        std::lock_guard<std::mutex> guard(m_lock);
+        for (auto& [n, plan] : m_plans)
+            if (plan)
+                fftw_destroy_plan(plan);
     }
+
+    fftw_plan For(int n)
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        fftw_plan& plan = m_plans[n];
+        if (!plan)
+        {
+            // Estimated plans do not depend on timing, so the results never do.
+            std::unique_ptr<double, FftwFree> in(fftw_alloc_real(std::size_t(n)));
+            std::unique_ptr<fftw_complex, FftwFree> out(fftw_alloc_complex(std::size_t(n / 2 + 1)));
+            if (in && out)
+                plan = fftw_plan_dft_r2c_1d(n, in.get(), out.get(), FFTW_ESTIMATE);
+        }
+        return plan;
+    }
+
+  private:
+    std::mutex m_lock;
+    std::map<int, fftw_plan> m_plans;
 };
+
+fftw_plan PlanFor(int n)
+{
+    static PlanCache cache;
+    return cache.For(n);
+}
 
 } // namespace
 
 bool Transforme(const double* values, int n, double* real, double* imaginary)
 {
     const int half = n / 2 + 1;
-    std::unique_ptr<double, FftwFree> in(static_cast<double*>(fftw_malloc(sizeof(double) * std::size_t(n))));
-    std::unique_ptr<fftw_complex, FftwFree> out(
-        static_cast<fftw_complex*>(fftw_malloc(sizeof(fftw_complex) * std::size_t(half))));
-    if (!in || !out)
-        return false;
-    std::unique_ptr<fftw_plan_s, PlanDestroy> plan;
-    {
-        // Estimated plans do not depend on timing, so the results never do.
-        std::lock_guard<std::mutex> guard(PlannerLock());
-        plan.reset(fftw_plan_dft_r2c_1d(n, in.get(), out.get(), FFTW_ESTIMATE));
-    }
+    // Arrays from FFTW's allocator share the alignment the plans were made for.
+    std::unique_ptr<double, FftwFree> in(fftw_alloc_real(std::size_t(n)));
+    std::unique_ptr<fftw_complex, FftwFree> out(fftw_alloc_complex(std::size_t(half)));
+    const fftw_plan plan = in && out ? PlanFor(n) : nullptr;
     if (!plan)
         return false;
     std::copy_n(values, n, in.get());
-    fftw_execute(plan.get());
+    fftw_execute_dft_r2c(plan, in.get(), out.get());
     const fftw_complex* bins = out.get();
     for (int k = 0; k < half; ++k)
     {
