@@ -392,23 +392,27 @@ CRect CMeasureImage::Overlap(const CMeasureImage& pattern, int x0, int y0) const
     return common;
 }
 
-double CMeasureImage::Correlation(const CMeasureImage& pattern, int x0, int y0) const
+template <typename Op>
+void CMeasureImage::OverOverlap(const CMeasureImage& pattern, int x0, int y0, Op op) const
 {
     const CRect o = Overlap(pattern, x0, y0);
-    double sum = 0.0;
     for (int y = o.top; y < o.bottom; ++y)
         for (int x = o.left; x < o.right; ++x)
-            sum += Valeurs()[Index(x, y)] * pattern.Valeurs()[pattern.Index(x - x0, y - y0)];
+            op(x - o.left, y - o.top, Valeurs()[Index(x, y)],
+               pattern.Valeurs()[pattern.Index(x - x0, y - y0)]);
+}
+
+double CMeasureImage::Correlation(const CMeasureImage& pattern, int x0, int y0) const
+{
+    double sum = 0.0;
+    OverOverlap(pattern, x0, y0, [&sum](int, int, double v, double p) { sum += v * p; });
     return sum;
 }
 
 double CMeasureImage::MatchCount(const CMeasureImage& pattern, int x0, int y0) const
 {
-    const CRect o = Overlap(pattern, x0, y0);
     double count = 0.0;
-    for (int y = o.top; y < o.bottom; ++y)
-        for (int x = o.left; x < o.right; ++x)
-            count += Valeurs()[Index(x, y)] == pattern.Valeurs()[pattern.Index(x - x0, y - y0)] ? 1.0 : 0.0;
+    OverOverlap(pattern, x0, y0, [&count](int, int, double v, double p) { count += v == p ? 1.0 : 0.0; });
     return count;
 }
 
@@ -417,10 +421,8 @@ CMeasureImage CMeasureImage::Product(const CMeasureImage& pattern, int x0, int y
     // Placed from the overlap's corner, so a pattern partly outside still fills the result.
     const CRect o = Overlap(pattern, x0, y0);
     CMeasureImage product(o.Width(), o.Height());
-    for (int y = o.top; y < o.bottom; ++y)
-        for (int x = o.left; x < o.right; ++x)
-            product.Affecte_Valeur(x - o.left, y - o.top,
-                                   Valeurs()[Index(x, y)] * pattern.Valeurs()[pattern.Index(x - x0, y - y0)]);
+    OverOverlap(pattern, x0, y0,
+                [&product](int x, int y, double v, double p) { product.Affecte_Valeur(x, y, v * p); });
     return product;
 }
 

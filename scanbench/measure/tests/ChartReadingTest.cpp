@@ -2,6 +2,7 @@
 #include "measure/MeasureImage.h"
 #include "measure/MeasureVector.h"
 
+#include "PaintedChart.h"
 #include "testcharts/TestCharts.h"
 
 #include <gtest/gtest.h>
@@ -12,14 +13,6 @@
 
 namespace
 {
-
-testcharts::Chart Paint(const std::string& name, const testcharts::Options& options)
-{
-    testcharts::Chart chart;
-    std::string error;
-    EXPECT_TRUE(testcharts::Paint(name, options, chart, &error)) << error;
-    return chart;
-}
 
 // The spectrum of the edge's column profile, derived, each bin over bin 0.
 CMeasureVector EdgeTransfer(const CDib& picture)
@@ -39,7 +32,7 @@ TEST_P(BoxEdgeTest, TransferIsTheBoxsOwn)
 {
     const int radius = GetParam();
     const testcharts::Chart chart =
-        Paint("step-edge", {{"width", 256}, {"position", 100}, {"blur", 1}, {"radius", radius}});
+        PaintChart("step-edge", {{"width", 256}, {"position", 100}, {"blur", 1}, {"radius", radius}});
     const int box = int(chart.truth.number("box_width"));
     const CMeasureVector transfer = EdgeTransfer(chart.picture);
     ASSERT_EQ(transfer.Donne_Nombre(), 256);
@@ -59,7 +52,7 @@ TEST_P(GaussianEdgeTest, TransferFollowsTheGaussian)
 {
     const double sigma = GetParam();
     const testcharts::Chart chart =
-        Paint("step-edge", {{"width", 512}, {"position", 200.3}, {"blur", 2}, {"sigma", sigma}});
+        PaintChart("step-edge", {{"width", 512}, {"position", 200.3}, {"blur", 2}, {"sigma", sigma}});
     const CMeasureVector transfer = EdgeTransfer(chart.picture);
     ASSERT_EQ(transfer.Donne_Nombre(), 512);
     for (int k = 0; k <= 256; ++k)
@@ -94,7 +87,7 @@ TEST(ChartReadingTest, BarsPeakAtTheirFundamentalAndBlurLowersTheSharpness)
         testcharts::Options options = blur;
         options["width"] = 512;
         options["period"] = 16;
-        const testcharts::Chart chart = Paint("bar-pattern", options);
+        const testcharts::Chart chart = PaintChart("bar-pattern", options);
         const CMeasureVector spectrum =
             CMeasureImage(chart.picture, 'A').Donne_MoyenneParColonne().FftMagnitude();
         int at = 0;
@@ -117,7 +110,7 @@ class SlantedEdgeTest : public ::testing::TestWithParam<SlantCase>
 TEST_P(SlantedEdgeTest, RowCentroidsFitThePaintedLine)
 {
     const SlantCase& c = GetParam();
-    const testcharts::Chart chart = Paint(
+    const testcharts::Chart chart = PaintChart(
         "slanted-edge", {{"width", 160}, {"height", 120}, {"angle", c.angle}, {"x0", c.x0}, {"y0", c.y0}});
     const CMeasureImage image(chart.picture, 'A');
     CMeasureVector centroids(image.Donne_Hauteur());
@@ -143,7 +136,7 @@ INSTANTIATE_TEST_SUITE_P(Lines, SlantedEdgeTest,
 
 TEST(ChartReadingTest, GreyStepsGiveTheirAreasLevelsAndMedian)
 {
-    const testcharts::Chart chart = Paint("grey-wedge", {{"width", 240}, {"height", 30}, {"steps", 6}});
+    const testcharts::Chart chart = PaintChart("grey-wedge", {{"width", 240}, {"height", 30}, {"steps", 6}});
     const testcharts::Truth& truth = chart.truth;
     CMeasureImage grey(chart.picture, 'A');
     grey.MultiplyBy(1.0 / 3.0);
@@ -189,7 +182,7 @@ TEST_P(CrossSearchTest, FindsTheCentreAndChecksTheShape)
     testcharts::Options options = {{"width", 400}, {"height", 400}, {"cx", 190}, {"cy", 215}};
     for (const auto& [key, value] : GetParam().options)
         options[key] = value;
-    testcharts::Chart chart = Paint("cross", options);
+    testcharts::Chart chart = PaintChart("cross", options);
     const int cx = int(chart.truth.number("cx")), cy = int(chart.truth.number("cy"));
     const CDibBorderFinder finder(&chart.picture);
     const CRect area(cx - 70, cy - 70, cx + 60, cy + 80);
@@ -227,7 +220,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ChartReadingTest, AnAreaPartlyOutsideCountsFromThePicture)
 {
-    testcharts::Chart chart = Paint("cross", {{"cx", 30}, {"cy", 40}, {"arm_x", 20}, {"arm_y", 20}});
+    testcharts::Chart chart = PaintChart("cross", {{"cx", 30}, {"cy", 40}, {"arm_x", 20}, {"arm_y", 20}});
     CPoint centre;
     EXPECT_TRUE(CDibBorderFinder(&chart.picture).FindDarkCross(CRect(-50, -20, 80, 90), centre));
     EXPECT_EQ(centre, CPoint(30, 40));

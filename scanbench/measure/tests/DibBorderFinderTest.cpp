@@ -1,5 +1,6 @@
 #include "measure/DibBorderFinder.h"
 
+#include "PaintedChart.h"
 #include "rasterlib/Dib.h"
 #include "testcharts/TestCharts.h"
 
@@ -10,14 +11,6 @@
 
 namespace
 {
-
-testcharts::Chart Paint(const std::string& name, const testcharts::Options& options)
-{
-    testcharts::Chart chart;
-    std::string error;
-    EXPECT_TRUE(testcharts::Paint(name, options, chart, &error)) << error;
-    return chart;
-}
 
 struct BorderCase
 {
@@ -35,14 +28,14 @@ class BorderFinderSidesTest : public ::testing::TestWithParam<BorderCase>
 TEST_P(BorderFinderSidesTest, ReportsEachSide)
 {
     const BorderCase& c = GetParam();
-    testcharts::Chart chart = Paint("bordered-frame", {{"width", 40},
-                                                       {"height", 30},
-                                                       {"left", c.left},
-                                                       {"right", c.right},
-                                                       {"top", c.top},
-                                                       {"bottom", c.bottom},
-                                                       {"border", 10},
-                                                       {"interior", 200}});
+    testcharts::Chart chart = PaintChart("bordered-frame", {{"width", 40},
+                                                            {"height", 30},
+                                                            {"left", c.left},
+                                                            {"right", c.right},
+                                                            {"top", c.top},
+                                                            {"bottom", c.bottom},
+                                                            {"border", 10},
+                                                            {"interior", 200}});
     const CDibBorderFinder finder(&chart.picture);
     std::array<int, 4> found = {7, 7, 7, 7};
     EXPECT_EQ(finder.FindBorders(100, &found[0], &found[1], &found[2], &found[3]), c.result);
@@ -62,7 +55,8 @@ INSTANTIATE_TEST_SUITE_P(Widths, BorderFinderSidesTest,
 
 TEST(BorderFinderTest, OnlyTheSidesAskedForAreExamined)
 {
-    testcharts::Chart chart = Paint("bordered-frame", {{"left", 5}, {"right", 0}, {"top", 0}, {"bottom", 0}});
+    testcharts::Chart chart =
+        PaintChart("bordered-frame", {{"left", 5}, {"right", 0}, {"top", 0}, {"bottom", 0}});
     const CDibBorderFinder finder(&chart.picture);
     int right = 7;
     EXPECT_FALSE(finder.FindBorders(100, nullptr, &right, nullptr, nullptr));
@@ -97,7 +91,7 @@ TEST(BorderFinderTest, HistogramBordersUsePercentOfTheMedianGrey)
     // dark and one at 61 bright.
     for (const auto& [border, left] : {std::pair{59.0, 3}, std::pair{61.0, -1}})
     {
-        testcharts::Chart chart = Paint(
+        testcharts::Chart chart = PaintChart(
             "bordered-frame",
             {{"left", 3}, {"right", 0}, {"top", 0}, {"bottom", 0}, {"border", border}, {"interior", 120}});
         const CDibBorderFinder finder(&chart.picture);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <initializer_list>
 #include <numbers>
 #include <string>
 
@@ -24,12 +25,17 @@ CDib Blank(const Options& o, int bits = 24)
     return CDib(Int(o, "width"), Int(o, "height"), bits);
 }
 
+// Options that are answers as they stand.
+void Echo(const Options& o, Chart& chart, std::initializer_list<const char*> keys)
+{
+    for (const char* key : keys)
+        chart.truth.set(key, o.at(key));
+}
+
 void Finish(const Options& o, Chart& chart)
 {
     AddNoise(chart.picture, o.at("noise"), std::uint32_t(Int(o, "seed")));
-    chart.truth.set("width", o.at("width"));
-    chart.truth.set("height", o.at("height"));
-    chart.truth.set("noise", o.at("noise"));
+    Echo(o, chart, {"width", "height", "noise"});
 }
 
 // The sharp profile blurred as the options say: blur 0 none, 1 a box of
@@ -162,16 +168,11 @@ void StepEdge(const Options& o, Chart& chart)
             profile[std::size_t(i)] = i < position ? low : high;
         profile = Blur(o, profile, chart.truth);
     }
-    for (double& level : profile)
-        level = std::round(level * 3) / 3;
     if (vertical)
         PaintColumns(chart.picture, profile);
     else
         PaintRows(chart.picture, profile);
-    chart.truth.set("vertical", vertical ? 1 : 0);
-    chart.truth.set("position", position);
-    chart.truth.set("low", low);
-    chart.truth.set("high", high);
+    Echo(o, chart, {"vertical", "position", "low", "high"});
     Finish(o, chart);
 }
 
@@ -201,8 +202,7 @@ void SlantedEdge(const Options& o, Chart& chart)
     // Where the line crosses the middle of row y: offset + slope y.
     chart.truth.set("slope", slope);
     chart.truth.set("offset", x0 + (0.5 - y0) * slope);
-    chart.truth.set("low", low);
-    chart.truth.set("high", high);
+    Echo(o, chart, {"low", "high"});
     Finish(o, chart);
 }
 
@@ -255,14 +255,7 @@ void Cross(const Options& o, Chart& chart)
             FillRect(chart.picture, cx + d, cy - armY, cx + d + 1, cy + armY + 1, c);
             FillRect(chart.picture, cx - armX, cy + d, cx + armX + 1, cy + d + 1, c);
         }
-    chart.truth.set("dark", dark ? 1 : 0);
-    chart.truth.set("cx", cx);
-    chart.truth.set("cy", cy);
-    chart.truth.set("arm_x", armX);
-    chart.truth.set("arm_y", armY);
-    chart.truth.set("thickness", thickness);
-    chart.truth.set("ground", ground);
-    chart.truth.set("cross", cross);
+    Echo(o, chart, {"dark", "cx", "cy", "arm_x", "arm_y", "thickness", "ground", "cross"});
     Finish(o, chart);
 }
 
@@ -273,8 +266,7 @@ void BorderedFrame(const Options& o, Chart& chart)
     const int left = Int(o, "left"), right = Int(o, "right"), top = Int(o, "top"), bottom = Int(o, "bottom");
     FillRect(chart.picture, 0, 0, width, height, Grey(o.at("border")));
     FillRect(chart.picture, left, top, width - right, height - bottom, Grey(o.at("interior")));
-    for (const char* key : {"left", "right", "top", "bottom", "border", "interior"})
-        chart.truth.set(key, o.at(key));
+    Echo(o, chart, {"left", "right", "top", "bottom", "border", "interior"});
     Finish(o, chart);
 }
 

@@ -94,6 +94,8 @@ class CMeasureImage
   private:
     int Index(int x, int y) const { return x + y * m_Largeur; }
     CRect Overlap(const CMeasureImage& pattern, int x0, int y0) const;
+    // op(x, y from the overlap's corner, this value, pattern value) over the overlap.
+    template <typename Op> void OverOverlap(const CMeasureImage& pattern, int x0, int y0, Op op) const;
     template <typename Better> double Extremum(CPoint* position, Better better) const;
     template <typename Fold> CMeasureVector ParColonne(Fold fold) const;
     template <typename Fold> CMeasureVector ParLigne(Fold fold) const;
