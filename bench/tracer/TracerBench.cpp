@@ -1,5 +1,5 @@
-// Tracing from four threads at once: lines per second and the longest time a
-// caller waited inside one trace call.
+// Tracing from four threads at once: lines per second, the longest time a caller
+// waited inside one trace call and the 99.9th percentile of those waits.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -9,7 +9,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <vector>
 
 #include "platform/profile.h"
 #include "runtime/Tracer.h"
@@ -57,14 +59,61 @@ BenchTracers& Tracers()
 }
 
 const bool g_Ready = (Tracers(), true);
-std::atomic<std::int64_t> g_LongestStallNs{0};
+
+// Waits counted by the microsecond; the last bucket gathers everything longer.
+constexpr std::size_t STALL_BUCKETS = 100000;
+
+class Stalls
+{
+  public:
+    void Clear()
+    {
+        std::lock_guard lock(m_Verrou);
+        m_Counts.assign(STALL_BUCKETS, 0);
+        m_LongestNs = 0;
+    }
+    void Add(const std::vector<std::uint64_t>& counts, std::int64_t longestNs)
+    {
+        std::lock_guard lock(m_Verrou);
+        for (std::size_t i = 0; i < counts.size(); ++i)
+            m_Counts[i] += counts[i];
+        m_LongestNs = std::max(m_LongestNs, longestNs);
+    }
+    double LongestUs() const { return static_cast<double>(m_LongestNs) / 1000.0; }
+    // The wait below which this share of the calls stayed, to the microsecond above.
+    double QuantileUs(double share) const
+    {
+        std::uint64_t total = 0;
+        for (std::uint64_t count : m_Counts)
+            total += count;
+        const auto wanted = static_cast<std::uint64_t>(share * static_cast<double>(total));
+        std::uint64_t seen = 0;
+        for (std::size_t i = 0; i < m_Counts.size(); ++i)
+        {
+            seen += m_Counts[i];
+            if (seen > wanted)
+                return static_cast<double>(i + 1);
+        }
+        return static_cast<double>(m_Counts.size());
+    }
+
+  private:
+    std::mutex m_Verrou;
+    std::vector<std::uint64_t> m_Counts = std::vector<std::uint64_t>(STALL_BUCKETS, 0);
+    std::int64_t m_LongestNs = 0;
+};
+
+Stalls g_Stalls;
+std::barrier<> g_Start(THREADS);
 std::barrier<> g_End(THREADS);
 
 void TraceFromThreads(benchmark::State& state, bool writerThread)
 {
     CTracer* tracer = Tracers().Get(writerThread);
     if (state.thread_index() == 0)
-        g_LongestStallNs = 0;
+        g_Stalls.Clear();
+    g_Start.arrive_and_wait();
+    std::vector<std::uint64_t> counts(STALL_BUCKETS, 0);
     std::int64_t longest = 0;
     int n = 0;
     for (auto _ : state)
@@ -72,21 +121,23 @@ void TraceFromThreads(benchmark::State& state, bool writerThread)
         const auto start = std::chrono::steady_clock::now();
         TraceInfo(tracer, "ScanScsi", __FILE__, __LINE__, "thread %d entry %d value %08X",
                   state.thread_index(), n, static_cast<unsigned>(n * 2654435761u));
-        const auto stall = std::chrono::steady_clock::now() - start;
-        longest = std::max<std::int64_t>(longest,
-                                         std::chrono::duration_cast<std::chrono::nanoseconds>(stall).count());
+        const std::int64_t stall =
+            std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start)
+                .count();
+        longest = std::max(longest, stall);
+        ++counts[std::min<std::size_t>(static_cast<std::size_t>(stall / 1000), STALL_BUCKETS - 1)];
         ++n;
     }
-    std::int64_t seen = g_LongestStallNs.load();
-    while (longest > seen && !g_LongestStallNs.compare_exchange_weak(seen, longest))
-    {
-    }
+    g_Stalls.Add(counts, longest);
     g_End.arrive_and_wait();
     state.SetItemsProcessed(state.iterations());
     state.counters["lines_per_s"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-    state.counters["longest_stall_us"] = benchmark::Counter(
-        static_cast<double>(g_LongestStallNs.load()) / 1000.0, benchmark::Counter::kAvgThreads);
+    // Every thread reports the same figures of all four: the average over threads is that figure.
+    state.counters["max_stall_us"] =
+        benchmark::Counter(g_Stalls.LongestUs(), benchmark::Counter::kAvgThreads);
+    state.counters["p999_stall_us"] =
+        benchmark::Counter(g_Stalls.QuantileUs(0.999), benchmark::Counter::kAvgThreads);
 }
 
 void BM_TraceDriverTracer(benchmark::State& state)

@@ -1,10 +1,17 @@
 // The treatment of one scanned photo on the treatment thread: the 16-bit planes filled from the
 // scanner's packed words (channels realigned, black offsets taken off), the rendering through
 // the minimal analysis into a 24-bit bitmap, and the JPEG at the default quality, on a
-// high-resolution 135 photo.
+// high-resolution 135 photo. Beside it, in the same program, libjpeg-turbo alone encodes the same
+// rendered pixels with the driver's settings: over_jpeg is the treatment and its JPEG over that bare
+// encoding in wall time (the treatment may spread over processors), over_jpeg_cpu in processor time.
 #include <benchmark/benchmark.h>
 
+#include <turbojpeg.h>
+
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -23,6 +30,26 @@ constexpr int LARGEUR = 2944;
 constexpr int HAUTEUR = 4032; // 36 mm along the film
 constexpr int F = 8;          // lines between the CCD's colour rows at high scan
 constexpr int QUALITE_DEFAUT = 95;
+
+std::int64_t ProcessusNs()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<std::int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
+// The bitmap encoded by libjpeg-turbo alone, as the driver calls it.
+void JpegSeul(const CDib& dib)
+{
+    tjhandle compresseur = tjInitCompress();
+    unsigned char* sortie = nullptr;
+    unsigned long taille = 0;
+    tjCompress2(compresseur, dib.GetBits(), static_cast<int>(dib.Width()), static_cast<int>(dib.Pitch()),
+                std::abs(static_cast<int>(dib.Height())), TJPF_BGR, &sortie, &taille, TJSAMP_420,
+                QUALITE_DEFAUT, TJFLAG_ACCURATEDCT);
+    tjFree(sortie);
+    tjDestroy(compresseur);
+}
 
 std::uint32_t Mot(std::uint32_t r, std::uint32_t g, std::uint32_t b)
 {
@@ -46,6 +73,23 @@ std::vector<std::uint32_t> ScanSynthetique()
     return mots;
 }
 
+// Both clocks of a stretch of work: wall and the process's processor time.
+struct Duree
+{
+    std::int64_t murNs = 0;
+    std::int64_t cpuNs = 0;
+};
+
+template <typename Travail> Duree Mesure(Travail&& travail)
+{
+    const auto debut = std::chrono::steady_clock::now();
+    const std::int64_t cpu = ProcessusNs();
+    travail();
+    return {std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - debut)
+                .count(),
+            ProcessusNs() - cpu};
+}
+
 void TraitementPhoto135HauteResolution(benchmark::State& state)
 {
     std::vector<std::uint32_t> mots = ScanSynthetique();
@@ -58,12 +102,13 @@ void TraitementPhoto135HauteResolution(benchmark::State& state)
     decalages.nVert = F;
     decalages.nBleu = 2 * F;
     std::size_t octetsJpeg = 0;
-    for (auto _ : state)
+    // One photo's treatment into its bitmap and JPEG; false when a step failed.
+    auto traite = [&](std::unique_ptr<CDib>& dib)
     {
         CDonneesPhoto::FillImage3x16PlanarAvecPrnu(mots.data(), static_cast<std::uint32_t>(mots.size()),
                                                    PIXELS_PAR_LIGNE, LARGEUR, HAUTEUR, decalages, nullptr,
                                                    noirs.data(), PIXELS_PAR_LIGNE, false, image);
-        CDib dib(image.nLargeur, image.nHauteur, 24);
+        dib = std::make_unique<CDib>(image.nLargeur, image.nHauteur, 24);
         ALGImage scan{};
         scan.dwFlags = 0xEF;
         scan.dwFormat = 0x88010010;
@@ -74,31 +119,59 @@ void TraitementPhoto135HauteResolution(benchmark::State& state)
         ALGImage sortie{};
         sortie.dwFlags = 0xDF;
         sortie.dwFormat = 0x08010008;
-        sortie.nWidth = static_cast<std::uint32_t>(dib.Width());
-        sortie.nHeight = static_cast<std::uint32_t>(dib.Height());
-        sortie.nBytesPerRow = static_cast<std::uint32_t>(dib.Pitch());
-        sortie.pPixels = dib.PixelPtr(0, 0);
+        sortie.nWidth = static_cast<std::uint32_t>(dib->Width());
+        sortie.nHeight = static_cast<std::uint32_t>(dib->Height());
+        sortie.nBytesPerRow = static_cast<std::uint32_t>(dib->Pitch());
+        sortie.pPixels = dib->PixelPtr(0, 0);
         sortie.nChannels = 3;
         GIAScanRenderParam param{};
         GIAScanRenderInfo reponse{};
         if (!interfaceAnalyse.RenderScan(0, &scan, &param, &sortie, &reponse))
-        {
-            state.SkipWithError("rendering refused");
-            break;
-        }
-        const std::unique_ptr<CBufferOctets> jpeg(CImIO::BuildBufJPG(&dib, QUALITE_DEFAUT, IMIO_COULEUR_BGR));
+            return false;
+        const std::unique_ptr<CBufferOctets> jpeg(
+            CImIO::BuildBufJPG(dib.get(), QUALITE_DEFAUT, IMIO_COULEUR_BGR));
         if (!jpeg)
-        {
-            state.SkipWithError("JPEG encoding failed");
-            break;
-        }
+            return false;
         octetsJpeg = jpeg->Donne_Taille();
         benchmark::DoNotOptimize(jpeg->Donne_Donnees());
+        return true;
+    };
+    // A scan's second photo on: the road's memory is in place.
+    std::unique_ptr<CDib> dib;
+    if (!traite(dib))
+    {
+        state.SkipWithError("treatment failed");
+        return;
+    }
+    Duree route;
+    Duree jpegSeul;
+    for (auto _ : state)
+    {
+        bool reussi = true;
+        const Duree photo = Mesure([&] { reussi = traite(dib); });
+        if (!reussi)
+        {
+            state.SkipWithError("treatment failed");
+            break;
+        }
+        route.murNs += photo.murNs;
+        route.cpuNs += photo.cpuNs;
+        state.PauseTiming();
+        const Duree bare = Mesure([&] { JpegSeul(*dib); });
+        jpegSeul.murNs += bare.murNs;
+        jpegSeul.cpuNs += bare.cpuNs;
+        state.ResumeTiming();
     }
     state.counters["photos/s"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["Mpixels"] = static_cast<double>(LARGEUR) * HAUTEUR / 1e6;
     state.counters["jpeg_KiB"] = static_cast<double>(octetsJpeg) / 1024.0;
+    if (jpegSeul.murNs > 0 && jpegSeul.cpuNs > 0)
+    {
+        state.counters["over_jpeg"] = static_cast<double>(route.murNs) / static_cast<double>(jpegSeul.murNs);
+        state.counters["over_jpeg_cpu"] =
+            static_cast<double>(route.cpuNs) / static_cast<double>(jpegSeul.cpuNs);
+    }
 }
 
 } // namespace

@@ -1,6 +1,10 @@
 // The whole host on the simulator: prescan and high-resolution scan of a 24-exposure 135 film into
 // JPEG files, with virtual time so that the scanner's and the driver's waits cost nothing; with the
 // film exposure analysis, without then with defect removal (spk, xspk).
+//
+// Beside the wall time: the run's processor time (cpu_s), the simulated scanner's part of it
+// (sim_cpu_s), libjpeg-turbo's own time encoding the same photos in this process (jpeg_alone_cpu_s)
+// and what the road costs over that encoding: road_over_jpeg = (cpu_s - sim_cpu_s) / jpeg_alone_cpu_s.
 
 #include "ScanSession.h"
 
@@ -14,6 +18,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <dlfcn.h>
 #include <filesystem>
 #include <sstream>
@@ -28,6 +33,24 @@ using Clock = std::chrono::steady_clock;
 
 std::atomic<long long> g_jpegNanoseconds{0};
 std::atomic<long long> g_renderNanoseconds{0};
+// Processor time of the calling threads inside the encoder and inside the simulated scanner.
+std::atomic<long long> g_jpegCpuNanoseconds{0};
+std::atomic<long long> g_simCpuNanoseconds{0};
+
+long long ThreadCpuNanoseconds()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<long long>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
+double ProcessCpuSeconds()
+{
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
 // The wall time of the run without defect removal: removal's share is what a run with it adds.
 double g_secondsWithoutRemoval = 0;
 
@@ -39,6 +62,25 @@ RenderScanCallback RealRenderScan()
     static const RenderScanCallback real = reinterpret_cast<RenderScanCallback>(::dlsym(
         RTLD_NEXT,
         "_ZN16CAnalysisContext12cbRenderScanEPviP8ALGImageP18GIAScanRenderParamS2_P17GIAScanRenderInfo"));
+    return real;
+}
+
+// scannersim::SimScanner::Escape, called with its object first.
+using Escape = std::uint32_t (*)(void*, std::uint32_t, const void*, std::uint32_t, void*, std::uint32_t,
+                                 std::uint32_t*);
+#define TQ_SIM_ESCAPE "_ZN10scannersim10SimScanner6EscapeEjPKvjPvjPj"
+constexpr std::uint32_t kSimDeviceFailure = 0x8007001F;
+
+Escape RealEscape()
+{
+    static const Escape real = []
+    {
+        if (void* next = ::dlsym(RTLD_NEXT, TQ_SIM_ESCAPE))
+            return reinterpret_cast<Escape>(next);
+        // Loaded with the driver, out of the program's own scope: asked of the library itself.
+        void* library = ::dlopen("libscannersim.so", RTLD_NOW | RTLD_NOLOAD);
+        return library ? reinterpret_cast<Escape>(::dlsym(library, TQ_SIM_ESCAPE)) : nullptr;
+    }();
     return real;
 }
 
@@ -80,7 +122,9 @@ class Run
 };
 
 // Runs the host as options say, once per iteration, and sets the counters; the wall time, 0 on failure.
-double Measure(benchmark::State& state, zscan::Options options)
+// overlapped: time runs at the real rate while a thread works, so that reading the next photo overlaps
+// treating the last one as on a real scanner.
+double Measure(benchmark::State& state, zscan::Options options, bool overlapped = false)
 {
     Run run;
     options.output = run.Output();
@@ -89,20 +133,30 @@ double Measure(benchmark::State& state, zscan::Options options)
     std::ostringstream out;
     std::ostringstream err;
     double seconds = 0;
+    double cpu = 0;
     int photos = 0;
     long long jpeg = 0;
     long long render = 0;
+    long long jpegCpu = 0;
+    long long simCpu = 0;
     for (auto _ : state)
     {
         g_jpegNanoseconds = 0;
         g_renderNanoseconds = 0;
+        g_jpegCpuNanoseconds = 0;
+        g_simCpuNanoseconds = 0;
         platform::VirtualClock clock;
+        clock.setRealTimeWhileWorking(overlapped);
         platform::ScopedClock installed(clock);
         const auto start = Clock::now();
+        const double cpuStart = ProcessCpuSeconds();
         const int status = zscan::RunHost(options, {out, err, false, platform::Clock::kForever});
         seconds += std::chrono::duration<double>(Clock::now() - start).count();
+        cpu += ProcessCpuSeconds() - cpuStart;
         jpeg += g_jpegNanoseconds;
         render += g_renderNanoseconds;
+        jpegCpu += g_jpegCpuNanoseconds;
+        simCpu += g_simCpuNanoseconds;
         if (status != 0)
         {
             state.SkipWithError(("zscan failed: " + err.str()).c_str());
@@ -120,6 +174,15 @@ double Measure(benchmark::State& state, zscan::Options options)
     state.counters["jpeg_share_pct"] = 100.0 * (jpeg / 1e9) / seconds;
     state.counters["analysis_render_share_pct"] = 100.0 * (render / 1e9) / seconds;
     state.counters["peak_MiB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
+    state.counters["cpu_s"] = cpu;
+    state.counters["sim_cpu_s"] = static_cast<double>(simCpu) / 1e9;
+    state.counters["jpeg_alone_cpu_s"] = static_cast<double>(jpegCpu) / 1e9;
+    if (jpegCpu > 0)
+        state.counters["road_over_jpeg"] =
+            (cpu - static_cast<double>(simCpu) / 1e9) / (static_cast<double>(jpegCpu) / 1e9);
+    // The processors the run may use: its wall time against its processor time spread over them.
+    state.counters["wall_over_cpu_per_core"] =
+        cpu > 0 ? seconds / (cpu / static_cast<double>(::sysconf(_SC_NPROCESSORS_ONLN))) : 0.0;
     return seconds;
 }
 
@@ -128,6 +191,15 @@ void BM_PrescanAndScan24HighResolution(benchmark::State& state)
     g_secondsWithoutRemoval = Measure(state, {});
 }
 BENCHMARK(BM_PrescanAndScan24HighResolution)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+void BM_PrescanAndScan24HighResolutionOverlapped(benchmark::State& state)
+{
+    Measure(state, {}, true);
+}
+BENCHMARK(BM_PrescanAndScan24HighResolutionOverlapped)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
 
 // Arg 0: spk, 1: xspk.
 void BM_PrescanAndScan24HighResolutionDefectRemoval(benchmark::State& state)
@@ -158,9 +230,30 @@ extern "C" int tjCompress2(void* handle, const unsigned char* source, int width,
     if (!real)
         return -1;
     const auto start = Clock::now();
+    const long long cpuStart = ThreadCpuNanoseconds();
     const int result =
         real(handle, source, width, pitch, height, pixelFormat, jpeg, size, subsampling, quality, flags);
+    g_jpegCpuNanoseconds += ThreadCpuNanoseconds() - cpuStart;
     g_jpegNanoseconds += std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - start).count();
+    return result;
+}
+
+// The simulated scanner's exchanges, timed on the processor: the stand-in for the device is no part
+// of the road. The Still Image stand-in calls the simulator's member through the dynamic linker, which
+// binds it to the program's definition first; the object comes as the first argument.
+extern "C" std::uint32_t TimedSimEscape(void* scanner, std::uint32_t function, const void* in,
+                                        std::uint32_t inSize, void* out, std::uint32_t outSize,
+                                        std::uint32_t* returned) __asm__(TQ_SIM_ESCAPE);
+extern "C" std::uint32_t TimedSimEscape(void* scanner, std::uint32_t function, const void* in,
+                                        std::uint32_t inSize, void* out, std::uint32_t outSize,
+                                        std::uint32_t* returned)
+{
+    const Escape real = RealEscape();
+    if (!real)
+        return kSimDeviceFailure;
+    const long long cpuStart = ThreadCpuNanoseconds();
+    const std::uint32_t result = real(scanner, function, in, inSize, out, outSize, returned);
+    g_simCpuNanoseconds += ThreadCpuNanoseconds() - cpuStart;
     return result;
 }
 

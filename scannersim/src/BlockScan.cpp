@@ -186,7 +186,7 @@ std::int32_t BlockScan::TimeStamp(int channel, std::uint32_t line) const
     return std::int32_t(std::lround(kTimeOrigin + LineStartUs(channel, line)));
 }
 
-void BlockScan::RenderColour(std::uint32_t line, std::vector<std::uint8_t>& out) const
+void BlockScan::RenderColour(std::uint32_t line, std::vector<std::uint8_t>& out)
 {
     const Channel& c = m_channels[0];
     out.assign(std::size_t(c.pixels) * 4, 0);
@@ -201,19 +201,7 @@ void BlockScan::RenderColour(std::uint32_t line, std::vector<std::uint8_t>& out)
             m_setup.film->row(film::Layer(layer), double(motor) - m_setup.filmOffset - kRowTops[layer], grid,
                               densities.data());
     }
-    const auto& red = Scratch(0);
-    const auto& green = Scratch(1);
-    const auto& blue = Scratch(2);
-    for (std::uint32_t j = 0; j < c.pixels; ++j)
-    {
-        const std::uint32_t word = m_exposure.Pack(
-            j, m_exposure.Raw(0, j, red[j]), m_exposure.Raw(1, j, green[j]), m_exposure.Raw(2, j, blue[j]));
-        std::uint8_t* p = out.data() + 4 * j;
-        p[0] = std::uint8_t(word);
-        p[1] = std::uint8_t(word >> 8);
-        p[2] = std::uint8_t(word >> 16);
-        p[3] = std::uint8_t(word >> 24);
-    }
+    m_exposure.ColourLine(Scratch(0).data(), Scratch(1).data(), Scratch(2).data(), out.data(), m_colourMemo);
 }
 
 void BlockScan::RenderInfrared(std::uint32_t line, std::vector<std::uint8_t>& out) const
@@ -231,8 +219,7 @@ void BlockScan::RenderInfrared(std::uint32_t line, std::vector<std::uint8_t>& ou
                                  int(c.pixels)};
         m_setup.film->row(film::Layer::Infrared, along, grid, densities.data());
     }
-    for (std::uint32_t j = 0; j < c.pixels; ++j)
-        out[j] = LineExposure::Infrared(m_exposure.Raw(3, j, densities[j]));
+    m_exposure.InfraredLine(densities.data(), out.data());
 }
 
 void BlockScan::Read(int channel, std::uint64_t offset, std::uint32_t length, std::uint8_t* out)
@@ -279,10 +266,7 @@ std::uint32_t BlockScan::SumG(std::uint32_t index) const
     if (m_setup.film)
         m_setup.film->row(film::Layer::Green, double(motor) - m_setup.filmOffset - kGreenRowTops, grid,
                           densities.data());
-    std::uint64_t sum = 0;
-    for (std::uint32_t j = 0; j < c.pixels; ++j)
-        sum += m_exposure.Raw(1, j, densities[j]);
-    return std::uint32_t(std::min<std::uint64_t>(sum, 0xFFFFFFFFu));
+    return std::uint32_t(std::min<std::uint64_t>(m_exposure.LevelSum(1, densities.data()), 0xFFFFFFFFu));
 }
 
 } // namespace scannersim

@@ -93,7 +93,7 @@ class BlockScan : public ScannerMemory
   private:
     double ElapsedUs(std::uint64_t nowMs) const;
     double LineStartUs(int channel, std::uint32_t line) const;
-    void RenderColour(std::uint32_t line, std::vector<std::uint8_t>& out) const;
+    void RenderColour(std::uint32_t line, std::vector<std::uint8_t>& out);
     void RenderInfrared(std::uint32_t line, std::vector<std::uint8_t>& out) const;
     void BuildRecords();
 
@@ -114,6 +114,7 @@ class BlockScan : public ScannerMemory
     // The last line rendered in each channel.
     std::array<std::int64_t, 2> m_cachedLine{-1, -1};
     std::array<std::vector<std::uint8_t>, 2> m_cache;
+    LineExposure::ColourMemo m_colourMemo;
 };
 
 } // namespace scannersim

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace scannersim
 {
@@ -10,8 +13,9 @@ namespace
 
 constexpr double kDensityStep = 1.0 / 512.0;
 constexpr int kTransmissionEntries = 4096; // densities 0 to 8
+constexpr int kLevels = 4096;              // 12-bit converter
 
-float Transmission(float density)
+const float* TransmissionTable()
 {
     static const std::vector<float> table = []
     {
@@ -20,9 +24,19 @@ float Transmission(float density)
             t[std::size_t(i)] = float(std::pow(10.0, -i * kDensityStep));
         return t;
     }();
-    const int index =
-        std::clamp(int(density * (1.0f / float(kDensityStep)) + 0.5f), 0, kTransmissionEntries - 1);
-    return table[std::size_t(index)];
+    return table.data();
+}
+
+int TransmissionIndex(float density)
+{
+    return std::clamp(int(density * (1.0f / float(kDensityStep)) + 0.5f), 0, kTransmissionEntries - 1);
+}
+
+// The converter's 12-bit level of light through film of this density.
+std::uint16_t Level(float dark, float response, const float* transmission, float density)
+{
+    const float level = dark + response * transmission[TransmissionIndex(density)];
+    return std::uint16_t(std::clamp(level, 0.0f, 4095.0f));
 }
 
 } // namespace
@@ -64,13 +78,131 @@ LineExposure::LineExposure(const Setup& setup) : m_pixels(setup.pixels), m_table
             responseRow[j] = float(responseSum / bin);
         }
     }
+    PrepareLines();
+}
+
+void LineExposure::PrepareLines()
+{
+    const SramTables* tables = m_tables.get();
+    if (!tables)
+        return;
+    static constexpr int kShift[3] = {6, 6, 4};
+    for (std::size_t c = 0; c < 3; ++c)
+    {
+        const auto& black = (*tables)[4 + c];
+        auto& blackRow = m_black[c];
+        blackRow.assign(m_pixels, 0);
+        std::copy_n(black.begin(), std::min<std::size_t>(black.size(), m_pixels), blackRow.begin());
+        const auto& lut = (*tables)[c];
+        auto& bits = m_bits[c];
+        bits.assign(kLevels, 0);
+        for (std::size_t level = 0; level < std::min<std::size_t>(lut.size(), kLevels); ++level)
+        {
+            const std::uint32_t value = std::uint32_t(lut[level] >> kShift[c]);
+            bits[level] = c == 0 ? value << 22 : c == 1 ? value << 12 : value & 0xFFF;
+        }
+    }
+}
+
+void LineExposure::ColourLine(const float* red, const float* green, const float* blue, std::uint8_t* out,
+                              ColourMemo& memo) const
+{
+    if (!m_tables)
+    {
+        std::fill_n(out, std::size_t(m_pixels) * 4, 0);
+        return;
+    }
+    for (std::size_t c = 0; c < 3; ++c)
+        if (memo.index[c].size() != m_pixels)
+        {
+            memo.index[c].assign(m_pixels, -1);
+            memo.bits[c].assign(m_pixels, 0);
+        }
+    const float* transmission = TransmissionTable();
+    const float* densities[3] = {red, green, blue};
+    std::uint32_t j = 0;
+#if defined(__SSE2__)
+    // Four pixels at a time, with the very operations of the pixel-by-pixel path: the same bytes.
+    const __m128 zero = _mm_setzero_ps();
+    const __m128 top = _mm_set1_ps(4095.0f);
+    const __m128 step = _mm_set1_ps(1.0f / float(kDensityStep));
+    const __m128 half = _mm_set1_ps(0.5f);
+    alignas(16) std::int32_t lanes[4];
+    for (; j + 4 <= m_pixels; j += 4)
+    {
+        __m128i word = _mm_setzero_si128();
+        for (std::size_t c = 0; c < 3; ++c)
+        {
+            auto* memoIndex = reinterpret_cast<__m128i*>(memo.index[c].data() + j);
+            auto* memoBits = reinterpret_cast<__m128i*>(memo.bits[c].data() + j);
+            const __m128 scaled = _mm_add_ps(_mm_mul_ps(_mm_loadu_ps(densities[c] + j), step), half);
+            const __m128i index = _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(scaled, zero), top));
+            if (_mm_movemask_epi8(_mm_cmpeq_epi32(index, _mm_loadu_si128(memoIndex))) == 0xFFFF)
+            {
+                word = _mm_or_si128(word, _mm_loadu_si128(memoBits));
+                continue;
+            }
+            _mm_storeu_si128(memoIndex, index);
+            _mm_store_si128(reinterpret_cast<__m128i*>(lanes), index);
+            const __m128 through = _mm_setr_ps(transmission[lanes[0]], transmission[lanes[1]],
+                                               transmission[lanes[2]], transmission[lanes[3]]);
+            const __m128 level = _mm_add_ps(_mm_loadu_ps(m_dark[c].data() + j),
+                                            _mm_mul_ps(_mm_loadu_ps(m_response[c].data() + j), through));
+            __m128i raw = _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(level, zero), top));
+            raw =
+                _mm_sub_epi32(raw, _mm_loadu_si128(reinterpret_cast<const __m128i*>(m_black[c].data() + j)));
+            raw = _mm_and_si128(raw, _mm_cmpgt_epi32(raw, _mm_setzero_si128()));
+            _mm_store_si128(reinterpret_cast<__m128i*>(lanes), raw);
+            const std::uint32_t* bits = m_bits[c].data();
+            const __m128i found = _mm_setr_epi32(std::int32_t(bits[lanes[0]]), std::int32_t(bits[lanes[1]]),
+                                                 std::int32_t(bits[lanes[2]]), std::int32_t(bits[lanes[3]]));
+            _mm_storeu_si128(memoBits, found);
+            word = _mm_or_si128(word, found);
+        }
+        // Little-endian words, as the scanner sends them.
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * j), word);
+    }
+#endif
+    for (; j < m_pixels; ++j)
+    {
+        std::uint32_t word = 0;
+        for (std::size_t c = 0; c < 3; ++c)
+        {
+            const int raw = Level(m_dark[c][j], m_response[c][j], transmission, densities[c][j]);
+            // Each pixel's black level first, then the colour's table.
+            word |= m_bits[c][std::size_t(std::max(0, raw - m_black[c][j]))];
+        }
+        out[4 * j] = std::uint8_t(word);
+        out[4 * j + 1] = std::uint8_t(word >> 8);
+        out[4 * j + 2] = std::uint8_t(word >> 16);
+        out[4 * j + 3] = std::uint8_t(word >> 24);
+    }
+}
+
+std::uint64_t LineExposure::LevelSum(int layer, const float* densities) const
+{
+    const float* transmission = TransmissionTable();
+    const float* dark = m_dark[std::size_t(layer)].data();
+    const float* response = m_response[std::size_t(layer)].data();
+    std::uint64_t sum = 0;
+    for (std::uint32_t j = 0; j < m_pixels; ++j)
+        sum += Level(dark[j], response[j], transmission, densities[j]);
+    return sum;
+}
+
+void LineExposure::InfraredLine(const float* infrared, std::uint8_t* out) const
+{
+    const float* transmission = TransmissionTable();
+    const float* dark = m_dark[3].data();
+    const float* response = m_response[3].data();
+    for (std::uint32_t j = 0; j < m_pixels; ++j)
+        out[j] = Infrared(Level(dark[j], response[j], transmission, infrared[j]));
 }
 
 std::uint16_t LineExposure::Raw(int layer, std::uint32_t j, float density) const
 {
     const auto l = std::size_t(layer);
-    const float level = m_dark[l][j] + m_response[l][j] * Transmission(density);
-    return std::uint16_t(std::clamp(level, 0.0f, 4095.0f));
+    return Level(m_dark[l][j], m_response[l][j], TransmissionTable(), density);
 }
 
 std::uint32_t LineExposure::Pack(std::uint32_t j, std::uint16_t red, std::uint16_t green,

@@ -51,11 +51,33 @@ class LineExposure
     std::uint32_t Pack(std::uint32_t j, std::uint16_t red, std::uint16_t green, std::uint16_t blue) const;
     static std::uint8_t Infrared(std::uint16_t raw) { return std::uint8_t(std::min<int>(raw >> 4, 255)); }
 
+    // What the last colour lines gave at each pixel: the film's density changes slowly along a column,
+    // so a pixel's word bits are mostly those of the line before. Kept by the caller for one exposure.
+    struct ColourMemo
+    {
+        std::array<std::vector<std::int32_t>, 3> index; // transmission entry of each colour and pixel
+        std::array<std::vector<std::uint32_t>, 3> bits; // its word bits
+    };
+
+    // A whole line at once, as Raw and Pack give it pixel by pixel: the packed words (little-endian,
+    // four bytes a pixel) behind the three layers' densities, and the infrared bytes.
+    void ColourLine(const float* red, const float* green, const float* blue, std::uint8_t* out,
+                    ColourMemo& memo) const;
+    void InfraredLine(const float* infrared, std::uint8_t* out) const;
+    // The sum of a layer's 12-bit levels along a line.
+    std::uint64_t LevelSum(int layer, const float* densities) const;
+
   private:
+    void PrepareLines();
+
     std::uint32_t m_pixels = 0;
     std::array<std::vector<float>, kLayers> m_dark;     // dark level of each line pixel
     std::array<std::vector<float>, kLayers> m_response; // light at full transmission of film
     std::shared_ptr<const SramTables> m_tables;
+    // For whole lines: each colour's black level at each pixel (0 past its table), and its word bits
+    // for each 12-bit level (its table's value shifted into place, 0 past the table).
+    std::array<std::vector<std::int32_t>, 3> m_black;
+    std::array<std::vector<std::uint32_t>, 3> m_bits;
 };
 
 } // namespace scannersim

@@ -31,6 +31,33 @@ constexpr double kTextureAmplitude = 0.3;
 constexpr double kTextureCyclesAcross = 40.0;
 constexpr double kTextureCyclesAlong = 25.0;
 
+// The across part of the gradient, slope x (v - 0.5), at columns v = v0 + k dv: the same for every row
+// a scan reads through one picture, so each thread keeps the last few it computed.
+const std::vector<double>& Across(double slope, double v0, double dv, int count)
+{
+    struct Entry
+    {
+        double slope = 0.0, v0 = 0.0, dv = 0.0;
+        int count = -1;
+        std::vector<double> values;
+    };
+    thread_local std::array<Entry, 8> entries;
+    thread_local std::size_t next = 0;
+    for (const Entry& entry : entries)
+        if (entry.count == count && entry.slope == slope && entry.v0 == v0 && entry.dv == dv)
+            return entry.values;
+    Entry& entry = entries[next];
+    next = (next + 1) % entries.size();
+    entry.slope = slope;
+    entry.v0 = v0;
+    entry.dv = dv;
+    entry.count = count;
+    entry.values.resize(std::size_t(std::max(count, 0)));
+    for (int k = 0; k < count; ++k)
+        entry.values[std::size_t(k)] = slope * (v0 + k * dv - 0.5);
+    return entry.values;
+}
+
 // Triangle wave in -1..1 with period 1.
 double triangle(double z)
 {
@@ -75,8 +102,9 @@ void FrameScene::row(int layer, double u, double v0, double dv, int count, doubl
 {
     const int c = layerOf(layer);
     const double rowLevel = mean + m_slopeU[c] * (u - 0.5);
+    const std::vector<double>& across = Across(m_slopeV[c], v0, dv, count);
     for (int k = 0; k < count; ++k)
-        out[k] = float(rowLevel + m_slopeV[c] * (v0 + k * dv - 0.5));
+        out[k] = float(rowLevel + across[std::size_t(k)]);
 
     // Columns k where v0 + k dv lies in [a, b).
     auto columns = [&](double a, double b, int& first, int& last)
