@@ -17,7 +17,8 @@ void CBufferOctets::Alloue(std::uint32_t longueur)
     m_Longueur = longueur;
     if (longueur == 0)
         return;
-    m_pBloc = std::make_unique<std::uint8_t[]>(longueur);
+    // Not cleared: every user writes the block whole before reading it.
+    m_pBloc.reset(new std::uint8_t[longueur]);
     m_pDonnees = m_pBloc.get();
 }
 
