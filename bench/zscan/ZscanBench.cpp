@@ -122,9 +122,7 @@ class Run
 };
 
 // Runs the host as options say, once per iteration, and sets the counters; the wall time, 0 on failure.
-// overlapped: time runs at the real rate while a thread works, so that reading the next photo overlaps
-// treating the last one as on a real scanner.
-double Measure(benchmark::State& state, zscan::Options options, bool overlapped = false)
+double Measure(benchmark::State& state, zscan::Options options)
 {
     Run run;
     options.output = run.Output();
@@ -146,7 +144,6 @@ double Measure(benchmark::State& state, zscan::Options options, bool overlapped 
         g_jpegCpuNanoseconds = 0;
         g_simCpuNanoseconds = 0;
         platform::VirtualClock clock;
-        clock.setRealTimeWhileWorking(overlapped);
         platform::ScopedClock installed(clock);
         const auto start = Clock::now();
         const double cpuStart = ProcessCpuSeconds();
@@ -191,15 +188,6 @@ void BM_PrescanAndScan24HighResolution(benchmark::State& state)
     g_secondsWithoutRemoval = Measure(state, {});
 }
 BENCHMARK(BM_PrescanAndScan24HighResolution)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
-
-void BM_PrescanAndScan24HighResolutionOverlapped(benchmark::State& state)
-{
-    Measure(state, {}, true);
-}
-BENCHMARK(BM_PrescanAndScan24HighResolutionOverlapped)
-    ->Iterations(1)
-    ->Unit(benchmark::kSecond)
-    ->UseRealTime();
 
 // Arg 0: spk, 1: xspk.
 void BM_PrescanAndScan24HighResolutionDefectRemoval(benchmark::State& state)
