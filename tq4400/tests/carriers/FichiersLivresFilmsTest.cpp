@@ -70,6 +70,20 @@ TEST_P(FichiersLivresFilms, PhotoSizeIsThePictureInEachResolutionsOwnUnits)
     }
 }
 
+TEST_P(FichiersLivresFilms, TheFrameCutterLooksForTheFilmsOwnPitch)
+{
+    // The cutter finds photos of its nominal length, in prescan rows of 8 steps, with about its nominal gap
+    // between them: the carrier's own film, not another carrier's.
+    if (GetParam().carrier == SimCarrier::MountedSlide)
+        GTEST_SKIP() << "a slide is never cut";
+    for (int masque : {4, 8})
+    {
+        const ParamDecoup decoupage = m_pGestion->Donne_Decoupage(masque, GetParam().type);
+        EXPECT_EQ(decoupage.dwTaillePhoto, static_cast<std::uint32_t>(m_Film.frameLength / 8)) << masque;
+        EXPECT_NEAR(decoupage.dwTailleIntervue, m_Film.gap / 8, m_Film.gap / 8 / 4) << masque;
+    }
+}
+
 TEST_P(FichiersLivresFilms, ScanAnnouncesTheSizeItRenders)
 {
     // A scan renders its prescan frame 8 times over at high resolution and 4 times at middle
