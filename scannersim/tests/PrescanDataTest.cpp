@@ -225,7 +225,7 @@ TEST(ApsPrescanTest, PerforationPairsAndPrintFormatMarksStandBesideEachPicture)
     }
 
     // Print-format marks along the coded edge, outside its edge-code tracks, at the picture's first
-    // rows: none for C, an early run for H, a later one for P.
+    // rows: none for H, an early run for P, a later one for C.
     const int marks = (film.left + 112 - int(prescan.hblankBegin)) / 8;
     const auto dense =
         RunsOf(strip, pixels, marks, [&](std::uint32_t g) { return int(g) > baseLevel + 300; });
@@ -239,8 +239,8 @@ TEST(ApsPrescanTest, PerforationPairsAndPrintFormatMarksStandBesideEachPicture)
         const auto early = std::count_if(dense.begin(), dense.end(),
                                          [&](const auto& run)
                                          { return run.first >= first + 14 && run.second <= first + 46; });
-        EXPECT_EQ(within, format == 1 ? 0 : 1) << "frame " << frame;
-        EXPECT_EQ(early, format == 2 ? 1 : 0) << "frame " << frame;
+        EXPECT_EQ(within, format == 2 ? 0 : 1) << "frame " << frame;
+        EXPECT_EQ(early, format == 3 ? 1 : 0) << "frame " << frame;
     }
 }
 

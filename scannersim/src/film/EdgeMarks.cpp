@@ -19,12 +19,14 @@ constexpr std::uint32_t kStripMark = 150; // an exposed mark
 constexpr double kDxFrameDistance = 837.0;
 constexpr double kDxMarkRows = 200.0;
 
-// 135 perforations: 4.75 mm apart, 1.98 mm long and 2.79 mm high, 2 mm from each edge.
+// 135 perforations: 4.75 mm apart, 2.79 mm long along the film (111.2 tops a millimetre), 1.98 mm
+// high across it and 2.01 mm from each edge (122.7 pixels a millimetre): they end 1.5 mm outside the
+// 24 mm picture.
 constexpr double kPerforationPitch = 528.0;
-constexpr double kPerforationLength = 222.0;
+constexpr double kPerforationLength = 310.0;
 constexpr double kPerforationPhase = 100.0;
-constexpr double kPerforationEdge = 357.0;
-constexpr double kPerforationHeight = 497.0;
+constexpr double kPerforationEdge = 247.0;
+constexpr double kPerforationHeight = 243.0;
 
 // APS perforation marks: a pair per picture whose middle lies this many prescan rows before the
 // picture's centre (the frame finder adds it back), each mark 12 rows long and 170 rows from it.
@@ -34,9 +36,9 @@ constexpr double kApsMarkLength = 12.0 * EdgeMarks::kCell;
 constexpr double kApsMarkEdge = 300.0; // from the film's far edge, pixels
 constexpr double kApsMarkHeight = 200.0;
 
-// APS optical print-format marks beside each picture's first rows: none for value 0, a short early
-// run for 1, a later one for 2 (in tops from the picture's first row). The camera exposes them along
-// the film's coded edge, outside the edge-code tracks, in the clear film the driver's band covers.
+// APS optical print-format marks beside each picture's first rows: none for value 0 (H), a short
+// early run for 1 (P), a later one for 2 (C) (in tops from the picture's first row). The camera exposes them
+// along the film's coded edge, outside the edge-code tracks, in the clear film the driver's band covers.
 constexpr double kParEdge = 64.0; // from the film's near edge, pixels
 constexpr double kParHeight = 96.0;
 
@@ -171,7 +173,16 @@ int EdgeMarks::opticalValue(int pictureIndex) const
 {
     if (m_film.printFormats.empty() || pictureIndex < 0)
         return 0;
-    return m_film.printFormats[std::size_t(pictureIndex) % m_film.printFormats.size()] - 1;
+    // The camera leaves an H frame unmarked, marks P with the short early run and C with the later one.
+    switch (m_film.printFormats[std::size_t(pictureIndex) % m_film.printFormats.size()])
+    {
+    case 1:
+        return 2;
+    case 3:
+        return 1;
+    default:
+        return 0;
+    }
 }
 
 void EdgeMarks::applyApsMarks(double rel, const RowGrid& grid, bool marksShow, float* out) const
