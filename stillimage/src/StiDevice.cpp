@@ -8,6 +8,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace stillimage
@@ -29,30 +30,44 @@ HRESULT StiDevice::LockDevice(std::uint32_t timeoutMs)
         return kDeviceNotConnected;
     if (lockFd_ >= 0)
         return kOk;
-    const int fd = ::open(backend_->LockPath().c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    if (fd < 0)
-        return kFail;
+    const std::string path = backend_->LockPath();
     // The time-out runs on the platform clock, so a test's virtual clock lets it pass at once.
     platform::Clock& clock = platform::current_clock();
     const std::uint64_t deadline = clock.nowMs() + timeoutMs;
-    while (::flock(fd, LOCK_EX | LOCK_NB) != 0)
+    for (;;)
     {
+        const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        if (fd < 0)
+            return kFail;
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+        {
+            // The holder before removes the file as it unlocks: a lock on a file no longer at the path
+            // locks nothing, so the lock is taken again on the path's file.
+            struct stat locked = {}, named = {};
+            if (::fstat(fd, &locked) == 0 && ::stat(path.c_str(), &named) == 0 &&
+                locked.st_dev == named.st_dev && locked.st_ino == named.st_ino)
+            {
+                lockFd_ = fd;
+                lockPath_ = path;
+                return kOk;
+            }
+            ::close(fd);
+            continue;
+        }
+        ::close(fd);
         const std::uint64_t now = clock.nowMs();
         if (now >= deadline)
-        {
-            ::close(fd);
             return kDeviceLocked;
-        }
         clock.sleep(std::chrono::milliseconds(std::min<std::uint64_t>(10, deadline - now)));
     }
-    lockFd_ = fd;
-    return kOk;
 }
 
 HRESULT StiDevice::UnLockDevice()
 {
     if (lockFd_ < 0)
         return kNotLocked;
+    // Removed while still held, so that no lock file stays behind the device's use.
+    ::unlink(lockPath_.c_str());
     ::flock(lockFd_, LOCK_UN);
     ::close(lockFd_);
     lockFd_ = -1;

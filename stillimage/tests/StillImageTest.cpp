@@ -14,8 +14,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <set>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -237,6 +240,49 @@ TEST_F(DeviceTest, SecondHandleIsRefusedUntilTheFirstUnlocks)
     EXPECT_EQ(second->LockDevice(30), kOk);
     second.reset(); // destruction unlocks
     EXPECT_EQ(first->LockDevice(30), kOk);
+}
+
+// The lock files of the user's devices that some handle holds.
+std::set<fs::path> HeldLocks()
+{
+    std::set<fs::path> held;
+    std::error_code error;
+    for (const auto& item : fs::directory_iterator(
+             fs::temp_directory_path() / ("tq4400-sti-" + std::to_string(::getuid())), error))
+    {
+        const int fd = ::open(item.path().c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
+            held.insert(item.path());
+        ::close(fd);
+    }
+    return held;
+}
+
+// A device's lock file goes with its holder, and the next holder's lock keeps every other handle out.
+TEST_F(DeviceTest, TheLockFileGoesWithItsHolder)
+{
+    std::unique_ptr<StiDevice> first, second, third;
+    ASSERT_EQ(service->CreateDevice(name, kModeBoth, first), kOk);
+    ASSERT_EQ(service->CreateDevice(name, kModeBoth, second), kOk);
+    ASSERT_EQ(service->CreateDevice(name, kModeBoth, third), kOk);
+    const std::set<fs::path> before = HeldLocks();
+    ASSERT_EQ(first->LockDevice(30), kOk);
+    std::vector<fs::path> ours;
+    for (const fs::path& lock : HeldLocks())
+        if (!before.contains(lock))
+            ours.push_back(lock);
+    ASSERT_EQ(ours.size(), 1u);
+    EXPECT_EQ(first->UnLockDevice(), kOk);
+    EXPECT_FALSE(fs::exists(ours[0]));
+
+    ASSERT_EQ(second->LockDevice(30), kOk);
+    EXPECT_TRUE(fs::exists(ours[0]));
+    EXPECT_EQ(third->LockDevice(30), kDeviceLocked);
+    second.reset();
+    EXPECT_FALSE(fs::exists(ours[0]));
+    EXPECT_EQ(third->LockDevice(30), kOk);
 }
 
 TEST_F(DeviceTest, LockTimeOutRunsOnThePlatformClock)

@@ -2,9 +2,14 @@
 
 #include "platform/profile.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <map>
 #include <system_error>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace zscan
@@ -15,6 +20,37 @@ namespace
 
 namespace fs = std::filesystem;
 
+constexpr const char* FOLDER_PREFIX = "zscan-devices-";
+// A run holds this file of its folder locked while it lives: a folder whose lock is free is a killed run's.
+constexpr const char* RUN_LOCK = "run.lock";
+// A folder without its lock file yet may be a run starting: left alone this long.
+constexpr auto STARTING = std::chrono::minutes(1);
+
+// Removes the folders that killed runs of the same user left in the temporary folder.
+void RemoveStaleFolders(const fs::path& base)
+{
+    std::error_code ec;
+    for (fs::directory_iterator entry(base, ec), end; !ec && entry != end; entry.increment(ec))
+    {
+        const fs::path folder = entry->path();
+        std::error_code removal;
+        struct stat info = {};
+        if (!folder.filename().string().starts_with(FOLDER_PREFIX) || ::lstat(folder.c_str(), &info) != 0 ||
+            !S_ISDIR(info.st_mode) || info.st_uid != ::getuid())
+            continue;
+        if (const int fd = ::open((folder / RUN_LOCK).c_str(), O_RDWR | O_CLOEXEC); fd >= 0)
+        {
+            if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+                fs::remove_all(folder, removal);
+            ::close(fd);
+            continue;
+        }
+        const auto written = fs::last_write_time(folder, removal);
+        if (!removal && fs::file_time_type::clock::now() - written > STARTING)
+            fs::remove_all(folder, removal);
+    }
+}
+
 std::optional<fs::path> MakeFolder(std::string& error)
 {
     std::error_code ec;
@@ -24,7 +60,8 @@ std::optional<fs::path> MakeFolder(std::string& error)
         error = "no temporary folder: " + ec.message();
         return std::nullopt;
     }
-    std::string pattern = (base / "zscan-devices-XXXXXX").string();
+    RemoveStaleFolders(base);
+    std::string pattern = (base / (std::string(FOLDER_PREFIX) + "XXXXXX")).string();
     if (!::mkdtemp(pattern.data()))
     {
         error =
@@ -50,6 +87,8 @@ RunDevices::~RunDevices()
         std::error_code ec;
         fs::remove_all(m_folder, ec);
     }
+    if (m_lock >= 0)
+        ::close(m_lock);
 }
 
 bool RunDevices::Prepare(const std::string& film, const std::string& device, std::string& error)
@@ -82,6 +121,12 @@ bool RunDevices::Prepare(const std::string& film, const std::string& device, std
     if (!folder)
         return false;
     m_folder = *folder;
+    m_lock = ::open((m_folder / RUN_LOCK).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (m_lock < 0 || ::flock(m_lock, LOCK_EX | LOCK_NB) != 0)
+    {
+        error = "cannot lock the run's folder " + m_folder.string();
+        return false;
+    }
     const std::string profile = (m_folder / "zscan.ini").string();
     const std::string name = device.empty() ? "TQ4400" : device;
     if (!platform::profile_write(profile, "Device", "Name", name.c_str()) ||

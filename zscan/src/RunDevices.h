@@ -9,7 +9,8 @@ namespace zscan
 
 // The simulated scanner of a run that asks for a film: a device profile naming that film, in a
 // folder of its own that TQ4400_DEVICES names while the object lives. The film is a profile
-// "<name>.film" of the folder TQ4400_FILMS names (the repository's data/sim).
+// "<name>.film" of the folder TQ4400_FILMS names (the repository's data/sim). The folder stays locked while
+// the object lives: the next run removes the folders of the same user's killed runs.
 class RunDevices
 {
   public:
@@ -33,6 +34,7 @@ class RunDevices
     std::optional<std::string> m_previous;
     bool m_installed = false;
     std::optional<int> m_media;
+    int m_lock = -1; // the run's lock on its folder
 };
 
 } // namespace zscan

@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 namespace
 {
@@ -59,6 +61,40 @@ TEST(RunDevicesTest, TheSimulatorLoadsAScannerHoldingTheNamedFilmInItsCarrier)
         }
         EXPECT_STREQ(std::getenv("TQ4400_DEVICES"), "/elsewhere");
         EXPECT_FALSE(fs::exists(folder));
+    }
+}
+
+// A run killed before its end leaves its folder: the next run removes it, never a live run's folder nor
+// one just being made.
+TEST(RunDevicesTest, TheNextRunRemovesTheFoldersOfKilledRuns)
+{
+    testsupport::ScopedEnv films("TQ4400_FILMS", Films());
+    testsupport::TempFolder temp;
+    testsupport::ScopedEnv tmpdir("TMPDIR", temp.path().string());
+    const fs::path killed = temp.path() / "zscan-devices-killed";
+    fs::create_directories(killed);
+    std::ofstream(killed / "zscan.ini") << "[Device]\n";
+    std::ofstream(killed / "run.lock");
+    const fs::path old = temp.path() / "zscan-devices-old";
+    fs::create_directories(old);
+    fs::last_write_time(old, fs::file_time_type::clock::now() - std::chrono::hours(1));
+    const fs::path starting = temp.path() / "zscan-devices-starting";
+    fs::create_directories(starting);
+    const fs::path other = temp.path() / "other-folder";
+    fs::create_directories(other);
+
+    zscan::RunDevices live;
+    std::string error;
+    ASSERT_TRUE(live.Prepare("135-neg-24", "", error)) << error;
+    EXPECT_EQ(live.Folder().parent_path(), temp.path());
+    EXPECT_FALSE(fs::exists(killed));
+    EXPECT_FALSE(fs::exists(old));
+    EXPECT_TRUE(fs::exists(starting));
+    EXPECT_TRUE(fs::exists(other));
+    {
+        zscan::RunDevices next;
+        ASSERT_TRUE(next.Prepare("135-neg-24", "", error)) << error;
+        EXPECT_TRUE(fs::exists(live.Folder() / "zscan.ini")) << "a live run's folder stays";
     }
 }
 

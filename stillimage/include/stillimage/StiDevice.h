@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 namespace stillimage
 {
@@ -13,7 +14,7 @@ class DeviceBackend;
 // A created device. Escapes need no lock, but a device is normally locked for as long as it is
 // used: LockDevice takes a lock file with flock, so a device locked by another StiDevice, in this
 // process or another, is refused with kDeviceLocked once the time-out has run out.
-// The lock is released by UnLockDevice or by destruction.
+// The lock is released by UnLockDevice or by destruction, which remove the lock file.
 class StiDevice
 {
   public:
@@ -36,6 +37,7 @@ class StiDevice
     std::shared_ptr<DeviceBackend> backend_;
     std::uint32_t mode_;
     int lockFd_ = -1;
+    std::string lockPath_;
 };
 
 } // namespace stillimage
