@@ -135,6 +135,25 @@ TEST(FichiersLivres135, WindowsMovedOntoThePictureStayOnTheCcdLine)
     }
 }
 
+TEST(FichiersLivres120, ScanWindowsHoldThePictureAcrossAndNoFilmBaseBesideIt)
+{
+    // A 120 scan keeps its whole line: the carrier's mask opens onto the shipped film's picture alone.
+    RacineDonnees racine(true);
+    const auto gestion = racine.Nouveau(nullptr, false);
+    scannersim::FilmProfile film;
+    std::string erreur;
+    ASSERT_TRUE(scannersim::LoadFilmProfile(DossierDonneesLivrees().parent_path() / "sim" / "120-neg-12.film",
+                                            film, erreur))
+        << erreur;
+    const int premier = film.left + (film.width - film.imageHeight) / 2;
+    for (int masque : {1, 2})
+    {
+        const TimingsCCD t = gestion->Donne_TimingsCCD(masque, 2);
+        EXPECT_EQ(static_cast<int>(t.dwHBlankD), premier) << masque;
+        EXPECT_EQ(static_cast<int>(t.dwHBlankF) - static_cast<int>(t.dwHBlankD), film.imageHeight) << masque;
+    }
+}
+
 TEST(FichiersLivresDiapo, ScanWindowsHoldTheSlidesWindowFromItsFirstPixel)
 {
     // A scan keeps the nominal photo's pixels from the line's start: the slide's window must begin
