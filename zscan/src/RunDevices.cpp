@@ -2,6 +2,8 @@
 
 #include "platform/profile.h"
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <map>
@@ -25,6 +27,17 @@ constexpr const char* FOLDER_PREFIX = "zscan-devices-";
 constexpr const char* RUN_LOCK = "run.lock";
 // A folder without its lock file yet may be a run starting: left alone this long.
 constexpr auto STARTING = std::chrono::minutes(1);
+
+// The Pro model is the one named so, with the photo memory that lets it scan 120 film at high resolution.
+constexpr const char* PRO_PHOTO_MEMORY = "536870912";
+
+bool IsProModel(const std::string& name)
+{
+    std::string upper = name;
+    std::transform(upper.begin(), upper.end(), upper.begin(),
+                   [](unsigned char c) { return std::toupper(c); });
+    return upper == "TQ4400 PRO";
+}
 
 // Removes the folders that killed runs of the same user left in the temporary folder.
 void RemoveStaleFolders(const fs::path& base)
@@ -131,7 +144,8 @@ bool RunDevices::Prepare(const std::string& film, const std::string& device, std
     const std::string name = device.empty() ? "TQ4400" : device;
     if (!platform::profile_write(profile, "Device", "Name", name.c_str()) ||
         !platform::profile_write(profile, "Device", "Carrier", carrier->c_str()) ||
-        !platform::profile_write(profile, "Device", "Film", film.c_str()))
+        !platform::profile_write(profile, "Device", "Film", film.c_str()) ||
+        (IsProModel(name) && !platform::profile_write(profile, "Firmware", "PhotoMemory", PRO_PHOTO_MEMORY)))
     {
         error = "cannot write the device profile " + profile;
         return false;

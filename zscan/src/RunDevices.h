@@ -19,9 +19,9 @@ class RunDevices
     RunDevices(const RunDevices&) = delete;
     RunDevices& operator=(const RunDevices&) = delete;
 
-    // Writes the profile of a scanner called device (empty: "TQ4400") holding film, in the
-    // carrier the film needs; false with a message when the film cannot be found or read, or the
-    // folder cannot be written.
+    // Writes the profile of a scanner called device (empty: "TQ4400"; "TQ4400 PRO" is the Pro model, with
+    // its photo memory) holding film, in the carrier the film needs; false with a message when the film
+    // cannot be found or read, or the folder cannot be written.
     bool Prepare(const std::string& film, const std::string& device, std::string& error);
 
     // The film's media as the driver interface numbers it (0 negative, 1 positive, 2 black and

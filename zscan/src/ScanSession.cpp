@@ -75,7 +75,8 @@ class ScanSession
 {
   public:
     ScanSession(const Options& options, const HostSettings& settings)
-        : m_options(options), m_settings(settings), m_display(settings.out, settings.terminal)
+        : m_options(options), m_settings(settings), m_display(settings.out, settings.terminal),
+          m_high(options.highResolution)
     {
     }
     ~ScanSession() { Close(); }
@@ -205,6 +206,22 @@ class ScanSession
 
     void ApplySettings()
     {
+        // A scanner that offers no document size at high resolution for this film scans it at middle
+        // resolution (120 film on a scanner that is not the Pro model): the run says so and does that.
+        if (m_high)
+        {
+            std::vector<ZSCANDocSize> sizes(MAX_SIZES);
+            std::int32_t count = 0;
+            Check(m_driver.ZSCAN_get_supported_document_sizes_for_resolution(
+                      m_handle, m_type, ZSCANResolutionHighScan, MAX_SIZES, sizes.data(), &count),
+                  "ZSCAN_get_supported_document_sizes_for_resolution");
+            if (count == 0)
+            {
+                m_high = false;
+                m_display.Line(std::string("This scanner scans ") + DocumentTypeName(m_type) +
+                               " film at middle resolution only (high resolution needs the Pro model)");
+            }
+        }
         Check(m_driver.ZSCAN_set_resolution(m_handle, PrescanResolution()), "ZSCAN_set_resolution");
         if (const auto media = m_options.media ? m_options.media : m_devices.FilmMedia())
             Check(m_driver.ZSCAN_set_document_media(m_handle, static_cast<ZSCANDocMedia>(*media)),
@@ -227,7 +244,7 @@ class ScanSession
         Check(m_driver.ZSCAN_set_first_document_index(m_handle, 1), "ZSCAN_set_first_document_index");
         m_display.Line(
             std::string("Film: ") + DocumentTypeName(m_type) + ", " + MediaName(media) + ", " +
-            (m_options.highResolution ? "high" : "middle") + " resolution, size " + m_options.documentSize +
+            (m_high ? "high" : "middle") + " resolution, size " + m_options.documentSize +
             ", defect removal " +
             (m_options.defectRemoval ? "on (" + m_options.defectLibrary + ")" : std::string("off")) +
             ", analysis " + AnalysisName(m_options.analysis));
@@ -235,7 +252,7 @@ class ScanSession
 
     ZSCANResolution PrescanResolution() const
     {
-        return m_options.highResolution ? ZSCANResolutionHighPrescan : ZSCANResolutionMiddlePrescan;
+        return m_high ? ZSCANResolutionHighPrescan : ZSCANResolutionMiddlePrescan;
     }
 
     // "Auto" and "Manual" are sizes of every film; the others are those the driver lists for it.
@@ -320,8 +337,8 @@ class ScanSession
 
     void Scan()
     {
-        Check(m_driver.ZSCAN_set_resolution(m_handle, m_options.highResolution ? ZSCANResolutionHighScan
-                                                                               : ZSCANResolutionMiddleScan),
+        Check(m_driver.ZSCAN_set_resolution(m_handle,
+                                            m_high ? ZSCANResolutionHighScan : ZSCANResolutionMiddleScan),
               "ZSCAN_set_resolution");
         StopIfInterrupted("before the scan");
         Check(m_driver.ZSCAN_scan(m_handle), "ZSCAN_scan");
@@ -484,6 +501,7 @@ class ScanSession
     HostAnalysis m_analysis;
     ZSCAN_HANDLE m_handle = nullptr;
     ZSCANDocType m_type = ZSCANDocType135;
+    bool m_high; // the scan's resolution: high, else middle
     std::int32_t m_documents = 0;
     std::vector<bool> m_selected;
     std::optional<std::string> m_scannerError;

@@ -277,4 +277,21 @@ TEST_F(HostTest, PositiveFilmsScanIntoPictures)
     }
 }
 
+// 120 film at high resolution needs the Pro model: the standard one scans it at middle resolution, and the
+// run says so before it starts.
+TEST_F(HostTest, HighResolutionOf120FilmOnTheStandardModelIsMiddleResolutionAndSaidSo)
+{
+    m_options.film = "120-neg-12";
+    m_options.highResolution = true;
+    ASSERT_EQ(Run(), 0) << m_out.str() << m_err.str();
+    EXPECT_NE(m_out.str().find("This scanner scans 120 film at middle resolution only (high resolution needs "
+                               "the Pro model)\n"),
+              std::string::npos)
+        << m_out.str();
+    EXPECT_NE(m_out.str().find("Film: 120, negative, middle resolution"), std::string::npos) << m_out.str();
+    const auto levels = testsupport::ReadPictureLevels((m_options.output / "scan0001.jpg").string());
+    ASSERT_TRUE(levels.has_value());
+    EXPECT_EQ(levels->width, 1700);
+}
+
 } // namespace
