@@ -44,7 +44,7 @@ std::vector<std::pair<int, int>> ExpectedPictures(const scannersim::FilmProfile&
     return pictures;
 }
 
-// Rows whose picture band reads clearly denser than the film base, as runs.
+// Rows whose picture band reads clearly apart from the unexposed film, as runs.
 std::vector<std::pair<int, int>> FoundPictures(const std::vector<std::uint32_t>& strip, const Acquisition& a,
                                                const scannersim::FilmProfile& film)
 {
@@ -63,12 +63,16 @@ std::vector<std::pair<int, int>> FoundPictures(const std::vector<std::uint32_t>&
             mean[std::size_t(row)] += Green(strip[std::size_t(row) * pixels + std::size_t(x)]);
         mean[std::size_t(row)] /= (bandEnd - bandBegin);
     }
-    // The film base is the least dense part of the band; pictures stand 0.3 density above it.
+    // The film base is the least dense part of the band; pictures stand 0.3 density above it. Reversal
+    // film is the other way round: its unexposed dyes are the densest, the pictures well below them.
+    const bool reversal = film.medium == scannersim::FilmMedium::Positive;
     const double base = *std::min_element(mean.begin(), mean.end());
+    const double unexposed = *std::max_element(mean.begin(), mean.end());
     std::vector<std::pair<int, int>> runs;
     for (int row = 0; row < rows; ++row)
     {
-        const bool picture = mean[std::size_t(row)] > base + 0.3 * 300;
+        const bool picture = reversal ? mean[std::size_t(row)] < unexposed - 0.3 * 300
+                                      : mean[std::size_t(row)] > base + 0.3 * 300;
         if (picture && (runs.empty() || runs.back().second != row))
             runs.emplace_back(row, row + 1);
         else if (picture)

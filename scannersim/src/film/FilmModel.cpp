@@ -99,6 +99,15 @@ double FilmModel::baseDensity(Layer layer) const
     return m_profile.base[std::size_t(layer)];
 }
 
+double FilmModel::unexposedDensity(Layer layer) const
+{
+    // Reversal film keeps its dyes where no light came: its gaps, edges, leader and trailer are black, a
+    // mounted slide's film aside (the mount hides it). The infrared sees through the dyes.
+    const bool reversal =
+        m_profile.medium == FilmMedium::Positive && m_profile.carrier != SimCarrier::MountedSlide;
+    return reversal && layer != Layer::Infrared ? kReversalDensity : 0.0;
+}
+
 double FilmModel::leaderDensity(Layer layer, double rel) const
 {
     // An exposed leader is dye like the pictures: the infrared sees through it on colour film.
@@ -143,8 +152,11 @@ void FilmModel::pictureRow(Layer layer, double rel, const RowGrid& grid, float* 
     m_scenes[std::size_t(index)].row(int(seen), u, (grid.at(begin) - imageBegin()) / height,
                                      grid.step / height, end - begin, mean, base, out + begin);
     if (coverage < 1.0)
+    {
+        const double around = base + unexposedDensity(layer);
         for (int k = begin; k < end; ++k)
-            out[k] = float(base + (out[k] - base) * coverage);
+            out[k] = float(around + (out[k] - around) * coverage);
+    }
 }
 
 void FilmModel::row(Layer layer, double along, const RowGrid& grid, float* out) const
@@ -156,7 +168,8 @@ void FilmModel::row(Layer layer, double along, const RowGrid& grid, float* out) 
         return;
     int begin = 0, end = 0;
     grid.range(m_profile.left, m_profile.left + m_profile.width, begin, end);
-    std::fill(out + begin, out + end, float(baseDensity(layer) + leaderDensity(layer, rel)));
+    std::fill(out + begin, out + end,
+              float(baseDensity(layer) + leaderDensity(layer, rel) + unexposedDensity(layer)));
     pictureRow(layer, rel, grid, out);
     const bool marksShow = layer != Layer::Infrared || m_profile.medium == FilmMedium::BlackAndWhite;
     m_edges.apply(rel, grid, marksShow, out);

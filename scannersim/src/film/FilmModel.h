@@ -38,6 +38,8 @@ class FilmModel
     static constexpr double kMountDensity = 3.5;
     // The dyes of colour film let the infrared through: what is left is this much density.
     static constexpr double kInfraredBase = 0.05;
+    // Over the base, the unexposed dyes of reversal (positive) film.
+    static constexpr double kReversalDensity = 2.8;
 
     explicit FilmModel(const FilmProfile& profile);
 
@@ -66,6 +68,8 @@ class FilmModel
     double baseDensity(Layer layer) const;
 
   private:
+    // Density over the base of the film where no picture was exposed.
+    double unexposedDensity(Layer layer) const;
     // Density over the base of the leader's exposure at a row (tops from the film's first row).
     double leaderDensity(Layer layer, double rel) const;
     const prescanstrip::Frame* pictureAt(double rel, int& index) const;

@@ -66,6 +66,10 @@ TEST_P(PrescanBande, GivesOneDocumentPerFrameWithItsNumber)
         s.Sim().InsertCarrier(film.carrier);
     s.Sim().LoadFilm(film);
     ASSERT_TRUE(s.AttendPasseVue());
+    // The host tells the media after the carrier came in (its insertion chose negative): a reversal film's
+    // frames are lighter than the film between them.
+    if (film.medium == scannersim::FilmMedium::Positive)
+        s.Scanner().Affecte_Media(2);
     ASSERT_TRUE(s.Prescan());
     const std::vector<UINT> suite = SuiteMessages(s.MessagesPrescan());
     ASSERT_FALSE(suite.empty());
@@ -89,7 +93,11 @@ TEST_P(PrescanBande, GivesOneDocumentPerFrameWithItsNumber)
         if (film.carrier == scannersim::SimCarrier::Film135)
         {
             EXPECT_EQ(document.CodeBarre.nFrameNumber, film.firstFrame + k);
-            EXPECT_GE(document.CodeBarre.nFrameConfidence, CONFIANCE_MIN);
+            // A positive film goes without the edge pass: its numbers are the frames' places.
+            if (film.medium != scannersim::FilmMedium::Positive)
+            {
+                EXPECT_GE(document.CodeBarre.nFrameConfidence, CONFIANCE_MIN);
+            }
         }
         else
         {
