@@ -144,7 +144,9 @@ void FilmModel::pictureRow(Layer layer, double rel, const RowGrid& grid, float* 
     if (begin >= end)
         return;
     const double coverage = prescanstrip::frameCoverage(*picture, int(std::floor(rel)));
-    const double u = (std::floor(rel) + 0.5 - picture->begin) / picture->length;
+    // An APS camera exposes its pictures against the film's way through the scanner.
+    const double along = (std::floor(rel) + 0.5 - picture->begin) / picture->length;
+    const double u = m_profile.carrier == SimCarrier::Aps ? 1.0 - along : along;
     const Layer seen = layer == Layer::Infrared ? Layer::Green : layer;
     const double base = baseDensity(seen);
     const double mean = LayerOf(picture->density, seen);
