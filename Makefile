@@ -22,7 +22,7 @@ FUZZ_SECONDS ?= 60
 FUZZ_TARGETS ?=
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: scanbench deps clang-deps install-packages build test sweep test-clang tsan fuzz release run bench format format-check clean
+.PHONY: scanbench deps clang-deps install-packages build test road sweep test-clang tsan fuzz release run bench format format-check clean
 
 deps:
 	@$(MAKE) -s install-packages WANTED="$(PACKAGES)"
@@ -47,7 +47,12 @@ build: deps $(DEBUG_DIR)/build.ninja
 
 test: build
 	cd $(DEBUG_DIR) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-		ctest --output-on-failure -j $(JOBS) --timeout 600
+		ctest --output-on-failure -j $(JOBS) --timeout 600 -LE road
+
+# The road on every simulated film, each photo compared with its picture (make test runs a sample): long.
+road: build
+	cd $(DEBUG_DIR) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+		ctest --output-on-failure -j $(JOBS) --timeout 10000000 -L road
 
 # The fault sweep with a fault at every exchange of its prescan and scan (make test runs a sample): long.
 sweep: build
