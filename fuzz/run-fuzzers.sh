@@ -28,9 +28,12 @@ for name in "${targets[@]}"; do
   echo "== $name for ${seconds}s"
   seeds=("$here/corpus/$name")
   [ -d "$here/findings/$name" ] && seeds+=("$here/findings/$name")
-  # A slow input counts as a finding: no parser should take seconds on a few KiB.
+  # A slow input counts as a finding: no parser should take seconds on a few KiB. A sequence of driver
+  # calls runs prescans and scans against the simulator: minutes of processor time are a hang.
+  timeout=10 rss=2048
+  [ "$name" = zscan_sequence ] && timeout=300 rss=4096
   if ! ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-      "$program" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+      "$program" -max_total_time="$seconds" -timeout="$timeout" -rss_limit_mb="$rss" -print_final_stats=1 \
       -artifact_prefix="$findings/" "$corpus" "${seeds[@]}"; then
     echo "fuzz target $name found a fault; its input is in $findings"
     exit 1

@@ -1,0 +1,68 @@
+#include "seed_writer.h"
+
+namespace
+{
+
+// The call numbers and argument bytes the target reads (see targets/zscan_sequence.cpp).
+enum : std::uint8_t
+{
+    OUVRE = 0,
+    FERME = 1,
+    ATTEND = 2,
+    RESET = 3,
+    CONTROLE = 4,
+    PRESCAN = 5,
+    SCAN = 6,
+    ANNULE = 7,
+    RESOLUTION = 8,
+    TAILLE = 10,
+    MOTIF = 12,
+    SELECTION = 16,
+    CHEMIN = 22,
+    DEUX_FILS = 30,
+};
+constexpr std::uint8_t OUVERT = 3;  // the open handle
+constexpr std::uint8_t FERME_ = 1;  // a closed one
+constexpr std::uint8_t INVENTE = 2; // a made-up one, four bytes follow
+
+// Enumerations and indexes are read shifted by one and two.
+std::uint8_t valeur(int v)
+{
+    return static_cast<std::uint8_t>(v + 1);
+}
+std::uint8_t index(int i)
+{
+    return static_cast<std::uint8_t>(i + 2);
+}
+
+Bytes preparation()
+{
+    return {OUVRE,  RESET, OUVERT, RESOLUTION, OUVERT, valeur(0), MOTIF,
+            OUVERT, 1,     1,      TAILLE,     OUVERT, valeur(0), index(9)};
+}
+
+void write_sequence_seeds(SeedSink& sink)
+{
+    Bytes entiere = preparation();
+    append(entiere,
+           {PRESCAN,   OUVERT, 1,      ATTEND, SELECTION, OUVERT, index(0), valeur(1), RESOLUTION, OUVERT,
+            valeur(2), SCAN,   OUVERT, ATTEND, CHEMIN,    OUVERT, 200,      index(0),  FERME,      1});
+    sink.add("prescan_scan", entiere);
+
+    Bytes annulee = preparation();
+    append(annulee, {PRESCAN, OUVERT, 1, ANNULE, OUVERT, ATTEND, PRESCAN, OUVERT, 1, ATTEND, FERME, 1});
+    sink.add("cancel_then_prescan", annulee);
+
+    Bytes pendant = preparation();
+    append(pendant, {PRESCAN, OUVERT, 1, ANNULE, OUVERT, RESET, OUVERT, CONTROLE, OUVERT, valeur(0), PRESCAN,
+                     OUVERT, 1, FERME, 0});
+    sink.add("reset_and_close_during_cycles", pendant);
+
+    Bytes poignees = {OUVRE, FERME, RESET,   FERME_, SCAN, INVENTE,   0x10,   0x20, 0x30,
+                      0x40,  OUVRE, PRESCAN, 0,      1,    DEUX_FILS, OUVERT, 1,    FERME};
+    sink.add("stale_and_bogus_handles", poignees);
+}
+
+const SeedRegistration registration("zscan_sequence", write_sequence_seeds);
+
+} // namespace
