@@ -208,8 +208,8 @@ bool Paint(const std::string& name, const Options& options, Chart& chart, std::s
         if (name != entry.kind.name)
             continue;
         Options merged;
-        for (const OptionSpec& spec : entry.kind.options)
-            merged[spec.key] = spec.value;
+        for (const OptionSpec& option : entry.kind.options)
+            merged[option.key] = option.value;
         for (const auto& [key, value] : options)
         {
             if (!merged.count(key))
