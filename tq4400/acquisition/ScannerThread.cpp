@@ -582,7 +582,15 @@ void CScannerTq4400Thread::SousEtapeDx()
         m_Scanner.Affecte_CycleDxEnCours(false);
         m_bEnCours = false;
         Poste(UM_PRESCAN_DX_END);
-        m_Scanner.LancePrescan();
+        if (!m_Scanner.LancePrescan() && !m_bEnCours)
+        {
+            // A scanner error came between the end of the DX pass and the prescan (whose refusal posted it):
+            // the host waits for the end of its prescan, so the cycle ends through the error step.
+            TraceError(tracer, ORIGINE_THREAD, __FILE__, __LINE__, "prescan after the DX pass refused");
+            m_bErreurPostee = true;
+            m_nEtape = SIT_ETAPE_ERREUR;
+            m_bEnCours = true;
+        }
         m_Manager.Affecte_DxFait(true);
         return;
     }

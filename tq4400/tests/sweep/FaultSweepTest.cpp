@@ -408,3 +408,27 @@ TEST(FaultSweep, EveryFaultAtEveryExchangeEndsCleanlyAndLeavesTheDriverUsable)
             << " replays it)" << texte.str();
     }
 }
+
+// The DX pass ends and starts the prescan itself: a scanner error raised at any of the status reads around
+// that hand-over (the pass's own, the prescan's check before it starts, its first steps) still ends the
+// prescan the host waits for, with the scanner's error. A run's exchanges shift a little from the reference
+// run's, so the fault is tried from each exchange of the hand-over on.
+TEST(FaultSweep, AHardwareErrorAsTheDxPassHandsOverToThePrescanEndsThePrescanWithTheError)
+{
+    if (Part(std::vector<int>{0}).empty())
+        GTEST_SKIP() << "the first share runs it";
+    Balayage balayage;
+    const Parcours reference = balayage.Lance(Panne::Aucune, 0, nullptr);
+    ASSERT_TRUE(reference.problemes.empty()) << ::testing::PrintToString(reference.problemes);
+    // The DX pass polls the motor position ("STA 43") while it moves the film to the code; nothing else does.
+    const auto derniere = std::find(reference.familles.rbegin(), reference.familles.rend(), "STA 43");
+    ASSERT_NE(derniere, reference.familles.rend());
+    const auto apres = static_cast<std::uint64_t>(reference.familles.rend() - derniere);
+    constexpr std::uint64_t ECHANGES_PASSAGE = 10;
+    for (std::uint64_t k = apres; k < apres + ECHANGES_PASSAGE; ++k)
+    {
+        const Parcours p = balayage.Lance(Panne::ErreurMaterielle, k, &reference, "STA 60");
+        EXPECT_FALSE(p.commande.empty()) << "k=" << k;
+        EXPECT_TRUE(p.problemes.empty()) << "k=" << k << ": " << ::testing::PrintToString(p.problemes);
+    }
+}
