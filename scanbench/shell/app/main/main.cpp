@@ -2,6 +2,9 @@
 #include "app/FabriquePages.h"
 #include "app/LanceScanBench.h"
 
+#include "measure/PagesMesure.h"
+
+#include "shell/MesuresSheet.h"
 #include "shell/QtClipboard.h"
 #include "shell/QtMessageBox.h"
 
@@ -28,5 +31,6 @@ int main(int argc, char** argv)
         parametres.emplace_back(argv[i]);
     CDialoguesDemarrageQt dialogues;
     const CFabriquePages fabrique;
+    EnregistrePagesMesure(CRegistrePagesMesure::Instance());
     return LanceScanBench(parametres, dialogues, fabrique);
 }

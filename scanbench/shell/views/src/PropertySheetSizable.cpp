@@ -154,6 +154,13 @@ int CPropertySheetSizable::DoModal()
     return exec() == QDialog::Accepted ? 1 : 2;
 }
 
+void CPropertySheetSizable::reject()
+{
+    if (CPropertyPageSizable* active = GetPage(m_nActive); active && !active->OnQueryCancel())
+        return;
+    QDialog::reject();
+}
+
 void CPropertySheetSizable::resizeEvent(QResizeEvent* event)
 {
     QDialog::resizeEvent(event);

@@ -82,6 +82,8 @@ class CPropertyPageSizable : public CPropertyPageMsg
     virtual void OnSheetSize(unsigned type, int largeur, int hauteur);
     // The sheet shows this page.
     virtual bool OnSetActive();
+    // The sheet asks its current page before it closes by Cancel, Escape or the close box.
+    virtual bool OnQueryCancel() { return true; }
 
     void MoveControls(int dx, int dy);
     void ResizeControls(int dx, int dy);

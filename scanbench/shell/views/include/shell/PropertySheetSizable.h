@@ -47,6 +47,9 @@ class CPropertySheetSizable : public QDialog
     bool EstOngletsBoutons() const { return m_bOngletsBoutons; }
     bool EstOngletsUneLigne() const { return m_bOngletsUneLigne; }
 
+    // Cancel, Escape and the close box: ends only when the current page agrees.
+    void reject() override;
+
   protected:
     void resizeEvent(QResizeEvent* event) override;
     void Affecte_OngletsBoutons(bool boutons, bool uneLigne);
