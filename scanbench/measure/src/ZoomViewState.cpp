@@ -79,7 +79,13 @@ void ZoomViewState::SetImage(int largeur, int hauteur, const CRect& client, bool
     if (reinitialise)
         m_Visible = {0, 0, largeur - 1, hauteur - 1};
     m_Destination = m_Placement;
+    m_Limites = {0, 0, largeur - 1, hauteur - 1};
     DestinationSansBarres();
+}
+
+void ZoomViewState::SetSelectionMargins(int l, int t, int r, int b)
+{
+    m_Limites = {l, t, m_Largeur - r - 1, m_Hauteur - b - 1};
 }
 
 // Zooming in lets the picture's area grow up to the view's first client area; zooming out shrinks it.
@@ -433,6 +439,81 @@ bool ZoomViewState::Deplace(int sx, int sy)
         return false;
     Change();
     return true;
+}
+
+namespace
+{
+
+// An edge snapped to a whole pixel: up from a fraction of 0.1, or for an
+// inverted rectangle down up to a fraction of 0.9. The tolerance keeps binary
+// rounding of a tenth from deciding.
+int Aimante(double v, bool inverse)
+{
+    constexpr double tolerance = 1e-9;
+    const double fraction = v - std::floor(v);
+    if (inverse)
+        return Entier(fraction <= 0.9 + tolerance ? std::floor(v) : std::ceil(v));
+    return Entier(fraction >= 0.1 - tolerance ? std::ceil(v) : std::floor(v));
+}
+
+} // namespace
+
+std::optional<ZoomViewState::SSelection> ZoomViewState::SelectionDepuisClient(const CRect& client,
+                                                                              int poignee) const
+{
+    const auto l = ClientToImageX(client.left);
+    const auto t = ClientToImageY(client.top);
+    const auto r = ClientToImageX(client.right);
+    const auto b = ClientToImageY(client.bottom);
+    if (!l || !t || !r || !b)
+        return std::nullopt;
+    SSelection s{
+        {Entier(std::ceil(*l)), Entier(std::ceil(*t)), Entier(std::floor(*r)), Entier(std::floor(*b))},
+        client};
+    const bool deplace = poignee == 8;
+    if (m_Aimantation && (m_OutilsPermis & AIMANTATION))
+    {
+        if (deplace)
+        {
+            s.image.left = Entier(std::ceil(*l));
+            s.image.top = Entier(std::ceil(*t));
+            const auto coin = ImageToClient(s.image.TopLeft());
+            if (coin)
+                s.client = {coin->x, coin->y, coin->x + client.Width(), coin->y + client.Height()};
+            s.image.right = Entier(std::floor(ClientToImageX(s.client.right).value_or(*r)));
+            s.image.bottom = Entier(std::floor(ClientToImageY(s.client.bottom).value_or(*b)));
+        }
+        else
+        {
+            const bool inverseX = client.right < client.left;
+            const bool inverseY = client.bottom < client.top;
+            s.image = {Aimante(*l, inverseX), Aimante(*t, inverseY), Aimante(*r, inverseX),
+                       Aimante(*b, inverseY)};
+            const auto a = ImageToClient(s.image.TopLeft());
+            const auto c = ImageToClient({s.image.right, s.image.bottom});
+            if (a && c)
+                s.client = {a->x, a->y, c->x, c->y};
+        }
+    }
+    s.image.NormalizeRect();
+    // Into the picture and the limits; a moved rectangle keeps its size.
+    const CRect borne(std::max(0, m_Limites.left), std::max(0, m_Limites.top),
+                      std::min(m_Largeur - 1, m_Limites.right), std::min(m_Hauteur - 1, m_Limites.bottom));
+    if (deplace)
+    {
+        const int dx = s.image.left < borne.left     ? borne.left - s.image.left
+                       : s.image.right > borne.right ? borne.right - s.image.right
+                                                     : 0;
+        const int dy = s.image.top < borne.top         ? borne.top - s.image.top
+                       : s.image.bottom > borne.bottom ? borne.bottom - s.image.bottom
+                                                       : 0;
+        s.image = Decale(s.image, dx, dy);
+    }
+    s.image = {std::clamp(s.image.left, borne.left, std::max(borne.left, borne.right)),
+               std::clamp(s.image.top, borne.top, std::max(borne.top, borne.bottom)),
+               std::clamp(s.image.right, borne.left, std::max(borne.left, borne.right)),
+               std::clamp(s.image.bottom, borne.top, std::max(borne.top, borne.bottom))};
+    return s;
 }
 
 CPoint ZoomViewState::PasBord(CPoint point) const

@@ -1,5 +1,7 @@
 #include "measure/ZoomViewState.h"
 
+#include "graph/ZoomTracker.h"
+
 #include "PaintedChart.h"
 
 #include <gtest/gtest.h>
@@ -347,6 +349,73 @@ TEST(ZoomViewState, KeepingTheViewKeepsTheVisiblePartAndAResetShowsTheWholePictu
     vue.etat.SetZoom(1.0);
     EXPECT_EQ(vue.etat.Donne_Visible(), CRect(0, 0, 399, 299));
     EXPECT_EQ(vue.etat.Donne_Zoom(), 1.0);
+}
+
+} // namespace
+
+namespace
+{
+
+// 100 client pixels a pixel of a 10 x 10 picture.
+ZoomViewState Centuple()
+{
+    ZoomViewState etat(ZoomViewState::OUTIL_RECTANGLE, 0x1E7);
+    etat.SetImage(10, 10, {0, 0, 1000, 1000}, false, true);
+    etat.ZoomAuPoint({0, 0});
+    return etat;
+}
+
+TEST(ZoomViewStateSelection, EdgesSnapUpFromATenthAndDownToNineTenthsWhenInverted)
+{
+    const ZoomViewState etat = Centuple();
+    ASSERT_EQ(etat.Donne_Visible(), CRect(0, 0, 10, 10));
+    struct Cas
+    {
+        CRect client;
+        CRect image;
+        CRect suivi;
+    };
+    const std::vector<Cas> cas = {
+        {{210, 210, 590, 790}, {3, 3, 6, 8}, {300, 300, 600, 800}}, // 2.1 goes up, 5.9 up
+        {{209, 209, 508, 508}, {2, 2, 5, 5}, {200, 200, 500, 500}}, // 2.09 and 5.08 go down
+        {{590, 590, 290, 290}, {2, 2, 5, 5}, {500, 500, 200, 200}}, // inverted: 5.9 and 2.9 down
+        {{591, 591, 291, 291}, {3, 3, 6, 6}, {600, 600, 300, 300}}, // inverted: 5.91 and 2.91 up
+    };
+    for (const Cas& c : cas)
+    {
+        const auto s = etat.SelectionDepuisClient(c.client, ZoomTracker::HitBottomRight);
+        ASSERT_TRUE(s);
+        EXPECT_EQ(s->image, c.image) << c.client.left;
+        EXPECT_EQ(s->client, c.suivi) << c.client.left;
+    }
+}
+
+TEST(ZoomViewStateSelection, WithoutSnappingLeftAndTopRoundUpRightAndBottomDown)
+{
+    ZoomViewState etat = Centuple();
+    etat.Affecte_Aimantation(false);
+    const auto s = etat.SelectionDepuisClient({210, 250, 590, 799}, ZoomTracker::HitBottomRight);
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->image, CRect(3, 3, 5, 7));
+    EXPECT_EQ(s->client, CRect(210, 250, 590, 799));
+}
+
+TEST(ZoomViewStateSelection, AMovedRectangleKeepsItsSizeInsideThePictureAndTheLimits)
+{
+    ZoomViewState etat = Centuple();
+    const auto s = etat.SelectionDepuisClient({250, 250, 550, 450}, ZoomTracker::HitMiddle);
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->image, CRect(3, 3, 6, 5));
+    EXPECT_EQ(s->client, CRect(300, 300, 600, 500));
+    const auto dehors = etat.SelectionDepuisClient({750, 0, 1050, 200}, ZoomTracker::HitMiddle);
+    ASSERT_TRUE(dehors);
+    EXPECT_EQ(dehors->image, CRect(6, 0, 9, 2));
+    etat.SetSelectionMargins(1, 1, 1, 1);
+    const auto marges = etat.SelectionDepuisClient({0, 0, 1000, 1000}, ZoomTracker::HitBottomRight);
+    ASSERT_TRUE(marges);
+    EXPECT_EQ(marges->image, CRect(1, 1, 8, 8));
+    ZoomViewState vide(ZoomViewState::OUTIL_RECTANGLE, 0x1E7);
+    EXPECT_FALSE(vide.SelectionDepuisClient({0, 0, 10, 10}, ZoomTracker::HitMiddle));
 }
 
 } // namespace

@@ -128,6 +128,21 @@ class ZoomViewState
     // Pans by image pixels, kept inside the picture; true when the visible part moved.
     bool Deplace(int sx, int sy);
 
+    // The selection tracker's client rectangle as a selection of image pixels:
+    // left and top rounded up, right and bottom down; with snapping, edges go to
+    // whole pixels (up from a fraction of 0.1, or down up to 0.9 for an inverted
+    // rectangle; a moved rectangle keeps its size) and the client rectangle follows.
+    struct SSelection
+    {
+        CRect image;
+        CRect client;
+    };
+    std::optional<SSelection> SelectionDepuisClient(const CRect& client, int poignee) const;
+    void Affecte_Aimantation(bool actif) { m_Aimantation = actif; }
+    // Selection limits: (l, t, W - r - 1, H - b - 1).
+    void SetSelectionMargins(int l, int t, int r, int b);
+    const CRect& Donne_Limites() const { return m_Limites; }
+
     // The auto-scroll step while the pointer rests at a client point: 10 pixels
     // toward an edge in the second tenth from it, else 0.
     CPoint PasBord(CPoint point) const;
@@ -166,6 +181,8 @@ class ZoomViewState
     CPoint m_Reste;
     bool m_Capture = false;
     CPoint m_PointChoisi;
+    CRect m_Limites;
+    bool m_Aimantation = true;
     int m_BarreV = 0;
     int m_BarreH = 0;
     unsigned m_Version = 0;

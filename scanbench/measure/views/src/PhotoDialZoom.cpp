@@ -53,7 +53,81 @@ CPhotoDialZoom::CPhotoDialZoom(unsigned templateId, unsigned outilsInitiaux, uns
     setAttribute(Qt::WA_OpaquePaintEvent);
     m_Etat.Affecte_Avis([this](unsigned message, std::uintptr_t w, std::intptr_t l)
                         { emit Avis(message, static_cast<quintptr>(w), static_cast<qintptr>(l)); });
+    if (outilsPermis & ZoomViewState::OUTIL_RECTANGLE)
+    {
+        m_Tracker = std::make_unique<CRectTrackerEx>();
+        m_Tracker->Affecte_Avis(
+            [this](std::uintptr_t w, std::intptr_t poignee)
+            {
+                AjustementTracker(static_cast<int>(poignee));
+                emit Avis(CRectTrackerEx::AVIS_AJUSTEMENT, static_cast<quintptr>(w),
+                          static_cast<qintptr>(poignee));
+            });
+    }
     MetCurseur();
+}
+
+// The tracker moved: its rectangle becomes the selection, snapped, and follows the snapped edges.
+void CPhotoDialZoom::AjustementTracker(int poignee)
+{
+    const auto selection = m_Etat.SelectionDepuisClient(m_Tracker->GetRect(), poignee);
+    if (!selection)
+        return;
+    m_Selection = selection->image;
+    m_Tracker->SetRect(selection->client);
+}
+
+void CPhotoDialZoom::PlaceTracker()
+{
+    if (!m_Tracker || m_Tracker->EstEnCours() || m_VersionTracker == m_Etat.Donne_Version())
+        return;
+    m_VersionTracker = m_Etat.Donne_Version();
+    const CRect s = m_Selection;
+    if (const auto client = m_Etat.ImageRectToClient(s); client && !s.IsRectEmpty())
+        m_Tracker->SetRect(*client);
+}
+
+CRect CPhotoDialZoom::GetSelection() const
+{
+    CRect s = m_Selection;
+    s.NormalizeRect();
+    if (!EstImage())
+        return s;
+    CRect dedans;
+    dedans.IntersectRect(s, {0, 0, m_Etat.Donne_Largeur() - 1, m_Etat.Donne_Hauteur() - 1});
+    return dedans;
+}
+
+void CPhotoDialZoom::SetSelection(int l, int t, int r, int b, bool garderAspect)
+{
+    if (!m_Tracker || m_Etat.Donne_OutilSeul() != ZoomViewState::OUTIL_RECTANGLE)
+        return;
+    m_Selection = {l, t, r, b};
+    if (garderAspect)
+        m_Tracker->FixeAspect(r - l, b - t);
+    else
+        m_Tracker->LibereAspect();
+    m_VersionTracker = ~0u;
+    PlaceTracker();
+    update();
+}
+
+void CPhotoDialZoom::PeintTracker(QPainter& painter) const
+{
+    if (!m_Tracker || m_Tracker->GetRect().IsRectEmpty())
+        return;
+    CRect r = m_Tracker->GetRect();
+    r.NormalizeRect();
+    painter.save();
+    painter.setPen(QPen(Qt::black, 1, Qt::DashLine));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(QRect(r.left, r.top, r.Width() - 1, r.Height() - 1));
+    for (int h = ZoomTracker::HitTopLeft; h <= ZoomTracker::HitLeft; ++h)
+    {
+        const CRect p = m_Tracker->PoigneeEx(static_cast<ZoomTracker::Hit>(h));
+        painter.fillRect(QRect(p.left, p.top, p.Width(), p.Height()), Qt::black);
+    }
+    painter.restore();
 }
 
 CPhotoDialZoom::~CPhotoDialZoom() = default;
@@ -159,7 +233,11 @@ void CPhotoDialZoom::mousePressEvent(QMouseEvent* event)
 {
     const QPoint p = event->position().toPoint();
     if (event->button() == Qt::LeftButton)
+    {
         m_Etat.BoutonGaucheEnfonce({p.x(), p.y()}, Touches(*event));
+        if (m_Tracker && m_Etat.Donne_OutilSeul() == ZoomViewState::OUTIL_RECTANGLE)
+            m_HitTracker = m_Tracker->Commence({p.x(), p.y()}, m_TrackerInverse);
+    }
     else if (event->button() == Qt::RightButton)
         m_Etat.BoutonDroitEnfonce({p.x(), p.y()}, Touches(*event));
     MetCurseur();
@@ -170,6 +248,12 @@ void CPhotoDialZoom::mouseReleaseEvent(QMouseEvent* event)
 {
     const QPoint p = event->position().toPoint();
     unsigned touches = Touches(*event);
+    if (event->button() == Qt::LeftButton && m_Tracker && m_Tracker->EstEnCours())
+    {
+        const int taille = m_Tracker->Termine(ZoomViewState::SEUIL_CLIC);
+        AjustementTracker(ZoomTracker::HitMiddle);
+        emit Avis(ZoomViewState::AVIS_CLIC, static_cast<quintptr>(m_HitTracker), taille);
+    }
     if (event->button() == Qt::LeftButton)
         m_Etat.BoutonGaucheRelache({p.x(), p.y()}, touches);
     else if (event->button() == Qt::RightButton)
@@ -181,6 +265,12 @@ void CPhotoDialZoom::mouseReleaseEvent(QMouseEvent* event)
 void CPhotoDialZoom::mouseMoveEvent(QMouseEvent* event)
 {
     const QPoint p = event->position().toPoint();
+    if (m_Tracker && m_Tracker->EstEnCours())
+    {
+        m_Tracker->Suit({p.x(), p.y()});
+        update();
+        return;
+    }
     const unsigned version = m_Etat.Donne_Version();
     m_Etat.Deplacement({p.x(), p.y()}, Touches(*event));
     if (m_Etat.Donne_Version() != version)
@@ -225,10 +315,13 @@ void CPhotoDialZoom::PeintImage(QPainter& painter)
         painter.fillRect(r, GRIS);
 }
 
+// The tracker is drawn whenever the selection tool is allowed, whatever the current tool.
 void CPhotoDialZoom::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     PeintImage(painter);
+    PlaceTracker();
+    PeintTracker(painter);
 }
 
 CPhotoDialZoomScrollBars::CPhotoDialZoomScrollBars(unsigned templateId, unsigned outilsInitiaux,

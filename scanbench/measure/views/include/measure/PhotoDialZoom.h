@@ -1,5 +1,6 @@
 #pragma once
 
+#include "measure/RectTrackerEx.h"
 #include "measure/ZoomViewState.h"
 
 #include "shell/PropertyPageSizable.h"
@@ -37,6 +38,14 @@ class CPhotoDialZoom : public QWidget, public IVueZoom
     CDib* Donne_Image() const { return m_pDib; }
     void Scroll(int dx, int dy);
 
+    // The selection in image pixels, inside the picture when there is one.
+    CRect GetSelection() const;
+    // Only with the selection tool current; a kept aspect is the selection's own.
+    void SetSelection(int l, int t, int r, int b, bool garderAspect);
+    // Null unless the selection tool is allowed.
+    CRectTrackerEx* Donne_Tracker() const { return m_Tracker.get(); }
+    void Affecte_TrackerInverse(bool inverse) { m_TrackerInverse = inverse; }
+
     ZoomViewState& Etat() { return m_Etat; }
     const ZoomViewState& Etat() const { return m_Etat; }
     QPoint ImageToClient(QPoint point) const;
@@ -67,9 +76,17 @@ class CPhotoDialZoom : public QWidget, public IVueZoom
 
   private:
     bool RoueParLaPage() const;
+    void AjustementTracker(int poignee);
+    void PlaceTracker();
+    void PeintTracker(QPainter& painter) const;
 
     CDib* m_pDib = nullptr;
     QImage m_Copie;
+    std::unique_ptr<CRectTrackerEx> m_Tracker;
+    CRect m_Selection;
+    bool m_TrackerInverse = false;
+    int m_HitTracker = -1;
+    unsigned m_VersionTracker = ~0u;
 };
 
 // The zoom view with a horizontal (1582) and a vertical (1583) scroll bar.

@@ -1,0 +1,138 @@
+#include "measure/PhotoDialZoom.h"
+
+#include "testcharts/TestCharts.h"
+#include "viewtest/GrabToPng.h"
+
+#include <QApplication>
+#include <QTest>
+#include <QWheelEvent>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace
+{
+
+struct Avis
+{
+    unsigned message;
+    qintptr w;
+    qintptr l;
+};
+
+// A standalone view of a 100 x 100 chart over 400 x 400 client pixels.
+struct Vue
+{
+    CDib image;
+    CPhotoDialZoom vue{136, ZoomViewState::OUTIL_RECTANGLE, 0x1E7, nullptr};
+    std::vector<Avis> avis;
+
+    Vue()
+    {
+        testcharts::Chart chart;
+        EXPECT_TRUE(testcharts::Paint("coordinates", {{"width", 100}, {"height", 100}}, chart));
+        image = chart.picture;
+        vue.resize(400, 400);
+        QObject::connect(&vue, &CPhotoDialZoom::Avis,
+                         [this](unsigned m, quintptr w, qintptr l) {
+                             avis.push_back({m, static_cast<qintptr>(w), l});
+                         });
+        vue.SetImage(&image, false, true);
+        vue.Etat().ZoomAuPoint({0, 0});
+        vue.show();
+        QApplication::processEvents();
+    }
+    std::vector<Avis> Clics() const
+    {
+        std::vector<Avis> clics;
+        for (const Avis& a : avis)
+            if (a.message == ZoomViewState::AVIS_CLIC)
+                clics.push_back(a);
+        return clics;
+    }
+};
+
+// Without snapping a drag within the threshold counts as a click; with it, only a
+// click on a pixel's edge does, as snapping widens the band to whole pixels.
+TEST(PhotoDialZoom, AClickOfTheSelectionToolOutsideTheTrackerNoticesHitMinusOneAndSizeZero)
+{
+    struct Cas
+    {
+        bool aimantation;
+        QPoint fin;
+    };
+    for (const Cas& cas : {Cas{false, {102, 101}}, Cas{true, {100, 100}}})
+    {
+        Vue v;
+        v.vue.Etat().Affecte_Aimantation(cas.aimantation);
+        QTest::mousePress(&v.vue, Qt::LeftButton, Qt::NoModifier, {100, 100});
+        QTest::mouseMove(&v.vue, cas.fin);
+        QTest::mouseRelease(&v.vue, Qt::LeftButton, Qt::NoModifier, cas.fin);
+        const auto clics = v.Clics();
+        ASSERT_EQ(clics.size(), 1u) << cas.aimantation;
+        EXPECT_EQ(clics[0].w, -1) << cas.aimantation;
+        EXPECT_EQ(clics[0].l, 0) << cas.aimantation;
+        EXPECT_GE(v.vue.Donne_Tracker()->GetRect().Width(), 5) << cas.aimantation;
+    }
+}
+
+// Four client pixels a picture pixel: the dragged rectangle becomes whole pixels.
+TEST(PhotoDialZoom, DraggingTheSelectionToolSelectsWholePixelsAndNoticesTheSize)
+{
+    Vue v;
+    QTest::mousePress(&v.vue, Qt::LeftButton, Qt::NoModifier, {41, 81});
+    for (int i = 1; i <= 10; ++i)
+        QTest::mouseMove(&v.vue, {41 + 16 * i, 81 + 8 * i});
+    QTest::mouseRelease(&v.vue, Qt::LeftButton, Qt::NoModifier, {201, 161});
+    EXPECT_EQ(v.vue.GetSelection(), CRect(11, 21, 51, 41));
+    EXPECT_EQ(v.vue.Donne_Tracker()->GetRect(), CRect(44, 84, 204, 164));
+    const auto clics = v.Clics();
+    ASSERT_EQ(clics.size(), 1u);
+    EXPECT_EQ(clics[0].w, -1);
+    EXPECT_GT(clics[0].l, 3);
+    bool ajuste = false;
+    for (const Avis& a : v.avis)
+        ajuste = ajuste || a.message == CRectTrackerEx::AVIS_AJUSTEMENT;
+    EXPECT_TRUE(ajuste);
+    EXPECT_FALSE(viewtest::grab_to_png(v.vue).empty());
+}
+
+// Alone, the view takes the wheel itself: away from the user zooms in, toward zooms out.
+TEST(PhotoDialZoom, TheWheelZoomsTheViewWithTheZoomTool)
+{
+    Vue v;
+    v.vue.SelectToolByKeys(ZoomViewState::OUTIL_ZOOM);
+    const auto roue = [&v](int delta)
+    {
+        QWheelEvent e(QPointF(200, 200), QPointF(v.vue.mapToGlobal(QPoint(200, 200))), QPoint(),
+                      QPoint(0, delta), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(&v.vue, &e);
+        EXPECT_TRUE(e.isAccepted());
+    };
+    roue(120);
+    roue(120);
+    EXPECT_NEAR(v.vue.Etat().Donne_Zoom(), 1 / (1.3 * 1.3), 1e-12);
+    roue(-120);
+    EXPECT_NEAR(v.vue.Etat().Donne_Zoom(), 1 / 1.3, 1e-12);
+}
+
+TEST(PhotoDialZoom, AViewWithoutPictureOrSizePaintsGreyOnly)
+{
+    CPhotoDialZoom vide(136, ZoomViewState::OUTIL_ZOOM, 0x1E7, nullptr);
+    vide.resize(50, 40);
+    vide.SetImage(nullptr, false, true);
+    const QImage image = vide.grab().toImage();
+    for (int y = 0; y < image.height(); y += 5)
+        for (int x = 0; x < image.width(); x += 5)
+            ASSERT_EQ(image.pixelColor(x, y), QColor(192, 192, 192)) << x << "," << y;
+    CPhotoDialZoom plat(136, ZoomViewState::OUTIL_ZOOM, 0x1E7, nullptr);
+    plat.resize(0, 0);
+    CDib dib(10, 10, 24);
+    plat.SetImage(&dib, false, true);
+    EXPECT_FALSE(plat.EstAffichable());
+    EXPECT_EQ(plat.ClientToImage({3, 3}), QPoint());
+    plat.OnMouseWheel(0, 120, {0, 0});
+}
+
+} // namespace
