@@ -425,3 +425,38 @@ TEST(SmartDibZoomDial, ThePointerRestingInABandScrollsEveryHundredMilliseconds)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST(SmartDibZoomDial, ARightClickWithMarkToolACancelsThePairBeingPlaced)
+{
+    PageOutil p(14, {"Photo"});
+    ASSERT_TRUE(p.page);
+    CDibMesure& mesure = *p.mesures.liste[0];
+    QTest::mouseClick(FindControl(*p.page, CDibMesureDibToolDialog::ID_MESURE), Qt::LeftButton);
+    Clic(p.Vue(), {60, 60});
+    QTest::mouseMove(&p.Vue(), {120, 90});
+    ASSERT_EQ(mesure.Donne_Paire().Donne_Etat(), 1);
+    QTest::mouseClick(&p.Vue(), Qt::RightButton, Qt::NoModifier, {120, 90});
+    EXPECT_EQ(mesure.Donne_Paire().Donne_Etat(), 0);
+    EXPECT_EQ(p.Vue().Etat().Donne_Zoom(), 1.0) << "no zoom tool, no zoom";
+}
+
+TEST(SmartDibZoomDial, AMeasureWithoutAValidPictureIgnoresTheMouse)
+{
+    CDib vide;
+    CDibMesure mesure(&vide, false, nullptr);
+    mesure.ResetMarks();
+    CSmartDibZoomDial vue(&mesure, CSmartDibZoomDial::MODELE, ZoomViewState::OUTIL_MARQUE_A, 0x1E7, nullptr);
+    vue.resize(300, 200);
+    vue.SetImage(mesure.Donne_pDib(), false, true);
+    vue.show();
+    QTest::mouseMove(&vue, {100, 100});
+    vue.Survol({150, 120}, 0);
+    EXPECT_FALSE(mesure.Donne_Paire().Donne_Marque1().EstVisible());
+    const QImage image = vue.grab().toImage();
+    EXPECT_EQ(image.pixelColor(150, 100), QColor(192, 192, 192));
+}
+
+} // namespace
