@@ -112,6 +112,20 @@ void CPhotoDialZoom::SetSelection(int l, int t, int r, int b, bool garderAspect)
     update();
 }
 
+void CPhotoDialZoom::SetSelectionMinSize(int cx, int cy)
+{
+    if (m_Tracker)
+        m_Tracker->Affecte_TailleMin(cx, cy);
+}
+
+void CPhotoDialZoom::SetTrackerRect(const CRect& rect)
+{
+    if (!m_Tracker)
+        return;
+    m_Tracker->SetRect(rect);
+    update();
+}
+
 void CPhotoDialZoom::PeintTracker(QPainter& painter) const
 {
     if (!m_Tracker || m_Tracker->GetRect().IsRectEmpty())
@@ -270,6 +284,18 @@ void CPhotoDialZoom::mouseMoveEvent(QMouseEvent* event)
         m_Tracker->Suit({p.x(), p.y()});
         update();
         return;
+    }
+    if (m_Tracker && m_Etat.Donne_OutilSeul() == ZoomViewState::OUTIL_RECTANGLE)
+    {
+        static const Qt::CursorShape formes[] = {
+            Qt::SizeFDiagCursor, Qt::SizeBDiagCursor, Qt::SizeFDiagCursor,
+            Qt::SizeBDiagCursor, Qt::SizeVerCursor,   Qt::SizeHorCursor,
+            Qt::SizeVerCursor,   Qt::SizeHorCursor,   Qt::SizeAllCursor};
+        const ZoomTracker::Hit hit = m_Tracker->HitTestEx({p.x(), p.y()});
+        if (hit == ZoomTracker::HitNothing)
+            MetCurseur();
+        else
+            setCursor(formes[hit]);
     }
     const unsigned version = m_Etat.Donne_Version();
     m_Etat.Deplacement({p.x(), p.y()}, Touches(*event));

@@ -136,3 +136,27 @@ TEST(PhotoDialZoom, AViewWithoutPictureOrSizePaintsGreyOnly)
 }
 
 } // namespace
+
+namespace
+{
+
+// A selection set with its aspect keeps it while a corner is dragged.
+TEST(PhotoDialZoom, ASelectionSetWithItsAspectKeepsItWhenACornerIsDragged)
+{
+    Vue v;
+    v.vue.SetSelection(10, 10, 50, 30, true);
+    EXPECT_EQ(v.vue.GetSelection(), CRect(10, 10, 50, 30));
+    EXPECT_EQ(v.vue.GetTrackerRect(), CRect(40, 40, 200, 120));
+    QTest::mousePress(&v.vue, Qt::LeftButton, Qt::NoModifier, {202, 122});
+    QTest::mouseMove(&v.vue, {262, 130});
+    QTest::mouseRelease(&v.vue, Qt::LeftButton, Qt::NoModifier, {262, 130});
+    const CRect s = v.vue.GetSelection();
+    // kept in client pixels; snapping to whole picture pixels moves an edge by less than one
+    EXPECT_NEAR(s.Width(), 2 * s.Height(), 2) << s.left << "," << s.top << "," << s.right << "," << s.bottom;
+    EXPECT_GT(s.Width(), 40);
+    v.vue.SelectToolByKeys(ZoomViewState::OUTIL_ZOOM);
+    v.vue.SetSelection(0, 0, 5, 5, false);
+    EXPECT_EQ(v.vue.GetSelection(), s) << "only with the selection tool current";
+}
+
+} // namespace

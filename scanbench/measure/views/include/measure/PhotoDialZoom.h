@@ -45,6 +45,12 @@ class CPhotoDialZoom : public QWidget, public IVueZoom
     // Null unless the selection tool is allowed.
     CRectTrackerEx* Donne_Tracker() const { return m_Tracker.get(); }
     void Affecte_TrackerInverse(bool inverse) { m_TrackerInverse = inverse; }
+    void SetSelectionMinSize(int cx, int cy);
+    void SetSelectionMargins(int l, int t, int r, int b) { m_Etat.SetSelectionMargins(l, t, r, b); }
+    // The tracker's rectangle in client pixels (empty without the selection tool).
+    CRect GetTrackerRect() const { return m_Tracker ? m_Tracker->GetRect() : CRect(); }
+    void SetTrackerRect(const CRect& rect);
+    void Affecte_Aimantation(bool actif) { m_Etat.Affecte_Aimantation(actif); }
 
     ZoomViewState& Etat() { return m_Etat; }
     const ZoomViewState& Etat() const { return m_Etat; }
