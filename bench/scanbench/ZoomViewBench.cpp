@@ -79,14 +79,45 @@ struct VueMontree
     }
 };
 
+// A new picture: the view takes a new copy.
 void BM_SetImage(benchmark::State& state)
 {
     VueMontree v(1.0);
+    CDib autre(LARGEUR, HAUTEUR + 1, 24);
+    bool bascule = false;
     for (auto _ : state)
-        v.vue.SetImage(&v.photo, false, true);
+    {
+        v.vue.SetImage(bascule ? &v.photo : &autre, false, true);
+        bascule = !bascule;
+    }
     state.counters["copy_MB"] = DibToQImage(v.photo).sizeInBytes() / 1e6;
 }
 BENCHMARK(BM_SetImage)->Unit(benchmark::kMillisecond);
+
+// The same picture again, as a refresh of the model gives it: copied into the kept copy.
+void BM_SetImageRefresh(benchmark::State& state)
+{
+    VueMontree v(1.0);
+    for (auto _ : state)
+        v.vue.SetImage(&v.photo, true, false);
+}
+BENCHMARK(BM_SetImageRefresh)->Unit(benchmark::kMillisecond);
+
+// The floor of taking a picture: one pass over its bytes.
+void BM_ByteSum(benchmark::State& state)
+{
+    const CDib& photo = Photo();
+    for (auto _ : state)
+    {
+        unsigned long somme = 0;
+        const unsigned char* p = photo.GetBits();
+        const long n = photo.Pitch() * photo.Height();
+        for (long i = 0; i < n; ++i)
+            somme += p[i];
+        benchmark::DoNotOptimize(somme);
+    }
+}
+BENCHMARK(BM_ByteSum)->Unit(benchmark::kMillisecond);
 
 void BM_Paint(benchmark::State& state)
 {

@@ -7,12 +7,14 @@
 #include "shell/WindowBridge.h"
 
 #include "platform/timer.h"
+#include "rasterlib/Dib.h"
 
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QWheelEvent>
 
+#include <cstring>
 #include <map>
 
 namespace
@@ -41,6 +43,19 @@ const QCursor& Curseur(int ressource, Qt::CursorShape repli)
         it = curseurs.emplace(ressource, image.isNull() ? QCursor(repli) : QCursor(image, 16, 16)).first;
     }
     return it->second;
+}
+
+// A 24-bit picture of the kept copy's size is copied into that copy's memory:
+// refreshing the same picture then costs no new allocation.
+bool CopieDansLaMeme(const CDib& dib, QImage& copie)
+{
+    if (dib.BitCount() != 24 || copie.format() != QImage::Format_BGR888 || copie.width() != dib.Width() ||
+        copie.height() != dib.Height())
+        return false;
+    const std::size_t octets = static_cast<std::size_t>(dib.Width()) * 3;
+    for (int y = 0; y < copie.height(); ++y)
+        std::memcpy(copie.scanLine(y), dib.PixelPtrTopLeft(0, y), octets);
+    return true;
 }
 
 } // namespace
@@ -153,7 +168,10 @@ void CPhotoDialZoom::SetImage(CDib* image, bool garderVue, bool reinitialise)
     m_Etat.SetImage(valide ? static_cast<int>(image->Width()) : 0,
                     valide ? static_cast<int>(image->Height()) : 0, VersCRect(rect()), garderVue,
                     reinitialise);
-    m_Copie = valide ? DibToQImage(*image) : QImage();
+    if (!valide)
+        m_Copie = QImage();
+    else if (!CopieDansLaMeme(*image, m_Copie))
+        m_Copie = DibToQImage(*image);
     update();
 }
 

@@ -160,3 +160,20 @@ TEST(PhotoDialZoom, ASelectionSetWithItsAspectKeepsItWhenACornerIsDragged)
 }
 
 } // namespace
+
+namespace
+{
+
+// A refresh of the same picture shows its new pixels (its copy is rewritten in place).
+TEST(PhotoDialZoom, ARefreshShowsThePicturesNewPixels)
+{
+    Vue v;
+    v.image.Fill24Bits(0x0000FF);
+    v.vue.SetImage(&v.image, true, false);
+    EXPECT_EQ(v.vue.grab().toImage().pixelColor(200, 200), QColor(255, 0, 0));
+    v.image.Fill24Bits(0x00FF00);
+    v.vue.SetImage(&v.image, true, false);
+    EXPECT_EQ(v.vue.grab().toImage().pixelColor(200, 200), QColor(0, 255, 0));
+}
+
+} // namespace
