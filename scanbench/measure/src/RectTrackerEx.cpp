@@ -31,6 +31,15 @@ bool CoinOuBas(ZoomTracker::Hit h)
     return h == ZoomTracker::HitBottomLeft || h == ZoomTracker::HitBottomRight || h == ZoomTracker::HitBottom;
 }
 
+// The dragged edge (the first one of the axis, or the second) is put at a length from the other.
+void PlaceBord(int& premier, int& second, bool premierTire, int longueur)
+{
+    if (premierTire)
+        premier = second - longueur;
+    else
+        second = premier + longueur;
+}
+
 } // namespace
 
 CRectTrackerEx::CRectTrackerEx() : ZoomTracker(CRect()) {}
@@ -177,17 +186,8 @@ void CRectTrackerEx::CorrigeAspect(CRect& r, Hit poignee) const
         else
             r.bottom += d;
         if (r.Height() < m_Min.cy)
-        {
-            if (haut)
-                r.top = r.bottom - m_Min.cy;
-            else
-                r.bottom = r.top + m_Min.cy;
-        }
-        const int largeur = static_cast<int>(r.Height() * a);
-        if (CoinOuGauche(poignee))
-            r.left = r.right - largeur;
-        else
-            r.right = r.left + largeur;
+            PlaceBord(r.top, r.bottom, haut, m_Min.cy);
+        PlaceBord(r.left, r.right, CoinOuGauche(poignee), static_cast<int>(r.Height() * a));
         break;
     }
     case HitTop:
@@ -199,11 +199,7 @@ void CRectTrackerEx::CorrigeAspect(CRect& r, Hit poignee) const
         if (largeur < minimum)
         {
             largeur = minimum;
-            const int hauteur = static_cast<int>(largeur / a);
-            if (poignee == HitTop)
-                r.top = r.bottom - hauteur;
-            else
-                r.bottom = r.top + hauteur;
+            PlaceBord(r.top, r.bottom, poignee == HitTop, static_cast<int>(largeur / a));
         }
         r.left = centre - largeur / 2;
         r.right = r.left + largeur;
@@ -218,11 +214,7 @@ void CRectTrackerEx::CorrigeAspect(CRect& r, Hit poignee) const
         if (hauteur < minimum)
         {
             hauteur = minimum;
-            const int largeur = static_cast<int>(hauteur * a);
-            if (poignee == HitLeft)
-                r.left = r.right - largeur;
-            else
-                r.right = r.left + largeur;
+            PlaceBord(r.left, r.right, poignee == HitLeft, static_cast<int>(hauteur * a));
         }
         r.top = centre - hauteur / 2;
         r.bottom = r.top + hauteur;
