@@ -8,6 +8,7 @@
 
 #include "platform/timer.h"
 #include "rasterlib/Dib.h"
+#include "rasterlib/RectInterieur.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -60,12 +61,44 @@ bool CopieDansLaMeme(const CDib& dib, QImage& copie)
 
 } // namespace
 
-CPhotoDialZoom::CPhotoDialZoom(unsigned templateId, unsigned outilsInitiaux, unsigned outilsPermis,
-                               QWidget* owner)
-    : QWidget(owner), m_Etat(outilsInitiaux, outilsPermis)
+CPhotoDialEx::CPhotoDialEx(unsigned templateId, QWidget* owner) : QWidget(owner)
 {
     setProperty("tqTemplate", templateId);
     setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void CPhotoDialEx::ShowImage(CDib* image, bool garderPlacement)
+{
+    const bool valide = image && image->IsOK() && image->Width() > 0 && image->Height() > 0;
+    m_pDib = valide ? image : nullptr;
+    if (!valide)
+        m_Copie = QImage();
+    else if (!CopieDansLaMeme(*image, m_Copie))
+        m_Copie = DibToQImage(*image);
+    if (valide && !garderPlacement)
+        m_Placement = CRectInterieur(VersCRect(rect()), static_cast<int>(image->Width()),
+                                     static_cast<int>(image->Height()), e_Place_Centre)
+                          .m_Rect;
+    update();
+}
+
+void CPhotoDialEx::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    const bool image = !m_Copie.isNull() && !m_Placement.IsRectEmpty();
+    if (image)
+        painter.drawImage(VersQRect(m_Placement), m_Copie);
+    QRegion autour(rect());
+    if (image)
+        autour -= QRegion(VersQRect(m_Placement));
+    for (const QRect& r : autour)
+        painter.fillRect(r, GRIS);
+}
+
+CPhotoDialZoom::CPhotoDialZoom(unsigned templateId, unsigned outilsInitiaux, unsigned outilsPermis,
+                               QWidget* owner)
+    : CPhotoDialEx(templateId, owner), m_Etat(outilsInitiaux, outilsPermis)
+{
     m_Etat.Affecte_Avis([this](unsigned message, std::uintptr_t w, std::intptr_t l)
                         { emit Avis(message, static_cast<quintptr>(w), static_cast<qintptr>(l)); });
     if (outilsPermis & ZoomViewState::OUTIL_RECTANGLE)
@@ -163,15 +196,12 @@ CPhotoDialZoom::~CPhotoDialZoom() = default;
 
 void CPhotoDialZoom::SetImage(CDib* image, bool garderVue, bool reinitialise)
 {
-    const bool valide = image && image->IsOK() && image->Width() > 0 && image->Height() > 0;
-    m_pDib = valide ? image : nullptr;
+    // The view's maths place the picture; the base keeps the picture and its copy.
+    ShowImage(image, true);
+    const bool valide = Donne_Image() != nullptr;
     m_Etat.SetImage(valide ? static_cast<int>(image->Width()) : 0,
                     valide ? static_cast<int>(image->Height()) : 0, VersCRect(rect()), garderVue,
                     reinitialise);
-    if (!valide)
-        m_Copie = QImage();
-    else if (!CopieDansLaMeme(*image, m_Copie))
-        m_Copie = DibToQImage(*image);
     update();
 }
 
@@ -349,9 +379,9 @@ void CPhotoDialZoom::PeintImage(QPainter& painter)
 {
     const CRect d = m_Etat.Donne_Destination();
     const CRect v = m_Etat.Donne_Visible();
-    const bool image = !m_Copie.isNull() && EstAffichable() && !d.IsRectEmpty();
+    const bool image = !Copie().isNull() && EstAffichable() && !d.IsRectEmpty();
     if (image)
-        painter.drawImage(VersQRect(d), m_Copie, VersQRect(v));
+        painter.drawImage(VersQRect(d), Copie(), VersQRect(v));
     QRegion autour(rect());
     if (image)
         autour -= QRegion(VersQRect(d));

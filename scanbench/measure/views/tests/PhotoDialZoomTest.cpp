@@ -177,3 +177,30 @@ TEST(PhotoDialZoom, ARefreshShowsThePicturesNewPixels)
 }
 
 } // namespace
+
+namespace
+{
+
+// The plain view fits the whole picture, centred, grey around; keeping the placement keeps it.
+TEST(PhotoDialEx, FitsTheWholePictureCentredAndKeepsThePlacementWhenAsked)
+{
+    CDib rouge(200, 100, 24);
+    rouge.Fill24Bits(0x0000FF);
+    CPhotoDialEx vue(136, nullptr);
+    vue.resize(300, 300);
+    vue.ShowImage(&rouge, false);
+    EXPECT_EQ(vue.Donne_PlacementEx(), CRect(0, 75, 300, 225));
+    QImage image = vue.grab().toImage();
+    EXPECT_EQ(image.pixelColor(150, 150), QColor(255, 0, 0));
+    EXPECT_EQ(image.pixelColor(150, 30), QColor(192, 192, 192));
+    EXPECT_EQ(image.pixelColor(150, 260), QColor(192, 192, 192));
+    CDib carre(100, 100, 24);
+    vue.ShowImage(&carre, true);
+    EXPECT_EQ(vue.Donne_PlacementEx(), CRect(0, 75, 300, 225));
+    vue.ShowImage(nullptr, false);
+    EXPECT_EQ(vue.Donne_Image(), nullptr);
+    image = vue.grab().toImage();
+    EXPECT_EQ(image.pixelColor(150, 150), QColor(192, 192, 192));
+}
+
+} // namespace

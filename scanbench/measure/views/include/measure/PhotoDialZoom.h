@@ -17,10 +17,35 @@ class CDibMesure;
 class QScrollBar;
 class WindowBridge;
 
+// A picture fitted into the view, whole, grey around. The view keeps its own
+// copy of the picture for display; the picture stays the caller's.
+class CPhotoDialEx : public QWidget
+{
+    Q_OBJECT
+
+  public:
+    CPhotoDialEx(unsigned templateId, QWidget* owner);
+
+    // Null or an invalid picture: none. Without keeping the placement, the
+    // picture is fitted into the view's client area.
+    virtual void ShowImage(CDib* image, bool garderPlacement);
+    CDib* Donne_Image() const { return m_pDib; }
+    const CRect& Donne_PlacementEx() const { return m_Placement; }
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+    const QImage& Copie() const { return m_Copie; }
+
+  private:
+    CDib* m_pDib = nullptr;
+    QImage m_Copie;
+    CRect m_Placement;
+};
+
 // A picture view the operator zooms and pans, with point-picking and mark
 // tools that report to the owner. It stays over the place its owner gives it
 // and draws the picture in the part the view's maths choose, grey around.
-class CPhotoDialZoom : public QWidget, public IVueZoom
+class CPhotoDialZoom : public CPhotoDialEx, public IVueZoom
 {
     Q_OBJECT
 
@@ -34,8 +59,7 @@ class CPhotoDialZoom : public QWidget, public IVueZoom
     void SetZoomMin(double zoom) { m_Etat.SetZoomMin(zoom); }
     bool SelectToolByKeys(unsigned touches);
     void Affecte_ChangementParTouches(bool actif) { m_Etat.Affecte_ChangementParTouches(actif); }
-    bool EstImage() const { return m_pDib != nullptr && m_Etat.EstImage(); }
-    CDib* Donne_Image() const { return m_pDib; }
+    bool EstImage() const { return Donne_Image() != nullptr && m_Etat.EstImage(); }
     void Scroll(int dx, int dy);
 
     // The selection in image pixels, inside the picture when there is one.
@@ -86,8 +110,6 @@ class CPhotoDialZoom : public QWidget, public IVueZoom
     void PlaceTracker();
     void PeintTracker(QPainter& painter) const;
 
-    CDib* m_pDib = nullptr;
-    QImage m_Copie;
     std::unique_ptr<CRectTrackerEx> m_Tracker;
     CRect m_Selection;
     bool m_TrackerInverse = false;
