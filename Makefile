@@ -76,7 +76,7 @@ TSAN_TESTS := platform_ClockTest platform_SyncTest platform_ThreadTest platform_
 	platform_WindowTest toolbase_CopieFichiersThreadTest toolbase_CycleThreadTest \
 	scannersim_SimClockTest tq4400_BoucleThreadTest tq4400_TracerTest \
 	orbelbridge_ThreadOrbelTest orbelbridge_OrbelScannerV1Test tq4400_TwoScannersTest \
-	scanbench_measure_FftMagnitudeTest
+	scanbench_measure_FftMagnitudeTest tq4400_ZScanAnnulationTest
 empty :=
 space := $(empty) $(empty)
 

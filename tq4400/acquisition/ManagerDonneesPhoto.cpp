@@ -34,8 +34,10 @@ CManagerDonneesPhoto::CManagerDonneesPhoto(CScannerTq4400* scanner)
 
 CManagerDonneesPhoto::~CManagerDonneesPhoto()
 {
-    m_pSauvegarde.reset();
+    // The treatment thread feeds the save queue and starts the save thread on its first photo: it stops
+    // first, so no save thread starts, or still runs, once the photos are freed below.
     m_pTraitement.reset();
+    m_pSauvegarde.reset();
     m_ScanProcess.DesenregistreUtilisateurSumG(UTILISATEUR_SUMG);
     VideCollection();
     m_vOrphelines.clear();
