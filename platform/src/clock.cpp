@@ -9,9 +9,11 @@ namespace platform
 namespace
 {
 
+// Never destroyed: a program that ends through exit() (Qt does when its display goes away) still has
+// threads that read the time while the statics are destroyed.
 SteadyClock& steady()
 {
-    static SteadyClock clock;
+    static SteadyClock& clock = *new SteadyClock;
     return clock;
 }
 

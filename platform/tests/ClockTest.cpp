@@ -8,6 +8,12 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace
 {
@@ -212,6 +218,39 @@ TEST(SteadyClockTest, TicksAdvanceAndWaitTimesOut)
     EXPECT_FALSE(clock.waitFor(lock, condition, 5ms, [] { return false; }));
     EXPECT_GE(clock.nowMs() - before, 5u);
     EXPECT_TRUE(clock.waitFor(lock, condition, platform::Clock::kForever, [] { return true; }));
+}
+
+// A process that ends through exit() while a thread still reads the time: the clock outlives the statics
+// that are destroyed under the thread, and no sanitizer reports the thread's calls.
+TEST(SteadyClockTest, AThreadReadsTheTimeWhileTheProcessExits)
+{
+    int sortie[2];
+    ASSERT_EQ(::pipe(sortie), 0);
+    const pid_t enfant = ::fork();
+    ASSERT_GE(enfant, 0);
+    if (enfant == 0)
+    {
+        ::dup2(sortie[1], 2);
+        std::thread(
+            []
+            {
+                for (;;)
+                    GetTickCount64();
+            })
+            .detach();
+        Sleep(20);
+        std::exit(0);
+    }
+    ::close(sortie[1]);
+    std::string rapport;
+    char tampon[512];
+    for (ssize_t n; (n = ::read(sortie[0], tampon, sizeof tampon)) > 0;)
+        rapport.append(tampon, static_cast<std::size_t>(n));
+    ::close(sortie[0]);
+    int etat = 0;
+    ASSERT_EQ(::waitpid(enfant, &etat, 0), enfant);
+    EXPECT_TRUE(WIFEXITED(etat) && WEXITSTATUS(etat) == 0) << rapport;
+    EXPECT_EQ(rapport.find("runtime error"), std::string::npos) << rapport;
 }
 
 } // namespace
