@@ -16,50 +16,12 @@
 #include "rasterlib/Dib.h"
 #include "runtime/Tracer.h"
 #include "scanner/BufferOctets.h"
+#include "toolbase/CauseFichier.h"
 
 namespace
 {
 
 constexpr const char* ORIGINE = "CImIO";
-
-// File error causes, as the texts are numbered.
-enum ECauseFichier
-{
-    CAUSE_GENERIQUE = 1,
-    CAUSE_INTROUVABLE = 2,
-    CAUSE_CHEMIN_INVALIDE = 3,
-    CAUSE_TROP_DE_FICHIERS = 4,
-    CAUSE_ACCES_REFUSE = 5,
-    CAUSE_ERREUR_MATERIELLE = 10,
-    CAUSE_DISQUE_PLEIN = 13,
-};
-
-int CauseDe(int erreur)
-{
-    switch (erreur)
-    {
-    case ENOENT:
-    case ENOTDIR:
-    case ENAMETOOLONG:
-        return CAUSE_CHEMIN_INVALIDE;
-    case EMFILE:
-    case ENFILE:
-        return CAUSE_TROP_DE_FICHIERS;
-    case EACCES:
-    case EPERM:
-    case EROFS:
-    case EISDIR:
-        return CAUSE_ACCES_REFUSE;
-    case EIO:
-        return CAUSE_ERREUR_MATERIELLE;
-    case ENOSPC:
-    case EDQUOT:
-    case EFBIG:
-        return CAUSE_DISQUE_PLEIN;
-    default:
-        return CAUSE_GENERIQUE;
-    }
-}
 
 // One encoding at a time in the whole process.
 std::mutex& VerrouEncodeur()
@@ -81,7 +43,7 @@ struct LibereTampon
 bool EchecFichier(const std::string& chemin, int erreur)
 {
     TraceError(GetTracer(), ORIGINE, __FILE__, __LINE__, "CFileStatus Status failed on %s (%s)",
-               chemin.c_str(), CImIO::TexteCauseFichier(CauseDe(erreur)));
+               chemin.c_str(), cause_fichier::Texte(cause_fichier::DepuisErrno(erreur)));
     return false;
 }
 
@@ -104,30 +66,6 @@ bool EcritTout(int fd, const std::uint8_t* donnees, std::size_t taille, int& err
 }
 
 } // namespace
-
-const char* CImIO::TexteCauseFichier(int cause)
-{
-    static const char* const textes[] = {
-        "No error occurred.",
-        "An unspecified error occurred.",
-        "The file could not be located.",
-        "All or part of the path is invalid.",
-        "The permitted number of open files was exceeded.",
-        "The file could not be accessed.",
-        "There was an attempt to use an invalid file handle.",
-        "The current working directory cannot be removed.",
-        "There are no more directory entries.",
-        "There was an error trying to set the file pointer.",
-        "There was a hardware error.",
-        "SHARE.EXE was not loaded, or a shared region was locked.",
-        "There was an attempt to lock a region that was already locked.",
-        "The disk is full.",
-        "EndOfFile",
-    };
-    if (cause < 0 || cause >= static_cast<int>(std::size(textes)))
-        return "Unknown";
-    return textes[cause];
-}
 
 CBufferOctets* CImIO::BuildBufJPG(const CDib* dib, int qualite, int ordreCouleur)
 {

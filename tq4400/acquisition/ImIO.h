@@ -23,7 +23,4 @@ class CImIO
     static bool SauveBuffer(const std::string& chemin, const CBufferOctets* buffer);
     // BuildBufJPG, then SauveBuffer; false when either fails.
     static bool SauveJpeg(const std::string& chemin, const CDib* dib, int qualite, int ordreCouleur);
-
-    // The text of a file error cause (0 to 14), "Unknown" for any other.
-    static const char* TexteCauseFichier(int cause);
 };

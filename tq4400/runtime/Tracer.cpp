@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
@@ -19,6 +20,7 @@
 #include "runtime/TracerQueue.h"
 #include "runtime/TracerTextes.h"
 #include "runtime/TracerThread.h"
+#include "toolbase/CauseFichier.h"
 #include "toolbase/Ini.h"
 #include "toolbase/IniLecture.h"
 
@@ -289,9 +291,8 @@ bool CTracer::SupprimePlusAncien(int allowed)
         return false;
     if (::unlink(oldest->c_str()) != 0)
     {
-        const int cause = tracer_textes::CauseErrno(errno);
         TraceError(this, ORIGINE, __FILE__, __LINE__, "CFile::Remove failed on %s (%s)", oldest->c_str(),
-                   tracer_textes::TexteCause(cause));
+                   cause_fichier::Texte(cause_fichier::DepuisErrno(errno)));
         return false;
     }
     return true;

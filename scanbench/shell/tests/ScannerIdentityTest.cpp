@@ -330,16 +330,4 @@ TEST(ScannerIdentityFileTest, FailingStreamTracesTheCauseAndCarriesOn)
     EXPECT_TRUE(diskFull);
 }
 
-TEST(FichierTexteTest, CauseTexts)
-{
-    EXPECT_STREQ(CFichierTexte::TexteCause(0), "No error occurred.");
-    EXPECT_STREQ(CFichierTexte::TexteCause(CFichierTexte::CauseErreur(ENOENT)),
-                 "The file could not be located.");
-    EXPECT_STREQ(CFichierTexte::TexteCause(CFichierTexte::CauseErreur(EACCES)),
-                 "The file could not be accessed.");
-    EXPECT_STREQ(CFichierTexte::TexteCause(14), "EndOfFile");
-    EXPECT_STREQ(CFichierTexte::TexteCause(15), "Unknown");
-    EXPECT_STREQ(CFichierTexte::TexteCause(-1), "Unknown");
-}
-
 } // namespace

@@ -155,9 +155,9 @@ TEST(ImIO, AFailedWriteIsReportedAndKeepsTheEarlierFile)
     CBufferOctets buffer(100000);
     std::fill_n(buffer.Donne_Donnees(), buffer.Donne_Taille(), 0x5A);
 
-    // A missing folder.
+    // A missing folder: the system tells it as a missing file.
     EXPECT_FALSE(CImIO::SauveBuffer(dossier.file("absent/scan.jpg"), &buffer));
-    EXPECT_TRUE(ContientTrace(TextesTrace(tracer), "(All or part of the path is invalid.)"));
+    EXPECT_TRUE(ContientTrace(TextesTrace(tracer), "(The file could not be located.)"));
 
     // A full disk, met once part of the file is written.
     const std::string chemin = dossier.write("scan.jpg", "earlier photo");
@@ -186,13 +186,4 @@ TEST(ImIO, AFailedWriteIsReportedAndKeepsTheEarlierFile)
         EXPECT_TRUE(ContientTrace(TextesTrace(tracer), "(The file could not be accessed.)"));
     }
     EXPECT_EQ(NombreFichiers(dossier.path()), 1u);
-}
-
-TEST(ImIO, FileErrorCausesHaveTheirTexts)
-{
-    EXPECT_STREQ(CImIO::TexteCauseFichier(0), "No error occurred.");
-    EXPECT_STREQ(CImIO::TexteCauseFichier(13), "The disk is full.");
-    EXPECT_STREQ(CImIO::TexteCauseFichier(14), "EndOfFile");
-    EXPECT_STREQ(CImIO::TexteCauseFichier(15), "Unknown");
-    EXPECT_STREQ(CImIO::TexteCauseFichier(-1), "Unknown");
 }

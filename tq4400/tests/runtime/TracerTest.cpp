@@ -521,36 +521,3 @@ TEST(TracerOrigine, KeyPacksSixBitCodesFirstCharacterHighest)
     EXPECT_EQ(CTracerOrigine("_9").Donne_Cle(), (std::uint64_t{63} << 54) | (std::uint64_t{62} << 48));
 }
 
-struct CauseCase
-{
-    const char* name;
-    int error;
-    const char* text;
-};
-
-class TracerRemoveCause : public testing::TestWithParam<CauseCase>
-{
-};
-
-TEST_P(TracerRemoveCause, NamesTheFailure)
-{
-    EXPECT_STREQ(tracer_textes::TexteCause(tracer_textes::CauseErrno(GetParam().error)), GetParam().text);
-}
-
-INSTANTIATE_TEST_SUITE_P(Errors, TracerRemoveCause,
-                         testing::Values(CauseCase{"None", 0, "No error occurred."},
-                                         CauseCase{"Missing", ENOENT, "The file could not be located."},
-                                         CauseCase{"BadPath", ENOTDIR, "All or part of the path is invalid."},
-                                         CauseCase{"Denied", EACCES, "The file could not be accessed."},
-                                         CauseCase{"ReadOnly", EROFS, "The file could not be accessed."},
-                                         CauseCase{"DiskFull", ENOSPC, "The disk is full."},
-                                         CauseCase{"Hardware", EIO, "There was a hardware error."},
-                                         CauseCase{"Other", EINVAL, "An unspecified error occurred."}),
-                         [](const auto& info) { return std::string(info.param.name); });
-
-TEST(TracerRemoveCauseText, UnknownCauseIsUnknown)
-{
-    EXPECT_STREQ(tracer_textes::TexteCause(15), "Unknown");
-    EXPECT_STREQ(tracer_textes::TexteCause(-1), "Unknown");
-    EXPECT_STREQ(tracer_textes::TexteCause(14), "EndOfFile");
-}

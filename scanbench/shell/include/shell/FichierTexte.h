@@ -22,11 +22,6 @@ class CFichierTexte
     // Writes the text where the file stands; false (traced) on failure.
     bool Ecrit(const std::string& text);
 
-    // The cause texts of a file exception, by cause number.
-    static const char* TexteCause(int cause);
-    // The cause number of a system error (errno value).
-    static int CauseErreur(int error);
-
   private:
     void TraceEchec(int cause) const;
 

@@ -1,7 +1,7 @@
 #include "shell/FichierTexte.h"
 
 #include "runtime/Tracer.h"
-#include "runtime/TracerTextes.h"
+#include "toolbase/CauseFichier.h"
 
 #include <cerrno>
 #include <istream>
@@ -10,68 +10,18 @@
 namespace
 {
 
-constexpr int kCauseGenerique = 1;
-constexpr int kCausePointeur = 9;
-
 // Errors of the stream itself carry the system's error when there is one.
 int CauseCourante()
 {
-    return errno != 0 ? CFichierTexte::CauseErreur(errno) : kCauseGenerique;
+    return errno != 0 ? cause_fichier::DepuisErrno(errno) : cause_fichier::GENERIQUE;
 }
 
 } // namespace
 
-const char* CFichierTexte::TexteCause(int cause)
-{
-    return tracer_textes::TexteCause(cause);
-}
-
-int CFichierTexte::CauseErreur(int error)
-{
-    switch (error)
-    {
-    case 0:
-        return 0;
-    case ENOENT:
-        return 2;
-    case ENOTDIR:
-    case ENAMETOOLONG:
-    case ELOOP:
-        return 3;
-    case EMFILE:
-    case ENFILE:
-        return 4;
-    case EACCES:
-    case EPERM:
-    case EROFS:
-    case EISDIR:
-        return 5;
-    case EBADF:
-        return 6;
-    case EBUSY:
-        return 7;
-    case ESPIPE:
-    case EINVAL:
-        return 9;
-    case EIO:
-        return 10;
-    case ENOLCK:
-        return 11;
-    case EDEADLK:
-        return 12;
-    case ENOSPC:
-    case EDQUOT:
-    case EFBIG:
-        return 13;
-    default:
-        return kCauseGenerique;
-    }
-}
-
 void CFichierTexte::TraceEchec(int cause) const
 {
     TraceError(GetTracer(), "ScanDiag", __FILE__, __LINE__, "CFileStatus Status failed on %s (%s)",
-               m_Nom.c_str(), TexteCause(cause));
+               m_Nom.c_str(), cause_fichier::Texte(cause));
 }
 
 bool CFichierTexte::ParcourtDepuisLeDebut(const std::function<bool(const std::string&)>& visit)
@@ -81,7 +31,7 @@ bool CFichierTexte::ParcourtDepuisLeDebut(const std::function<bool(const std::st
     m_Flux.seekg(0);
     if (m_Flux.fail())
     {
-        TraceEchec(m_Flux.bad() ? CauseCourante() : kCausePointeur);
+        TraceEchec(m_Flux.bad() ? CauseCourante() : cause_fichier::POINTEUR);
         m_Flux.clear();
         return false;
     }
