@@ -83,6 +83,20 @@ std::string FormatFlottant(double valeur, int decimales)
     return std::string(buffer, r.ptr);
 }
 
+std::string FormatFixe(double valeur, int largeur, int precision)
+{
+    char buffer[512];
+    const auto r = std::to_chars(buffer, buffer + sizeof buffer, valeur, std::chars_format::fixed,
+                                 std::clamp(precision, 0, 100));
+    if (r.ec != std::errc())
+        return {};
+    std::string texte(buffer, r.ptr);
+    const auto champ = static_cast<std::size_t>(std::clamp(largeur, 0, 200));
+    if (texte.size() < champ)
+        texte.insert(0, champ - texte.size(), ' ');
+    return texte;
+}
+
 long long Tronque(double valeur, long long min, long long max)
 {
     if (std::isnan(valeur))

@@ -1,6 +1,6 @@
 #include "shell/FilterEditRules.h"
 
-#include "shell/TexteNombre.h"
+#include "toolbase/TexteNombre.h"
 
 #include <algorithm>
 
@@ -26,7 +26,7 @@ std::string SansBlancsEnTete(std::string texte)
 // "%*.*f" in the C locale, then leading blanks removed.
 std::string Decimal(double valeur, int largeur, int decimales)
 {
-    return SansBlancsEnTete(FormatFixe(valeur, largeur, decimales));
+    return SansBlancsEnTete(texte_nombre::FormatFixe(valeur, largeur, decimales));
 }
 
 std::string Complete(std::string chiffres, int longueur)
@@ -105,10 +105,10 @@ std::string FilterEditFormate(const SFilterEditReglages& r, const std::string& t
 
 int FilterEditEntier(const std::string& texte)
 {
-    return LitEntier(texte);
+    return texte_nombre::LectureInt(texte);
 }
 
 double FilterEditDecimal(const std::string& texte)
 {
-    return LitDecimal(texte);
+    return texte_nombre::LectureFlottante(texte);
 }

@@ -2,7 +2,7 @@
 
 #include "shell/FichierTexte.h"
 #include "shell/PartNumber.h"
-#include "shell/TexteNombre.h"
+#include "toolbase/TexteNombre.h"
 
 #include "pages/SerialNumber.h"
 #include "pages/VersionNumber.h"
@@ -134,7 +134,7 @@ void CScannerIdentity::Sauvegarde(CFichierTexte& file)
             text += Ligne(*m_Versions[i]) + "\n";
     }
     for (const ValeurImprimee& valeur : kValeurs)
-        text += std::string(valeur.cle) + ";" + FormatFixe(this->*valeur.valeur, valeur.largeur, 2) + ";\n";
+        text += std::string(valeur.cle) + ";" + texte_nombre::FormatFixe(this->*valeur.valeur, valeur.largeur, 2) + ";\n";
     text += "Ground Continuity;" + std::to_string(m_ContinuiteMasse) + ";\n";
     text += std::string("Electric Rigidity;") + (m_RigiditeElectrique ? "OK" : "NOK") + ";\n";
     text += "APS Gear Motor DC;" + std::to_string(m_CourantMoteurAps) + ";\n";
@@ -169,12 +169,12 @@ void CScannerIdentity::Lecture(CFichierTexte& file)
             m_Versions[i]->Affecte_Version(m_Versions[i]->Lecture(file));
     }
     for (const ValeurImprimee& valeur : kValeurs)
-        this->*valeur.valeur = static_cast<float>(LitDecimal(Lecture_Valeur(file, valeur.cle)));
+        this->*valeur.valeur = static_cast<float>(texte_nombre::LectureFlottante(Lecture_Valeur(file, valeur.cle)));
     if (m_CoinActuel == 0.0f)
         m_CoinActuel = m_CoinInitial;
-    m_ContinuiteMasse = LitEntier(Lecture_Valeur(file, "Ground Continuity"));
+    m_ContinuiteMasse = texte_nombre::LectureInt(Lecture_Valeur(file, "Ground Continuity"));
     m_RigiditeElectrique = Lecture_Valeur(file, "Electric Rigidity") == "OK";
-    m_CourantMoteurAps = LitEntier(Lecture_Valeur(file, "APS Gear Motor DC"));
+    m_CourantMoteurAps = texte_nombre::LectureInt(Lecture_Valeur(file, "APS Gear Motor DC"));
 }
 
 std::string CScannerIdentity::Donne_NomScanner()
@@ -262,7 +262,7 @@ std::string CScannerIdentity::Donne_TexteImpression()
     {
         ++m_CurseurImpression;
         const ValeurImprimee& v = kValeurs[valeur];
-        return std::string(v.cle) + ";" + SansZerosFinaux(FormatFixe(this->*v.valeur, v.largeur, 2));
+        return std::string(v.cle) + ";" + SansZerosFinaux(texte_nombre::FormatFixe(this->*v.valeur, v.largeur, 2));
     }
     ReinitialiseImpression();
     return {};

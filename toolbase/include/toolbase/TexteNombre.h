@@ -15,6 +15,8 @@ int LectureInt(const std::string& texte);
 double LectureFlottante(const std::string& texte);
 // "%.*f": six decimals unless told.
 std::string FormatFlottant(double valeur, int decimales = 6);
+// "%*.*f": precision decimals, right-aligned in at least largeur characters.
+std::string FormatFixe(double valeur, int largeur, int precision);
 // Whole part toward zero, clamped to [min, max] (NaN gives 0).
 long long Tronque(double valeur, long long min, long long max);
 

@@ -5,7 +5,7 @@
 #include "shell/ControlId.h"
 #include "shell/FilterEdit.h"
 #include "shell/PartNumber.h"
-#include "shell/TexteNombre.h"
+#include "toolbase/TexteNombre.h"
 
 #include "pages/SerialNumber.h"
 #include "pages/VersionNumber.h"
@@ -69,7 +69,7 @@ int EditDuGenre(int genre)
 
 std::string Decimal(float value)
 {
-    return FormatFixe(value, 0, 2);
+    return texte_nombre::FormatFixe(value, 0, 2);
 }
 
 } // namespace
