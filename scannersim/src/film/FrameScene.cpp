@@ -3,29 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/seeded_random.h"
+
 namespace scannersim::film
 {
 namespace
 {
-
-class Random
-{
-  public:
-    explicit Random(std::uint64_t seed) : m_state(seed * 0x9E3779B97F4A7C15ull + 0xD1B54A32D192ED03ull) {}
-
-    double uniform(double low, double high)
-    {
-        m_state += 0x9E3779B97F4A7C15ull;
-        std::uint64_t z = m_state;
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-        z ^= z >> 31;
-        return low + (high - low) * (double(z >> 11) / 9007199254740992.0);
-    }
-
-  private:
-    std::uint64_t m_state;
-};
 
 constexpr double kTextureAmplitude = 0.3;
 constexpr double kTextureCyclesAcross = 40.0;
@@ -69,7 +52,8 @@ double triangle(double z)
 
 FrameScene::FrameScene(std::uint32_t seed, int index, bool neutral) : m_neutral(neutral)
 {
-    Random random((std::uint64_t(seed) << 20) ^ std::uint64_t(index + 1));
+    platform::SeededRandom random((std::uint64_t(seed) << 20) ^ std::uint64_t(index + 1),
+                                  0xD1B54A32D192ED03ull);
     for (int c = 0; c < 3; ++c)
     {
         m_slopeU[c] = random.uniform(-0.3, 0.3);

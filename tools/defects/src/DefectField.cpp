@@ -3,31 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/seeded_random.h"
+
 namespace defects
 {
 
 namespace
 {
-
-// Small generator of our own so a seed lays the same defects everywhere.
-class Random
-{
-  public:
-    explicit Random(std::uint32_t seed) : m_state(seed * 0x9E3779B97F4A7C15ull + 0x632BE59BD9B4E019ull) {}
-
-    double uniform(double low, double high)
-    {
-        m_state += 0x9E3779B97F4A7C15ull;
-        std::uint64_t z = m_state;
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-        z ^= z >> 31;
-        return low + (high - low) * (double(z >> 11) / 9007199254740992.0);
-    }
-
-  private:
-    std::uint64_t m_state;
-};
 
 double firstRow(const Dust& dust)
 {
@@ -60,7 +42,7 @@ bool spanOfScratch(const Scratch& scratch, double along, Span& span)
 
 DefectField::DefectField(const DefectLayout& layout)
 {
-    Random random(layout.seed);
+    platform::SeededRandom random(layout.seed, 0x632BE59BD9B4E019ull);
     const double alongLow = std::min(layout.alongBegin, layout.alongEnd);
     const double alongHigh = std::max(layout.alongBegin, layout.alongEnd);
     const double acrossLow = std::min(layout.acrossBegin, layout.acrossEnd);

@@ -4,38 +4,21 @@
 #include <cmath>
 #include <numbers>
 
+#include "platform/seeded_random.h"
+
 namespace prescanstrip
 {
 
 namespace
 {
 
-// Small generator of our own so a seed paints the same strip everywhere.
-class NoiseSource
+// Normal noise of unit spread from the seeded generator (Box-Muller).
+double gaussian(platform::SeededRandom& random)
 {
-  public:
-    explicit NoiseSource(uint32_t seed) : m_state(seed * 0x9E3779B97F4A7C15ull + 1) {}
-
-    double uniform()
-    {
-        m_state += 0x9E3779B97F4A7C15ull;
-        uint64_t z = m_state;
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-        z ^= z >> 31;
-        return (double(z >> 11) + 0.5) / 9007199254740992.0;
-    }
-
-    double gaussian()
-    {
-        const double u = uniform();
-        const double v = uniform();
-        return std::sqrt(-2.0 * std::log(u)) * std::cos(2.0 * std::numbers::pi * v);
-    }
-
-  private:
-    uint64_t m_state;
-};
+    const double u = random.open_unit();
+    const double v = random.open_unit();
+    return std::sqrt(-2.0 * std::log(u)) * std::cos(2.0 * std::numbers::pi * v);
+}
 
 uint32_t noisy(uint32_t sample, double noise)
 {
@@ -133,12 +116,12 @@ void PrescanStripPainter::addNoise(double sigma, uint32_t seed)
 {
     if (sigma <= 0.0)
         return;
-    NoiseSource source(seed);
+    platform::SeededRandom random(seed, 1);
     for (uint32_t& word : m_strip.pixels())
     {
-        const uint32_t red = noisy(alg::packedRed(word), sigma * source.gaussian());
-        const uint32_t green = noisy(alg::packedGreen(word), sigma * source.gaussian());
-        const uint32_t blue = noisy(alg::packedBlue(word), sigma * source.gaussian());
+        const uint32_t red = noisy(alg::packedRed(word), sigma * gaussian(random));
+        const uint32_t green = noisy(alg::packedGreen(word), sigma * gaussian(random));
+        const uint32_t blue = noisy(alg::packedBlue(word), sigma * gaussian(random));
         word = alg::packWord(red, green, blue);
     }
 }

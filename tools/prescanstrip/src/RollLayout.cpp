@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/seeded_random.h"
+
 namespace prescanstrip
 {
 
@@ -17,10 +19,8 @@ bool listed(const std::vector<int>& indexes, int index)
 // Repeatable frame-to-frame variation in -1..1.
 double variation(uint32_t seed, int index)
 {
-    uint64_t z = (uint64_t(seed) << 32) ^ uint64_t(index + 1) * 0x9E3779B97F4A7C15ull;
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    z ^= z >> 31;
+    const uint64_t z = platform::SeededRandom::mix((uint64_t(seed) << 32) ^
+                                                   uint64_t(index + 1) * platform::SeededRandom::GOLDEN);
     return double(z >> 11) / 4503599627370496.0 - 1.0;
 }
 
