@@ -316,68 +316,37 @@ DxCode CDonneesPhotoPrePrescan::ConvertitCode(const SDxCode& source)
 {
     CTracer* tracer = GetTracer();
     DxCode code;
-    const std::uint32_t f = source.dwFlags;
-    if (f & DX_HAS_BEGIN_TOP)
+    // Each field the decoder marks present is flagged in the record, copied and traced.
+    const auto copie =
+        [&](std::uint32_t present, std::uint32_t drapeau, auto& champ, auto valeur, const char* trace)
     {
-        code.dwFlags |= DxCode::FLAG_BEGIN_TOP;
-        code.bBeginTop = source.bBeginTop != 0;
-        TraceInfo(tracer, ORIGINE, __FILE__, __LINE__, "barcode.bBeginTop               = %d",
-                  code.bBeginTop);
-    }
-    if (f & DX_HAS_BEGIN_LEFT)
-    {
-        code.dwFlags |= DxCode::FLAG_BEGIN_LEFT;
-        code.bBeginLeft = source.bBeginLeft != 0;
-        TraceInfo(tracer, ORIGINE, __FILE__, __LINE__, "barcode.bBeginLeft              = %d",
-                  code.bBeginLeft);
-    }
-    if (f & DX_HAS_DX_POSITION)
-    {
-        code.dwFlags |= DxCode::FLAG_DX_POSITION;
-        code.DxPosition = {source.DxPosition.nBegin, source.DxPosition.nEnd};
-        TraceInfo(tracer, ORIGINE, __FILE__, __LINE__, "barcode.DxPosition.nBegin       = %d",
-                  code.DxPosition.nBegin);
-        TraceInfo(tracer, ORIGINE, __FILE__, __LINE__, "barcode.DxPosition.nEnd         = %d",
-                  code.DxPosition.nEnd);
-    }
-    if (f & DX_HAS_FRAME_NUMBER)
-    {
-        code.dwFlags |= DxCode::FLAG_FRAME_NUMBER;
-        code.nFrameNumber = source.nFrameNumber;
-        TraceInfo(tracer, ORIGINE, __FILE__, __LINE__, "barcode.nFrameNumber            = %d",
-                  code.nFrameNumber);
-    }
-    if (f & DX_HAS_SEMI_FRAME)
-    {
-        code.dwFlags |= DxCode::FLAG_SEMI_FRAME;
-        code.bSemiFrame = source.bSemiFrame != 0;
-        TraceInfo(tracer, ORIGINE, __FILE__, __LINE__, "barcode.bSemiFrame              = %d",
-                  code.bSemiFrame);
-    }
-    if (f & DX_HAS_PRODUCT_CLASS)
-    {
-        code.dwFlags |= DxCode::FLAG_PRODUCT_CLASS;
-        code.nProductClass = source.nProductClass;
-        TraceInfo(tracer, ORIGINE, __FILE__, __LINE__, "barcode.nProductClass           = %d",
-                  code.nProductClass);
-    }
-    if (f & DX_HAS_FILM_SPECIFIER)
-    {
-        code.dwFlags |= DxCode::FLAG_FILM_SPECIFIER;
-        code.nFilmSpecifier = source.nFilmSpecifier;
-        TraceInfo(tracer, ORIGINE, __FILE__, __LINE__, "barcode.nFilmSpecifier          = %d",
-                  code.nFilmSpecifier);
-    }
-    if (f & DX_HAS_FID_POSITION)
-    {
-        code.dwFlags |= DxCode::FLAG_FID_POSITION;
-        code.FidPosition = {source.FidPosition.nBegin, source.FidPosition.nEnd};
-        TraceInfo(tracer, ORIGINE, __FILE__, __LINE__, "barcode.FidPosition.nBegin      = %d",
-                  code.FidPosition.nBegin);
-        TraceInfo(tracer, ORIGINE, __FILE__, __LINE__, "barcode.FidPosition.nEnd        = %d",
-                  code.FidPosition.nEnd);
-    }
-    if (f & DX_HAS_APS_FILM_ID)
+        if (!(source.dwFlags & present))
+            return;
+        code.dwFlags |= drapeau;
+        champ = valeur;
+        TraceInfo(tracer, ORIGINE, __FILE__, __LINE__, trace, static_cast<int>(champ));
+    };
+    copie(DX_HAS_BEGIN_TOP, DxCode::FLAG_BEGIN_TOP, code.bBeginTop, source.bBeginTop != 0,
+          "barcode.bBeginTop               = %d");
+    copie(DX_HAS_BEGIN_LEFT, DxCode::FLAG_BEGIN_LEFT, code.bBeginLeft, source.bBeginLeft != 0,
+          "barcode.bBeginLeft              = %d");
+    copie(DX_HAS_DX_POSITION, DxCode::FLAG_DX_POSITION, code.DxPosition.nBegin, source.DxPosition.nBegin,
+          "barcode.DxPosition.nBegin       = %d");
+    copie(DX_HAS_DX_POSITION, DxCode::FLAG_DX_POSITION, code.DxPosition.nEnd, source.DxPosition.nEnd,
+          "barcode.DxPosition.nEnd         = %d");
+    copie(DX_HAS_FRAME_NUMBER, DxCode::FLAG_FRAME_NUMBER, code.nFrameNumber, source.nFrameNumber,
+          "barcode.nFrameNumber            = %d");
+    copie(DX_HAS_SEMI_FRAME, DxCode::FLAG_SEMI_FRAME, code.bSemiFrame, source.bSemiFrame != 0,
+          "barcode.bSemiFrame              = %d");
+    copie(DX_HAS_PRODUCT_CLASS, DxCode::FLAG_PRODUCT_CLASS, code.nProductClass, source.nProductClass,
+          "barcode.nProductClass           = %d");
+    copie(DX_HAS_FILM_SPECIFIER, DxCode::FLAG_FILM_SPECIFIER, code.nFilmSpecifier, source.nFilmSpecifier,
+          "barcode.nFilmSpecifier          = %d");
+    copie(DX_HAS_FID_POSITION, DxCode::FLAG_FID_POSITION, code.FidPosition.nBegin, source.FidPosition.nBegin,
+          "barcode.FidPosition.nBegin      = %d");
+    copie(DX_HAS_FID_POSITION, DxCode::FLAG_FID_POSITION, code.FidPosition.nEnd, source.FidPosition.nEnd,
+          "barcode.FidPosition.nEnd        = %d");
+    if (source.dwFlags & DX_HAS_APS_FILM_ID)
     {
         code.dwFlags |= DxCode::FLAG_APS_FILM_ID;
         for (int i = 0; i < 3; ++i)
@@ -387,12 +356,7 @@ DxCode CDonneesPhotoPrePrescan::ConvertitCode(const SDxCode& source)
                       code.nApsFilmID[i]);
         }
     }
-    if (f & DX_HAS_APS_FRAME_COUNT)
-    {
-        code.dwFlags |= DxCode::FLAG_APS_FRAME_COUNT;
-        code.nApsFrameCount = source.nApsFrameCount;
-        TraceInfo(tracer, ORIGINE, __FILE__, __LINE__, "barcode.nApsFrameCount          = %d",
-                  code.nApsFrameCount);
-    }
+    copie(DX_HAS_APS_FRAME_COUNT, DxCode::FLAG_APS_FRAME_COUNT, code.nApsFrameCount, source.nApsFrameCount,
+          "barcode.nApsFrameCount          = %d");
     return code;
 }

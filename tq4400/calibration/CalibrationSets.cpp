@@ -6,11 +6,11 @@
 #include <cstdlib>
 
 #include "calibration/ConstantesCalibration.h"
+#include "link/TextesGS.h"
 #include "runtime/Tracer.h"
 #include "scanner/GestionDonnees.h"
 #include "scanner/MoyenneLignesCCD.h"
 #include "scanner/ScannerTq4400.h"
-#include "scanner/TextesGS.h"
 
 namespace
 {
@@ -291,18 +291,50 @@ bool CScannerTq4400Calibration::CalculDensitesPassageCalcul()
     return true;
 }
 
-// Both measured-density procedures open each binning with the log LUT over the calibration
-// table and the reduced set's mean line; only their failure texts differ.
-bool CScannerTq4400Calibration::MoyenneSetReduitSurLutLog(int m, const ResultatCalibration& r, int n,
-                                                          CMoyenneLignesCCD& reduit, const char* texteEchec)
+bool CScannerTq4400Calibration::MesureDensitesPassage(const char* texteEchecReduit,
+                                                      const MesureBinning& mesure)
 {
     CTracer* tracer = GetTracer();
-    if (!LutLogNoir(m_pGestionDonnees->Donne_TableCalibration(m), n))
+    if (!ConditionEclairage(0, 1))
+    {
+        TraceError(tracer, ORIGINE, __FILE__, __LINE__, "ConditionEclairage échec");
+        return false;
+    }
+    for (int b = 0; b < NB_BINNINGS; ++b)
+    {
+        const int m = m_MasquesPrescan[b];
+        if (!EstSupportee(m))
+            continue;
+        ResultatCalibration& r = *m_pGestionDonnees->Donne_ResultatCalibration(m);
+        const int n = m_pScanner->Donne_NbPixelsParLigne(m, m_TypePasseVue);
+        if (!LutLogNoir(m_pGestionDonnees->Donne_TableCalibration(m), n))
+        {
+            TraceError(tracer, ORIGINE, __FILE__, __LINE__,
+                       "Error SRAM_Control_Ecriture_LutLogBase_NiveauxNoir");
+            return false;
+        }
+        CMoyenneLignesCCD reduit;
+        if (!AcquisitionMoyenneLignesCCD(m, r, -1, reduit, false))
+        {
+            TraceError(tracer, ORIGINE, __FILE__, __LINE__, texteEchecReduit, 0, m);
+            return false;
+        }
+        if (!mesure(b, m, r, n, reduit))
+            return false;
+    }
+    return true;
+}
+
+bool CScannerTq4400Calibration::MoyenneSetSurLutLog(int m, const ResultatCalibration& r, int n, int set,
+                                                    CMoyenneLignesCCD& moyenne, const char* texteEchec)
+{
+    CTracer* tracer = GetTracer();
+    if (!LutLogNoir(m_pGestionDonnees->Donne_TableDsnu(m, set), n))
     {
         TraceError(tracer, ORIGINE, __FILE__, __LINE__, "Error SRAM_Control_Ecriture_LutLogBase_NiveauxNoir");
         return false;
     }
-    if (!AcquisitionMoyenneLignesCCD(m, r, -1, reduit, false))
+    if (!AcquisitionMoyenneLignesCCD(m, r, set, moyenne, false))
     {
         TraceError(tracer, ORIGINE, __FILE__, __LINE__, texteEchec, 0, m);
         return false;
@@ -312,103 +344,61 @@ bool CScannerTq4400Calibration::MoyenneSetReduitSurLutLog(int m, const ResultatC
 
 bool CScannerTq4400Calibration::CalculDensitesPassageMesure()
 {
-    CTracer* tracer = GetTracer();
-    if (!ConditionEclairage(0, 1))
-    {
-        TraceError(tracer, ORIGINE, __FILE__, __LINE__, "ConditionEclairage échec");
-        return false;
-    }
-    for (int b = 0; b < NB_BINNINGS; ++b)
-    {
-        const int m = m_MasquesPrescan[b];
-        if (!EstSupportee(m))
-            continue;
-        ResultatCalibration& r = *m_pGestionDonnees->Donne_ResultatCalibration(m);
-        const int n = m_pScanner->Donne_NbPixelsParLigne(m, m_TypePasseVue);
-        CMoyenneLignesCCD reduit;
-        if (!MoyenneSetReduitSurLutLog(m, r, n, reduit,
-                                       "AcquisitionMoyenneLignesCCD(%d,%d) set réduit échec)"))
-            return false;
-        for (int s = 0; s < r.nbSets && s < 2; ++s)
+    return MesureDensitesPassage(
+        "AcquisitionMoyenneLignesCCD(%d,%d) set réduit échec)",
+        [&](int b, int m, ResultatCalibration& r, int n, const CMoyenneLignesCCD& reduit)
         {
-            if (!LutLogNoir(m_pGestionDonnees->Donne_TableDsnu(m, s), n))
+            for (int s = 0; s < r.nbSets && s < 2; ++s)
             {
-                TraceError(tracer, ORIGINE, __FILE__, __LINE__,
-                           "Error SRAM_Control_Ecriture_LutLogBase_NiveauxNoir");
-                return false;
+                CMoyenneLignesCCD set;
+                if (!MoyenneSetSurLutLog(m, r, n, s, set,
+                                         "AcquisitionMoyenneLignesCCD(%d,%d) set standard échec)"))
+                    return false;
+                TripletReel d{};
+                if (!CalculDensiteDePassageEntreSet(set, reduit, d))
+                {
+                    TraceError(GetTracer(), ORIGINE, __FILE__, __LINE__,
+                               "CalculDensiteDePassageEntreSet échec");
+                    return false;
+                }
+                Copie(d, r.densitesSetReduit[s]);
+                TraceDensites(b, s, r.densitesSetReduit[s]);
+                if (s == 0 && !VerifieDensiteNegatif(d))
+                    return false;
             }
-            CMoyenneLignesCCD set;
-            if (!AcquisitionMoyenneLignesCCD(m, r, s, set, false))
-            {
-                TraceError(tracer, ORIGINE, __FILE__, __LINE__,
-                           "AcquisitionMoyenneLignesCCD(%d,%d) set standard échec)", 0, m);
-                return false;
-            }
-            TripletReel d{};
-            if (!CalculDensiteDePassageEntreSet(set, reduit, d))
-            {
-                TraceError(tracer, ORIGINE, __FILE__, __LINE__, "CalculDensiteDePassageEntreSet échec");
-                return false;
-            }
-            Copie(d, r.densitesSetReduit[s]);
-            TraceDensites(b, s, r.densitesSetReduit[s]);
-            if (s == 0 && !VerifieDensiteNegatif(d))
-                return false;
-        }
-    }
-    return true;
+            return true;
+        });
 }
 
 bool CScannerTq4400Calibration::CalculDensitesPassageMixte()
 {
-    CTracer* tracer = GetTracer();
-    if (!ConditionEclairage(0, 1))
-    {
-        TraceError(tracer, ORIGINE, __FILE__, __LINE__, "ConditionEclairage échec");
-        return false;
-    }
-    for (int b = 0; b < NB_BINNINGS; ++b)
-    {
-        const int m = m_MasquesPrescan[b];
-        if (!EstSupportee(m))
-            continue;
-        ResultatCalibration& r = *m_pGestionDonnees->Donne_ResultatCalibration(m);
-        const int n = m_pScanner->Donne_NbPixelsParLigne(m, m_TypePasseVue);
-        CMoyenneLignesCCD reduit;
-        if (!MoyenneSetReduitSurLutLog(m, r, n, reduit,
-                                       "AcquisitionMoyenneLignesCCD(%d,%d)  set réduit échec)"))
-            return false;
-        if (!LutLogNoir(m_pGestionDonnees->Donne_TableDsnu(m, 0), n))
+    return MesureDensitesPassage(
+        "AcquisitionMoyenneLignesCCD(%d,%d)  set réduit échec)",
+        [&](int b, int m, ResultatCalibration& r, int n, const CMoyenneLignesCCD& reduit)
         {
-            TraceError(tracer, ORIGINE, __FILE__, __LINE__,
-                       "Error SRAM_Control_Ecriture_LutLogBase_NiveauxNoir");
-            return false;
-        }
-        CMoyenneLignesCCD normal;
-        if (!AcquisitionMoyenneLignesCCD(m, r, 0, normal, false))
-        {
-            TraceError(tracer, ORIGINE, __FILE__, __LINE__,
-                       "AcquisitionMoyenneLignesCCD(%d,%d)  set normal échec)", 0, m);
-            return false;
-        }
-        TripletReel d{};
-        if (!CalculDensiteDePassageEntreSet(normal, reduit, d))
-            return false;
-        Copie(d, r.densitesSetReduit[0]);
-        TraceDensites(b, 0, r.densitesSetReduit[0]);
-        if (!VerifieDensiteNegatif(d))
-            return false;
-        if (r.nbSets == 2)
-        {
-            for (int c = 0; c < 3; ++c)
-                r.densitesSetReduit[1][c] =
-                    std::log10(static_cast<double>(TempsIntegration(r.timings[1], c)) /
-                               static_cast<double>(TempsIntegration(r.timings[0], c))) +
-                    r.densitesSetReduit[0][c];
-            TraceDensites(b, 1, r.densitesSetReduit[1]);
-        }
-    }
-    return true;
+            CMoyenneLignesCCD normal;
+            if (!MoyenneSetSurLutLog(m, r, n, 0, normal,
+                                     "AcquisitionMoyenneLignesCCD(%d,%d)  set normal échec)"))
+                return false;
+            TripletReel d{};
+            if (!CalculDensiteDePassageEntreSet(normal, reduit, d))
+                return false;
+            Copie(d, r.densitesSetReduit[0]);
+            TraceDensites(b, 0, r.densitesSetReduit[0]);
+            if (!VerifieDensiteNegatif(d))
+                return false;
+            // The over set's passage follows from its longer integration times.
+            if (r.nbSets == 2)
+            {
+                for (int c = 0; c < 3; ++c)
+                    r.densitesSetReduit[1][c] =
+                        std::log10(static_cast<double>(TempsIntegration(r.timings[1], c)) /
+                                   static_cast<double>(TempsIntegration(r.timings[0], c))) +
+                        r.densitesSetReduit[0][c];
+                TraceDensites(b, 1, r.densitesSetReduit[1]);
+            }
+            return true;
+        });
 }
 
 bool CScannerTq4400Calibration::CalculDensiteDePassageEntreSet(const CMoyenneLignesCCD& set,

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -78,8 +79,14 @@ class CScannerTq4400Calibration : public ICalibrationScanner
     bool CalculDensitesPassageCalcul();
     bool CalculDensitesPassageMesure();
     bool CalculDensitesPassageMixte();
-    bool MoyenneSetReduitSurLutLog(int masque, const ResultatCalibration& resultat, int nbPixels,
-                                   CMoyenneLignesCCD& reduit, const char* texteEchec);
+    // Both measured-density procedures: the lighting, then for each supported binning the reduced set's
+    // mean line over the log LUT, handed to mesure (binning, mask, result, pixels of the line, that line).
+    using MesureBinning = std::function<bool(int, int, ResultatCalibration&, int, const CMoyenneLignesCCD&)>;
+    bool MesureDensitesPassage(const char* texteEchecReduit, const MesureBinning& mesure);
+    // The mean line of an exposure set over the log LUT of its DSNU table; texteEchec traces a failed
+    // acquisition.
+    bool MoyenneSetSurLutLog(int masque, const ResultatCalibration& resultat, int nbPixels, int set,
+                             CMoyenneLignesCCD& moyenne, const char* texteEchec);
     bool CalculDensiteDePassageEntreSet(const CMoyenneLignesCCD& set, const CMoyenneLignesCCD& reduit,
                                         TripletReel& densites);
     bool VerifieDensiteNegatif(const TripletReel& densitesSet0);
