@@ -17,7 +17,7 @@
 #include "scanner/ModeDebug.h"
 #include "scanner/ScannerInterface.h"
 #include "scanner/ScannerTq4400.h"
-#include "scanner/TextesGS.h"
+#include "link/TextesGS.h"
 
 namespace
 {

@@ -10,7 +10,7 @@
 #include "platform/clock.h"
 #include "runtime/Tracer.h"
 #include "scanner/ScannerTq4400.h"
-#include "scanner/TextesGS.h"
+#include "link/TextesGS.h"
 #include "tq4400/ZScanTypes.h"
 
 namespace

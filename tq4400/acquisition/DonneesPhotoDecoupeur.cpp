@@ -4,7 +4,7 @@
 #include "acquisition/TraitementPrescan.h"
 #include "runtime/Tracer.h"
 #include "scanner/ScannerTq4400.h"
-#include "scanner/TextesGS.h"
+#include "link/TextesGS.h"
 
 namespace
 {

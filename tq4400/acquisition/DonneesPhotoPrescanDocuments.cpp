@@ -22,7 +22,7 @@
 #include "scanner/ModeDebug.h"
 #include "scanner/ScannerInterface.h"
 #include "scanner/ScannerTq4400.h"
-#include "scanner/TextesGS.h"
+#include "link/TextesGS.h"
 
 // The strip's documents: the cutting with the frame cutter, the documents with the film's minimum
 // density and numbers, the APS magnetic data and the hand-over to the analysis.

@@ -14,7 +14,7 @@
 #include "scanner/GestionDonnees.h"
 #include "scanner/ModeDebug.h"
 #include "scanner/ScannerTq4400.h"
-#include "scanner/TextesGS.h"
+#include "link/TextesGS.h"
 #include "scanner/VecteurDonneesCodeur.h"
 #include "tq4400/ZScanTypes.h"
 

@@ -11,7 +11,7 @@
 #include "carriers/PasseVue.h"
 #include "runtime/Tracer.h"
 #include "scanner/ScannerTq4400.h"
-#include "scanner/TextesGS.h"
+#include "link/TextesGS.h"
 #include "scanner/VecteurDonneesCodeur.h"
 
 namespace

@@ -11,7 +11,7 @@
 #include "runtime/Tracer.h"
 #include "scanner/GestionDonnees.h"
 #include "scanner/ScannerTq4400.h"
-#include "scanner/TextesGS.h"
+#include "link/TextesGS.h"
 #include "tq4400/ZScanTypes.h"
 
 namespace

@@ -2,7 +2,7 @@
 
 #include "runtime/Tracer.h"
 #include "scanner/ScannerTq4400.h"
-#include "scanner/TextesGS.h"
+#include "link/TextesGS.h"
 
 CDonneesPhotoScanIRDiapo::CDonneesPhotoScanIRDiapo(CScannerTq4400* scanner, CManagerDonneesPhoto* manager,
                                                    const CSpkManager* spk,

@@ -12,7 +12,7 @@
 #include "scanner/GestionDonnees.h"
 #include "scanner/ModeDebug.h"
 #include "scanner/ScannerTq4400.h"
-#include "scanner/TextesGS.h"
+#include "link/TextesGS.h"
 
 namespace
 {

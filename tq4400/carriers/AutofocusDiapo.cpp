@@ -19,7 +19,7 @@
 #include "runtime/Tracer.h"
 #include "scanner/GestionDonnees.h"
 #include "scanner/ScannerTq4400.h"
-#include "scanner/TextesGS.h"
+#include "link/TextesGS.h"
 
 namespace
 {

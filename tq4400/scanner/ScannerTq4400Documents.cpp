@@ -8,7 +8,7 @@
 #include "rasterlib/Dib.h"
 #include "runtime/Tracer.h"
 #include "scanner/ScannerTq4400.h"
-#include "scanner/TextesGS.h"
+#include "link/TextesGS.h"
 
 namespace
 {

@@ -12,7 +12,7 @@
 #include "runtime/ScannerTq4400Log.h"
 #include "runtime/Tracer.h"
 #include "scanner/ScannerTq4400.h"
-#include "scanner/TextesGS.h"
+#include "link/TextesGS.h"
 
 namespace
 {

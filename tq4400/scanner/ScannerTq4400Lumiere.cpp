@@ -15,7 +15,7 @@
 #include "scanner/Lamp.h"
 #include "scanner/ResultatCalibration.h"
 #include "scanner/ScannerTq4400.h"
-#include "scanner/TextesGS.h"
+#include "link/TextesGS.h"
 
 namespace
 {

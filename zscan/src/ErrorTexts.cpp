@@ -1,6 +1,6 @@
 #include "ErrorTexts.h"
 
-#include "scanner/TextesGS.h"
+#include "link/TextesGS.h"
 #include "tq4400/ZScanTypes.h"
 
 #include <cstdio>

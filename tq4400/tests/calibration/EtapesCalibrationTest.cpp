@@ -5,7 +5,7 @@
 #include "calibration/CalculsCalibration.h"
 #include "carriers/PasseVue.h"
 #include "platform/paths.h"
-#include "scanner/TextesGS.h"
+#include "link/TextesGS.h"
 
 #include <gtest/gtest.h>
 

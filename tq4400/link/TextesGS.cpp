@@ -1,4 +1,4 @@
-#include "scanner/TextesGS.h"
+#include "link/TextesGS.h"
 
 #include <cstddef>
 
