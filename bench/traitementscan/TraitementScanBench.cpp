@@ -18,9 +18,9 @@
 #include "AnalyseRenduTest.h"
 #include "acquisition/DonneesPhoto.h"
 #include "acquisition/ImIO.h"
-#include "acquisition/InterfaceAutoBalance.h"
 #include "rasterlib/Dib.h"
 #include "scanner/BufferOctets.h"
+#include "scanner/InterfaceAutoBalance.h"
 
 namespace
 {

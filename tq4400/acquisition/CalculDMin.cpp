@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <string>
 
-#include "acquisition/DossierDebug.h"
 #include "acquisition/tq4400util.h"
 #include "fseg/ParamDecoup.h"
+#include "scanner/DossierDebug.h"
 
 CCalculDMin::CCalculDMin(CScannerTq4400* scanner) : m_pScanner(scanner)
 {

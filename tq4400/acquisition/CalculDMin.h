@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "acquisition/DescripteurImage.h"
+#include "image/DescripteurImage.h"
 
 class CScannerTq4400;
 struct ParamDecoup;

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "acquisition/DescripteurImage.h"
 #include "carriers/ParamPasseVue.h"
+#include "image/DescripteurImage.h"
 
 // Centre of a slide's mount window in a prescan image: nX the column (across the film), nY the row
 // (along it).

@@ -1,6 +1,6 @@
 #include "acquisition/DocumentScan.h"
 
-#include "acquisition/PhotoPrescan.h"
+#include "scanner/PhotoPrescan.h"
 #include "scanner/ScannerTq4400.h"
 
 bool LitDocumentScan(const CScannerTq4400& scanner, int index, SDocumentScan& document)

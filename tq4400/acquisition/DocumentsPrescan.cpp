@@ -7,17 +7,17 @@
 #include <limits>
 
 #include "acquisition/DonneesPhotoPrescan.h"
-#include "acquisition/DossierDebug.h"
-#include "acquisition/InterfaceAutoBalance.h"
-#include "acquisition/PhotoPrescan.h"
 #include "acquisition/tq4400util.h"
 #include "carriers/PasseVue.h"
+#include "link/TextesGS.h"
+#include "runtime/ModeDebug.h"
 #include "runtime/Tracer.h"
+#include "scanner/DossierDebug.h"
 #include "scanner/GestionDonnees.h"
-#include "scanner/ModeDebug.h"
+#include "scanner/InterfaceAutoBalance.h"
+#include "scanner/PhotoPrescan.h"
 #include "scanner/ScannerInterface.h"
 #include "scanner/ScannerTq4400.h"
-#include "link/TextesGS.h"
 
 namespace
 {

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "acquisition/DescripteurImage.h"
 #include "algframe/ALGImage.h"
 #include "carriers/ParamPasseVue.h"
 #include "fseg/FsegInterface.h"
 #include "fseg/ParamDecoup.h"
+#include "image/DescripteurImage.h"
 
 class CInterfaceAutoBalance;
 class CPhotoPrescan;

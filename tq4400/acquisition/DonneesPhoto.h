@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "acquisition/DescripteurImage.h"
 #include "acquisition/ParamPhotoScan.h"
+#include "image/DescripteurImage.h"
 #include "scanner/BufferOctets.h"
 #include "toolbase/Purify.h"
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <memory>
 
-#include "acquisition/DossierDebug.h"
 #include "acquisition/GestionCodeBarre2.h"
 #include "acquisition/ManagerDonneesPhoto.h"
 #include "acquisition/ScanProcess.h"
@@ -12,9 +11,10 @@
 #include "filmcode/DxInterface.h"
 #include "platform/clock.h"
 #include "rasterlib/Dib.h"
+#include "runtime/ModeDebug.h"
 #include "runtime/Tracer.h"
+#include "scanner/DossierDebug.h"
 #include "scanner/GestionDonnees.h"
-#include "scanner/ModeDebug.h"
 #include "scanner/ScannerInterface.h"
 #include "scanner/ScannerTq4400.h"
 

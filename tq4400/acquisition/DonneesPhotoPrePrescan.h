@@ -3,7 +3,7 @@
 #include <string>
 
 #include "acquisition/DonneesPhoto.h"
-#include "acquisition/DxCode.h"
+#include "scanner/DxCode.h"
 
 struct SDxCode;
 

@@ -4,9 +4,7 @@
 #include <memory>
 
 #include "acquisition/DocumentsPrescan.h"
-#include "acquisition/DossierDebug.h"
 #include "acquisition/ManagerDonneesPhoto.h"
-#include "acquisition/PhotoPrescan.h"
 #include "acquisition/ScanProcess.h"
 #include "acquisition/tq4400util.h"
 #include "carriers/APSFindFrames.h"
@@ -14,10 +12,12 @@
 #include "link/FenetreSumG.h"
 #include "platform/clock.h"
 #include "rasterlib/Dib.h"
+#include "runtime/ModeDebug.h"
 #include "runtime/Tracer.h"
+#include "scanner/DossierDebug.h"
 #include "scanner/GestionDonnees.h"
 #include "scanner/LutIndirecte.h"
-#include "scanner/ModeDebug.h"
+#include "scanner/PhotoPrescan.h"
 #include "scanner/ScannerInterface.h"
 #include "scanner/ScannerTq4400.h"
 #include "scanner/VecteurSumG.h"

@@ -8,7 +8,7 @@
 
 #include "acquisition/CalculDMin.h"
 #include "acquisition/DonneesPhoto.h"
-#include "acquisition/DxCode.h"
+#include "scanner/DxCode.h"
 
 class CContexteFseg;
 class CDib;

@@ -7,22 +7,22 @@
 
 #include "acquisition/DetecteurFenetreDiapo.h"
 #include "acquisition/DocumentsPrescan.h"
-#include "acquisition/DossierDebug.h"
 #include "acquisition/ManagerDonneesPhoto.h"
-#include "acquisition/PhotoPrescan.h"
 #include "acquisition/ScanProcess.h"
 #include "acquisition/tq4400util.h"
 #include "carriers/DecoupeurCadrageAPS.h"
 #include "carriers/DonneesMagnetiqueAPS.h"
 #include "carriers/PasseVue.h"
 #include "filmmag/LectureAps.h"
+#include "link/TextesGS.h"
 #include "platform/clock.h"
+#include "runtime/ModeDebug.h"
 #include "runtime/Tracer.h"
+#include "scanner/DossierDebug.h"
 #include "scanner/GestionDonnees.h"
-#include "scanner/ModeDebug.h"
+#include "scanner/PhotoPrescan.h"
 #include "scanner/ScannerInterface.h"
 #include "scanner/ScannerTq4400.h"
-#include "link/TextesGS.h"
 
 // The strip's documents: the cutting with the frame cutter, the documents with the film's minimum
 // density and numbers, the APS magnetic data and the hand-over to the analysis.

@@ -10,9 +10,9 @@
 #include "carriers/PasseVue.h"
 #include "link/FenetreSumG.h"
 #include "platform/clock.h"
+#include "runtime/ModeDebug.h"
 #include "runtime/Tracer.h"
 #include "scanner/GestionDonnees.h"
-#include "scanner/ModeDebug.h"
 #include "scanner/ScannerTq4400.h"
 #include "scanner/VecteurSumG.h"
 

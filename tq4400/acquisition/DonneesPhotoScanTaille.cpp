@@ -1,9 +1,9 @@
 // The scan size of a photo: what the carrier's nominal photo gives at the scan's resolution.
 #include "acquisition/DonneesPhotoScan.h"
 #include "carriers/PasseVue.h"
+#include "runtime/ModeDebug.h"
 #include "runtime/Tracer.h"
 #include "scanner/GestionDonnees.h"
-#include "scanner/ModeDebug.h"
 #include "scanner/ScannerTq4400.h"
 
 namespace

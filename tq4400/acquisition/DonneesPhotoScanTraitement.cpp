@@ -8,20 +8,20 @@
 
 #include "acquisition/DonneesPhotoScan.h"
 #include "acquisition/ImIO.h"
-#include "acquisition/InterfaceAutoBalance.h"
 #include "acquisition/ManagerDonneesPhoto.h"
 #include "acquisition/ScanProcess.h"
 #include "acquisition/tq4400util.h"
 #include "carriers/PasseVue.h"
+#include "link/TextesGS.h"
 #include "platform/clock.h"
 #include "rasterlib/Dib.h"
+#include "runtime/ModeDebug.h"
 #include "runtime/Tracer.h"
 #include "scanner/GestionDonnees.h"
+#include "scanner/InterfaceAutoBalance.h"
 #include "scanner/LutIndirecte.h"
-#include "scanner/ModeDebug.h"
 #include "scanner/ScannerInterface.h"
 #include "scanner/ScannerTq4400.h"
-#include "link/TextesGS.h"
 
 namespace
 {

@@ -5,9 +5,9 @@
 
 #include "acquisition/DonneesPhotoPrescan.h"
 #include "acquisition/ManagerDonneesPhoto.h"
-#include "acquisition/PhotoPrescan.h"
 #include "carriers/PasseVue.h"
 #include "runtime/Tracer.h"
+#include "scanner/PhotoPrescan.h"
 #include "scanner/ScannerTq4400.h"
 
 namespace

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "acquisition/DxCode.h"
+#include "scanner/DxCode.h"
 
 // The scanner's film record: a leading word followed by the film's DxCode.
 struct SBarCodeInfo

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "acquisition/DonneesPhoto.h"
-#include "acquisition/DxCode.h"
 #include "acquisition/PhotoBloc.h"
 #include "acquisition/ScanProcess.h"
 #include "platform/win_types.h"
+#include "scanner/DxCode.h"
 #include "toolbase/Purify.h"
 
 class CScannerTq4400;

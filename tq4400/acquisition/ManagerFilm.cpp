@@ -3,9 +3,9 @@
 #include "carriers/PasseVue.h"
 #include "link/Attente.h"
 #include "platform/clock.h"
+#include "runtime/ModeDebug.h"
 #include "runtime/Tracer.h"
 #include "scanner/GestionDonnees.h"
-#include "scanner/ModeDebug.h"
 #include "scanner/ScannerTq4400.h"
 
 namespace

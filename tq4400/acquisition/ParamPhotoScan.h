@@ -2,9 +2,9 @@
 
 #include <cstdint>
 
+#include "link/ConsignesPV.h"
+#include "link/GainsADC.h"
 #include "link/TimingsCCD.h"
-#include "scanner/ConsignesPV.h"
-#include "scanner/GainsADC.h"
 
 constexpr int CANAL_RGB = 0;
 constexpr int CANAL_IR = 1;

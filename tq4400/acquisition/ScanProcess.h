@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "acquisition/DescripteurImage.h"
+#include "image/DescripteurImage.h"
 
 class CLutIndirecte;
 class CScannerTq4400;

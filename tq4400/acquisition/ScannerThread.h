@@ -5,10 +5,10 @@
 #include <functional>
 #include <memory>
 
-#include "acquisition/InterfaceAutoBalance.h"
 #include "acquisition/ManagerDonneesPhoto.h"
 #include "platform/thread.h"
 #include "platform/win_types.h"
+#include "scanner/InterfaceAutoBalance.h"
 #include "scanner/TravailleurScanner.h"
 #include "toolbase/Purify.h"
 #include "tq4400/ZScanTypes.h"

@@ -5,14 +5,14 @@
 #include "acquisition/DocumentsPrescan.h"
 #include "acquisition/DonneesPhotoPrescan.h"
 #include "acquisition/GestionCodeBarre2.h"
-#include "acquisition/PhotoPrescan.h"
 #include "carriers/PasseVue.h"
 #include "fseg/FsegInterface.h"
+#include "link/TextesGS.h"
+#include "runtime/ModeDebug.h"
 #include "runtime/Tracer.h"
 #include "scanner/GestionDonnees.h"
-#include "scanner/ModeDebug.h"
+#include "scanner/PhotoPrescan.h"
 #include "scanner/ScannerTq4400.h"
-#include "link/TextesGS.h"
 
 namespace
 {

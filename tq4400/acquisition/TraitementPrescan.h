@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "acquisition/DescripteurImage.h"
+#include "image/DescripteurImage.h"
 #include "toolbase/Purify.h"
 
 class CInterfaceAutoBalance;

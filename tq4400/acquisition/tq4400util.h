@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "acquisition/DescripteurImage.h"
+#include "image/DescripteurImage.h"
 
 class CBufferOctets;
 class CDib;
@@ -18,9 +18,6 @@ void EcritImageBrute16(const SDescripteurImage& image, const std::string& chemin
 void EcritPlanarBrut(const CImage3x16Planar& image, const std::string& chemin, int largeur, int hauteur);
 // The descriptor's bytes as they are.
 void EcritBufferBrut(const SDescripteurImage& image, const std::string& chemin);
-// A new 24-bit bitmap of the packed image, owned by the caller; null when it cannot be made.
-CDib* CreeDibDepuisImage(const SDescripteurImage& image, bool echelle);
-void EcritDibDepuisImage(const SDescripteurImage& image, const std::string& chemin, bool echelle);
 // The bitmap of a buffer of packed words, written as BMP.
 void CreeDib24DepuisBuffer(const CBufferOctets* buffer, int largeur, int hauteur, const std::string& chemin,
                            bool echelle);

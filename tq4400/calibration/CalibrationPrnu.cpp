@@ -8,10 +8,10 @@
 #include "calibration/ConstantesCalibration.h"
 #include "calibration/FichiersDiagnostic.h"
 #include "carriers/PasseVue.h"
+#include "runtime/ModeDebug.h"
 #include "runtime/ScannerTq4400Log.h"
 #include "runtime/Tracer.h"
 #include "scanner/GestionDonnees.h"
-#include "scanner/ModeDebug.h"
 #include "scanner/MoyenneLignesCCD.h"
 #include "scanner/ScannerTq4400.h"
 

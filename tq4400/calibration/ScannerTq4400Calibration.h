@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "calibration/CalculsCalibration.h"
+#include "link/GainsADC.h"
 #include "link/TimingsCCD.h"
-#include "scanner/GainsADC.h"
 #include "scanner/ResultatCalibration.h"
 #include "scanner/TravailleurScanner.h"
 #include "toolbase/Chrono.h"

@@ -12,14 +12,11 @@
 #include <memory>
 #include <optional>
 
-#include "acquisition/DossierDebug.h"
-#include "acquisition/tq4400util.h"
+#include "carriers/ServicesPasseVue.h"
+#include "image/DescripteurImage.h"
 #include "link/Attente.h"
-#include "link/ScannerTq4400BasNiveau.h"
-#include "runtime/Tracer.h"
-#include "scanner/GestionDonnees.h"
-#include "scanner/ScannerTq4400.h"
 #include "link/TextesGS.h"
+#include "runtime/Tracer.h"
 
 namespace
 {
@@ -114,16 +111,15 @@ void CPasseVueDiapo::ErreurImageAutofocus()
 {
     // No command failed, so nothing is pending yet: without an error of its own the prescan would be
     // refused in silence and asked for again.
-    if (CScannerTq4400BasNiveau* commandes = Commandes(); commandes && commandes->GetGS_Error() == 0)
+    if (IServicesPasseVue* commandes = Commandes(); commandes && commandes->GetGS_Error() == 0)
         commandes->SetGS_Error(GS_ERROR_SW_IMAGE_DATA_PROCESS_FAILURE, GS_ACTION_NONE);
 }
 
 std::string CPasseVueDiapo::DossierDebugAutofocus() const
 {
-    const CGestionDonnees* gestion = GestionDonnees();
-    if (!gestion || !gestion->EstModeDebug(MODE_DEBUG_AUTOFOCUS))
+    if (!m_pServices || !m_pServices->EstModeDebug(MODE_DEBUG_AUTOFOCUS))
         return {};
-    return DossierDebug();
+    return m_pServices->Donne_DossierDebug();
 }
 
 int CPasseVueDiapo::ContrasteLigne(const std::uint32_t* ligne, int largeur)
@@ -272,29 +268,27 @@ int CPasseVueDiapo::CalculeAutofocusIR(const std::uint32_t* echantillons, int nb
 bool CPasseVueDiapo::AcquisitionAutofocus(std::vector<std::uint32_t>& echantillons,
                                           std::vector<std::uint8_t>& image, int& largeur, int& espacement)
 {
-    CScannerTq4400BasNiveau* commandes = Commandes();
-    auto* scanner = dynamic_cast<CScannerTq4400*>(m_pScanner);
-    const CGestionDonnees* gestion = GestionDonnees();
+    IServicesPasseVue* commandes = Commandes();
     CTracer* tracer = GetTracer();
     auto echec = [&](const char* texte)
     {
         TraceError(tracer, ORIGINE, __FILE__, __LINE__, "%s", texte);
         return false;
     };
-    if (!scanner || !gestion)
+    if (!commandes)
         return echec("Autofocus : no scanner");
     const bool infrarouge = m_bAutofocusIR != 0;
 
     if (!commandes->SRAM_Control_Ecriture_LutLogBaseInverse())
         return echec("SRAM_Control_Ecriture_LutLogBaseInverse() failed");
-    if (!scanner->CTL_LampeVoltageMedia(false))
+    if (!commandes->CTL_LampeVoltageMedia(false))
         return echec("CTL_LampeVoltageMedia() failed");
-    if (!scanner->CTL_PositionFiltreMedia(false, true))
+    if (!commandes->CTL_PositionFiltreMedia(false, true))
         return echec("CTL_PositionFiltreMedia(false) failed");
 
     // The middle third of the calibrated line.
-    TimingsCCD timings = gestion->Donne_TimingsCalibres(MASQUE_HAUTE_RESOLUTION, 0);
-    const GainsADC gains = gestion->Donne_GainsCalibres(MASQUE_HAUTE_RESOLUTION, 0);
+    TimingsCCD timings = commandes->Donne_TimingsCalibres(MASQUE_HAUTE_RESOLUTION, 0);
+    const GainsADC gains = commandes->Donne_GainsCalibres(MASQUE_HAUTE_RESOLUTION, 0);
     const std::uint32_t tiers = (timings.dwHBlankF - timings.dwHBlankD) / 3;
     timings.dwHBlankD += tiers;
     timings.dwHBlankF -= tiers;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "acquisition/DescripteurImage.h"
+#include "image/DescripteurImage.h"
 
 #include "toolbase/Purify.h"
 

@@ -5,9 +5,9 @@
 
 #include "carriers/ParamAcqIntensite.h"
 #include "fseg/ParamDecoup.h"
+#include "link/ConsignesPV.h"
+#include "link/GainsADC.h"
 #include "link/TimingsCCD.h"
-#include "scanner/ConsignesPV.h"
-#include "scanner/GainsADC.h"
 #include "toolbase/FonctionRGB_Base.h"
 
 class CPasseVue;

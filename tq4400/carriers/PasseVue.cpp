@@ -1,7 +1,7 @@
 #include "carriers/PasseVue.h"
 
+#include "carriers/ServicesPasseVue.h"
 #include "carriers/TablePasseVue.h"
-#include "link/ScannerAbstrait.h"
 #include "runtime/LectureBornee.h"
 #include "runtime/Tracer.h"
 #include "toolbase/Ini.h"
@@ -15,8 +15,8 @@ constexpr int GS_ERREUR_COMMUNICATION = 0xC002;
 
 } // namespace
 
-CPasseVue::CPasseVue(CScannerAbstrait* scanner, int type)
-    : m_pScanner(scanner), m_pParametres(std::make_unique<CParamPasseVue>(this)),
+CPasseVue::CPasseVue(IServicesPasseVue* services, int type)
+    : m_pServices(services), m_pParametres(std::make_unique<CParamPasseVue>(this)),
       m_Type(type >= 0 && type < NB_TYPES_PASSE_VUE ? type : -1), m_Index(m_Type < 0 ? 0 : m_Type),
       m_Nom(m_Type < 0 ? "???" : DescriptionPasseVue(m_Type).nom)
 {
@@ -44,8 +44,8 @@ int CPasseVue::Donne_PresenceFilm([[maybe_unused]] bool& present)
 
 void CPasseVue::DemandeCalibration()
 {
-    if (m_pScanner)
-        m_pScanner->ForceCalibration(true);
+    if (m_pServices)
+        m_pServices->ForceCalibration(true);
 }
 
 int CPasseVue::IndexResolutionPasseVue(int masque)
@@ -63,14 +63,14 @@ int CPasseVue::IndexResolutionPasseVue(int masque)
     }
 }
 
-CPasseVue135::CPasseVue135(CScannerAbstrait* scanner) : CPasseVue(scanner, 0)
+CPasseVue135::CPasseVue135(IServicesPasseVue* services) : CPasseVue(services, 0)
 {
     m_bPassageDXPossible = true;
 }
 
-CPasseVue120::CPasseVue120(CScannerAbstrait* scanner) : CPasseVue(scanner, TYPE_PASSE_VUE_120) {}
+CPasseVue120::CPasseVue120(IServicesPasseVue* services) : CPasseVue(services, TYPE_PASSE_VUE_120) {}
 
-CPasseVueAPS::CPasseVueAPS(CScannerAbstrait* scanner) : CPasseVue(scanner, 1)
+CPasseVueAPS::CPasseVueAPS(IServicesPasseVue* services) : CPasseVue(services, 1)
 {
     m_bPassageDXPossible = true;
 }
@@ -99,7 +99,7 @@ void CPasseVueAPS::EchangeAPS(const char* fichierParametres, bool lecture)
     bornee.Echange(m_OffsetDeltaLedCcd, 0, -65535, 65535, "OFFSET_DELTA_LED_CCD");
 }
 
-CPasseVueDiapo::CPasseVueDiapo(CScannerAbstrait* scanner) : CPasseVue(scanner, 3) {}
+CPasseVueDiapo::CPasseVueDiapo(IServicesPasseVue* services) : CPasseVue(services, 3) {}
 
 void CPasseVueDiapo::Lecture_INI(const char* fichierParametres, const char* fichierConstantes)
 {

@@ -7,9 +7,7 @@
 
 #include "carriers/ParamPasseVue.h"
 
-class CScannerAbstrait;
-class CScannerTq4400BasNiveau;
-class CGestionDonnees;
+class IServicesPasseVue;
 
 // One film carrier (gate): its type, name and parameter record. The parameter set creates one
 // of each kind and loads and saves their settings with its own.
@@ -17,7 +15,7 @@ class CPasseVue
 {
   public:
     // A type outside 0..3 gives the name "???", type -1 and table index 0.
-    CPasseVue(CScannerAbstrait* scanner, int type);
+    CPasseVue(IServicesPasseVue* services, int type);
     virtual ~CPasseVue();
 
     CPasseVue(const CPasseVue&) = delete;
@@ -61,9 +59,8 @@ class CPasseVue
   protected:
     // The trace "<name> |> <text>" of a hook that has nothing else to do; true.
     bool Action(const char* texte) const;
-    // The command set and the parameter set behind the scanner; null without a real scanner.
-    CScannerTq4400BasNiveau* Commandes() const;
-    CGestionDonnees* GestionDonnees() const;
+    // What the carrier asks of its scanner; null without one.
+    IServicesPasseVue* Commandes() const { return m_pServices; }
     // Film presence through the carrier's detection register (threshold first); 0xC002 on a failed
     // exchange, else the pending GS error.
     int LitPresenceFilm(bool& present);
@@ -74,7 +71,7 @@ class CPasseVue
     // The 135 and 120 end of a cycle: wound back in the debug cycle, else ejected.
     bool EjecteBande();
 
-    CScannerAbstrait* m_pScanner;
+    IServicesPasseVue* m_pServices;
     std::unique_ptr<CParamPasseVue> m_pParametres;
     bool m_bPassageDXPossible = false;
     int m_Type;
@@ -85,7 +82,7 @@ class CPasseVue
 class CPasseVue135 : public CPasseVue
 {
   public:
-    explicit CPasseVue135(CScannerAbstrait* scanner);
+    explicit CPasseVue135(IServicesPasseVue* services);
 
     bool ActionInsertion() override;
     bool ActionEjection() override;
@@ -95,7 +92,7 @@ class CPasseVue135 : public CPasseVue
 class CPasseVue120 : public CPasseVue
 {
   public:
-    explicit CPasseVue120(CScannerAbstrait* scanner);
+    explicit CPasseVue120(IServicesPasseVue* services);
 
     bool ActionInsertion() override;
     bool ActionEjection() override;
@@ -107,7 +104,7 @@ class CPasseVueAPS : public CPasseVue
   public:
     static constexpr int VERSION_MINIMALE = 21;
 
-    explicit CPasseVueAPS(CScannerAbstrait* scanner);
+    explicit CPasseVueAPS(IServicesPasseVue* services);
 
     bool ActionInsertion() override;
     int Donne_PresenceFilm(bool& present) override;
@@ -139,7 +136,7 @@ class CPasseVueDiapo : public CPasseVue
     // The debug bit that writes the autofocus images and curves to the debug folder.
     static constexpr std::uint32_t MODE_DEBUG_AUTOFOCUS = 1u << 27;
 
-    explicit CPasseVueDiapo(CScannerAbstrait* scanner);
+    explicit CPasseVueDiapo(IServicesPasseVue* services);
 
     bool ActionInsertion() override;
     bool ActionEjection() override;

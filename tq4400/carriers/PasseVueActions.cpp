@@ -1,13 +1,11 @@
 // The carriers' hook actions: insertion, ejection and film presence through the carrier module.
 #include "carriers/PasseVue.h"
+#include "carriers/ServicesPasseVue.h"
 
 #include "link/Attente.h"
 #include "link/RegistreSpi.h"
-#include "link/ScannerTq4400BasNiveau.h"
+#include "runtime/ModeDebug.h"
 #include "runtime/Tracer.h"
-#include "scanner/GestionDonnees.h"
-#include "scanner/ModeDebug.h"
-#include "scanner/ScannerTq4400.h"
 
 namespace
 {
@@ -33,24 +31,13 @@ bool CPasseVue::Action(const char* texte) const
     return true;
 }
 
-CScannerTq4400BasNiveau* CPasseVue::Commandes() const
-{
-    return dynamic_cast<CScannerTq4400BasNiveau*>(m_pScanner);
-}
-
-CGestionDonnees* CPasseVue::GestionDonnees() const
-{
-    auto* scanner = dynamic_cast<CScannerTq4400*>(m_pScanner);
-    return scanner ? scanner->Donne_GestionDonnees() : nullptr;
-}
-
 bool CPasseVue::ActionInsertion()
 {
     CTracer* tracer = GetTracer();
     const char* nom = m_Nom.c_str();
     TraceDebug(tracer, "", __FILE__, __LINE__, "%s |> action on insertion", nom);
     TraceDebug(tracer, "", __FILE__, __LINE__, "%s |>     testing hw scanner error", nom);
-    CScannerTq4400BasNiveau* commandes = Commandes();
+    IServicesPasseVue* commandes = Commandes();
     if (!commandes)
         return false;
     // Whatever was pending belongs to the carrier that left.
@@ -61,9 +48,7 @@ bool CPasseVue::ActionInsertion()
         commandes->SetGS_Error(0, 0);
     }
     TraceDebug(tracer, "", __FILE__, __LINE__, "%s |>     sending intensity acq informations + reset", nom);
-    const CGestionDonnees* gestion = GestionDonnees();
-    const ParamAcqIntensite info =
-        gestion ? gestion->Donne_ParamAcqIntensite(m_Type) : m_pParametres->Donne_ParamAcqIntensite();
+    const ParamAcqIntensite info = commandes->Donne_ParamAcqIntensite(m_Type);
     if (!commandes->INT_Control_InfoAcq(&info))
     {
         TraceError(tracer, ORIGINE_CALIBRATION, __FILE__, __LINE__,
@@ -85,18 +70,17 @@ bool CPasseVue::ActionEjection()
 
 bool CPasseVue::EjecteBande()
 {
-    CScannerTq4400BasNiveau* commandes = Commandes();
+    IServicesPasseVue* commandes = Commandes();
     if (!commandes)
         return false;
-    const CGestionDonnees* gestion = GestionDonnees();
-    if (gestion && gestion->EstModeDebug(MODE_DEBUG_CYCLE_PRESCAN_SCAN))
+    if (commandes->EstModeDebug(MODE_DEBUG_CYCLE_PRESCAN_SCAN))
         return commandes->MT_Control_Position(POSITION_REMBOBINAGE);
     return commandes->FC_Control_Ejecte();
 }
 
 bool CPasseVue::PrepareModule()
 {
-    CScannerTq4400BasNiveau* commandes = Commandes();
+    IServicesPasseVue* commandes = Commandes();
     if (commandes && commandes->SPI_Control_EcritureReg(MODULE_PASSE_VUE, REGISTRE_PREPARATION, 255))
         return true;
     TraceError(GetTracer(), ORIGINE, __FILE__, __LINE__, "SPI_Control_EcritureReg() failed");
@@ -105,7 +89,7 @@ bool CPasseVue::PrepareModule()
 
 bool CPasseVue::LitRegistre(std::uint32_t registre, std::uint8_t* valeur)
 {
-    CScannerTq4400BasNiveau* commandes = Commandes();
+    IServicesPasseVue* commandes = Commandes();
     CTracer* tracer = GetTracer();
     if (!commandes || !commandes->SPI_Control_LectureReg(MODULE_PASSE_VUE, registre))
     {
@@ -125,7 +109,7 @@ bool CPasseVue::LitRegistre(std::uint32_t registre, std::uint8_t* valeur)
 
 int CPasseVue::LitPresenceFilm(bool& present)
 {
-    CScannerTq4400BasNiveau* commandes = Commandes();
+    IServicesPasseVue* commandes = Commandes();
     // The threshold is written at every query, so a changed setting takes effect at once.
     const std::uint32_t seuil = static_cast<std::uint32_t>(m_pParametres->Donne_SeuilDetectionFilm()) & 0xFF;
     if (!commandes->SPI_Control_EcritureReg(MODULE_PASSE_VUE, REGISTRE_SEUIL, seuil))
@@ -144,7 +128,7 @@ bool CPasseVue135::ActionInsertion()
 {
     if (!CPasseVue::ActionInsertion())
         return false;
-    m_pScanner->Affecte_Media(MEDIA_NEGATIF);
+    m_pServices->Affecte_Media(MEDIA_NEGATIF);
     return true;
 }
 
@@ -165,7 +149,7 @@ bool CPasseVue120::ActionInsertion()
 {
     if (!CPasseVue::ActionInsertion())
         return false;
-    m_pScanner->Affecte_Media(MEDIA_NEGATIF);
+    m_pServices->Affecte_Media(MEDIA_NEGATIF);
     return true;
 }
 
@@ -191,7 +175,7 @@ bool CPasseVueAPS::ActionInsertion()
         TraceError(GetTracer(), ORIGINE, __FILE__, __LINE__, "SPI_Control_EcritureReg() failed");
         return false;
     }
-    m_pScanner->Affecte_Media(MEDIA_NEGATIF);
+    m_pServices->Affecte_Media(MEDIA_NEGATIF);
     return true;
 }
 

@@ -8,11 +8,11 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "carriers/ServicesPasseVue.h"
 #include "link/Attente.h"
 #include "link/RegistreSpi.h"
 #include "link/ScannerTq4400BasNiveau.h"
 #include "runtime/Tracer.h"
-#include "scanner/ScannerTq4400.h"
 
 namespace
 {
@@ -38,13 +38,12 @@ bool Depasse(std::uint64_t echeance)
 
 bool CPasseVueDiapo::EstInitDiapoAutorisee() const
 {
-    const auto* scanner = dynamic_cast<const CScannerTq4400*>(m_pScanner);
-    return !scanner || scanner->EstInitDiapoAutorisee();
+    return !m_pServices || m_pServices->EstInitDiapoAutorisee();
 }
 
 void CPasseVueDiapo::ErreurTimeout(bool arretAutofocus)
 {
-    CScannerTq4400BasNiveau* commandes = Commandes();
+    IServicesPasseVue* commandes = Commandes();
     commandes->MT_Control_Eteint();
     if (arretAutofocus)
         commandes->DIA_Control_StopAutofocus();
@@ -60,7 +59,7 @@ bool CPasseVueDiapo::ActionInsertion()
         return false;
     if (!RechercheZeros(true))
         return false;
-    m_pScanner->Affecte_Media(MEDIA_POSITIF);
+    m_pServices->Affecte_Media(MEDIA_POSITIF);
     return true;
 }
 
@@ -78,11 +77,10 @@ bool CPasseVueDiapo::ActionBeforeCalibration()
         !PositionneAutofocus(POSITION_AUTOFOCUS_CALIBRATION, true))
         return false;
     // Infrared defect removal would need an infrared calibration the slide does not get here.
-    auto* scanner = dynamic_cast<CScannerTq4400*>(m_pScanner);
     m_bRestaureSpk = false;
-    if (scanner && scanner->Donne_UtiliseSpk() && scanner->Donne_ModeAcquisition() == 0)
+    if (m_pServices->Donne_UtiliseSpk() && m_pServices->Donne_ModeAcquisition() == 0)
     {
-        scanner->Affecte_UtiliseSpk(false);
+        m_pServices->Affecte_UtiliseSpk(false);
         m_bRestaureSpk = true;
     }
     return true;
@@ -111,8 +109,8 @@ bool CPasseVueDiapo::ActionAfterPrescan()
     if (m_bRestaureSpk)
     {
         m_bRestaureSpk = false;
-        if (auto* scanner = dynamic_cast<CScannerTq4400*>(m_pScanner))
-            scanner->Affecte_UtiliseSpk(true);
+        if (m_pServices)
+            m_pServices->Affecte_UtiliseSpk(true);
     }
     return true;
 }
@@ -134,7 +132,7 @@ bool CPasseVueDiapo::ActionApresPrnuIR()
 int CPasseVueDiapo::Donne_PresenceFilm(bool& present)
 {
     // A mount is always taken as present: the carrier has no film detection.
-    CScannerTq4400BasNiveau* commandes = Commandes();
+    IServicesPasseVue* commandes = Commandes();
     if (!commandes)
         return CScannerTq4400BasNiveau::GS_ERREUR_COMMUNICATION;
     present = true;
@@ -150,7 +148,7 @@ bool CPasseVueDiapo::Affecte_PositionAutofocus(int position)
 
 bool CPasseVueDiapo::PreciseMoveTo(int cible)
 {
-    CScannerTq4400BasNiveau* commandes = Commandes();
+    IServicesPasseVue* commandes = Commandes();
     CTracer* tracer = GetTracer();
     auto litPosition = [&](std::int32_t& position)
     {
@@ -213,7 +211,7 @@ bool CPasseVueDiapo::PreciseMoveTo(int cible)
 
 bool CPasseVueDiapo::RechercheZeros(bool force)
 {
-    CScannerTq4400BasNiveau* commandes = Commandes();
+    IServicesPasseVue* commandes = Commandes();
     CTracer* tracer = GetTracer();
     std::uint32_t etat = 0;
     if (!commandes->DIA_Status_ZeroChariotInstanne(&etat))
@@ -306,7 +304,7 @@ bool CPasseVueDiapo::RechercheZeros(bool force)
 
 int CPasseVueDiapo::RechercheZeroChariot(int mode)
 {
-    CScannerTq4400BasNiveau* commandes = Commandes();
+    IServicesPasseVue* commandes = Commandes();
     CTracer* tracer = GetTracer();
     if (!commandes)
         return 1;
@@ -360,7 +358,7 @@ int CPasseVueDiapo::RechercheZeroChariot(int mode)
 
 bool CPasseVueDiapo::PositionneAutofocus(int cible, bool compense)
 {
-    CScannerTq4400BasNiveau* commandes = Commandes();
+    IServicesPasseVue* commandes = Commandes();
     CTracer* tracer = GetTracer();
     auto litCodeur = [&](int& codeur)
     {
@@ -439,7 +437,7 @@ bool CPasseVueDiapo::PositionneAutofocus(int cible, bool compense)
 
 int CPasseVueDiapo::LectureRegistreSPI(std::uint32_t registre)
 {
-    CScannerTq4400BasNiveau* commandes = Commandes();
+    IServicesPasseVue* commandes = Commandes();
     CTracer* tracer = GetTracer();
     if (!commandes)
         return -1;

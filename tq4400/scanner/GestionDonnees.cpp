@@ -29,9 +29,9 @@ int IndexSet(int set)
 
 } // namespace
 
-CGestionDonnees::CGestionDonnees(CScannerAbstrait* scanner, const std::string& fichierConstantes,
+CGestionDonnees::CGestionDonnees(IServicesPasseVue* services, const std::string& fichierConstantes,
                                  const std::string& fichierParametres, bool sauveALaDestruction)
-    : m_pScanner(scanner), m_FichierConstantes(fichierConstantes), m_FichierParametres(fichierParametres),
+    : m_FichierConstantes(fichierConstantes), m_FichierParametres(fichierParametres),
       m_bSauveALaDestruction(sauveALaDestruction),
       m_TablesNoirLigne(static_cast<std::size_t>(NB_RESOLUTIONS) * NB_PIXELS_TABLE, 0),
       m_TablesCalibration(NB_RESOLUTIONS * TAILLE_TABLE_3, 0),
@@ -39,8 +39,8 @@ CGestionDonnees::CGestionDonnees(CScannerAbstrait* scanner, const std::string& f
       m_TablesCompensation16(2 * static_cast<std::size_t>(NB_PIXELS_TABLE), 0)
 {
     std::unique_ptr<CPasseVue> passeVues[NB_PASSE_VUES] = {
-        std::make_unique<CPasseVue135>(scanner), std::make_unique<CPasseVueAPS>(scanner),
-        std::make_unique<CPasseVue120>(scanner), std::make_unique<CPasseVueDiapo>(scanner)};
+        std::make_unique<CPasseVue135>(services), std::make_unique<CPasseVueAPS>(services),
+        std::make_unique<CPasseVue120>(services), std::make_unique<CPasseVueDiapo>(services)};
     for (auto& passeVue : passeVues)
     {
         const int index = IndexTypePasseVue(passeVue->Donne_Type());

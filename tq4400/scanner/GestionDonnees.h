@@ -8,16 +8,16 @@
 
 #include "carriers/ParamAcqIntensite.h"
 #include "carriers/ParamPasseVue.h"
+#include "link/ConsignesPV.h"
+#include "link/GainsADC.h"
 #include "link/TimingsCCD.h"
-#include "scanner/ConsignesPV.h"
-#include "scanner/GainsADC.h"
 #include "scanner/ResultatCalibration.h"
 #include "toolbase/Purify.h"
 
 class CIni;
 class CIniBornee;
 class CPasseVue;
-class CScannerAbstrait;
+class IServicesPasseVue;
 
 // One entry of a resolution's black-level ring: the last entry's next is the first.
 struct SNiveauNoir
@@ -43,8 +43,8 @@ class CGestionDonnees : public CPurify
     static constexpr int NB_PIXELS_TABLE = 8000;
     static constexpr int NB_FRAMES_TABLE = 40;
 
-    // The scanner is not owned and may be null (a parameter set serving no scanner).
-    CGestionDonnees(CScannerAbstrait* scanner, const std::string& fichierConstantes,
+    // The scanner whose carriers these are; not owned, and null for a parameter set serving no scanner.
+    CGestionDonnees(IServicesPasseVue* services, const std::string& fichierConstantes,
                     const std::string& fichierParametres, bool sauveALaDestruction);
     ~CGestionDonnees() override;
 
@@ -246,7 +246,6 @@ class CGestionDonnees : public CPurify
     CParamPasseVue& Parametres(int type) const;
     int ClasseResolution(int masque) const;
 
-    CScannerAbstrait* m_pScanner;
     std::string m_FichierConstantes;
     std::string m_FichierParametres;
     std::string m_FirmwareCPU;

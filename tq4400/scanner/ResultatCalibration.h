@@ -3,9 +3,9 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "link/ConsignesPV.h"
+#include "link/GainsADC.h"
 #include "link/TimingsCCD.h"
-#include "scanner/ConsignesPV.h"
-#include "scanner/GainsADC.h"
 
 // Calibration result of one resolution class (280 bytes): the reduced set, then the normal (0)
 // and over (1) sets.

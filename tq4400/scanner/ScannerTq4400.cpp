@@ -1,20 +1,21 @@
 // The scanner object: opening, its members and destruction.
 #include "scanner/ScannerTq4400.h"
 
-#include "acquisition/SpkManager.h"
+#include "scanner/SpkManager.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
 
-#include "acquisition/PhotoPrescan.h"
-#include "acquisition/SpkManager.h"
 #include "platform/window.h"
+#include "runtime/ModeDebug.h"
 #include "runtime/SmartVersion.h"
 #include "runtime/Tracer.h"
 #include "scanner/CheminsDonnees.h"
+#include "scanner/DossierDebug.h"
 #include "scanner/GestionDonnees.h"
-#include "scanner/ModeDebug.h"
+#include "scanner/PhotoPrescan.h"
+#include "scanner/SpkManager.h"
 
 namespace
 {
@@ -176,4 +177,175 @@ void CScannerTq4400::PostMessageClient(UINT message, WPARAM wParam, LPARAM lPara
     const HWND fenetre = m_hFenetreClient;
     if (IsWindow(fenetre))
         PostMessageA(fenetre, message, wParam, lParam);
+}
+
+// The carriers' services: the device commands go to the command set as they are, the settings to the
+// parameter set.
+
+bool CScannerTq4400::MT_Control_Position(std::int32_t position)
+{
+    return CScannerTq4400BasNiveau::MT_Control_Position(position);
+}
+
+bool CScannerTq4400::MT_Control_Eteint()
+{
+    return CScannerTq4400BasNiveau::MT_Control_Eteint();
+}
+
+bool CScannerTq4400::MT_Status_TopMoteurCourant(std::int32_t* top)
+{
+    return CScannerTq4400BasNiveau::MT_Status_TopMoteurCourant(top);
+}
+
+bool CScannerTq4400::FC_Control_Ejecte()
+{
+    return CScannerTq4400BasNiveau::FC_Control_Ejecte();
+}
+
+bool CScannerTq4400::SPI_Control_EcritureReg(std::uint8_t module, std::uint32_t registre,
+                                             std::uint32_t valeur)
+{
+    return CScannerTq4400BasNiveau::SPI_Control_EcritureReg(module, registre, valeur);
+}
+
+bool CScannerTq4400::SPI_Control_LectureReg(std::uint8_t module, std::uint32_t registre)
+{
+    return CScannerTq4400BasNiveau::SPI_Control_LectureReg(module, registre);
+}
+
+bool CScannerTq4400::SPI_Status_LectureReg(std::uint8_t module, std::uint32_t registre,
+                                           SRegistreSpi* resultat)
+{
+    return CScannerTq4400BasNiveau::SPI_Status_LectureReg(module, registre, resultat);
+}
+
+bool CScannerTq4400::DIA_Control_ZeroChariot()
+{
+    return CScannerTq4400BasNiveau::DIA_Control_ZeroChariot();
+}
+
+bool CScannerTq4400::DIA_Control_DebutAutofocus(const void* parametres16)
+{
+    return CScannerTq4400BasNiveau::DIA_Control_DebutAutofocus(parametres16);
+}
+
+bool CScannerTq4400::DIA_Control_PositionAutofocus(std::uint8_t position)
+{
+    return CScannerTq4400BasNiveau::DIA_Control_PositionAutofocus(position);
+}
+
+bool CScannerTq4400::DIA_Control_StopAutofocus()
+{
+    return CScannerTq4400BasNiveau::DIA_Control_StopAutofocus();
+}
+
+bool CScannerTq4400::DIA_Control_ConsigneAutofocus(std::uint8_t consigne)
+{
+    return CScannerTq4400BasNiveau::DIA_Control_ConsigneAutofocus(consigne);
+}
+
+bool CScannerTq4400::DIA_Status_ZeroChariot(std::uint32_t* etat)
+{
+    return CScannerTq4400BasNiveau::DIA_Status_ZeroChariot(etat);
+}
+
+bool CScannerTq4400::DIA_Status_ZeroChariotInstanne(std::uint32_t* etat)
+{
+    return CScannerTq4400BasNiveau::DIA_Status_ZeroChariotInstanne(etat);
+}
+
+bool CScannerTq4400::DIA_Status_Autofocus(std::uint32_t* etat)
+{
+    return CScannerTq4400BasNiveau::DIA_Status_Autofocus(etat);
+}
+
+bool CScannerTq4400::DIA_Status_TailleAutofocus(std::uint32_t* taille)
+{
+    return CScannerTq4400BasNiveau::DIA_Status_TailleAutofocus(taille);
+}
+
+bool CScannerTq4400::DIA_Status_NbLignesAutofocus(std::uint32_t* nbLignes)
+{
+    return CScannerTq4400BasNiveau::DIA_Status_NbLignesAutofocus(nbLignes);
+}
+
+bool CScannerTq4400::DIA_Status_PositionAutofocus(std::uint32_t* position)
+{
+    return CScannerTq4400BasNiveau::DIA_Status_PositionAutofocus(position);
+}
+
+bool CScannerTq4400::DIA_Status_ValeursAutofocus(std::uint32_t nbLignes, std::uint32_t* valeurs,
+                                                 std::uint32_t capacite)
+{
+    return CScannerTq4400BasNiveau::DIA_Status_ValeursAutofocus(nbLignes, valeurs, capacite);
+}
+
+bool CScannerTq4400::ADC_Control_Gains(std::uint8_t frontal, const void* gains24)
+{
+    return CScannerTq4400BasNiveau::ADC_Control_Gains(frontal, gains24);
+}
+
+bool CScannerTq4400::CCD_Control_TimingRegs(TimingsCCD& timings)
+{
+    return CScannerTq4400BasNiveau::CCD_Control_TimingRegs(timings);
+}
+
+bool CScannerTq4400::INT_Control_InfoAcq(const void* info20)
+{
+    return CScannerTq4400BasNiveau::INT_Control_InfoAcq(info20);
+}
+
+bool CScannerTq4400::INT_Control_Reinit(bool drapeau)
+{
+    return CScannerTq4400BasNiveau::INT_Control_Reinit(drapeau);
+}
+
+bool CScannerTq4400::GEN_Control_LBA(std::uint8_t canal, std::uint32_t adresseBloc)
+{
+    return CScannerTq4400BasNiveau::GEN_Control_LBA(canal, adresseBloc);
+}
+
+bool CScannerTq4400::GEN_Status_LectureDataScan(void* tampon, std::uint32_t longueur, std::uint8_t flags)
+{
+    return CScannerTq4400BasNiveau::GEN_Status_LectureDataScan(tampon, longueur, flags);
+}
+
+bool CScannerTq4400::GEN_IR_Status_LectureDataScan(void* tampon, std::uint32_t longueur, std::uint8_t flags)
+{
+    return CScannerTq4400BasNiveau::GEN_IR_Status_LectureDataScan(tampon, longueur, flags);
+}
+
+int CScannerTq4400::GEN_Donne_NbPixelsParLigne(const TimingsCCD& fenetre, int resolution)
+{
+    return CScannerTq4400BasNiveau::GEN_Donne_NbPixelsParLigne(fenetre, resolution);
+}
+
+bool CScannerTq4400::SRAM_Control_Ecriture_LutLogBaseInverse()
+{
+    return CScannerTq4400BasNiveau::SRAM_Control_Ecriture_LutLogBaseInverse();
+}
+
+bool CScannerTq4400::EstModeDebug(std::uint32_t bits) const
+{
+    return m_pGestionDonnees && m_pGestionDonnees->EstModeDebug(bits);
+}
+
+ParamAcqIntensite CScannerTq4400::Donne_ParamAcqIntensite(int type) const
+{
+    return m_pGestionDonnees->Donne_ParamAcqIntensite(type);
+}
+
+TimingsCCD CScannerTq4400::Donne_TimingsCalibres(int masque, int set) const
+{
+    return m_pGestionDonnees->Donne_TimingsCalibres(masque, set);
+}
+
+GainsADC CScannerTq4400::Donne_GainsCalibres(int masque, int set) const
+{
+    return m_pGestionDonnees->Donne_GainsCalibres(masque, set);
+}
+
+std::string CScannerTq4400::Donne_DossierDebug() const
+{
+    return DossierDebug();
 }

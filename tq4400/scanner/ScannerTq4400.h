@@ -9,10 +9,11 @@
 #include <utility>
 #include <vector>
 
-#include "acquisition/DescripteurImage.h"
-#include "acquisition/InterfaceAutoBalance.h"
+#include "carriers/ServicesPasseVue.h"
+#include "image/DescripteurImage.h"
 #include "link/ScannerTq4400BasNiveau.h"
 #include "runtime/ScannerTq4400StatusTextes.h"
+#include "scanner/InterfaceAutoBalance.h"
 #include "scanner/TravailleurScanner.h"
 
 class CDib;
@@ -29,7 +30,9 @@ struct SEntreeFlash;
 // The driver's scanner object: one per opened scanner, its own device link and command set. It
 // owns the parameter set, the acquisition worker and the prescan's documents, keeps the pending
 // GS error, and carries the operations behind the driver interface.
-class CScannerTq4400 : public CScannerTq4400BasNiveau, public CScannerTq4400StatusTextes
+class CScannerTq4400 : public CScannerTq4400BasNiveau,
+                       public CScannerTq4400StatusTextes,
+                       public IServicesPasseVue
 {
   public:
     static constexpr int PROTOCOLE_ATTENDU = 0x02000000;
@@ -89,6 +92,42 @@ class CScannerTq4400 : public CScannerTq4400BasNiveau, public CScannerTq4400Stat
     bool RecalculateFraming(bool manuel) override;
     bool ControlScanner() override;
 
+    // ---- the carriers' services: the device commands they send, as the command set sends them
+    bool MT_Control_Position(std::int32_t position) override;
+    bool MT_Control_Eteint() override;
+    bool MT_Status_TopMoteurCourant(std::int32_t* top) override;
+    bool FC_Control_Ejecte() override;
+    bool SPI_Control_EcritureReg(std::uint8_t module, std::uint32_t registre, std::uint32_t valeur) override;
+    bool SPI_Control_LectureReg(std::uint8_t module, std::uint32_t registre) override;
+    bool SPI_Status_LectureReg(std::uint8_t module, std::uint32_t registre, SRegistreSpi* resultat) override;
+    bool DIA_Control_ZeroChariot() override;
+    bool DIA_Control_DebutAutofocus(const void* parametres16) override;
+    bool DIA_Control_PositionAutofocus(std::uint8_t position) override;
+    bool DIA_Control_StopAutofocus() override;
+    bool DIA_Control_ConsigneAutofocus(std::uint8_t consigne) override;
+    bool DIA_Status_ZeroChariot(std::uint32_t* etat) override;
+    bool DIA_Status_ZeroChariotInstanne(std::uint32_t* etat) override;
+    bool DIA_Status_Autofocus(std::uint32_t* etat) override;
+    bool DIA_Status_TailleAutofocus(std::uint32_t* taille) override;
+    bool DIA_Status_NbLignesAutofocus(std::uint32_t* nbLignes) override;
+    bool DIA_Status_PositionAutofocus(std::uint32_t* position) override;
+    bool DIA_Status_ValeursAutofocus(std::uint32_t nbLignes, std::uint32_t* valeurs,
+                                     std::uint32_t capacite) override;
+    bool ADC_Control_Gains(std::uint8_t frontal, const void* gains24) override;
+    bool CCD_Control_TimingRegs(TimingsCCD& timings) override;
+    bool INT_Control_InfoAcq(const void* info20) override;
+    bool INT_Control_Reinit(bool drapeau) override;
+    bool GEN_Control_LBA(std::uint8_t canal, std::uint32_t adresseBloc) override;
+    bool GEN_Status_LectureDataScan(void* tampon, std::uint32_t longueur, std::uint8_t flags) override;
+    bool GEN_IR_Status_LectureDataScan(void* tampon, std::uint32_t longueur, std::uint8_t flags) override;
+    int GEN_Donne_NbPixelsParLigne(const TimingsCCD& fenetre, int resolution) override;
+    bool SRAM_Control_Ecriture_LutLogBaseInverse() override;
+    bool EstModeDebug(std::uint32_t bits) const override;
+    ParamAcqIntensite Donne_ParamAcqIntensite(int type) const override;
+    TimingsCCD Donne_TimingsCalibres(int masque, int set) const override;
+    GainsADC Donne_GainsCalibres(int masque, int set) const override;
+    std::string Donne_DossierDebug() const override;
+
     // ---- GS error and warning model
     void HardwareErrorExist(SErreurScanner erreur) override;
     void HardwareWarningExist(SErreurScanner erreur) override;
@@ -120,7 +159,7 @@ class CScannerTq4400 : public CScannerTq4400BasNiveau, public CScannerTq4400Stat
     std::vector<std::unique_ptr<CPhotoPrescan>>& Donne_vPhotosPrescan() { return m_vPhotosPrescan; }
     CPhotoPrescan* Donne_PhotoPrescan(int index) const;
     int Donne_NbPhotosPrescan() const { return static_cast<int>(m_vPhotosPrescan.size()); }
-    int Donne_ModeAcquisition() const { return m_nModeAcquisition; }
+    int Donne_ModeAcquisition() const override { return m_nModeAcquisition; }
     void Affecte_ModeAcquisition(int mode) { m_nModeAcquisition = mode; }
     // The client's image catches (null unregisters); never owned. Read by the acquisition threads.
     void Affecte_ScannerInterface(CScannerInterface* interface) { m_pScannerInterface.store(interface); }
@@ -138,7 +177,7 @@ class CScannerTq4400 : public CScannerTq4400BasNiveau, public CScannerTq4400Stat
     const CInterfaceAutoBalance& Donne_InterfaceAnalyse() const { return m_InterfaceAnalyse; }
     // Cleared by the service program around tests that move the slide carriage by hand: the slide
     // carrier's insertion then leaves the carriage and the focus where they are.
-    bool EstInitDiapoAutorisee() const { return m_bInitDiapoAutorisee; }
+    bool EstInitDiapoAutorisee() const override { return m_bInitDiapoAutorisee; }
     void Affecte_InitDiapoAutorisee(bool autorisee) { m_bInitDiapoAutorisee = autorisee; }
     // How far, in motor steps, the slide's window lies from the prescan's centre: measured by the
     // slide prescans of the centring calibrations (modes 3 and 4).
@@ -152,8 +191,8 @@ class CScannerTq4400 : public CScannerTq4400BasNiveau, public CScannerTq4400Stat
     int Donne_MasqueResolution() const;
     int Donne_MasqueResolutionAcquisition() const;
     void Affecte_TailleDocumentDetectee(int taille) { m_ParametresCourants[3].second = taille; }
-    void Affecte_UtiliseSpk(bool utilise) { m_bUtiliseSpk = utilise; }
-    bool Donne_UtiliseSpk() const { return m_bUtiliseSpk; }
+    void Affecte_UtiliseSpk(bool utilise) override { m_bUtiliseSpk = utilise; }
+    bool Donne_UtiliseSpk() const override { return m_bUtiliseSpk; }
     int Donne_QualiteSpk() const { return m_nQualiteSpk; }
     const std::string& Donne_RepertoireImages() const { return m_strRepertoireImages; }
     bool EstResolutionSupportee(int type, int masque);
@@ -178,12 +217,12 @@ class CScannerTq4400 : public CScannerTq4400BasNiveau, public CScannerTq4400Stat
     bool Lamp_Set(std::uint32_t millivolt, bool infrarouge);
     bool Lamp_WaitSteady();
     bool CTL_LampeVoltage(int millivolt, bool force);
-    bool CTL_LampeVoltageMedia(bool force);
+    bool CTL_LampeVoltageMedia(bool force) override;
     bool CTL_LampeVoltageCalibrationSetReduit();
     bool Affecte_EtatIR(bool infrarouge, bool force);
     bool Donne_EtatIR(bool* infrarouge);
     bool CTL_PositionFiltre(int position, bool init, bool attente);
-    bool CTL_PositionFiltreMedia(bool init, bool attente);
+    bool CTL_PositionFiltreMedia(bool init, bool attente) override;
     bool CTL_PositionFiltreObture(bool init, bool attente);
     void ForcePositionFiltre() { m_bInitFiltre = true; }
     bool LectureGainsADC(const GainsADC& attendus);

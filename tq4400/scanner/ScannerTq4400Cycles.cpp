@@ -6,12 +6,12 @@
 
 #include <unistd.h>
 
-#include "acquisition/PhotoPrescan.h"
 #include "carriers/PasseVue.h"
+#include "link/TextesGS.h"
 #include "runtime/Tracer.h"
 #include "scanner/GestionDonnees.h"
+#include "scanner/PhotoPrescan.h"
 #include "scanner/ScannerTq4400.h"
-#include "link/TextesGS.h"
 
 namespace
 {

@@ -2,13 +2,13 @@
 #include <cmath>
 #include <cstring>
 
-#include "acquisition/PhotoPrescan.h"
+#include "link/TextesGS.h"
 #include "platform/global_memory.h"
 #include "platform/window.h"
 #include "rasterlib/Dib.h"
 #include "runtime/Tracer.h"
+#include "scanner/PhotoPrescan.h"
 #include "scanner/ScannerTq4400.h"
-#include "link/TextesGS.h"
 
 namespace
 {

@@ -1,6 +1,7 @@
 // Band variant: parameters, validation, region and buffer plans.
 
 #include "Frame.h"
+#include "ParamTable.h"
 #include "Variants.h"
 
 #include <algorithm>
@@ -21,62 +22,35 @@ int loadDefaults(DreContext* context)
     return DRE_OK;
 }
 
-int setParameter(DreContext* context, int id, const DreParamValue* value)
-{
-    if (!context || !value)
-        return DRE_ERR_ARGUMENT;
-    DreBandParams& p = context->band;
-    const int v = value->asInt;
-    switch (id)
-    {
-    case DRE_BAND_MODE.id:
-        p.mode = v;
-        if (v == 1)
-        {
-            p.startLevel = 64;
-            p.decay = 0.75;
-        }
-        else if (v == 2)
-        {
-            p.startLevel = 240;
-            p.decay = 0.9;
-        }
-        break;
-    case DRE_BAND_CHANNELS.id:
-        p.channels = v;
-        break;
-    case DRE_BAND_DIRECTION.id:
-        p.direction = v;
-        break;
-    case DRE_BAND_WIDTH.id:
-        p.width = v;
-        break;
-    case DRE_BAND_LENGTH.id:
-        p.length = v;
-        break;
-    case DRE_BAND_SENSITIVITY.id:
-        p.sensitivity = v;
-        break;
-    case DRE_BAND_DILATION.id:
-        p.dilation = v;
-        break;
-    case DRE_BAND_FIX_MODE.id:
-        p.fixMode = v;
-        break;
-    case DRE_EROSION_WINDOW_WIDTH.id:
-        p.fillWidth = v;
-        break;
-    case DRE_EROSION_WINDOW_HEIGHT.id:
-        p.fillHeight = v;
-        break;
-    case DRE_EROSION_PIXELS.id:
-        p.fillPixels = v;
-        break;
-    default:
-        break;
-    }
-    return DRE_OK;
-}
+constexpr ParamField<DreBandParams> kBandParams[] = {
+    {DRE_BAND_MODE.id, &DreBandParams::mode, nullptr,
+     [](DreContext* context, const DreParamValue& value) -> int
+     {
+         // Each mode brings its profile's start level and decay.
+         DreBandParams& p = context->band;
+         if (value.asInt == 1)
+         {
+             p.startLevel = 64;
+             p.decay = 0.75;
+         }
+         else if (value.asInt == 2)
+         {
+             p.startLevel = 240;
+             p.decay = 0.9;
+         }
+         return DRE_OK;
+     }},
+    {DRE_BAND_CHANNELS.id, &DreBandParams::channels},
+    {DRE_BAND_DIRECTION.id, &DreBandParams::direction},
+    {DRE_BAND_WIDTH.id, &DreBandParams::width},
+    {DRE_BAND_LENGTH.id, &DreBandParams::length},
+    {DRE_BAND_SENSITIVITY.id, &DreBandParams::sensitivity},
+    {DRE_BAND_DILATION.id, &DreBandParams::dilation},
+    {DRE_BAND_FIX_MODE.id, &DreBandParams::fixMode},
+    {DRE_EROSION_WINDOW_WIDTH.id, &DreBandParams::fillWidth},
+    {DRE_EROSION_WINDOW_HEIGHT.id, &DreBandParams::fillHeight},
+    {DRE_EROSION_PIXELS.id, &DreBandParams::fillPixels},
+};
 
 bool unknownOrPositive(int v)
 {
@@ -135,7 +109,7 @@ const DreOperations kBandOperations = {
     exportToSpare<kSpareMap>,
     storeRegion,
     loadDefaults,
-    setParameter,
+    setParameterFromTable<&DreContext::band, kBandParams>,
     validateDetection,
     validateCorrection,
 };

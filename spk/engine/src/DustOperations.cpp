@@ -1,6 +1,7 @@
 // Dust variant: parameters, validation, region and buffer plans.
 
 #include "Frame.h"
+#include "ParamTable.h"
 #include "Variants.h"
 
 #include <cmath>
@@ -32,77 +33,48 @@ int loadDefaults(DreContext* context)
     return DRE_OK;
 }
 
-int setParameter(DreContext* context, int id, const DreParamValue* value)
+int averageCountAgain(DreContext* context, const DreParamValue&)
 {
-    if (!context || !value)
-        return DRE_ERR_ARGUMENT;
-    DreDustParams& p = context->dust;
-    const int v = value->asInt;
-    switch (id)
-    {
-    case DRE_DUST_POLARITY.id:
-        p.polarity = v;
-        break;
-    case DRE_DUST_DARK_THRESHOLD.id:
-        p.darkThreshold = v;
-        break;
-    case DRE_DUST_LIGHT_THRESHOLD.id:
-        p.lightThreshold = v;
-        break;
-    case DRE_DUST_DARK_ADAPTATION.id:
-        p.darkAdaptation = v;
-        break;
-    case DRE_DUST_LIGHT_ADAPTATION.id:
-        p.lightAdaptation = v;
-        break;
-    case DRE_DUST_FILTER_SIZE.id:
-        p.filterSize = v;
-        recomputeAverageCount(p);
-        dustWorkSize(context);
-        break;
-    case DRE_DUST_AVG_RATIO.id:
-        p.avgRatio = value->asFloat;
-        recomputeAverageCount(p);
-        break;
-    case DRE_DUST_DARK_STDDEV.id:
-        p.darkStdDev = value->asFloat;
-        break;
-    case DRE_DUST_LIGHT_STDDEV.id:
-        p.lightStdDev = value->asFloat;
-        break;
-    case DRE_DUST_DILATION_FACTOR.id:
-        p.dilationFactor = v;
-        break;
-    case DRE_DUST_EROSION_SIZE.id:
-        p.fillWidth = v;
-        p.fillHeight = v;
-        break;
-    case DRE_EROSION_WINDOW_WIDTH.id:
-        p.fillWidth = v;
-        break;
-    case DRE_EROSION_WINDOW_HEIGHT.id:
-        p.fillHeight = v;
-        break;
-    case DRE_DUST_EROSION_PIXELS.id:
-    case DRE_EROSION_PIXELS.id:
-        p.fillPixels = v;
-        break;
-    case DRE_DUST_AVG_COUNT.id:
-        p.avgCount = v;
-        break;
-    case DRE_DUST_PRESET.id:
-    {
-        const int code = DRE_get_preset(p.polarity, v, &p);
-        if (code != DRE_OK)
-            return code;
-        dustWorkSize(context);
-        break;
-    }
-    default:
-        break;
-    }
+    recomputeAverageCount(context->dust);
     return DRE_OK;
 }
+
+constexpr ParamField<DreDustParams> kDustParams[] = {
+    {DRE_DUST_POLARITY.id, &DreDustParams::polarity},
+    {DRE_DUST_DARK_THRESHOLD.id, &DreDustParams::darkThreshold},
+    {DRE_DUST_LIGHT_THRESHOLD.id, &DreDustParams::lightThreshold},
+    {DRE_DUST_DARK_ADAPTATION.id, &DreDustParams::darkAdaptation},
+    {DRE_DUST_LIGHT_ADAPTATION.id, &DreDustParams::lightAdaptation},
+    {DRE_DUST_FILTER_SIZE.id, &DreDustParams::filterSize, nullptr,
+     [](DreContext* context, const DreParamValue& value) -> int
+     {
+         averageCountAgain(context, value);
+         dustWorkSize(context);
+         return DRE_OK;
+     }},
+    {DRE_DUST_AVG_RATIO.id, &DreDustParams::avgRatio, nullptr, averageCountAgain},
+    {DRE_DUST_DARK_STDDEV.id, &DreDustParams::darkStdDev},
+    {DRE_DUST_LIGHT_STDDEV.id, &DreDustParams::lightStdDev},
+    {DRE_DUST_DILATION_FACTOR.id, &DreDustParams::dilationFactor},
+    {DRE_DUST_EROSION_SIZE.id, &DreDustParams::fillWidth, &DreDustParams::fillHeight},
+    {DRE_EROSION_WINDOW_WIDTH.id, &DreDustParams::fillWidth},
+    {DRE_EROSION_WINDOW_HEIGHT.id, &DreDustParams::fillHeight},
+    {DRE_DUST_EROSION_PIXELS.id, &DreDustParams::fillPixels},
+    {DRE_EROSION_PIXELS.id, &DreDustParams::fillPixels},
+    {DRE_DUST_AVG_COUNT.id, &DreDustParams::avgCount},
+    {DRE_DUST_PRESET.id,
+     {},
+     nullptr,
+     [](DreContext* context, const DreParamValue& value) -> int
+     {
+         DreDustParams& p = context->dust;
+         const int code = DRE_get_preset(p.polarity, value.asInt, &p);
+         if (code != DRE_OK)
+             return code;
+         dustWorkSize(context);
+         return DRE_OK;
+     }},
+};
 
 int validateDetection(DreContext* context)
 {
@@ -175,7 +147,7 @@ const DreOperations kDustOperations = {
     exportToSpare<kSpareMap>,
     setRegion,
     loadDefaults,
-    setParameter,
+    setParameterFromTable<&DreContext::dust, kDustParams>,
     validateDetection,
     validateCorrection,
 };

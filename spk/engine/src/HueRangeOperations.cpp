@@ -1,6 +1,7 @@
 // Hue-range variant: parameters, validation, region and buffer plans.
 
 #include "Frame.h"
+#include "ParamTable.h"
 #include "Variants.h"
 
 namespace dre
@@ -19,91 +20,34 @@ int loadDefaults(DreContext* context)
     return DRE_OK;
 }
 
-int setParameter(DreContext* context, int id, const DreParamValue* value)
-{
-    if (!context || !value)
-        return DRE_ERR_ARGUMENT;
-    DreHueParams& p = context->hue;
-    const int v = value->asInt;
-    switch (id)
-    {
-    case DRE_HUE_LOW.id:
-        p.hueLow = v;
-        break;
-    case DRE_LIGHT_LOW.id:
-        p.lightLow = v;
-        break;
-    case DRE_SAT_LOW.id:
-        p.satLow = v;
-        break;
-    case DRE_HUE_HIGH.id:
-        p.hueHigh = v;
-        break;
-    case DRE_LIGHT_HIGH.id:
-        p.lightHigh = v;
-        break;
-    case DRE_SAT_HIGH.id:
-        p.satHigh = v;
-        break;
-    case DRE_HUE_DILATION.id:
-        p.dilation = v;
-        break;
-    case DRE_HUE_FILL_WIDTH.id:
-    case DRE_EROSION_WINDOW_WIDTH.id:
-        p.fillWidth = v;
-        break;
-    case DRE_HUE_FILL_HEIGHT.id:
-    case DRE_EROSION_WINDOW_HEIGHT.id:
-        p.fillHeight = v;
-        break;
-    case DRE_HUE_FILL_PIXELS.id:
-    case DRE_EROSION_PIXELS.id:
-        p.fillPixels = v;
-        break;
-    case DRE_HUE_SENSITIVITY.id:
-        p.sensitivity = v;
-        break;
-    case DRE_HUE_PEAK_LIMIT.id:
-        p.peakLimit = v;
-        break;
-    case DRE_HUE_PEAK_WEIGHT.id:
-        p.peakWeight = value->asFloat;
-        break;
-    case DRE_HUE_VALLEY_A.id:
-        p.valleyA = v;
-        break;
-    case DRE_HUE_VALLEY_B.id:
-        p.valleyB = v;
-        break;
-    case DRE_HUE_VALLEY_C.id:
-        p.valleyC = v;
-        break;
-    case DRE_HUE_VALLEY_D.id:
-        p.valleyD = v;
-        break;
-    case DRE_HUE_PERCENTILE.id:
-        p.percentile = v;
-        break;
-    case DRE_HUE_BORDER_PERCENT.id:
-        p.borderPercent = v;
-        break;
-    case DRE_HUE_MIN_BORDER.id:
-        p.minBorder = v;
-        break;
-    case DRE_HUE_BORDER_PERCENTILE.id:
-        p.borderPercentile = v;
-        break;
-    case DRE_HUE_EROSION_STEPS.id:
-        p.erosionSteps = v;
-        break;
-    case DRE_HUE_RAMP_WIDTH.id:
-        p.rampWidth = v;
-        break;
-    default:
-        break;
-    }
-    return DRE_OK;
-}
+constexpr ParamField<DreHueParams> kHueRangeParams[] = {
+    {DRE_HUE_LOW.id, &DreHueParams::hueLow},
+    {DRE_LIGHT_LOW.id, &DreHueParams::lightLow},
+    {DRE_SAT_LOW.id, &DreHueParams::satLow},
+    {DRE_HUE_HIGH.id, &DreHueParams::hueHigh},
+    {DRE_LIGHT_HIGH.id, &DreHueParams::lightHigh},
+    {DRE_SAT_HIGH.id, &DreHueParams::satHigh},
+    {DRE_HUE_DILATION.id, &DreHueParams::dilation},
+    {DRE_HUE_FILL_WIDTH.id, &DreHueParams::fillWidth},
+    {DRE_EROSION_WINDOW_WIDTH.id, &DreHueParams::fillWidth},
+    {DRE_HUE_FILL_HEIGHT.id, &DreHueParams::fillHeight},
+    {DRE_EROSION_WINDOW_HEIGHT.id, &DreHueParams::fillHeight},
+    {DRE_HUE_FILL_PIXELS.id, &DreHueParams::fillPixels},
+    {DRE_EROSION_PIXELS.id, &DreHueParams::fillPixels},
+    {DRE_HUE_SENSITIVITY.id, &DreHueParams::sensitivity},
+    {DRE_HUE_PEAK_LIMIT.id, &DreHueParams::peakLimit},
+    {DRE_HUE_PEAK_WEIGHT.id, &DreHueParams::peakWeight},
+    {DRE_HUE_VALLEY_A.id, &DreHueParams::valleyA},
+    {DRE_HUE_VALLEY_B.id, &DreHueParams::valleyB},
+    {DRE_HUE_VALLEY_C.id, &DreHueParams::valleyC},
+    {DRE_HUE_VALLEY_D.id, &DreHueParams::valleyD},
+    {DRE_HUE_PERCENTILE.id, &DreHueParams::percentile},
+    {DRE_HUE_BORDER_PERCENT.id, &DreHueParams::borderPercent},
+    {DRE_HUE_MIN_BORDER.id, &DreHueParams::minBorder},
+    {DRE_HUE_BORDER_PERCENTILE.id, &DreHueParams::borderPercentile},
+    {DRE_HUE_EROSION_STEPS.id, &DreHueParams::erosionSteps},
+    {DRE_HUE_RAMP_WIDTH.id, &DreHueParams::rampWidth},
+};
 
 int validateDetection(DreContext* context)
 {
@@ -153,7 +97,7 @@ const DreOperations kHueRangeOperations = {
     exportToSpare<kSpareMap>,
     storeRegion,
     loadDefaults,
-    setParameter,
+    setParameterFromTable<&DreContext::hue, kHueRangeParams>,
     validateDetection,
     validateCorrection,
 };

@@ -2,6 +2,7 @@
 // buffer plans.
 
 #include "Frame.h"
+#include "ParamTable.h"
 #include "RedEyeBlob.h"
 #include "Variants.h"
 
@@ -42,51 +43,42 @@ void setWindow(DreContext* context, int value)
     }
 }
 
-int setParameter(DreContext* context, int id, const DreParamValue* value)
-{
-    if (!context || !value)
-        return DRE_ERR_ARGUMENT;
-    DreEyeParams& p = context->eye;
-    const int v = value->asInt;
-    switch (id)
-    {
-    case DRE_EYE_RESERVED.id:
-        if (v != 1)
-            return DRE_ERR_ARGUMENT;
-        p.reserved = v;
-        break;
-    case DRE_EYE_RATIO.id:
-        p.ratio = value->asFloat;
-        break;
-    case DRE_EYE_COUNT.id:
-        p.blobCount = v;
-        break;
-    case DRE_EYE_KEEP_ALL.id:
-        p.keepAll = v;
-        break;
-    case DRE_EYE_SENSITIVITY.id:
-        p.sensitivity = v;
-        break;
-    case DRE_EYE_CENTRE_WEIGHT.id:
-        p.centreWeight = v;
-        break;
-    case DRE_EYE_PERCENTILE.id:
-        p.percentile = static_cast<float>(v);
-        break;
-    case DRE_EYE_WINDOW.id:
-        setWindow(context, v);
-        break;
-    case DRE_EYE_INNER_FACTOR.id:
-        p.innerFactor = value->asFloat;
-        break;
-    case DRE_EYE_EDGE_FACTOR.id:
-        p.edgeFactor = value->asFloat;
-        break;
-    default:
-        break;
-    }
-    return DRE_OK;
-}
+constexpr ParamField<DreEyeParams> kRedEyeParams[] = {
+    {DRE_EYE_RESERVED.id,
+     {},
+     nullptr,
+     [](DreContext* context, const DreParamValue& value) -> int
+     {
+         if (value.asInt != 1)
+             return DRE_ERR_ARGUMENT;
+         context->eye.reserved = value.asInt;
+         return DRE_OK;
+     }},
+    {DRE_EYE_RATIO.id, &DreEyeParams::ratio},
+    {DRE_EYE_COUNT.id, &DreEyeParams::blobCount},
+    {DRE_EYE_KEEP_ALL.id, &DreEyeParams::keepAll},
+    {DRE_EYE_SENSITIVITY.id, &DreEyeParams::sensitivity},
+    {DRE_EYE_CENTRE_WEIGHT.id, &DreEyeParams::centreWeight},
+    // A whole percentile kept as a float.
+    {DRE_EYE_PERCENTILE.id,
+     {},
+     nullptr,
+     [](DreContext* context, const DreParamValue& value) -> int
+     {
+         context->eye.percentile = static_cast<float>(value.asInt);
+         return DRE_OK;
+     }},
+    {DRE_EYE_WINDOW.id,
+     {},
+     nullptr,
+     [](DreContext* context, const DreParamValue& value) -> int
+     {
+         setWindow(context, value.asInt);
+         return DRE_OK;
+     }},
+    {DRE_EYE_INNER_FACTOR.id, &DreEyeParams::innerFactor},
+    {DRE_EYE_EDGE_FACTOR.id, &DreEyeParams::edgeFactor},
+};
 
 int validateDetection(DreContext* context)
 {
@@ -202,7 +194,7 @@ const DreOperations kRedEyeOperations = {
     exportToSpare<kSpareMap>,
     setRegion,
     loadDefaults,
-    setParameter,
+    setParameterFromTable<&DreContext::eye, kRedEyeParams>,
     validateDetection,
     validateCorrection,
 };

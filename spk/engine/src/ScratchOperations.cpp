@@ -2,6 +2,7 @@
 
 #include "Frame.h"
 #include "MedianWindow.h"
+#include "ParamTable.h"
 #include "Variants.h"
 
 #include <algorithm>
@@ -42,83 +43,45 @@ int loadDefaults(DreContext* context)
     return DRE_OK;
 }
 
-int setParameter(DreContext* context, int id, const DreParamValue* value)
+int workSizeAgain(DreContext* context, const DreParamValue&)
 {
-    if (!context || !value)
-        return DRE_ERR_ARGUMENT;
-    DreScratchParams& p = context->scratch;
-    const int v = value->asInt;
-    switch (id)
-    {
-    case DRE_SCRATCH_TYPE.id:
-        p.type = v;
-        p.fixMode = (v == 1 || v == 2) ? 1 : 2;
-        workSize(context);
-        break;
-    case DRE_SCRATCH_ANGLE.id:
-        p.angle = value->asFloat;
-        break;
-    case DRE_SCRATCH_THICKNESS.id:
-        p.thickness = v;
-        filterSizeFromThickness(p);
-        workSize(context);
-        break;
-    case DRE_SCRATCH_LENGTH.id:
-        p.length = v;
-        break;
-    case DRE_SCRATCH_STDDEV.id:
-        p.stdDev = value->asFloat;
-        break;
-    case DRE_SCRATCH_STDDEV_LO.id:
-        p.stdDevLow = value->asFloat;
-        break;
-    case DRE_SCRATCH_STDDEV_HI.id:
-        p.stdDevHigh = value->asFloat;
-        break;
-    case DRE_SCRATCH_DILATION_FACTOR.id:
-        p.dilationFactor = v;
-        break;
-    case DRE_SCRATCH_DARK_THRESHOLD.id:
-        p.darkThreshold = v;
-        break;
-    case DRE_SCRATCH_LIGHT_THRESHOLD.id:
-        p.lightThreshold = v;
-        break;
-    case DRE_SCRATCH_DARK_ADAPTATION.id:
-        p.darkAdaptation = v;
-        break;
-    case DRE_SCRATCH_LIGHT_ADAPTATION.id:
-        p.lightAdaptation = v;
-        break;
-    case DRE_SCRATCH_FILTER_SIZE.id:
-        p.filterSize = v;
-        workSize(context);
-        break;
-    case DRE_SCRATCH_AVG_RATIO.id:
-        p.avgRatio = value->asFloat;
-        break;
-    case DRE_SCRATCH_FIX_MODE.id:
-        p.fixMode = v;
-        break;
-    case DRE_SCRATCH_EROSION_SIZE.id:
-        p.fillWidth = v;
-        p.fillHeight = v;
-        break;
-    case DRE_EROSION_WINDOW_WIDTH.id:
-        p.fillWidth = v;
-        break;
-    case DRE_EROSION_WINDOW_HEIGHT.id:
-        p.fillHeight = v;
-        break;
-    case DRE_SCRATCH_EROSION_PIXELS.id:
-    case DRE_EROSION_PIXELS.id:
-        p.fillPixels = v;
-        break;
-    default:
-        break;
-    }
+    workSize(context);
     return DRE_OK;
 }
+
+constexpr ParamField<DreScratchParams> kScratchParams[] = {
+    {DRE_SCRATCH_TYPE.id, &DreScratchParams::type, nullptr,
+     [](DreContext* context, const DreParamValue& value) -> int
+     {
+         // Types 1 and 2 fill, the median types replace.
+         context->scratch.fixMode = (value.asInt == 1 || value.asInt == 2) ? 1 : 2;
+         return workSizeAgain(context, value);
+     }},
+    {DRE_SCRATCH_ANGLE.id, &DreScratchParams::angle},
+    {DRE_SCRATCH_THICKNESS.id, &DreScratchParams::thickness, nullptr,
+     [](DreContext* context, const DreParamValue& value) -> int
+     {
+         filterSizeFromThickness(context->scratch);
+         return workSizeAgain(context, value);
+     }},
+    {DRE_SCRATCH_LENGTH.id, &DreScratchParams::length},
+    {DRE_SCRATCH_STDDEV.id, &DreScratchParams::stdDev},
+    {DRE_SCRATCH_STDDEV_LO.id, &DreScratchParams::stdDevLow},
+    {DRE_SCRATCH_STDDEV_HI.id, &DreScratchParams::stdDevHigh},
+    {DRE_SCRATCH_DILATION_FACTOR.id, &DreScratchParams::dilationFactor},
+    {DRE_SCRATCH_DARK_THRESHOLD.id, &DreScratchParams::darkThreshold},
+    {DRE_SCRATCH_LIGHT_THRESHOLD.id, &DreScratchParams::lightThreshold},
+    {DRE_SCRATCH_DARK_ADAPTATION.id, &DreScratchParams::darkAdaptation},
+    {DRE_SCRATCH_LIGHT_ADAPTATION.id, &DreScratchParams::lightAdaptation},
+    {DRE_SCRATCH_FILTER_SIZE.id, &DreScratchParams::filterSize, nullptr, workSizeAgain},
+    {DRE_SCRATCH_AVG_RATIO.id, &DreScratchParams::avgRatio},
+    {DRE_SCRATCH_FIX_MODE.id, &DreScratchParams::fixMode},
+    {DRE_SCRATCH_EROSION_SIZE.id, &DreScratchParams::fillWidth, &DreScratchParams::fillHeight},
+    {DRE_EROSION_WINDOW_WIDTH.id, &DreScratchParams::fillWidth},
+    {DRE_EROSION_WINDOW_HEIGHT.id, &DreScratchParams::fillHeight},
+    {DRE_SCRATCH_EROSION_PIXELS.id, &DreScratchParams::fillPixels},
+    {DRE_EROSION_PIXELS.id, &DreScratchParams::fillPixels},
+};
 
 float snappedAngle(float angle)
 {
@@ -223,7 +186,7 @@ const DreOperations kScratchOperations = {
     exportToSpare<kSpareMap>,
     setRegion,
     loadDefaults,
-    setParameter,
+    setParameterFromTable<&DreContext::scratch, kScratchParams>,
     validateDetection,
     validateCorrection,
 };

@@ -9,16 +9,16 @@
 
 #include "ClientTestSupport.h"
 #include "acquisition/ManagerDonneesPhoto.h"
-#include "acquisition/PhotoPrescan.h"
 #include "acquisition/ScannerThread.h"
 #include "carriers/PasseVue.h"
 #include "link/GoldenTraffic.h"
 #include "platform/clock.h"
 #include "platform/virtual_clock.h"
 #include "platform/window.h"
+#include "runtime/ModeDebug.h"
 #include "scanner/GestionDonnees.h"
-#include "scanner/ModeDebug.h"
 #include "scanner/ParametresTestSupport.h"
+#include "scanner/PhotoPrescan.h"
 #include "scanner/ScannerTestSupport.h"
 #include "scanner/ScannerTq4400.h"
 

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "scanner/ModeDebug.h"
+#include "runtime/ModeDebug.h"
 
 namespace
 {

@@ -8,12 +8,12 @@
 #include <gtest/gtest.h>
 
 #include "acquisition/DonneesPhotoPrescan.h"
-#include "acquisition/InterfaceAutoBalance.h"
 #include "acquisition/ManagerDonneesPhoto.h"
-#include "acquisition/PhotoPrescan.h"
 #include "carriers/PasseVue.h"
 #include "prescanstrip/RollLayout.h"
 #include "scanner/GestionDonnees.h"
+#include "scanner/InterfaceAutoBalance.h"
+#include "scanner/PhotoPrescan.h"
 #include "scanner/ScannerObjetTestSupport.h"
 
 // An analysis that records its calls, in order, and answers as told.

@@ -6,9 +6,9 @@
 
 #include "acquisition/CalculDMin.h"
 #include "acquisition/DonneesPhotoPrePrescan.h"
-#include "acquisition/PhotoPrescan.h"
 #include "filmcode/SDxCode.h"
 #include "fseg/ParamDecoup.h"
+#include "scanner/PhotoPrescan.h"
 
 namespace
 {

@@ -1,4 +1,4 @@
-#include "acquisition/SpkManager.h"
+#include "scanner/SpkManager.h"
 
 #include "platform/paths.h"
 #include "runtime/TracerTestSupport.h"

@@ -4,8 +4,8 @@
 
 #include "calibration/CalculsCalibration.h"
 #include "carriers/PasseVue.h"
-#include "platform/paths.h"
 #include "link/TextesGS.h"
+#include "platform/paths.h"
 
 #include <gtest/gtest.h>
 
@@ -51,7 +51,7 @@ class EtapesCalibration : public testing::Test
 class CPasseVueRefus : public CPasseVue
 {
   public:
-    explicit CPasseVueRefus(CScannerAbstrait* scanner) : CPasseVue(scanner, 0) {}
+    explicit CPasseVueRefus(IServicesPasseVue* services) : CPasseVue(services, 0) {}
     bool ActionAvantPrnuIR() override { return false; }
 };
 

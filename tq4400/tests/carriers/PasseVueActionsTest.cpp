@@ -1,7 +1,7 @@
 #include "carriers/PasseVue.h"
 
+#include "runtime/ModeDebug.h"
 #include "scanner/GestionDonnees.h"
-#include "scanner/ModeDebug.h"
 #include "scanner/ScannerObjetTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
 #include "ScannerObjetTestSupport.h"
 
-#include "acquisition/PhotoPrescan.h"
 #include "carriers/PasseVue.h"
 #include "platform/global_memory.h"
 #include "rasterlib/Dib.h"
 #include "scanner/GestionDonnees.h"
+#include "scanner/PhotoPrescan.h"
 
 #include <gtest/gtest.h>
 

@@ -29,9 +29,9 @@ class RacineDonnees
     std::string Constantes() const { return Fichier("Constantes/tq4400data.cst"); }
     std::string Parametres() const { return Fichier("tq4400data.ini"); }
 
-    std::unique_ptr<CGestionDonnees> Nouveau(CScannerAbstrait* scanner = nullptr, bool sauve = true) const
+    std::unique_ptr<CGestionDonnees> Nouveau(IServicesPasseVue* services = nullptr, bool sauve = true) const
     {
-        return std::make_unique<CGestionDonnees>(scanner, Constantes(), Parametres(), sauve);
+        return std::make_unique<CGestionDonnees>(services, Constantes(), Parametres(), sauve);
     }
 
     static void Ecrit(const std::string& chemin, const std::string& texte)

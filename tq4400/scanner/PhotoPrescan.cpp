@@ -1,4 +1,4 @@
-#include "acquisition/PhotoPrescan.h"
+#include "scanner/PhotoPrescan.h"
 
 #include <algorithm>
 

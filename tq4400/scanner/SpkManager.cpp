@@ -1,4 +1,4 @@
-#include "acquisition/SpkManager.h"
+#include "scanner/SpkManager.h"
 
 #include <filesystem>
 #include <initializer_list>

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "acquisition/DescripteurImage.h"
-#include "acquisition/DxCode.h"
+#include "image/DescripteurImage.h"
+#include "scanner/DxCode.h"
 #include "toolbase/Purify.h"
 
 class CDib;

@@ -1,4 +1,4 @@
-#include "acquisition/InterfaceAutoBalance.h"
+#include "scanner/InterfaceAutoBalance.h"
 
 #include <cstring>
 

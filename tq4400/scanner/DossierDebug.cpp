@@ -1,4 +1,4 @@
-#include "acquisition/DossierDebug.h"
+#include "scanner/DossierDebug.h"
 
 #include <filesystem>
 #include <system_error>
