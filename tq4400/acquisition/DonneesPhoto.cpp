@@ -7,10 +7,10 @@
 #include "acquisition/ManagerDonneesPhoto.h"
 #include "acquisition/ScanProcess.h"
 #include "carriers/PasseVue.h"
+#include "link/TextesGS.h"
 #include "platform/clock.h"
 #include "runtime/Tracer.h"
 #include "scanner/ScannerTq4400.h"
-#include "link/TextesGS.h"
 #include "tq4400/ZScanTypes.h"
 
 namespace

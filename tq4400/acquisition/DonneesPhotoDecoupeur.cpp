@@ -2,9 +2,9 @@
 
 #include "acquisition/DonneesPhotoPrescan.h"
 #include "acquisition/TraitementPrescan.h"
+#include "link/TextesGS.h"
 #include "runtime/Tracer.h"
 #include "scanner/ScannerTq4400.h"
-#include "link/TextesGS.h"
 
 namespace
 {

@@ -9,9 +9,9 @@
 #include "calibration/CalCodeurE3.h"
 #include "calibration/FichiersDiagnostic.h"
 #include "carriers/PasseVue.h"
+#include "link/TextesGS.h"
 #include "runtime/Tracer.h"
 #include "scanner/ScannerTq4400.h"
-#include "link/TextesGS.h"
 #include "scanner/VecteurDonneesCodeur.h"
 
 namespace

@@ -6,12 +6,12 @@
 
 #include "acquisition/ManagerDonneesPhoto.h"
 #include "acquisition/ScanProcess.h"
+#include "link/TextesGS.h"
 #include "platform/clock.h"
 #include "rasterlib/Dib.h"
 #include "runtime/Tracer.h"
 #include "scanner/GestionDonnees.h"
 #include "scanner/ScannerTq4400.h"
-#include "link/TextesGS.h"
 #include "tq4400/ZScanTypes.h"
 
 namespace

@@ -1,8 +1,8 @@
 #include "acquisition/DonneesPhotoScanIRDiapo.h"
 
+#include "link/TextesGS.h"
 #include "runtime/Tracer.h"
 #include "scanner/ScannerTq4400.h"
-#include "link/TextesGS.h"
 
 CDonneesPhotoScanIRDiapo::CDonneesPhotoScanIRDiapo(CScannerTq4400* scanner, CManagerDonneesPhoto* manager,
                                                    const CSpkManager* spk,

@@ -6,13 +6,13 @@
 #include <filesystem>
 #include <vector>
 
+#include "link/TextesGS.h"
 #include "platform/clock.h"
 #include "platform/paths.h"
 #include "platform/window.h"
 #include "runtime/ScannerTq4400Log.h"
 #include "runtime/Tracer.h"
 #include "scanner/ScannerTq4400.h"
-#include "link/TextesGS.h"
 
 namespace
 {

@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "link/Attente.h"
+#include "link/TextesGS.h"
 #include "platform/clock.h"
 #include "platform/paths.h"
 #include "rasterlib/Dib.h"
@@ -15,7 +16,6 @@
 #include "scanner/Lamp.h"
 #include "scanner/ResultatCalibration.h"
 #include "scanner/ScannerTq4400.h"
-#include "link/TextesGS.h"
 
 namespace
 {

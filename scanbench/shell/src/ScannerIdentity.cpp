@@ -134,7 +134,8 @@ void CScannerIdentity::Sauvegarde(CFichierTexte& file)
             text += Ligne(*m_Versions[i]) + "\n";
     }
     for (const ValeurImprimee& valeur : kValeurs)
-        text += std::string(valeur.cle) + ";" + texte_nombre::FormatFixe(this->*valeur.valeur, valeur.largeur, 2) + ";\n";
+        text += std::string(valeur.cle) + ";" +
+                texte_nombre::FormatFixe(this->*valeur.valeur, valeur.largeur, 2) + ";\n";
     text += "Ground Continuity;" + std::to_string(m_ContinuiteMasse) + ";\n";
     text += std::string("Electric Rigidity;") + (m_RigiditeElectrique ? "OK" : "NOK") + ";\n";
     text += "APS Gear Motor DC;" + std::to_string(m_CourantMoteurAps) + ";\n";
@@ -169,7 +170,8 @@ void CScannerIdentity::Lecture(CFichierTexte& file)
             m_Versions[i]->Affecte_Version(m_Versions[i]->Lecture(file));
     }
     for (const ValeurImprimee& valeur : kValeurs)
-        this->*valeur.valeur = static_cast<float>(texte_nombre::LectureFlottante(Lecture_Valeur(file, valeur.cle)));
+        this->*valeur.valeur =
+            static_cast<float>(texte_nombre::LectureFlottante(Lecture_Valeur(file, valeur.cle)));
     if (m_CoinActuel == 0.0f)
         m_CoinActuel = m_CoinInitial;
     m_ContinuiteMasse = texte_nombre::LectureInt(Lecture_Valeur(file, "Ground Continuity"));
@@ -262,7 +264,8 @@ std::string CScannerIdentity::Donne_TexteImpression()
     {
         ++m_CurseurImpression;
         const ValeurImprimee& v = kValeurs[valeur];
-        return std::string(v.cle) + ";" + SansZerosFinaux(texte_nombre::FormatFixe(this->*v.valeur, v.largeur, 2));
+        return std::string(v.cle) + ";" +
+               SansZerosFinaux(texte_nombre::FormatFixe(this->*v.valeur, v.largeur, 2));
     }
     ReinitialiseImpression();
     return {};

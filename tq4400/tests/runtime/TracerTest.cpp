@@ -520,4 +520,3 @@ TEST(TracerOrigine, KeyPacksSixBitCodesFirstCharacterHighest)
     EXPECT_EQ(CTracerOrigine("A").Donne_Cle(), std::uint64_t{1} << 54);
     EXPECT_EQ(CTracerOrigine("_9").Donne_Cle(), (std::uint64_t{63} << 54) | (std::uint64_t{62} << 48));
 }
-
