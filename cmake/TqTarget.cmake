@@ -136,14 +136,17 @@ function(tq_folder_targets folder var)
 endfunction()
 
 # tq_add_run_target(name program...): what a run of the programs loads, and no test program: every
-# shared library of the suite (the programs load most of them by name), the partner stand-ins and
-# the programs named.
+# shared library of the suite but those built from tests/ (the programs load most of them by name),
+# the partner stand-ins and the programs named.
 function(tq_add_run_target name)
   tq_folder_targets(${CMAKE_SOURCE_DIR} targets)
   set(wanted ${ARGN})
   foreach(target IN LISTS targets)
     get_target_property(type ${target} TYPE)
-    if(type STREQUAL "SHARED_LIBRARY" OR type STREQUAL "MODULE_LIBRARY")
+    get_target_property(sources ${target} SOURCES)
+    # Libraries built from tests/ (a plug-in lacking an entry point, a probe) serve the tests alone.
+    list(FILTER sources INCLUDE REGEX "(^|/)tests/")
+    if((type STREQUAL "SHARED_LIBRARY" OR type STREQUAL "MODULE_LIBRARY") AND NOT sources)
       list(APPEND wanted ${target})
     endif()
   endforeach()
