@@ -61,7 +61,8 @@ int LectureInt(const std::string& texte)
 double LectureFlottante(const std::string& texte)
 {
     std::size_t pos = sauterBlancs(texte);
-    if (pos < texte.size() && texte[pos] == '+')
+    // A '+' the converter refuses; "+-1" reads nothing, as atof has it.
+    if (pos + 1 < texte.size() && texte[pos] == '+' && texte[pos + 1] != '-')
         ++pos;
     double valeur = 0.0;
     const auto r = std::from_chars(texte.data() + pos, texte.data() + texte.size(), valeur);
