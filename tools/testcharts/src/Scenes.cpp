@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <initializer_list>
 #include <numbers>
 #include <string>
@@ -267,6 +268,102 @@ void BorderedFrame(const Options& o, Chart& chart)
     FillRect(chart.picture, 0, 0, width, height, Grey(o.at("border")));
     FillRect(chart.picture, left, top, width - right, height - bottom, Grey(o.at("interior")));
     Echo(o, chart, {"left", "right", "top", "bottom", "border", "interior"});
+    Finish(o, chart);
+}
+
+void LedCcd(const Options& o, Chart& chart)
+{
+    chart.picture = Blank(o);
+    const int width = Int(o, "width"), band = Int(o, "band");
+    const int ccdLine = Int(o, "ccd_line"), ledLine = Int(o, "led_line");
+    const double grounds[] = {o.at("led_ground"), o.at("ccd_ground"), o.at("led_ground")};
+    const char* names[] = {"led1", "ccd", "led2"};
+    for (int i = 0; i < 3; ++i)
+    {
+        const int top = i * band;
+        FillRect(chart.picture, 0, top, width, top + band, Grey(grounds[i]));
+        const int line = i == 1 ? ccdLine : ledLine;
+        FillRect(chart.picture, line, top, line + Int(o, "thickness"), top + band, Grey(o.at("line")));
+        chart.truth.set(std::string(names[i]) + "_top", top);
+        chart.truth.set(std::string(names[i]) + "_bottom", top + band);
+    }
+    Echo(o, chart, {"band", "ccd_line", "led_line", "thickness", "line", "led_ground", "ccd_ground"});
+    chart.truth.set("shift", ccdLine - ledLine);
+    Finish(o, chart);
+}
+
+namespace
+{
+
+// An even grey level (a half blend of two equal pixels stays exact) for the
+// block of blocSize pixels holding (x, y); any integer position has one.
+double BlockLevel(int x, int y, int blocSize)
+{
+    const auto bloc = [blocSize](int v) { return v >= 0 ? v / blocSize : -((-v - 1) / blocSize) - 1; };
+    std::uint32_t h = std::uint32_t(bloc(x)) * 0x9E3779B1u ^ std::uint32_t(bloc(y)) * 0x85EBCA77u;
+    h ^= h >> 15;
+    h *= 0x2C1B3C6Du;
+    h ^= h >> 13;
+    return 2.0 * double(20 + h % 100);
+}
+
+} // namespace
+
+void PrescanScan(const Options& o, Chart& chart)
+{
+    chart.picture = Blank(o);
+    const int width = Int(o, "width"), height = Int(o, "height"), bloc = Int(o, "block");
+    // The blend moves the prescan by a shift counted in memory rows (0 at the
+    // bottom): the prescan shows the scan's content moved back by that shift.
+    const int dx = Int(o, "prescan") ? Int(o, "shift_x") : 0;
+    const int dy = Int(o, "prescan") ? Int(o, "shift_y") : 0;
+    for (int y = 0; y < height; ++y)
+    {
+        const int memoire = height - 1 - y;
+        for (int x = 0; x < width; ++x)
+        {
+            const Bgr g = Grey(BlockLevel(x + dx, memoire + dy, bloc));
+            unsigned char* p = chart.picture.PixelPtrTopLeft(x, y);
+            p[0] = g.b;
+            p[1] = g.g;
+            p[2] = g.r;
+        }
+    }
+    Echo(o, chart, {"shift_x", "shift_y", "block", "prescan"});
+    Finish(o, chart);
+}
+
+void ApsPerforation(const Options& o, Chart& chart)
+{
+    chart.picture = Blank(o);
+    const int width = Int(o, "width"), height = Int(o, "height");
+    const int bottom = Int(o, "frame_bottom"), top = Int(o, "perforation_top");
+    const int left = Int(o, "perforation_left");
+    FillRect(chart.picture, 0, 0, width, height, Grey(o.at("base")));
+    FillRect(chart.picture, 0, 0, width, bottom, Grey(o.at("frame")));
+    FillRect(chart.picture, left, top, left + Int(o, "perforation_width"), top + Int(o, "perforation_height"),
+             Grey(o.at("hole")));
+    Echo(o, chart,
+         {"frame_bottom", "perforation_top", "perforation_left", "perforation_width", "perforation_height",
+          "base", "frame", "hole"});
+    chart.truth.set("distance", top - bottom);
+    Finish(o, chart);
+}
+
+void BorderCrosses(const Options& o, Chart& chart)
+{
+    chart.picture = Blank(o);
+    const int width = Int(o, "width"), height = Int(o, "height"), cy = Int(o, "cy");
+    const int arm = Int(o, "arm"), half = Int(o, "thickness") / 2;
+    FillRect(chart.picture, 0, 0, width, height, Grey(o.at("ground")));
+    for (const char* key : {"left", "right"})
+    {
+        const int cx = Int(o, key);
+        FillRect(chart.picture, cx - arm, cy - half, cx + arm + 1, cy + half + 1, Grey(o.at("cross")));
+        FillRect(chart.picture, cx - half, cy - arm, cx + half + 1, cy + arm + 1, Grey(o.at("cross")));
+    }
+    Echo(o, chart, {"left", "right", "cy", "arm", "thickness", "ground", "cross"});
+    chart.truth.set("distance", Int(o, "right") - Int(o, "left"));
     Finish(o, chart);
 }
 

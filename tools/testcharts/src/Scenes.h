@@ -14,5 +14,9 @@ void SlantedEdge(const Options& o, Chart& chart);
 void BarPattern(const Options& o, Chart& chart);
 void Cross(const Options& o, Chart& chart);
 void BorderedFrame(const Options& o, Chart& chart);
+void LedCcd(const Options& o, Chart& chart);
+void PrescanScan(const Options& o, Chart& chart);
+void ApsPerforation(const Options& o, Chart& chart);
+void BorderCrosses(const Options& o, Chart& chart);
 
 } // namespace testcharts::scenes

@@ -99,6 +99,48 @@ const std::vector<Entry>& Table()
                 {"border", 15, "border grey level"},
                 {"interior", 200, "interior grey level"}})},
          scenes::BorderedFrame},
+        {{"led-ccd", "three bands stacked (LED, CCD, LED), a dark line across each from its column on",
+          With({{"width", 600, "pixels"},
+                {"height", 300, "pixels (three bands)"},
+                {"band", 100, "rows of each band"},
+                {"ccd_line", 300, "column of the CCD band's line"},
+                {"led_line", 297, "column of both LED bands' lines"},
+                {"thickness", 1, "line width in pixels"},
+                {"line", 20, "line grey level"},
+                {"led_ground", 200, "LED bands' grey level"},
+                {"ccd_ground", 140, "CCD band's grey level"}})},
+         scenes::LedCcd},
+        {{"prescan-scan", "a block texture; the prescan shows it moved back by the shift that lines it up",
+          With({{"width", 400, "pixels"},
+                {"height", 300, "pixels"},
+                {"shift_x", 7, "columns the prescan must move right"},
+                {"shift_y", -3, "memory rows (0 at the bottom) the prescan must move"},
+                {"block", 5, "texture block size in pixels"},
+                {"prescan", 0, "0 the scan, 1 the prescan"}})},
+         scenes::PrescanScan},
+        {{"aps-perforation", "an APS frame above film base and a perforation below it",
+          With({{"width", 300, "pixels"},
+                {"height", 1000, "pixels"},
+                {"frame_bottom", 640, "first row below the frame"},
+                {"perforation_top", 820, "first row of the perforation"},
+                {"perforation_left", 100, "first column of the perforation"},
+                {"perforation_width", 60, "pixels"},
+                {"perforation_height", 60, "pixels"},
+                {"base", 170, "film base grey level"},
+                {"frame", 90, "frame grey level"},
+                {"hole", 250, "perforation grey level"}})},
+         scenes::ApsPerforation},
+        {{"border-crosses", "two crosses, one near each side border, on one row",
+          With({{"width", 1000, "pixels"},
+                {"height", 400, "pixels"},
+                {"left", 100, "left cross's centre column"},
+                {"right", 900, "right cross's centre column"},
+                {"cy", 200, "centre row of both"},
+                {"arm", 30, "arm length from the centre"},
+                {"thickness", 3, "bar thickness in pixels"},
+                {"ground", 210, "ground grey level"},
+                {"cross", 25, "cross grey level"}})},
+         scenes::BorderCrosses},
     };
     return table;
 }
@@ -141,6 +183,12 @@ bool Check(const std::string& name, const Options& o, std::string* error)
         return Fail(error, "angle must lie within -45 .. 45, both excluded");
     if (o.count("thickness") && !(o.at("thickness") >= 1 && o.at("thickness") <= 1000))
         return Fail(error, "thickness must lie within 1 .. 1000");
+    if (o.count("band") && !(o.at("band") >= 1 && 3 * o.at("band") <= height))
+        return Fail(error, "band must lie within 1 .. height / 3");
+    if (o.count("block") && !(o.at("block") >= 1 && o.at("block") <= 1000))
+        return Fail(error, "block must lie within 1 .. 1000");
+    if (o.count("shift_x") && !(std::abs(o.at("shift_x")) <= 100000 && std::abs(o.at("shift_y")) <= 100000))
+        return Fail(error, "shifts must lie within -100000 .. 100000");
     for (const auto& [key, value] : o)
         if (!std::isfinite(value))
             return Fail(error, "option " + key + " is not a number");

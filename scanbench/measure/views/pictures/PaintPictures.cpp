@@ -57,9 +57,40 @@ void Viseur(QPainter& p)
     p.drawLine(20, 16, 31, 16);
 }
 
-bool Ecrit(const QString& dossier, int id, const Dessin& dessin)
+// An arrow from the centre towards (dx, dy), one of the four directions.
+void Fleche(QPainter& p, int dx, int dy)
 {
-    QImage image(32, 32, QImage::Format_ARGB32);
+    const QPoint pointe(16 + 13 * dx, 16 + 13 * dy);
+    const QPoint base(16 - 11 * dx, 16 - 11 * dy);
+    p.setPen(QPen(Qt::black, 4));
+    p.drawLine(base, pointe - QPoint(6 * dx, 6 * dy));
+    const QPoint cote(7 * dy, 7 * dx);
+    const QPoint arriere = pointe - QPoint(9 * dx, 9 * dy);
+    const QPoint triangle[] = {pointe, arriere + cote, arriere - cote};
+    p.setPen(QPen(Qt::black, 1));
+    p.drawPolygon(triangle, 3);
+}
+
+// The LED/CCD example: three bands stacked, the line of each at one column,
+// as the bands look once lined up.
+void ExempleBandes(QPainter& p, int w, int h)
+{
+    p.setRenderHint(QPainter::Antialiasing, false);
+    const QColor fonds[] = {QColor(200, 200, 200), QColor(150, 150, 150), QColor(200, 200, 200)};
+    for (int i = 0; i < 3; ++i)
+    {
+        const QRect bande(0, i * h / 3, w, h / 3);
+        p.fillRect(bande, fonds[i]);
+        p.fillRect(QRect(w / 2 - 1, bande.top(), 3, bande.height()), Qt::black);
+    }
+    p.setPen(QPen(Qt::white, 1));
+    p.drawLine(0, h / 3, w, h / 3);
+    p.drawLine(0, 2 * h / 3, w, 2 * h / 3);
+}
+
+bool Ecrit(const QString& dossier, int id, const Dessin& dessin, int w = 32, int h = 32)
+{
+    QImage image(w, h, QImage::Format_ARGB32);
     image.fill(Qt::transparent);
     {
         QPainter p(&image);
@@ -83,7 +114,8 @@ int main(int argc, char** argv)
     const QString racine = QString::fromLocal8Bit(argv[1]);
     const QString icones = racine + "/icons";
     const QString curseurs = racine + "/cursors";
-    if (!QDir().mkpath(icones) || !QDir().mkpath(curseurs))
+    const QString bitmaps = racine + "/bitmaps";
+    if (!QDir().mkpath(icones) || !QDir().mkpath(curseurs) || !QDir().mkpath(bitmaps))
         return 1;
     const QColor bleu(0, 64, 192);
     const std::pair<int, Dessin> tableIcones[] = {
@@ -134,6 +166,20 @@ int main(int argc, char** argv)
          }},
         {218, [](QPainter& p) { Croix(p, Qt::black, Qt::white); }},
         {219, [](QPainter& p) { Croix(p, Qt::white, Qt::black); }},
+        {215, [](QPainter& p) { Croix(p, Qt::red, Qt::white); }},
+        {221, [](QPainter& p) { Croix(p, Qt::green, Qt::black); }},
+        {201, [](QPainter& p) { Fleche(p, 0, -1); }},
+        {202, [](QPainter& p) { Fleche(p, 0, 1); }},
+        {203, [](QPainter& p) { Fleche(p, -1, 0); }},
+        {204, [](QPainter& p) { Fleche(p, 1, 0); }},
+        {220,
+         [](QPainter& p)
+         {
+             p.setBrush(Qt::NoBrush);
+             p.drawEllipse(QPoint(16, 16), 10, 10);
+             p.setBrush(Qt::black);
+             p.drawEllipse(QPoint(16, 16), 3, 3);
+         }},
     };
     const std::pair<int, Dessin> tableCurseurs[] = {
         {129, [](QPainter& p) { Fleches(p); }},
@@ -170,5 +216,8 @@ int main(int argc, char** argv)
     for (const auto& [id, dessin] : tableCurseurs)
         if (!Ecrit(curseurs, id, dessin))
             return 1;
+    if (!Ecrit(
+            bitmaps, 227, [](QPainter& p) { ExempleBandes(p, 140, 96); }, 140, 96))
+        return 1;
     return 0;
 }

@@ -15,6 +15,7 @@
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 
 #include <filesystem>
@@ -45,15 +46,6 @@ class CurseurAttente
 };
 
 } // namespace
-
-template <class W> W* CDibMesureDialog::Place(W* controle, int id, int x, int y, int w, int h)
-{
-    controle->setParent(this);
-    controle->setGeometry(x, y, w, h);
-    if (id != 0)
-        SetControlId(*controle, id);
-    return controle;
-}
 
 // Template 223: the photo frame with the zoom and pan buttons centred under it.
 CDibMesureDialog::CDibMesureDialog(unsigned templateId, CDibMesure* mesure, QWidget* parent)
@@ -106,10 +98,10 @@ void CDibMesureDialog::PlaceVue()
     m_pVue->show();
 }
 
-void CDibMesureDialog::CreateViewer()
+void CDibMesureDialog::CreateViewer(unsigned outilsPermis)
 {
     m_pVue = new CSmartDibZoomDial(m_pMesure, CSmartDibZoomDial::MODELE, ZoomViewState::OUTIL_ZOOM,
-                                   OUTILS_PERMIS, this);
+                                   outilsPermis, this);
     connect(m_pVue, &CPhotoDialZoom::Avis, this, &CDibMesureDialog::OnAvisVue);
     PlaceVue();
     m_pVue->Affecte_ChangementParTouches(true);
@@ -215,8 +207,11 @@ void CDibMesureDialog::SetInstructions(const std::string& texte)
 
 void CDibMesureDialog::Texte(int id, const std::string& texte)
 {
-    if (auto* label = qobject_cast<QLabel*>(FindControl(*this, id)))
+    QWidget* controle = FindControl(*this, id);
+    if (auto* label = qobject_cast<QLabel*>(controle))
         label->setText(QString::fromStdString(texte));
+    else if (auto* edit = qobject_cast<QLineEdit*>(controle))
+        edit->setText(QString::fromStdString(texte));
 }
 
 void CDibMesureDialog::OnAvisVue(unsigned message, quintptr wParam, qintptr lParam)

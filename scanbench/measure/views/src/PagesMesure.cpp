@@ -2,6 +2,7 @@
 
 #include "measure/DibMesure.h"
 #include "measure/DibMesureDialog.h"
+#include "measure/PagesDecalage.h"
 
 #include "shell/MesuresSheet.h"
 
@@ -11,5 +12,15 @@ void EnregistrePagesMesure(CRegistrePagesMesure& registre)
                         { return new CDibMesureDialog(CDibMesureDialog::MODELE_IMAGE, mesure, parent); });
     registre.Enregistre(ePageMesure::DibTool, [](CDibMesure* mesure, int drapeau, QWidget* parent)
                         { return new CDibMesureDibToolDialog(mesure, drapeau != 0, parent); });
+    // A model of another class gives a page without a model.
+    registre.Enregistre(
+        ePageMesure::OffsetLedCcd, [](CDibMesure* mesure, int, QWidget* parent)
+        { return new CDibMesureOffsetLedCcdDialog(dynamic_cast<CDibMesureOffsetLedCcd*>(mesure), parent); });
+    registre.Enregistre(
+        ePageMesure::OffsetPerfo, [](CDibMesure* mesure, int, QWidget* parent)
+        { return new CDibMesureOffsetPerfoDialog(dynamic_cast<CDibMesureOffsetPerfo*>(mesure), parent); });
+    registre.Enregistre(
+        ePageMesure::PrescanScan, [](CDibMesure* mesure, int, QWidget* parent)
+        { return new CDibMesurePrescanScanDialog(dynamic_cast<CDibMesurePrescanScan*>(mesure), parent); });
     registre.Affecte_Legende([](const CDibMesure& mesure) { return mesure.Donne_Titre(); });
 }

@@ -3,6 +3,7 @@
 // laid out, written as a PNG and the program ends.
 
 #include "measure/DibMesure.h"
+#include "measure/OutilsDecalage.h"
 #include "measure/PagesMesure.h"
 
 #include "shell/MesuresSheet.h"
@@ -28,9 +29,65 @@ int Usage()
     return 2;
 }
 
-// The engine's measures: painted charts, each owned by its measure, titled.
-std::vector<std::unique_ptr<CDibMesure>> Mesures()
+// The engine's measures: painted charts, each titled; the pictures the tools
+// do not own are kept beside them.
+struct Mesures
 {
+    std::vector<std::unique_ptr<CDib>> images;
+    std::vector<std::unique_ptr<CDibMesure>> mesures;
+
+    CDib* Image(const char* nom, const testcharts::Options& options)
+    {
+        testcharts::Chart chart;
+        std::string erreur;
+        if (!testcharts::Paint(nom, options, chart, &erreur))
+        {
+            std::fprintf(stderr, "measure_tools_try: %s: %s\n", nom, erreur.c_str());
+            return nullptr;
+        }
+        images.push_back(std::make_unique<CDib>(chart.picture));
+        return images.back().get();
+    }
+    void Ajoute(std::unique_ptr<CDibMesure> mesure, const char* titre)
+    {
+        mesure->Affecte_Titre(titre);
+        mesures.push_back(std::move(mesure));
+    }
+};
+
+// The tools that shift pictures get their own scenes; the others image charts.
+Mesures Construit(unsigned type)
+{
+    Mesures m;
+    if (type == 8)
+    {
+        if (CDib* bandes = m.Image("led-ccd", {{"width", 1200},
+                                               {"height", 600},
+                                               {"band", 200},
+                                               {"ccd_line", 600},
+                                               {"led_line", 591},
+                                               {"thickness", 4}}))
+            m.Ajoute(std::make_unique<CDibMesureOffsetLedCcd>(bandes, CRect(0, 0, 1200, 200),
+                                                              CRect(0, 200, 1200, 400),
+                                                              CRect(0, 400, 1200, 600), nullptr),
+                     "Led - Ccd");
+        return m;
+    }
+    if (type == 10)
+    {
+        if (CDib* aps = m.Image("aps-perforation", {}))
+            m.Ajoute(std::make_unique<CDibMesureOffsetPerfo>(aps, nullptr), "Perforation");
+        return m;
+    }
+    if (type == 15)
+    {
+        CDib* scan = m.Image("prescan-scan", {{"width", 800}, {"height", 600}, {"block", 12}});
+        CDib* prescan =
+            m.Image("prescan-scan", {{"width", 800}, {"height", 600}, {"block", 12}, {"prescan", 1}});
+        if (scan && prescan)
+            m.Ajoute(std::make_unique<CDibMesurePrescanScan>(scan, prescan, nullptr), "Prescan / Scan");
+        return m;
+    }
     struct Charte
     {
         const char* nom;
@@ -42,22 +99,14 @@ std::vector<std::unique_ptr<CDibMesure>> Mesures()
         {"cross", {}, "Cross"},
         {"bar-pattern", {}, "Bars"},
     };
-    std::vector<std::unique_ptr<CDibMesure>> mesures;
     for (const Charte& charte : chartes)
-    {
-        testcharts::Chart chart;
-        std::string erreur;
-        if (!testcharts::Paint(charte.nom, charte.options, chart, &erreur))
+        if (CDib* image = m.Image(charte.nom, charte.options))
         {
-            std::fprintf(stderr, "measure_tools_try: %s: %s\n", charte.nom, erreur.c_str());
-            continue;
+            auto mesure = std::make_unique<CDibMesure>(image, false, nullptr);
+            mesure->ResetMarks();
+            m.Ajoute(std::move(mesure), charte.titre);
         }
-        auto mesure = std::make_unique<CDibMesure>(new CDib(chart.picture), true, nullptr);
-        mesure->Affecte_Titre(charte.titre);
-        mesure->ResetMarks();
-        mesures.push_back(std::move(mesure));
-    }
-    return mesures;
+    return m;
 }
 
 } // namespace
@@ -96,11 +145,11 @@ int main(int argc, char** argv)
 
     EnregistrePagesMesure(CRegistrePagesMesure::Instance());
     // Kind 1 is the free viewer: the engine gives it no measure.
-    std::vector<std::unique_ptr<CDibMesure>> mesures;
+    Mesures mesures;
     if (type != 1)
-        mesures = Mesures();
+        mesures = Construit(type);
     std::vector<CDibMesure*> liste;
-    for (const auto& mesure : mesures)
+    for (const auto& mesure : mesures.mesures)
         liste.push_back(mesure.get());
     CPropertySheetSizableScanbench feuille(type, &liste, QString("Measures of kind %1").arg(type), nullptr);
     if (grab.empty())

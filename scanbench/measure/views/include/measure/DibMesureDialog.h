@@ -2,6 +2,7 @@
 
 #include "measure/DibMesureInterface.h"
 
+#include "shell/ControlId.h"
 #include "shell/PropertyPageSizable.h"
 
 #include <QtGlobal>
@@ -45,7 +46,7 @@ class CDibMesureDialog : public CPropertyPageSizable, public CDibMesureInterface
     ~CDibMesureDialog() override;
 
     bool OnInitDialog() override;
-    void CreateViewer();
+    void CreateViewer(unsigned outilsPermis = OUTILS_PERMIS);
     void RefreshView(bool reinitialise);
     // Ignores a null model or one without a valid image.
     void SetModel(CDibMesure* mesure);
@@ -72,7 +73,15 @@ class CDibMesureDialog : public CPropertyPageSizable, public CDibMesureInterface
 
   protected:
     // A child of the page placed where its template puts it, tagged with its id.
-    template <class W> W* Place(W* controle, int id, int x, int y, int w, int h);
+    template <class W> W* Place(W* controle, int id, int x, int y, int w, int h)
+    {
+        controle->setParent(this);
+        controle->setGeometry(x, y, w, h);
+        if (id != 0)
+            SetControlId(*controle, id);
+        return controle;
+    }
+    void Affecte_TailleActive(bool active) { m_bTailleActive = active; }
     void OnAvisVue(unsigned message, quintptr wParam, qintptr lParam);
     virtual void AvisVue(unsigned message, quintptr wParam, qintptr lParam);
     void Texte(int id, const std::string& texte);
