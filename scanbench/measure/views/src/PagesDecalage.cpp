@@ -60,8 +60,8 @@ QLabel* LigneMessage()
 CDibMesurePageVuePropre::CDibMesurePageVuePropre(unsigned templateId, CDibMesure* mesure, QWidget* parent)
     : CDibMesureDialog(templateId, mesure, parent)
 {
-    Place(LigneMessage(), ID_MESSAGE, 6, 4, 576, 30);
-    FindControl(*this, ID_CADRE_PHOTO)->setGeometry(6, 38, 420, 298);
+    Place(LigneMessage(), ID_MESSAGE, 6, 2, 576, 40);
+    FindControl(*this, ID_CADRE_PHOTO)->setGeometry(6, 44, 420, 292);
     FindControl(*this, ID_ZOOM)->setGeometry(142, 342, 70, 28);
     FindControl(*this, ID_DEPLACEMENT)->setGeometry(220, 342, 70, 28);
 }
@@ -250,8 +250,8 @@ CDibMesurePrescanScanDialog::CDibMesurePrescanScanDialog(CDibMesurePrescanScan* 
     : CDibMesureDialog(MODELE, mesure, parent), m_pPrescan(mesure)
 {
     setWindowTitle("H Offset ( Prescan / Scan )");
-    Place(LigneMessage(), ID_MESSAGE, 6, 4, 576, 30);
-    FindControl(*this, ID_CADRE_PHOTO)->setGeometry(6, 38, 420, 298);
+    Place(LigneMessage(), ID_MESSAGE, 6, 2, 576, 40);
+    FindControl(*this, ID_CADRE_PHOTO)->setGeometry(6, 44, 420, 292);
     FindControl(*this, ID_ZOOM)->setGeometry(142, 342, 70, 28);
     FindControl(*this, ID_DEPLACEMENT)->setGeometry(220, 342, 70, 28);
     Place(new QGroupBox("Shift"), 1538, 432, 38, 150, 116)->lower();

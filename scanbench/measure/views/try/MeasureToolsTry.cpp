@@ -7,8 +7,11 @@
 #include "measure/PagesMesure.h"
 
 #include "shell/MesuresSheet.h"
+#include "shell/QtMessageBox.h"
 
 #include "testcharts/TestCharts.h"
+
+#include "platform/scoped_install.h"
 
 #include <QApplication>
 #include <QPixmap>
@@ -114,6 +117,10 @@ Mesures Construit(unsigned type)
 int main(int argc, char** argv)
 {
     QApplication application(argc, argv);
+    // The pages ask their questions in real dialogs, as in the program.
+    QtMessageBox boite;
+    platform::ScopedInstall<platform::MessageBoxService, platform::install_message_box> boiteInstallee(
+        &boite);
     unsigned type = 1;
     std::string grab;
     for (int i = 1; i < argc; ++i)
