@@ -2,6 +2,7 @@
 
 #include "measure/DibMesure.h"
 #include "measure/DibMesureDialog.h"
+#include "measure/OutilsOffset.h"
 #include "measure/PagesDecalage.h"
 
 #include "shell/MesuresSheet.h"
@@ -22,5 +23,8 @@ void EnregistrePagesMesure(CRegistrePagesMesure& registre)
     registre.Enregistre(
         ePageMesure::PrescanScan, [](CDibMesure* mesure, int, QWidget* parent)
         { return new CDibMesurePrescanScanDialog(dynamic_cast<CDibMesurePrescanScan*>(mesure), parent); });
+    registre.Enregistre(
+        ePageMesure::HOffset, [](CDibMesure* mesure, int, QWidget* parent)
+        { return new CDibMesureHOffsetDialog(dynamic_cast<CDibMesureHOffset*>(mesure), parent); });
     registre.Affecte_Legende([](const CDibMesure& mesure) { return mesure.Donne_Titre(); });
 }

@@ -4,6 +4,7 @@
 
 #include "measure/DibMesure.h"
 #include "measure/OutilsDecalage.h"
+#include "measure/OutilsOffset.h"
 #include "measure/PagesMesure.h"
 
 #include "shell/MesuresSheet.h"
@@ -89,6 +90,18 @@ Mesures Construit(unsigned type)
             m.Image("prescan-scan", {{"width", 800}, {"height", 600}, {"block", 12}, {"prescan", 1}});
         if (scan && prescan)
             m.Ajoute(std::make_unique<CDibMesurePrescanScan>(scan, prescan, nullptr), "Prescan / Scan");
+        return m;
+    }
+    if (type == 7)
+    {
+        for (const int position : {160, 1050})
+            if (CDib* bord = m.Image("step-edge", {{"width", 1200},
+                                                   {"height", 800},
+                                                   {"position", position},
+                                                   {"low", position < 600 ? 0 : 200},
+                                                   {"high", position < 600 ? 200 : 0}}))
+                m.Ajoute(std::make_unique<CDibMesureHOffset>(bord, nullptr),
+                         position < 600 ? "Left edge" : "Right edge");
         return m;
     }
     struct Charte

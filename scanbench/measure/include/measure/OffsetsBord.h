@@ -1,0 +1,21 @@
+#pragma once
+
+#include "platform/Rect.h"
+
+namespace offsets
+{
+
+// The distance of a black edge at column x from the picture's nearer side: x +
+// 30 in the left half (x < width / 2), x - width - 30 (negative) in the right.
+int DecalageHorizontal(int x, int largeur);
+
+// The frame drawn inside a picture: (0, 0, width - 1, height - 1) moved in by
+// half of 3 % of each size on each side (integer arithmetic).
+CRect CadreInterieur(int largeur, int hauteur);
+
+// |expected - measured| rounded to the nearest multiple of 8, positive when the
+// measured position is below the expected one (smaller), negative otherwise;
+// 0 while either position is 0 (not entered).
+int DecalageVertical(int attendue, int mesuree);
+
+} // namespace offsets
