@@ -2,6 +2,7 @@
 
 #include "measure/DibMesure.h"
 #include "measure/DibMesureDialog.h"
+#include "measure/OutilsMelange.h"
 #include "measure/OutilsOffset.h"
 #include "measure/PagesDecalage.h"
 
@@ -26,5 +27,8 @@ void EnregistrePagesMesure(CRegistrePagesMesure& registre)
     registre.Enregistre(
         ePageMesure::HOffset, [](CDibMesure* mesure, int, QWidget* parent)
         { return new CDibMesureHOffsetDialog(dynamic_cast<CDibMesureHOffset*>(mesure), parent); });
+    registre.Enregistre(
+        ePageMesure::AspkMerge, [](CDibMesure* mesure, int, QWidget* parent)
+        { return new CDibMesureAspkMergeDialog(dynamic_cast<CDibMesureAspkMerge*>(mesure), parent); });
     registre.Affecte_Legende([](const CDibMesure& mesure) { return mesure.Donne_Titre(); });
 }

@@ -4,6 +4,7 @@
 
 #include "measure/DibMesure.h"
 #include "measure/OutilsDecalage.h"
+#include "measure/OutilsMelange.h"
 #include "measure/OutilsOffset.h"
 #include "measure/PagesMesure.h"
 
@@ -90,6 +91,18 @@ Mesures Construit(unsigned type)
             m.Image("prescan-scan", {{"width", 800}, {"height", 600}, {"block", 12}, {"prescan", 1}});
         if (scan && prescan)
             m.Ajoute(std::make_unique<CDibMesurePrescanScan>(scan, prescan, nullptr), "Prescan / Scan");
+        return m;
+    }
+    if (type == 3)
+    {
+        // Without the removal: a noisy scan; with it: the same target clean.
+        const testcharts::Options cible = {{"width", 800}, {"height", 600}, {"cx", 400}, {"cy", 300}};
+        testcharts::Options bruit = cible;
+        bruit["noise"] = 40;
+        CDib* sans = m.Image("cross", bruit);
+        CDib* avec = m.Image("cross", cible);
+        if (sans && avec)
+            m.Ajoute(std::make_unique<CDibMesureAspkMerge>(sans, avec, nullptr), "ASPK Efficacity");
         return m;
     }
     if (type == 7)
