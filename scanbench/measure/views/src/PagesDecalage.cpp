@@ -18,6 +18,7 @@
 #include <QSlider>
 
 #include <initializer_list>
+#include <optional>
 
 namespace
 {
@@ -44,6 +45,25 @@ void BoutonIcone(QWidget& page, int id, int ressource)
         bouton->setIcon(Icone(ressource));
         bouton->setIconSize(QSize(24, 24));
     }
+}
+
+// Timer 1 is the arrows' on both pages (their message lines never hide themselves).
+constexpr std::uintptr_t ID_TIMER_FLECHES = 1;
+
+// An arrow click: added to the burst, the page's timer started with the burst.
+void ClicFleche(const CPropertyPageMsg& page, CRafaleDecalage& rafale, int dx, int dy)
+{
+    if (rafale.Clic(dx, dy))
+        SetTimer(page.Donne_Fenetre(), ID_TIMER_FLECHES, static_cast<UINT>(rafale.Donne_Delai()), nullptr);
+}
+
+// A tick of the arrows' timer: the burst once it is over (the timer stopped), else nothing.
+std::optional<CPoint> TickFleches(const CPropertyPageMsg& page, CRafaleDecalage& rafale)
+{
+    const auto decalage = rafale.Tick();
+    if (decalage)
+        KillTimer(page.Donne_Fenetre(), ID_TIMER_FLECHES);
+    return decalage;
 }
 
 // The message line across the top of a tool page.
@@ -136,8 +156,7 @@ bool CDibMesureOffsetLedCcdDialog::OnInitDialog()
 
 void CDibMesureOffsetLedCcdDialog::OnFleche(int dx)
 {
-    if (m_Rafale.Clic(dx, 0))
-        SetTimer(Donne_Fenetre(), TIMER_FLECHES, DELAI_MS, nullptr);
+    ClicFleche(*this, m_Rafale, dx, 0);
 }
 
 void CDibMesureOffsetLedCcdDialog::OnTimer(std::uintptr_t id)
@@ -147,11 +166,7 @@ void CDibMesureOffsetLedCcdDialog::OnTimer(std::uintptr_t id)
         CPropertyPageMsg::OnTimer(id);
         return;
     }
-    const auto decalage = m_Rafale.Tick();
-    if (!decalage)
-        return;
-    KillTimer(Donne_Fenetre(), TIMER_FLECHES);
-    if (m_pOffset)
+    if (const auto decalage = TickFleches(*this, m_Rafale); decalage && m_pOffset)
         m_pOffset->Decale(decalage->x, decalage->y);
 }
 
@@ -346,8 +361,7 @@ void CDibMesurePrescanScanDialog::OnOpaciteRelachee()
 
 void CDibMesurePrescanScanDialog::OnFleche(int dx, int dy)
 {
-    if (m_Rafale.Clic(dx, dy))
-        SetTimer(Donne_Fenetre(), TIMER_FLECHES, DELAI_MS, nullptr);
+    ClicFleche(*this, m_Rafale, dx, dy);
 }
 
 void CDibMesurePrescanScanDialog::OnCentre()
@@ -367,11 +381,7 @@ void CDibMesurePrescanScanDialog::OnTimer(std::uintptr_t id)
         CPropertyPageMsg::OnTimer(id);
         return;
     }
-    const auto decalage = m_Rafale.Tick();
-    if (!decalage)
-        return;
-    KillTimer(Donne_Fenetre(), TIMER_FLECHES);
-    if (m_pPrescan)
+    if (const auto decalage = TickFleches(*this, m_Rafale); decalage && m_pPrescan)
         m_pPrescan->Decale(decalage->x, decalage->y);
 }
 
