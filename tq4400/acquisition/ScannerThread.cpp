@@ -77,6 +77,12 @@ void CScannerTq4400Thread::AjoutePhoto(const SPhotoDemandee& demande)
 
 bool CScannerTq4400Thread::DemarreCycle()
 {
+    std::lock_guard garde(m_VerrouCycle);
+    return DemarreCycleVerrouille();
+}
+
+bool CScannerTq4400Thread::DemarreCycleVerrouille()
+{
     if (m_bEnCours)
         return false;
     // The photos of a cycle call the record as it was when the cycle started.
@@ -98,10 +104,45 @@ bool CScannerTq4400Thread::DemarreCycle()
 void CScannerTq4400Thread::AbortUtilisateur()
 {
     TraceInfo(GetTracer(), ORIGINE_THREAD, __FILE__, __LINE__, "User abort cycle prescan/scan");
+    std::lock_guard garde(m_VerrouCycle);
     m_bAbort = true;
     m_Scanner.SetGS_Error(0, 0);
     if (!m_bEnCours)
-        DemarreCycle();
+        DemarreCycleVerrouille();
+}
+
+void CScannerTq4400Thread::TermineCycle()
+{
+    std::lock_guard garde(m_VerrouCycle);
+    if (!m_bAbort)
+        m_bEnCours = false;
+}
+
+void CScannerTq4400Thread::TermineCycleAvorte()
+{
+    std::lock_guard garde(m_VerrouCycle);
+    m_bAbort = false;
+    m_bEnCours = false;
+}
+
+void CScannerTq4400Thread::InterromptCycle()
+{
+    std::lock_guard garde(m_VerrouCycle);
+    m_bEnCours = false;
+}
+
+bool CScannerTq4400Thread::ReprendCycleEnErreur()
+{
+    std::lock_guard garde(m_VerrouCycle);
+    // A cancel's abort cycle, started meanwhile, ends it already.
+    if (m_bEnCours)
+        return false;
+    // A scanner error came between the end of the DX pass and the prescan (whose refusal posted it): the
+    // host waits for the end of its prescan, so the cycle ends through the error step.
+    m_bErreurPostee = true;
+    m_nEtape = SIT_ETAPE_ERREUR;
+    m_bEnCours = true;
+    return true;
 }
 
 DWORD CScannerTq4400Thread::Procedure()
@@ -222,7 +263,7 @@ void CScannerTq4400Thread::EtapeGardee()
     if (etape == SIT_ETAPE_ERREUR)
     {
         // The error step itself broke: the cycle ends here.
-        m_bEnCours = false;
+        TermineCycleAvorte();
         Poste(UM_CYCLE_ABORTED);
     }
 }
@@ -447,9 +488,10 @@ void CScannerTq4400Thread::EtapeFin()
     m_Manager.VideCollection();
     m_Manager.GestionFinScan();
     Mode(MODE_STANDBY, "MODE_SCANNER_STANDBY");
-    // The cycle is over before the host hears of it, so it may start the next one at once.
+    // The cycle is over before the host hears of it, so it may start the next one at once; a cancel that
+    // came during its last step has the abort steps follow.
     m_Manager.Affecte_ModeCycle(0);
-    m_bEnCours = false;
+    TermineCycle();
     Poste(m_MessageFin);
 }
 
@@ -475,7 +517,7 @@ void CScannerTq4400Thread::EtapeAttenteAbort()
         return;
     }
     Mode(MODE_STANDBY, "MODE_SCANNER_STANDBY");
-    m_bEnCours = false;
+    TermineCycleAvorte();
     Poste(UM_CYCLE_ABORTED);
 }
 
@@ -485,7 +527,7 @@ void CScannerTq4400Thread::EtapeErreur()
     m_Manager.AttenteFinScan();
     Mode(MODE_STANDBY, "MODE_SCANNER_STANDBY");
     m_Manager.Affecte_ModeCycle(0);
-    m_bEnCours = false;
+    TermineCycleAvorte();
     Poste(UM_CYCLE_ABORTED);
 }
 
@@ -580,17 +622,12 @@ void CScannerTq4400Thread::SousEtapeDx()
     default:
         m_Manager.Affecte_DemandeDx(false);
         m_Scanner.Affecte_CycleDxEnCours(false);
-        m_bEnCours = false;
+        // The prescan starts a cycle of its own; a cancel that comes meanwhile starts its abort cycle
+        // instead.
+        InterromptCycle();
         Poste(UM_PRESCAN_DX_END);
-        if (!m_Scanner.LancePrescan() && !m_bEnCours)
-        {
-            // A scanner error came between the end of the DX pass and the prescan (whose refusal posted it):
-            // the host waits for the end of its prescan, so the cycle ends through the error step.
+        if (!m_Scanner.LancePrescan() && ReprendCycleEnErreur())
             TraceError(tracer, ORIGINE_THREAD, __FILE__, __LINE__, "prescan after the DX pass refused");
-            m_bErreurPostee = true;
-            m_nEtape = SIT_ETAPE_ERREUR;
-            m_bEnCours = true;
-        }
         m_Manager.Affecte_DxFait(true);
         return;
     }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 
 #include "acquisition/ManagerDonneesPhoto.h"
 #include "platform/thread.h"
@@ -70,6 +71,19 @@ class CScannerTq4400Thread : public ITravailleurScanner, public CPurify
     bool EstRepos() const { return m_bRepos; }
 
   private:
+    // Start, abort request and end of a cycle are ordered by one lock shared with the host's calls, so a
+    // cancel either reaches the running cycle or finds it ended and starts its own abort cycle.
+    bool DemarreCycleVerrouille();
+    // The end of a cycle that ended normally; a cancel that came during its last step has the abort steps
+    // follow instead.
+    void TermineCycle();
+    // The end of a cycle through its abort or error step: a cancel that came meanwhile is met by it.
+    void TermineCycleAvorte();
+    // The DX pass hands over to the prescan's own cycle.
+    void InterromptCycle();
+    // The prescan after the DX pass was refused: the cycle goes on to its error step, unless a cancel
+    // started its abort cycle meanwhile. True when it goes on.
+    bool ReprendCycleEnErreur();
     DWORD Procedure();
     bool Passe();
     void SurveillancePasseVue();
@@ -106,6 +120,7 @@ class CScannerTq4400Thread : public ITravailleurScanner, public CPurify
     std::atomic<bool> m_bStop{false};
     std::atomic<bool> m_bEnCours{false};
     std::atomic<bool> m_bAbort{false};
+    std::mutex m_VerrouCycle;
     UINT m_MessageDebut = UM_SCAN_BEGIN;
     UINT m_MessageFin = UM_SCAN_END;
     std::uint64_t m_ProchainPing = 0;

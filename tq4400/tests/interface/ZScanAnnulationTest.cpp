@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/clock.h"
 #include "platform/profile.h"
 #include "scannersim/ReceivedBlock.h"
 #include "stillimage/DeviceBackend.h"
@@ -65,6 +66,8 @@ class Declencheur : public stillimage::DeviceBackend
             std::lock_guard verrou(m_Mutex);
             fil = std::move(m_Fil);
         }
+        // The action may wait on virtual time (a reset waits for the cycle's end): the host lets it pass.
+        platform::ClockBlocked bloque;
         if (fil.joinable())
             fil.join();
     }
@@ -210,10 +213,137 @@ class HoteAnnulation
   private:
     std::shared_ptr<Declencheur> m_Declencheur;
     HoteZScan m_Hote;
+    // The host's own work holds virtual time as the driver's threads do: the worker's idle passes do not
+    // run ahead while the host is slow to start its cycle, so the k-th exchange is the cycle's.
+    platform::ClockParticipant m_Participant;
     testsupport::TempFolder m_Sortie{"annulation"};
     zscan::BuiltinAnalysis m_Analyse;
     _GIAInterface m_Gia = m_Analyse.Interface();
 };
+
+struct Balayage
+{
+    const char* nom;
+    bool scan;
+};
+
+class AnnulationFinDeCycle : public ::testing::TestWithParam<Balayage>
+{
+};
+
+// The cancel comes on its own thread as the k-th exchange of the cycle goes on, for every k among the
+// cycle's last ones, the return to standby that ends it included, and a few after it. Either the cycle
+// ends with the abort, or it ends normally and the cancel's own abort cycle follows; a prescan follows.
+TEST_P(AnnulationFinDeCycle, ACancelAsTheCycleEndsLeavesTheDriverReadyForTheNextPrescan)
+{
+    HoteAnnulation hote;
+    ASSERT_TRUE(hote.PrescanNormal());
+    const bool scan = GetParam().scan;
+    const auto demarre = [&] { return scan ? hote.Scan() : hote.Prescan(); };
+    const UINT finNormale = scan ? UM_SCAN_END : UM_PRESCAN_END;
+    const std::uint64_t total = hote.EchangesDuCycle(demarre, finNormale);
+    ASSERT_GT(total, 40u);
+    if (scan)
+    {
+        ASSERT_EQ(ZSCAN_set_resolution(hote.Handle(), ZSCANResolutionMiddlePrescan), ZSCAN_OK);
+    }
+    ASSERT_TRUE(hote.PrescanNormal());
+
+    for (std::uint64_t k = total - 20; k <= total + 3; ++k)
+    {
+        SCOPED_TRACE("cancel at exchange " + std::to_string(k) + " of " + std::to_string(total));
+        HoteZScan::MessagesEnAttente(hote.Fenetre());
+        std::atomic<int32_t> code{-1};
+        hote.Echanges().Arme(hote.Echanges().Echanges() + k,
+                             [&code, h = hote.Handle()] { code = ZSCAN_cancel_current_cycle(h); });
+        ASSERT_EQ(demarre(), ZSCAN_OK);
+        const auto [messages, fin] = FinCycle(hote.Fenetre());
+        hote.Echanges().AttendAction();
+        EXPECT_FALSE(AvecErreur(messages));
+        ASSERT_TRUE(fin == UM_CYCLE_ABORTED || fin == finNormale) << fin;
+        if (code == ZSCAN_OK && fin == finNormale)
+        {
+            EXPECT_EQ(FinCycle(hote.Fenetre()).second, UM_CYCLE_ABORTED) << "the cancel's own abort";
+        }
+        if (code != ZSCAN_OK)
+        {
+            EXPECT_EQ(fin, finNormale) << "a refused cancel aborts nothing";
+        }
+        HoteZScan::Attend(500);
+        for (const MSG& reste : HoteZScan::MessagesEnAttente(hote.Fenetre()))
+        {
+            std::ostringstream suite;
+            for (const MSG& m : messages)
+                suite << std::hex << m.message << " ";
+            ADD_FAILURE() << "left pending after the cycle's end: message " << std::hex << reste.message
+                          << " after " << suite.str() << " cancel answered " << code;
+        }
+        if (scan)
+        {
+            ASSERT_EQ(ZSCAN_set_resolution(hote.Handle(), ZSCANResolutionMiddlePrescan), ZSCAN_OK);
+        }
+        ASSERT_TRUE(hote.PrescanNormal());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cycles, AnnulationFinDeCycle,
+                         ::testing::Values(Balayage{"Prescan", false}, Balayage{"Scan", true}),
+                         [](const auto& info) { return info.param.nom; });
+
+// A host that cancels and resets (or closes, or turns the lamp off) in quick succession, at many moments
+// of the prescan: the reset waits for the end of the cancelled cycle, whose last steps still use the lamp;
+// the scanner is ready for a prescan after it.
+struct Suite
+{
+    const char* nom;
+    int operation; // 0 reset, 1 lamp control
+};
+
+class AnnulationPuis : public ::testing::TestWithParam<Suite>
+{
+};
+
+TEST_P(AnnulationPuis, TheNextOperationWaitsForTheCancelledCycle)
+{
+    HoteAnnulation hote;
+    ASSERT_TRUE(hote.PrescanNormal());
+    const std::uint64_t total = hote.EchangesDuCycle([&] { return hote.Prescan(); }, UM_PRESCAN_END);
+    for (const double part : {0.0, 0.01, 0.1, 0.3, 0.6, 0.9, 0.99})
+    {
+        const auto k = static_cast<std::uint64_t>(part * static_cast<double>(total));
+        SCOPED_TRACE("at exchange " + std::to_string(k) + " of " + std::to_string(total));
+        HoteZScan::MessagesEnAttente(hote.Fenetre());
+        std::atomic<int32_t> code{-1};
+        const int operation = GetParam().operation;
+        hote.Echanges().Arme(hote.Echanges().Echanges() + k,
+                             [&code, operation, h = hote.Handle()]
+                             {
+                                 for (int i = 0; i < 3; ++i)
+                                     ZSCAN_cancel_current_cycle(h);
+                                 Sleep(10);
+                                 code = operation == 0 ? ZSCAN_reset_and_init(h)
+                                                       : ZSCAN_control_scanner(h, ZSCANControlStandby);
+                             });
+        // A cancel that comes first runs its own abort cycle, which refuses the prescan.
+        const int32_t prescan = hote.Prescan();
+        ASSERT_TRUE(prescan == ZSCAN_OK || prescan == ZSCAN_ERR_PRESCAN_REFUSED) << prescan;
+        hote.Echanges().AttendAction();
+        EXPECT_EQ(code, ZSCAN_OK);
+        // The host waits for the cancelled cycle's end (the reset has waited for it already).
+        for (UINT fin = 0; fin != UM_CYCLE_ABORTED;)
+        {
+            fin = FinCycle(hote.Fenetre()).second;
+            ASSERT_NE(fin, 0u) << "the cancelled cycle never ended";
+        }
+        HoteZScan::Attend(3000);
+        HoteZScan::MessagesEnAttente(hote.Fenetre());
+        ASSERT_TRUE(hote.PrescanNormal());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Operations, AnnulationPuis,
+                         ::testing::Values(Suite{"Reset", 0}, Suite{"LampControl", 1}),
+                         [](const auto& info) { return info.param.nom; });
 
 // The host cancels and gives up at once: the scanner is closed under the cancelled cycle, at several
 // moments of a prescan.
