@@ -1,5 +1,8 @@
 #include "measure/OffsetsBord.h"
 
+#include "rasterlib/Dib.h"
+#include "rasterlib/DibDC.h"
+
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
@@ -33,3 +36,47 @@ int DecalageVertical(int attendue, int mesuree)
 }
 
 } // namespace offsets
+
+namespace croix
+{
+
+void DessineCroix(CDib& image, int x, int y, int demiBras, int largeur, unsigned long couleur)
+{
+    const bool ouvert = image.Donne_pDC() != nullptr;
+    image.BeginDrawGDI();
+    CDibDC* dc = image.Donne_pDC();
+    if (!dc)
+        return;
+    const COLORREF c = static_cast<COLORREF>(couleur);
+    for (int k = -largeur / 2; k < largeur - largeur / 2; ++k)
+    {
+        dc->line({x - demiBras, y + k}, {x + demiBras, y + k}, c);
+        dc->line({x + k, y - demiBras}, {x + k, y + demiBras}, c);
+    }
+    if (!ouvert)
+        image.EndDrawGDI();
+}
+
+void DessineRectangle(CDib& image, const CRect& rect, unsigned long couleur)
+{
+    const bool ouvert = image.Donne_pDC() != nullptr;
+    image.BeginDrawGDI();
+    CDibDC* dc = image.Donne_pDC();
+    if (!dc)
+        return;
+    const platform::Point points[] = {{rect.left, rect.top},
+                                      {rect.right, rect.top},
+                                      {rect.right, rect.bottom},
+                                      {rect.left, rect.bottom},
+                                      {rect.left, rect.top}};
+    dc->polyline(points, static_cast<COLORREF>(couleur));
+    if (!ouvert)
+        image.EndDrawGDI();
+}
+
+int LargeurPlume(int largeurImage)
+{
+    return largeurImage < 500 ? 1 : largeurImage < 1000 ? 2 : largeurImage < 1500 ? 3 : 4;
+}
+
+} // namespace croix

@@ -19,3 +19,20 @@ CRect CadreInterieur(int largeur, int hauteur);
 int DecalageVertical(int attendue, int mesuree);
 
 } // namespace offsets
+
+class CDib;
+
+namespace croix
+{
+
+// A cross drawn into the picture through its drawing surface: a horizontal
+// and a vertical line of demiBras on each side of the centre (GDI lines: the
+// end pixel is not drawn), each a band of largeur pixels centred on its line.
+// Colour as red | green << 8 | blue << 16.
+void DessineCroix(CDib& image, int x, int y, int demiBras, int largeur, unsigned long couleur);
+// The rectangle's outline as a closed five-point line.
+void DessineRectangle(CDib& image, const CRect& rect, unsigned long couleur);
+// The pen width for a picture width: 1 below 500, 2 below 1000, 3 below 1500, else 4.
+int LargeurPlume(int largeurImage);
+
+} // namespace croix

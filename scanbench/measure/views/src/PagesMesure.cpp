@@ -2,6 +2,7 @@
 
 #include "measure/DibMesure.h"
 #include "measure/DibMesureDialog.h"
+#include "measure/OutilsCroix.h"
 #include "measure/OutilsMelange.h"
 #include "measure/OutilsOffset.h"
 #include "measure/PagesDecalage.h"
@@ -30,5 +31,8 @@ void EnregistrePagesMesure(CRegistrePagesMesure& registre)
     registre.Enregistre(
         ePageMesure::AspkMerge, [](CDibMesure* mesure, int, QWidget* parent)
         { return new CDibMesureAspkMergeDialog(dynamic_cast<CDibMesureAspkMerge*>(mesure), parent); });
+    registre.Enregistre(
+        ePageMesure::CrossFinder, [](CDibMesure* mesure, int, QWidget* parent)
+        { return new CDibMesureCrossFinderDialog(dynamic_cast<CDibMesureCrossFinder*>(mesure), parent); });
     registre.Affecte_Legende([](const CDibMesure& mesure) { return mesure.Donne_Titre(); });
 }

@@ -3,6 +3,7 @@
 // laid out, written as a PNG and the program ends.
 
 #include "measure/DibMesure.h"
+#include "measure/OutilsCroix.h"
 #include "measure/OutilsDecalage.h"
 #include "measure/OutilsMelange.h"
 #include "measure/OutilsOffset.h"
@@ -91,6 +92,15 @@ Mesures Construit(unsigned type)
             m.Image("prescan-scan", {{"width", 800}, {"height", 600}, {"block", 12}, {"prescan", 1}});
         if (scan && prescan)
             m.Ajoute(std::make_unique<CDibMesurePrescanScan>(scan, prescan, nullptr), "Prescan / Scan");
+        return m;
+    }
+    if (type == 17)
+    {
+        // The search found a place 40 pixels off the painted cross.
+        if (CDib* cible = m.Image("cross", {{"width", 1200}, {"height", 800}, {"cx", 600}, {"cy", 400}}))
+            m.Ajoute(std::make_unique<CDibMesureCrossFinder>(
+                         cible, CPoint(600, 400), CRect(450, 250, 750, 550), CPoint(640, 430), nullptr),
+                     "Cross");
         return m;
     }
     if (type == 3)
