@@ -35,6 +35,8 @@ constexpr std::uint32_t kBadProgram = 0x8008;
 
 // Module versions in the configuration record: byte offset of entry i is 2 + 4 i.
 constexpr std::uint32_t kConfigVersionOffset = 2;
+constexpr std::uint32_t kConfigProtocolOffset = 42;
+constexpr std::uint32_t kConfigControllerOffset = 46;
 
 // Firmware log modules and categories the simulator writes under.
 constexpr std::uint16_t kLogAcex = 3;

@@ -181,6 +181,13 @@ bool LoadSimProfile(const std::filesystem::path& path, SimProfile& profile, std:
     for (int i = 0; i < 10; ++i)
         if (auto v = ini.Get("Versions", kModules[i]); v && !ParseVersion(*v, p.versions[i]))
             fail("Versions", kModules[i]);
+    static const char* const kControllers[6] = {"Motor", "Filter", "FC_135", "FC_APS", "FC_120", "FC_DIA"};
+    for (int i = 0; i < 6; ++i)
+    {
+        number("Controllers", kControllers[i], p.controllers[i]);
+        if (p.controllers[i] > 255)
+            fail("Controllers", kControllers[i]);
+    }
 
     if (auto v = ini.Get("Optics", "FilmWindow"))
     {

@@ -725,6 +725,20 @@ void SimScanner::SetFilmLevels(std::vector<std::uint32_t> levels)
     state_.filmLevelDump = state_.filmLevels;
 }
 
+void SimScanner::SetDumpRing(SimDump dump, std::uint32_t position, std::uint32_t count, std::uint32_t extra,
+                             const std::vector<std::uint32_t>& values)
+{
+    std::lock_guard lock(mutex_);
+    auto& block = dump == SimDump::Datagram ? state_.datagramDump : state_.codersDump;
+    std::fill(block.begin(), block.end(), 0);
+    PutLe32(block.data(), position);
+    PutLe32(block.data() + 4, count);
+    PutLe32(block.data() + 8, extra);
+    const std::size_t n = std::min<std::size_t>(values.size(), defaults::kMaxDumpValues);
+    for (std::size_t i = 0; i < n; ++i)
+        PutLe32(block.data() + 12 + 4 * i, values[i]);
+}
+
 void SimScanner::SetScsiRegister(std::uint8_t address, std::uint32_t value)
 {
     std::lock_guard lock(mutex_);

@@ -149,6 +149,13 @@ void SimScanner::BuildConfigRecord(std::uint8_t* out) const
         entry[1] = std::uint8_t(profile_.versions[i][1]);
         PutLe16(entry + 2, std::uint16_t(profile_.versions[i][2]));
     }
+    // The protocol version as GEN_Status_Version gives it: 0x02000000 is 2.0.0.
+    std::uint8_t* protocol = out + defaults::kConfigProtocolOffset;
+    protocol[0] = std::uint8_t(profile_.protocolVersion >> 24);
+    protocol[1] = std::uint8_t(profile_.protocolVersion >> 16);
+    PutLe16(protocol + 2, std::uint16_t(profile_.protocolVersion));
+    for (int i = 0; i < 6; ++i)
+        out[defaults::kConfigControllerOffset + i] = std::uint8_t(profile_.controllers[i]);
 }
 
 void SimScanner::BuildStatusRecord(std::uint8_t* out)

@@ -26,7 +26,7 @@ TEST_F(SimProfileTest, ReadsEverySectionOverTheDefaults)
         Write("pro.ini", "; a Pro on SCSI\n[device]\nName = \"Bench Pro\"\nModel=TQ4400 Pro\nBus=scsi\n"
                          "Carrier=APS\nCartridge=1\nBooted=1\n"
                          "[Firmware]\nProtocolVersion=0x02000000\nCpuImageCrc=0x1234\n"
-                         "PhotoMemory=0x20000000\n[Versions]\nACEX=5.1.300\n"
+                         "PhotoMemory=0x20000000\n[Versions]\nACEX=5.1.300\n[Controllers]\nFC_APS=1\n"
                          "[Optics]\nFilmWindow = 1000, 3000\nDsnuLevels=0\n"
                          "[Faults]\nHardwareErrors=0x4002:2, 0x4003:1\nFailReadChunk=3\n");
     scannersim::SimProfile profile;
@@ -45,6 +45,8 @@ TEST_F(SimProfileTest, ReadsEverySectionOverTheDefaults)
     EXPECT_FALSE(profile.checkAcexCrc);
     EXPECT_EQ(profile.photoMemory, 0x20000000u);
     EXPECT_EQ(profile.versions[1][2], 300u);
+    EXPECT_EQ(profile.controllers[3], 1u);
+    EXPECT_EQ(profile.controllers[0], 2u);
     ASSERT_EQ(profile.hardwareErrors.size(), 2u);
     EXPECT_EQ(profile.hardwareErrors[1].code, 0x4003u);
     EXPECT_EQ(profile.failReadChunk, 3u);
@@ -83,6 +85,7 @@ const BadProfile kBadProfiles[] = {
     {"Number", "[Firmware]\nBootMs=12x\n", "[Firmware] BootMs"},
     {"Overflow", "[Firmware]\nPhotoMemory=0x100000000\n", "[Firmware] PhotoMemory"},
     {"Version", "[Versions]\nMotor=26.0\n", "[Versions] Motor"},
+    {"Controller", "[Controllers]\nFC_DIA=256\n", "[Controllers] FC_DIA"},
     {"Errors", "[Faults]\nHardwareErrors=0x4002\n", "[Faults] HardwareErrors"},
     {"Window", "[Optics]\nFilmWindow=3000,1000\n", "[Optics] FilmWindow"},
     {"WindowPair", "[Optics]\nFilmWindow=3000\n", "[Optics] FilmWindow"},

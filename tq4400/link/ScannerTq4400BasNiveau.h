@@ -15,6 +15,7 @@
 #include "link/ScannerAbstrait.h"
 #include "link/TQScsiEmbarque.h"
 #include "link/TimingsCCD.h"
+#include "runtime/ConfigurationTq4400.h"
 
 class CLamp;
 
@@ -27,7 +28,7 @@ class CScannerTq4400BasNiveau : public CScannerAbstrait, public CTQScsiEmbarque
   public:
     static constexpr int GS_ERREUR_COMMUNICATION = 0xC002;
     static constexpr std::uint32_t TAILLE_STATUS = 1232;
-    static constexpr std::uint32_t TAILLE_CONFIG = 52;
+    static constexpr std::uint32_t TAILLE_CONFIG = sizeof(SConfigurationTq4400);
     static constexpr std::uint32_t TAILLE_SCAN_PHOTO = 132;
     static constexpr std::uint32_t TAILLE_INFO_DEBUG = 64;
     static constexpr std::uint32_t TAILLE_STATUS_LAMPE = 56;

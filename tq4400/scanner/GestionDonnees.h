@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -192,6 +193,8 @@ class CGestionDonnees : public CPurify
     bool EstCorrectionDsnu() const { return m_bCorrectionDsnu; }
     bool EstCorrectionDsnuTous() const { return m_bCorrectionDsnuTous; }
     bool EstCycleDx() const { return m_bCycleDx; }
+    // The barcode pass before a prescan, in memory only.
+    void Affecte_DetectionCodeBarrePrescan(bool passe) { m_bCycleDx = passe; }
     bool EstNouveauTraitementDx() const { return m_bNouveauTraitementDx; }
     int Donne_DxInterfaceMax() const { return m_DxInterfaceMax; }
     int Donne_DxInterfaceWin() const { return m_DxInterfaceWin; }
@@ -254,7 +257,8 @@ class CGestionDonnees : public CPurify
     int m_DelaiApresReset = 8000;
     int m_DelaiApresDoRam = 8000;
     bool m_bSauveALaDestruction;
-    std::uint32_t m_ModeDebug = 0;
+    // Set by the service program's window thread, read by the acquisition threads.
+    std::atomic<std::uint32_t> m_ModeDebug{0};
     int m_QualiteJpeg = 95;
     bool m_bForce120HR = false;
     std::array<std::unique_ptr<CPasseVue>, NB_PASSE_VUES> m_PasseVues;
@@ -299,7 +303,7 @@ class CGestionDonnees : public CPurify
     int m_MillivoltsNegatif = 19000;
     int m_MillivoltsPositif = 15000;
     int m_DelaiLampeStable = 59;
-    bool m_bCycleDx = true;
+    std::atomic<bool> m_bCycleDx{true};
     bool m_bNouveauTraitementDx = true;
     int m_DxInterfaceMax = 60;
     int m_DxInterfaceWin = 6;

@@ -119,7 +119,9 @@ void CGestionDonnees::EchangeParametres(bool chargement)
 
     if (chargement)
     {
-        ini.Donne(&m_bCycleDx, "CYCLE_DX", true, "GENERAL");
+        bool cycleDx = true;
+        ini.Donne(&cycleDx, "CYCLE_DX", true, "GENERAL");
+        m_bCycleDx = cycleDx;
         ini.Donne(&m_bNouveauTraitementDx, "NEW_DX_PROCESSING", true);
         bornee.Donne(m_DxInterfaceMax, 60, 0, 65535, "DX_INTERFACE_MAX");
         bornee.Donne(m_DxInterfaceWin, 6, 0, 65535, "DX_INTERFACE_WIN");

@@ -160,7 +160,8 @@ class CScannerTq4400 : public CScannerTq4400BasNiveau,
     CPhotoPrescan* Donne_PhotoPrescan(int index) const;
     int Donne_NbPhotosPrescan() const { return static_cast<int>(m_vPhotosPrescan.size()); }
     int Donne_ModeAcquisition() const override { return m_nModeAcquisition; }
-    void Affecte_ModeAcquisition(int mode) { m_nModeAcquisition = mode; }
+    // 0 normal acquisitions, 1 encoder calibration, 2 RGB/IR offsets calibration.
+    void Affecte_ModeCalibration(int mode) { m_nModeAcquisition = mode; }
     // The client's image catches (null unregisters); never owned. Read by the acquisition threads.
     void Affecte_ScannerInterface(CScannerInterface* interface) { m_pScannerInterface.store(interface); }
     CScannerInterface* Donne_ScannerInterface() const { return m_pScannerInterface.load(); }
@@ -303,7 +304,7 @@ class CScannerTq4400 : public CScannerTq4400BasNiveau,
     std::array<std::uint8_t, TAILLE_CODE_BARRE> m_BarCodeInfo{};
     int m_nMasqueResolutionPrescan = 8;
     std::atomic<bool> m_bCycleDxEnCours{false};
-    int m_nModeAcquisition = 0;
+    std::atomic<int> m_nModeAcquisition{0};
     int m_nTypePasseVueCalibre = 0;
     bool m_bForceAPSEnBande = false;
     std::atomic<bool> m_bInitDiapoAutorisee{true};

@@ -7,6 +7,7 @@
 #include "link/Attente.h"
 #include "platform/clock.h"
 #include "platform/paths.h"
+#include "runtime/ConfigurationTq4400.h"
 #include "runtime/ScannerTq4400Log.h"
 #include "runtime/SmartVersion.h"
 #include "runtime/Tracer.h"
@@ -251,10 +252,10 @@ int CScannerTq4400::CheckConfigCode(bool global)
     CTracer* tracer = GetTracer();
     TraceInfo(tracer, ORIGINE, __FILE__, __LINE__, "Starting scanner code check %s",
               global ? "Global" : "Limited");
-    std::uint8_t configuration[TAILLE_CONFIG] = {};
+    SConfigurationTq4400 configuration{};
     for (int essai = 0; essai < ESSAIS_CONFIGURATION; ++essai)
     {
-        if (!GEN_Config(configuration))
+        if (!GEN_Config(&configuration))
             TraceError(tracer, ORIGINE, __FILE__, __LINE__, "GEN_Config() failed");
         if (m_nGSError != 0 && essai < ESSAIS_CONFIGURATION - 1)
         {
@@ -264,7 +265,7 @@ int CScannerTq4400::CheckConfigCode(bool global)
             AttenteMs(500);
             continue;
         }
-        if (!GEN_Config(configuration))
+        if (!GEN_Config(&configuration))
             TraceError(tracer, ORIGINE, __FILE__, __LINE__, "GEN_Config() failed");
         if (m_nGSError != 0 && essai == ESSAIS_CONFIGURATION - 1)
         {
@@ -280,5 +281,5 @@ int CScannerTq4400::CheckConfigCode(bool global)
         if (fichiers != 0)
             return fichiers;
     }
-    return VerificateurVersion::VerifieVersionsFirmwares(configuration, !global, Donne_TypePasseVue());
+    return VerificateurVersion::VerifieVersionsFirmwares(&configuration, !global, Donne_TypePasseVue());
 }

@@ -50,10 +50,15 @@ const SVersionAttendue VERSIONS_FICHIERS[] = {
 const std::size_t NB_VERSIONS_FICHIERS = sizeof VERSIONS_FICHIERS / sizeof VERSIONS_FICHIERS[0];
 
 const SVersionModule VERSIONS_FIRMWARES[] = {
-    {{"Flash", V(5, 0, 0, 0), false, -8}, 2},    {{"ACEX", V(5, 0, 2, 0), true, -4}, 6},
-    {{"MAX", V(5, 0, 0, 0), false, -7}, 10},     {{"Motor", V(26, 0, 0, 0), true, -5}, 14},
-    {{"Filter", V(40, 0, 0, 0), true, -6}, 18},  {{"FC_120", V(27, 0, 0, 0), true, -9}, 22},
-    {{"FC_135", V(27, 0, 0, 0), true, -10}, 26}, {{"FC_APS", V(37, 0, 0, 0), true, -11}, 30},
-    {{"FC_DIA", V(17, 0, 0, 0), true, -12}, 34}, {{"TQ44RAM", V(3, 1, 3, 0), true, -3}, 38},
+    {{"Flash", V(5, 0, 0, 0), false, -8}, &SConfigurationTq4400::Flash},
+    {{"ACEX", V(5, 0, 2, 0), true, -4}, &SConfigurationTq4400::ACEX},
+    {{"MAX", V(5, 0, 0, 0), false, -7}, &SConfigurationTq4400::MAX},
+    {{"Motor", V(26, 0, 0, 0), true, -5}, &SConfigurationTq4400::Motor},
+    {{"Filter", V(40, 0, 0, 0), true, -6}, &SConfigurationTq4400::Filter},
+    {{"FC_120", V(27, 0, 0, 0), true, -9}, &SConfigurationTq4400::FC_120},
+    {{"FC_135", V(27, 0, 0, 0), true, -10}, &SConfigurationTq4400::FC_135},
+    {{"FC_APS", V(37, 0, 0, 0), true, -11}, &SConfigurationTq4400::FC_APS},
+    {{"FC_DIA", V(17, 0, 0, 0), true, -12}, &SConfigurationTq4400::FC_DIA},
+    {{"TQ44RAM", V(3, 1, 3, 0), true, -3}, &SConfigurationTq4400::TQ44RAM},
 };
 const std::size_t NB_VERSIONS_FIRMWARES = sizeof VERSIONS_FIRMWARES / sizeof VERSIONS_FIRMWARES[0];

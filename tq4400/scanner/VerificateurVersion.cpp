@@ -12,6 +12,7 @@
 
 #include "platform/dynamic_library.h"
 #include "platform/paths.h"
+#include "runtime/ConfigurationTq4400.h"
 #include "runtime/Tracer.h"
 #include "scanner/CheminsDonnees.h"
 #include "scanner/TablesVersions.h"
@@ -133,11 +134,9 @@ SResultat TestConstantes(const SVersionAttendue& entree, const std::string& doss
     return r;
 }
 
-// Module version at its byte: first number, second number, third as 16-bit little-endian.
-NumeroVersion VersionModule(const std::uint8_t* configuration, int position)
+NumeroVersion VersionModule(const SVersionConfiguration& v)
 {
-    const std::uint8_t* v = configuration + position;
-    return NumeroVersion{{v[0], v[1], v[2] | v[3] << 8, 0}};
+    return NumeroVersion{{v.majeur, v.mineur, v.Donne_Release(), 0}};
 }
 
 bool ModuleChoisi(const char* nom, bool carrierSeul, int typePasseVue)
@@ -217,14 +216,15 @@ int VerificateurVersion::VerifieVersionsFirmwares(const void* configuration52, b
     TraceInfo(tracer, ORIGINE, __FILE__, __LINE__, "Verification des firmwares pour '%s'", VERSION_DRIVER);
     if (!configuration52)
         return 0;
-    const auto* configuration = static_cast<const std::uint8_t*>(configuration52);
+    SConfigurationTq4400 configuration;
+    std::memcpy(&configuration, configuration52, sizeof configuration);
     int resultat = 0;
     for (std::size_t i = 0; i < NB_VERSIONS_FIRMWARES; ++i)
     {
         const SVersionAttendue& entree = VERSIONS_FIRMWARES[i].attendue;
         if (!ModuleChoisi(entree.nom, carrierSeul, typePasseVue))
             continue;
-        const NumeroVersion trouvee = VersionModule(configuration, VERSIONS_FIRMWARES[i].position);
+        const NumeroVersion trouvee = VersionModule(configuration.*VERSIONS_FIRMWARES[i].version);
         const int* a = entree.version.n;
         const int* t = trouvee.n;
         const bool egal = a[0] == t[0] && a[1] == t[1] && a[2] == t[2];

@@ -32,6 +32,7 @@ struct SimErrorPair
 //   [Firmware] ProtocolVersion, CpuImageCrc, AcexImageCrc (optional CRC-32 the monitor checks before boot),
 //              BootMs (ACEX boot to standby), PhotoMemory (bytes)
 //   [Versions] Flash, ACEX, MAX, Motor, Filter, FC_120, FC_135, FC_APS, FC_DIA, TQ44RAM ("a.b.c")
+//   [Controllers] Motor, Filter, FC_135, FC_APS, FC_120, FC_DIA (each module's controller code, 0..255)
 //   [Optics]   FilmWindow ("first,last" CCD pixels of the carrier's window), DsnuLevels (dark spread of
 //              a pixel, levels either side), PrnuPercent (response spread of a pixel, percent either side)
 //   [Faults]   Disconnected, NeverReady, FlashBusy, ReadState3 (0|1), FailExchange (n-th escape fails),
@@ -63,6 +64,9 @@ struct SimProfile
     // FC_120, FC_135, FC_APS, FC_DIA, TQ44RAM; each {major, minor, build}.
     std::uint32_t versions[10][3] = {{5, 0, 0},  {5, 0, 2},  {5, 0, 0},  {26, 0, 0}, {40, 0, 0},
                                      {27, 0, 0}, {27, 0, 0}, {37, 0, 0}, {17, 0, 0}, {3, 1, 3}};
+    // Controller codes of the modules, in the order of the configuration record: Motor, Filter,
+    // FC_135, FC_APS, FC_120, FC_DIA (the firmware knows 1 and 2; the others show as unknown).
+    std::uint32_t controllers[6] = {2, 2, 1, 2, 0, 3};
 
     // The carrier's window: 3100 pixels centred where the shipped 135 line windows are (1424 to 4376),
     // so that the calibration finds it wide enough and centres the photo on the film's pictures.

@@ -27,6 +27,13 @@ namespace film
 class FilmModel;
 }
 
+// The recording rings the dump commands read.
+enum class SimDump
+{
+    Datagram, // DUMP_Datagramme
+    Coders,   // DUMP_Coders
+};
+
 // The simulated TQ4400: decodes the monitor, control, status and read blocks of the scanner's
 // protocol byte by byte and answers them from its device model. Thread-safe: escape calls are
 // serialised. Time comes from the clock function (milliseconds, monotonic), by default the
@@ -94,6 +101,10 @@ class SimScanner
     void SetEncoderInfos(std::vector<std::array<std::uint8_t, 8>> infos);
     void SetTimeStamps(std::uint8_t selector, std::vector<std::uint32_t> values);
     void SetFilmLevels(std::vector<std::uint32_t> levels);
+    // The header and ring of the block a dump command returns, as given: position and count may
+    // be anything a faulty firmware sends; values beyond the ring's 16000 are dropped.
+    void SetDumpRing(SimDump dump, std::uint32_t position, std::uint32_t count, std::uint32_t extra,
+                     const std::vector<std::uint32_t>& values);
     // The value the SCSI controller register at this address reads as.
     void SetScsiRegister(std::uint8_t address, std::uint32_t value);
     void SetAutofocusLines(std::vector<std::uint32_t> values);

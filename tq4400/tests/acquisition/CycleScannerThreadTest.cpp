@@ -259,6 +259,21 @@ TEST(CycleScannerThread, AnEdgeCodeFilmRunsThePrePrescanTheDxPassAndThenThePresc
     EXPECT_EQ(c.Scanner().Donne_NbDocuments(), 7);
 }
 
+TEST(CycleScannerThread, TheServiceSettingsSkipTheDxPassAndKeepTheDebugMaskAcrossThePrescan)
+{
+    CycleSimule c;
+    ASSERT_TRUE(c.AttendPasseVue()); // 135 negative, whose edge code would be read first
+    CGestionDonnees& donnees = *c.Scanner().Donne_GestionDonnees();
+    donnees.Affecte_DetectionCodeBarrePrescan(false);
+    const std::uint32_t masque = donnees.Donne_ModeDebug() | (1u << 23);
+    donnees.Affecte_ModeDebug(masque);
+    ASSERT_TRUE(c.Prescan());
+    EXPECT_EQ(Suite(Messages(c)), (std::vector<UINT>{0x8001, 0x8007, 0x8003}));
+    EXPECT_FALSE(donnees.EstCycleDx());
+    EXPECT_EQ(donnees.Donne_ModeDebug(), masque);
+    EXPECT_TRUE(donnees.EstModeDebug(1u << 23));
+}
+
 TEST(CycleScannerThread, ADxPassWhoseFilmMoveFailsEndsTheCycleWithAnError)
 {
     CycleSimule c;

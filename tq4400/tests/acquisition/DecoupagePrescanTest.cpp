@@ -89,7 +89,7 @@ TEST_F(DecoupagePrescan, WithoutACarrierTheCuttingFailsWithC00F)
 
 TEST_F(DecoupagePrescan, TheCalibrationFrameIsCutFixedOnStripsOfAtLeast4200Lines)
 {
-    Scanner().Affecte_ModeAcquisition(1);
+    Scanner().Affecte_ModeCalibration(1);
     Scanner().Affecte_Media(3);
     prescanstrip::PrescanStrip courte(240, 4199);
     EXPECT_FALSE(Photo(courte)->Decoupage());
@@ -316,7 +316,7 @@ TEST_F(DecoupagePrescan, TheCentringCalibrationsKeepHowFarTheSlidesWindowLiesFro
         Scanner().Affecte_Media(2);
         Scanner().Affecte_DecalageVertical(0);
         Scanner().Affecte_DecalageHorizontal(0);
-        Scanner().Affecte_ModeAcquisition(c.mode);
+        Scanner().Affecte_ModeCalibration(c.mode);
         Scanner().Donne_GestionDonnees()->Affecte_TaillePhoto(Scanner().Donne_MasqueResolution(), 3,
                                                               TaillePhoto{180, 120});
         prescanstrip::PrescanStrip image(200, 300);

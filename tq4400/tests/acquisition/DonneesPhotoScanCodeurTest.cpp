@@ -32,7 +32,7 @@ TEST(DonneesPhotoScanCodeur, AnEncoderScanWritesItsRecordsToTheFourFilesTheCalib
 {
     ScanSimule c;
     c.Prepare(2);
-    c.Scanner().Affecte_ModeAcquisition(1);
+    c.Scanner().Affecte_ModeCalibration(1);
     ASSERT_TRUE(c.Scanner().Scan());
     EXPECT_EQ(Suite(c.Messages()), (std::vector<UINT>{0x8004, 0x8007, 0x8005}));
     EXPECT_FALSE(fs::exists(c.Image(0))); // no image

@@ -441,7 +441,7 @@ TEST(PasseVueDiapo, CalibrationSwitchesInfraredDefectRemovalOffUntilThePrescanEn
     ASSERT_TRUE(d.Diapo().ActionAfterPrescan());
     EXPECT_TRUE(d.Scanner().Donne_UtiliseSpk());
     // The service program's own calibration acquisitions leave it alone.
-    d.Scanner().Affecte_ModeAcquisition(2);
+    d.Scanner().Affecte_ModeCalibration(2);
     ASSERT_TRUE(d.Diapo().ActionBeforeCalibration());
     EXPECT_TRUE(d.Scanner().Donne_UtiliseSpk());
 }

@@ -1,6 +1,8 @@
 #include "GoldenTraffic.h"
 #include "ScannerDeTest.h"
 #include "SimulatedScanners.h"
+#include "runtime/ScannerTq4400Config.h"
+#include "runtime/ScannerTq4400Dump.h"
 #include "tq4400/ZScanTypes.h"
 
 #include <platform/virtual_clock.h>
@@ -376,6 +378,51 @@ TEST(CommandSetEnumeration, UsesTheDriverModelTable)
     ASSERT_EQ(CScannerTq4400BasNiveau::EnumereScanners(2, infos, &nb), 0u);
     EXPECT_EQ(nb, 1);
     EXPECT_STREQ(infos[0].szName, "Pro");
+}
+
+TEST_F(CommandSet, DumpCommandsReadTheirOwnRingsOldestFirst)
+{
+    std::vector<std::uint32_t> datagrams(16000), coders(500);
+    for (std::uint32_t i = 0; i < datagrams.size(); ++i)
+        datagrams[i] = 5000 + i;
+    for (std::uint32_t i = 0; i < coders.size(); ++i)
+        coders[i] = 90000 + i;
+    m_Sim->SetDumpRing(scannersim::SimDump::Datagram, 10, 16000, 1, datagrams);
+    m_Sim->SetDumpRing(scannersim::SimDump::Coders, 500, 500, 2, coders);
+    std::vector<std::uint8_t> block(64012);
+
+    ASSERT_TRUE(m_Scanner->DUMP_Datagramme(block.data()));
+    const CScannerTq4400Dump datagramme(block.data(), block.size());
+    EXPECT_EQ(datagramme.Donne_Taille(), 16000u);
+    EXPECT_EQ(datagramme.Donne_Valeur(0), 5010u);
+    EXPECT_EQ(datagramme.Donne_Valeur(15990), 5000u);
+
+    ASSERT_TRUE(m_Scanner->DUMP_Coders(block.data()));
+    const CScannerTq4400Dump codeurs(block.data(), block.size());
+    EXPECT_EQ(codeurs.Donne_Taille(), 500u);
+    EXPECT_EQ(codeurs.Donne_Valeur(499), 90499u);
+    EXPECT_EQ(codeurs.Donne_Extra(), 2u);
+}
+
+TEST_F(CommandSet, ConfigurationRecordShowsTheProtocolAndTheModulesControllers)
+{
+    class Lignes : public CScannerTq4400ConfigInterface
+    {
+      public:
+        void AjouteLigne(const char* ligne) override { lignes.emplace_back(ligne); }
+        std::vector<std::string> lignes;
+    } sortie;
+    SConfigurationTq4400 configuration{};
+    ASSERT_TRUE(m_Scanner->GEN_Config(&configuration));
+    CScannerTq4400Config decodeur(&configuration, sizeof configuration);
+    decodeur.Affecte_Interface(&sortie);
+    decodeur.Decode(false);
+    ASSERT_EQ(sortie.lignes.size(), 20u);
+    EXPECT_EQ(sortie.lignes[2], "Config.Versions.Flash   ='5-0-0'");
+    EXPECT_EQ(sortie.lignes[4], "Config.Versions.Protocol='2-0-0'");
+    EXPECT_EQ(sortie.lignes[14], "Config.Processor_Motor  =ATMEGA8");
+    EXPECT_EQ(sortie.lignes[16], "Config.Processor_FC_135 =AT4433");
+    EXPECT_EQ(sortie.lignes[18], "Config.Processor_FC_120 =?????");
 }
 
 TEST(CommandSetLifetime, DestroyingWithoutLampClosesTheDevice)

@@ -25,6 +25,19 @@ TEST(CalibrationPasse, TheFirstPassOfTheProcessIsCompleteAndTheNextShortUnlessSo
     ASSERT_TRUE(scanner.CAL_Prescan2());
     EXPECT_EQ(s.Calibration().nbCourtes, 2);
 
+    // Into and out of the encoder calibration mode the scanner calibrates again; mode 2 does not.
+    scanner.Affecte_ModeCalibration(1);
+    ASSERT_TRUE(scanner.CAL_Prescan2());
+    EXPECT_EQ(s.Calibration().nbCompletes, 4);
+    scanner.Affecte_ModeCalibration(0);
+    ASSERT_TRUE(scanner.CAL_Prescan2());
+    EXPECT_EQ(s.Calibration().nbCompletes, 5);
+    scanner.Affecte_ModeCalibration(2);
+    ASSERT_TRUE(scanner.CAL_Prescan2());
+    EXPECT_EQ(s.Calibration().nbCompletes, 5);
+    EXPECT_EQ(s.Calibration().nbCourtes, 3);
+    scanner.Affecte_ModeCalibration(0);
+
     // An SPI failure warning makes the pass try again.
     s.Sim().RaiseWarning(1);
     ASSERT_TRUE(scanner.CAL_Prescan2());

@@ -194,7 +194,7 @@ TEST_F(Cycles, AScanWalksTheSelectedDocumentsInTheMotorsDirection)
 TEST_F(Cycles, AnEncoderCalibrationScanIsOnePhotoWhateverTheSelection)
 {
     Documents(2);
-    Scanner().Affecte_ModeAcquisition(1);
+    Scanner().Affecte_ModeCalibration(1);
     ASSERT_TRUE(Scanner().Scan());
     EXPECT_EQ(Photos(), (std::vector<P>{{eTypePhoto::ScanCodeur, 0}}));
 }

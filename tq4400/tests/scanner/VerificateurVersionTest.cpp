@@ -70,11 +70,14 @@ class FichiersDriver : public ::testing::Test
 // The scanner's configuration record with the module versions at their bytes.
 std::array<std::uint8_t, 52> Configuration(std::initializer_list<std::pair<int, std::array<int, 3>>> modules)
 {
+    // The firmware's byte of each module, in the order of the check.
+    constexpr int OCTETS[] = {2, 6, 10, 14, 18, 22, 26, 30, 34, 38};
+    static_assert(std::size(OCTETS) == 10);
     std::array<std::uint8_t, 52> c{};
     for (std::size_t i = 0; i < NB_VERSIONS_FIRMWARES; ++i)
     {
         const NumeroVersion& v = VERSIONS_FIRMWARES[i].attendue.version;
-        const int p = VERSIONS_FIRMWARES[i].position;
+        const int p = OCTETS[i];
         c[p] = static_cast<std::uint8_t>(v.n[0]);
         c[p + 1] = static_cast<std::uint8_t>(v.n[1]);
         c[p + 2] = static_cast<std::uint8_t>(v.n[2] & 0xFF);

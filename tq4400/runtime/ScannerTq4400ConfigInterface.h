@@ -1,0 +1,9 @@
+#pragma once
+
+// Receives the decoded lines of the scanner's configuration record, one call per line.
+class CScannerTq4400ConfigInterface
+{
+  public:
+    virtual ~CScannerTq4400ConfigInterface() = default;
+    virtual void AjouteLigne(const char* line) = 0;
+};
