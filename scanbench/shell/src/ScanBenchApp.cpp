@@ -10,6 +10,7 @@
 #include "shell/ResetAndProgramAll.h"
 #include "shell/ScanbenchIniDefaut.h"
 #include "shell/SmartFileIni.h"
+#include "shell/TableChaines.h"
 
 #include "diag/DiagnosticSauvegarde.h"
 #include "interface/ServicesScanner.h"
@@ -280,8 +281,7 @@ bool CScanBenchApp::ConnecteScanner(std::string& nomScanner, std::string& texteS
     if (CLoginManager::Donne_Instance()->EstAutoBoot())
         ProgrammeAuDemarrage();
     else if (!m_pScanner->EstInitialise())
-        Boite("'Reset + Program All' is REQUIRED\n\n(Click 'Reset + Program All' Button in 'Boot' page.)",
-              MB_OK);
+        Boite(ChargeChaine(IDS_RESET_PROGRAM_ALL_REQUIS), MB_OK);
     return true;
 }
 

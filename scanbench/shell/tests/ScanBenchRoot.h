@@ -2,6 +2,12 @@
 
 #include "ScriptedStartDialogs.h"
 
+#include "interface/ServicesScanner.h"
+#include "link/TrafficRecorder.h"
+#include "runtime/Tracer.h"
+#include "scanner/ScannerTq4400.h"
+#include "shell/ListesNommees.h"
+
 #include "platform/memory_message_box.h"
 #include "platform/message_box.h"
 #include "platform/profile.h"
@@ -9,16 +15,24 @@
 #include "platform/virtual_clock.h"
 
 #include "testsupport/Files.h"
+#include "testsupport/GoldenLog.h"
 #include "testsupport/InstalledScanners.h"
 #include "testsupport/TempFolder.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // A scanbench root laid out from the shipped data, the virtual clock, a
-// scripted message box and start-up dialogs, and simulated scanners.
+// scripted message box and start-up dialogs, and simulated scanners, each
+// behind a traffic recorder. What the pages' tests add: the real scanner
+// object opened on a simulator, the named lists of the root's constants, the
+// trace lines and the simulators' fault API.
 class ScanBenchRoot
 {
   public:
@@ -42,7 +56,14 @@ class ScanBenchRoot
         return profiles;
     }
 
-    explicit ScanBenchRoot(const std::vector<std::string>& kinds = {"running"}) : scanners(Profiles(kinds))
+    explicit ScanBenchRoot(const std::vector<std::string>& kinds = {"running"})
+        : scanners(Profiles(kinds),
+                   [this](testsupport::InstalledScanners::Backend device)
+                       -> testsupport::InstalledScanners::Backend
+                   {
+                       recorders.push_back(std::make_shared<TrafficRecorder>(std::move(device)));
+                       return recorders.back();
+                   })
     {
         namespace fs = std::filesystem;
         const auto options = fs::copy_options::recursive | fs::copy_options::overwrite_existing;
@@ -73,11 +94,108 @@ class ScanBenchRoot
         return all;
     }
 
+    // The n-th simulator, for its fault API (FailCommand, RaiseHardwareError, ScriptStatus...).
+    scannersim::SimScanner& Sim(std::size_t index = 0) const { return *scanners.scanner(index); }
+    std::string DeviceName(std::size_t index = 0) const { return Sim(index).Profile().name; }
+
+    // The scanner object as the program opens it, on the n-th simulator.
+    std::unique_ptr<CScannerTq4400> OpenScanner(std::size_t index = 0) const
+    {
+        return std::make_unique<CScannerTq4400>(nullptr, DeviceName(index).c_str(), ServicesScannerTq4400());
+    }
+
+    // A film of data/sim/ loaded into the n-th simulator's carrier.
+    void LoadFilm(const std::string& name, std::size_t index = 0) const
+    {
+        scannersim::FilmProfile film;
+        std::string error;
+        const auto file = SourceData() / "sim" / (name + ".film");
+        ASSERT_TRUE(scannersim::LoadFilmProfile(file, film, error)) << error;
+        Sim(index).LoadFilm(film);
+    }
+
+    // The named lists of the root's "Constantes/scanbench.cst", loaded on first use.
+    CListesNommees& Lists()
+    {
+        if (!lists)
+        {
+            lists = std::make_unique<CListesNommees>();
+            lists->Charge(File("Constantes/scanbench.cst"));
+        }
+        return *lists;
+    }
+
+    // The traffic of the n-th device since the last ClearTraffic, against
+    // <library>/tests/golden/<log>.
+    void ClearTraffic(std::size_t index = 0) const { recorders.at(index)->Clear(); }
+    ::testing::AssertionResult TrafficMatches(std::string_view library, std::string_view log,
+                                              std::size_t index = 0) const
+    {
+        return testsupport::matches_golden_log(recorders.at(index)->Lines(),
+                                               testsupport::golden_path(library, log));
+    }
+
+    // From here on the driver's trace goes to a log of the root, from level Info up.
+    void CaptureTrace()
+    {
+        // Debug entries stay out: the scanner's carrier watch would fill the file with them.
+        const std::string ini = File("TraceCapture.ini");
+        for (const char* key : {"Show_Debug", "Header_Date", "Header_Time"})
+            platform::profile_write(ini, "Tracer", key, "0");
+        // One file for the whole test: no rotation hides what came first.
+        tracer.reset(new CTracer("Logs/Capture", "TraceCapture.ini", false, false, 20, 1 << 30));
+        SetTracer(tracer.get());
+    }
+    // The captured trace entries so far without their file and line: the level's tag, the
+    // origin padded with blanks, the text ("#ERR ScanScsi   GEN_Status() failed").
+    std::vector<std::string> TraceLines() const
+    {
+        if (!tracer)
+            return {};
+        TraceWarning(tracer.get(), "End", "end", 0, "end");
+        tracer->Flush();
+        std::vector<std::string> lines;
+        for (const std::string& line :
+             testsupport::split_lines(testsupport::read_file(tracer->Donne_NomFichier())))
+        {
+            const std::size_t header = line.find("): ");
+            if (header == std::string::npos)
+                continue;
+            const std::size_t text = line.find_first_not_of(' ', header + 3);
+            lines.push_back(text == std::string::npos ? "" : line.substr(text));
+        }
+        if (!lines.empty())
+            lines.pop_back();
+        return lines;
+    }
+    // Whether a captured entry holds the text, and starts with the prefix ("#ERR ScanScsi") when given.
+    bool Traced(std::string_view text, std::string_view prefix = {}) const
+    {
+        for (const std::string& line : TraceLines())
+            if (line.rfind(prefix, 0) == 0 && line.find(text) != std::string::npos)
+                return true;
+        return false;
+    }
+
     testsupport::TempRoot root{"scanbench"};
     platform::VirtualClock clock;
     platform::ScopedClock clockInstalled{clock};
     platform::MemoryMessageBox box;
     platform::ScopedInstall<platform::MessageBoxService, platform::install_message_box> boxInstalled{&box};
     ScriptedStartDialogs dialogs;
+    std::vector<std::shared_ptr<TrafficRecorder>> recorders;
     testsupport::InstalledScanners scanners;
+
+  private:
+    struct TracerRelease
+    {
+        void operator()(CTracer* t) const
+        {
+            if (GetTracer() == t)
+                SetTracer(nullptr);
+            delete t;
+        }
+    };
+    std::unique_ptr<CTracer, TracerRelease> tracer;
+    std::unique_ptr<CListesNommees> lists;
 };

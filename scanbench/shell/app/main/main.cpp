@@ -1,6 +1,7 @@
 #include "app/DialoguesDemarrageQt.h"
 #include "app/FabriquePages.h"
 #include "app/LanceScanBench.h"
+#include "app/PompeMessagesQt.h"
 
 #include "measure/PagesMesure.h"
 
@@ -13,12 +14,12 @@
 #include "platform/message_pump.h"
 #include "platform/scoped_install.h"
 
-#include <QAbstractEventDispatcher>
 #include <QApplication>
 
 int main(int argc, char** argv)
 {
     QApplication application(argc, argv);
+    platform::ScopedThreadPump pompe(PompeUnMessageQt);
     QtMessageBox boite;
     platform::ScopedInstall<platform::MessageBoxService, platform::install_message_box> boiteInstallee(
         &boite);
@@ -30,7 +31,7 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i)
         parametres.emplace_back(argv[i]);
     CDialoguesDemarrageQt dialogues;
-    const CFabriquePages fabrique;
+    const CFabriquePages fabrique = CFabriquePages::PagesScanBench();
     EnregistrePagesMesure(CRegistrePagesMesure::Instance());
     return LanceScanBench(parametres, dialogues, fabrique);
 }

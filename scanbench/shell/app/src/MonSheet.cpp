@@ -3,6 +3,8 @@
 #include "app/BarreOnglets.h"
 #include "app/MonApp.h"
 
+#include "shell/PropertyPageSizable.h"
+
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -91,13 +93,20 @@ void CMonSheet::RemovePage(int index)
     QWidget* page = GetPage(index);
     if (!page)
         return;
-    const int actif = GetActiveIndex();
     m_pPages->removeWidget(page);
     page->hide();
     page->setParent(nullptr);
     m_pOnglets->RetireOnglet(index);
-    if (GetPageCount() > 0)
-        SetActivePage(actif > index ? actif - 1 : std::min(actif, GetPageCount() - 1));
+    if (page == m_pPageActive)
+        m_pPageActive = nullptr;
+    if (GetPageCount() == 0)
+        return;
+    const int suivante = std::min(index, GetPageCount() - 1);
+    // A hidden sheet being rebuilt tells no page until one is made active.
+    if (!m_pPageActive && isVisible())
+        Active(suivante);
+    else
+        m_pOnglets->Active(GetActiveIndex());
 }
 
 int CMonSheet::GetPageCount() const
@@ -112,8 +121,32 @@ QWidget* CMonSheet::GetPage(int index) const
 
 void CMonSheet::SetActivePage(int index)
 {
-    if (index < 0 || index >= GetPageCount())
+    QWidget* page = GetPage(index);
+    if (!page)
         return;
+    if (page == m_pPageActive)
+    {
+        m_pOnglets->Active(index);
+        return;
+    }
+    if (auto* quittee = qobject_cast<CPropertyPageMsg*>(m_pPageActive.data());
+        quittee && !quittee->OnKillActive())
+    {
+        m_pOnglets->Active(GetActiveIndex());
+        return;
+    }
+    Active(index);
+}
+
+void CMonSheet::Active(int index)
+{
+    QWidget* page = GetPage(index);
+    m_pPageActive = page;
+    if (auto* propre = qobject_cast<CPropertyPageMsg*>(page))
+    {
+        propre->InitialiseUneFois();
+        propre->OnSetActive();
+    }
     m_pPages->setCurrentIndex(index);
     m_pOnglets->Active(index);
 }

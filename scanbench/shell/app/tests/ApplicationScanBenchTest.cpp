@@ -7,7 +7,7 @@
 #include "shell/ScanBenchApp.h"
 #include "shell/TablePages.h"
 
-#include "../../tests/ScanBenchRoot.h"
+#include "ScanBenchRoot.h"
 
 #include "scanner/GestionDonnees.h"
 #include "scanner/ScannerTq4400.h"

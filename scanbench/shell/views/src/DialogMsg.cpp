@@ -1,6 +1,7 @@
 #include "shell/DialogMsg.h"
 
 #include "shell/ControlId.h"
+#include "shell/TableChaines.h"
 #include "shell/WindowBridge.h"
 
 #include "platform/message_box.h"
@@ -106,6 +107,11 @@ void CDialogMsg::AfficheMessage(const std::string& text)
     if (!m_Controle)
         m_Ligne->Affecte_Controle(nullptr);
     m_Ligne->AfficheMessage(text);
+}
+
+void CDialogMsg::AfficheMessage(unsigned idChaine)
+{
+    AfficheMessage(ChargeChaine(idChaine));
 }
 
 void CDialogMsg::EffaceMessage()

@@ -1,5 +1,8 @@
 #include "shell/LogListBox.h"
 
+#include "pages/DiagnosticInterface.h"
+#include "shell/TableChaines.h"
+
 #include "platform/clipboard.h"
 
 #include <QContextMenuEvent>
@@ -143,6 +146,17 @@ int CLogListBox::AddLinef(int textColour, int backColour, const char* format, ..
     va_list arguments;
     va_start(arguments, format);
     std::vsnprintf(texte, sizeof texte, format ? format : "", arguments);
+    va_end(arguments);
+    return AddLine(textColour, backColour, texte);
+}
+
+int CLogListBox::AddLinef(int textColour, int backColour, unsigned idChaine, const char* format, ...)
+{
+    const std::string chaine = idChaine != 0 ? ChargeChaine(idChaine) : std::string(format ? format : "");
+    char texte[1024];
+    va_list arguments;
+    va_start(arguments, format);
+    std::vsnprintf(texte, sizeof texte, chaine.c_str(), arguments);
     va_end(arguments);
     return AddLine(textColour, backColour, texte);
 }
@@ -453,4 +467,11 @@ void AjouteLigneLogLimitee(CLogListBox& list, int textColour, int backColour, co
         list.DeleteLine(0);
     list.AddLine(textColour, backColour, text ? text : "");
     list.viewport()->repaint();
+}
+
+void RemplaceDerniereLigneLog(CLogListBox& list, CDiagnosticInterface& display, const char* text)
+{
+    if (list.GetCount() > 0)
+        list.DeleteLine(list.GetCount() - 1);
+    display.AddLogLine(text);
 }

@@ -2,6 +2,7 @@
 
 #include "shell/ControlId.h"
 #include "shell/PropertySheetSizable.h"
+#include "shell/TableChaines.h"
 #include "shell/WindowBridge.h"
 
 #include "platform/timer.h"
@@ -48,6 +49,8 @@ CPropertyPageMsg::CPropertyPageMsg(unsigned templateId, QWidget* parent)
                                                    {
                                                        if (message.message == WM_TIMER)
                                                            OnTimer(message.wParam);
+                                                       else
+                                                           OnMessage(message);
                                                    })),
       m_Adaptateur(std::make_unique<Controle>(*this)),
       m_Ligne(std::make_unique<CMessageLine>(CMessageLine::Sorte::Page, m_Pont->Handle()))
@@ -67,11 +70,31 @@ HWND CPropertyPageMsg::Donne_Fenetre() const
 
 bool CPropertyPageMsg::Create()
 {
-    if (!OnInitDialog())
+    if (!InitialiseUneFois())
         return false;
     show();
     return true;
 }
+
+bool CPropertyPageMsg::InitialiseUneFois()
+{
+    if (m_bInitialise)
+        return true;
+    m_bInitialise = true;
+    return OnInitDialog();
+}
+
+bool CPropertyPageMsg::OnSetActive()
+{
+    return true;
+}
+
+bool CPropertyPageMsg::OnKillActive()
+{
+    return true;
+}
+
+void CPropertyPageMsg::OnMessage(const MSG&) {}
 
 bool CPropertyPageMsg::OnInitDialog()
 {
@@ -109,6 +132,11 @@ void CPropertyPageMsg::AfficheMessage(const std::string& texte)
     if (!m_Controle)
         m_Ligne->Affecte_Controle(nullptr);
     m_Ligne->AfficheMessage(texte);
+}
+
+void CPropertyPageMsg::AfficheMessage(unsigned idChaine)
+{
+    AfficheMessage(ChargeChaine(idChaine));
 }
 
 void CPropertyPageMsg::EffaceMessage()

@@ -1,5 +1,7 @@
 #include "shell/LogListBox.h"
 
+#include "pages/DiagnosticInterface.h"
+
 #include "viewtest/GrabToPng.h"
 
 #include "platform/memory_clipboard.h"
@@ -183,3 +185,47 @@ TEST_F(LogListBoxTest, ClickAndKeysMoveTheSelection)
 }
 
 } // namespace
+
+namespace
+{
+
+// A display whose own AddLogLine marks its lines, so the replacement shows which one ran.
+class MarkingDisplay : public CDiagnosticInterface
+{
+  public:
+    void AddLogLine(const char* line) override
+    {
+        AjouteLigneLogLimitee(log, 0, 1, (std::string("> ") + line).c_str());
+    }
+    void ReplaceLastLogLine(const char* line) override { RemplaceDerniereLigneLog(log, *this, line); }
+    CLogListBox log;
+};
+
+} // namespace
+
+TEST(LogDisplayRules, ReplacingTheLastLineGoesThroughTheDisplaysOwnAddLogLine)
+{
+    MarkingDisplay display;
+    CDiagnosticInterface& d = display;
+    d.ReplaceLastLogLine("10 %");
+    ASSERT_EQ(display.log.GetCount(), 1) << "an empty log only gains the line";
+    EXPECT_EQ(display.log.GetLineText(0), "> 10 %");
+    d.AddLogLine("kept");
+    d.ReplaceLastLogLine("20 %");
+    d.ReplaceLastLogLine("30 %");
+    ASSERT_EQ(display.log.GetCount(), 2);
+    EXPECT_EQ(display.log.GetLineText(0), "> 10 %");
+    EXPECT_EQ(display.log.GetLineText(1), "> 30 %");
+}
+
+TEST_F(LogListBoxTest, AStringIdGivesTheFormatAndAnUnknownOneSaysSo)
+{
+    list.AddLinef(2, 1, 55u, nullptr);
+    list.AddLinef(0, 1, 999u, "%d ignored", 5);
+    list.AddLinef(0, 1, 0u, "%d from the format", 7);
+    ASSERT_EQ(list.GetCount(), 3);
+    EXPECT_EQ(list.GetLineText(0).rfind("'Reset + Program All' is REQUIRED", 0), 0u);
+    EXPECT_EQ(list.Donne_Lignes().Donne_CouleurTexte(0), 2);
+    EXPECT_EQ(list.GetLineText(1), "Failed to load string resource 999");
+    EXPECT_EQ(list.GetLineText(2), "7 from the format");
+}

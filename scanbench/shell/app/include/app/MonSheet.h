@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QPointer>
 
 class CBarreOnglets;
 class CMonApp;
@@ -25,11 +26,14 @@ class CMonSheet : public QDialog
     void Affecte_Proprietaire(CMonApp* owner) { m_pProprietaire = owner; }
     CMonApp* Donne_Proprietaire() const { return m_pProprietaire; }
 
+    // Pages of the shell's page classes follow the sheet's protocol: initialised
+    // when first shown, told when they become active, asked when they are left.
     void AddPage(QWidget* page, const QString& legende);
     // Takes the page out of the sheet (the caller keeps it).
     void RemovePage(int index);
     int GetPageCount() const;
     QWidget* GetPage(int index) const;
+    // Nothing when the active page refuses to be left.
     void SetActivePage(int index);
     int GetActiveIndex() const;
     CBarreOnglets& Donne_Onglets() const { return *m_pOnglets; }
@@ -54,10 +58,12 @@ class CMonSheet : public QDialog
 
   private:
     void Commande(int id);
+    void Active(int index);
 
     CMonApp* m_pProprietaire = nullptr;
     CBarreOnglets* m_pOnglets;
     QStackedWidget* m_pPages;
+    QPointer<QWidget> m_pPageActive; // the page last told it is active
     QPushButton* m_pOK;
     QPushButton* m_pCancel;
     QPushButton* m_pClose;

@@ -29,6 +29,8 @@ class CDialogMsg : public QDialog
     // Makes the control of that id the message line; the control, or null.
     QWidget* Affecte_ControleCourant(int controlId);
     void AfficheMessage(const std::string& text);
+    // The text of the program's string table.
+    void AfficheMessage(unsigned idChaine);
     void EffaceMessage();
 
     unsigned Donne_IdModele() const { return m_IdModele; }

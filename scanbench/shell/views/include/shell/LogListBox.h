@@ -4,6 +4,8 @@
 
 #include <QAbstractScrollArea>
 
+class CDiagnosticInterface;
+
 #include <deque>
 #include <string>
 #include <vector>
@@ -30,6 +32,9 @@ class CLogListBox : public QAbstractScrollArea
     // printf-style, formatted into at most 1023 characters.
     int AddLinef(int textColour, int backColour, const char* format, ...)
         __attribute__((format(printf, 4, 5)));
+    // The same with the string of that id of the program's table as the format; id 0 takes
+    // format.
+    int AddLinef(int textColour, int backColour, unsigned idChaine, const char* format, ...);
     int InsertLine(int index, const std::string& text);
     bool DeleteLine(int index);
     int GetCount() const;
@@ -116,3 +121,6 @@ class CLogListBox : public QAbstractScrollArea
 // and the list is redrawn at once.
 void AjouteLigneLogLimitee(CLogListBox& list, int textColour, int backColour, const char* text,
                            int max = 5000);
+// A display's progress line that overwrites the previous one: the last line
+// goes, then the display's own AddLogLine (an override included) adds the new one.
+void RemplaceDerniereLigneLog(CLogListBox& list, CDiagnosticInterface& display, const char* text);

@@ -2,6 +2,8 @@
 
 #include "shell/MessageLine.h"
 
+#include "platform/window.h"
+
 #include <QPointer>
 #include <QWidget>
 
@@ -26,7 +28,17 @@ class CPropertyPageMsg : public QWidget
     virtual bool Create();
     virtual bool OnInitDialog();
 
+    // What a sheet tells its pages: OnInitDialog once, when the page is first
+    // shown; OnSetActive each time it becomes the active page; OnKillActive when
+    // the operator leaves it, false keeping the page shown.
+    bool InitialiseUneFois();
+    bool EstInitialise() const { return m_bInitialise; }
+    virtual bool OnSetActive();
+    virtual bool OnKillActive();
+
     void AfficheMessage(const std::string& texte);
+    // The text of the program's string table.
+    void AfficheMessage(unsigned idChaine);
     void EffaceMessage();
     // Makes the control of that id the message line; the control, or null.
     QWidget* Affecte_ControleCourant(int controlId);
@@ -40,12 +52,17 @@ class CPropertyPageMsg : public QWidget
   protected:
     void Affecte_IdControleMessage(int controlId) { m_IdControle = controlId; }
     virtual void OnTimer(std::uintptr_t id);
+    // Every other message of the page's window, on the GUI thread: the driver's
+    // notifications (WM_APP + 1 to + 11) to a page that made itself the scanner's
+    // message window, and what the page posts itself.
+    virtual void OnMessage(const MSG& message);
 
   private:
     class Controle;
     void Cherche();
 
     unsigned m_IdModele;
+    bool m_bInitialise = false;
     int m_IdControle = 0;
     QPointer<QWidget> m_Controle;
     std::unique_ptr<WindowBridge> m_Pont;
@@ -81,7 +98,7 @@ class CPropertyPageSizable : public CPropertyPageMsg
     // The sheet's new client size; derived pages take GetSizeDelta of the sheet.
     virtual void OnSheetSize(unsigned type, int largeur, int hauteur);
     // The sheet shows this page.
-    virtual bool OnSetActive();
+    bool OnSetActive() override;
     // The sheet asks its current page before it closes by Cancel, Escape or the close box.
     virtual bool OnQueryCancel() { return true; }
 

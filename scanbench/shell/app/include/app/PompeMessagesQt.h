@@ -1,0 +1,6 @@
+#pragma once
+
+// scanbench's answer to the platform's message pump on its GUI thread: the
+// pending events of the thread's Qt loop, so that a library waiting on that
+// thread keeps the windows alive. True when something was dispatched.
+bool PompeUnMessageQt();
