@@ -13,10 +13,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <sys/file.h>
 #include <sys/wait.h>
@@ -48,6 +50,15 @@ class DeviceFolder
     }
     void Add(const std::string& file, const std::string& text) { std::ofstream(path_ / file) << text; }
     void Load() { SimulatedDevices::Instance().Reload(); }
+    // The start of the lock file names of this folder's devices: other programs running beside this one
+    // lock devices of their own folders in the same lock folder.
+    std::string LockPrefix() const
+    {
+        char hash[17];
+        std::snprintf(hash, sizeof hash, "%016zx",
+                      std::hash<std::string>{}(fs::weakly_canonical(fs::absolute(path_)).string()));
+        return std::string(hash) + "-";
+    }
 
   private:
     fs::path path_;
@@ -242,14 +253,16 @@ TEST_F(DeviceTest, SecondHandleIsRefusedUntilTheFirstUnlocks)
     EXPECT_EQ(first->LockDevice(30), kOk);
 }
 
-// The lock files of the user's devices that some handle holds.
-std::set<fs::path> HeldLocks()
+// The lock files of the user's devices whose names start with prefix that some handle holds.
+std::set<fs::path> HeldLocks(const std::string& prefix)
 {
     std::set<fs::path> held;
     std::error_code error;
     for (const auto& item : fs::directory_iterator(
              fs::temp_directory_path() / ("tq4400-sti-" + std::to_string(::getuid())), error))
     {
+        if (!item.path().filename().string().starts_with(prefix))
+            continue;
         const int fd = ::open(item.path().c_str(), O_RDONLY | O_CLOEXEC);
         if (fd < 0)
             continue;
@@ -267,10 +280,10 @@ TEST_F(DeviceTest, TheLockFileGoesWithItsHolder)
     ASSERT_EQ(service->CreateDevice(name, kModeBoth, first), kOk);
     ASSERT_EQ(service->CreateDevice(name, kModeBoth, second), kOk);
     ASSERT_EQ(service->CreateDevice(name, kModeBoth, third), kOk);
-    const std::set<fs::path> before = HeldLocks();
+    const std::set<fs::path> before = HeldLocks(folder.LockPrefix());
     ASSERT_EQ(first->LockDevice(30), kOk);
     std::vector<fs::path> ours;
-    for (const fs::path& lock : HeldLocks())
+    for (const fs::path& lock : HeldLocks(folder.LockPrefix()))
         if (!before.contains(lock))
             ours.push_back(lock);
     ASSERT_EQ(ours.size(), 1u);
