@@ -17,7 +17,7 @@ TEST(GlobalTables, HoldTheTopicsAndRegisterNamesInOrder)
     EXPECT_EQ(
         std::vector<std::string_view>(topics.begin(), topics.end()),
         (std::vector<std::string_view>{"AUTOTEST", "PRESETTINGS", "SETTINGS", "CHECK", "VAL", "DEBUG"}));
-    const auto registers = NomsRegistresScsi();
+    const auto registers = RegistresScsi();
     const std::vector<std::string_view> expected = {
         "SCNTL3", "SCNTL2",   "SCNTL1", "SCNTL0",   "GPREG",  "SDID",     "SXFER",    "SCID",
         "SBCL",   "SSID",     "SOCL",   "SFBR",     "SSTAT2", "SSTAT1",   "SSTAT0",   "DSTAT",
@@ -27,7 +27,21 @@ TEST(GlobalTables, HoldTheTopicsAndRegisterNamesInOrder)
         "SIST0",  "SIEN1",    "SIEN0",  "GPCNTL",   "MACNTL", "RESERVED", "SLPAR",    "RESERVED",
         "RESPID", "STIME1",   "STIME0", "STEST3",   "STEST2", "STEST1",   "STEST0",   "RESERVED",
         "SIDL",   "RESERVED", "SODL",   "RESERVED", "SBDL",   "SCRATCHB"};
-    EXPECT_EQ(std::vector<std::string_view>(registers.begin(), registers.end()), expected);
+    std::vector<std::string_view> names;
+    for (const SRegistreScsi& reg : registers)
+        names.push_back(reg.nom);
+    EXPECT_EQ(names, expected);
+    // Each register starts after the bytes of the one before; only the reserved ones have no bits.
+    for (std::size_t i = 1; i < registers.size(); ++i)
+    {
+        const std::uint32_t previous = registers[i - 1].masque;
+        const unsigned width = previous > 0xFFFFFF ? 4 : previous > 0xFF ? 3 : 1;
+        EXPECT_GE(registers[i].adresse, registers[i - 1].adresse + width) << registers[i].nom;
+        EXPECT_EQ(registers[i].masque == 0, registers[i].nom == "RESERVED") << registers[i].nom;
+    }
+    EXPECT_EQ(registers[29].adresse, 0x25);
+    EXPECT_EQ(registers[29].masque, 0xFFFFFFu);
+    EXPECT_EQ(registers[61].adresse, 0x5C);
 }
 
 TEST(GlobalObjects, StartEmptyAndLiveForTheProcess)

@@ -24,9 +24,49 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
+
+// The exchanges that one thread makes with a device, in the traffic recorder's words: a page's
+// operation runs on the GUI thread while the scanner's worker polls the carrier on its own.
+class ThreadTraffic final : public stillimage::DeviceBackend
+{
+  public:
+    explicit ThreadTraffic(std::shared_ptr<stillimage::DeviceBackend> device) : device_(std::move(device)) {}
+
+    bool IsConnected() const override { return device_->IsConnected(); }
+    std::string LockPath() const override { return device_->LockPath(); }
+    stillimage::HRESULT Escape(std::uint32_t function, const void* in, std::uint32_t inSize, void* out,
+                               std::uint32_t outSize, std::uint32_t* returned) override
+    {
+        const stillimage::HRESULT result = device_->Escape(function, in, inSize, out, outSize, returned);
+        std::lock_guard lock(mutex_);
+        if (std::this_thread::get_id() == thread_)
+            lines_.push_back(TrafficRecorder::Line(function, in, inSize, out, outSize, result));
+        return result;
+    }
+    // From now on the calling thread's exchanges, and only those.
+    void Clear()
+    {
+        std::lock_guard lock(mutex_);
+        lines_.clear();
+        thread_ = std::this_thread::get_id();
+    }
+    std::vector<std::string> Lines() const
+    {
+        std::lock_guard lock(mutex_);
+        return lines_;
+    }
+
+  private:
+    std::shared_ptr<stillimage::DeviceBackend> device_;
+    mutable std::mutex mutex_;
+    std::thread::id thread_;
+    std::vector<std::string> lines_;
+};
 
 // A scanbench root laid out from the shipped data, the virtual clock, a
 // scripted message box and start-up dialogs, and simulated scanners, each
@@ -61,7 +101,7 @@ class ScanBenchRoot
                    [this](testsupport::InstalledScanners::Backend device)
                        -> testsupport::InstalledScanners::Backend
                    {
-                       recorders.push_back(std::make_shared<TrafficRecorder>(std::move(device)));
+                       recorders.push_back(std::make_shared<ThreadTraffic>(std::move(device)));
                        return recorders.back();
                    })
     {
@@ -125,7 +165,7 @@ class ScanBenchRoot
         return *lists;
     }
 
-    // The traffic of the n-th device since the last ClearTraffic, against
+    // The traffic of the n-th device that the calling thread made since its ClearTraffic, against
     // <library>/tests/golden/<log>.
     void ClearTraffic(std::size_t index = 0) const { recorders.at(index)->Clear(); }
     ::testing::AssertionResult TrafficMatches(std::string_view library, std::string_view log,
@@ -183,7 +223,7 @@ class ScanBenchRoot
     platform::MemoryMessageBox box;
     platform::ScopedInstall<platform::MessageBoxService, platform::install_message_box> boxInstalled{&box};
     ScriptedStartDialogs dialogs;
-    std::vector<std::shared_ptr<TrafficRecorder>> recorders;
+    std::vector<std::shared_ptr<ThreadTraffic>> recorders;
     testsupport::InstalledScanners scanners;
 
   private:

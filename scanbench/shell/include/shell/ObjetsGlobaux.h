@@ -15,8 +15,17 @@ class CTracerString;
 
 // The diagnostic topics by number (section names of the per-login topic files).
 std::span<const std::string_view> NomsThemesDiagnostic();
+// A register of the scanner-side SCSI controller: its name, the address the scanner reads and
+// the mask of its bits (0 for a reserved one).
+struct SRegistreScsi
+{
+    std::string_view nom;
+    std::uint8_t adresse;
+    std::uint32_t masque;
+};
+inline constexpr std::size_t NB_REGISTRES_SCSI = 62;
 // The 53C8xx SCSI controller's registers, each 32-bit word from its last byte down.
-std::span<const std::string_view> NomsRegistresScsi();
+std::span<const SRegistreScsi> RegistresScsi();
 
 // The colour correction and sharpness that the scan page applies after
 // automatic exposure: the window thread replaces them while the driver's
@@ -64,6 +73,8 @@ class CObjetsGlobaux
     // Zero at first use; the pages that need it pay for its 12 MB only then.
     std::span<SPointRecalage> PointsRecalage();
     CTracerString& TamponConfiguration(std::size_t index);
+    // The SCSI controller register values last read, one table for the whole run.
+    std::array<std::uint32_t, NB_REGISTRES_SCSI>& ValeursRegistresScsi() { return m_ValeursScsi; }
 
   private:
     CObjetsGlobaux();
@@ -74,4 +85,5 @@ class CObjetsGlobaux
     std::once_flag m_PointsCrees;
     std::unique_ptr<SPointRecalage[]> m_pPoints;
     std::array<std::unique_ptr<CTracerString>, NB_TAMPONS_CONFIGURATION> m_Tampons;
+    std::array<std::uint32_t, NB_REGISTRES_SCSI> m_ValeursScsi{};
 };
