@@ -3,7 +3,12 @@
 #include "shell/ScanBenchApp.h"
 #include "shell/TablePages.h"
 
+#include "pages/FifoSramPageVue.h"
+#include "pages/RegistrePageVue.h"
+#include "pages/RegistrePages.h"
+#include "pages/RegistreScsiPageVue.h"
 #include "pages/StatusPageVue.h"
+#include "pages/TimingCCDPageVue.h"
 
 #include <QWidget>
 
@@ -16,6 +21,29 @@ CScannerTq4400* ScannerApplication()
     return app ? app->Donne_Scanner() : nullptr;
 }
 
+const CListesNommees* ListesApplication()
+{
+    const CScanBenchApp* app = CScanBenchApp::Donne_Instance();
+    return app ? app->Donne_ListesNommees() : nullptr;
+}
+
+// Outside a run a page keeps no settings.
+std::string FichierIniApplication()
+{
+    const CScanBenchApp* app = CScanBenchApp::Donne_Instance();
+    return app ? app->Donne_FichierIni() : std::string();
+}
+
+template <typename Page> CFabriquePages::Constructeur PageRegistres(const char* titre)
+{
+    return [titre]
+    {
+        return std::make_unique<CRegistrePageVue>(
+            std::make_unique<Page>(ScannerApplication(), ListesApplication(), FichierIniApplication()),
+            titre);
+    };
+}
+
 } // namespace
 
 CFabriquePages::CFabriquePages() = default;
@@ -23,10 +51,33 @@ CFabriquePages::CFabriquePages() = default;
 // Each page class registers here as it is written.
 CFabriquePages CFabriquePages::PagesScanBench()
 {
+    struct SPage
+    {
+        int code;
+        const char* classe;
+        Constructeur constructeur;
+    };
+    const SPage pages[] = {
+        {5, "CAcexPage", PageRegistres<CAcexPage>("Acex")},
+        {6, "CAcex2Page", PageRegistres<CAcex2Page>("Acex")},
+        {7, "CAD982XIRPage", PageRegistres<CAD982XIRPage>("AD982XIR")},
+        {8, "CAD982XRGBPage", PageRegistres<CAD982XRGBPage>("AD982XRGB")},
+        {9, "CMax7064Page", PageRegistres<CMax7064Page>("MAX7064")},
+        {10, "CFifoSramPage",
+         [] { return std::make_unique<CFifoSramPageVue>(ScannerApplication(), FichierIniApplication()); }},
+        {11, "CRegistreScsiPage",
+         [] { return std::make_unique<CRegistreScsiPageVue>(ScannerApplication()); }},
+        {13, "CTimingCCDPage",
+         [] { return std::make_unique<CTimingCCDPageVue>(ScannerApplication(), FichierIniApplication()); }},
+        {27, "CDebugPage", PageRegistres<CDebugPage>("Debug")},
+        {28, "CStatusPage", [] { return std::make_unique<CStatusPageVue>(ScannerApplication()); }},
+    };
     CFabriquePages fabrique;
-    auto status = [] { return std::make_unique<CStatusPageVue>(ScannerApplication()); };
-    fabrique.Enregistre(28, status);
-    fabrique.EnregistreClasse("CStatusPage", status);
+    for (const SPage& page : pages)
+    {
+        fabrique.Enregistre(page.code, page.constructeur);
+        fabrique.EnregistreClasse(page.classe, page.constructeur);
+    }
     return fabrique;
 }
 

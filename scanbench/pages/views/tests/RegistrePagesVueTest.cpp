@@ -1,0 +1,166 @@
+#include "pages/FifoSramPageVue.h"
+#include "pages/RegistrePageVue.h"
+#include "pages/RegistrePages.h"
+#include "pages/RegistreScsiPageVue.h"
+#include "pages/TimingCCDPageVue.h"
+
+#include "ScanBenchRoot.h"
+#include "shell/ControlId.h"
+#include "toolbase/Ini.h"
+#include "viewtest/GrabToPng.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+template <typename T> T* Control(const QWidget& view, int id)
+{
+    return qobject_cast<T*>(FindControl(view, id));
+}
+
+class RegistrePagesVueTest : public ::testing::Test
+{
+  protected:
+    RegistrePagesVueTest() : scanner(r.OpenScanner()), ini(r.File("Parametres/scanbench.ini")) {}
+
+    std::uint32_t SimAcex(std::uint8_t reg) const
+    {
+        const auto& regs = r.Sim().State().acexRegs;
+        const auto found = regs.find(reg);
+        return found == regs.end() ? 0 : found->second;
+    }
+
+    ScanBenchRoot r;
+    std::unique_ptr<CScannerTq4400> scanner;
+    std::string ini;
+};
+
+TEST_F(RegistrePagesVueTest, TheAcexGridWritesWhatIsTypedAndShowsWhatIsRead)
+{
+    CRegistrePageVue view(std::make_unique<CAcexPage>(scanner.get(), &r.Lists(), ini), "Acex");
+    view.resize(760, 420);
+    ASSERT_TRUE(view.Create());
+    // REG_M_CTL, row 2: mask 0xFFFFFFFF.
+    auto* typed = Control<QLineEdit>(view, CRegistrePage::ID_MASQUE + 3 * 2 + 1);
+    ASSERT_NE(typed, nullptr);
+    EXPECT_EQ(typed->text(), "x0");
+    EXPECT_EQ(Control<QLineEdit>(view, CRegistrePage::ID_MASQUE + 3 * 3)->text(), "0xFFF");
+    EXPECT_EQ(Control<QLineEdit>(view, CRegistrePage::ID_MASQUE + 3 * 3 + 1), nullptr) << "read-only row";
+    typed->setText("x10");
+    Control<QPushButton>(view, CRegistrePage::ID_ECRITURE + 2)->click();
+    EXPECT_EQ(SimAcex(3), 16u);
+    Control<QPushButton>(view, CRegistrePage::ID_LECTURE + 2)->click();
+    EXPECT_EQ(Control<QLineEdit>(view, CRegistrePage::ID_MASQUE + 3 * 2 + 2)->text(), "x10");
+
+    auto* cycle = Control<QPushButton>(view, CRegistrePage::ID_CYCLE);
+    ASSERT_NE(cycle, nullptr);
+    EXPECT_EQ(cycle->text(), "Off");
+    cycle->click();
+    EXPECT_EQ(cycle->text(), "On");
+    Control<QPushButton>(view, CRegistrePage::ID_ECRITURE + 2)->click();
+    EXPECT_FALSE(Control<QPushButton>(view, CRegistrePage::ID_LECTURE)->isEnabled());
+    EXPECT_FALSE(viewtest::grab_to_png(view, "acex").empty());
+    cycle->click();
+    EXPECT_TRUE(Control<QPushButton>(view, CRegistrePage::ID_LECTURE)->isEnabled());
+    EXPECT_TRUE(r.Boxes().empty());
+}
+
+TEST_F(RegistrePagesVueTest, TheDebugRadixRowShowsTheValuesAgain)
+{
+    CIni().Affecte(5, "REG0000", "DEBUG_VARIABLES", ini.c_str());
+    CRegistrePageVue view(std::make_unique<CDebugPage>(scanner.get(), &r.Lists(), ini), "Debug");
+    view.resize(600, 560);
+    ASSERT_TRUE(view.Create());
+    auto* first = Control<QLineEdit>(view, CRegistrePage::ID_MASQUE + 1);
+    auto* second = Control<QLineEdit>(view, CRegistrePage::ID_MASQUE + 3 + 1);
+    EXPECT_EQ(first->text(), "x5");
+    Control<QRadioButton>(view, CRegistrePage::ID_BASE + 1)->click();
+    EXPECT_EQ(first->text(), "b101");
+    EXPECT_EQ(second->text(), "b0");
+    EXPECT_EQ(view.Donne_Page().Donne_Base(), 1);
+    EXPECT_FALSE(viewtest::grab_to_png(view, "debug").empty());
+}
+
+TEST_F(RegistrePagesVueTest, AMisconfiguredPageIsDisabledAndTheProgramGoesOn)
+{
+    CListesNommees none;
+    CRegistrePageVue view(std::make_unique<CMax7064Page>(scanner.get(), &none, ini), "MAX7064");
+    ASSERT_TRUE(view.Create());
+    EXPECT_TRUE(view.Donne_Page().Donne_Lignes().empty());
+    EXPECT_TRUE(view.isEnabled()) << "a missing list only gives an empty page";
+
+    class SansPas : public CMax7064Page
+    {
+      public:
+        SansPas(CScannerTq4400* s, const CListesNommees* l, std::string i) : CMax7064Page(s, l, std::move(i))
+        {
+            m_PasLigne = 0;
+        }
+    };
+    CRegistrePageVue broken(std::make_unique<SansPas>(scanner.get(), &r.Lists(), ini), "MAX7064");
+    ASSERT_TRUE(broken.Create());
+    EXPECT_FALSE(broken.isEnabled());
+    EXPECT_EQ(r.Boxes(), std::vector<std::string>{"Erreur Lors de la Creation de la Page"});
+}
+
+TEST_F(RegistrePagesVueTest, TheScsiPageRefreshesAllAndRedrawsInTheChosenRadix)
+{
+    r.Sim().SetScsiRegister(0x25, 0xFFFFFFFF);
+    CRegistreScsiPageVue view(scanner.get());
+    view.resize(900, 600);
+    ASSERT_TRUE(view.Create());
+    EXPECT_EQ(view.Donne_Edit(17), nullptr) << "reserved";
+    Control<QPushButton>(view, CRegistreScsiPage::IDC_RAFRAICHIR_TOUS)->click();
+    EXPECT_EQ(view.Donne_Edit(29)->text(), "xffffff") << "DBC shows 24 bits";
+    Control<QRadioButton>(view, CRegistreScsiPage::IDC_DECIMAL)->click();
+    EXPECT_EQ(view.Donne_Edit(29)->text(), "16777215");
+    EXPECT_EQ(view.Donne_Edit(0)->text(), "0");
+    EXPECT_EQ(Control<QLineEdit>(view, CRegistreScsiPage::IDC_NOM)->text(), "SCNTL3");
+    EXPECT_FALSE(viewtest::grab_to_png(view, "scsi").empty());
+    CRegistreScsiPage::Valeurs().fill(0);
+}
+
+TEST_F(RegistrePagesVueTest, TheCcdPageReadsIntoItsEditsAndKeepsThemOnLeaving)
+{
+    TimingsCCD block{100, 5000, 4000, 4104, 300, 320, 340, 0, 20, 900};
+    ASSERT_TRUE(scanner->CCD_Control_TimingRegs(block));
+    CTimingCCDPageVue view(scanner.get(), ini);
+    view.resize(600, 640);
+    ASSERT_TRUE(view.Create());
+    view.OnSetActive();
+    Control<QPushButton>(view, CTimingCCDPage::IDC_LIRE)->click();
+    EXPECT_EQ(view.Donne_Edit(1098)->text(), "600");
+    EXPECT_EQ(view.Donne_Edit(1096)->text(), "900");
+    view.Donne_Edit(1081)->setText("301");
+    EXPECT_TRUE(view.OnKillActive());
+    view.Donne_Edit(1081)->setText("0");
+    view.OnSetActive();
+    EXPECT_EQ(view.Donne_Edit(1081)->text(), "301");
+    EXPECT_FALSE(viewtest::grab_to_png(view, "ccd").empty());
+}
+
+TEST_F(RegistrePagesVueTest, TheFifoSramPageShowsItsFieldsInTheirRadix)
+{
+    CFifoSramPageVue view(scanner.get(), ini);
+    view.resize(760, 360);
+    ASSERT_TRUE(view.Create());
+    view.OnSetActive();
+    EXPECT_EQ(view.Donne_Edit(1175)->text(), "x10000");
+    view.Donne_Edit(1175)->setText("65536");
+    view.Donne_Edit(1134)->setText("x100");
+    Control<QPushButton>(view, CFifoSramPage::IDC_FIFO_ECRIRE)->click();
+    EXPECT_EQ(view.Donne_Edit(1133)->text(), "x10a");
+    EXPECT_EQ(view.Donne_Edit(1175)->text(), "x10000");
+    Control<QCheckBox>(view, CFifoSramPage::IDC_DMA_READY)->setChecked(true);
+    Control<QPushButton>(view, CFifoSramPage::IDC_DMA_ENVOI)->click();
+    EXPECT_EQ(r.Sim().State().dmaRecord[2], 1u);
+    EXPECT_FALSE(viewtest::grab_to_png(view, "fifo_sram").empty());
+}
+
+} // namespace
