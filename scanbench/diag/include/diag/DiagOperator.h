@@ -1,0 +1,26 @@
+#pragma once
+
+#include "platform/win_types.h"
+
+#include <optional>
+#include <string>
+
+class CDiagMedia;
+class CScannerIdentity;
+
+// The modal dialogs the diagnostic engine opens, one call per dialog: the
+// program answers with its windows, tests with a script.
+class DiagOperator
+{
+  public:
+    virtual ~DiagOperator() = default;
+
+    // "Insert Media" on the medium, owned by the page window; true on OK.
+    virtual bool DemandeMedia(const CDiagMedia& media, HWND parent) = 0;
+    // The open-file dialog starting at the initial name with the filter; the
+    // chosen path, nothing when cancelled.
+    virtual std::optional<std::string> ChoisitFichier(const std::string& nomInitial,
+                                                      const std::string& filtre) = 0;
+    // The identity dialog over a working copy and the operator's name; true on OK.
+    virtual bool EditeIdentite(CScannerIdentity& identite, std::string& operateur) = 0;
+};

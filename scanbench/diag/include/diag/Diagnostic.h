@@ -1,0 +1,267 @@
+#pragma once
+
+#include "diag/DiagBatch.h"
+#include "diag/DiagMedia.h"
+
+#include "measure/MeasureVector.h"
+#include "measure/SmartString.h"
+#include "runtime/SmartVersion.h"
+#include "scanner/ScannerInterface.h"
+
+#include "platform/win_types.h"
+
+#include <array>
+#include <cstdint>
+#include <ctime>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CDiagnosticInterface;
+class CDiagnosticManager;
+class CFichierTexte;
+class CIniLecture;
+class CMeasureImage;
+class CScannerTq4400;
+
+// One diagnostic test: its definition from the catalogue and its kind, its
+// state, verdict, measures and times, its line in the diagnostic file, and
+// its run on the scanner. Everything runs on the GUI thread; the image
+// catches are the scanner's and run on its threads.
+class CDiagnostic : public CScannerInterface
+{
+  public:
+    enum eEtat
+    {
+        ETAT_INCONNU = 0,
+        ETAT_EN_COURS = 1,
+        ETAT_A_QUALIFIER = 2,
+        ETAT_ACCEPTE = 3,
+        ETAT_REJETE = 4,
+        ETAT_INUTILE = 5,
+    };
+    enum eCondition
+    {
+        CONDITION_AUCUNE = 0,
+        CONDITION_SANS_PASSE_VUE = 1,
+        CONDITION_PASSE_VUE_QUELCONQUE = 2,
+        CONDITION_PASSE_VUE_135 = 3,
+        CONDITION_PASSE_VUE_APS = 4,
+        CONDITION_PASSE_VUE_120 = 5,
+        CONDITION_PASSE_VUE_DIAPO = 6,
+    };
+    static constexpr int NB_TABLES_PHOTOS = 6;
+    static constexpr int NB_PHOTOS_TABLE = 100;
+    static constexpr int COULEUR_PLAINE = 0;
+    static constexpr int COULEUR_SUCCES = 3;
+    static constexpr int COULEUR_ECHEC = 10;
+    static constexpr const char* RESULTAT_SCANNER_PERDU = "FAIL : USB/SCSI out";
+
+    CDiagnostic(int id, CDiagnosticInterface* interface, CDiagnosticManager* owner,
+                CDiagnosticManager* manager);
+    ~CDiagnostic() override;
+
+    void Define(int categorie, int theme, int genre, const char* titre, int condition, int media,
+                std::uint8_t extraHauteurAps);
+    void SetProcedure(const std::string& titre, const char* version, int manuel, const std::string& entete);
+    void SetMeasureHeader(const std::string& entete);
+    // The measure of that name; an unknown name is traced, shown in a box,
+    // and gives the vector's spare cell.
+    double& GetMeasure(const char* nom);
+
+    void SetDiagnosticInterface(CDiagnosticInterface* interface) { m_pInterface = interface; }
+    void SetScanner(CScannerTq4400* scanner) { m_pScanner = scanner; }
+    CDiagnosticInterface* Donne_Interface() const { return m_pInterface; }
+    CScannerTq4400* Donne_Scanner() const { return m_pScanner; }
+    CDiagnosticManager* Donne_Manager() const { return m_pManager; }
+
+    // "<diagnostic folder>/<scanner name>/" and "<that folder><scanner name>_<suffix>".
+    std::string GetResultFolder() const;
+    std::string GetResultFileName(const std::string& suffixe) const;
+
+    // ---- state, display and result line
+    bool IsUnknown() const { return m_nEtat == ETAT_INCONNU; }
+    bool IsRunning() const { return m_nEtat == ETAT_EN_COURS; }
+    bool IsQualify() const { return m_nEtat == ETAT_A_QUALIFIER; }
+    bool IsAccepted() const { return m_nEtat == ETAT_ACCEPTE; }
+    bool IsRejected() const { return m_nEtat == ETAT_REJETE; }
+    bool IsUseless() const { return m_nEtat == ETAT_INUTILE; }
+    bool IsBatch() const { return m_pBatch != nullptr; }
+    bool IsInBatch() const { return m_nBatchCourant != -1; }
+
+    // A final state dates the end; a test that is not a batch has the batches
+    // recomputed; save writes the diagnostic file.
+    void SetState(int etat, bool sauve);
+    void SetStateUnknown() { SetState(ETAT_INCONNU, false); }
+    void SetStateRunning() { SetState(ETAT_EN_COURS, false); }
+    void SetStateQualify() { SetState(ETAT_A_QUALIFIER, false); }
+    void SetStateAccepted(bool sauve) { SetState(ETAT_ACCEPTE, sauve); }
+    void SetStateRejected(bool sauve) { SetState(ETAT_REJETE, sauve); }
+    void SetStateUseless(bool sauve) { SetState(ETAT_INUTILE, sauve); }
+    // The batch recomputation's own setter: the state alone.
+    void StoreState(int etat) { m_nEtat = etat; }
+    void SetStateFromText(const std::string& texte);
+    // Result, advice and state back to empty and Unknown, nothing else.
+    void Reset();
+    void UpdateInterface(bool montreTitre);
+    void AddToTestList();
+    void Abort(HWND fenetre);
+
+    static const char* GetStateText(int etat);
+    static const char* GetStateShortText(int etat);
+    const char* GetStateText() const { return GetStateText(m_nEtat); }
+    const char* GetStateShortText() const { return GetStateShortText(m_nEtat); }
+
+    // The test's line of the diagnostic file; false when the write failed.
+    bool WriteResultLine(CFichierTexte& fichier);
+    std::string FormatResultLine() const;
+    // The test's line among the lines of a file read once (the last matching line wins).
+    void ReadResultLine(const std::vector<std::string>& lignes);
+    void ReadResultLine(CFichierTexte& fichier);
+    // Whether the line is this test's (its name and version, quoted or not).
+    bool EstLigneDuTest(const std::string& ligne) const;
+
+    // ---- run
+    void Run(HWND fenetre);
+    void RunBatch(HWND fenetre);
+    // 1 the medium is in, 0 the operator cancelled (the test is then Rejected).
+    int CheckMedia();
+    // 1 go on, 0 cancelled (Rejected), -1 the scanner did not answer.
+    int CheckStartCondition();
+    int CheckNoFilmCarrier() { return CheckCarrier(CONDITION_SANS_PASSE_VUE); }
+    int CheckAnyFilmCarrier() { return CheckCarrier(CONDITION_PASSE_VUE_QUELCONQUE); }
+    int CheckFilmCarrier135() { return CheckCarrier(CONDITION_PASSE_VUE_135); }
+    int CheckFilmCarrierAPS() { return CheckCarrier(CONDITION_PASSE_VUE_APS); }
+    int CheckFilmCarrier120() { return CheckCarrier(CONDITION_PASSE_VUE_120); }
+    int CheckFilmCarrierSlide() { return CheckCarrier(CONDITION_PASSE_VUE_DIAPO); }
+    // The two common endings of a run.
+    void EndNotImplemented();
+    void EndScannerLost();
+    // Dispatches every pending message of this thread.
+    static void PumpMessages();
+    // The run's parameter reader on the test's section (null outside a run).
+    CIniLecture* Donne_Parametres() const { return m_pParametres.get(); }
+
+    // ---- log, graph and pictures
+    void Log(const std::string& texte, const char* fichier, int ligne);
+    void LogWithColour(int couleur, const std::string& texte, const char* fichier, int ligne);
+    void ResetDisplay(bool dansBatch);
+    void SetGraphRange(double xMin, double xMax, double yMin, double yMax);
+    int AddGraphCurve(const CMeasureVector* valeurs, COLORREF couleur, bool echelleAuto);
+    // False without a display or picture, or when the JPEG cannot be written.
+    bool SaveGraphPicture(const char* nom, const char* dossier);
+    bool SaveMeasureImage(const CMeasureImage& image, const std::string& chemin);
+    // 1 the switch stands at the expected position, 0 elsewhere, -1 unreadable.
+    int CheckScsiSwitchPosition(int attendue, int& position);
+
+    // ---- kept images
+    void SetPhoto(int table, int index, CDib* image);
+    CDib* GetPhoto(int table, int index) const;
+    void SelectPhoto(int table, int index, bool selection);
+    bool IsPhotoSelected(int table, int index) const;
+    void ReleaseImages();
+
+    // ---- plain fields
+    int Donne_Id() const { return m_nId; }
+    const std::string& Donne_NomCatalogue() const { return m_strNomCatalogue; }
+    int Donne_Genre() const { return m_nGenre; }
+    int Donne_Categorie() const { return m_nCategorie; }
+    int Donne_Theme() const { return m_nTheme; }
+    int Donne_Etat() const { return m_nEtat; }
+    int Donne_Manuel() const { return m_nManuel; }
+    int Donne_Condition() const { return m_nCondition; }
+    CDiagMedia& Donne_Media() { return m_Media; }
+    const CDiagMedia& Donne_Media() const { return m_Media; }
+    const CDiagBatch* Donne_Batch() const { return m_pBatch.get(); }
+    const CSmartVersion& Donne_Version() const { return m_Version; }
+    const std::string& Donne_Nom() const { return m_strNom; }
+    const std::string& Donne_NomSection() const { return m_strSection; }
+    const std::string& Donne_Titre() const { return m_strTitre; }
+    const std::string& Donne_Instructions() const { return m_strInstructions; }
+    const std::string& Donne_Resultat() const { return m_strResultat; }
+    const std::string& Donne_Conseil() const { return m_strConseil; }
+    void Affecte_Resultat(const std::string& resultat) { m_strResultat = resultat; }
+    void Affecte_Conseil(const std::string& conseil) { m_strConseil = conseil; }
+    std::uint8_t Donne_ExtraHauteurAps() const { return m_nExtraHauteurAps; }
+    int Donne_MediaDiapoRetenu() const { return m_nMediaDiapoRetenu; }
+    void Affecte_MediaDiapoRetenu(int media) { m_nMediaDiapoRetenu = media; }
+    int Donne_PrescanHauteResolution() const { return m_nPrescanHauteResolution; }
+    void Affecte_PrescanHauteResolution(int valeur) { m_nPrescanHauteResolution = valeur; }
+    int Donne_EtapeAcquisition() const { return m_nEtapeAcquisition; }
+    void Affecte_EtapeAcquisition(int etape) { m_nEtapeAcquisition = etape; }
+    int Donne_NbExecutions() const { return m_nNbExecutions; }
+    void Affecte_NbExecutions(int nombre) { m_nNbExecutions = nombre; }
+    int Donne_BatchCourant() const { return m_nBatchCourant; }
+    void Affecte_BatchCourant(int batch) { m_nBatchCourant = batch; }
+    CMeasureVector& Donne_Mesures() { return m_Mesures; }
+    const CMeasureVector& Donne_Mesures() const { return m_Mesures; }
+    const std::string& Donne_NomsMesures() const { return m_NomsMesures.Texte(); }
+    std::time_t Donne_HeureDebut() const { return m_HeureDebut; }
+    std::time_t Donne_HeureFin() const { return m_HeureFin; }
+    void Affecte_HeureDebut(std::time_t heure) { m_HeureDebut = heure; }
+    void Affecte_HeureFin(std::time_t heure) { m_HeureFin = heure; }
+    HWND Donne_Fenetre() const { return m_hFenetre; }
+    int Donne_LargeurGraphe() const { return m_nLargeurGraphe; }
+    int Donne_HauteurGraphe() const { return m_nHauteurGraphe; }
+    // Measure objects the procedures make during a run, freed with the images.
+    void GardeObjet(std::shared_ptr<void> objet) { m_vObjets.push_back(std::move(objet)); }
+
+    // ---- image catches: nothing is kept before the acquisition road asks for it
+    void CatchFullPrePrescan(CDib*) override {}
+    void CatchFullPrescan(CDib*) override {}
+    void CatchBeforeDustRemoval(CDib*, int, int) override {}
+    void CatchRawScanDib(CDib*, int, int) override {}
+    void CatchRawPrescan(ALGImage*, int) override {}
+    void CatchRawScan(ALGImage*, int) override {}
+    void CatchAfterAE(CDib*, int, int) override {}
+    void CatchIRRaw(CDib*, int, int) override {}
+    void CatchIRBuilt(CDib*, int, int) override {}
+
+  private:
+    struct SPhoto
+    {
+        std::unique_ptr<CDib> image;
+        bool selection = false;
+    };
+
+    int CheckCarrier(int condition);
+    void RunProcedure();
+
+    const int m_nId;
+    std::string m_strNomCatalogue;
+    int m_nGenre = 0;
+    int m_nCategorie = 0;
+    int m_nTheme = 0;
+    int m_nEtat = ETAT_INCONNU;
+    int m_nManuel = 0;
+    int m_nCondition = 0;
+    CDiagMedia m_Media;
+    int m_nPrescanHauteResolution = 0;
+    CSmartVersion m_Version{1, 1, 1};
+    std::string m_strNom;
+    std::string m_strSection;
+    std::string m_strTitre;
+    std::string m_strInstructions;
+    std::string m_strResultat;
+    std::string m_strConseil;
+    std::uint8_t m_nExtraHauteurAps = 0;
+    int m_nMediaDiapoRetenu = 0;
+    std::array<std::array<SPhoto, NB_PHOTOS_TABLE>, NB_TABLES_PHOTOS> m_Photos;
+    std::vector<std::shared_ptr<void>> m_vObjets;
+    int m_nEtapeAcquisition = 0;
+    int m_nNbExecutions = 0;
+    int m_nBatchCourant = -1;
+    std::unique_ptr<CDiagBatch> m_pBatch;
+    CDiagnosticInterface* m_pInterface = nullptr;
+    CMeasureVector m_Mesures;
+    CSmartString m_NomsMesures;
+    std::time_t m_HeureDebut = 0;
+    std::time_t m_HeureFin = 0;
+    HWND m_hFenetre = nullptr;
+    CScannerTq4400* m_pScanner = nullptr;
+    CDiagnosticManager* m_pOwner = nullptr;
+    CDiagnosticManager* m_pManager = nullptr;
+    std::unique_ptr<CIniLecture> m_pParametres;
+    int m_nLargeurGraphe = 0;
+    int m_nHauteurGraphe = 0;
+};

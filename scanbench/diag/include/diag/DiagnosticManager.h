@@ -1,0 +1,135 @@
+#pragma once
+
+#include "diag/Diagnostic.h"
+#include "diag/TablesDiagnostic.h"
+
+#include "shell/ScannerIdentity.h"
+
+#include "platform/win_types.h"
+
+#include <array>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+class CDiagnosticInterface;
+class CScannerTq4400;
+class DiagOperator;
+
+// What a kind's procedure runs once the start condition holds. Later
+// procedures are registered by kind; a kind without one ends "Not Yet
+// implemented".
+class CTableProcedures
+{
+  public:
+    using Procedure = std::function<void(CDiagnostic&)>;
+
+    void Enregistre(int genre, Procedure procedure) { m_Procedures[genre] = std::move(procedure); }
+    // Null when the kind has none.
+    const Procedure* Donne(int genre) const;
+
+  private:
+    std::map<int, Procedure> m_Procedures;
+};
+
+// The 310 tests of one diagnostic page and what belongs to the scanner's
+// diagnosis as a whole: its identity (the manager is that identity), the
+// operator, the diagnostic file and the driver settings copied beside it.
+// Everything runs on the GUI thread.
+class CDiagnosticManager : public CScannerIdentity
+{
+  public:
+    static constexpr const char* DOSSIER_DIAGNOSTICS = "Diagnostics";
+    // The driver settings kept beside the diagnostic file, in copy order.
+    static constexpr std::array<const char*, 5> FICHIERS_DRIVER = {
+        "tq4400data.ini", "Cod135.ini", "CodAPS.ini", "Cod120.ini", "CodMountedSlide.ini"};
+    // APS photo heights (scan high resolution): the shipped one, and the extra one 64 lines taller.
+    static constexpr int HAUTEUR_APS_NORMALE = 2496;
+    static constexpr int HAUTEUR_APS_EXTRA = HAUTEUR_APS_NORMALE + 64;
+    static constexpr int ETAPES_SERIE_OBJECTIF = 49;
+
+    // The scanner may be null; without a known model the operator is asked.
+    CDiagnosticManager(CScannerTq4400* scanner, DiagOperator& operateur);
+    ~CDiagnosticManager();
+    CDiagnosticManager(const CDiagnosticManager&) = delete;
+    CDiagnosticManager& operator=(const CDiagnosticManager&) = delete;
+
+    void SetInterface(CDiagnosticInterface* interface);
+    void SetScanner(CScannerTq4400* scanner);
+    CScannerTq4400* Donne_Scanner() const { return m_pScanner; }
+    DiagOperator& Donne_Operateur() { return m_Operateur; }
+    CTableProcedures& Donne_Procedures() { return m_Procedures; }
+
+    // Null outside 0..309.
+    CDiagnostic* Donne_Diagnostic(int id) const;
+    // -1 for an unknown catalogue name.
+    int Donne_IdDiagnostic(const std::string& nomCatalogue) const;
+    // "<root>/Diagnostics/"; "./" without a manager.
+    static std::string Donne_DiagnosticFolder(const CDiagnosticManager* manager);
+    std::string Donne_DiagnosticFolder() const { return m_strDossier; }
+    // The diagnostic constants file, read by every run.
+    const std::string& Donne_FichierConstantes() const { return m_strFichierConstantes; }
+    std::string BuildDiagnosticPath(const std::string& nom) const { return m_strDossier + nom; }
+    // "<result folder><scanner name>.txt".
+    std::string Donne_FichierDiagnostic();
+
+    std::string Donne_NumeroSerieScanner() const;
+    std::string Donne_NumeroSerie135() const;
+    std::string Donne_NumeroSerieAps() const;
+    std::string Donne_NumeroSerie120() const;
+    std::string Donne_NumeroSerieSlide() const;
+
+    // The whole diagnostic file as it is written.
+    std::string ContenuFichierDiagnostic();
+    // False when nothing or not all was written; the file on disk is then the previous one.
+    bool SaveDiagnosticFile();
+    // An empty path asks the operator for the file; false when nothing was loaded.
+    bool LoadDiagnosticFile(HWND fenetre, const std::string& chemin, bool restaureReglages);
+    void ResetResults();
+    void UpdateBatchStates();
+    void EditIdentity();
+    void UpdateIniFiles();
+    void FreeTestImages();
+    void SelectLensSeries(int id);
+    double GetLensPosition() const;
+    void SetApsExtraHeight(bool extra);
+
+    int Donne_TestCourant() const { return m_nTestCourant; }
+    void Affecte_TestCourant(int test) { m_nTestCourant = test; }
+    int Donne_ThemeCourant() const { return m_nThemeCourant; }
+    void Affecte_ThemeCourant(int theme) { m_nThemeCourant = theme; }
+    int Donne_SectionCourante() const { return m_nSectionCourante; }
+    void Affecte_SectionCourante(int section) { m_nSectionCourante = section; }
+    const std::string& Donne_NomOperateur() const { return m_strOperateur; }
+    void Affecte_NomOperateur(const std::string& nom) { m_strOperateur = nom; }
+    const std::string& Donne_Modele() const { return m_strModele; }
+    bool EstEtatChange() const { return m_bEtatChange; }
+    void Affecte_EtatChange(bool change) { m_bEtatChange = change; }
+    int Donne_ProprietaireSerieObjectif() const { return m_nProprietaireSerieObjectif; }
+    // The lens series' current step: 24 is the reference position.
+    int Donne_EtapeSerieObjectif() const { return m_nEtapeSerieObjectif; }
+    void Affecte_EtapeSerieObjectif(int etape) { m_nEtapeSerieObjectif = etape; }
+
+  private:
+    bool EcritFichierDiagnostic(const std::string& chemin);
+    void CopieReglages(const std::string& de, const std::string& vers);
+    void EffaceSeries();
+    void InvalideCondition(int condition);
+
+    int m_nTestCourant = 0;
+    int m_nThemeCourant = 0;
+    std::string m_strOperateur;
+    int m_nSectionCourante = 2;
+    std::array<std::unique_ptr<CDiagnostic>, NB_DIAGNOSTICS> m_Tests;
+    std::string m_strDossier;
+    std::string m_strFichierConstantes;
+    int m_nEtapeSerieObjectif = ETAPES_SERIE_OBJECTIF / 2;
+    CScannerTq4400* m_pScanner = nullptr;
+    int m_nProprietaireSerieObjectif = -1;
+    std::map<std::string, int> m_Index;
+    std::string m_strModele = "Unknown";
+    bool m_bEtatChange = false;
+    DiagOperator& m_Operateur;
+    CTableProcedures m_Procedures;
+};

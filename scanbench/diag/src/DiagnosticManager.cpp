@@ -1,0 +1,346 @@
+#include "diag/DiagnosticManager.h"
+
+#include "diag/DiagOperator.h"
+
+#include "pages/SerialNumber.h"
+#include "pages/VersionNumber.h"
+#include "runtime/SmartVersion.h"
+#include "runtime/Tracer.h"
+#include "scanner/CheminsDonnees.h"
+#include "scanner/GestionDonnees.h"
+#include "scanner/Lamp.h"
+#include "scanner/ScannerTq4400.h"
+#include "toolbase/Fichier.h"
+#include "toolbase/Ini.h"
+
+#include "platform/message_box.h"
+#include "platform/paths.h"
+
+#include <array>
+#include <cstring>
+#include <filesystem>
+
+namespace
+{
+
+constexpr int DOCUMENT_APS = 2; // the inserted carrier as the scanner names documents
+constexpr int TEST_SHARP_COEFFG_ADJUST = 38;
+constexpr int TEST_PRE_SHARP = 35;
+constexpr int TEST_SHARP_COEFFG = 46;
+
+// Resolution masks of the parameter set.
+constexpr int MASQUE_SCAN_HR = 1;
+constexpr int MASQUE_SCAN_MR = 2;
+constexpr int MASQUE_PRESCAN_HR = 4;
+constexpr int MASQUE_PRESCAN_MR = 8;
+constexpr int TYPE_APS = 1;
+
+const char* TexteModeleInconnu()
+{
+    return "Chose scanner model\nYES: Tq4400 Pro\nNO : Tq4400";
+}
+
+} // namespace
+
+const CTableProcedures::Procedure* CTableProcedures::Donne(int genre) const
+{
+    const auto trouvee = m_Procedures.find(genre);
+    return trouvee == m_Procedures.end() ? nullptr : &trouvee->second;
+}
+
+CDiagnosticManager::CDiagnosticManager(CScannerTq4400* scanner, DiagOperator& operateur)
+    : m_strDossier(platform::join_path(platform::data_root().string(), DOSSIER_DIAGNOSTICS) + "/"),
+      m_strFichierConstantes(
+          platform::join_path(platform::data_root().string(), "Constantes/scanbench_diag.cst")),
+      m_Operateur(operateur)
+{
+    for (int id = 0; id < NB_DIAGNOSTICS; ++id)
+    {
+        m_Tests[static_cast<std::size_t>(id)] = std::make_unique<CDiagnostic>(id, nullptr, this, this);
+        m_Index[m_Tests[static_cast<std::size_t>(id)]->Donne_NomCatalogue()] = id;
+    }
+    SetScanner(scanner);
+    std::error_code erreur;
+    std::filesystem::create_directories(m_strDossier, erreur);
+    m_nProprietaireSerieObjectif = -1;
+
+    if (scanner)
+        m_strModele = scanner->Donne_Description();
+    if (m_strModele != "TQ4400" && m_strModele != "TQ4400 Pro")
+        m_strModele = platform::message_box(TexteModeleInconnu(), "", MB_YESNO | MB_ICONQUESTION) == IDNO
+                          ? "TQ4400"
+                          : "TQ4400 Pro";
+}
+
+CDiagnosticManager::~CDiagnosticManager() = default;
+
+void CDiagnosticManager::SetInterface(CDiagnosticInterface* interface)
+{
+    for (auto& test : m_Tests)
+        test->SetDiagnosticInterface(interface);
+}
+
+void CDiagnosticManager::SetScanner(CScannerTq4400* scanner)
+{
+    m_pScanner = scanner;
+    for (auto& test : m_Tests)
+        test->SetScanner(scanner);
+}
+
+CDiagnostic* CDiagnosticManager::Donne_Diagnostic(int id) const
+{
+    if (id < 0 || id >= NB_DIAGNOSTICS)
+        return nullptr;
+    return m_Tests[static_cast<std::size_t>(id)].get();
+}
+
+int CDiagnosticManager::Donne_IdDiagnostic(const std::string& nomCatalogue) const
+{
+    const auto trouve = m_Index.find(nomCatalogue);
+    return trouve == m_Index.end() ? -1 : trouve->second;
+}
+
+std::string CDiagnosticManager::Donne_DiagnosticFolder(const CDiagnosticManager* manager)
+{
+    return manager ? manager->m_strDossier : std::string("./");
+}
+
+std::string CDiagnosticManager::Donne_FichierDiagnostic()
+{
+    return m_Tests[0]->GetResultFolder() + Donne_NomScanner() + ".txt";
+}
+
+std::string CDiagnosticManager::Donne_NumeroSerieScanner() const
+{
+    return Donne_NumeroSerie(COMPOSANT_SCANNER)->Donne_Texte();
+}
+
+std::string CDiagnosticManager::Donne_NumeroSerie135() const
+{
+    return Donne_NumeroSerie(COMPOSANT_PASSEVUE_135)->Donne_Texte();
+}
+
+std::string CDiagnosticManager::Donne_NumeroSerieAps() const
+{
+    return Donne_NumeroSerie(COMPOSANT_PASSEVUE_APS)->Donne_Texte();
+}
+
+std::string CDiagnosticManager::Donne_NumeroSerie120() const
+{
+    return Donne_NumeroSerie(COMPOSANT_PASSEVUE_120)->Donne_Texte();
+}
+
+std::string CDiagnosticManager::Donne_NumeroSerieSlide() const
+{
+    return Donne_NumeroSerie(COMPOSANT_PASSEVUE_DIAPO)->Donne_Texte();
+}
+
+void CDiagnosticManager::ResetResults()
+{
+    for (auto& test : m_Tests)
+    {
+        test->Reset();
+        test->UpdateInterface(false);
+    }
+}
+
+void CDiagnosticManager::UpdateBatchStates()
+{
+    for (auto& test : m_Tests)
+    {
+        const CDiagBatch* batch = test->Donne_Batch();
+        if (!batch)
+            continue;
+        bool incomplet = false;
+        bool echec = false;
+        for (int position = 0; position < batch->Donne_NbSousTests(); ++position)
+        {
+            const CDiagnostic* sousTest = Donne_Diagnostic(batch->Donne_SousTest(position));
+            if (!sousTest)
+                continue;
+            if (sousTest->IsUnknown() || sousTest->IsRunning() || sousTest->IsQualify())
+                incomplet = true;
+            else if (sousTest->IsRejected())
+                echec = true;
+        }
+        test->StoreState(echec       ? CDiagnostic::ETAT_REJETE
+                         : incomplet ? CDiagnostic::ETAT_INCONNU
+                                     : CDiagnostic::ETAT_ACCEPTE);
+        test->UpdateInterface(false);
+    }
+    if (CDiagnostic* courant = Donne_Diagnostic(m_nTestCourant))
+        courant->UpdateInterface(false);
+}
+
+void CDiagnosticManager::FreeTestImages()
+{
+    for (auto& test : m_Tests)
+        test->ReleaseImages();
+}
+
+void CDiagnosticManager::EffaceSeries()
+{
+    m_nEtapeSerieObjectif = ETAPES_SERIE_OBJECTIF / 2;
+}
+
+void CDiagnosticManager::SelectLensSeries(int id)
+{
+    if (id != m_nProprietaireSerieObjectif)
+        EffaceSeries();
+    m_nProprietaireSerieObjectif = id;
+}
+
+double CDiagnosticManager::GetLensPosition() const
+{
+    double position = (m_nEtapeSerieObjectif - ETAPES_SERIE_OBJECTIF / 2) / 8.0;
+    std::time_t derniere = 0;
+    // On equal end times the first one looked at keeps its place.
+    for (int id : {TEST_SHARP_COEFFG_ADJUST, TEST_PRE_SHARP})
+    {
+        CDiagnostic* test = Donne_Diagnostic(id);
+        if (!test->IsUnknown() && test->Donne_HeureFin() > derniere)
+        {
+            derniere = test->Donne_HeureFin();
+            position = test->GetMeasure("LensPos");
+        }
+    }
+    return position;
+}
+
+void CDiagnosticManager::SetApsExtraHeight(bool extra)
+{
+    CGestionDonnees* donnees = m_pScanner ? m_pScanner->Donne_GestionDonnees() : nullptr;
+    if (!donnees)
+        return;
+    const int hauteurCourante = donnees->Donne_TaillePhoto(MASQUE_SCAN_HR, TYPE_APS).dwHauteur;
+    if ((hauteurCourante == HAUTEUR_APS_EXTRA) == extra)
+        return;
+    const int h = (extra ? HAUTEUR_APS_EXTRA : HAUTEUR_APS_NORMALE) / 8 * 8;
+    const std::array<std::pair<int, int>, 4> hauteurs = {{{MASQUE_SCAN_HR, h},
+                                                          {MASQUE_SCAN_MR, h / 2},
+                                                          {MASQUE_PRESCAN_HR, h / 8},
+                                                          {MASQUE_PRESCAN_MR, h / 8}}};
+    for (const auto& [masque, hauteur] : hauteurs)
+    {
+        TaillePhoto taille = donnees->Donne_TaillePhoto(masque, TYPE_APS);
+        taille.dwHauteur = hauteur;
+        donnees->Affecte_TaillePhoto(masque, TYPE_APS, taille);
+    }
+    for (int masque : {MASQUE_SCAN_HR, MASQUE_PRESCAN_HR, MASQUE_SCAN_MR, MASQUE_PRESCAN_MR})
+    {
+        TimingsCCD timings = donnees->Donne_TimingsCCD(masque, TYPE_APS);
+        timings.dwHBlankF = timings.dwHBlankD + static_cast<std::uint32_t>(h);
+        timings.dwLenF = timings.dwHBlankF + 8;
+        donnees->Affecte_TimingsCCD(masque, TYPE_APS, timings);
+    }
+    if (m_pScanner->Donne_TypeDocument() == DOCUMENT_APS)
+        m_pScanner->ForceCalibration(true);
+}
+
+void CDiagnosticManager::InvalideCondition(int condition)
+{
+    for (auto& test : m_Tests)
+        if (test->Donne_Condition() == condition)
+            test->SetStateUnknown();
+}
+
+void CDiagnosticManager::EditIdentity()
+{
+    std::array<std::uint8_t, 52> config{};
+    if (!m_pScanner || !m_pScanner->GEN_Config(config.data()))
+    {
+        TraceError(GetTracer(), "ScanDiag", __FILE__, __LINE__, "GEN_Config() failed");
+        platform::message_box("Unable to Read Max and Flash version", "", MB_OK);
+    }
+    else
+    {
+        const auto version = [&](std::size_t octet)
+        {
+            std::uint16_t build = 0;
+            std::memcpy(&build, config.data() + octet + 2, sizeof build);
+            return std::string(CSmartVersion(config[octet], config[octet + 1], build).Donne_Texte());
+        };
+        Donne_NumeroVersion(COMPOSANT_FLASH)->Affecte_Version(version(2));
+        Donne_NumeroVersion(COMPOSANT_MAX)->Affecte_Version(version(10));
+    }
+
+    const std::string fichier = Donne_FichierDiagnostic();
+    std::error_code erreur;
+    const auto etat = std::filesystem::status(fichier, erreur);
+    if (!erreur && std::filesystem::exists(etat) &&
+        (etat.permissions() & std::filesystem::perms::owner_write) == std::filesystem::perms::none)
+    {
+        platform::message_box("This file is ReadOnly ! Unprotect it for editing...", "", MB_OK);
+        return;
+    }
+
+    CScannerIdentity copie;
+    copie = *this;
+    std::string operateur = m_strOperateur;
+    if (!m_Operateur.EditeIdentite(copie, operateur))
+        return;
+
+    const auto serie = [](const CScannerIdentity& identite, int composant)
+    { return identite.Donne_NumeroSerie(composant)->Donne_Texte(); };
+    if (serie(copie, COMPOSANT_SCANNER) != serie(*this, COMPOSANT_SCANNER))
+    {
+        TraceInfo(GetTracer(), "ScanDiag", __FILE__, __LINE__, "Reset des diag car scanner ID changed");
+        ResetResults();
+        EffaceSeries();
+        SelectLensSeries(-1);
+    }
+    if (copie.m_CoinActuel != m_CoinActuel || copie.m_DistanceCcdFilm != m_DistanceCcdFilm ||
+        copie.m_DistanceCcdObjectif != m_DistanceCcdObjectif)
+    {
+        Donne_Diagnostic(TEST_SHARP_COEFFG)->SetStateUnknown();
+        Donne_Diagnostic(TEST_SHARP_COEFFG_ADJUST)->SetStateUnknown();
+    }
+    const std::array<std::pair<int, int>, 4> passesVues = {
+        {{COMPOSANT_PASSEVUE_135, CDiagnostic::CONDITION_PASSE_VUE_135},
+         {COMPOSANT_PASSEVUE_120, CDiagnostic::CONDITION_PASSE_VUE_120},
+         {COMPOSANT_PASSEVUE_APS, CDiagnostic::CONDITION_PASSE_VUE_APS},
+         {COMPOSANT_PASSEVUE_DIAPO, CDiagnostic::CONDITION_PASSE_VUE_DIAPO}}};
+    for (const auto& [composant, condition] : passesVues)
+        if (serie(copie, composant) != serie(*this, composant))
+            InvalideCondition(condition);
+
+    CScannerIdentity::operator=(copie);
+    m_strOperateur = operateur;
+    SaveDiagnosticFile();
+}
+
+void CDiagnosticManager::UpdateIniFiles()
+{
+    for (const char* nom : FICHIERS_DRIVER)
+    {
+        CFichier fichier(CheminDonneesDriver(nom));
+        fichier.Affecte_LectureSeule(false);
+    }
+    const std::string donnees = CheminDonneesDriver("tq4400data.ini");
+    CIni ini(donnees.c_str());
+    ini.Affecte(Donne_NumeroSerieScanner().c_str(), "SN", "SCANNER", donnees.c_str());
+    const struct
+    {
+        const char* section;
+        const char* fichier;
+        std::string serie;
+    } passesVues[] = {
+        {"FC135", "Cod135.ini", Donne_NumeroSerie135()},
+        {"FC120", "Cod120.ini", Donne_NumeroSerie120()},
+        {"FCAPS", "CodAPS.ini", Donne_NumeroSerieAps()},
+        {"FCSLIDE", "CodMountedSlide.ini", Donne_NumeroSerieSlide()},
+    };
+    for (const auto& passeVue : passesVues)
+    {
+        ini.Affecte(passeVue.serie.c_str(), "SN", passeVue.section, donnees.c_str());
+        const std::string codeur = CheminDonneesDriver(passeVue.fichier);
+        ini.Affecte(passeVue.serie.c_str(), "SN", passeVue.section, codeur.c_str());
+    }
+    const std::array<std::pair<const char*, int>, 4> minuteries = {{{"SECONDS_PREHEAT", 20},
+                                                                    {"SECONDS_SHUTDOWN", 1800},
+                                                                    {"SECONDS_FAN_IDLE_PERIOD", 30},
+                                                                    {"SECONDS_FAN_IDLE_ON", 30}}};
+    for (const auto& [cle, valeur] : minuteries)
+        ini.Affecte(valeur, cle, "LAMP", donnees.c_str());
+    CLamp::Affecte_Timings(20, 1800, 30, 30);
+}

@@ -1,0 +1,307 @@
+#include "diag/Diagnostic.h"
+
+#include "diag/DiagnosticManager.h"
+
+#include "pages/DiagnosticInterface.h"
+#include "scanner/ScannerTq4400.h"
+#include "shell/FichierTexte.h"
+#include "shell/LoginManager.h"
+
+#include "platform/clock.h"
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+
+namespace
+{
+
+struct STexteEtat
+{
+    const char* longTexte;
+    const char* court;
+};
+
+constexpr std::array<STexteEtat, 6> TEXTES_ETATS = {{
+    {"Unknown", "?   "},
+    {"Running ", "Run."},
+    {"Qualify", "Ask?"},
+    {"Accepted", "Good"},
+    {"Rejected", "Bad "},
+    {"Useless", "ok  "},
+}};
+
+const STexteEtat& TexteEtat(int etat)
+{
+    if (etat < 0 || etat >= static_cast<int>(TEXTES_ETATS.size()))
+        return TEXTES_ETATS[0];
+    return TEXTES_ETATS[static_cast<std::size_t>(etat)];
+}
+
+// The switches of the page for one state; -1 stands for the kind's manual flag.
+struct SCommandes
+{
+    bool run, abort;
+    int verdict;
+    bool aide, selection, fichiers;
+};
+
+constexpr std::array<SCommandes, 6> COMMANDES = {{
+    {true, false, 0, true, true, true},
+    {false, true, 0, false, false, false},
+    {false, true, 1, false, false, false},
+    {true, false, -1, true, true, true},
+    {true, false, -1, true, true, true},
+    {false, false, 0, false, true, true},
+}};
+
+std::time_t Maintenant()
+{
+    return std::chrono::system_clock::to_time_t(platform::current_clock().wallTime());
+}
+
+std::string TexteHeure(std::time_t heure)
+{
+    if (heure == 0)
+        return {};
+    std::tm local{};
+    localtime_r(&heure, &local);
+    char texte[32];
+    std::strftime(texte, sizeof texte, "%Y-%m-%d_%H:%M:%S", &local);
+    return texte;
+}
+
+// A field of two or four digits at a place of "%Y-%m-%d_%H:%M:%S"; -1 when it holds anything else.
+int Champ(const std::string& texte, std::size_t debut, std::size_t longueur)
+{
+    int valeur = 0;
+    for (std::size_t i = debut; i < debut + longueur; ++i)
+    {
+        if (texte[i] < '0' || texte[i] > '9')
+            return -1;
+        valeur = valeur * 10 + (texte[i] - '0');
+    }
+    return valeur;
+}
+
+// The calendar decides: a field out of its range or a date it cannot convert is "not set".
+std::time_t LitHeure(const std::string& texte)
+{
+    if (texte.size() != 19)
+        return 0;
+    std::tm local{};
+    local.tm_year = Champ(texte, 0, 4) - 1900;
+    local.tm_mon = Champ(texte, 5, 2) - 1;
+    local.tm_mday = Champ(texte, 8, 2);
+    local.tm_hour = Champ(texte, 11, 2);
+    local.tm_min = Champ(texte, 14, 2);
+    local.tm_sec = Champ(texte, 17, 2);
+    local.tm_isdst = -1;
+    if (local.tm_year < 70 || local.tm_mon < 0 || local.tm_mon > 11 || local.tm_mday < 1 ||
+        local.tm_mday > 31 || local.tm_hour < 0 || local.tm_hour > 23 || local.tm_min < 0 ||
+        local.tm_min > 59 || local.tm_sec < 0 || local.tm_sec > 59)
+        return 0;
+    const int jour = local.tm_mday;
+    const std::time_t heure = std::mktime(&local);
+    // mktime carries 31 February into March: such a date is not one.
+    if (heure == static_cast<std::time_t>(-1) || local.tm_mday != jour)
+        return 0;
+    return heure;
+}
+
+// Fields at ';': a trailing ';' adds no field.
+std::vector<std::string> Jetons(const std::string& ligne)
+{
+    std::vector<std::string> jetons;
+    std::size_t debut = 0;
+    while (debut < ligne.size())
+    {
+        const std::size_t fin = ligne.find(';', debut);
+        if (fin == std::string::npos)
+        {
+            jetons.push_back(ligne.substr(debut));
+            break;
+        }
+        jetons.push_back(ligne.substr(debut, fin - debut));
+        debut = fin + 1;
+    }
+    return jetons;
+}
+
+} // namespace
+
+const char* CDiagnostic::GetStateText(int etat)
+{
+    return TexteEtat(etat).longTexte;
+}
+
+const char* CDiagnostic::GetStateShortText(int etat)
+{
+    return TexteEtat(etat).court;
+}
+
+void CDiagnostic::SetState(int etat, bool sauve)
+{
+    m_nEtat = etat;
+    if (etat == ETAT_ACCEPTE || etat == ETAT_REJETE || etat == ETAT_INUTILE)
+        m_HeureFin = Maintenant();
+    UpdateInterface(false);
+    if (!IsBatch() && m_pManager)
+        m_pManager->UpdateBatchStates();
+    if (sauve && m_pManager)
+        m_pManager->SaveDiagnosticFile();
+}
+
+void CDiagnostic::SetStateFromText(const std::string& texte)
+{
+    if (texte == "Accepted")
+        SetState(ETAT_ACCEPTE, false);
+    else if (texte == "Rejected")
+        SetState(ETAT_REJETE, false);
+    else if (texte == "Useless")
+        SetState(ETAT_INUTILE, false);
+    else if (texte == "Running")
+        SetState(ETAT_EN_COURS, false);
+    else if (texte == "Qualifying")
+        SetState(ETAT_A_QUALIFIER, false);
+    else
+        SetState(ETAT_INCONNU, false);
+}
+
+void CDiagnostic::Reset()
+{
+    m_strResultat.clear();
+    m_strConseil.clear();
+    m_nEtat = ETAT_INCONNU;
+}
+
+void CDiagnostic::UpdateInterface(bool montreTitre)
+{
+    CDiagnosticInterface* page = m_pInterface;
+    if (!page)
+        return;
+    if (montreTitre)
+        page->SetTitleText(m_strNom.c_str());
+    page->SetStateText(GetStateShortText());
+    page->SetVersionText(("v" + std::string(m_Version.Donne_Texte())).c_str());
+    page->SetInstructionText(m_strInstructions.c_str());
+    page->SetResultText(m_strResultat.c_str());
+    page->SetAdviceText(m_strConseil.c_str());
+
+    const SCommandes& c = COMMANDES[static_cast<std::size_t>(
+        m_nEtat >= 0 && m_nEtat < static_cast<int>(COMMANDES.size()) ? m_nEtat : ETAT_INCONNU)];
+    const bool verdict = c.verdict == -1 ? m_nManuel != 0 : c.verdict != 0;
+    if (CLoginManager::Donne_Instance()->Donne_AdvanceDiagnostic())
+    {
+        page->EnableLoad(c.fichiers);
+        page->EnableSave(c.fichiers);
+        page->EnableSaveCD(c.fichiers);
+        page->EnableEdit(c.fichiers);
+        page->EnableReset(c.fichiers);
+        page->EnableExtraCommand(c.fichiers);
+        page->EnableTestSelection(c.selection);
+    }
+    page->EnableRun(c.run);
+    page->EnableAbort(c.abort);
+    page->EnableVerdictReset(verdict);
+    page->EnableReject(verdict);
+    page->EnableAccept(verdict);
+    page->EnableResults(c.aide);
+    page->EnableHelp(c.aide);
+    page->SetTestCheck(m_nId, IsAccepted() || IsUseless());
+}
+
+void CDiagnostic::AddToTestList()
+{
+    if (!m_pInterface)
+        return;
+    m_pInterface->AddTestLine(m_nId, m_strNom.c_str());
+    m_pInterface->SetTestCheck(m_nId, IsAccepted() || IsUseless());
+}
+
+void CDiagnostic::Abort(HWND fenetre)
+{
+    m_hFenetre = fenetre;
+    if (fenetre && m_pScanner)
+        m_pScanner->Affecte_FenetreClient(fenetre);
+    if (m_Media.Donne_Id() != 0 && m_pScanner)
+        m_pScanner->AbortAndEject();
+    SetStateRejected(true);
+    m_strConseil.clear();
+    UpdateInterface(false);
+    Log(m_strNom, __FILE__, __LINE__);
+    Log("Canceled by Operator", __FILE__, __LINE__);
+}
+
+std::string CDiagnostic::FormatResultLine() const
+{
+    const std::string resultat = m_strResultat.substr(0, m_strResultat.find(';'));
+    std::string ligne = m_strNom + ";'" + m_Version.Donne_Texte() + ";" + GetStateText() + ";" + resultat +
+                        ";StartTime;" + TexteHeure(m_HeureDebut) + ";Endtime;" + TexteHeure(m_HeureFin) +
+                        ";nbr Measures;" + std::to_string(m_Mesures.Donne_Nombre()) + ";";
+    CSmartString noms(m_NomsMesures.Texte());
+    noms.CountTokens(";");
+    for (int i = 0; i < m_Mesures.Donne_Nombre(); ++i)
+    {
+        char valeur[64];
+        std::snprintf(valeur, sizeof valeur, "%lf;", m_Mesures.Donne_Valeur(i));
+        ligne += noms.Donne_Token(i) + ";" + valeur;
+    }
+    return ligne + "\n";
+}
+
+bool CDiagnostic::WriteResultLine(CFichierTexte& fichier)
+{
+    return fichier.Ecrit(FormatResultLine());
+}
+
+bool CDiagnostic::EstLigneDuTest(const std::string& ligne) const
+{
+    const std::string version = m_Version.Donne_Texte();
+    for (const std::string& cle : {m_strNom + ";" + version + ";", m_strNom + ";'" + version + ";"})
+        if (ligne.compare(0, cle.size(), cle) == 0)
+            return true;
+    return false;
+}
+
+void CDiagnostic::ReadResultLine(CFichierTexte& fichier)
+{
+    std::vector<std::string> lignes;
+    fichier.ParcourtDepuisLeDebut(
+        [&](const std::string& ligne)
+        {
+            if (EstLigneDuTest(ligne))
+                lignes.push_back(ligne);
+            return false;
+        });
+    ReadResultLine(lignes);
+}
+
+void CDiagnostic::ReadResultLine(const std::vector<std::string>& lignes)
+{
+    const std::string* trouvee = nullptr;
+    for (const std::string& ligne : lignes)
+        if (EstLigneDuTest(ligne))
+            trouvee = &ligne;
+    if (!trouvee)
+        return;
+
+    const std::vector<std::string> jetons = Jetons(*trouvee);
+    const auto jeton = [&](std::size_t i) { return i < jetons.size() ? jetons[i] : std::string(); };
+    SetStateFromText(jeton(2));
+    m_strResultat = jeton(3);
+    std::size_t premiereMesure = 6;
+    if (jeton(4) == "StartTime")
+    {
+        m_HeureDebut = LitHeure(jeton(5));
+        m_HeureFin = LitHeure(jeton(7));
+        premiereMesure = 10;
+    }
+    else
+    {
+        m_HeureDebut = m_HeureFin = Maintenant();
+    }
+    int mesure = 0;
+    for (std::size_t i = premiereMesure; i + 1 < jetons.size(); i += 2, ++mesure)
+        *m_Mesures.Donne_pValeur(mesure) = std::atof(jetons[i + 1].c_str());
+}

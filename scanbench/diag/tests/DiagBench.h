@@ -1,0 +1,220 @@
+#pragma once
+
+#include "diag/DiagOperator.h"
+#include "diag/DiagnosticManager.h"
+
+#include "ScanBenchRoot.h"
+
+#include "pages/DiagnosticInterface.h"
+#include "pages/SerialNumber.h"
+#include "shell/LoginManager.h"
+
+#include "platform/message_pump.h"
+#include "platform/window.h"
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+// A diagnostic display that keeps what it was told: texts, switches, check
+// marks, test lines, log lines with their colours and the graph's range.
+class RecordingDiagnosticInterface : public CDiagnosticInterface
+{
+  public:
+    struct LigneLog
+    {
+        int couleur;
+        std::string texte;
+    };
+
+    void ResetDisplay(bool keepLog) override
+    {
+        ++resets;
+        if (!keepLog)
+            log.clear();
+    }
+    void SetTestCheck(int testId, bool checked) override { checks[testId] = checked; }
+    void AddTestLine(int testId, const char* text) override { testLines.emplace_back(testId, text); }
+    void EnableLoad(bool enable) override { switches["load"] = enable; }
+    void EnableSave(bool enable) override { switches["save"] = enable; }
+    void EnableSaveCD(bool enable) override { switches["saveCD"] = enable; }
+    void EnableEdit(bool enable) override { switches["edit"] = enable; }
+    void EnableReset(bool enable) override { switches["reset"] = enable; }
+    void EnableExtraCommand(bool enable) override { switches["extra"] = enable; }
+    void EnableTestSelection(bool enable) override { switches["selection"] = enable; }
+    void EnableRun(bool enable) override { switches["run"] = enable; }
+    void EnableAbort(bool enable) override { switches["abort"] = enable; }
+    void EnableVerdictReset(bool enable) override { switches["verdict"] = enable; }
+    void EnableReject(bool enable) override { switches["reject"] = enable; }
+    void EnableAccept(bool enable) override { switches["accept"] = enable; }
+    void EnableHelp(bool enable) override { switches["help"] = enable; }
+    void EnableResults(bool enable) override { switches["results"] = enable; }
+    void SetTitleText(const char* text) override { texts["title"] = text; }
+    void SetVersionText(const char* text) override { texts["version"] = text; }
+    void SetStateText(const char* text) override { texts["state"] = text; }
+    void SetInstructionText(const char* text) override { texts["instructions"] = text; }
+    void SetResultText(const char* text) override { texts["result"] = text; }
+    void SetAdviceText(const char* text) override { texts["advice"] = text; }
+    void AddLogLine(const char* line) override { log.push_back({0, line}); }
+    void AddLogLineColour(int textColour, int, const char* line) override
+    {
+        log.push_back({textColour, line});
+    }
+    void SetRange(double xMin, double xMax, double yMin, double yMax) override
+    {
+        range = {xMin, xMax, yMin, yMax};
+    }
+    CDib* CreateGraphDib(int width, int height) override
+    {
+        graphSizes.emplace_back(width, height);
+        return graph ? graph(width, height) : nullptr;
+    }
+
+    std::vector<std::string> LogTexts() const
+    {
+        std::vector<std::string> lines;
+        for (const LigneLog& line : log)
+            lines.push_back(line.texte);
+        return lines;
+    }
+
+    std::map<std::string, bool> switches;
+    std::map<std::string, std::string> texts;
+    std::map<int, bool> checks;
+    std::vector<std::pair<int, std::string>> testLines;
+    std::vector<LigneLog> log;
+    std::vector<double> range;
+    std::vector<std::pair<int, int>> graphSizes;
+    std::function<CDib*(int, int)> graph;
+    int resets = 0;
+};
+
+// The operator of a script: each medium question takes the next answer (OK when none is left) and
+// may act first (insert a carrier, load a film); the file and identity dialogs answer as set.
+class ScriptedDiagOperator : public DiagOperator
+{
+  public:
+    struct Reponse
+    {
+        bool ok = true;
+        std::function<void()> action;
+    };
+
+    bool DemandeMedia(const CDiagMedia& media, HWND) override
+    {
+        medias.push_back(media.Donne_Nom());
+        if (reponsesMedia.empty())
+            return true;
+        Reponse reponse = std::move(reponsesMedia.front());
+        reponsesMedia.pop_front();
+        if (reponse.action)
+            reponse.action();
+        return reponse.ok;
+    }
+    std::optional<std::string> ChoisitFichier(const std::string& nomInitial,
+                                              const std::string& filtre) override
+    {
+        fichiersDemandes.push_back(nomInitial + "|" + filtre);
+        return fichier;
+    }
+    bool EditeIdentite(CScannerIdentity& identite, std::string& operateur) override
+    {
+        ++identitesDemandees;
+        return edition ? edition(identite, operateur) : false;
+    }
+
+    std::deque<Reponse> reponsesMedia;
+    std::vector<std::string> medias;
+    std::optional<std::string> fichier;
+    std::vector<std::string> fichiersDemandes;
+    std::function<bool(CScannerIdentity&, std::string&)> edition;
+    int identitesDemandees = 0;
+};
+
+// The engine's test bench: a data root with the chosen login, the scanner object opened on the
+// simulated scanner (or none), the virtual clock, scripted boxes and operator, a recording page, and
+// the page window whose notifications the GUI thread's pump hands to the router.
+class DiagBench
+{
+  public:
+    explicit DiagBench(const char* login = "tec", bool avecScanner = true)
+    {
+        CLoginManager::Libere();
+        CLoginManager::Donne_Instance()->SelectionneLogin(login, "", r.dialogs);
+        if (avecScanner)
+            scanner = r.OpenScanner();
+        fenetre = platform::WindowRegistry::instance().create("diagnostic page");
+    }
+    ~DiagBench()
+    {
+        manager.reset();
+        scanner.reset();
+        platform::WindowRegistry::instance().destroy(fenetre);
+        CLoginManager::Libere();
+    }
+
+    CDiagnosticManager& Manager()
+    {
+        if (!manager)
+        {
+            manager = std::make_unique<CDiagnosticManager>(scanner.get(), op);
+            manager->SetInterface(&page);
+        }
+        return *manager;
+    }
+    CDiagnostic& Test(int id) { return *Manager().Donne_Diagnostic(id); }
+
+    // The default identity with the scanner's serial number: the result folder's name.
+    void Serial(const std::string& serie = "07-12-0042")
+    {
+        Manager().Donne_NumeroSerie(COMPOSANT_SCANNER)->Affecte_Texte(serie);
+    }
+
+    // Whether the captured trace (ScanBenchRoot::CaptureTrace) holds the text: level tag, origin cut to
+    // its ten characters, message ("#ERR ScanDiag   GEN_Status() failed").
+    bool Traced(const std::string& texte) const
+    {
+        CTracer* tracer = GetTracer();
+        if (!tracer)
+            return false;
+        tracer->Flush();
+        return testsupport::read_file(tracer->Donne_NomFichier()).find(texte) != std::string::npos;
+    }
+
+    // Registers for a kind a procedure that ends the test with the state and result given.
+    void Procedure(int genre, int etat, const std::string& resultat = "OK")
+    {
+        Manager().Donne_Procedures().Enregistre(genre,
+                                                [etat, resultat](CDiagnostic& test)
+                                                {
+                                                    test.Affecte_Resultat(resultat);
+                                                    test.SetState(etat, true);
+                                                });
+    }
+
+    ScanBenchRoot r;
+    ScriptedDiagOperator op;
+    RecordingDiagnosticInterface page;
+    std::unique_ptr<CScannerTq4400> scanner;
+    std::unique_ptr<CDiagnosticManager> manager;
+    HWND fenetre = nullptr;
+    // The page's notifications as the GUI thread's pump handed them on.
+    std::vector<MSG> notifications;
+    platform::ScopedThreadPump pump{[this]
+                                    {
+                                        const std::optional<MSG> message =
+                                            platform::WindowRegistry::instance().peek(fenetre, true);
+                                        if (!message)
+                                            return false;
+                                        notifications.push_back(*message);
+                                        if (route)
+                                            route(*message);
+                                        return true;
+                                    }};
+    // Hands a notification to the current test (the acquisition road's handlers).
+    std::function<void(const MSG&)> route;
+};
