@@ -145,6 +145,8 @@ class DiagBench
     {
         CLoginManager::Libere();
         CLoginManager::Donne_Instance()->SelectionneLogin(login, "", r.dialogs);
+        // Before the scanner: its own tracer would log every poll of its worker.
+        r.CaptureTrace();
         if (avecScanner)
             scanner = r.OpenScanner();
         fenetre = platform::WindowRegistry::instance().create("diagnostic page");

@@ -100,7 +100,6 @@ TEST(DiagnosticDefineTest, AMeasureHeaderNamesTheVectorAndItsMeasures)
 TEST(DiagnosticDefineTest, MeasuresAreWrittenByNameAndAnUnknownNameWritesNowhere)
 {
     DiagBench bench("tec", false);
-    bench.r.CaptureTrace();
     CDiagnostic test(8, nullptr, nullptr, nullptr);
     test.GetMeasure("17v") = 17.5;
     test.GetMeasure("5v") = 5.25;
