@@ -1,0 +1,229 @@
+#include "DiagBench.h"
+
+#include "carriers/PasseVue.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+constexpr std::uint32_t kStatusFunction = 0x1003;
+constexpr std::uint8_t kGenStatus = 0x01;
+
+// A message box that answers from a script and may act on the simulator before it answers.
+class ActingMessageBox : public platform::MessageBoxService
+{
+  public:
+    struct Answer
+    {
+        int answer;
+        std::function<void()> action;
+    };
+
+    int show(std::string_view text, std::string_view, UINT type) override
+    {
+        shown.emplace_back(std::string(text), type);
+        if (answers.empty())
+            return IDCANCEL;
+        Answer next = std::move(answers.front());
+        answers.pop_front();
+        if (next.action)
+            next.action();
+        return next.answer;
+    }
+
+    std::deque<Answer> answers;
+    std::vector<std::pair<std::string, UINT>> shown;
+};
+
+class RunDriverTest : public ::testing::Test
+{
+  protected:
+    RunDriverTest()
+    {
+        Carrier(scannersim::SimCarrier::None);
+        bench.Manager();
+    }
+
+    // The carrier in the simulator, and the scanner object set up on it.
+    void Carrier(scannersim::SimCarrier carrier)
+    {
+        bench.r.Sim().InsertCarrier(carrier);
+        const bool present = carrier != scannersim::SimCarrier::None;
+        for (int i = 0; i < 200 && (bench.scanner->Donne_PasseVueCourante() != nullptr) != present; ++i)
+            Sleep(100);
+        ASSERT_EQ(bench.scanner->Donne_PasseVueCourante() != nullptr, present);
+    }
+
+    // A kind's procedure that says it ran and leaves its verdict.
+    void Registered(int genre, int etat = CDiagnostic::ETAT_ACCEPTE)
+    {
+        bench.Manager().Donne_Procedures().Enregistre(genre,
+                                                      [this, genre, etat](CDiagnostic& test)
+                                                      {
+                                                          ran.push_back(genre);
+                                                          test.Affecte_Resultat("OK");
+                                                          if (etat != CDiagnostic::ETAT_EN_COURS)
+                                                              test.SetState(etat, true);
+                                                      });
+    }
+
+    std::vector<std::string> Shown() const
+    {
+        std::vector<std::string> texts;
+        for (const auto& [text, type] : box.shown)
+            texts.push_back(text);
+        return texts;
+    }
+
+    DiagBench bench;
+    ActingMessageBox box;
+    platform::ScopedInstall<platform::MessageBoxService, platform::install_message_box> boxInstalled{&box};
+    std::vector<int> ran;
+};
+
+TEST_F(RunDriverTest, AUselessTestOnlyShowsItsNameAgain)
+{
+    Registered(11);
+    CDiagnostic& test = bench.Test(12);
+    test.SetStateUseless(false);
+    test.Affecte_Resultat("kept");
+    test.Affecte_Conseil("advice");
+    bench.page.log.push_back({0, "before"});
+    test.Run(bench.fenetre);
+    EXPECT_TRUE(test.IsUseless());
+    EXPECT_EQ(test.Donne_Resultat(), "");
+    EXPECT_EQ(test.Donne_Conseil(), "");
+    EXPECT_EQ(bench.page.LogTexts(), std::vector<std::string>{"< Cal Filter Detect >"});
+    EXPECT_TRUE(ran.empty());
+    EXPECT_TRUE(box.shown.empty());
+}
+
+TEST_F(RunDriverTest, TheOperatorIsAskedToRemoveTheCarrierUntilItIsGone)
+{
+    Registered(11);
+    Carrier(scannersim::SimCarrier::Film135);
+    box.answers.push_back({IDRETRY, {}});
+    box.answers.push_back({IDRETRY, [this] { bench.r.Sim().InsertCarrier(scannersim::SimCarrier::None); }});
+    CDiagnostic& test = bench.Test(12);
+    test.Run(bench.fenetre);
+    EXPECT_EQ(Shown(), std::vector<std::string>(2, "Please Remove any Film Carrier!"));
+    EXPECT_EQ(box.shown[0].second, MB_RETRYCANCEL);
+    EXPECT_EQ(ran, std::vector<int>{11});
+    EXPECT_TRUE(test.IsAccepted());
+    EXPECT_NE(test.Donne_HeureDebut(), 0);
+    EXPECT_EQ(bench.scanner->Donne_FenetreClient(), bench.fenetre);
+}
+
+TEST_F(RunDriverTest, AnApsCarrierKeepsThe135QuestionUpAndCancelRejectsWithoutResult)
+{
+    Registered(25);
+    Carrier(scannersim::SimCarrier::Aps);
+    box.answers.push_back({IDRETRY, {}});
+    box.answers.push_back({IDRETRY, {}});
+    box.answers.push_back({IDCANCEL, {}});
+    CDiagnostic& test = bench.Test(29);
+    test.Run(bench.fenetre);
+    EXPECT_EQ(Shown(), std::vector<std::string>(3, "Please Insert Film Carrier 135!"));
+    EXPECT_EQ(box.shown[0].second, MB_RETRYCANCEL | MB_ICONINFORMATION);
+    EXPECT_TRUE(test.IsRejected());
+    EXPECT_EQ(test.Donne_Resultat(), "");
+    EXPECT_TRUE(ran.empty());
+    EXPECT_EQ(bench.page.texts["state"], "Bad ");
+}
+
+TEST_F(RunDriverTest, ACarrierInPlaceStartsTheProcedureWithoutAQuestion)
+{
+    Registered(25);
+    Carrier(scannersim::SimCarrier::Film135);
+    bench.Test(29).Run(bench.fenetre);
+    EXPECT_TRUE(box.shown.empty());
+    EXPECT_EQ(ran, std::vector<int>{25});
+}
+
+TEST_F(RunDriverTest, UpdateFirmwareSkipsTheStartCondition)
+{
+    Registered(4);
+    bench.Test(27).Run(bench.fenetre);
+    EXPECT_TRUE(box.shown.empty());
+    EXPECT_EQ(ran, std::vector<int>{4});
+}
+
+TEST_F(RunDriverTest, AFailedStatusReadEndsWithTheLostScannerText)
+{
+    Registered(11);
+    bench.scanner->SetGS_Error(0, 0);
+    bench.r.Sim().FailCommand(kStatusFunction, kGenStatus);
+    CDiagnostic& test = bench.Test(12);
+    test.Run(bench.fenetre);
+    EXPECT_TRUE(test.IsRejected());
+    EXPECT_EQ(test.Donne_Resultat(), "FAIL : USB/SCSI out");
+    EXPECT_EQ(test.Donne_Conseil(),
+              "1) switch off the scanner\n2) switch on the scanner\n3) 'Reset + Progam All'");
+    EXPECT_TRUE(bench.Traced("#ERR ScanDiag   GEN_Status() failed"));
+    EXPECT_TRUE(ran.empty());
+    // The failed exchange leaves the driver's communication error pending: it reaches the page.
+    CDiagnostic::PumpMessages();
+    ASSERT_EQ(bench.notifications.size(), 1u);
+    EXPECT_EQ(bench.notifications[0].message, WM_APP + 6);
+    EXPECT_EQ(bench.notifications[0].wParam, 0xC002u);
+    EXPECT_TRUE(bench.Traced("Message UM_GS_ERROR ('[0xC002]"));
+}
+
+TEST_F(RunDriverTest, APendingBlockingErrorReachesThePageWindow)
+{
+    Registered(11);
+    bench.r.Sim().FailCommand(kStatusFunction, kGenStatus);
+    bench.scanner->SetGS_Error(0x4002, 0x8001);
+    CDiagnostic& test = bench.Test(12);
+    test.Run(bench.fenetre);
+    EXPECT_EQ(test.Donne_Resultat(), "FAIL : USB/SCSI out");
+    CDiagnostic::PumpMessages();
+    ASSERT_FALSE(bench.notifications.empty());
+    EXPECT_EQ(bench.notifications.back().message, WM_APP + 6);
+    EXPECT_TRUE(bench.Traced("#ERR ScanDiag   Message UM_GS_ERROR ('"));
+}
+
+TEST_F(RunDriverTest, KindsWithoutProcedureEndNotYetImplemented)
+{
+    for (int genre : {65, 70, 79, 97})
+    {
+        SCOPED_TRACE(genre);
+        CDiagnostic& test = bench.Test(5);
+        test.Define(0, 0, genre, "", 0, 0, 0);
+        test.Run(bench.fenetre);
+        EXPECT_TRUE(test.IsRejected());
+        EXPECT_EQ(test.Donne_Resultat(), "FAIL : Not Yet implemented");
+    }
+    EXPECT_TRUE(bench.Traced("#WRN ScanDiag   Not Yet implemented"));
+    CDiagnostic& filterStability = bench.Test(274);
+    filterStability.Run(bench.fenetre);
+    EXPECT_EQ(filterStability.Donne_Resultat(), "FAIL : Not Yet implemented");
+}
+
+TEST_F(RunDriverTest, AnAcquisitionKindAsksForItsMediumFirst)
+{
+    Registered(30, CDiagnostic::ETAT_EN_COURS);
+    Carrier(scannersim::SimCarrier::Film135);
+    CDiagnostic& test = bench.Test(35);
+    test.Affecte_EtapeAcquisition(3);
+    bench.op.reponsesMedia.push_back({false, {}});
+    test.Run(bench.fenetre);
+    EXPECT_EQ(bench.op.medias, std::vector<std::string>{"Color Target"});
+    EXPECT_TRUE(test.IsRejected());
+    EXPECT_EQ(test.Donne_Resultat(), "");
+    EXPECT_TRUE(ran.empty());
+
+    test.Run(bench.fenetre);
+    EXPECT_EQ(ran, std::vector<int>{30});
+    EXPECT_TRUE(test.IsRunning());
+    EXPECT_EQ(test.Donne_EtapeAcquisition(), 0);
+
+    // The operator's abort ends the waiting acquisition.
+    test.Abort(bench.fenetre);
+    EXPECT_TRUE(test.IsRejected());
+    EXPECT_EQ(bench.page.LogTexts().back(), "Canceled by Operator");
+    EXPECT_EQ(bench.page.switches["run"], true);
+}
+
+} // namespace
