@@ -1,0 +1,20 @@
+#pragma once
+
+#include "diag/DiagOperator.h"
+
+class QWidget;
+
+// The engine's dialogs on screen, owned by the diagnostic page's widget.
+class DiagOperatorQt : public DiagOperator
+{
+  public:
+    explicit DiagOperatorQt(QWidget* parent) : m_pParent(parent) {}
+
+    bool DemandeMedia(const CDiagMedia& media, HWND parent) override;
+    std::optional<std::string> ChoisitFichier(const std::string& nomInitial,
+                                              const std::string& filtre) override;
+    bool EditeIdentite(CScannerIdentity& identite, std::string& operateur) override;
+
+  private:
+    QWidget* m_pParent;
+};
