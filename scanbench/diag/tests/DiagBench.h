@@ -187,6 +187,16 @@ class DiagBench
         return testsupport::read_file(tracer->Donne_NomFichier()).find(texte) != std::string::npos;
     }
 
+    // The GUI thread's exchanges since ScanBenchRoot::ClearTraffic against a known-good log of this
+    // library, without the digests of the data read: a status record carries the scanner's clocks.
+    ::testing::AssertionResult TrafficMatches(std::string_view log) const
+    {
+        std::vector<std::string> lines = r.recorders.at(0)->Lines();
+        for (std::string& line : lines)
+            line = line.substr(0, line.find(" <"));
+        return testsupport::matches_golden_log(lines, testsupport::golden_path("scanbench/diag", log));
+    }
+
     // Registers for a kind a procedure that ends the test with the state and result given.
     void Procedure(int genre, int etat, const std::string& resultat = "OK")
     {

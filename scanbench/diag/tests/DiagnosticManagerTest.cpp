@@ -106,6 +106,34 @@ TEST_F(DiagnosticManagerTest, AnOlderFileWithoutItsVersionLineLoadsAfterTheWarni
     EXPECT_EQ(bench.Test(11).Donne_Resultat(), "FAIL : 13v low");
 }
 
+TEST_F(DiagnosticManagerTest, ACutOrAlteredFileLoadsWhatItHolds)
+{
+    Fill();
+    ASSERT_TRUE(M().SaveDiagnosticFile());
+    const std::string whole = Read(File());
+    const std::string altered = platform::join_path(bench.r.root.path().string(), "altered.txt");
+    // Unknown lines are ignored, the last line of a test wins, a line cut short reads what it holds.
+    testsupport::write_file(altered,
+                            whole + "garbage;;\n\n;'1-1-1;\nPower Supply;'1-1-1;Rejected;later;StartTime;;"
+                                    "Endtime;;nbr Measures;4;5v;1.5;8v\nLamp;'1-1-4;Accep");
+    ASSERT_TRUE(M().LoadDiagnosticFile(nullptr, altered, false));
+    EXPECT_TRUE(bench.Test(8).IsRejected());
+    EXPECT_EQ(bench.Test(8).Donne_Resultat(), "later");
+    EXPECT_EQ(bench.Test(8).Donne_Mesures().Donne_Valeur(0), 1.5);
+    // A name without its value stores nothing: the measure keeps what it held.
+    EXPECT_EQ(bench.Test(8).Donne_Mesures().Donne_Valeur(1), 8.25);
+    EXPECT_TRUE(bench.Test(11).IsUnknown());
+    EXPECT_TRUE(bench.Test(273).IsUseless());
+
+    // A file cut in the middle of its results: the tests after the cut stay reset.
+    const std::string cut = platform::join_path(bench.r.root.path().string(), "cut.txt");
+    testsupport::write_file(cut, whole.substr(0, whole.find("\nDebug Front Leds") + 10));
+    ASSERT_TRUE(M().LoadDiagnosticFile(nullptr, cut, false));
+    EXPECT_EQ(M().Donne_NumeroSerieScanner(), "07-12-0042");
+    EXPECT_TRUE(bench.Test(8).IsAccepted());
+    EXPECT_TRUE(bench.Test(273).IsUnknown());
+}
+
 TEST_F(DiagnosticManagerTest, AnEmptyPathAsksForTheFileAndACancelChangesNothing)
 {
     Fill();

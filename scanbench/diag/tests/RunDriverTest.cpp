@@ -106,7 +106,9 @@ TEST_F(RunDriverTest, TheOperatorIsAskedToRemoveTheCarrierUntilItIsGone)
     box.answers.push_back({IDRETRY, {}});
     box.answers.push_back({IDRETRY, [this] { bench.r.Sim().InsertCarrier(scannersim::SimCarrier::None); }});
     CDiagnostic& test = bench.Test(12);
+    bench.r.ClearTraffic();
     test.Run(bench.fenetre);
+    EXPECT_TRUE(bench.TrafficMatches("start_remove_carrier.log"));
     EXPECT_EQ(Shown(), std::vector<std::string>(2, "Please Remove any Film Carrier!"));
     EXPECT_EQ(box.shown[0].second, MB_RETRYCANCEL);
     EXPECT_EQ(ran, std::vector<int>{11});
@@ -123,7 +125,9 @@ TEST_F(RunDriverTest, AnApsCarrierKeepsThe135QuestionUpAndCancelRejectsWithoutRe
     box.answers.push_back({IDRETRY, {}});
     box.answers.push_back({IDCANCEL, {}});
     CDiagnostic& test = bench.Test(29);
+    bench.r.ClearTraffic();
     test.Run(bench.fenetre);
+    EXPECT_TRUE(bench.TrafficMatches("start_135_cancelled.log"));
     EXPECT_EQ(Shown(), std::vector<std::string>(3, "Please Insert Film Carrier 135!"));
     EXPECT_EQ(box.shown[0].second, MB_RETRYCANCEL | MB_ICONINFORMATION);
     EXPECT_TRUE(test.IsRejected());
