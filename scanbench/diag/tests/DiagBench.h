@@ -176,17 +176,6 @@ class DiagBench
         Manager().Donne_NumeroSerie(COMPOSANT_SCANNER)->Affecte_Texte(serie);
     }
 
-    // Whether the captured trace (ScanBenchRoot::CaptureTrace) holds the text: level tag, origin cut to
-    // its ten characters, message ("#ERR ScanDiag   GEN_Status() failed").
-    bool Traced(const std::string& texte) const
-    {
-        CTracer* tracer = GetTracer();
-        if (!tracer)
-            return false;
-        tracer->Flush();
-        return testsupport::read_file(tracer->Donne_NomFichier()).find(texte) != std::string::npos;
-    }
-
     // The GUI thread's exchanges since ScanBenchRoot::ClearTraffic against a known-good log of this
     // library, without the digests of the data read: a status record carries the scanner's clocks.
     ::testing::AssertionResult TrafficMatches(std::string_view log) const

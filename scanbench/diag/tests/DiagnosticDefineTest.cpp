@@ -109,7 +109,7 @@ TEST(DiagnosticDefineTest, MeasuresAreWrittenByNameAndAnUnknownNameWritesNowhere
 
     test.GetMeasure("3v") = 3.0;
     EXPECT_EQ(bench.r.Boxes(), std::vector<std::string>{"Mesure inconnue '3v'"});
-    EXPECT_TRUE(bench.Traced("#ERR SCANBenchD Mesure inconnue '3v'"));
+    EXPECT_TRUE(bench.r.Traced("#ERR SCANBenchD Mesure inconnue '3v'"));
     for (int i = 0; i < test.Donne_Mesures().Donne_Nombre(); ++i)
         EXPECT_NE(test.Donne_Mesures().Donne_Valeur(i), 3.0);
 }

@@ -148,8 +148,8 @@ TEST_F(DiagnosticManagerTest, AnEmptyPathAsksForTheFileAndACancelChangesNothing)
     bench.op.fichier = platform::join_path(bench.r.root.path().string(), "missing.txt");
     EXPECT_FALSE(M().LoadDiagnosticFile(nullptr, "", false));
     EXPECT_TRUE(bench.Test(8).IsUnknown());
-    EXPECT_TRUE(bench.Traced("#ERR ScanDiag   CFileStatus Status failed on " + *bench.op.fichier +
-                             " (The file could not be located.)"));
+    EXPECT_TRUE(bench.r.Traced("#ERR ScanDiag   CFileStatus Status failed on " + *bench.op.fichier +
+                               " (The file could not be located.)"));
 }
 
 TEST_F(DiagnosticManagerTest, ARestoreCopiesTheKeptSettingsAndKeepsAWorkingFileWhoseCopyFails)
@@ -169,8 +169,8 @@ TEST_F(DiagnosticManagerTest, ARestoreCopiesTheKeptSettingsAndKeepsAWorkingFileW
     EXPECT_EQ(platform::profile_read(CheminFichierParametres(), "SCANNER", "SN").value_or(""), "01-01-0001");
     EXPECT_EQ(Read(CheminDonneesDriver("Cod120.ini")), cod120);
     EXPECT_EQ(Read(CheminDonneesDriver("CodAPS.ini")), codAps);
-    EXPECT_TRUE(bench.Traced("Cod120.ini to " + CheminDonneesDriver("Cod120.ini") + " failed"));
-    EXPECT_TRUE(bench.Traced("CodAPS.ini to " + CheminDonneesDriver("CodAPS.ini") + " failed"));
+    EXPECT_TRUE(bench.r.Traced("Cod120.ini to " + CheminDonneesDriver("Cod120.ini") + " failed"));
+    EXPECT_TRUE(bench.r.Traced("CodAPS.ini to " + CheminDonneesDriver("CodAPS.ini") + " failed"));
     EXPECT_EQ(bench.r.Boxes(),
               std::vector<std::string>{"'Reset + Program All' is REQUIRED\n\n(Click 'Reset + "
                                        "Program All' Button in 'Boot' page.)"});
@@ -220,7 +220,7 @@ TEST_F(DiagnosticManagerSansScannerTest, AWriteFailingHalfWayLeavesThePreviousFi
     }
     EXPECT_EQ(Read(File()), before);
     EXPECT_FALSE(fs::exists(File() + ".tmp"));
-    EXPECT_TRUE(bench.Traced("CFileStatus Status failed on " + File()));
+    EXPECT_TRUE(bench.r.Traced("CFileStatus Status failed on " + File()));
     ASSERT_TRUE(M().SaveDiagnosticFile());
     EXPECT_NE(Read(File()), before);
 }
@@ -237,7 +237,7 @@ TEST_F(DiagnosticManagerTest, AReadOnlyFileRefusesTheSaveAndKeepsContentAndMode)
     EXPECT_EQ(Read(File()), before);
     EXPECT_EQ(fs::status(File()).permissions(), fs::perms::owner_read | fs::perms::group_read);
     EXPECT_TRUE(
-        bench.Traced("CFileStatus Status failed on " + File() + " (The file could not be accessed.)"));
+        bench.r.Traced("CFileStatus Status failed on " + File() + " (The file could not be accessed.)"));
 
     // A file that can be written keeps its mode when it is replaced.
     fs::permissions(File(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);

@@ -69,7 +69,7 @@ TEST_F(GraphPictureTest, AJpegThatCannotBeWrittenIsReportedAndTraced)
     CDiagnostic& test = bench.Test(36);
     const std::string absent = bench.r.root.file("missing/folder/");
     EXPECT_FALSE(test.SaveGraphPicture("Curve", absent.c_str()));
-    EXPECT_TRUE(bench.Traced("#ERR ScanDiag   SauveJpeg(" + absent + "Curve.jpg) failed"));
+    EXPECT_TRUE(bench.r.Traced("#ERR ScanDiag   SauveJpeg(" + absent + "Curve.jpg) failed"));
 
     CMeasureImage image;
     EXPECT_FALSE(test.SaveMeasureImage(image, absent + "image.jpg"));

@@ -164,14 +164,14 @@ TEST_F(RunDriverTest, AFailedStatusReadEndsWithTheLostScannerText)
     EXPECT_EQ(test.Donne_Resultat(), "FAIL : USB/SCSI out");
     EXPECT_EQ(test.Donne_Conseil(),
               "1) switch off the scanner\n2) switch on the scanner\n3) 'Reset + Progam All'");
-    EXPECT_TRUE(bench.Traced("#ERR ScanDiag   GEN_Status() failed"));
+    EXPECT_TRUE(bench.r.Traced("#ERR ScanDiag   GEN_Status() failed"));
     EXPECT_TRUE(ran.empty());
     // The failed exchange leaves the driver's communication error pending: it reaches the page.
     CDiagnostic::PumpMessages();
     ASSERT_EQ(bench.notifications.size(), 1u);
     EXPECT_EQ(bench.notifications[0].message, WM_APP + 6);
     EXPECT_EQ(bench.notifications[0].wParam, 0xC002u);
-    EXPECT_TRUE(bench.Traced("Message UM_GS_ERROR ('[0xC002]"));
+    EXPECT_TRUE(bench.r.Traced("Message UM_GS_ERROR ('[0xC002]"));
 }
 
 TEST_F(RunDriverTest, APendingBlockingErrorReachesThePageWindow)
@@ -185,7 +185,7 @@ TEST_F(RunDriverTest, APendingBlockingErrorReachesThePageWindow)
     CDiagnostic::PumpMessages();
     ASSERT_FALSE(bench.notifications.empty());
     EXPECT_EQ(bench.notifications.back().message, WM_APP + 6);
-    EXPECT_TRUE(bench.Traced("#ERR ScanDiag   Message UM_GS_ERROR ('"));
+    EXPECT_TRUE(bench.r.Traced("#ERR ScanDiag   Message UM_GS_ERROR ('"));
 }
 
 TEST_F(RunDriverTest, KindsWithoutProcedureEndNotYetImplemented)
@@ -199,7 +199,7 @@ TEST_F(RunDriverTest, KindsWithoutProcedureEndNotYetImplemented)
         EXPECT_TRUE(test.IsRejected());
         EXPECT_EQ(test.Donne_Resultat(), "FAIL : Not Yet implemented");
     }
-    EXPECT_TRUE(bench.Traced("#WRN ScanDiag   Not Yet implemented"));
+    EXPECT_TRUE(bench.r.Traced("#WRN ScanDiag   Not Yet implemented"));
     CDiagnostic& filterStability = bench.Test(274);
     filterStability.Run(bench.fenetre);
     EXPECT_EQ(filterStability.Donne_Resultat(), "FAIL : Not Yet implemented");

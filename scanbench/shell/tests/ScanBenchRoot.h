@@ -187,7 +187,7 @@ class ScanBenchRoot
         SetTracer(tracer.get());
     }
     // The captured trace entries so far without their file and line: the level's tag, the
-    // origin padded with blanks, the text ("#ERR ScanScsi   GEN_Status() failed").
+    // origin padded with blanks or cut to ten characters, the text ("#ERR ScanScsi   GEN_Status() failed").
     std::vector<std::string> TraceLines() const
     {
         if (!tracer)
@@ -198,10 +198,11 @@ class ScanBenchRoot
         for (const std::string& line :
              testsupport::split_lines(testsupport::read_file(tracer->Donne_NomFichier())))
         {
-            const std::size_t header = line.find("): ");
+            // A long file name leaves no blank between "):" and the level's tag.
+            const std::size_t header = line.find("):");
             if (header == std::string::npos)
                 continue;
-            const std::size_t text = line.find_first_not_of(' ', header + 3);
+            const std::size_t text = line.find_first_not_of(' ', header + 2);
             lines.push_back(text == std::string::npos ? "" : line.substr(text));
         }
         if (!lines.empty())
