@@ -195,6 +195,9 @@ bool SimScanner::ControlGeneral(const Block& b, const std::uint8_t* data)
         return true;
     case ctl::kTest:
         s.testNumber = b.param1;
+        // Test 1 is the SPI stress test: it runs until test 0 stops it.
+        if (b.param1 <= 1)
+            s.spiStressTest = b.param1 == 1;
         return true;
     case ctl::kMode:
         if (b.param1 > 12)
@@ -261,7 +264,7 @@ bool SimScanner::ControlModules(const Block& b, const std::uint8_t* data)
     case ctl::kSpiRead:
         if (b.param2 > 0xFF)
             return false;
-        s.spiRequested[std::uint16_t(b.param1 << 8 | b.param2)] = true;
+        s.spiReadyAt[std::uint16_t(b.param1 << 8 | b.param2)] = now + spiAnswerDelay_;
         return true;
     case ctl::kFilterPosition:
     {

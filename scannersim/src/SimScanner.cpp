@@ -60,7 +60,8 @@ SimScanner::Clock PlatformClock()
 } // namespace
 
 SimScanner::SimScanner(const SimProfile& profile, Clock clock)
-    : profile_(profile), ccd_(profile), clock_(clock ? std::move(clock) : PlatformClock()),
+    : profile_(profile), ccd_(profile), spiAnswerDelay_(timing::kSpiAnswer),
+      clock_(clock ? std::move(clock) : PlatformClock()),
       film_(std::make_shared<film::FilmModel>(profile.film))
 {
     connected_ = !profile_.disconnected;
@@ -737,6 +738,12 @@ void SimScanner::SetDumpRing(SimDump dump, std::uint32_t position, std::uint32_t
     const std::size_t n = std::min<std::size_t>(values.size(), defaults::kMaxDumpValues);
     for (std::size_t i = 0; i < n; ++i)
         PutLe32(block.data() + 12 + 4 * i, values[i]);
+}
+
+void SimScanner::SetSpiAnswerDelay(std::uint32_t ms)
+{
+    std::lock_guard lock(mutex_);
+    spiAnswerDelay_ = ms;
 }
 
 void SimScanner::SetScsiRegister(std::uint8_t address, std::uint32_t value)

@@ -277,12 +277,15 @@ bool SimScanner::StatusModules(const Block& b, std::uint8_t* data)
     case sta::kSpiRead:
     {
         const bool module = b.param1 <= 2 && !(b.param1 == 0 && s.carrier == SimCarrier::None);
-        const bool asked = b.param2 <= 0xFF && s.spiRequested[std::uint16_t(b.param1 << 8 | b.param2)];
-        if (module && asked)
+        const auto asked = s.spiReadyAt.find(std::uint16_t(b.param1 << 8 | (b.param2 & 0xFF)));
+        const bool ready = b.param2 <= 0xFF && asked != s.spiReadyAt.end() && Now() >= asked->second;
+        if (module && ready)
         {
+            // The ready flag and the value stand at bytes 0 and 1 and again at bytes 4 and 5.
             const std::uint8_t value = SpiRegister(b.param1, std::uint8_t(b.param2));
             data[0] = 1;
             data[1] = value;
+            data[4] = 1;
             data[5] = value;
         }
         return true;

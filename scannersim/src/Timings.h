@@ -22,6 +22,7 @@ constexpr std::uint32_t kFlashErase = 500;
 constexpr std::uint32_t kFlashReset = 100;
 constexpr std::uint32_t kFlashOptions = 200;
 constexpr std::uint32_t kSignature = 300;
+constexpr std::uint32_t kSpiAnswer = 5;
 constexpr std::uint32_t kPeripheralProgram = 2000;
 constexpr std::uint32_t kPeripheralVerify = 1500;
 constexpr std::uint32_t kEeprom = 300;

@@ -16,6 +16,7 @@ using scannersim::SimMechanism;
 std::uint32_t CarrierRegister(Harness& h, std::uint8_t reg)
 {
     EXPECT_EQ(h.Control(0x11, 0, reg), 0u);
+    h.Wait(10); // the module answers a moment later, as the driver waits
     std::vector<std::uint8_t> result(8);
     EXPECT_EQ(h.Status(0x10, 0, reg, result), 0u);
     return result[0] ? result[1] : 0xFFFF;

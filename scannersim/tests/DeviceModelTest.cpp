@@ -134,7 +134,7 @@ TEST(ConfigRecordTest, ModuleVersionsSitAtTheirPositions)
     EXPECT_TRUE(std::equal(ram, ram + 4, &config[38]));
 }
 
-TEST(SpiTest, RegisterAnswerIsValidOnlyAfterItsRequest)
+TEST(SpiTest, RegisterAnswerIsValidOnlyAMomentAfterItsRequest)
 {
     Harness h;
     std::vector<std::uint8_t> result(8);
@@ -143,12 +143,45 @@ TEST(SpiTest, RegisterAnswerIsValidOnlyAfterItsRequest)
     ASSERT_EQ(h.Control(0x11, 1, 0), 0u);
     ASSERT_EQ(h.Control(0x11, 1, 1), 0u);
     ASSERT_EQ(h.Status(0x10, 1, 0, result), 0u);
+    EXPECT_EQ(result[0], 0) << "asked, not answered yet";
+    EXPECT_EQ(result[4], 0);
+    h.Wait(5);
+    ASSERT_EQ(h.Status(0x10, 1, 0, result), 0u);
     EXPECT_EQ(result[0], 1);
-    EXPECT_EQ(result[1], 26);                  // motor module version, first number
+    EXPECT_EQ(result[1], 26); // motor module version, first number
+    EXPECT_EQ(result[4], 1);
+    EXPECT_EQ(result[5], 26);
     ASSERT_EQ(h.Control(0x10, 2, 0xA715), 0u); // value 0xA7 into register 0x15 of module 2
     ASSERT_EQ(h.Control(0x11, 2, 0x15), 0u);
+    h.Wait(10);
     ASSERT_EQ(h.Status(0x10, 2, 0x15, result), 0u);
     EXPECT_EQ(result[1], 0xA7);
+    EXPECT_EQ(result[5], 0xA7);
+}
+
+TEST(SpiTest, ASlowModuleIsStillNotReadyWhenTheUsualWaitIsOver)
+{
+    Harness h;
+    h.sim->SetSpiAnswerDelay(50);
+    ASSERT_EQ(h.Control(0x11, 2, 0x15), 0u);
+    h.Wait(10);
+    std::vector<std::uint8_t> result(8);
+    ASSERT_EQ(h.Status(0x10, 2, 0x15, result), 0u);
+    EXPECT_EQ(result, std::vector<std::uint8_t>(8, 0));
+    h.Wait(40);
+    ASSERT_EQ(h.Status(0x10, 2, 0x15, result), 0u);
+    EXPECT_EQ(result[4], 1);
+}
+
+TEST(SpiTest, TheStressTestRunsFromItsStartToItsStop)
+{
+    Harness h;
+    ASSERT_EQ(h.Control(0x06, 1), 0u);
+    EXPECT_TRUE(h.sim->State().spiStressTest);
+    ASSERT_EQ(h.Control(0x06, 5), 0u);
+    EXPECT_TRUE(h.sim->State().spiStressTest) << "another test leaves it running";
+    ASSERT_EQ(h.Control(0x06, 0), 0u);
+    EXPECT_FALSE(h.sim->State().spiStressTest);
 }
 
 TEST(SpiTest, UnknownModuleNeverValidates)

@@ -105,6 +105,8 @@ class SimScanner
     // be anything a faulty firmware sends; values beyond the ring's 16000 are dropped.
     void SetDumpRing(SimDump dump, std::uint32_t position, std::uint32_t count, std::uint32_t extra,
                      const std::vector<std::uint32_t>& values);
+    // A module answers an SPI register request this long after it (5 ms unless set).
+    void SetSpiAnswerDelay(std::uint32_t ms);
     // The value the SCSI controller register at this address reads as.
     void SetScsiRegister(std::uint8_t address, std::uint32_t value);
     void SetAutofocusLines(std::vector<std::uint32_t> values);
@@ -198,6 +200,7 @@ class SimScanner
 
     SimProfile profile_;
     CcdModel ccd_;
+    std::uint32_t spiAnswerDelay_;
     Clock clock_;
     mutable std::mutex mutex_;
     SimState state_;

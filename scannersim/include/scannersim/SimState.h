@@ -104,7 +104,7 @@ struct SimState
     std::map<std::uint8_t, std::uint32_t> maxRegs;
     std::map<std::uint8_t, std::uint32_t> cpuScsiRegs;
     std::map<std::uint8_t, std::array<std::uint8_t, 256>> spiRegs; // module -> registers
-    std::map<std::uint16_t, bool> spiRequested;                    // module << 8 | register
+    std::map<std::uint16_t, std::uint64_t> spiReadyAt;             // module << 8 | register: answer ready
     std::map<std::uint32_t, std::uint32_t> sram;
     std::array<std::vector<std::uint16_t>, 7> luts; // tables 0-2 colour, 4-6 black levels
     std::array<std::uint32_t, 10> timingRegs{};
@@ -128,6 +128,7 @@ struct SimState
     std::map<std::uint8_t, std::array<std::uint8_t, 64>> debugInfo;
     std::map<std::uint32_t, std::uint32_t> params; // GEN_Control_SetParam
     std::uint8_t testNumber = 0;
+    bool spiStressTest = false; // GEN_Control_Test 1 starts it, 0 stops it
     bool loop = false;
 
     SimLamp lamp;

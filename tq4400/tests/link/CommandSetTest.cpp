@@ -302,6 +302,7 @@ TEST_F(CommandSet, ModuleVersionThroughSpiRegisters)
     EXPECT_TRUE(Conforme("module_version.log"));
     SRegistreSpi registre;
     ASSERT_TRUE(m_Scanner->SPI_Control_LectureReg(1, 0));
+    m_Horloge.advance(std::chrono::milliseconds(10)); // the module answers a moment later
     ASSERT_TRUE(m_Scanner->SPI_Status_LectureReg(1, 0, &registre));
     EXPECT_EQ(premier, registre.bValeur);
 

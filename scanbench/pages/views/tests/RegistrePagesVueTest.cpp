@@ -2,6 +2,7 @@
 #include "pages/RegistrePageVue.h"
 #include "pages/RegistrePages.h"
 #include "pages/RegistreScsiPageVue.h"
+#include "pages/SPIPageVue.h"
 #include "pages/TimingCCDPageVue.h"
 
 #include "ScanBenchRoot.h"
@@ -11,6 +12,7 @@
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -124,6 +126,24 @@ TEST_F(RegistrePagesVueTest, TheScsiPageRefreshesAllAndRedrawsInTheChosenRadix)
     EXPECT_EQ(Control<QLineEdit>(view, CRegistreScsiPage::IDC_NOM)->text(), "SCNTL3");
     EXPECT_FALSE(viewtest::grab_to_png(view, "scsi").empty());
     CRegistreScsiPage::Valeurs().fill(0);
+}
+
+TEST_F(RegistrePagesVueTest, TheSpiPageReadsTheChosenModule)
+{
+    CSPIPageVue view(scanner.get(), &r.Lists());
+    view.resize(600, 400);
+    ASSERT_TRUE(view.Create());
+    auto* modules = Control<QListWidget>(view, CSPIPage::IDC_MODULES);
+    ASSERT_EQ(modules->count(), 3);
+    modules->setCurrentRow(2);
+    Control<QLineEdit>(view, CSPIPage::IDC_ADRESSE)->setText("x1F");
+    Control<QLineEdit>(view, CSPIPage::IDC_VALEUR)->setText("b1001");
+    Control<QPushButton>(view, CSPIPage::IDC_ECRIRE)->click();
+    Control<QLineEdit>(view, CSPIPage::IDC_VALEUR)->clear();
+    Control<QPushButton>(view, CSPIPage::IDC_LIRE)->click();
+    EXPECT_EQ(Control<QLineEdit>(view, CSPIPage::IDC_VALEUR)->text(), "9");
+    EXPECT_TRUE(r.Boxes().empty());
+    EXPECT_FALSE(viewtest::grab_to_png(view, "spi").empty());
 }
 
 TEST_F(RegistrePagesVueTest, TheCcdPageReadsIntoItsEditsAndKeepsThemOnLeaving)

@@ -7,6 +7,7 @@
 #include "pages/RegistrePageVue.h"
 #include "pages/RegistrePages.h"
 #include "pages/RegistreScsiPageVue.h"
+#include "pages/SPIPageVue.h"
 #include "pages/StatusPageVue.h"
 #include "pages/TimingCCDPageVue.h"
 
@@ -69,6 +70,8 @@ CFabriquePages CFabriquePages::PagesScanBench()
          [] { return std::make_unique<CRegistreScsiPageVue>(ScannerApplication()); }},
         {13, "CTimingCCDPage",
          [] { return std::make_unique<CTimingCCDPageVue>(ScannerApplication(), FichierIniApplication()); }},
+        {14, "CSPIPage",
+         [] { return std::make_unique<CSPIPageVue>(ScannerApplication(), ListesApplication()); }},
         {27, "CDebugPage", PageRegistres<CDebugPage>("Debug")},
         {28, "CStatusPage", [] { return std::make_unique<CStatusPageVue>(ScannerApplication()); }},
     };

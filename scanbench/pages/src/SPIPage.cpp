@@ -1,0 +1,126 @@
+#include "pages/SPIPage.h"
+
+#include "pages/ConvertitValeur.h"
+
+#include "scanner/ScannerTq4400.h"
+#include "shell/ListesNommees.h"
+
+#include "platform/clock.h"
+#include "platform/message_box.h"
+
+#include <array>
+#include <cstring>
+
+namespace
+{
+
+constexpr const char* LISTE_MODULES = "MODULES_SPI";
+constexpr const char* ERREUR_BINAIRE = "Bad Binary Value";
+constexpr const char* ERREUR_HEXA = "Bad Hexadecimal Value";
+constexpr const char* AUCUNE_VALEUR = "No specified value(s)";
+// The module answers a moment after the request.
+constexpr DWORD ATTENTE_REPONSE_MS = 10;
+// The answer: byte 4 non-zero once the value is there, byte 5 the value.
+constexpr std::size_t OCTET_PRET = 4;
+constexpr std::size_t OCTET_VALEUR = 5;
+
+void Message(const char* texte)
+{
+    platform::message_box(texte, "", MB_OK);
+}
+
+std::uint32_t Valeur(const std::string& texte)
+{
+    return static_cast<std::uint32_t>(ConvertitValeur(texte, ERREUR_BINAIRE, ERREUR_HEXA));
+}
+
+} // namespace
+
+CSPIPage::CSPIPage(CScannerTq4400* scanner, const CListesNommees* listes) : m_pScanner(scanner)
+{
+    const CListeNommee* liste = listes ? listes->Donne_Liste(LISTE_MODULES) : nullptr;
+    for (int i = 0; liste && i < liste->Donne_NbItems(); ++i)
+        m_Modules.push_back({liste->Donne_Item(i)->Donne_Nom(), liste->Donne_Item(i)->Donne_Valeur()});
+}
+
+void CSPIPage::EchangeDonnees(bool sauve)
+{
+    if (m_Echange)
+        m_Echange(sauve);
+}
+
+const CSPIPage::SModule* CSPIPage::ModuleChoisi()
+{
+    if (m_Selection < 0 || m_Selection >= static_cast<int>(m_Modules.size()))
+    {
+        platform::message_box("No selected module", "", MB_OK | MB_ICONERROR);
+        return nullptr;
+    }
+    return &m_Modules[static_cast<std::size_t>(m_Selection)];
+}
+
+void CSPIPage::OnLire()
+{
+    EchangeDonnees(true);
+    const SModule* module = ModuleChoisi();
+    if (!module)
+        return;
+    if (m_Adresse.empty())
+    {
+        Message(AUCUNE_VALEUR);
+        return;
+    }
+    const auto numero = static_cast<std::uint8_t>(module->numero);
+    const std::uint32_t registre = Valeur(m_Adresse);
+    if (!m_pScanner || !m_pScanner->SPI_Control_LectureReg(numero, registre))
+    {
+        Message("Error while reading (CONTROL) ");
+        return;
+    }
+    Sleep(ATTENTE_REPONSE_MS);
+    SRegistreSpi reponse;
+    if (!m_pScanner->SPI_Status_LectureReg(numero, registre, &reponse))
+    {
+        Message("Error while reading (STATUS) ");
+        return;
+    }
+    std::array<std::uint8_t, sizeof(SRegistreSpi)> octets{};
+    std::memcpy(octets.data(), &reponse, octets.size());
+    if (octets[OCTET_PRET] == 0)
+    {
+        Message("SPI Register waiting to be read");
+        return;
+    }
+    m_Valeur = std::to_string(octets[OCTET_VALEUR]);
+    EchangeDonnees(false);
+}
+
+void CSPIPage::OnEcrire()
+{
+    EchangeDonnees(true);
+    const SModule* module = ModuleChoisi();
+    if (!module)
+        return;
+    if (m_Adresse.empty() || m_Valeur.empty())
+    {
+        Message(AUCUNE_VALEUR);
+        return;
+    }
+    const std::uint32_t registre = Valeur(m_Adresse);
+    const std::uint32_t valeur = Valeur(m_Valeur);
+    if (!m_pScanner ||
+        !m_pScanner->SPI_Control_EcritureReg(static_cast<std::uint8_t>(module->numero), registre, valeur))
+        Message("Error while writing");
+}
+
+void CSPIPage::OnDebutTest()
+{
+    if (!m_pScanner || !m_pScanner->GEN_Control_Test(1))
+        Message("Error while lauching bombing test");
+}
+
+void CSPIPage::OnFinTest()
+{
+    if (!m_pScanner || !m_pScanner->GEN_Control_Test(0))
+        Message("Error while stopping bombing test");
+}
