@@ -20,6 +20,7 @@ class FifoSramPageTest : public ::testing::Test
     FifoSramPageTest()
         : scanner(r.OpenScanner()), ini(r.File("Parametres/scanbench.ini")), page(scanner.get(), ini)
     {
+        r.WaitCarrierGreeting(); // it empties the FIFO
         page.OnSetActive();
     }
 

@@ -2,6 +2,8 @@
 
 #include "ScanBenchRoot.h"
 
+#include "platform/clock.h"
+
 #include <gtest/gtest.h>
 
 namespace
@@ -33,6 +35,8 @@ class SPIPageTest : public ::testing::Test
     }
 
     ScanBenchRoot r;
+    // Time stands while the test works: the module's delay runs only through the page's wait.
+    platform::ClockParticipant participant;
     std::unique_ptr<CScannerTq4400> scanner;
     CSPIPage page;
 };

@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -142,6 +143,22 @@ class ScanBenchRoot
     std::unique_ptr<CScannerTq4400> OpenScanner(std::size_t index = 0) const
     {
         return std::make_unique<CScannerTq4400>(nullptr, DeviceName(index).c_str(), ServicesScannerTq4400());
+    }
+
+    // The scanner object's worker greets the carrier it finds on its own thread (the intensity
+    // record, then the reset of the intensity FIFO): a test of what that greeting sets waits for it.
+    void WaitCarrierGreeting(std::size_t index = 0) const
+    {
+        constexpr std::uint32_t control = 0x1002;
+        constexpr std::uint8_t reinit = 0x5A;
+        for (int attempt = 0; attempt < 20000; ++attempt)
+        {
+            for (const auto& received : Sim(index).Received())
+                if (received.function == control && received.block.size() > 2 && received.block[2] == reinit)
+                    return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ADD_FAILURE() << "the scanner object never greeted its carrier";
     }
 
     // A film of data/sim/ loaded into the n-th simulator's carrier.
