@@ -12,6 +12,7 @@
 #include "platform/message_box.h"
 
 #include <cstdio>
+#include <utility>
 
 namespace
 {
@@ -162,33 +163,41 @@ std::string CDiagnostic::GetResultFileName(const std::string& suffixe) const
     return GetResultFolder() + m_pOwner->Donne_NomScanner() + "_" + suffixe;
 }
 
+const CDiagnostic::SPhoto* CDiagnostic::Photo(int table, int index) const
+{
+    if (table < 0 || table >= NB_TABLES_PHOTOS || index < 0 || index >= NB_PHOTOS_TABLE)
+        return nullptr;
+    return &m_Photos[static_cast<std::size_t>(table)][static_cast<std::size_t>(index)];
+}
+
+CDiagnostic::SPhoto* CDiagnostic::Photo(int table, int index)
+{
+    return const_cast<SPhoto*>(std::as_const(*this).Photo(table, index));
+}
+
 void CDiagnostic::SetPhoto(int table, int index, CDib* image)
 {
     std::unique_ptr<CDib> garde(image);
-    if (table < 0 || table >= NB_TABLES_PHOTOS || index < 0 || index >= NB_PHOTOS_TABLE)
-        return;
-    m_Photos[static_cast<std::size_t>(table)][static_cast<std::size_t>(index)].image = std::move(garde);
+    if (SPhoto* photo = Photo(table, index))
+        photo->image = std::move(garde);
 }
 
 CDib* CDiagnostic::GetPhoto(int table, int index) const
 {
-    if (table < 0 || table >= NB_TABLES_PHOTOS || index < 0 || index >= NB_PHOTOS_TABLE)
-        return nullptr;
-    return m_Photos[static_cast<std::size_t>(table)][static_cast<std::size_t>(index)].image.get();
+    const SPhoto* photo = Photo(table, index);
+    return photo ? photo->image.get() : nullptr;
 }
 
 void CDiagnostic::SelectPhoto(int table, int index, bool selection)
 {
-    if (table < 0 || table >= NB_TABLES_PHOTOS || index < 0 || index >= NB_PHOTOS_TABLE)
-        return;
-    m_Photos[static_cast<std::size_t>(table)][static_cast<std::size_t>(index)].selection = selection;
+    if (SPhoto* photo = Photo(table, index))
+        photo->selection = selection;
 }
 
 bool CDiagnostic::IsPhotoSelected(int table, int index) const
 {
-    if (table < 0 || table >= NB_TABLES_PHOTOS || index < 0 || index >= NB_PHOTOS_TABLE)
-        return false;
-    return m_Photos[static_cast<std::size_t>(table)][static_cast<std::size_t>(index)].selection;
+    const SPhoto* photo = Photo(table, index);
+    return photo && photo->selection;
 }
 
 void CDiagnostic::ReleaseImages()

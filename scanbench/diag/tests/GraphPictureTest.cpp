@@ -108,3 +108,31 @@ TEST_F(GraphPictureTest, TheLogGoesToThePageWithItsColour)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST(KeptImagesTest, EachEntryOwnsOneImageAndARunReleasesThemAll)
+{
+    DiagBench bench("tec", false);
+    CDiagnostic& test = bench.Test(36);
+    auto* first = new CDib(8, 8, 24);
+    test.SetPhoto(0, 5, first);
+    test.SelectPhoto(0, 5, true);
+    EXPECT_EQ(test.GetPhoto(0, 5), first);
+    EXPECT_TRUE(test.IsPhotoSelected(0, 5));
+    auto* second = new CDib(4, 4, 24);
+    test.SetPhoto(0, 5, second); // the first image goes
+    EXPECT_EQ(test.GetPhoto(0, 5), second);
+    test.SetPhoto(6, 0, new CDib(4, 4, 24)); // outside the tables: taken and freed
+    test.SetPhoto(0, 100, new CDib(4, 4, 24));
+    EXPECT_EQ(test.GetPhoto(6, 0), nullptr);
+    EXPECT_FALSE(test.IsPhotoSelected(-1, 0));
+    bench.Test(37).SetPhoto(5, 99, new CDib(4, 4, 24));
+
+    bench.Manager().FreeTestImages();
+    EXPECT_EQ(test.GetPhoto(0, 5), nullptr);
+    EXPECT_EQ(bench.Test(37).GetPhoto(5, 99), nullptr);
+}
+
+} // namespace

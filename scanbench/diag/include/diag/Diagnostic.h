@@ -224,6 +224,9 @@ class CDiagnostic : public CScannerInterface
         bool selection = false;
     };
 
+    // Null outside the tables.
+    const SPhoto* Photo(int table, int index) const;
+    SPhoto* Photo(int table, int index);
     int CheckCarrier(int condition);
     void RunProcedure();
 
