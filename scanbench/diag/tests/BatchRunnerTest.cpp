@@ -128,4 +128,26 @@ TEST_F(BatchRunnerTest, ASubTestLeftToTheOperatorIsWaitedForWhileThePageWorks)
     EXPECT_TRUE(batch.IsRejected());
 }
 
+TEST_F(BatchRunnerTest, TheOperatorsAbortOnARunningSubTestEndsTheBatch)
+{
+    Procedures({{4, A}, {6, A}});
+    // The firmware check waits for the scanner; the operator presses Abort on the page meanwhile.
+    bench.Manager().Donne_Procedures().Enregistre(5,
+                                                  [&](CDiagnostic& test)
+                                                  {
+                                                      ran.push_back(test.Donne_Id());
+                                                      PostMessageA(bench.fenetre, WM_APP + 1, 0, 0);
+                                                  });
+    bench.route = [&](const MSG&)
+    { bench.Manager().Donne_Diagnostic(bench.Manager().Donne_TestCourant())->Abort(bench.fenetre); };
+    CDiagnostic& batch = bench.Test(131);
+    batch.Run(bench.fenetre);
+    EXPECT_EQ(ran, std::vector<int>{133});
+    EXPECT_TRUE(bench.Test(133).IsRejected());
+    EXPECT_TRUE(batch.IsRejected());
+    EXPECT_EQ(batch.Donne_Resultat(), "Check Check Firmware ");
+    EXPECT_TRUE(bench.Test(134).IsUnknown());
+    EXPECT_EQ(bench.page.LogTexts().back(), "Canceled by Operator");
+}
+
 } // namespace
