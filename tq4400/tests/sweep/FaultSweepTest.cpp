@@ -1,6 +1,7 @@
 // One device fault at every step of a whole prescan and scan of a 24-frame 135 film through ZSCAN_*: each
 // run ends in time through the driver's error path (or recovers and completes), leaves no partial JPEG,
-// keeps the photos saved before the fault, gives back its memory, handles and threads, and leaves the
+// keeps the photos saved before the fault, saves none that differs from the fault-free run's (but for a
+// calibration it logged as done again), gives back its memory, handles and threads, and leaves the
 // driver able to open, reset and scan again once the scanner is repaired.
 //
 // The sampled form runs a seeded sample of the exchanges spread over every command family; TQ_SWEEP=all
@@ -26,6 +27,8 @@ constexpr Panne PANNES[] = {Panne::EchangeRate,     Panne::DebrancheRebranche, P
 // Virtual time a cycle may take, faults and retries included, before the run counts as hung.
 constexpr std::uint64_t BUDGET_CYCLE_MS = 20 * 60 * 1000;
 constexpr unsigned GRAINE = 4400;
+// What the driver logs when a scanner warning makes it do a calibration again ("... ESSAI:1 failed").
+constexpr const char* CALIBRATION_REFAITE = "CAL_Prescan2() ESSAI:";
 // Motor steps of the prescan after repair: the leader and the first four frames.
 constexpr const char* FENETRE_VERIFICATION = "22000";
 // Runs of the sampled form in make test, 34 of each fault kind: about twenty minutes of processor time
@@ -68,6 +71,7 @@ struct Parcours
     std::map<std::string, std::string> fichiers;
     std::vector<std::string> avantLaPanne; // the photos saved when the fault came
     bool complet = false;
+    bool calibrationRefaite = false; // the driver logged a calibration done again
     Ressources apresFermeture;
 };
 
@@ -101,6 +105,13 @@ class Balayage
             p.commande = injecteur->CommandeTouchee();
             p.fichiers = Fichiers(sortie.path());
             p.avantLaPanne = injecteur->AvantLaPanne();
+            const std::vector<std::string> traces = hote.Textes();
+            p.calibrationRefaite =
+                std::ranges::any_of(traces,
+                                    [](const std::string& t) {
+                                        return t.find(CALIBRATION_REFAITE) != std::string::npos &&
+                                               t.find(" failed") != std::string::npos;
+                                    });
             VerifieFichiers(p, reference);
             if (!p.problemes.empty() && std::getenv("TQ_SWEEP_TRACE"))
             {
@@ -223,10 +234,10 @@ class Balayage
         return false;
     }
 
-    // No temporary file left; every JPEG whole; those saved before the fault the same as the reference run's.
-    // After a power cycle all of them when the scan ended normally: the scanner lost its settings at the
-    // fault, so a photo read after it would differ. (After other faults a photo may rightly differ a little:
-    // a calibration done again, a block read again later.)
+    // No temporary file left; every JPEG whole and the same as the reference run's, however the run ended: a
+    // photo read under the fault (a failed lamp, across a reconnect) must be read again or not saved. Only a
+    // calibration the driver logged as done again may change the photos saved after the fault; those saved
+    // before it never change, nor any after a power cycle (the scanner lost its settings).
     static void VerifieFichiers(Parcours& p, const Parcours* reference)
     {
         for (const auto& [nom, octets] : p.fichiers)
@@ -235,11 +246,12 @@ class Balayage
                 p.problemes.push_back("file left behind: " + nom);
             else if (!JpegEntier(octets))
                 p.problemes.push_back("partial JPEG: " + nom);
-            else if (reference && ((p.complet && p.panne == Panne::CoupureSecteur) ||
-                                   std::ranges::count(p.avantLaPanne, nom) > 0))
+            else if (reference)
             {
                 const auto attendu = reference->fichiers.find(nom);
-                if (attendu == reference->fichiers.end() || attendu->second != octets)
+                const bool explique = p.calibrationRefaite && p.panne != Panne::CoupureSecteur &&
+                                      std::ranges::count(p.avantLaPanne, nom) == 0;
+                if ((attendu == reference->fichiers.end() || attendu->second != octets) && !explique)
                     p.problemes.push_back("JPEG not the reference run's: " + nom);
             }
         }
