@@ -273,6 +273,8 @@ bool SimScanner::ControlModules(const Block& b, const std::uint8_t* data)
         s.filterTarget = b.param1;
         s.filterArriveAt =
             now + timing::kFilterMoveBase + timing::kFilterPerStep * std::abs(s.filterTarget - from);
+        if (++s.filterMoves == filterWarningMove_)
+            PutWarning(filterWarningCode_);
         return true;
     }
     case ctl::kLampConfig:

@@ -435,6 +435,7 @@ void SimScanner::Advance(std::uint64_t now)
     {
         s.filterArriveAt = 0;
         s.filterPosition = s.filterTarget;
+        ++s.filterMovesDone;
     }
     if (memory_)
         for (int c = 0; c < 2; ++c)
@@ -643,9 +644,21 @@ void SimScanner::RaiseHardwareError(std::uint32_t code, std::uint32_t action)
 void SimScanner::RaiseWarning(std::uint32_t code)
 {
     std::lock_guard lock(mutex_);
+    PutWarning(code);
+}
+
+void SimScanner::PutWarning(std::uint32_t code)
+{
     state_.errorRecord[5] = code;
     state_.errorRecord[6] = ++state_.warningStamp;
     AddLog(FirmwareLog::Warning, defaults::kLogError, 140, defaults::kCatErr, "Warning #", code);
+}
+
+void SimScanner::RaiseWarningAtFilterMove(std::uint32_t move, std::uint32_t code)
+{
+    std::lock_guard lock(mutex_);
+    filterWarningMove_ = move == 0 ? 0 : state_.filterMoves + move;
+    filterWarningCode_ = code;
 }
 
 void SimScanner::SetFlashBusy(bool busy)
@@ -670,6 +683,20 @@ void SimScanner::SetLampFailure(bool failed)
 {
     std::lock_guard lock(mutex_);
     state_.lamp.failed = failed;
+}
+
+void SimScanner::SetMagneticBuffer(const std::vector<std::uint8_t>& buffer)
+{
+    std::lock_guard lock(mutex_);
+    auto& kept = state_.magneticBuffer;
+    std::fill(kept.begin(), kept.end(), 0);
+    std::copy_n(buffer.begin(), std::min(buffer.size(), kept.size()), kept.begin());
+}
+
+void SimScanner::SetLampOverheating(bool overheating)
+{
+    std::lock_guard lock(mutex_);
+    state_.lamp.overheating = overheating;
 }
 
 void SimScanner::SetPhotoMemory(std::uint32_t bytes)

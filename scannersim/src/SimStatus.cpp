@@ -79,7 +79,9 @@ std::uint8_t SimScanner::SpiRegister(std::uint8_t module, std::uint8_t reg)
     if (reg <= 1 && versionIndex < 10)
         return std::uint8_t(profile_.versions[versionIndex][reg]);
     if (module == defaults::kModuleLight && reg == 2)
-        return std::uint8_t((s.filterPeriod & 0x7F) | (s.filterArriveAt == 0 ? 0x80 : 0));
+        return LightSourceStatus();
+    if (module == defaults::kModuleLight && reg == 5)
+        return std::uint8_t(s.filterMovesDone);
     const auto regs = s.spiRegs.find(module);
     return regs == s.spiRegs.end() ? 0 : regs->second[reg];
 }
@@ -114,13 +116,34 @@ std::uint8_t SimScanner::CarrierRegister(std::uint8_t reg, std::uint32_t version
     }
 }
 
+bool SimScanner::LampSteady(std::uint64_t now) const
+{
+    const auto& lamp = state_.lamp;
+    const std::uint32_t settle = lamp.fromCold ? lamp.config[0] : timing::kLampSettle;
+    return lamp.millivolt > 0 && !lamp.failed && !neverReady_ && now - lamp.changedAt >= settle;
+}
+
+// The light source module's register 2: bit 7 set while the wheel stands; bits 0-1 the lamp (1 its
+// PWM changing, 3 lit and steady, 2 off, 0 out of order) and bit 4 overheating, which reads 2.
+std::uint8_t SimScanner::LightSourceStatus() const
+{
+    const auto& lamp = state_.lamp;
+    std::uint8_t status = 2;
+    if (lamp.overheating)
+        status = 0x12;
+    else if (lamp.failed)
+        status = 0;
+    else if (lamp.millivolt > 0)
+        status = LampSteady(Now()) ? 3 : 1;
+    return std::uint8_t(status | (state_.filterArriveAt == 0 ? 0x80 : 0));
+}
+
 void SimScanner::BuildLampRecord(std::uint8_t* out)
 {
     const auto& lamp = state_.lamp;
     const std::uint64_t now = Now();
-    const std::uint32_t settle = lamp.fromCold ? lamp.config[0] : timing::kLampSettle;
     const bool on = lamp.millivolt > 0;
-    const bool steady = on && !lamp.failed && !neverReady_ && now - lamp.changedAt >= settle;
+    const bool steady = LampSteady(now);
     const bool fan = on || (lamp.offAt != 0 && now - lamp.offAt < lamp.config[1]);
     PutLe32(out + 0, std::uint32_t(now - bootTime_));
     PutLe32(out + 4, lamp.millivolt);

@@ -184,6 +184,58 @@ TEST(SpiTest, TheStressTestRunsFromItsStartToItsStop)
     EXPECT_FALSE(h.sim->State().spiStressTest);
 }
 
+// Register 2 of the light source module after its answer delay.
+std::uint8_t LightStatus(Harness& h, std::uint8_t reg = 2)
+{
+    EXPECT_EQ(h.Control(0x11, 2, reg), 0u);
+    h.Wait(10);
+    std::vector<std::uint8_t> result(8);
+    EXPECT_EQ(h.Status(0x10, 2, reg, result), 0u);
+    return result[5];
+}
+
+TEST(LightSourceTest, StatusRegisterFollowsTheLampAndTheWheel)
+{
+    Harness h;
+    EXPECT_EQ(LightStatus(h), 0x82) << "lamp off, wheel standing";
+    ASSERT_EQ(h.Control(0x23, 0, 0, Words({15000, 0, 0})), 0u);
+    EXPECT_EQ(LightStatus(h), 0x81) << "the PWM changes while the lamp comes up";
+    h.Wait(30000);
+    EXPECT_EQ(LightStatus(h), 0x83) << "lit and steady";
+    ASSERT_EQ(h.Control(0x20, 100), 0u);
+    EXPECT_EQ(LightStatus(h), 0x03) << "the wheel turns";
+    h.sim->SetLampOverheating(true);
+    EXPECT_EQ(LightStatus(h), 0x12);
+    h.sim->SetLampOverheating(false);
+    h.sim->SetLampFailure(true);
+    EXPECT_EQ(LightStatus(h), 0x00);
+}
+
+TEST(LightSourceTest, RegisterFiveCountsTheMovesTheWheelFinished)
+{
+    Harness h;
+    ASSERT_EQ(h.Control(0x20, 50), 0u);
+    EXPECT_EQ(LightStatus(h, 5), 0) << "still turning";
+    h.Wait(1000);
+    ASSERT_EQ(h.Control(0x20, 0), 0u);
+    h.Wait(1000);
+    EXPECT_EQ(LightStatus(h, 5), 2);
+}
+
+TEST(LightSourceTest, AWarningComesWithTheChosenMove)
+{
+    Harness h;
+    ASSERT_EQ(h.Control(0x20, 10), 0u);
+    h.sim->RaiseWarningAtFilterMove(2, 0x2A);
+    ASSERT_EQ(h.Control(0x20, 20), 0u);
+    EXPECT_EQ(h.sim->State().errorRecord[5], 0u);
+    ASSERT_EQ(h.Control(0x20, 30), 0u);
+    EXPECT_EQ(h.sim->State().errorRecord[5], 0x2Au);
+    const auto stamp = h.sim->State().errorRecord[6];
+    ASSERT_EQ(h.Control(0x20, 40), 0u);
+    EXPECT_EQ(h.sim->State().errorRecord[6], stamp) << "once";
+}
+
 TEST(SpiTest, UnknownModuleNeverValidates)
 {
     Harness h;

@@ -204,6 +204,9 @@ class CGestionDonnees : public CPurify
     int Donne_FiltreOffset() const { return m_FiltreOffset; }
     int Donne_FiltreDelta() const { return m_FiltreDelta; }
     int Donne_FiltrePeriodeMoteur() const { return m_FiltrePeriodeMoteur; }
+    void Affecte_OffsetFiltre(int offset) { m_FiltreOffset = offset; }
+    void Affecte_DeltaFiltre(int delta) { m_FiltreDelta = delta; }
+    void Affecte_PeriodeMoteurFiltre(int periode) { m_FiltrePeriodeMoteur = periode; }
     int Donne_DelaiLampeStable() const { return m_DelaiLampeStable; }
     // Class 0 middle, any other high.
     int Donne_TempsIntegrationIR(int classe) const { return classe == 0 ? m_TempsIRMoyen : m_TempsIRHaut; }

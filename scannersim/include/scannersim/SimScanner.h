@@ -81,6 +81,9 @@ class SimScanner
     void SetNeverReady(bool neverReady); // no boot reaches standby, no timed operation ends
     void SetReadState3(bool on);         // the data read state of both channels reports an error
     void SetLampFailure(bool failed);
+    void SetLampOverheating(bool overheating);
+    // The n-th filter wheel move ordered from now (1-based) raises this warning; 0 never.
+    void RaiseWarningAtFilterMove(std::uint32_t move, std::uint32_t code);
     void SetPhotoMemory(std::uint32_t bytes);
     // The next start of a mechanism's operation runs through these steps instead of its normal
     // sequence; the last step holds for ever (a waiting state there never ends).
@@ -99,6 +102,8 @@ class SimScanner
     // prescan and scan).
     void SetFilmOffset(int tops);
     void SetEncoderInfos(std::vector<std::array<std::uint8_t, 8>> infos);
+    // What MT_Status_InfoMagnetique answers until the next run with magnetic read (32768 bytes kept).
+    void SetMagneticBuffer(const std::vector<std::uint8_t>& buffer);
     void SetTimeStamps(std::uint8_t selector, std::vector<std::uint32_t> values);
     void SetFilmLevels(std::vector<std::uint32_t> levels);
     // The header and ring of the block a dump command returns, as given: position and count may
@@ -148,6 +153,7 @@ class SimScanner
     void AddLog(FirmwareLog::Type type, std::uint16_t module, std::uint16_t line, std::uint32_t category,
                 const char* text, std::uint32_t v1 = 0, std::uint32_t v2 = 0);
     void LoadNextError();
+    void PutWarning(std::uint32_t code);
 
     std::uint32_t DoEscape(std::uint32_t function, const std::uint8_t* in, std::uint32_t inSize,
                            std::uint8_t* out, std::uint32_t outSize, ReceivedBlock& record);
@@ -177,6 +183,8 @@ class SimScanner
     void StartScan();
     void BuildStatusRecord(std::uint8_t* out);
     void BuildLampRecord(std::uint8_t* out);
+    bool LampSteady(std::uint64_t now) const;
+    std::uint8_t LightSourceStatus() const;
     void BuildConfigRecord(std::uint8_t* out) const;
     std::uint8_t SpiRegister(std::uint8_t module, std::uint8_t reg);
     std::uint8_t CarrierRegister(std::uint8_t reg, std::uint32_t versionIndex);
@@ -209,6 +217,8 @@ class SimScanner
     bool neverReady_ = false;
     bool readState3_ = false;
     bool flashBusy_ = false;
+    std::uint32_t filterWarningMove_ = 0; // in filterMoves, 0 for none
+    std::uint32_t filterWarningCode_ = 0;
     FailRule nextFailures_;
     std::map<std::uint32_t, FailRule> commandFailures_; // function << 8 | command
     std::uint32_t failReadChunk_ = 0;

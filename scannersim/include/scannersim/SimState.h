@@ -45,7 +45,8 @@ struct SimLamp
     std::uint64_t applyAt = 0;
     std::uint32_t timeCommand = 0; // lamp clock when the last order was applied
     std::uint32_t rejects = 0;
-    bool failed = false; // lamp broken: never steady, bOk 0
+    bool failed = false;      // lamp broken: never steady, bOk 0
+    bool overheating = false; // the light source module says so in its status register
 };
 
 struct SimPeripheral
@@ -136,6 +137,8 @@ struct SimState
     std::int32_t filterTarget = 0;
     std::uint32_t filterPeriod = 0;
     std::uint64_t filterArriveAt = 0;
+    std::uint32_t filterMoves = 0;     // moves ordered
+    std::uint32_t filterMovesDone = 0; // moves the wheel finished: its register 5
 
     // Film motor and carriers.
     SimCarrier carrier = SimCarrier::Film135;

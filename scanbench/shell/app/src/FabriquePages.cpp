@@ -4,11 +4,14 @@
 #include "shell/TablePages.h"
 
 #include "pages/FifoSramPageVue.h"
+#include "pages/FiltrePageVue.h"
+#include "pages/MoteurPageVue.h"
 #include "pages/RegistrePageVue.h"
 #include "pages/RegistrePages.h"
 #include "pages/RegistreScsiPageVue.h"
 #include "pages/SPIPageVue.h"
 #include "pages/StatusPageVue.h"
+#include "pages/TestFiltrePageVue.h"
 #include "pages/TimingCCDPageVue.h"
 
 #include <QWidget>
@@ -33,6 +36,13 @@ std::string FichierIniApplication()
 {
     const CScanBenchApp* app = CScanBenchApp::Donne_Instance();
     return app ? app->Donne_FichierIni() : std::string();
+}
+
+// The folder the pages write their files in: the program's current folder.
+std::string DossierApplication()
+{
+    const CScanBenchApp* app = CScanBenchApp::Donne_Instance();
+    return app ? app->Donne_RepertoireCourant() : std::string(".");
 }
 
 template <typename Page> CFabriquePages::Constructeur PageRegistres(const char* titre)
@@ -72,6 +82,15 @@ CFabriquePages CFabriquePages::PagesScanBench()
          [] { return std::make_unique<CTimingCCDPageVue>(ScannerApplication(), FichierIniApplication()); }},
         {14, "CSPIPage",
          [] { return std::make_unique<CSPIPageVue>(ScannerApplication(), ListesApplication()); }},
+        {15, "CFiltrePage",
+         [] { return std::make_unique<CFiltrePageVue>(ScannerApplication(), FichierIniApplication()); }},
+        {20, "CTestFiltrePage", [] { return std::make_unique<CTestFiltrePageVue>(ScannerApplication()); }},
+        {22, "CMoteurPage",
+         []
+         {
+             return std::make_unique<CMoteurPageVue>(ScannerApplication(), FichierIniApplication(),
+                                                     DossierApplication());
+         }},
         {27, "CDebugPage", PageRegistres<CDebugPage>("Debug")},
         {28, "CStatusPage", [] { return std::make_unique<CStatusPageVue>(ScannerApplication()); }},
     };

@@ -75,6 +75,8 @@ class CObjetsGlobaux
     CTracerString& TamponConfiguration(std::size_t index);
     // The SCSI controller register values last read, one table for the whole run.
     std::array<std::uint32_t, NB_REGISTRES_SCSI>& ValeursRegistresScsi() { return m_ValeursScsi; }
+    // Set at start: the light source page's next wheel positioning re-initialises the wheel first.
+    bool& ForcageFiltre() { return m_bForcageFiltre; }
 
   private:
     CObjetsGlobaux();
@@ -86,4 +88,5 @@ class CObjetsGlobaux
     std::unique_ptr<SPointRecalage[]> m_pPoints;
     std::array<std::unique_ptr<CTracerString>, NB_TAMPONS_CONFIGURATION> m_Tampons;
     std::array<std::uint32_t, NB_REGISTRES_SCSI> m_ValeursScsi{};
+    bool m_bForcageFiltre = true;
 };
