@@ -1,5 +1,7 @@
 #include "pages/FiltrePage.h"
 
+#include "pages/LectureSpi.h"
+
 #include "scanner/GestionDonnees.h"
 #include "scanner/ScannerTq4400.h"
 #include "shell/ObjetsGlobaux.h"
@@ -19,7 +21,6 @@ namespace
 constexpr const char* ORIGINE = "ScanLampe";
 constexpr std::uint8_t MODULE_LUMIERE = 2;
 constexpr std::uint32_t REGISTRE_STATUT = 2;
-constexpr DWORD ATTENTE_REPONSE_MS = 10;
 constexpr std::size_t TAILLE_ENREGISTREMENT_LAMPE = 56;
 
 struct SCle
@@ -173,26 +174,23 @@ void CFiltrePage::OnEcrireLampe()
 
 void CFiltrePage::OnLireStatut()
 {
-    if (!m_pScanner || !m_pScanner->SPI_Control_LectureReg(MODULE_LUMIERE, REGISTRE_STATUT))
+    const SLectureSpi lecture = LitRegistreSpi(m_pScanner, MODULE_LUMIERE, REGISTRE_STATUT);
+    if (lecture.resultat == SLectureSpi::ERREUR_CONTROLE)
     {
         Message("Erreur lors de la Lecture (Controle) ");
         return;
     }
-    Sleep(ATTENTE_REPONSE_MS);
-    SRegistreSpi reponse;
-    if (!m_pScanner->SPI_Status_LectureReg(MODULE_LUMIERE, REGISTRE_STATUT, &reponse))
+    if (lecture.resultat == SLectureSpi::ERREUR_STATUS)
     {
         Message("Erreur lors de la Lecture (Status) ");
         return;
     }
-    std::array<std::uint8_t, sizeof(SRegistreSpi)> octets{};
-    std::memcpy(octets.data(), &reponse, octets.size());
-    if (octets[4] == 0)
+    if (!lecture.prete)
     {
         Message("Registre SPI en attente de lecture ");
         return;
     }
-    const std::uint8_t statut = octets[5];
+    const std::uint8_t statut = lecture.valeur;
     // The page only checks an indication: the operator clears it.
     switch (statut & 0x03)
     {

@@ -1,15 +1,13 @@
 #include "pages/SPIPage.h"
 
 #include "pages/ConvertitValeur.h"
+#include "pages/LectureSpi.h"
 
 #include "scanner/ScannerTq4400.h"
 #include "shell/ListesNommees.h"
 
 #include "platform/clock.h"
 #include "platform/message_box.h"
-
-#include <array>
-#include <cstring>
 
 namespace
 {
@@ -18,11 +16,6 @@ constexpr const char* LISTE_MODULES = "MODULES_SPI";
 constexpr const char* ERREUR_BINAIRE = "Bad Binary Value";
 constexpr const char* ERREUR_HEXA = "Bad Hexadecimal Value";
 constexpr const char* AUCUNE_VALEUR = "No specified value(s)";
-// The module answers a moment after the request.
-constexpr DWORD ATTENTE_REPONSE_MS = 10;
-// The answer: byte 4 non-zero once the value is there, byte 5 the value.
-constexpr std::size_t OCTET_PRET = 4;
-constexpr std::size_t OCTET_VALEUR = 5;
 
 void Message(const char* texte)
 {
@@ -72,26 +65,23 @@ void CSPIPage::OnLire()
     }
     const auto numero = static_cast<std::uint8_t>(module->numero);
     const std::uint32_t registre = Valeur(m_Adresse);
-    if (!m_pScanner || !m_pScanner->SPI_Control_LectureReg(numero, registre))
+    const SLectureSpi lecture = LitRegistreSpi(m_pScanner, numero, registre);
+    if (lecture.resultat == SLectureSpi::ERREUR_CONTROLE)
     {
         Message("Error while reading (CONTROL) ");
         return;
     }
-    Sleep(ATTENTE_REPONSE_MS);
-    SRegistreSpi reponse;
-    if (!m_pScanner->SPI_Status_LectureReg(numero, registre, &reponse))
+    if (lecture.resultat == SLectureSpi::ERREUR_STATUS)
     {
         Message("Error while reading (STATUS) ");
         return;
     }
-    std::array<std::uint8_t, sizeof(SRegistreSpi)> octets{};
-    std::memcpy(octets.data(), &reponse, octets.size());
-    if (octets[OCTET_PRET] == 0)
+    if (!lecture.prete)
     {
         Message("SPI Register waiting to be read");
         return;
     }
-    m_Valeur = std::to_string(octets[OCTET_VALEUR]);
+    m_Valeur = std::to_string(lecture.valeur);
     EchangeDonnees(false);
 }
 

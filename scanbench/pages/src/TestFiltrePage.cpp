@@ -1,12 +1,13 @@
 #include "pages/TestFiltrePage.h"
 
+#include "pages/LectureSpi.h"
+
 #include "scanner/ScannerTq4400.h"
 
 #include "platform/clock.h"
 #include "platform/message_box.h"
 
 #include <array>
-#include <cstring>
 #include <ctime>
 
 namespace
@@ -235,23 +236,18 @@ void CTestFiltrePage::OnPause()
         return;
     }
     Sleep(PAUSE_MS);
-    if (!m_pScanner->SPI_Control_LectureReg(MODULE_LUMIERE, REGISTRE_RESULTAT))
+    const SLectureSpi lecture = LitRegistreSpi(m_pScanner, MODULE_LUMIERE, REGISTRE_RESULTAT);
+    if (lecture.resultat != SLectureSpi::LUE)
     {
-        platform::message_box("Erreur lors de la Lecture (Controle) ", "", MB_OK);
+        platform::message_box(lecture.resultat == SLectureSpi::ERREUR_CONTROLE
+                                  ? "Erreur lors de la Lecture (Controle) "
+                                  : "Erreur lors de la Lecture (Status) ",
+                              "", MB_OK);
         return;
     }
-    Sleep(ATTENTE_MS);
-    SRegistreSpi reponse;
-    if (!m_pScanner->SPI_Status_LectureReg(MODULE_LUMIERE, REGISTRE_RESULTAT, &reponse))
-    {
-        platform::message_box("Erreur lors de la Lecture (Status) ", "", MB_OK);
-        return;
-    }
-    std::array<std::uint8_t, sizeof(SRegistreSpi)> octets{};
-    std::memcpy(octets.data(), &reponse, octets.size());
     // The value byte, ready or not.
     m_Resultats.push_back("heure début: " + Heure(m_Debut) +
                           ", heure fin: " + Heure(platform::current_clock().wallTime()) +
-                          ", résultat: " + std::to_string(octets[5]));
+                          ", résultat: " + std::to_string(lecture.valeur));
     EchangeDonnees(false);
 }

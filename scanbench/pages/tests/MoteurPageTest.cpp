@@ -242,6 +242,26 @@ TEST_F(MoteurPageTest, TheAutomaticSettingStepsKpFirstAndEndsAfterTheLastTrial)
     EXPECT_TRUE(r.Sim().State().motorOn);
 }
 
+TEST_F(MoteurPageTest, TheBestGainsAreTheTrialWithTheSmallestError)
+{
+    page.m_Champs.min = {1000, 10, 100};
+    page.m_Champs.max = {1000, 30, 100};
+    page.m_Champs.pas = {1000, 10, 100};
+    // The speed register of each trial's hundred samples swings round the setpoint 250 by its own amount.
+    std::vector<std::uint32_t> speeds;
+    for (const std::uint32_t swing : {30, 10, 20})
+        for (int i = 0; i < 100; ++i)
+            speeds.push_back((i % 2 ? 250 + swing : 250 - swing) << 16);
+    r.Sim().ScriptStatus(0x70, speeds);
+    page.OnAutoStart();
+    for (int tick = 0; tick < 3; ++tick)
+        page.OnTimer(CMoteurPage::ID_TIMER);
+    EXPECT_FALSE(timer);
+    EXPECT_EQ(page.m_Champs.meilleureErreur, 10u);
+    EXPECT_EQ(page.m_Champs.meilleur, (CMoteurPage::SGains{1000, 30, 100}));
+    EXPECT_EQ(page.Donne_MeilleurBloc(), (CMoteurPage::SBloc{40, 0, 250, 1000, 30, 100, 12}));
+}
+
 TEST_F(MoteurPageTest, AMotorStandingStillRecordsNothing)
 {
     // The speed register does not move: every trial is abandoned.

@@ -58,7 +58,7 @@ TEST_F(SPIPageTest, AddressesAreReadInTheirRadixAndTravelInEightBits)
         const char* address;
         std::uint8_t reg;
     };
-    for (const Case& c : {Case{"x1F", 31}, Case{"b101", 5}, Case{"300", 44}})
+    for (const Case& c : {Case{"x1F", 31}, Case{"b110", 6}, Case{"300", 44}})
     {
         Choose(kLight, c.address, std::to_string(c.reg + 100).c_str());
         page.OnEcrire();

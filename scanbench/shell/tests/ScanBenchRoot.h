@@ -8,6 +8,7 @@
 #include "scanner/ScannerTq4400.h"
 #include "shell/ListesNommees.h"
 
+#include "platform/clock.h"
 #include "platform/memory_message_box.h"
 #include "platform/message_box.h"
 #include "platform/profile.h"
@@ -156,7 +157,8 @@ class ScanBenchRoot
             for (const auto& received : Sim(index).Received())
                 if (received.function == control && received.block.size() > 2 && received.block[2] == reinit)
                     return;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            // On the clock: a test thread taking part in it lets time move for the worker meanwhile.
+            platform::current_clock().sleep(std::chrono::milliseconds(10));
         }
         ADD_FAILURE() << "the scanner object never greeted its carrier";
     }
