@@ -7,7 +7,7 @@ PACKAGES := build-essential cmake ninja-build ccache pkg-config \
 	unixodbc unixodbc-dev libsqliteodbc sqlite3 \
 	libacl1-dev acl libblkid-dev \
 	libisofs-dev libburn-dev libisoburn-dev xorriso \
-	imagemagick poppler-utils xvfb x11-utils clang-format
+	imagemagick poppler-utils xvfb x11-utils clang-format lld
 
 # Only the clang builds (make test-clang, make fuzz) need these; CI's test run does not.
 CLANG_PACKAGES := clang-16 libclang-rt-16-dev
@@ -39,14 +39,21 @@ install-packages:
 		DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -qq --no-install-recommends $$missing; \
 	fi
 
+# Line tables are all a sanitizer's report needs: the test tree builds and links faster without full debug
+# information (configure with -DCMAKE_CXX_FLAGS_DEBUG=-g to step through variables in a debugger).
 $(DEBUG_DIR)/build.ninja:
-	cmake -S . -B $(DEBUG_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTQ_SANITIZE=ON
+	cmake -S . -B $(DEBUG_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTQ_SANITIZE=ON \
+		-DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_C_FLAGS_DEBUG=-g1
 
 build: deps $(DEBUG_DIR)/build.ninja
 	cmake --build $(DEBUG_DIR) -j $(JOBS)
 
+# The sampled fault sweep takes most of the suite's processor time: on a machine of one or two processors
+# make test samples a third of its runs (make sweep runs them all).
+SWEEP_SAMPLE ?= $(shell [ "$$(nproc)" -le 2 ] && echo 108 || echo 306)
+
 test: build
-	cd $(DEBUG_DIR) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+	cd $(DEBUG_DIR) && TQ_SWEEP_SAMPLE=$(SWEEP_SAMPLE) ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 		ctest --output-on-failure -j $(JOBS) --timeout 600 -LE road
 
 # The road on every simulated film, each photo compared with its picture (make test runs a sample): long.

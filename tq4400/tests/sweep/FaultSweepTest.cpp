@@ -31,8 +31,8 @@ constexpr unsigned GRAINE = 4400;
 constexpr const char* CALIBRATION_REFAITE = "CAL_Prescan2() ESSAI:";
 // Motor steps of the prescan after repair: the leader and the first four frames.
 constexpr const char* FENETRE_VERIFICATION = "22000";
-// Runs of the sampled form in make test, 34 of each fault kind: about twenty minutes of processor time
-// under AddressSanitizer, ten to twelve on two processors. TQ_SWEEP_SAMPLE changes it.
+// Runs of the sampled form, 34 of each fault kind: about twenty minutes of processor time under
+// AddressSanitizer. TQ_SWEEP_SAMPLE changes it (make test takes a third on a machine of two processors).
 constexpr std::size_t ECHANTILLON = 306;
 
 // The GS error codes the driver knows, with a text of their own.
