@@ -28,6 +28,7 @@ function(tq_add_view_tests name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   tq_target_defaults(${name})
+  tq_uninstrumented_tests(${T_SOURCES})
   set_target_properties(${name} PROPERTIES AUTOMOC ON)
   target_link_libraries(${name} PRIVATE ${T_LIBS} viewtest Qt6::Widgets Qt6::PrintSupport Qt6::Test
     GTest::gmock GTest::gtest)

@@ -17,6 +17,20 @@ if(TQ_FUZZ)
   add_compile_options(-fsanitize=fuzzer-no-link)
 endif()
 
+# tq_uninstrumented_tests(file...): the files of tests/ are built without the sanitizers' checks. The code under
+# test keeps them, and the runtime still guards every allocation; checking the tests' own code too cost a third
+# of the test tree's build.
+function(tq_uninstrumented_tests)
+  if(NOT TQ_SANITIZE)
+    return()
+  endif()
+  set(files ${ARGN})
+  list(FILTER files INCLUDE REGEX "/tests/")
+  if(files)
+    set_source_files_properties(${files} PROPERTIES COMPILE_OPTIONS -fno-sanitize=all)
+  endif()
+endfunction()
+
 function(tq_target_defaults target)
   target_compile_features(${target} PUBLIC cxx_std_20)
   target_compile_options(${target} PRIVATE
@@ -44,6 +58,7 @@ function(tq_add_tests name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   tq_target_defaults(${name})
+  tq_uninstrumented_tests(${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gmock GTest::gtest_main)
   if(TARGET testsupport)
     target_link_libraries(${name} PRIVATE testsupport)
@@ -89,6 +104,7 @@ function(tq_add_test_programs prefix)
     set(support_lib ${prefix}_support)
     add_library(${support_lib} STATIC ${T_SUPPORT})
     tq_target_defaults(${support_lib})
+    tq_uninstrumented_tests(${T_SUPPORT})
     target_include_directories(${support_lib} PUBLIC ${tests_dir} ${T_INCLUDES})
     target_link_libraries(${support_lib} PUBLIC GTest::gmock GTest::gtest testsupport)
     # An object library's objects go into each program once, not into the support archive too.
