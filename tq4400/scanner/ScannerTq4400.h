@@ -144,6 +144,8 @@ class CScannerTq4400 : public CScannerTq4400BasNiveau,
     virtual int GetGS_Warning() { return m_nGSWarning; }
     virtual bool IsGS_ErrorBlocking();
     bool GetScannerError(int* code, int* action);
+    // Whether the scanner reports an error, read quietly; false when the read fails.
+    bool Donne_EtatErreurScanner(bool* erreur);
     bool GetScannerErrorCorrected(bool* corrige);
     void PostError(int code, int action);
 

@@ -142,6 +142,16 @@ void CScannerTq4400::HardwareWarningExist(SErreurScanner erreur)
     m_nDernierWarning = tampon;
 }
 
+bool CScannerTq4400::Donne_EtatErreurScanner(bool* erreur)
+{
+    SErreurPosition position;
+    if (!ERR_Status_(&position))
+        return false;
+    if (erreur)
+        *erreur = position.dwCode != 0;
+    return true;
+}
+
 bool CScannerTq4400::GetScannerError(int* code, int* action)
 {
     CTracer* tracer = GetTracer();

@@ -178,32 +178,79 @@ CDiagnostic::SPhoto* CDiagnostic::Photo(int table, int index)
 void CDiagnostic::SetPhoto(int table, int index, CDib* image)
 {
     std::unique_ptr<CDib> garde(image);
-    if (SPhoto* photo = Photo(table, index))
-        photo->image = std::move(garde);
+    std::unique_ptr<CDib> ancienne;
+    {
+        std::lock_guard verrou(m_VerrouPhotos);
+        if (SPhoto* photo = Photo(table, index))
+        {
+            ancienne = std::move(photo->image);
+            photo->image = std::move(garde);
+        }
+    }
 }
 
 CDib* CDiagnostic::GetPhoto(int table, int index) const
 {
+    std::lock_guard verrou(m_VerrouPhotos);
     const SPhoto* photo = Photo(table, index);
     return photo ? photo->image.get() : nullptr;
 }
 
 void CDiagnostic::SelectPhoto(int table, int index, bool selection)
 {
+    std::lock_guard verrou(m_VerrouPhotos);
     if (SPhoto* photo = Photo(table, index))
         photo->selection = selection;
 }
 
 bool CDiagnostic::IsPhotoSelected(int table, int index) const
 {
+    std::lock_guard verrou(m_VerrouPhotos);
     const SPhoto* photo = Photo(table, index);
     return photo && photo->selection;
 }
 
+void CDiagnostic::ClearSelections(int table)
+{
+    for (int index = 0; index < NB_PHOTOS_TABLE; ++index)
+        SelectPhoto(table, index, false);
+}
+
+int CDiagnostic::CountSelected(int table) const
+{
+    int nombre = 0;
+    for (int index = 0; index < NB_PHOTOS_TABLE; ++index)
+        nombre += IsPhotoSelected(table, index) ? 1 : 0;
+    return nombre;
+}
+
+int CDiagnostic::SelectedIndex(int table, int k) const
+{
+    for (int index = 0; index < NB_PHOTOS_TABLE && k >= 0; ++index)
+        if (IsPhotoSelected(table, index) && k-- == 0)
+            return index;
+    return -1;
+}
+
+int CDiagnostic::LastSelected(int table) const
+{
+    for (int index = NB_PHOTOS_TABLE - 1; index > 0; --index)
+        if (IsPhotoSelected(table, index))
+            return index;
+    return 0;
+}
+
 void CDiagnostic::ReleaseImages()
 {
-    for (auto& table : m_Photos)
-        for (SPhoto& photo : table)
-            photo.image.reset();
+    {
+        std::lock_guard verrou(m_VerrouPhotos);
+        for (auto& table : m_Photos)
+            for (SPhoto& photo : table)
+            {
+                photo.image.reset();
+                photo.selection = false;
+            }
+    }
+    m_vImagesMesure.clear();
     m_vObjets.clear();
 }

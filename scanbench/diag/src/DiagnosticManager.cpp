@@ -10,6 +10,7 @@
 #include "scanner/GestionDonnees.h"
 #include "scanner/Lamp.h"
 #include "scanner/ScannerTq4400.h"
+#include "shell/ScanBenchApp.h"
 #include "toolbase/Fichier.h"
 #include "toolbase/Ini.h"
 
@@ -48,6 +49,12 @@ const CTableProcedures::Procedure* CTableProcedures::Donne(int genre) const
     return trouvee == m_Procedures.end() ? nullptr : &trouvee->second;
 }
 
+const CTableEvaluations::Evaluation* CTableEvaluations::Donne(int test) const
+{
+    const auto trouvee = m_Evaluations.find(test);
+    return trouvee == m_Evaluations.end() ? nullptr : &trouvee->second;
+}
+
 CDiagnosticManager::CDiagnosticManager(CScannerTq4400* scanner, DiagOperator& operateur)
     : m_strDossier(platform::join_path(platform::data_root().string(), DOSSIER_DIAGNOSTICS) + "/"),
       m_strFichierConstantes(
@@ -60,6 +67,8 @@ CDiagnosticManager::CDiagnosticManager(CScannerTq4400* scanner, DiagOperator& op
         m_Index[m_Tests[static_cast<std::size_t>(id)]->Donne_NomCatalogue()] = id;
     }
     SetScanner(scanner);
+    if (CScanBenchApp* application = CScanBenchApp::Donne_Instance())
+        m_pAnalyse = &application->Donne_AnalysisManager();
     std::error_code erreur;
     std::filesystem::create_directories(m_strDossier, erreur);
     m_nProprietaireSerieObjectif = -1;

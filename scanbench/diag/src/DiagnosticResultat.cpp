@@ -305,3 +305,35 @@ void CDiagnostic::ReadResultLine(const std::vector<std::string>& lignes)
     for (std::size_t i = premiereMesure; i + 1 < jetons.size(); i += 2, ++mesure)
         *m_Mesures.Donne_pValeur(mesure) = std::atof(jetons[i + 1].c_str());
 }
+
+void CDiagnostic::FormatReport(std::string& entete, std::string& valeurs) const
+{
+    // The lamp tests print their first measures and then those of the second lamp.
+    constexpr int LAMPE_SAUT_DE = 1;
+    constexpr int LAMPE_SAUT_VERS = 14;
+    const bool lampe = m_nId == 11 || m_nId == 135;
+    entete = m_strNom + ";" + m_Version.Donne_Texte() + ";StartTime;Endtime;Nbr M.;";
+    valeurs = m_strResultat.substr(0, m_strResultat.find(';')) + ";" + GetStateText() + ";" +
+              TexteHeure(m_HeureDebut) + ";" + TexteHeure(m_HeureFin) + ";" +
+              std::to_string(m_Mesures.Donne_Nombre()) + ";";
+    CSmartString noms(m_NomsMesures.Texte());
+    noms.CountTokens(";");
+    for (int i = 0; i < m_Mesures.Donne_Nombre(); i = lampe && i == LAMPE_SAUT_DE ? LAMPE_SAUT_VERS : i + 1)
+    {
+        const std::string nom = noms.Donne_Token(i);
+        if (nom.empty())
+        {
+            entete += " ";
+            valeurs += " ";
+            continue;
+        }
+        char texte[64];
+        std::snprintf(texte, sizeof texte, "%lf", m_Mesures.Donne_Valeur(i));
+        std::string valeur = texte;
+        valeur.erase(valeur.find_last_not_of('0') + 1);
+        if (!valeur.empty() && valeur.back() == '.')
+            valeur.pop_back();
+        entete += nom + ";";
+        valeurs += valeur + ";";
+    }
+}

@@ -121,18 +121,23 @@ void CDiagnostic::Run(HWND fenetre)
 void CDiagnostic::RunProcedure()
 {
     const CTableProcedures::Procedure* procedure = m_pManager->Donne_Procedures().Donne(m_nGenre);
-    if (!procedure)
+    const bool acquisition = EstGenreAcquisition(m_nGenre);
+    if (!procedure && !acquisition)
     {
         EndNotImplemented();
         return;
     }
-    if (EstGenreAcquisition(m_nGenre))
+    if (acquisition)
     {
         m_nEtapeAcquisition = 0;
         if (CheckMedia() == 0)
             return;
     }
-    (*procedure)(*this);
+    // The acquisition kinds' own procedure is the acquisition, unless one is registered in its place.
+    if (procedure)
+        (*procedure)(*this);
+    else
+        StartScanCycle();
 }
 
 int CDiagnostic::CheckStartCondition()

@@ -115,6 +115,10 @@ class ScriptedDiagOperator : public DiagOperator
             reponse.action();
         return reponse.ok;
     }
+    void AfficheMesures(CDiagnostic& test, unsigned genre, const std::string& legende, HWND) override
+    {
+        feuilles.push_back({genre, legende, test.Donne_ImagesMesure().size()});
+    }
     std::optional<std::string> ChoisitFichier(const std::string& nomInitial,
                                               const std::string& filtre) override
     {
@@ -127,6 +131,13 @@ class ScriptedDiagOperator : public DiagOperator
         return edition ? edition(identite, operateur) : false;
     }
 
+    struct Feuille
+    {
+        unsigned genre;
+        std::string legende;
+        std::size_t images;
+    };
+    std::vector<Feuille> feuilles;
     std::deque<Reponse> reponsesMedia;
     std::vector<std::string> medias;
     std::optional<std::string> fichier;
@@ -184,6 +195,16 @@ class DiagBench
         for (std::string& line : lines)
             line = line.substr(0, line.find(" <"));
         return testsupport::matches_golden_log(lines, testsupport::golden_path("scanbench/diag", log));
+    }
+
+    // From here on the page's notifications go to the manager's current test, as the page hands them.
+    void RouteToCurrentTest()
+    {
+        route = [this](const MSG& message)
+        {
+            if (CDiagnostic* test = Manager().Donne_Diagnostic(Manager().Donne_TestCourant()))
+                test->HandleNotification(message.message, message.wParam, message.lParam);
+        };
     }
 
     // Registers for a kind a procedure that ends the test with the state and result given.

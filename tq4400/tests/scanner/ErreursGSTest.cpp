@@ -133,3 +133,20 @@ TEST(ErreursGS, APostWithoutAScannerErrorKeepsItsOwnPair)
     EXPECT_TRUE(ContientTrace(
         s.Textes(), "#ERR ScanTq4400 PostMsg([0xC011] IMAGE DATA PROCESS FAILURE [0x0000] No Action)"));
 }
+
+TEST(ErreursGS, TheErrorStateIsReadWithoutTouchingThePendingError)
+{
+    ScannerSimule s;
+    bool erreur = true;
+    ASSERT_TRUE(s.Scanner().Donne_EtatErreurScanner(&erreur));
+    EXPECT_FALSE(erreur);
+
+    s.Sim().RaiseHardwareError(0x4002, 2);
+    ASSERT_TRUE(s.Scanner().Donne_EtatErreurScanner(&erreur));
+    EXPECT_TRUE(erreur);
+    EXPECT_EQ(s.Scanner().GetGS_Error(), 0);
+    EXPECT_EQ(ErreurScanner(s.Scanner()), (std::pair<int, int>{0x4002, 2}));
+
+    s.Sim().FailCommand(0x1003, 0x60);
+    EXPECT_FALSE(s.Scanner().Donne_EtatErreurScanner(&erreur));
+}

@@ -6,6 +6,7 @@
 #include <string>
 
 class CDiagMedia;
+class CDiagnostic;
 class CScannerIdentity;
 
 // The modal dialogs the diagnostic engine opens, one call per dialog: the
@@ -21,6 +22,10 @@ class DiagOperator
     // chosen path, nothing when cancelled.
     virtual std::optional<std::string> ChoisitFichier(const std::string& nomInitial,
                                                       const std::string& filtre) = 0;
+    // The measurement sheet of that kind and caption on the test's measure images, modal; the
+    // operator's marks and entered values go back to the test's tools.
+    virtual void AfficheMesures(CDiagnostic& test, unsigned genre, const std::string& legende,
+                                HWND parent) = 0;
     // The identity dialog over a working copy and the operator's name; true on OK.
     virtual bool EditeIdentite(CScannerIdentity& identite, std::string& operateur) = 0;
 };

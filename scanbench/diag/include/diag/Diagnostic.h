@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <ctime>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -206,16 +207,69 @@ class CDiagnostic : public CScannerInterface
     // Measure objects the procedures make during a run, freed with the images.
     void GardeObjet(std::shared_ptr<void> objet) { m_vObjets.push_back(std::move(objet)); }
 
-    // ---- image catches: nothing is kept before the acquisition road asks for it
-    void CatchFullPrePrescan(CDib*) override {}
-    void CatchFullPrescan(CDib*) override {}
-    void CatchBeforeDustRemoval(CDib*, int, int) override {}
-    void CatchRawScanDib(CDib*, int, int) override {}
-    void CatchRawPrescan(ALGImage*, int) override {}
-    void CatchRawScan(ALGImage*, int) override {}
-    void CatchAfterAE(CDib*, int, int) override {}
-    void CatchIRRaw(CDib*, int, int) override {}
-    void CatchIRBuilt(CDib*, int, int) override {}
+    // ---- acquisition road (GUI thread)
+    // Sets the driver up for the test's kind and starts the prescan; a kind
+    // without set-up returns after the common steps.
+    void StartScanCycle();
+    // The page's notifications WM_APP+1..+6, +9 and +10; false for another message.
+    bool HandleNotification(UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT OnPrescanBegin(WPARAM, LPARAM) { return 0; }
+    LRESULT OnPrescanDxEnded(WPARAM, LPARAM);
+    LRESULT OnPrescanEnded(WPARAM, LPARAM);
+    LRESULT OnScanBegin(WPARAM, LPARAM) { return 0; }
+    LRESULT OnScanEnded(WPARAM, LPARAM);
+    LRESULT OnScannerError(WPARAM code, LPARAM action);
+    LRESULT OnScanAborted(WPARAM, LPARAM) { return 0; }
+    LRESULT OnFrameFinderStatus(WPARAM statut, LPARAM);
+    // False (and the test failed, the film ejected) when the photo did not arrive.
+    bool VerifyScanImage(int index);
+    void LitSeuilsPistesMagnetiques(int& min3Lues, int& max2Lues, int& max1Lue, int& max0Lue, int& min3Bonnes,
+                                    int& max2Bonnes, int& max1Bonne, int& max0Bonne);
+    LRESULT QualifieImageIR(HWND fenetre);
+    LRESULT VisualiseImages(HWND fenetre);
+    LRESULT CycleEndurance(HWND fenetre);
+    void AfficheMesures(HWND parent);
+    // The test's two lines of the printed diagnostic file, fields separated by ';'.
+    void FormatReport(std::string& entete, std::string& valeurs) const;
+    // Log lines written by the catches, handed to the page (GUI thread).
+    void VideLogsEnAttente();
+
+    std::time_t Donne_FinEndurance() const { return m_FinEndurance; }
+    void Affecte_FinEndurance(std::time_t fin) { m_FinEndurance = fin; }
+    int Donne_CompteurSelectionEndurance() const { return m_nSelectionEndurance; }
+    void Affecte_CompteurSelectionEndurance(int compteur) { m_nSelectionEndurance = compteur; }
+    int Donne_CompensationCourante() const { return m_nCompensationCourante; }
+    int Donne_CyclesEndurance() const { return m_nCyclesEndurance; }
+    void Affecte_CyclesEndurance(int cycles) { m_nCyclesEndurance = cycles; }
+
+    // An image the measurement sheet shows with a plain measurement tool; the image stays the table's.
+    struct SImageMesure
+    {
+        std::string titre;
+        CDib* image = nullptr;
+    };
+    const std::vector<SImageMesure>& Donne_ImagesMesure() const { return m_vImagesMesure; }
+    // The sheet's kind and caption for the test; false for a test without sheet.
+    static bool FeuilleMesures(int test, unsigned& genre, std::string& legende);
+
+    // ---- photo table flags
+    void ClearSelections(int table);
+    int CountSelected(int table) const;
+    // The k-th selected index, -1 when k is outside 0..count-1.
+    int SelectedIndex(int table, int k) const;
+    // The highest selected index, 0 when none is.
+    int LastSelected(int table) const;
+
+    // ---- image catches (driver's threads): copies into the photo tables
+    void CatchFullPrePrescan(CDib* image) override;
+    void CatchFullPrescan(CDib* image) override;
+    void CatchBeforeDustRemoval(CDib* image, int position, int index) override;
+    void CatchRawScanDib(CDib* image, int position, int index) override;
+    void CatchRawPrescan(ALGImage* image, int index) override;
+    void CatchRawScan(ALGImage* image, int index) override;
+    void CatchAfterAE(CDib* image, int position, int index) override;
+    void CatchIRRaw(CDib* image, int position, int index) override;
+    void CatchIRBuilt(CDib* image, int position, int index) override;
 
   private:
     struct SPhoto
@@ -229,6 +283,19 @@ class CDiagnostic : public CScannerInterface
     SPhoto* Photo(int table, int index);
     int CheckCarrier(int condition);
     void RunProcedure();
+    // The per-kind set-up; false for a kind without one.
+    bool PrepareKind(CIniLecture& parametres);
+    void PrepareCompensation(CIniLecture& parametres, int etape, int& hauteResolution, bool sommeFichiers);
+    void LogPhotosAScanner();
+    void LaunchPrescan();
+    void ScanStep(int requis);
+    void FailAcquisition(const std::string& texte, bool conseil);
+    void CheckMagneticTracks(int nbPhotos);
+    void DisplayApsDx();
+    void SelectEndurancePhotos(int nbPhotos, int requis);
+    // Keeps a copy (turned by 90 degrees when asked, empty when asked) and queues the log line.
+    void GardeCopie(int table, int index, const CDib* image, bool tourne, bool vide, const char* ligne);
+    void LogDepuisThread(const std::string& texte);
 
     const int m_nId;
     std::string m_strNomCatalogue;
@@ -249,7 +316,16 @@ class CDiagnostic : public CScannerInterface
     std::string m_strConseil;
     std::uint8_t m_nExtraHauteurAps = 0;
     int m_nMediaDiapoRetenu = 0;
+    // Guards the photo tables and the queued log lines: the catches write them on the driver's threads.
+    mutable std::mutex m_VerrouPhotos;
     std::array<std::array<SPhoto, NB_PHOTOS_TABLE>, NB_TABLES_PHOTOS> m_Photos;
+    std::vector<std::string> m_LogsEnAttente;
+    std::time_t m_FinEndurance = 0;
+    int m_nSelectionEndurance = 0;
+    int m_nCyclesEndurance = 0;
+    std::vector<SImageMesure> m_vImagesMesure;
+    int m_nCompensationCourante = 0;
+    std::array<double, 3> m_SommesCompensation{};
     std::vector<std::shared_ptr<void>> m_vObjets;
     int m_nEtapeAcquisition = 0;
     int m_nNbExecutions = 0;

@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+class CAnalysisManager;
 class CDiagnosticInterface;
 class CScannerTq4400;
 class DiagOperator;
@@ -31,6 +32,23 @@ class CTableProcedures
 
   private:
     std::map<int, Procedure> m_Procedures;
+};
+
+// The evaluations of the acquisition road by test id: what the prescan end
+// runs for the tests that need the prescan only, and what the scan end runs.
+// Later procedures are registered by test id; a test the road names without
+// one ends "Not Yet implemented".
+class CTableEvaluations
+{
+  public:
+    using Evaluation = std::function<LRESULT(CDiagnostic&, HWND)>;
+
+    void Enregistre(int test, Evaluation evaluation) { m_Evaluations[test] = std::move(evaluation); }
+    // Null when the test has none.
+    const Evaluation* Donne(int test) const;
+
+  private:
+    std::map<int, Evaluation> m_Evaluations;
 };
 
 // The 310 tests of one diagnostic page and what belongs to the scanner's
@@ -60,6 +78,11 @@ class CDiagnosticManager : public CScannerIdentity
     CScannerTq4400* Donne_Scanner() const { return m_pScanner; }
     DiagOperator& Donne_Operateur() { return m_Operateur; }
     CTableProcedures& Donne_Procedures() { return m_Procedures; }
+    CTableEvaluations& Donne_EvaluationsPrescan() { return m_EvaluationsPrescan; }
+    CTableEvaluations& Donne_EvaluationsScan() { return m_EvaluationsScan; }
+    // The analysis whose callbacks every prescan takes: the program's, or a test's own.
+    CAnalysisManager* Donne_AnalysisManager() const { return m_pAnalyse; }
+    void Affecte_AnalysisManager(CAnalysisManager* analyse) { m_pAnalyse = analyse; }
 
     // Null outside 0..309.
     CDiagnostic* Donne_Diagnostic(int id) const;
@@ -132,4 +155,7 @@ class CDiagnosticManager : public CScannerIdentity
     bool m_bEtatChange = false;
     DiagOperator& m_Operateur;
     CTableProcedures m_Procedures;
+    CTableEvaluations m_EvaluationsPrescan;
+    CTableEvaluations m_EvaluationsScan;
+    CAnalysisManager* m_pAnalyse = nullptr;
 };

@@ -1,8 +1,14 @@
 #include "diag/DiagOperatorQt.h"
 
+#include "diag/Diagnostic.h"
 #include "diag/DiagnosticMediaDlg.h"
 
+#include "measure/DibMesure.h"
+#include "shell/MesuresSheet.h"
 #include "shell/ScannerIdentityDialog.h"
+
+#include <memory>
+#include <vector>
 
 #include <QFileDialog>
 #include <QFileInfo>
@@ -34,4 +40,22 @@ bool DiagOperatorQt::EditeIdentite(CScannerIdentity& identite, std::string& oper
     CScannerIdentityDialog dialogue(m_pParent);
     dialogue.Affecte_Identite(&identite, &operateur);
     return dialogue.exec() == QDialog::Accepted;
+}
+
+void DiagOperatorQt::AfficheMesures(CDiagnostic& test, unsigned genre, const std::string& legende, HWND)
+{
+    // Plain measurement tools over the test's images, which stay the test's.
+    std::vector<std::unique_ptr<CDibMesure>> outils;
+    std::vector<CDibMesure*> liste;
+    for (const CDiagnostic::SImageMesure& image : test.Donne_ImagesMesure())
+    {
+        auto outil = std::make_unique<CDibMesure>(image.image, false, nullptr);
+        if (!outil->EstDibOK())
+            continue;
+        outil->Affecte_Titre(image.titre);
+        liste.push_back(outil.get());
+        outils.push_back(std::move(outil));
+    }
+    CPropertySheetSizableScanbench feuille(genre, &liste, QString::fromStdString(legende), m_pParent);
+    feuille.DoModal();
 }
