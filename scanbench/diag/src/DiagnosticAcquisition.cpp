@@ -465,14 +465,19 @@ void CDiagnostic::LaunchPrescan()
             contexte->GetIAInterface(analyse);
         gestionnaire->RestartIfError();
     }
-    for (int essai = 0; !m_pScanner->Prescan(&analyse); ++essai)
+    DemarreAvecEssais([&] { return m_pScanner->Prescan(&analyse); }, "Prescan");
+}
+
+void CDiagnostic::DemarreAvecEssais(const std::function<bool()>& demarre, const char* quoi)
+{
+    for (int essai = 0; !demarre(); ++essai)
     {
-        TraceWarning(GetTracer(), "ScanDiag", __FILE__, __LINE__, "Prescan returned false");
+        TraceWarning(GetTracer(), "ScanDiag", __FILE__, __LINE__, "%s returned false", quoi);
         bool erreur = false;
         if (!m_pScanner->Donne_EtatErreurScanner(&erreur) || !erreur || essai >= ESSAIS_MAX)
         {
-            TraceWarning(GetTracer(), "ScanDiag", __FILE__, __LINE__, "Prescan not ready");
-            m_strResultat = "FAIL : Prescan not ready";
+            TraceWarning(GetTracer(), "ScanDiag", __FILE__, __LINE__, "%s not ready", quoi);
+            m_strResultat = std::string("FAIL : ") + quoi + " not ready";
             SetStateRejected(true);
             m_pScanner->AbortAndEject();
             return;

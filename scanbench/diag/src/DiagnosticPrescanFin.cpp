@@ -26,8 +26,6 @@ constexpr int TABLE_PRESCAN = 0;
 constexpr int TABLE_SCAN = 3;
 constexpr int RESOLUTION_HAUTE_SCAN = 1;
 constexpr int RESOLUTION_MOYENNE_SCAN = 2;
-constexpr int ESSAIS_MAX = 300;
-constexpr DWORD ATTENTE_ESSAI_MS = 100;
 constexpr int PISTES_JUGEES = 3;
 constexpr int PHOTOS_ENDURANCE_PAR_SEPTIEME = 15;
 
@@ -178,20 +176,7 @@ void CDiagnostic::ScanStep(int requis)
         else
             Log(texte, __FILE__, __LINE__);
     }
-    for (int essai = 0; !m_pScanner->Scan(); ++essai)
-    {
-        TraceWarning(GetTracer(), "ScanDiag", __FILE__, __LINE__, "Scan returned false");
-        bool erreur = false;
-        if (!m_pScanner->Donne_EtatErreurScanner(&erreur) || !erreur || essai >= ESSAIS_MAX)
-        {
-            TraceWarning(GetTracer(), "ScanDiag", __FILE__, __LINE__, "Scan not ready");
-            m_strResultat = "FAIL : Scan not ready";
-            SetStateRejected(true);
-            m_pScanner->AbortAndEject();
-            return;
-        }
-        Sleep(ATTENTE_ESSAI_MS);
-    }
+    DemarreAvecEssais([&] { return m_pScanner->Scan(); }, "Scan");
 }
 
 void CDiagnostic::LitSeuilsPistesMagnetiques(int& min3Lues, int& max2Lues, int& max1Lue, int& max0Lue,

@@ -13,6 +13,7 @@
 #include <array>
 #include <cstdint>
 #include <ctime>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -289,6 +290,9 @@ class CDiagnostic : public CScannerInterface
     void LogPhotosAScanner();
     void LaunchPrescan();
     void ScanStep(int requis);
+    // Starts the prescan or the scan (quoi), trying again while the scanner reports an error state; after the
+    // last try the test is rejected "FAIL : <quoi> not ready" and the film ejected.
+    void DemarreAvecEssais(const std::function<bool()>& demarre, const char* quoi);
     void FailAcquisition(const std::string& texte, bool conseil);
     void CheckMagneticTracks(int nbPhotos);
     void DisplayApsDx();
