@@ -111,6 +111,8 @@ TEST_F(TimingCCDPageTest, AZeroLineFieldAsksFirstNoSendsNothingYesSends)
 
 TEST_F(TimingCCDPageTest, FailuresSayWhichAndKeepTheFields)
 {
+    // The worker's greeting of the carrier clears a pending error: let it pass before the failures.
+    r.WaitCarrierGreeting();
     CTimingCCDPage page(scanner.get(), ini);
     Line(page);
     r.Sim().FailCommand(kStatus, kTimings);
