@@ -204,7 +204,7 @@ class InjecteurPannes : public stillimage::DeviceBackend
             m_Sim->Disconnect();
             break;
         case Panne::BlocLectureRate:
-            if (function != 0x1004 || !commande.starts_with("RD"))
+            if (function != 0x1003 || !commande.starts_with("RD"))
                 return; // the fault waits for the next read
             m_Sim->FailReadChunk(1);
             break;
