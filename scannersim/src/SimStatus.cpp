@@ -692,6 +692,16 @@ bool SimScanner::FlashOpen(const Block& b, std::uint8_t* data)
     return true;
 }
 
+std::uint8_t SimScanner::IdleByte(int channel, std::uint64_t offset)
+{
+    if (channel == 1)
+        return std::uint8_t(offset * 5 + (offset >> 8));
+    const std::uint64_t n = offset / 4;
+    const std::uint32_t word =
+        std::uint32_t(n * 3 & 0x3FF) << 22 | std::uint32_t(n >> 2 & 0x3FF) << 12 | std::uint32_t(n & 0xFFF);
+    return std::uint8_t(word >> (8 * (offset % 4)));
+}
+
 bool SimScanner::EncoderFromScan() const
 {
     return tablesFromScan_ && block_ != nullptr;
@@ -711,11 +721,13 @@ std::uint32_t SimScanner::Read(std::uint8_t flags, std::uint32_t length, std::ui
         s.readBytes[0] += length;
         return kOk;
     }
-    // Reads go on from the location the last LBA gave; memory holding nothing reads as zeros.
+    // Reads go on from the location the last LBA gave; before any acquisition a channel holds its
+    // idle pattern, after one what it holds, zeros past its end.
     if (memory_)
         memory_->Read(channel, s.readBytes[channel], length, data);
     else
-        std::memset(data, 0, length);
+        for (std::uint32_t i = 0; i < length; ++i)
+            data[i] = IdleByte(channel, s.readBytes[channel] + i);
     s.readBytes[channel] += length;
     return kOk;
 }

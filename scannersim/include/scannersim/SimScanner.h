@@ -125,6 +125,10 @@ class SimScanner
 
     // The model, for inspection while no escape runs.
     const SimState& State() const { return state_; }
+    // The byte at this offset of a channel that no acquisition filled yet: little-endian pixel words
+    // on the colour channel (word n: red 3n, green n / 4, blue n, each to its width), bytes on the
+    // infrared one.
+    static std::uint8_t IdleByte(int channel, std::uint64_t offset);
     // The optical model behind line sums and fixed acquisitions.
     const CcdModel& Ccd() const { return ccd_; }
     std::uint64_t Now() const;

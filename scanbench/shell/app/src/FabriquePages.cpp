@@ -13,6 +13,7 @@
 #include "pages/StatusPageVue.h"
 #include "pages/TestFiltrePageVue.h"
 #include "pages/TimingCCDPageVue.h"
+#include "pages/TransfScsiPageVue.h"
 
 #include <QWidget>
 
@@ -78,6 +79,8 @@ CFabriquePages CFabriquePages::PagesScanBench()
          [] { return std::make_unique<CFifoSramPageVue>(ScannerApplication(), FichierIniApplication()); }},
         {11, "CRegistreScsiPage",
          [] { return std::make_unique<CRegistreScsiPageVue>(ScannerApplication()); }},
+        {12, "CTransfScsiPage",
+         [] { return std::make_unique<CTransfScsiPageVue>(ScannerApplication(), FichierIniApplication()); }},
         {13, "CTimingCCDPage",
          [] { return std::make_unique<CTimingCCDPageVue>(ScannerApplication(), FichierIniApplication()); }},
         {14, "CSPIPage",
