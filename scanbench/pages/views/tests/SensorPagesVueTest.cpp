@@ -1,15 +1,25 @@
+#include "pages/AcqMoyenneRGBPageVue.h"
+#include "pages/NetteteRGBPageVue.h"
+#include "pages/PrnuRGBPageVue.h"
+#include "pages/ReglageNetteteDialVue.h"
 #include "pages/TransfScsiPageVue.h"
 #include "pages/VoirImageDialVue.h"
 
 #include "ScanBenchRoot.h"
+#include "graph/GraphWnd.h"
 #include "measure/PhotoDialZoom.h"
 #include "shell/ControlId.h"
 #include "viewtest/GrabToPng.h"
 
+#include "platform/clock.h"
+
+#include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
 
 #include <gtest/gtest.h>
 
@@ -76,6 +86,102 @@ TEST_F(SensorPagesVueTest, TheViewerShowsAReceptionInItsZoomView)
     EXPECT_EQ(viewer.Donne_Modele().Donne_Image()->Height(), 1024);
     EXPECT_TRUE(viewer.Donne_Vue()->EstImage());
     EXPECT_FALSE(viewtest::grab_to_png(viewer, "viewer").empty());
+}
+
+TEST_F(SensorPagesVueTest, TheLineAveragePageDrawsItsStripsOnTheTimer)
+{
+    CAcqMoyenneRGBPageVue view(scanner.get(), ini);
+    view.resize(800, 560);
+    ASSERT_TRUE(view.Create());
+    ASSERT_TRUE(view.OnSetActive());
+    Control<QLineEdit>(view, 1129)->setText("150");
+    Control<QPushButton>(view, CAcqMoyenneRGBPage::IDC_START)->click();
+    platform::current_clock().sleep(std::chrono::milliseconds(400));
+    QApplication::processEvents();
+    EXPECT_NE(Control<QLineEdit>(view, CAcqMoyenneRGBPage::IDC_MOYENNES[0])->text(), "0");
+    EXPECT_EQ(view.Donne_Page().Gains().dwGainR, 150u);
+    Control<QPushButton>(view, CAcqMoyenneRGBPage::IDC_STOP)->click();
+    Control<QRadioButton>(view, CAcqMoyenneRGBPage::IDC_PREMIERE_CONFIGURATION + 4)->click();
+    EXPECT_EQ(view.Donne_Page().Donne_Configuration(), 4);
+    EXPECT_TRUE(r.Boxes().empty());
+    EXPECT_FALSE(viewtest::grab_to_png(view, "line_average").empty());
+}
+
+TEST_F(SensorPagesVueTest, ThePrnuPageAcquiresAndChartsTheProfiles)
+{
+    CPrnuRGBPageVue view(scanner.get(), ini, r.root.path().string());
+    view.resize(900, 620);
+    ASSERT_TRUE(view.Create());
+    ASSERT_TRUE(view.OnSetActive());
+    EXPECT_FALSE(Control<QPushButton>(view, CPrnuRGBPage::IDC_GRAPHIQUES)->isEnabled());
+    const std::vector<std::pair<int, const char*>> values = {{1074, "1904"},
+                                                             {1075, "4096"},
+                                                             {1073, "5000"},
+                                                             {1081, "8000"},
+                                                             {1082, "8200"},
+                                                             {1083, "8400"},
+                                                             {1097, "9000"},
+                                                             {1085, "100"},
+                                                             {1086, "100"},
+                                                             {1087, "100"},
+                                                             {CPrnuRGBPage::IDC_TAILLE_BLOC, "32768"},
+                                                             {CPrnuRGBPage::IDC_NB_BLOCS, "4"},
+                                                             {CPrnuRGBPage::IDC_IGNORES, "6576"}};
+    for (const auto& [id, text] : values)
+        Control<QLineEdit>(view, id)->setText(text);
+    Control<QRadioButton>(view, CPrnuRGBPage::IDC_LIN)->setChecked(true);
+    Control<QPushButton>(view, CPrnuRGBPage::IDC_ACQUISITION)->click();
+    EXPECT_TRUE(r.Boxes().empty());
+    EXPECT_EQ(Control<QLineEdit>(view, CPrnuRGBPage::IDC_TAILLE_LIGNE)->text(), "2192");
+    EXPECT_TRUE(Control<QPushButton>(view, CPrnuRGBPage::IDC_SAUVER)->isEnabled());
+    EXPECT_EQ(view.Donne_Graphe()->GetCurveCount(), 3);
+    EXPECT_FALSE(viewtest::grab_to_png(view, "prnu").empty());
+}
+
+TEST_F(SensorPagesVueTest, TheSharpnessViewRunsAndShowsItsFigures)
+{
+    CNetteteRGBPageVue page(scanner.get(), ini);
+    ASSERT_TRUE(page.Create());
+    ASSERT_TRUE(page.OnSetActive());
+    Control<QLineEdit>(page, 1074)->setText("1000");
+    Control<QLineEdit>(page, 1075)->setText("3688");
+    Control<QLineEdit>(page, 1097)->setText("9000");
+    Control<QLineEdit>(page, CNetteteRGBPage::IDC_NB_LIGNES)->setText("60");
+    EXPECT_FALSE(viewtest::grab_to_png(page, "page").empty());
+    ASSERT_TRUE(page.OnKillActive());
+
+    CReglageNetteteDialVue dialog(scanner.get());
+    page.Donne_Page().Prepare(dialog.Donne_Modele());
+    dialog.resize(1000, 700);
+    Control<QPushButton>(dialog, CReglageNetteteDialVue::IDC_LANCER)->click();
+    EXPECT_FALSE(Control<QPushButton>(dialog, CReglageNetteteDialVue::IDC_LANCER)->isEnabled());
+    for (int tick = 0; tick < 5; ++tick)
+    {
+        platform::current_clock().sleep(std::chrono::milliseconds(1000));
+        QApplication::processEvents();
+    }
+    dialog.Redessine();
+    EXPECT_NE(Control<QLabel>(dialog, CReglageNetteteDialVue::IDC_FIGURES[1])->text(), "Central");
+    EXPECT_FALSE(viewtest::grab_to_png(dialog, "live").empty());
+    Control<QPushButton>(dialog, CReglageNetteteDialVue::IDC_STOPPER)->click();
+    EXPECT_TRUE(Control<QPushButton>(dialog, CReglageNetteteDialVue::IDC_LANCER)->isEnabled());
+    EXPECT_TRUE(r.Boxes().empty());
+}
+
+TEST_F(SensorPagesVueTest, AWorkerFailureShowsItsBoxOnTheWindowThread)
+{
+    CReglageNetteteDialVue dialog(scanner.get());
+    dialog.Donne_Modele().Affecte_TaillePM(10, 2688);
+    r.Sim().FailCommand(0x1002, 0x7A);
+    Control<QPushButton>(dialog, CReglageNetteteDialVue::IDC_LANCER)->click();
+    for (int tick = 0; tick < 10 && r.Boxes().empty(); ++tick)
+    {
+        platform::current_clock().sleep(std::chrono::milliseconds(200));
+        QApplication::processEvents();
+    }
+    ASSERT_EQ(r.Boxes(),
+              std::vector<std::string>{"Erreur USB/SCSI pendant le reglage nettete (PRNU_Control_Debut)"});
+    EXPECT_TRUE(Control<QPushButton>(dialog, CReglageNetteteDialVue::IDC_LANCER)->isEnabled());
 }
 
 } // namespace

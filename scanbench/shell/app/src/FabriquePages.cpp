@@ -3,9 +3,12 @@
 #include "shell/ScanBenchApp.h"
 #include "shell/TablePages.h"
 
+#include "pages/AcqMoyenneRGBPageVue.h"
 #include "pages/FifoSramPageVue.h"
 #include "pages/FiltrePageVue.h"
 #include "pages/MoteurPageVue.h"
+#include "pages/NetteteRGBPageVue.h"
+#include "pages/PrnuRGBPageVue.h"
 #include "pages/RegistrePageVue.h"
 #include "pages/RegistrePages.h"
 #include "pages/RegistreScsiPageVue.h"
@@ -94,6 +97,17 @@ CFabriquePages CFabriquePages::PagesScanBench()
              return std::make_unique<CMoteurPageVue>(ScannerApplication(), FichierIniApplication(),
                                                      DossierApplication());
          }},
+        {23, "CPrnuRGBPage",
+         []
+         {
+             return std::make_unique<CPrnuRGBPageVue>(ScannerApplication(), FichierIniApplication(),
+                                                      DossierApplication());
+         }},
+        {24, "CAcqMoyenneRGBPage",
+         []
+         { return std::make_unique<CAcqMoyenneRGBPageVue>(ScannerApplication(), FichierIniApplication()); }},
+        {25, "CNetteteRGBPage",
+         [] { return std::make_unique<CNetteteRGBPageVue>(ScannerApplication(), FichierIniApplication()); }},
         {27, "CDebugPage", PageRegistres<CDebugPage>("Debug")},
         {28, "CStatusPage", [] { return std::make_unique<CStatusPageVue>(ScannerApplication()); }},
     };
