@@ -144,12 +144,15 @@ void CAcqMoyenneRGBPage::MontreControles()
 
 void CAcqMoyenneRGBPage::OnInitDialog(int largeurDessin, int hauteurDessin)
 {
-    for (auto& bande : m_Bandes)
-    {
-        bande = std::make_unique<CDib>(std::max(largeurDessin, 1), std::max(hauteurDessin / 3, 1), 24);
-        bande->Fill24Bits(0);
-    }
+    DimensionneBandes(largeurDessin, hauteurDessin);
     MontreControles();
+}
+
+void CAcqMoyenneRGBPage::DimensionneBandes(int largeurDessin, int hauteurDessin)
+{
+    for (auto& bande : m_Bandes)
+        bande = std::make_unique<CDib>(std::max(largeurDessin, 1), std::max(hauteurDessin / 3, 1), 24);
+    DessineBandes();
 }
 
 bool CAcqMoyenneRGBPage::OnSetActive()

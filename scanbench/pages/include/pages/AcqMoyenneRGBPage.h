@@ -63,6 +63,8 @@ class CAcqMoyenneRGBPage
 
     // The strips, each as wide as the drawing area and a third of its height.
     void OnInitDialog(int largeurDessin, int hauteurDessin);
+    // New strips for a drawing area of this size, the history drawn in them.
+    void DimensionneBandes(int largeurDessin, int hauteurDessin);
     bool OnSetActive();
     bool OnKillActive();
     void OnDestroy();

@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QResizeEvent>
 #include <QVBoxLayout>
 
 namespace
@@ -25,9 +26,15 @@ using P = CAcqMoyenneRGBPage;
 class CDessinBandes : public QWidget
 {
   public:
-    CDessinBandes(const P& page, QWidget* parent) : QWidget(parent), m_Page(page) {}
+    CDessinBandes(P& page, QWidget* parent) : QWidget(parent), m_Page(page) {}
 
   protected:
+    // The strips follow the area: each as wide as it and a third of its height.
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QWidget::resizeEvent(event);
+        m_Page.DimensionneBandes(width(), height());
+    }
     void paintEvent(QPaintEvent*) override
     {
         QPainter peintre(this);
@@ -38,7 +45,7 @@ class CDessinBandes : public QWidget
     }
 
   private:
-    const P& m_Page;
+    P& m_Page;
 };
 
 constexpr std::array<const char*, 3> COULEURS = {"Red", "Green", "Blue"};
@@ -141,8 +148,7 @@ CAcqMoyenneRGBPageVue::~CAcqMoyenneRGBPageVue()
 bool CAcqMoyenneRGBPageVue::OnInitDialog()
 {
     CPropertyPageMsg::OnInitDialog();
-    const QSize taille = m_pDessin->size().expandedTo(QSize(m_pDessin->width(), m_pDessin->minimumHeight()));
-    m_Page.OnInitDialog(taille.width(), taille.height());
+    m_Page.OnInitDialog(m_pDessin->width(), m_pDessin->height());
     return true;
 }
 

@@ -5,7 +5,11 @@
 
 #include "shell/PropertyPageSizable.h"
 
+#include "pages/AcqMoyenneRGBPageVue.h"
+#include "pages/NetteteRGBPageVue.h"
+#include "pages/PrnuRGBPageVue.h"
 #include "pages/StatusPageVue.h"
+#include "pages/TransfScsiPageVue.h"
 
 #include "platform/clock.h"
 #include "platform/message_pump.h"
@@ -191,6 +195,15 @@ TEST(PageFactory, TheProgramMakesTheStatusPageForItsCodeAndItsClassName)
     const auto byName = fabrique.CreeParNom("CStatusPage");
     EXPECT_NE(qobject_cast<CStatusPageVue*>(byCode.get()), nullptr);
     EXPECT_NE(qobject_cast<CStatusPageVue*>(byName.get()), nullptr);
+}
+
+TEST(PageFactory, TheSensorPagesComeUnderTheirCodes)
+{
+    const CFabriquePages fabrique = CFabriquePages::PagesScanBench();
+    EXPECT_NE(qobject_cast<CTransfScsiPageVue*>(fabrique.Cree(12).get()), nullptr);
+    EXPECT_NE(qobject_cast<CPrnuRGBPageVue*>(fabrique.Cree(23).get()), nullptr);
+    EXPECT_NE(qobject_cast<CAcqMoyenneRGBPageVue*>(fabrique.Cree(24).get()), nullptr);
+    EXPECT_NE(qobject_cast<CNetteteRGBPageVue*>(fabrique.Cree(25).get()), nullptr);
 }
 
 } // namespace
