@@ -312,10 +312,18 @@ bool SimScanner::ControlModules(const Block& b, const std::uint8_t* data)
     case ctl::kFcReset:
         s.programState = 0;
         s.verifyState = 0;
+        s.carrierResetLow = b.param1 != 0;
         return true;
     case ctl::kPeriphData:
+    {
+        static constexpr std::uint8_t kEnable[4] = {0xAC, 0x53, 0x00, 0x00};
         s.peripheralData.assign(data, data + b.length);
+        // Held in reset, the controller answers its programming-enable word on the raw exchange.
+        if (s.carrierResetLow && b.length == 4 && std::equal(data, data + 4, kEnable))
+            for (int i = 0; i < 4; ++i)
+                s.peripheralData[std::size_t(i)] = std::uint8_t(profile_.programEnableReply >> (24 - 8 * i));
         return true;
+    }
     case ctl::kFilmLevels:
         s.filmLevelThreshold = b.param2;
         return true;
@@ -386,8 +394,16 @@ bool SimScanner::ControlMotion(const Block& b, const std::uint8_t* data)
         std::memcpy(s.motorSetpoints.data(), data, s.motorSetpoints.size());
         return true;
     case ctl::kBacklashCalibration:
-        s.backlash = 12;
+    {
+        // The carrier's play, each calibration measuring it a little differently.
+        std::uint32_t x = (profile_.seed + 0x9A1u) * 2654435761u + ++s.backlashCalibrations * 40503u;
+        x ^= x >> 15;
+        x *= 0x2C1B3C6Du;
+        x ^= x >> 12;
+        const auto spread = std::int32_t(profile_.playSpread);
+        s.backlash = profile_.transmissionPlay + std::int32_t(x % std::uint32_t(2 * spread + 1)) - spread;
         return true;
+    }
     case ctl::kBacklashCompensation:
         s.backlashCompensation = std::int32_t(b.param2);
         return true;

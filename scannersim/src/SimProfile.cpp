@@ -188,6 +188,12 @@ bool LoadSimProfile(const std::filesystem::path& path, SimProfile& profile, std:
         if (p.controllers[i] > 255)
             fail("Controllers", kControllers[i]);
     }
+    number("Controllers", "ProgramEnableReply", p.programEnableReply);
+    if (auto v = ini.Get("Mechanics", "TransmissionPlay"); v && !ParseInt(*v, p.transmissionPlay))
+        fail("Mechanics", "TransmissionPlay");
+    number("Mechanics", "PlaySpread", p.playSpread);
+    if (p.playSpread > 1000)
+        fail("Mechanics", "PlaySpread");
 
     if (auto v = ini.Get("Optics", "FilmWindow"))
     {

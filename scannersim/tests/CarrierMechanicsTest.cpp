@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace
 {
 
@@ -234,6 +236,61 @@ TEST(SlideMechanicsTest, EjectionLeavesTheCarriageWhereItIs)
     h.Wait(10000);
     EXPECT_EQ(h.Word(0x43), 5080u);
     EXPECT_EQ(h.sim->State().mode, 3);
+}
+
+TEST(CarrierControllerTest, HeldInResetItAnswersTheProgrammingEnableWordFromTheProfile)
+{
+    auto profile = Harness::Running();
+    profile.programEnableReply = 0x12AC5334;
+    Harness h(profile);
+    const std::vector<std::uint8_t> enable = {0xAC, 0x53, 0x00, 0x00};
+    std::vector<std::uint8_t> reply(4);
+    // Running, the raw word comes back as it went.
+    ASSERT_EQ(h.Control(0x31, 0, 0, enable), 0u);
+    ASSERT_EQ(h.Status(0x35, 0, 0, reply), 0u);
+    EXPECT_EQ(reply, enable);
+    ASSERT_EQ(h.Control(0x30, 1), 0u);
+    ASSERT_EQ(h.Control(0x31, 0, 0, enable), 0u);
+    ASSERT_EQ(h.Status(0x35, 0, 0, reply), 0u);
+    EXPECT_EQ(reply, (std::vector<std::uint8_t>{0x12, 0xAC, 0x53, 0x34}));
+    // Another word in reset, and the word once released, are not the controller's to answer.
+    ASSERT_EQ(h.Control(0x31, 0, 0, {0x30, 0x00, 0x01, 0x00}), 0u);
+    ASSERT_EQ(h.Status(0x35, 0, 0, reply), 0u);
+    EXPECT_EQ(reply, (std::vector<std::uint8_t>{0x30, 0x00, 0x01, 0x00}));
+    ASSERT_EQ(h.Control(0x30, 0), 0u);
+    ASSERT_EQ(h.Control(0x31, 0, 0, enable), 0u);
+    ASSERT_EQ(h.Status(0x35, 0, 0, reply), 0u);
+    EXPECT_EQ(reply, enable);
+}
+
+TEST(CarrierMotorTest, EachPlayCalibrationMeasuresTheProfilesPlayWithinItsSpread)
+{
+    struct Case
+    {
+        std::int32_t play;
+        std::uint32_t spread;
+    };
+    for (const Case c : {Case{12, 0}, Case{-14, 3}, Case{20, 5}})
+    {
+        auto profile = Harness::Running();
+        profile.transmissionPlay = c.play;
+        profile.playSpread = c.spread;
+        Harness h(profile);
+        std::vector<std::int32_t> measured;
+        for (int i = 0; i < 12; ++i)
+        {
+            ASSERT_EQ(h.Control(0x45), 0u);
+            measured.push_back(std::int32_t(h.Word(0x49)));
+        }
+        for (const std::int32_t play : measured)
+        {
+            EXPECT_GE(play, c.play - std::int32_t(c.spread)) << c.play;
+            EXPECT_LE(play, c.play + std::int32_t(c.spread)) << c.play;
+        }
+        const auto [least, most] = std::minmax_element(measured.begin(), measured.end());
+        // A spread shows in the measures; none gives the play itself each time.
+        EXPECT_EQ(*least == *most, c.spread == 0) << c.play;
+    }
 }
 
 } // namespace

@@ -32,7 +32,11 @@ struct SimErrorPair
 //   [Firmware] ProtocolVersion, CpuImageCrc, AcexImageCrc (optional CRC-32 the monitor checks before boot),
 //              BootMs (ACEX boot to standby), PhotoMemory (bytes)
 //   [Versions] Flash, ACEX, MAX, Motor, Filter, FC_120, FC_135, FC_APS, FC_DIA, TQ44RAM ("a.b.c")
-//   [Controllers] Motor, Filter, FC_135, FC_APS, FC_120, FC_DIA (each module's controller code, 0..255)
+//   [Controllers] Motor, Filter, FC_135, FC_APS, FC_120, FC_DIA (each module's controller code, 0..255),
+//              ProgramEnableReply (the four bytes the carrier's controller, held in reset, answers to the
+//              programming-enable word, first byte in the top bits: 0x00AC5300)
+//   [Mechanics] TransmissionPlay (the carrier motor's play in tops, signed), PlaySpread (each calibration
+//              measures it up to this many tops either side, from the seed)
 //   [Optics]   FilmWindow ("first,last" CCD pixels of the carrier's window), DsnuLevels (dark spread of
 //              a pixel, levels either side), PrnuPercent (response spread of a pixel, percent either side)
 //   [Faults]   Disconnected, NeverReady, FlashBusy, ReadState3 (0|1), FailExchange (n-th escape fails),
@@ -67,6 +71,10 @@ struct SimProfile
     // Controller codes of the modules, in the order of the configuration record: Motor, Filter,
     // FC_135, FC_APS, FC_120, FC_DIA (the firmware knows 1 and 2; the others show as unknown).
     std::uint32_t controllers[6] = {2, 2, 1, 2, 0, 3};
+    // Each byte shifted out while the next goes in: the second byte echoes the first, the third the second.
+    std::uint32_t programEnableReply = 0x00AC5300;
+    std::int32_t transmissionPlay = 12;
+    std::uint32_t playSpread = 0;
 
     // The carrier's window: 3100 pixels centred where the shipped 135 line windows are (1424 to 4376),
     // so that the calibration finds it wide enough and centres the photo on the film's pictures.

@@ -88,6 +88,7 @@ struct SimState
     std::uint64_t peripheralDoneAt = 0;
     std::array<std::uint8_t, 255> eepromCopy{};
     std::vector<std::uint8_t> peripheralData; // data exchanged with 0x31 / 0x35 and monitor 11
+    bool carrierResetLow = false;             // the carrier's controller held in reset (0x30)
     bool eepromDataSent = false;              // monitor 11 came after the last EEPROM read: a write takes it
 
     // Error record and errors still to come.
@@ -154,6 +155,7 @@ struct SimState
     std::int32_t topEndPrescan = 0;
     std::int32_t topEndScan = 0;
     std::int32_t backlash = 12;
+    std::uint32_t backlashCalibrations = 0; // play calibrations run since power-on
     std::int32_t backlashCompensation = 0;
     std::array<std::uint8_t, 28> motorSetpoints{};
     std::array<std::array<std::uint8_t, 52>, 3> apsSetpoints{};

@@ -4,10 +4,12 @@
 #include "shell/TablePages.h"
 
 #include "pages/AcqMoyenneRGBPageVue.h"
+#include "pages/CalibrationFilmPageVue.h"
 #include "pages/FifoSramPageVue.h"
 #include "pages/FiltrePageVue.h"
 #include "pages/MoteurPageVue.h"
 #include "pages/NetteteRGBPageVue.h"
+#include "pages/PasseVuePageVue.h"
 #include "pages/PrnuRGBPageVue.h"
 #include "pages/RegistrePageVue.h"
 #include "pages/RegistrePages.h"
@@ -73,6 +75,7 @@ CFabriquePages CFabriquePages::PagesScanBench()
         Constructeur constructeur;
     };
     const SPage pages[] = {
+        {1, "CCalibrationFilmPage", [] { return std::make_unique<CCalibrationFilmPageVue>(); }},
         {5, "CAcexPage", PageRegistres<CAcexPage>("Acex")},
         {6, "CAcex2Page", PageRegistres<CAcex2Page>("Acex")},
         {7, "CAD982XIRPage", PageRegistres<CAD982XIRPage>("AD982XIR")},
@@ -90,6 +93,7 @@ CFabriquePages CFabriquePages::PagesScanBench()
          [] { return std::make_unique<CSPIPageVue>(ScannerApplication(), ListesApplication()); }},
         {15, "CFiltrePage",
          [] { return std::make_unique<CFiltrePageVue>(ScannerApplication(), FichierIniApplication()); }},
+        {16, "CPasseVuePage", [] { return std::make_unique<CPasseVuePageVue>(ScannerApplication()); }},
         {20, "CTestFiltrePage", [] { return std::make_unique<CTestFiltrePageVue>(ScannerApplication()); }},
         {22, "CMoteurPage",
          []

@@ -1,0 +1,195 @@
+#include "pages/PasseVuePage.h"
+
+#include "ScanBenchRoot.h"
+
+#include "scanner/GestionDonnees.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+constexpr std::uint32_t kControl = 0x1002;
+constexpr std::uint32_t kStatus = 0x1003;
+constexpr std::uint32_t kMonitor = 0x1001;
+
+class PasseVuePageTest : public ::testing::Test
+{
+  protected:
+    PasseVuePageTest() : scanner(r.OpenScanner()), page(scanner.get())
+    {
+        page.Affecte_Echange([this](bool sauve) { (sauve ? lectures : affichages)++; });
+    }
+
+    // The blocks the simulator received with this function since the last clear.
+    std::vector<std::uint8_t> Commands(std::uint32_t function) const
+    {
+        std::vector<std::uint8_t> numbers;
+        for (const auto& received : r.Sim().Received())
+            if (received.function == function && received.block.size() > 2)
+                numbers.push_back(received.block[2]);
+        return numbers;
+    }
+
+    ScanBenchRoot r;
+    platform::ClockParticipant participant;
+    std::unique_ptr<CScannerTq4400> scanner;
+    CPasseVuePage page;
+    int lectures = 0;
+    int affichages = 0;
+};
+
+TEST_F(PasseVuePageTest, TheReadingsShowTheCarrierAsTheScannerSeesIt)
+{
+    r.Sim().InsertCarrier(scannersim::SimCarrier::Aps);
+    r.Sim().SetFilmPresent(true);
+    page.OnLireType();
+    page.OnLireVersion();
+    page.OnLireFilmPresent();
+    EXPECT_EQ(page.m_strType, "1");
+    EXPECT_FALSE(page.m_strVersion.empty());
+    EXPECT_TRUE(page.m_bFilmPresent);
+    r.Sim().SetFilmPresent(false);
+    page.OnLireFilmPresent();
+    EXPECT_FALSE(page.m_bFilmPresent);
+    EXPECT_TRUE(r.Boxes().empty());
+}
+
+TEST_F(PasseVuePageTest, EachFailedCommandSaysWhichAndChangesNothingShown)
+{
+    struct Case
+    {
+        void (CPasseVuePage::*press)();
+        std::uint32_t function;
+        std::uint8_t command;
+        const char* message;
+    };
+    const Case cases[] = {
+        {&CPasseVuePage::OnLireVersion, kStatus, 0x31, "Erreur lors de la Recuperation de la Version"},
+        {&CPasseVuePage::OnLireType, kStatus, 0x32, "Erreur lors de la Recuperation du Type"},
+        {&CPasseVuePage::OnLireFilmPresent, kStatus, 0x30, "Erreur lors de la Verification"},
+        {&CPasseVuePage::OnEjecte, kControl, 0x34, "Erreur lors de l'Ejection du Film"},
+        {&CPasseVuePage::OnProgrammer, kMonitor, 7, "Erreur lors de la programmation du périphérique"},
+        {&CPasseVuePage::OnLireConfigDone, kStatus, 0x34, "Erreur lors de la Verification"},
+        {&CPasseVuePage::OnDemandeEcriture, kControl, 0x31, "Erreur lors de la Lecture (Controle) "},
+        {&CPasseVuePage::OnRecuperationLecture, kStatus, 0x35, "Erreur lors de la Lecture (Status) "},
+        {&CPasseVuePage::OnResetLow, kControl, 0x30, "Erreur lors du Reset du Passe vue"},
+        {&CPasseVuePage::OnProgramEnable, kControl, 0x30, "Erreur lors du Reset du Passe vue"},
+        {&CPasseVuePage::OnCalibrer, kStatus, 0x32, "Erreur lors de la Recuperation du Type"},
+    };
+    for (const Case& c : cases)
+    {
+        r.box.clear();
+        page.m_strVersion = page.m_strType = "kept";
+        page.m_Lecture = {1, 2, 3, 4};
+        r.Sim().FailCommand(c.function, c.command);
+        (page.*c.press)();
+        EXPECT_EQ(r.Boxes(), std::vector<std::string>{c.message}) << c.message;
+        EXPECT_EQ(page.m_strVersion, "kept");
+        EXPECT_EQ(page.m_strType, "kept");
+        EXPECT_EQ(page.m_Lecture, (std::array<std::uint8_t, 4>{1, 2, 3, 4}));
+    }
+}
+
+TEST_F(PasseVuePageTest, ProgramEnableThenReadBackShowsTheControllersAnswer)
+{
+    r.ClearTraffic();
+    page.OnProgramEnable();
+    page.OnRecuperationLecture();
+    EXPECT_TRUE(r.TrafficMatches("scanbench/pages", "gate_program_enable.log"));
+    EXPECT_EQ(page.m_nResetLow, 1u);
+    EXPECT_EQ(page.m_Envoi, (std::array<std::uint8_t, 4>{0xAC, 0x53, 0x00, 0x00}));
+    const std::uint32_t reply = r.Sim().Profile().programEnableReply;
+    EXPECT_EQ(page.m_Lecture,
+              (std::array<std::uint8_t, 4>{std::uint8_t(reply >> 24), std::uint8_t(reply >> 16),
+                                           std::uint8_t(reply >> 8), std::uint8_t(reply)}));
+    EXPECT_TRUE(r.Boxes().empty());
+}
+
+TEST_F(PasseVuePageTest, OutOfResetTheRawWordComesBackAsSent)
+{
+    page.m_Envoi = {0xAC, 0x53, 0x00, 0x00};
+    page.OnDemandeEcriture();
+    page.OnRecuperationLecture();
+    EXPECT_EQ(page.m_Lecture, page.m_Envoi);
+}
+
+TEST_F(PasseVuePageTest, IsResetLowSendsTheBoxsNewState)
+{
+    page.Affecte_Echange(
+        [this](bool sauve)
+        {
+            if (sauve)
+                page.m_nResetLow = 1;
+        });
+    page.OnResetLow();
+    EXPECT_TRUE(r.Sim().State().carrierResetLow);
+    page.Affecte_Echange(
+        [this](bool sauve)
+        {
+            if (sauve)
+                page.m_nResetLow = 0;
+        });
+    page.OnResetLow();
+    EXPECT_FALSE(r.Sim().State().carrierResetLow);
+}
+
+TEST_F(PasseVuePageTest, TheThresholdCalibratedOn135IsStoredForItsCarrier)
+{
+    scanner->Donne_GestionDonnees()->Affecte_SeuilDetectionFilm135(-1);
+    r.ClearTraffic();
+    page.OnCalibrer();
+    EXPECT_TRUE(r.TrafficMatches("scanbench/pages", "gate_calibrate_135.log"));
+    const int seuil = scanner->Donne_GestionDonnees()->Donne_SeuilDetectionFilm135();
+    EXPECT_GE(seuil, 0);
+    EXPECT_EQ(page.m_strSeuil, std::to_string(seuil));
+    EXPECT_EQ(r.Boxes(),
+              (std::vector<std::string>{"Vérifiez qu'il n'y a pas de film dans le passe vues",
+                                        "Seuil debut/fin film calibré, Seuil: " + std::to_string(seuil)}));
+}
+
+TEST_F(PasseVuePageTest, OnlyThe135AndApsCarriersAreCalibrated)
+{
+    for (const auto carrier : {scannersim::SimCarrier::Film120, scannersim::SimCarrier::MountedSlide})
+    {
+        r.box.clear();
+        r.Sim().InsertCarrier(carrier);
+        r.Sim().ClearReceived();
+        page.OnCalibrer();
+        EXPECT_EQ(r.Boxes(), std::vector<std::string>{"Le passe vues n'est pas un passe vues 135 ou APS"});
+        EXPECT_TRUE(Commands(kControl).empty());
+        EXPECT_TRUE(page.m_strSeuil.empty());
+    }
+}
+
+TEST_F(PasseVuePageTest, AFailedMeasureKeepsTheStoredThreshold)
+{
+    const int avant = scanner->Donne_GestionDonnees()->Donne_SeuilDetectionFilm135();
+    r.Sim().FailCommand(kStatus, 0x10);
+    page.OnCalibrer();
+    EXPECT_EQ(r.Boxes(), (std::vector<std::string>{"Vérifiez qu'il n'y a pas de film dans le passe vues",
+                                                   "Erreur lors de la calibration"}));
+    EXPECT_EQ(scanner->Donne_GestionDonnees()->Donne_SeuilDetectionFilm135(), avant);
+}
+
+TEST_F(PasseVuePageTest, ADownloadSendsTheFileRecordByRecordAndAnEmptyPathNothing)
+{
+    r.Sim().ClearReceived();
+    page.OnDownload();
+    EXPECT_EQ(r.Boxes(), std::vector<std::string>{"Nom de fichier non specifié"});
+    EXPECT_TRUE(Commands(kMonitor).empty());
+
+    r.box.clear();
+    page.OnOuvrir(r.root.write("carrier.hex", ":0400000001020304F2\n:02000400AA55FB\n:00000001FF\n"));
+    page.OnDownload();
+    ASSERT_EQ(r.Boxes().size(), 1u);
+    EXPECT_EQ(r.Boxes()[0].rfind("Chargement Périphérique Effectué en : ", 0), 0u) << r.Boxes()[0];
+    EXPECT_EQ(Commands(kMonitor), (std::vector<std::uint8_t>{6, 6}));
+
+    r.box.clear();
+    page.OnOuvrir(r.root.write("bad.hex", ":04000000010203\n"));
+    page.OnDownload();
+    EXPECT_EQ(r.Boxes(), std::vector<std::string>{"Le chargement a echoué"});
+}
+
+} // namespace
