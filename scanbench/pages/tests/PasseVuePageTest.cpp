@@ -18,25 +18,26 @@ class PasseVuePageTest : public ::testing::Test
   protected:
     PasseVuePageTest() : scanner(r.OpenScanner()), page(scanner.get())
     {
-        page.Affecte_Echange([this](bool sauve) { (sauve ? lectures : affichages)++; });
+        // The worker's greeting of the carrier clears a pending error: let it pass before the failures.
+        r.WaitCarrierGreeting();
+        r.ClearTraffic();
     }
 
-    // The blocks the simulator received with this function since the last clear.
-    std::vector<std::uint8_t> Commands(std::uint32_t function) const
+    // The page's exchanges of one kind ("CTL", "MON") since the last ClearTraffic: the scanner's
+    // worker polls the carrier on its own meanwhile.
+    std::vector<std::string> Sent(const std::string& kind) const
     {
-        std::vector<std::uint8_t> numbers;
-        for (const auto& received : r.Sim().Received())
-            if (received.function == function && received.block.size() > 2)
-                numbers.push_back(received.block[2]);
-        return numbers;
+        std::vector<std::string> lines;
+        for (const std::string& line : r.recorders.at(0)->Lines())
+            if (line.rfind(kind, 0) == 0)
+                lines.push_back(line.substr(0, 6));
+        return lines;
     }
 
     ScanBenchRoot r;
     platform::ClockParticipant participant;
     std::unique_ptr<CScannerTq4400> scanner;
     CPasseVuePage page;
-    int lectures = 0;
-    int affichages = 0;
 };
 
 TEST_F(PasseVuePageTest, TheReadingsShowTheCarrierAsTheScannerSeesIt)
@@ -154,10 +155,10 @@ TEST_F(PasseVuePageTest, OnlyThe135AndApsCarriersAreCalibrated)
     {
         r.box.clear();
         r.Sim().InsertCarrier(carrier);
-        r.Sim().ClearReceived();
+        r.ClearTraffic();
         page.OnCalibrer();
         EXPECT_EQ(r.Boxes(), std::vector<std::string>{"Le passe vues n'est pas un passe vues 135 ou APS"});
-        EXPECT_TRUE(Commands(kControl).empty());
+        EXPECT_TRUE(Sent("CTL").empty());
         EXPECT_TRUE(page.m_strSeuil.empty());
     }
 }
@@ -174,17 +175,16 @@ TEST_F(PasseVuePageTest, AFailedMeasureKeepsTheStoredThreshold)
 
 TEST_F(PasseVuePageTest, ADownloadSendsTheFileRecordByRecordAndAnEmptyPathNothing)
 {
-    r.Sim().ClearReceived();
     page.OnDownload();
     EXPECT_EQ(r.Boxes(), std::vector<std::string>{"Nom de fichier non specifié"});
-    EXPECT_TRUE(Commands(kMonitor).empty());
+    EXPECT_TRUE(Sent("MON").empty());
 
     r.box.clear();
     page.OnOuvrir(r.root.write("carrier.hex", ":0400000001020304F2\n:02000400AA55FB\n:00000001FF\n"));
     page.OnDownload();
     ASSERT_EQ(r.Boxes().size(), 1u);
     EXPECT_EQ(r.Boxes()[0].rfind("Chargement Périphérique Effectué en : ", 0), 0u) << r.Boxes()[0];
-    EXPECT_EQ(Commands(kMonitor), (std::vector<std::uint8_t>{6, 6}));
+    EXPECT_EQ(Sent("MON"), (std::vector<std::string>{"MON 06", "MON 06"}));
 
     r.box.clear();
     page.OnOuvrir(r.root.write("bad.hex", ":04000000010203\n"));
