@@ -177,6 +177,7 @@ class CScannerTq4400 : public CScannerTq4400BasNiveau,
     void Affecte_ParametreCourant(int i, int valeur);
     const std::string& Donne_RapportReset() const { return m_strRapportReset; }
     bool Donne_bForceAPSEnBande() const { return m_bForceAPSEnBande; }
+    void Affecte_bForceAPSEnBande(bool force) { m_bForceAPSEnBande = force; }
     const CInterfaceAutoBalance& Donne_InterfaceAnalyse() const { return m_InterfaceAnalyse; }
     // Cleared by the service program around tests that move the slide carriage by hand: the slide
     // carrier's insertion then leaves the carriage and the focus where they are.

@@ -1,4 +1,5 @@
 #include "pages/CalibrationFilmPageVue.h"
+#include "pages/CalibrationPageVue.h"
 #include "pages/PasseVuePageVue.h"
 
 #include "ScanBenchRoot.h"
@@ -9,6 +10,7 @@
 
 #include <QCheckBox>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -73,6 +75,25 @@ TEST_F(PassesVuePagesVueTest, TheCalibrationFilmsAreShownOverTheHatch)
         const QPoint coin = film->mapTo(&view, QPoint(2, 2));
         EXPECT_GT(qGray(image.pixel(coin)), 200) << cadre.controle;
     }
+}
+
+TEST_F(PassesVuePagesVueTest, TheCalibrationPageNamesTheCarrierAndRunsTheStandardCalibration)
+{
+    r.WaitCarrierGreeting();
+    CCalibrationPageVue view(scanner.get(), r.File("Parametres/scanbench.ini"), r.root.path().string(),
+                             nullptr);
+    view.resize(640, 300);
+    ASSERT_TRUE(view.Create());
+    ASSERT_TRUE(view.OnInitDialog());
+    EXPECT_EQ(Control<QLabel>(view, CCalibrationPage::IDC_PASSE_VUE)->text(), "135");
+    EXPECT_FALSE(Control<QPushButton>(view, CCalibrationPage::IDC_FILTRE)->isEnabled());
+    Control<QPushButton>(view, CCalibrationPage::IDC_STANDARD)->click();
+    EXPECT_EQ(r.Boxes(), std::vector<std::string>{"Please verify that no film is inserted in the gate"});
+    EXPECT_EQ(Control<QLineEdit>(view, CCalibrationPage::IDC_JEU)->text(), "12");
+    EXPECT_FALSE(Control<QLineEdit>(view, CCalibrationPage::IDC_SEUIL_LED)->text().isEmpty());
+    EXPECT_EQ(Control<QLabel>(view, CCalibrationPage::IDC_STATUS)->text(),
+              "Transmission play calibration finished");
+    EXPECT_FALSE(viewtest::grab_to_png(view, "calibration").empty());
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include "pages/AcqMoyenneRGBPageVue.h"
 #include "pages/CalibrationFilmPageVue.h"
+#include "pages/CalibrationPageVue.h"
 #include "pages/FifoSramPageVue.h"
 #include "pages/FiltrePageVue.h"
 #include "pages/MoteurPageVue.h"
@@ -112,6 +113,14 @@ CFabriquePages CFabriquePages::PagesScanBench()
          { return std::make_unique<CAcqMoyenneRGBPageVue>(ScannerApplication(), FichierIniApplication()); }},
         {25, "CNetteteRGBPage",
          [] { return std::make_unique<CNetteteRGBPageVue>(ScannerApplication(), FichierIniApplication()); }},
+        {26, "CCalibrationPage",
+         []
+         {
+             CScanBenchApp* app = CScanBenchApp::Donne_Instance();
+             return std::make_unique<CCalibrationPageVue>(ScannerApplication(), FichierIniApplication(),
+                                                          DossierApplication(),
+                                                          app ? &app->Donne_AnalysisManager() : nullptr);
+         }},
         {27, "CDebugPage", PageRegistres<CDebugPage>("Debug")},
         {28, "CStatusPage", [] { return std::make_unique<CStatusPageVue>(ScannerApplication()); }},
     };
