@@ -220,8 +220,9 @@ TEST_F(AcquisitionTest, TheEnduranceCycleGoesOnUntilItsEndTimeIsPastThenAsksForA
     CDiagnostic& test = bench.Test(58);
     test.SetStateRunning();
     const std::time_t maintenant = std::chrono::system_clock::to_time_t(platform::current_clock().wallTime());
-    // Up to the end time's second another cycle starts (its prescan is refused here: no carrier).
-    test.Affecte_FinEndurance(maintenant + 1);
+    // Until the end time another cycle starts (its prescan is refused here: no carrier). The end time is a
+    // minute away, so the time the cycle itself takes never reaches it.
+    test.Affecte_FinEndurance(maintenant + 60);
     test.CycleEndurance(nullptr);
     EXPECT_EQ(Warnings("Prescan returned false"), 1);
     EXPECT_EQ(test.Donne_CyclesEndurance(), 1);
