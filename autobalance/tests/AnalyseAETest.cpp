@@ -19,7 +19,7 @@ using fixtures::Prescan;
 using fixtures::Scan16;
 using fixtures::Sortie24;
 
-Prescan scene(int largeur = 120, int hauteur = 80)
+Prescan sceneAE(int largeur = 120, int hauteur = 80)
 {
     Prescan p(largeur, hauteur, 90, 120, 150);
     p.peint(largeur / 2, 0, largeur, hauteur, 360, 420, 450);
@@ -42,7 +42,7 @@ struct Module
         film.TypeScanner = 2;
         module.OuvreFilm(&film);
         for (int i = 0; i < nb; ++i)
-            prescans.push_back(scene());
+            prescans.push_back(sceneAE());
         SParamAjoutephoto ajout{};
         for (Prescan& p : prescans)
             module.AjouteImage(p.descripteur(), &ajout);
@@ -77,14 +77,14 @@ TEST(AnalyseAE, PhotosBeforeTheirAnalysis)
     Sortie24 sortie(120, 80);
     EXPECT_FALSE(m.module.LanceRenderPrescan(0, nullptr, &sortie.image));
     // A prescan whose byte size cannot hold its pixels is refused.
-    Prescan courte = scene();
+    Prescan courte = sceneAE();
     ALGImage* image = courte.descripteur();
     image->nByteSize -= 4;
     SParamAjoutephoto ajout{};
     EXPECT_FALSE(m.module.AjouteImage(image, &ajout));
 }
 
-// The scan of the scene: the bright right half as the prescan has it, samples 12-bit.
+// The scan of the sceneAE: the bright right half as the prescan has it, samples 12-bit.
 Scan16 scanScene()
 {
     Scan16 scan(120, 80, 4 * 90, 4 * 120, 4 * 150);
@@ -125,7 +125,7 @@ TEST(AnalyseAE, AScanWithoutAPrescanRenderingRendersThroughTheAnalysis)
         const double moyenne = niveauMoyen(sansPrescan);
         EXPECT_GT(moyenne, 20.0);
         EXPECT_LT(moyenne, 235.0);
-        EXPECT_NE(sansPrescan.pixel(10, 40), sansPrescan.pixel(110, 40)) << "both halves of the scene show";
+        EXPECT_NE(sansPrescan.pixel(10, 40), sansPrescan.pixel(110, 40)) << "both halves of the sceneAE show";
 
         Sortie24 prescan(120, 80);
         ASSERT_TRUE(m.module.LanceRenderPrescan(0, nullptr, &prescan.image));
@@ -197,7 +197,7 @@ TEST(AnalyseAE, RenderingsDuringAReAnalysisMatchTheirQuietResults)
     SParamOuvreFilm film{};
     film.TypeScanner = 2;
     ASSERT_TRUE(g.OuvreFilm(&film));
-    std::vector<Prescan> prescans{scene(), scene(), scene()};
+    std::vector<Prescan> prescans{sceneAE(), sceneAE(), sceneAE()};
     prescans[1].peint(10, 10, 40, 40, 600, 500, 400);
     SParamAjoutephoto ajout{};
     for (Prescan& p : prescans)
@@ -261,7 +261,7 @@ TEST(AnalyseAE, ClosingTheOrderWaitsForARenderingUnderWay)
     ASSERT_TRUE(manager.Init(dossier.constantes, dossier.parametres));
     CGestionnaireAnalyse& g = *manager.GetGestionnaireAnalyse();
     ASSERT_TRUE(g.Start());
-    std::vector<Prescan> prescans{scene(400, 300), scene(400, 300), scene(400, 300)};
+    std::vector<Prescan> prescans{sceneAE(400, 300), sceneAE(400, 300), sceneAE(400, 300)};
     prescans[0].peint(10, 10, 40, 40, 600, 500, 400);
     auto ouvreOrdre = [&]
     {

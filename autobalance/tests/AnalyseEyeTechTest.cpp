@@ -60,7 +60,7 @@ const std::vector<std::string> REGLAGES_MIDDLE = {
 
 // A folder of analysis constants with the three look-up files, a virtual clock (the
 // engine's stop pauses a second) and the stand-in's control file.
-struct Banc
+struct BancEyeTech
 {
     platform::VirtualClock horloge;
     platform::ScopedClock horlogeInstallee{horloge};
@@ -69,7 +69,7 @@ struct Banc
     partners_test::Controle controle;
     DossierAnalyse dossier;
 
-    Banc()
+    BancEyeTech()
     {
         dossier.ecrit("EyeTechSettings.cst", CONSTANTES);
         for (const char* nom : {"Low", "Middle", "Strong"})
@@ -152,7 +152,7 @@ TEST(AnalyseEyeTech, CodeTablesHoldTheEnginesValues)
 // A whole film through the analysis manager, against the stand-in engine.
 TEST(AnalyseEyeTech, AFilmThroughTheManagerReachesTheEngineAndComesBackRendered)
 {
-    Banc banc;
+    BancEyeTech banc;
     banc.dossier.ecrit("AutoBalance.cst", "[FilmType0]\nMediaType0=1\nMediaType1=0\nMediaType2=0\n"
                                           "[FilmType1]\nMediaType0=1\nMediaType2=0\n");
     CAnalysisManager manager;
@@ -263,7 +263,7 @@ class SelectionLut : public ::testing::TestWithParam<SelectionCas>
 TEST_P(SelectionLut, TheSelectedLookUpFileIsPutInPlace)
 {
     const SelectionCas& cas = GetParam();
-    Banc banc;
+    BancEyeTech banc;
     banc.dossier.ecrit("EyeTech4Corvane.lut", "Old");
     if (cas.reglage)
         testsupport::write_file(banc.dossier.parametres + "/EyeTechSettings.ini",
@@ -300,7 +300,7 @@ INSTANTIATE_TEST_SUITE_P(Cas, SelectionLut,
 TEST(AnalyseEyeTech, TheSelectedSettingIsSentWholeAndFoggedPartDependsOnItsSource)
 {
     {
-        Banc banc;
+        BancEyeTech banc;
         testsupport::write_file(banc.dossier.parametres + "/EyeTechSettings.ini",
                                 "[General]\nDefaultSettings=3\n");
         CAnalyseEyeTech module;
@@ -314,7 +314,7 @@ TEST(AnalyseEyeTech, TheSelectedSettingIsSentWholeAndFoggedPartDependsOnItsSourc
         EXPECT_TRUE(module.Stop());
     }
     {
-        Banc banc;
+        BancEyeTech banc;
         CAnalyseEyeTech module;
         const SParamInitLib init = banc.record(false);
         ASSERT_TRUE(module.Init(&init));
@@ -331,7 +331,7 @@ TEST(AnalyseEyeTech, TheSelectedSettingIsSentWholeAndFoggedPartDependsOnItsSourc
 
 TEST(AnalyseEyeTech, AFailingSettingStopsTheSendingButNotTheStart)
 {
-    Banc banc;
+    BancEyeTech banc;
     banc.controle.force("isSetSaturation", 0);
     CAnalyseEyeTech module;
     const SParamInitLib init = banc.record();
@@ -345,7 +345,7 @@ TEST(AnalyseEyeTech, AFailingSettingStopsTheSendingButNotTheStart)
 
 TEST(AnalyseEyeTech, OrdersByDocumentType)
 {
-    Banc banc;
+    BancEyeTech banc;
     CAnalyseEyeTech module;
     const SParamInitLib init = banc.record();
     ASSERT_TRUE(module.Init(&init));
@@ -400,7 +400,7 @@ class EchecMoteur : public ::testing::TestWithParam<EchecCas>
 // With one entry point failing, the operations before its first use succeed and that one fails.
 TEST_P(EchecMoteur, AFailingEngineCallFailsItsOperation)
 {
-    Banc banc;
+    BancEyeTech banc;
     banc.controle.force(GetParam().point, 0);
     CAnalyseEyeTech module;
     const SParamInitLib init = banc.record();
@@ -453,7 +453,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(AnalyseEyeTech, AnEngineMissingAnEntryPointHandsItsCombinationsToFilmExposure)
 {
-    Banc banc;
+    BancEyeTech banc;
     const auto incomplet = platform::library_folder() / "partners_incomplete";
     {
         CAnalyseEyeTech module(incomplet);

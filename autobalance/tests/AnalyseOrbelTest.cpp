@@ -33,7 +33,7 @@ constexpr int HAUTEUR_HR = 600;
 
 // The analysis manager with Orbel for 135 film, its engine the stand-in, its partner
 // keys in a registry of its own, time virtual.
-struct Banc
+struct BancOrbel
 {
     platform::VirtualClock horloge;
     platform::ScopedClock horlogeInstallee{horloge};
@@ -47,7 +47,7 @@ struct Banc
     CGestionnaireAnalyse& g = *manager.GetGestionnaireAnalyse();
     _GIAInterface gia{};
 
-    Banc()
+    BancOrbel()
     {
         platform::RegistryStore store(racine.file("registry.ini"));
         const std::string cle = "HKEY_LOCAL_MACHINE\\Software\\Merix\\DariRid\\MerixOrb";
@@ -58,7 +58,7 @@ struct Banc
         dossier.ecrit("ExposureLevels.cst", "[ExposureLevels]\nEV+1.5=3\nEV-0.5=1\n2=5\n");
         manager.GetAnalysisContext()->GetIAInterface(gia);
     }
-    ~Banc()
+    ~BancOrbel()
     {
         // The engine thread ends before the clock it runs on, even after a failed step.
         if (!manager.UnInit())
@@ -71,7 +71,7 @@ struct Banc
 
 TEST(AnalyseOrbel, AFilmThroughTheContextReachesTheEngineByImageIdAndComesBackAsFiles)
 {
-    Banc banc;
+    BancOrbel banc;
     ASSERT_TRUE(banc.manager.Init(banc.dossier.constantes, banc.dossier.parametres));
     ASSERT_TRUE(banc.manager.IsAnalysisAvailable(analyse::ORBEL));
     ASSERT_TRUE(banc.g.Start());
@@ -170,7 +170,7 @@ TEST(AnalyseOrbel, AFilmThroughTheContextReachesTheEngineByImageIdAndComesBackAs
 
 TEST(AnalyseOrbel, WithoutThePartnersKeyTheModuleHandsItsCombinationsToFilmExposure)
 {
-    Banc banc;
+    BancOrbel banc;
     platform::RegistryStore(banc.racine.file("registry.ini"))
         .deleteKey("HKEY_LOCAL_MACHINE\\Software\\Merix\\DariRid\\MerixOrb");
     ASSERT_TRUE(banc.manager.Init(banc.dossier.constantes, banc.dossier.parametres));

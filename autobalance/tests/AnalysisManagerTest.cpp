@@ -20,7 +20,7 @@ using namespace erreur_analyse;
 
 using MessagesInstalles = platform::ScopedInstall<platform::MessageBoxService, platform::install_message_box>;
 
-struct Banc
+struct BancManager
 {
     platform::MemoryMessageBox messages;
     MessagesInstalles installes{&messages};
@@ -29,7 +29,7 @@ struct Banc
     CGestionnaireAnalyse& g = *manager.GetGestionnaireAnalyse();
     Modules modules;
 
-    Banc() { modules.installe(g); }
+    BancManager() { modules.installe(g); }
     bool init() { return manager.Init(dossier.constantes, dossier.parametres); }
     std::vector<std::string> textes() const
     {
@@ -56,7 +56,7 @@ TEST(AnalysisManager, NineCombinationsAreValid)
 
 TEST(AnalysisManager, AMissingCombinationFileShowsBothMessages)
 {
-    Banc banc;
+    BancManager banc;
     std::filesystem::remove(std::filesystem::path(banc.dossier.constantes) / "AutoBalance.cst");
     EXPECT_FALSE(banc.init());
     EXPECT_EQ(banc.textes(),
@@ -67,7 +67,7 @@ TEST(AnalysisManager, AMissingCombinationFileShowsBothMessages)
 
 TEST(AnalysisManager, ACombinationFileWithoutKeysGivesFilmExposureEverywhere)
 {
-    Banc banc;
+    BancManager banc;
     banc.dossier.ecrit("AutoBalance.cst", "[FilmType0]\n");
     ASSERT_TRUE(banc.init());
     for (const auto& [document, media] : COMBINAISONS)
@@ -79,7 +79,7 @@ TEST(AnalysisManager, ACombinationFileWithoutKeysGivesFilmExposureEverywhere)
 
 TEST(AnalysisManager, EyeTechOnSlidesIsRefused)
 {
-    Banc banc;
+    BancManager banc;
     banc.dossier.ecrit("AutoBalance.cst", "[FilmType0]\nMediaType0=1\n[FilmType3]\nMediaType1=1\n");
     EXPECT_FALSE(banc.manager.ReadAnalysisIniFile(banc.dossier.constantes + "/AutoBalance.cst"));
     // The cells read before the refusal stay; the others are none.
@@ -109,7 +109,7 @@ TEST(AnalysisManager, TableChanges)
 
 TEST(AnalysisManager, InitBuildsTheModulesRecordFromItsFolders)
 {
-    Banc banc;
+    BancManager banc;
     ASSERT_TRUE(banc.init());
     const SParamInitLib& init = banc.modules.parType[0]->init;
     EXPECT_EQ(std::string(init.Ae), banc.dossier.constantes + "/Ae.cst");
@@ -126,7 +126,7 @@ TEST(AnalysisManager, InitBuildsTheModulesRecordFromItsFolders)
 
 TEST(AnalysisManager, EmptyFoldersReadTheCurrentFolder)
 {
-    Banc banc;
+    BancManager banc;
     const auto avant = std::filesystem::current_path();
     std::filesystem::current_path(banc.dossier.constantes);
     const bool ok = banc.manager.Init("", "");
@@ -140,7 +140,7 @@ TEST(AnalysisManager, EmptyFoldersReadTheCurrentFolder)
 
 TEST(AnalysisManager, FoldersTooLongForTheRecordAreRefused)
 {
-    Banc banc;
+    BancManager banc;
     const std::string profond = banc.dossier.constantes + "/" + std::string(250, 'a');
     std::filesystem::create_directories(profond);
     testsupport::write_file(std::filesystem::path(profond) / "AutoBalance.cst", "[FilmType0]\n");
@@ -152,7 +152,7 @@ TEST(AnalysisManager, FoldersTooLongForTheRecordAreRefused)
 
 TEST(AnalysisManager, RestartOnlyAfterAnError)
 {
-    Banc banc;
+    BancManager banc;
     ASSERT_TRUE(banc.init());
     ASSERT_TRUE(banc.g.Start());
     banc.modules.journal.clear();
@@ -175,7 +175,7 @@ TEST(AnalysisManager, RestartOnlyAfterAnError)
 
 TEST(AnalysisManager, UnInitFromStepZeroChangesNothing)
 {
-    Banc banc;
+    BancManager banc;
     EXPECT_FALSE(banc.manager.UnInit());
     EXPECT_EQ(banc.g.Donne_CodeErreur(), ETAPE);
     EXPECT_EQ(banc.g.DonneEtapeCourante(), eEtapeLibere);
@@ -183,7 +183,7 @@ TEST(AnalysisManager, UnInitFromStepZeroChangesNothing)
 
 TEST(AnalysisManager, UnInitClosesStopsAndReleases)
 {
-    Banc banc;
+    BancManager banc;
     ASSERT_TRUE(banc.init());
     ASSERT_TRUE(banc.g.Start());
     SParamOuvreOrdre ordre{};
@@ -199,7 +199,7 @@ TEST(AnalysisManager, UnInitClosesStopsAndReleases)
 
 TEST(AnalysisManager, ASecondInitWhileRunningFailsAndOneAfterUnInitWorks)
 {
-    Banc banc;
+    BancManager banc;
     ASSERT_TRUE(banc.init());
     ASSERT_TRUE(banc.g.Start());
     auto* module = banc.g.GetLibrairie(analyse::FILM_EXPOSURE);
@@ -219,7 +219,7 @@ TEST(AnalysisManager, ASecondInitWhileRunningFailsAndOneAfterUnInitWorks)
 
 TEST(AnalysisManager, FeatureQueriesFollowTheCurrentCombination)
 {
-    Banc banc;
+    BancManager banc;
     ASSERT_TRUE(banc.init());
     EXPECT_FALSE(banc.manager.IsCurrentAnalysisSpotAvailable());
     banc.manager.SetCurrentDocTypeAnalysis(analyse::DOC_135);
@@ -239,7 +239,7 @@ TEST(AnalysisManager, FeatureQueriesFollowTheCurrentCombination)
 // A caller's name buffer gets the name and its terminator, nothing past them.
 TEST(AnalysisManager, AnalysisNamesWriteNothingPastTheirTerminator)
 {
-    Banc banc;
+    BancManager banc;
     ASSERT_TRUE(banc.init());
     banc.manager.SetCurrentDocTypeAnalysis(analyse::DOC_135);
     banc.manager.SetCurrentMediaTypeanalysis(analyse::MEDIA_NEGATIF);

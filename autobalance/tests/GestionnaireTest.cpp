@@ -42,14 +42,14 @@ TEST(Gestionnaire, EveryRequestedStepAgainstEveryCurrentStep)
 
 // An analysis manager whose table gives film exposure to 135 and EyeTech to APS
 // colour negative, Orbel to 120, with recording modules.
-struct Banc
+struct BancGestionnaire
 {
     CAnalysisManager manager;
     CGestionnaireAnalyse& g = *manager.GetGestionnaireAnalyse();
     Modules modules;
     SParamInitLib init{};
 
-    Banc()
+    BancGestionnaire()
     {
         for (int media = 0; media < 3; ++media)
         {
@@ -96,7 +96,7 @@ struct Banc
 
 TEST(Gestionnaire, AnOrderWaitsForInitAndStart)
 {
-    Banc banc;
+    BancGestionnaire banc;
     ASSERT_TRUE(banc.g.ChargeLibrairiesDisponibles());
     EXPECT_FALSE(banc.ouvreOrdre(analyse::DOC_135, 0));
     EXPECT_EQ(banc.g.Donne_CodeErreur(), ETAPE);
@@ -110,7 +110,7 @@ TEST(Gestionnaire, AnOrderWaitsForInitAndStart)
 
 TEST(Gestionnaire, OrdersGoToTheModuleOfTheirCombination)
 {
-    Banc banc;
+    BancGestionnaire banc;
     ASSERT_TRUE(banc.demarre());
     ASSERT_TRUE(banc.ouvreOrdre(analyse::DOC_APS, analyse::MEDIA_NEGATIF));
     EXPECT_EQ(banc.modules.journal.back(), "1:OuvreOrdre");
@@ -128,7 +128,7 @@ TEST(Gestionnaire, OrdersGoToTheModuleOfTheirCombination)
 
 TEST(Gestionnaire, AFilmNeedsAnImageBeforeItCloses)
 {
-    Banc banc;
+    BancGestionnaire banc;
     ASSERT_TRUE(banc.demarre());
     ASSERT_TRUE(banc.ouvreOrdre(analyse::DOC_135, 0));
     ASSERT_TRUE(banc.ouvreFilm());
@@ -141,7 +141,7 @@ TEST(Gestionnaire, AFilmNeedsAnImageBeforeItCloses)
 
 TEST(Gestionnaire, AnalysisRunsOnceThenAgainOnlyAsAReAnalysis)
 {
-    Banc banc;
+    BancGestionnaire banc;
     ASSERT_TRUE(banc.demarre());
     ASSERT_TRUE(banc.filmAnalyse());
     EXPECT_FALSE(banc.analyse());
@@ -153,7 +153,7 @@ TEST(Gestionnaire, AnalysisRunsOnceThenAgainOnlyAsAReAnalysis)
 
 TEST(Gestionnaire, ACombinationWithoutAnalysisOpensNoOrder)
 {
-    Banc banc;
+    BancGestionnaire banc;
     ASSERT_TRUE(banc.demarre());
     EXPECT_FALSE(banc.ouvreOrdre(analyse::DOC_APS, analyse::MEDIA_NOIR_BLANC));
     EXPECT_EQ(banc.g.Donne_CodeErreur(), PAS_DE_MODULE);
@@ -165,7 +165,7 @@ TEST(Gestionnaire, ACombinationWithoutAnalysisOpensNoOrder)
 
 TEST(Gestionnaire, StartWithOneFailingModule)
 {
-    Banc banc;
+    BancGestionnaire banc;
     banc.modules.refus[analyse::EYETECH] = {"Start"};
     ASSERT_TRUE(banc.g.ChargeLibrairiesDisponibles());
     ASSERT_TRUE(banc.g.Init(&banc.init));
@@ -179,7 +179,7 @@ TEST(Gestionnaire, StartWithOneFailingModule)
 
 TEST(Gestionnaire, StatusOfAMissingModuleIsTrueAndUntouched)
 {
-    Banc banc;
+    BancGestionnaire banc;
     banc.manager.SwitchAnalysis(analyse::ORBEL, analyse::FILM_EXPOSURE);
     ASSERT_TRUE(banc.demarre());
     SInfosStatusAnalyse status{};
@@ -195,7 +195,7 @@ TEST(Gestionnaire, StatusOfAMissingModuleIsTrueAndUntouched)
 
 TEST(Gestionnaire, AScanRenderedNowhereFails)
 {
-    Banc banc;
+    BancGestionnaire banc;
     ASSERT_TRUE(banc.demarre());
     ASSERT_TRUE(banc.filmAnalyse());
     ALGImage scan{};
@@ -213,7 +213,7 @@ TEST(Gestionnaire, AScanRenderedNowhereFails)
 
 TEST(Gestionnaire, AFailingFilmExposureInitStopsTheOthers)
 {
-    Banc banc;
+    BancGestionnaire banc;
     banc.modules.refus[analyse::FILM_EXPOSURE] = {"Init"};
     ASSERT_TRUE(banc.g.ChargeLibrairiesDisponibles());
     EXPECT_FALSE(banc.g.Init(&banc.init));
@@ -226,7 +226,7 @@ TEST(Gestionnaire, AFailingEngineHandsItsCombinationsToFilmExposure)
 {
     for (int type : {analyse::EYETECH, analyse::ORBEL})
     {
-        Banc banc;
+        BancGestionnaire banc;
         banc.modules.refus[type] = {"Init"};
         ASSERT_TRUE(banc.g.ChargeLibrairiesDisponibles());
         EXPECT_TRUE(banc.g.Init(&banc.init));
@@ -252,7 +252,7 @@ TEST(Gestionnaire, AModuleThatCannotBeMadeFailsTheLoading)
 
 TEST(Gestionnaire, PhotoQueriesNeedAnAnalysedFilm)
 {
-    Banc banc;
+    BancGestionnaire banc;
     ASSERT_TRUE(banc.demarre());
     SInfosStatusPhoto status{};
     EXPECT_FALSE(banc.g.DonneStatusPhoto(0, &status));
@@ -269,7 +269,7 @@ TEST(Gestionnaire, PhotoQueriesNeedAnAnalysedFilm)
 
 TEST(Gestionnaire, LoadingAgainAfterReleaseMakesNewModules)
 {
-    Banc banc;
+    BancGestionnaire banc;
     ASSERT_TRUE(banc.demarre());
     ASSERT_TRUE(banc.g.Stop());
     ASSERT_TRUE(banc.g.UnInit());
@@ -281,7 +281,7 @@ TEST(Gestionnaire, LoadingAgainAfterReleaseMakesNewModules)
 
 TEST(Gestionnaire, SettingsPanelsOfKindTwoAreRefused)
 {
-    Banc banc;
+    BancGestionnaire banc;
     ASSERT_TRUE(banc.demarre());
     EXPECT_EQ(banc.g.Donne_UISettings(analyse::FILM_EXPOSURE, nullptr, eTypeUISettingsInvalide), nullptr);
     EXPECT_EQ(banc.g.Donne_CodeErreur(), ARGUMENT);

@@ -12,8 +12,8 @@ using dxtest::decodeStrip;
 namespace
 {
 
-constexpr int WIDTH = 200;
-constexpr int HEIGHT = 8200;
+constexpr int WIDTH_135 = 200;
+constexpr int HEIGHT_135 = 8200;
 constexpr uint32_t DX_FLAGS = 0x31F;
 
 struct Case135
@@ -39,10 +39,10 @@ class Decode135Cases : public ::testing::TestWithParam<Case135>
 TEST_P(Decode135Cases, DecodesPaintedFilm)
 {
     const Case135& c = GetParam();
-    EdgeStrip strip(WIDTH, HEIGHT);
+    EdgeStrip strip(WIDTH_135, HEIGHT_135);
     EdgeStripPainter painter(strip);
     Film135 film;
-    film.track = dxtest::trackAt(c.side, WIDTH);
+    film.track = dxtest::trackAt(c.side, WIDTH_135);
     film.track.layer = c.layer;
     film.track.reversed = c.reversed;
     film.track.interfaceBottom += c.side == Side::Left ? c.skew : -c.skew;
@@ -51,7 +51,7 @@ TEST_P(Decode135Cases, DecodesPaintedFilm)
     film.firstHalf = c.firstHalf;
     film.productClass = c.productClass;
     film.specifier = c.specifier;
-    const std::vector<double> order = paintFilm135(painter, WIDTH, HEIGHT, film);
+    const std::vector<double> order = paintFilm135(painter, WIDTH_135, HEIGHT_135, film);
     painter.blur(c.blur);
     if (c.noise > 0)
         painter.addNoise(c.noise, 7);
@@ -74,7 +74,7 @@ TEST_P(Decode135Cases, DecodesPaintedFilm)
     EXPECT_EQ(r.DxPosition.nEnd, r.DxPosition.nBegin + 200);
 }
 
-std::vector<Case135> cases()
+std::vector<Case135> cases135()
 {
     std::vector<Case135> list;
     list.push_back({.name = "LongCodeLeftGreen"});
@@ -99,13 +99,13 @@ std::vector<Case135> cases()
     return list;
 }
 
-INSTANTIATE_TEST_SUITE_P(Films, Decode135Cases, ::testing::ValuesIn(cases()),
+INSTANTIATE_TEST_SUITE_P(Films, Decode135Cases, ::testing::ValuesIn(cases135()),
                          [](const ::testing::TestParamInfo<Case135>& info) { return info.param.name; });
 
 TEST(Decode135Test, NoCodeIsNoErrorAndIsLogged)
 {
     dxtest::LogCapture log;
-    EdgeStrip strip(WIDTH, HEIGHT);
+    EdgeStrip strip(WIDTH_135, HEIGHT_135);
     EdgeStripPainter painter(strip);
     painter.addNoise(40.0, 3);
     const dxtest::Decoded decoded = decodeStrip(strip, DX_FILM_135);
@@ -117,11 +117,11 @@ TEST(Decode135Test, NoCodeIsNoErrorAndIsLogged)
 TEST(Decode135Test, ClippedStripHasNoReadableCode)
 {
     dxtest::LogCapture log;
-    EdgeStrip strip(WIDTH, HEIGHT);
+    EdgeStrip strip(WIDTH_135, HEIGHT_135);
     EdgeStripPainter painter(strip);
     Film135 film;
-    film.track = dxtest::trackAt(Side::Left, WIDTH);
-    paintFilm135(painter, WIDTH, HEIGHT, film);
+    film.track = dxtest::trackAt(Side::Left, WIDTH_135);
+    paintFilm135(painter, WIDTH_135, HEIGHT_135, film);
     painter.clip(1000, 1023);
     const dxtest::Decoded decoded = decodeStrip(strip, DX_FILM_135);
     EXPECT_EQ(decoded.code, 0);
@@ -136,14 +136,14 @@ TEST(Decode135Test, ClippedStripHasNoReadableCode)
 TEST(Decode135Test, CodeOnlyOnSecondSideIsRead)
 {
     dxtest::LogCapture log;
-    EdgeStrip strip(WIDTH, HEIGHT);
+    EdgeStrip strip(WIDTH_135, HEIGHT_135);
     EdgeStripPainter painter(strip);
     Film135 film;
-    film.track = dxtest::trackAt(Side::Left, WIDTH);
+    film.track = dxtest::trackAt(Side::Left, WIDTH_135);
     film.firstFrame = 12;
-    EdgeStrip top(WIDTH, HEIGHT / 2 - 10);
+    EdgeStrip top(WIDTH_135, HEIGHT_135 / 2 - 10);
     EdgeStripPainter topPainter(top);
-    paintFilm135(topPainter, WIDTH, top.height(), film);
+    paintFilm135(topPainter, WIDTH_135, top.height(), film);
     std::copy(top.pixels().begin(), top.pixels().end(), strip.pixels().begin());
 
     const dxtest::Decoded decoded = decodeStrip(strip, DX_FILM_135);
@@ -156,16 +156,16 @@ TEST(Decode135Test, CodeOnlyOnSecondSideIsRead)
 
 TEST(Decode135Test, EqualNotesReadRightSideFirst)
 {
-    EdgeStrip strip(WIDTH, HEIGHT);
+    EdgeStrip strip(WIDTH_135, HEIGHT_135);
     EdgeStripPainter painter(strip);
     Film135 left;
-    left.track = dxtest::trackAt(Side::Left, WIDTH);
+    left.track = dxtest::trackAt(Side::Left, WIDTH_135);
     left.productClass = 19;
-    paintFilm135(painter, WIDTH, HEIGHT, left);
+    paintFilm135(painter, WIDTH_135, HEIGHT_135, left);
     Film135 right;
-    right.track = dxtest::trackAt(Side::Right, WIDTH);
+    right.track = dxtest::trackAt(Side::Right, WIDTH_135);
     right.productClass = 100;
-    paintFilm135(painter, WIDTH, HEIGHT, right);
+    paintFilm135(painter, WIDTH_135, HEIGHT_135, right);
 
     const dxtest::Decoded decoded = decodeStrip(strip, DX_FILM_135);
     ASSERT_EQ(decoded.code, 0);
@@ -175,11 +175,11 @@ TEST(Decode135Test, EqualNotesReadRightSideFirst)
 
 TEST(Decode135Test, DebugLogsEveryAgreeingPairWithoutChangingTheResult)
 {
-    EdgeStrip strip(WIDTH, HEIGHT);
+    EdgeStrip strip(WIDTH_135, HEIGHT_135);
     EdgeStripPainter painter(strip);
     Film135 film;
-    film.track = dxtest::trackAt(Side::Left, WIDTH);
-    paintFilm135(painter, WIDTH, HEIGHT, film);
+    film.track = dxtest::trackAt(Side::Left, WIDTH_135);
+    paintFilm135(painter, WIDTH_135, HEIGHT_135, film);
 
     auto pairLines = [](const dxtest::LogCapture& log)
     {

@@ -11,7 +11,7 @@ using dxtest::decodeStrip;
 namespace
 {
 
-constexpr int WIDTH = 200;
+constexpr int WIDTH_APS = 200;
 
 struct CaseAps
 {
@@ -31,10 +31,10 @@ class DecodeApsCases : public ::testing::TestWithParam<CaseAps>
 TEST_P(DecodeApsCases, ReadsFilmIdentificationAndDxCodes)
 {
     const CaseAps& c = GetParam();
-    EdgeStrip strip(WIDTH, 4000);
+    EdgeStrip strip(WIDTH_APS, 4000);
     EdgeStripPainter painter(strip);
     FilmAps film;
-    film.track = dxtest::trackAt(Side::Left, WIDTH);
+    film.track = dxtest::trackAt(Side::Left, WIDTH_APS);
     film.track.reversed = c.reversed;
     film.track.layer = c.layer;
     film.filmId = c.filmId;
@@ -63,7 +63,7 @@ TEST_P(DecodeApsCases, ReadsFilmIdentificationAndDxCodes)
     EXPECT_EQ(r.bSemiFrame, 0);
 }
 
-std::vector<CaseAps> cases()
+std::vector<CaseAps> casesAps()
 {
     return {
         {.name = "FortyFrames", .frameCountCode = 1, .expectedCount = 40},
@@ -79,16 +79,16 @@ std::vector<CaseAps> cases()
     };
 }
 
-INSTANTIATE_TEST_SUITE_P(Films, DecodeApsCases, ::testing::ValuesIn(cases()),
+INSTANTIATE_TEST_SUITE_P(Films, DecodeApsCases, ::testing::ValuesIn(casesAps()),
                          [](const ::testing::TestParamInfo<CaseAps>& info) { return info.param.name; });
 
 TEST(DecodeApsTest, ShortStripHasOnlyTheFilmIdentification)
 {
     dxtest::LogCapture log;
-    EdgeStrip strip(WIDTH, 1200);
+    EdgeStrip strip(WIDTH_APS, 1200);
     EdgeStripPainter painter(strip);
     FilmAps film;
-    film.track = dxtest::trackAt(Side::Left, WIDTH);
+    film.track = dxtest::trackAt(Side::Left, WIDTH_APS);
     paintFilmAps(painter, strip.height(), film);
 
     const dxtest::Decoded decoded = decodeStrip(strip, DX_FILM_APS);
@@ -103,10 +103,10 @@ TEST(DecodeApsTest, ShortStripHasOnlyTheFilmIdentification)
 TEST(DecodeApsTest, DxCodesWithoutFilmIdentification)
 {
     dxtest::LogCapture log;
-    EdgeStrip strip(WIDTH, 4000);
+    EdgeStrip strip(WIDTH_APS, 4000);
     EdgeStripPainter painter(strip);
     FilmAps film;
-    film.track = dxtest::trackAt(Side::Left, WIDTH);
+    film.track = dxtest::trackAt(Side::Left, WIDTH_APS);
     film.fidRow = 1e9;
     paintFilmAps(painter, strip.height(), film);
 
@@ -120,7 +120,7 @@ TEST(DecodeApsTest, DxCodesWithoutFilmIdentification)
 TEST(DecodeApsTest, BlankStripLogsBothMissingCodes)
 {
     dxtest::LogCapture log;
-    EdgeStrip strip(WIDTH, 3000);
+    EdgeStrip strip(WIDTH_APS, 3000);
     EdgeStripPainter painter(strip);
     painter.addNoise(30.0, 11);
     const dxtest::Decoded decoded = decodeStrip(strip, DX_FILM_APS);

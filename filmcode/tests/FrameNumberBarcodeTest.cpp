@@ -17,8 +17,8 @@ using namespace edgestrip;
 namespace
 {
 
-constexpr int WIDTH = 200;
-constexpr int HEIGHT = 2000;
+constexpr int BARCODE_WIDTH = 200;
+constexpr int BARCODE_HEIGHT = 2000;
 constexpr double PERIOD = 5.0;
 using Elements = std::array<uint8_t, 13>;
 
@@ -29,11 +29,11 @@ Elements elementsOf(unsigned value)
 
 // Five short DX codes on the left, one frame-number barcode (or none) beside each.
 SDxCode decodeShortCodes(const std::vector<std::optional<Elements>>& frameCodes,
-                         FrameCodeGeometry band = {.firstColumn = WIDTH - 30 - 3})
+                         FrameCodeGeometry band = {.firstColumn = BARCODE_WIDTH - 30 - 3})
 {
-    EdgeStrip strip(WIDTH, HEIGHT);
+    EdgeStrip strip(BARCODE_WIDTH, BARCODE_HEIGHT);
     EdgeStripPainter painter(strip);
-    const TrackGeometry track = dxtest::trackAt(Side::Left, WIDTH);
+    const TrackGeometry track = dxtest::trackAt(Side::Left, BARCODE_WIDTH);
     painter.paintTracks(track);
     const double length = EdgeStripPainter::codeLength(15, PERIOD);
     for (size_t k = 0; k < frameCodes.size(); ++k)
@@ -97,7 +97,8 @@ TEST(FrameNumberBarcodeTest, EqualCountsKeepTheSmallestOffset)
     std::vector<std::optional<Elements>> codes;
     for (int k = 0; k < 5; ++k)
         codes.push_back(elementsOf(valueOf(7 + k / 2, k % 2 == 1)));
-    const SDxCode r = decodeShortCodes(codes, {.firstColumn = WIDTH - 66 - 3, .columns = 66 - 14 + 12});
+    const SDxCode r =
+        decodeShortCodes(codes, {.firstColumn = BARCODE_WIDTH - 66 - 3, .columns = 66 - 14 + 12});
     EXPECT_EQ(r.nFrameNumber, 7);
     EXPECT_TRUE(log.contains("    SDX / found 5 frame number at position 14", 1));
 }

@@ -12,15 +12,16 @@ using namespace dx;
 namespace
 {
 
-constexpr int WIDTH = 200;
-constexpr int HEIGHT = 1000;
+constexpr int RESULTS_WIDTH = 200;
+constexpr int RESULTS_HEIGHT = 1000;
 
 class ReadingResultsTest : public ::testing::Test
 {
   protected:
-    std::vector<uint32_t> pixels = std::vector<uint32_t>(size_t(WIDTH) * HEIGHT, 0);
-    CDecodeurDx decoder{uint32_t(pixels.size() * 4), WIDTH, HEIGHT, pixels.data(), 60, false};
-    CDecodeurDx debugDecoder{uint32_t(pixels.size() * 4), WIDTH, HEIGHT, pixels.data(), 60, true};
+    std::vector<uint32_t> pixels = std::vector<uint32_t>(size_t(RESULTS_WIDTH) * RESULTS_HEIGHT, 0);
+    CDecodeurDx decoder{uint32_t(pixels.size() * 4), RESULTS_WIDTH, RESULTS_HEIGHT, pixels.data(), 60, false};
+    CDecodeurDx debugDecoder{
+        uint32_t(pixels.size() * 4), RESULTS_WIDTH, RESULTS_HEIGHT, pixels.data(), 60, true};
 
     static void setField(CBDecodes& codes, int code, int firstBit, int bitCount, unsigned value)
     {

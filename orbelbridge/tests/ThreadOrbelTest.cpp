@@ -52,7 +52,7 @@ class NoyauRetenu : public COrbelScannerV1Kernel
 };
 
 // A started engine thread of its own on a virtual clock, ended with the test.
-struct Banc
+struct BancThread
 {
     platform::VirtualClock horloge;
     platform::ScopedClock installee{horloge};
@@ -60,12 +60,12 @@ struct Banc
     std::shared_ptr<NoyauRetenu> noyau = std::make_shared<NoyauRetenu>();
     CThreadOrbel* thread = new CThreadOrbel(THREAD_PRIORITY_BELOW_NORMAL, THREAD_PRIORITY_NORMAL);
 
-    Banc()
+    BancThread()
     {
         if (!thread->DemarreThread(THREAD_PRIORITY_NORMAL))
             thread = nullptr;
     }
-    ~Banc()
+    ~BancThread()
     {
         for (int i = 0; i < 4; ++i)
             noyau->laisse();
@@ -85,7 +85,7 @@ struct Banc
 
 TEST(ThreadOrbel, ALimitOfZeroGivesUpAtOnceAndAnInfiniteOneWaitsForTheEnd)
 {
-    Banc banc;
+    BancThread banc;
     ASSERT_NE(banc.thread, nullptr);
     auto params = banc.lance(eOperationOrbelAnalyse);
     EXPECT_FALSE(banc.thread->AttendreFinOperation(10, 0, true));
@@ -98,7 +98,7 @@ TEST(ThreadOrbel, ALimitOfZeroGivesUpAtOnceAndAnInfiniteOneWaitsForTheEnd)
 
 TEST(ThreadOrbel, ARefusedOperationEndsTheWaitWithoutAResult)
 {
-    Banc banc;
+    BancThread banc;
     auto params = banc.lance(eOperationOrbelAnalyse, false);
     EXPECT_TRUE(banc.thread->AttendreFinOperation(10, 1000, true));
     EXPECT_FALSE(params->bResultat);
@@ -106,7 +106,7 @@ TEST(ThreadOrbel, ARefusedOperationEndsTheWaitWithoutAResult)
 
 TEST(ThreadOrbel, ALateEndNeverEndsTheNextWait)
 {
-    Banc banc;
+    BancThread banc;
     auto premiere = banc.lance(eOperationOrbelAnalyse);
     const std::uint64_t debut = GetTickCount64();
     EXPECT_FALSE(banc.thread->AttendreFinOperation(100, 1000, true));
@@ -130,7 +130,7 @@ TEST(ThreadOrbel, ALateEndNeverEndsTheNextWait)
 
 TEST(ThreadOrbel, TheCallersPumpRunsOncePerPollUnlessTurnedOff)
 {
-    Banc banc;
+    BancThread banc;
     std::vector<std::uint64_t> instants;
     platform::ScopedThreadPump pompe(
         [&]

@@ -11,7 +11,7 @@ namespace
 using namespace simtest;
 using scannersim::CcdModel;
 
-std::vector<std::uint8_t> Words(std::initializer_list<std::uint32_t> words)
+std::vector<std::uint8_t> CcdWords(std::initializer_list<std::uint32_t> words)
 {
     std::vector<std::uint8_t> bytes(words.size() * 4);
     std::size_t i = 0;
@@ -21,10 +21,10 @@ std::vector<std::uint8_t> Words(std::initializer_list<std::uint32_t> words)
 }
 
 // Timing registers: window [first, last), gate end 20000, integration times per colour and IR.
-std::vector<std::uint8_t> Timings(std::uint32_t first, std::uint32_t last, std::uint32_t rgb,
-                                  std::uint32_t ir)
+std::vector<std::uint8_t> CcdTimings(std::uint32_t first, std::uint32_t last, std::uint32_t rgb,
+                                     std::uint32_t ir)
 {
-    return Words({0, 6000, first, last, 20000 - rgb, 20000 - rgb, 20000 - rgb, 20000 - ir, 100, 20000});
+    return CcdWords({0, 6000, first, last, 20000 - rgb, 20000 - rgb, 20000 - rgb, 20000 - ir, 100, 20000});
 }
 
 class FixedAcquisition : public testing::Test
@@ -53,15 +53,15 @@ class FixedAcquisition : public testing::Test
 
     void Light()
     {
-        ASSERT_EQ(h.Control(0x23, 0, 0, Words({12000, 1, 0})), 0u); // lamp 12 V with infrared
-        ASSERT_EQ(h.Control(0x20, 3), 0u);                          // filter off the shutter
+        ASSERT_EQ(h.Control(0x23, 0, 0, CcdWords({12000, 1, 0})), 0u); // lamp 12 V with infrared
+        ASSERT_EQ(h.Control(0x20, 3), 0u);                             // filter off the shutter
         h.Wait(2000);
     }
 
     // Starts the engine on channel 0 (RGB) or 1 (IR) at a resolution mask and reads lines back.
     std::vector<std::uint8_t> Acquire(std::uint32_t channel, std::uint32_t mask, std::uint32_t bytes)
     {
-        EXPECT_EQ(h.Control(0x7A, 0, 0, Words({channel, mask, 1, bytes, 2000})), 0u);
+        EXPECT_EQ(h.Control(0x7A, 0, 0, CcdWords({channel, mask, 1, bytes, 2000})), 0u);
         std::vector<std::uint8_t> data(bytes);
         EXPECT_EQ(h.Read(0, data), 0u);
         return data;
@@ -80,8 +80,8 @@ class FixedAcquisition : public testing::Test
 TEST_F(FixedAcquisition, DarkPixelsCarryTheirOwnDarkSignalAndTheFirstLinesSettle)
 {
     LinearLut(4.0); // the field then holds the raw value
-    ASSERT_EQ(h.Control(0x72, 0, 0, Words({0, 0, 0, 20, 0x10A, 0})), 0u); // offsets +20, -10, 0
-    ASSERT_EQ(h.Control(0x73, 0, 0, Timings(3000, 3100, 2500, 0)), 0u);
+    ASSERT_EQ(h.Control(0x72, 0, 0, CcdWords({0, 0, 0, 20, 0x10A, 0})), 0u); // offsets +20, -10, 0
+    ASSERT_EQ(h.Control(0x73, 0, 0, CcdTimings(3000, 3100, 2500, 0)), 0u);
     const auto data = Acquire(0, 1, 100 * 4 * 5);
     const int offsets[3] = {20, -10, 0};
     for (std::size_t j = 0; j < 100; ++j)
@@ -98,7 +98,7 @@ TEST_F(FixedAcquisition, LightComesThroughTheFilmWindowWithEachPixelsResponse)
 {
     Light();
     LinearLut(1.0); // R and G a quarter of the raw value, B the raw value over four too
-    ASSERT_EQ(h.Control(0x73, 0, 0, Timings(1000, 5000, 8000, 0)), 0u);
+    ASSERT_EQ(h.Control(0x73, 0, 0, CcdTimings(1000, 5000, 8000, 0)), 0u);
     const auto data = Acquire(0, 2, 2000 * 4 * 4); // middle resolution: two CCD pixels per pixel
     std::vector<double> profile;
     for (std::size_t j = 0; j < 2000; ++j)
@@ -122,7 +122,7 @@ TEST_F(FixedAcquisition, LightComesThroughTheFilmWindowWithEachPixelsResponse)
 TEST_F(FixedAcquisition, TheInfraredChannelGivesOneByteAPixelWhileTheInfraredLampIsOn)
 {
     Light();
-    ASSERT_EQ(h.Control(0x73, 0, 0, Timings(2000, 2400, 1000, 4999)), 0u);
+    ASSERT_EQ(h.Control(0x73, 0, 0, CcdTimings(2000, 2400, 1000, 4999)), 0u);
     const auto data = Acquire(1, 1, 400 * 5);
     for (std::size_t j = 0; j < 400; ++j)
     {
@@ -130,14 +130,14 @@ TEST_F(FixedAcquisition, TheInfraredChannelGivesOneByteAPixelWhileTheInfraredLam
         const double raw = 32.0 + ccd.Dsnu(3, x) + 4999 * 0.25 * ccd.Prnu(3, x);
         EXPECT_EQ(data[3 * 400 + j], std::uint32_t(raw) >> 4) << j;
     }
-    ASSERT_EQ(h.Control(0x23, 0, 0, Words({12000, 0, 0})), 0u); // infrared off
+    ASSERT_EQ(h.Control(0x23, 0, 0, CcdWords({12000, 0, 0})), 0u); // infrared off
     const auto dark = Acquire(1, 1, 400 * 5);
     EXPECT_EQ(dark[3 * 400], std::uint32_t(32.0 + ccd.Dsnu(3, 2000)) >> 4);
 }
 
 TEST_F(FixedAcquisition, AScanStartGoesBackToScanData)
 {
-    ASSERT_EQ(h.Control(0x73, 0, 0, Timings(3000, 3100, 2500, 0)), 0u);
+    ASSERT_EQ(h.Control(0x73, 0, 0, CcdTimings(3000, 3100, 2500, 0)), 0u);
     Acquire(0, 1, 400);
     ASSERT_EQ(h.Control(0x01, 0), 0u); // scan start with no photo record: an empty block
     std::vector<std::uint8_t> data(4);
@@ -157,18 +157,18 @@ TEST(CcdModelTest, LineSumsFollowTheDecodedOffsetAndTheWindowsShareOfLight)
 {
     Harness h;
     ASSERT_EQ(h.Control(0x04, 1, 2000), 0u); // simulation mode, full resolution, 2000-tick line
-    ASSERT_EQ(h.Control(0x73, 0, 0, Timings(2896, 3096, 500, 0)), 0u);
-    ASSERT_EQ(h.Control(0x72, 0, 0, Words({0, 0, 0, 0x114, 20, 0})), 0u);
+    ASSERT_EQ(h.Control(0x73, 0, 0, CcdTimings(2896, 3096, 500, 0)), 0u);
+    ASSERT_EQ(h.Control(0x72, 0, 0, CcdWords({0, 0, 0, 0x114, 20, 0})), 0u);
     EXPECT_EQ(h.Word(0x70, 10), 22u * 200); // 30 - 10 + 2
     EXPECT_EQ(h.Word(0x70, 11), 42u * 200);
 
-    ASSERT_EQ(h.Control(0x23, 0, 0, Words({12000, 0, 0})), 0u);
+    ASSERT_EQ(h.Control(0x23, 0, 0, CcdWords({12000, 0, 0})), 0u);
     ASSERT_EQ(h.Control(0x20, 3), 0u);
     h.Wait(2000);
     const auto inside = h.Word(0x70, 12) / 200;
     EXPECT_EQ(inside, 32u + 200); // 500 ticks x 0.4
     // Half the window over the carrier: half of it gets 4 % of the light.
-    ASSERT_EQ(h.Control(0x73, 0, 0, Timings(1250, 1450, 500, 0)), 0u);
+    ASSERT_EQ(h.Control(0x73, 0, 0, CcdTimings(1250, 1450, 500, 0)), 0u);
     EXPECT_EQ(h.Word(0x70, 12) / 200, 32u + 104);
 }
 

@@ -16,7 +16,7 @@ namespace
 
 using namespace simtest;
 
-scannersim::FilmProfile Shipped(const std::string& name)
+scannersim::FilmProfile ShippedFilm(const std::string& name)
 {
     const char* source = std::getenv("TQ_TEST_SOURCE_DIR");
     scannersim::FilmProfile film;
@@ -87,7 +87,7 @@ class PrescanDataTest : public testing::TestWithParam<const char*>
 
 TEST_P(PrescanDataTest, PicturesLieWhereTheProfilePutsThem)
 {
-    const auto film = Shipped(GetParam());
+    const auto film = ShippedFilm(GetParam());
     auto profile = Harness::Running();
     profile.carrier = film.carrier;
     Harness h(profile);
@@ -128,7 +128,7 @@ INSTANTIATE_TEST_SUITE_P(Films, PrescanDataTest,
 // reaches the driver.
 TEST_P(PrescanDataTest, AWindowLongerThanTheFilmEndsWithTheFilm)
 {
-    auto film = Shipped(GetParam());
+    auto film = ShippedFilm(GetParam());
     film.frames = 3;
     auto profile = Harness::Running();
     profile.carrier = film.carrier;
@@ -174,7 +174,7 @@ std::vector<std::pair<int, int>> RunsOf(const std::vector<std::uint32_t>& strip,
 
 TEST(ApsPrescanTest, PerforationPairsAndPrintFormatMarksStandBesideEachPicture)
 {
-    const auto film = Shipped("aps-25");
+    const auto film = ShippedFilm("aps-25");
     auto profile = Harness::Running();
     profile.carrier = scannersim::SimCarrier::Aps;
     Harness h(profile);
@@ -255,7 +255,7 @@ namespace
 
 TEST(SlidePrescanTest, OnlyTheMountsWindowLetsThePictureThrough)
 {
-    const auto film = Shipped("slide-1");
+    const auto film = ShippedFilm("slide-1");
     auto profile = Harness::Running();
     profile.carrier = scannersim::SimCarrier::MountedSlide;
     Harness h(profile);

@@ -17,8 +17,8 @@ using defectpainter::DefectKind;
 using defectpainter::PaintedFrame;
 using spk::CImageDefectRemover;
 
-std::unique_ptr<CImageDefectRemover> remover(PaintedFrame& frame,
-                                             const std::string& folder = "/nonexistent-folder/")
+std::unique_ptr<CImageDefectRemover> registeredRemover(PaintedFrame& frame,
+                                                       const std::string& folder = "/nonexistent-folder/")
 {
     return std::make_unique<CImageDefectRemover>(
         "_MR_USED", folder, spk::colourPlanes(frame.damagedPlanes().data(), frame.width(), frame.height()),
@@ -36,7 +36,7 @@ TEST_P(DefectShiftTest, EveryDefectGetsThePaintedShift)
 {
     const auto [sx, sy] = GetParam();
     PaintedFrame frame = paintFrame({.shiftX = sx, .shiftY = sy, .dust = 25});
-    auto r = remover(frame);
+    auto r = registeredRemover(frame);
     ASSERT_EQ(r->Run(), int(frame.defects().size()));
     for (const spk::SDefect& d : r->defects())
     {
@@ -55,7 +55,7 @@ TEST(SpkRegistrationTest, EqualSumsKeepTheFirstCandidate)
     PaintedFrame frame(120, 90);
     ASSERT_TRUE(frame.paintRect(DefectKind::Dust, 50, 40, 4, 4));
     std::fill(frame.damagedPlanes().begin(), frame.damagedPlanes().end(), uint16_t(1000));
-    auto r = remover(frame);
+    auto r = registeredRemover(frame);
     ASSERT_EQ(r->Run(), 1);
     EXPECT_EQ(r->defects()[0].shiftX, -5);
     EXPECT_EQ(r->defects()[0].shiftY, -5);
@@ -79,7 +79,7 @@ TEST_P(DefectShapeTest, ChoosesVariantAndPreset)
 {
     const ShapeCase& c = GetParam();
     PaintedFrame frame(200, 150);
-    auto r = remover(frame);
+    auto r = registeredRemover(frame);
     spk::SDefect d;
     d.left = 60;
     d.top = 50;
@@ -120,7 +120,7 @@ TEST(SpkRegistrationTest, MarginsBeyondThePlanesAreLeftOut)
     PaintedFrame frame(100, 80);
     ASSERT_TRUE(frame.paintRect(DefectKind::Dust, 9, 9, 4, 4));
     ASSERT_TRUE(frame.paintRect(DefectKind::Dust, 86, 66, 4, 4));
-    auto r = remover(frame, folder.path().string() + "/");
+    auto r = registeredRemover(frame, folder.path().string() + "/");
     EXPECT_EQ(r->Run(), 2);
     EXPECT_TRUE(r->RGB_CorrectBlend());
 }
@@ -128,7 +128,7 @@ TEST(SpkRegistrationTest, MarginsBeyondThePlanesAreLeftOut)
 TEST(SpkRegistrationTest, LateralMarginGrowsFromLeftToRight)
 {
     PaintedFrame frame(360, 100);
-    auto r = remover(frame);
+    auto r = registeredRemover(frame);
     spk::SDefect left, right;
     left.left = 0;
     left.right = 4;
@@ -144,7 +144,7 @@ TEST(SpkRegistrationTest, BlendKeepsTheRepairOnlyOnAndNextToTheDefect)
 {
     PaintedFrame frame(120, 90);
     ASSERT_TRUE(frame.paintRect(DefectKind::Dust, 50, 40, 4, 4));
-    auto r = remover(frame);
+    auto r = registeredRemover(frame);
     ASSERT_EQ(r->Run(), 1);
     spk::SDefect& d = r->defects()[0];
     d.shiftX = d.shiftY = 0;
@@ -195,7 +195,7 @@ TEST_P(SecondPassTest, RunsAgainWhenTheFirstPassChangedTooLittle)
     ASSERT_TRUE(frame.paintRect(DefectKind::Dust, 70, 50, 5, 5));
     if (!c.colourDefect)
         frame.damagedPlanes() = frame.cleanPlanes();
-    auto r = remover(frame);
+    auto r = registeredRemover(frame);
     r->settings().doBlend = c.doBlend;
     ASSERT_EQ(r->Run(), 1);
     ASSERT_TRUE(r->RGB_CorrectBlend());

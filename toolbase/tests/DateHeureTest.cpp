@@ -9,7 +9,7 @@
 namespace
 {
 
-struct CasLecture
+struct CasLectureDate
 {
     const char* nom;
     const char* texte;
@@ -18,7 +18,7 @@ struct CasLecture
     int a, mo, j, h, mi, s;
 };
 
-class DateHeureLectureTest : public ::testing::TestWithParam<CasLecture>
+class DateHeureLectureTest : public ::testing::TestWithParam<CasLectureDate>
 {
 };
 
@@ -36,19 +36,19 @@ TEST_P(DateHeureLectureTest, Reads)
 
 INSTANTIATE_TEST_SUITE_P(
     Cas, DateHeureLectureTest,
-    ::testing::Values(CasLecture{"Full", "14/07/2023 08:30:15", true, true, 2023, 7, 14, 8, 30, 15},
-                      CasLecture{"DateOnly", "1/2/2024", true, true, 2024, 2, 1, 0, 0, 0},
-                      CasLecture{"NoSeconds", "01/02/2024 9:05", true, true, 2024, 2, 1, 9, 5, 0},
-                      CasLecture{"BadDay", "30/02/2023", true, false, 0, 0, 0, 0, 0, 0},
-                      CasLecture{"LeapDay", "29/02/2024", true, true, 2024, 2, 29, 0, 0, 0},
-                      CasLecture{"BadHour", "01/01/2024 24:00:00", true, false, 0, 0, 0, 0, 0, 0},
-                      CasLecture{"Trailing", "01/01/2024 10:00:00 x", true, false, 0, 0, 0, 0, 0, 0},
-                      CasLecture{"Garbage", "hier", true, false, 0, 0, 0, 0, 0, 0},
-                      CasLecture{"Empty", "", true, false, 0, 0, 0, 0, 0, 0},
-                      CasLecture{"IsoSpace", "2023-07-14 08:30:15", false, true, 2023, 7, 14, 8, 30, 15},
-                      CasLecture{"IsoT", "2023-07-14T08:30", false, true, 2023, 7, 14, 8, 30, 0},
-                      CasLecture{"LocaleAcceptsFrench", "14/07/2023", false, true, 2023, 7, 14, 0, 0, 0},
-                      CasLecture{"IsoNotFrench", "2023-07-14", true, false, 0, 0, 0, 0, 0, 0}),
+    ::testing::Values(CasLectureDate{"Full", "14/07/2023 08:30:15", true, true, 2023, 7, 14, 8, 30, 15},
+                      CasLectureDate{"DateOnly", "1/2/2024", true, true, 2024, 2, 1, 0, 0, 0},
+                      CasLectureDate{"NoSeconds", "01/02/2024 9:05", true, true, 2024, 2, 1, 9, 5, 0},
+                      CasLectureDate{"BadDay", "30/02/2023", true, false, 0, 0, 0, 0, 0, 0},
+                      CasLectureDate{"LeapDay", "29/02/2024", true, true, 2024, 2, 29, 0, 0, 0},
+                      CasLectureDate{"BadHour", "01/01/2024 24:00:00", true, false, 0, 0, 0, 0, 0, 0},
+                      CasLectureDate{"Trailing", "01/01/2024 10:00:00 x", true, false, 0, 0, 0, 0, 0, 0},
+                      CasLectureDate{"Garbage", "hier", true, false, 0, 0, 0, 0, 0, 0},
+                      CasLectureDate{"Empty", "", true, false, 0, 0, 0, 0, 0, 0},
+                      CasLectureDate{"IsoSpace", "2023-07-14 08:30:15", false, true, 2023, 7, 14, 8, 30, 15},
+                      CasLectureDate{"IsoT", "2023-07-14T08:30", false, true, 2023, 7, 14, 8, 30, 0},
+                      CasLectureDate{"LocaleAcceptsFrench", "14/07/2023", false, true, 2023, 7, 14, 0, 0, 0},
+                      CasLectureDate{"IsoNotFrench", "2023-07-14", true, false, 0, 0, 0, 0, 0, 0}),
     [](const auto& info) { return std::string(info.param.nom); });
 
 TEST(DateHeureTest, FrenchFormReadsBack)

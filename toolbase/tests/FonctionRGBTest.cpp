@@ -215,14 +215,15 @@ TEST_F(FonctionRGBFichierTest, FileOrderIsKept)
     EXPECT_EQ(fn.f(0, 5), 1) << "an unsorted function still evaluates without leaving its points";
 }
 
-struct CasMauvais
+struct CasMauvaisRGB
 {
     const char* nom;
     const char* contenu;
     int nbApres;
 };
 
-class FonctionRGBMauvaisTest : public FonctionRGBFichierTest, public ::testing::WithParamInterface<CasMauvais>
+class FonctionRGBMauvaisTest : public FonctionRGBFichierTest,
+                               public ::testing::WithParamInterface<CasMauvaisRGB>
 {
 };
 
@@ -236,14 +237,14 @@ TEST_P(FonctionRGBMauvaisTest, RefusesAndConstructorEmpties)
     EXPECT_FALSE(construite.IsOK());
 }
 
-INSTANTIATE_TEST_SUITE_P(Cas, FonctionRGBMauvaisTest,
-                         ::testing::Values(CasMauvais{"NoCount", "[C]\nP0=1,2,3,4\n", 1},
-                                           CasMauvais{"ZeroCount", "[C]\nNB=0\n", 1},
-                                           CasMauvais{"MissingComma", "[C]\nNB=2\nP0=1,2,3,4\nP1=1,2,3\n", 2},
-                                           CasMauvais{"EmptyLastField", "[C]\nNB=1\nP0=1,2,3,\n", 1},
-                                           CasMauvais{"MissingPoint", "[C]\nNB=2\nP0=1,2,3,4\nP2=1,2,3,4\n",
-                                                      2},
-                                           CasMauvais{"HugeCount", "[C]\nNB=2000000000\nP0=1,2,3,4\n", 1}),
-                         [](const auto& info) { return std::string(info.param.nom); });
+INSTANTIATE_TEST_SUITE_P(
+    Cas, FonctionRGBMauvaisTest,
+    ::testing::Values(CasMauvaisRGB{"NoCount", "[C]\nP0=1,2,3,4\n", 1},
+                      CasMauvaisRGB{"ZeroCount", "[C]\nNB=0\n", 1},
+                      CasMauvaisRGB{"MissingComma", "[C]\nNB=2\nP0=1,2,3,4\nP1=1,2,3\n", 2},
+                      CasMauvaisRGB{"EmptyLastField", "[C]\nNB=1\nP0=1,2,3,\n", 1},
+                      CasMauvaisRGB{"MissingPoint", "[C]\nNB=2\nP0=1,2,3,4\nP2=1,2,3,4\n", 2},
+                      CasMauvaisRGB{"HugeCount", "[C]\nNB=2000000000\nP0=1,2,3,4\n", 1}),
+    [](const auto& info) { return std::string(info.param.nom); });
 
 } // namespace

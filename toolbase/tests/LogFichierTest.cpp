@@ -85,14 +85,14 @@ TEST_F(LogFichierTest, DateComesFromPlatformClock)
     EXPECT_EQ(contenu(), "01/01/2026 00:00:00 texte\r\n");
 }
 
-struct CasTaille
+struct CasTailleLog
 {
     const char* nom;
     std::uintmax_t taille;
     bool supprime;
 };
 
-class LogFichierTailleTest : public LogFichierTest, public ::testing::WithParamInterface<CasTaille>
+class LogFichierTailleTest : public LogFichierTest, public ::testing::WithParamInterface<CasTailleLog>
 {
 };
 
@@ -108,9 +108,9 @@ TEST_P(LogFichierTailleTest, DeletesFileOverTheCap)
 }
 
 INSTANTIATE_TEST_SUITE_P(Plafond, LogFichierTailleTest,
-                         ::testing::Values(CasTaille{"JustUnderElevenMiB", 11534335u, false},
-                                           CasTaille{"ElevenMiB", 11534336u, true},
-                                           CasTaille{"Small", 100u, false}),
+                         ::testing::Values(CasTailleLog{"JustUnderElevenMiB", 11534335u, false},
+                                           CasTailleLog{"ElevenMiB", 11534336u, true},
+                                           CasTailleLog{"Small", 100u, false}),
                          [](const auto& info) { return std::string(info.param.nom); });
 
 TEST_F(LogFichierTest, MissingFolderDropsLineSilently)

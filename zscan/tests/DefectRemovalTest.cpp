@@ -25,7 +25,7 @@ namespace
 
 namespace fs = std::filesystem;
 
-fs::path Repository()
+fs::path RemovalRepository()
 {
     const char* source = std::getenv("TQ_TEST_SOURCE_DIR");
     return fs::path(source ? source : ".");
@@ -89,7 +89,7 @@ HostRun Scan(bool defects, bool removal, const std::string& library = "spk",
 {
     testsupport::TempRoot root("zscandefects");
     for (const char* folder : {"Tq4400", "Constantes", "Parametres"})
-        fs::copy(Repository() / "data" / folder, root.path() / folder, fs::copy_options::recursive);
+        fs::copy(RemovalRepository() / "data" / folder, root.path() / folder, fs::copy_options::recursive);
     // The prescans run to the end of the short film, so the frame cutter finds its pictures and not a
     // row of empty frames past it.
     const fs::path constants = root.path() / "Tq4400" / "Constantes" / "tq4400data.cst";
@@ -101,7 +101,8 @@ HostRun Scan(bool defects, bool removal, const std::string& library = "spk",
         text.replace(value, text.find('\n', value) - value, std::to_string(FILM_LENGTH));
     }
     testsupport::write_file(constants.string(), text);
-    std::string film = testsupport::read_file((Repository() / "data" / "sim" / "135-neg-24.film").string());
+    std::string film =
+        testsupport::read_file((RemovalRepository() / "data" / "sim" / "135-neg-24.film").string());
     film = std::regex_replace(film, std::regex("Frames=24"), "Frames=" + std::to_string(PHOTOS));
     film = std::regex_replace(film, std::regex("Dust=[0-9]+\nScratches=[0-9]+"),
                               defects ? "Dust=" + std::to_string(DUST) +

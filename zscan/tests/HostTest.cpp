@@ -34,7 +34,7 @@ void ExpectPicture(const fs::path& file)
     EXPECT_GE(levels->litShare, 0.5) << file;
 }
 
-fs::path Repository()
+fs::path HostRepository()
 {
     const char* source = std::getenv("TQ_TEST_SOURCE_DIR");
     return fs::path(source ? source : ".");
@@ -48,7 +48,7 @@ class HostTest : public ::testing::Test
     HostTest()
     {
         for (const char* folder : {"Tq4400", "Constantes", "Parametres"})
-            fs::copy(Repository() / "data" / folder, m_root.path() / folder, fs::copy_options::recursive);
+            fs::copy(HostRepository() / "data" / folder, m_root.path() / folder, fs::copy_options::recursive);
         m_options.output = m_root.path() / "out";
     }
 
@@ -72,7 +72,7 @@ class HostTest : public ::testing::Test
     testsupport::TempRoot m_root;
     std::optional<testsupport::TempFolder> m_devices;
     std::optional<testsupport::ScopedEnv> m_devicesEnv;
-    testsupport::ScopedEnv m_films{"TQ4400_FILMS", (Repository() / "data" / "sim").string()};
+    testsupport::ScopedEnv m_films{"TQ4400_FILMS", (HostRepository() / "data" / "sim").string()};
     zscan::Options m_options;
     std::ostringstream m_out;
     std::ostringstream m_err;
@@ -123,7 +123,8 @@ TEST_F(HostTest, FailuresEndTheRunWithTheDriversText)
         EXPECT_TRUE(m_err.str().starts_with(c.message)) << m_err.str();
         EXPECT_FALSE(fs::exists(m_options.output / "scan0001.jpg"));
         if (c.emptyRoot)
-            fs::copy(Repository() / "data" / "Tq4400" / "Firmware", m_root.path() / "Tq4400" / "Firmware");
+            fs::copy(HostRepository() / "data" / "Tq4400" / "Firmware",
+                     m_root.path() / "Tq4400" / "Firmware");
     }
 }
 

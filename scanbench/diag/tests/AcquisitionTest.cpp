@@ -6,6 +6,7 @@
 #include "scanner/ScannerTq4400.h"
 
 #include "platform/clock.h"
+#include "stillimage/StiTypes.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +18,6 @@
 namespace
 {
 
-constexpr std::uint32_t kStatusFunction = 0x1003;
 constexpr std::uint8_t kErrStatus = 0x60;
 
 enum Capte : unsigned
@@ -484,7 +484,7 @@ TEST_F(AcquisitionTest, EnduranceScansSeventhsOfALongFilmAndTheFilmOfAShortOne)
             test.ClearSelections(table);
         test.Affecte_CompteurSelectionEndurance(c.compteur);
         // The scan is refused: its error read fails.
-        bench.r.Sim().FailCommand(kStatusFunction, kErrStatus, 1);
+        bench.r.Sim().FailCommand(stillimage::kEscapeStatus, kErrStatus, 1);
         test.OnPrescanEnded(0, 0);
         EXPECT_EQ(Selection(test, 3), c.selection);
         EXPECT_EQ(test.Donne_CompteurSelectionEndurance(), c.compteur + 1);
@@ -510,7 +510,7 @@ TEST_F(AcquisitionTest, ARefusedScanWithoutErrorFailsAtOnce)
     test.Affecte_PrescanHauteResolution(1);
     test.SelectPhoto(3, 0, true);
     PhotosPrescan(test.Donne_Media().Donne_NbVues());
-    bench.r.Sim().FailCommand(kStatusFunction, kErrStatus, 1);
+    bench.r.Sim().FailCommand(stillimage::kEscapeStatus, kErrStatus, 1);
     test.OnPrescanEnded(0, 0);
     EXPECT_TRUE(test.IsRejected());
     EXPECT_EQ(test.Donne_Resultat(), "FAIL : Scan not ready");

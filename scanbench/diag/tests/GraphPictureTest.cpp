@@ -4,6 +4,7 @@
 #include "rasterlib/Dib.h"
 
 #include "platform/gdi_constants.h"
+#include "stillimage/StiTypes.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +15,6 @@ namespace fs = std::filesystem;
 namespace
 {
 
-constexpr std::uint32_t kStatusFunction = 0x1003;
 constexpr std::uint8_t kGenConfig = 0x0A;
 
 class GraphPictureTest : public ::testing::Test
@@ -89,7 +89,7 @@ TEST_F(GraphPictureTest, TheScsiSwitchPositionIsTheConfigurationsSecondByte)
     EXPECT_EQ(trouve, position == 5 ? 1 : 0);
     EXPECT_EQ(test.CheckScsiSwitchPosition(position, position), 1);
     EXPECT_EQ(test.CheckScsiSwitchPosition(position + 1, position), 0);
-    bench.r.Sim().FailCommand(kStatusFunction, kGenConfig);
+    bench.r.Sim().FailCommand(stillimage::kEscapeStatus, kGenConfig);
     EXPECT_EQ(test.CheckScsiSwitchPosition(5, position), -1);
 }
 

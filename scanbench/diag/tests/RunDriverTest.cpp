@@ -1,13 +1,13 @@
 #include "DiagBench.h"
 
 #include "carriers/PasseVue.h"
+#include "stillimage/StiTypes.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
 
-constexpr std::uint32_t kStatusFunction = 0x1003;
 constexpr std::uint8_t kGenStatus = 0x01;
 
 // A message box that answers from a script and may act on the simulator before it answers.
@@ -157,7 +157,7 @@ TEST_F(RunDriverTest, AFailedStatusReadEndsWithTheLostScannerText)
 {
     Registered(11);
     bench.scanner->SetGS_Error(0, 0);
-    bench.r.Sim().FailCommand(kStatusFunction, kGenStatus);
+    bench.r.Sim().FailCommand(stillimage::kEscapeStatus, kGenStatus);
     CDiagnostic& test = bench.Test(12);
     test.Run(bench.fenetre);
     EXPECT_TRUE(test.IsRejected());
@@ -177,7 +177,7 @@ TEST_F(RunDriverTest, AFailedStatusReadEndsWithTheLostScannerText)
 TEST_F(RunDriverTest, APendingBlockingErrorReachesThePageWindow)
 {
     Registered(11);
-    bench.r.Sim().FailCommand(kStatusFunction, kGenStatus);
+    bench.r.Sim().FailCommand(stillimage::kEscapeStatus, kGenStatus);
     bench.scanner->SetGS_Error(0x4002, 0x8001);
     CDiagnostic& test = bench.Test(12);
     test.Run(bench.fenetre);

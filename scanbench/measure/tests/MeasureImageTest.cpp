@@ -17,7 +17,7 @@ namespace
 {
 
 // An image from rows of values.
-CMeasureImage Make(const std::vector<std::vector<double>>& rows)
+CMeasureImage MakeImage(const std::vector<std::vector<double>>& rows)
 {
     CMeasureImage image(rows.empty() ? 0 : int(rows[0].size()), int(rows.size()));
     for (int y = 0; y < image.Donne_Hauteur(); ++y)
@@ -37,7 +37,7 @@ std::vector<std::vector<double>> Rows(const CMeasureImage& image)
     return rows;
 }
 
-std::vector<double> Values(const CMeasureVector& v)
+std::vector<double> RowValues(const CMeasureVector& v)
 {
     return std::vector<double>(v.Valeurs(), v.Valeurs() + v.Donne_Nombre());
 }
@@ -111,7 +111,7 @@ TEST(MeasureImageTest, EightBitPicturesGiveTheirByteAndOtherDepthsNothing)
 
 TEST(MeasureImageTest, CopiesTakeAnAreaButNotTheName)
 {
-    CMeasureImage source = Make({{1, 2, 3}, {4, 5, 6}});
+    CMeasureImage source = MakeImage({{1, 2, 3}, {4, 5, 6}});
     source.Affecte_Nom("zone");
     const CRect area(1, -4, 3, 1);
     const CMeasureImage part(source, &area);
@@ -142,7 +142,7 @@ TEST(MeasureImageTest, FreshImagesHoldZerosAndReadByLinearIndex)
 
 TEST(MeasureImageTest, ExtremaAreFoundAtTheirFirstPosition)
 {
-    const CMeasureImage image = Make({{5, 9}, {9, 1}});
+    const CMeasureImage image = MakeImage({{5, 9}, {9, 1}});
     CPoint at(-1, -1);
     EXPECT_EQ(image.Donne_Maximum(&at), 9);
     EXPECT_EQ(at, CPoint(1, 0));
@@ -168,8 +168,8 @@ class MeasureImageProfileTest : public ::testing::TestWithParam<ProfileCase>
 
 TEST_P(MeasureImageProfileTest, OfATwoByThreeImage)
 {
-    const CMeasureImage image = Make({{1, 8, 3}, {4, 2, 9}});
-    EXPECT_EQ(Values(GetParam().profile(image)), GetParam().expected);
+    const CMeasureImage image = MakeImage({{1, 8, 3}, {4, 2, 9}});
+    EXPECT_EQ(RowValues(GetParam().profile(image)), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -205,7 +205,7 @@ class MeasureImageHistogramTest : public ::testing::TestWithParam<HistogramCase>
 TEST_P(MeasureImageHistogramTest, CountsTruncatedValues)
 {
     const HistogramCase& c = GetParam();
-    const CMeasureVector bins = Make({{c.value}}).Histogram(c.low, c.high);
+    const CMeasureVector bins = MakeImage({{c.value}}).Histogram(c.low, c.high);
     ASSERT_EQ(bins.Donne_Nombre(), c.bins);
     for (int i = 0; i < c.bins; ++i)
         EXPECT_EQ(bins.Donne_Valeur(i), i == c.counted ? 1.0 : 0.0) << "bin " << i;
@@ -238,7 +238,7 @@ TEST(MeasureImageTest, RowAndColumnWritesStayInside)
 
 TEST(MeasureImageTest, InsertedRowsAndColumnsKeepTheOthersInOrder)
 {
-    CMeasureImage image = Make({{1, 2, 3}, {4, 5, 6}});
+    CMeasureImage image = MakeImage({{1, 2, 3}, {4, 5, 6}});
     CMeasureVector column(2, 0.0);
     column.SetValue(0, 8);
     column.SetValue(1, 9);
@@ -252,8 +252,8 @@ TEST(MeasureImageTest, InsertedRowsAndColumnsKeepTheOthersInOrder)
 
 TEST(MeasureImageTest, PatternProductsOverTheOverlap)
 {
-    const CMeasureImage image = Make({{1, 2, 3}, {4, 5, 6}, {7, 8, 9}});
-    const CMeasureImage pattern = Make({{1, 0}, {2, 5}});
+    const CMeasureImage image = MakeImage({{1, 2, 3}, {4, 5, 6}, {7, 8, 9}});
+    const CMeasureImage pattern = MakeImage({{1, 0}, {2, 5}});
     EXPECT_EQ(image.Correlation(pattern, 1, 1), 5 * 1 + 6 * 0 + 8 * 2 + 9 * 5);
     EXPECT_EQ(image.MatchCount(pattern, 1, 1), 0);
     EXPECT_EQ(image.MatchCount(pattern, 0, 0), 2); // the 1 and the 5
@@ -271,8 +271,8 @@ TEST(MeasureImageTest, LocalDifferenceReachesTheEdgesByLinearIndex)
     uniform.MaxLocalDifference(uniform);
     EXPECT_EQ(Rows(uniform), (std::vector<std::vector<double>>{{0, 0, 0}, {0, 0, 10}, {10, 10, 10}}));
     CMeasureImage result;
-    result.MaxLocalDifference(Make({{0.5, 1.9, 1}, {1, 1, 1}, {1, 1, 1}, {1, 1, 4}}));
-    // Values are truncated first: 0.5 reads 0 and 1.9 reads 1.
+    result.MaxLocalDifference(MakeImage({{0.5, 1.9, 1}, {1, 1, 1}, {1, 1, 1}, {1, 1, 4}}));
+    // RowValues are truncated first: 0.5 reads 0 and 1.9 reads 1.
     EXPECT_EQ(result.Donne_Valeur(0, 0), 1);
     EXPECT_EQ(result.Donne_Valeur(1, 1), 1);
     EXPECT_EQ(result.Donne_Valeur(1, 2), 3);
@@ -285,7 +285,7 @@ TEST(MeasureImageTest, NormalizeMapsOntoTheRangeAndLeavesFlatImages)
     flat.Fill(7);
     flat.Normalize(0, 255);
     EXPECT_EQ(flat.Donne_Somme(), 28);
-    CMeasureImage image = Make({{10, 20, 30}});
+    CMeasureImage image = MakeImage({{10, 20, 30}});
     image.Normalize(0, 255);
     EXPECT_EQ(Rows(image), (std::vector<std::vector<double>>{{0, 127.5, 255}}));
     image.Normalize(100, 200);
@@ -294,7 +294,7 @@ TEST(MeasureImageTest, NormalizeMapsOntoTheRangeAndLeavesFlatImages)
 
 TEST(MeasureImageTest, PicturesOfValuesWrapToTheirLowByte)
 {
-    const CMeasureImage image = Make({{256, 255.9, -1}, {0, 12.7, 511}});
+    const CMeasureImage image = MakeImage({{256, 255.9, -1}, {0, 12.7, 511}});
     const std::unique_ptr<CDib> dib(image.CreateDib());
     ASSERT_NE(dib, nullptr);
     ASSERT_EQ(dib->BitCount(), 24);

@@ -30,11 +30,11 @@ class Frame : public GraphFrameLink
     int fits = 0;
 };
 
-class Chart : public GraphModel
+class CourbesChart : public GraphModel
 {
   public:
-    explicit Chart(Frame& frame) : GraphModel(3) { SetFrameLink(&frame); }
-    ~Chart() override { SetFrameLink(nullptr); }
+    explicit CourbesChart(Frame& frame) : GraphModel(3) { SetFrameLink(&frame); }
+    ~CourbesChart() override { SetFrameLink(nullptr); }
 };
 
 // A chart-backed display: the chart's curves through the rules, its range recorded.
@@ -48,11 +48,11 @@ class ChartDisplay : public CDiagnosticInterface
         ranges.push_back({xMin, xMax, yMin, yMax});
     }
     Frame frame;
-    Chart chart{frame};
+    CourbesChart chart{frame};
     std::vector<std::vector<double>> ranges;
 };
 
-std::vector<std::pair<double, double>> Points(const GraphModel& chart, int curve)
+std::vector<std::pair<double, double>> PointsDe(const GraphModel& chart, int curve)
 {
     std::vector<std::pair<double, double>> points;
     const CGraphProps* props = chart.GetCurve(curve);
@@ -72,7 +72,8 @@ TEST(MeasureCurves, ValuesGoFromTheRangesLeftEdgeOnePerStep)
     ChartDisplay d;
     const std::vector<double> values = {5.5, 7, -2};
     EXPECT_EQ(AjouteCourbeMesure(d.chart, "Red", values, 0x0000FF, false), 0);
-    EXPECT_EQ(Points(d.chart, 0), (std::vector<std::pair<double, double>>{{100, 5.5}, {101, 7}, {102, -2}}));
+    EXPECT_EQ(PointsDe(d.chart, 0),
+              (std::vector<std::pair<double, double>>{{100, 5.5}, {101, 7}, {102, -2}}));
     EXPECT_EQ(d.chart.GetCurve(0)->GetTitle(), "Red");
     EXPECT_EQ(d.chart.GetCurve(0)->GetColor(), 0x0000FFu);
     EXPECT_EQ(d.frame.fits, 0);

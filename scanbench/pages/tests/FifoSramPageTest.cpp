@@ -2,6 +2,7 @@
 
 #include "ScanBenchRoot.h"
 
+#include "stillimage/StiTypes.h"
 #include "toolbase/Ini.h"
 
 #include <gtest/gtest.h>
@@ -10,9 +11,6 @@
 
 namespace
 {
-
-constexpr std::uint32_t kControl = 0x1002;
-constexpr std::uint32_t kStatus = 0x1003;
 
 class FifoSramPageTest : public ::testing::Test
 {
@@ -90,10 +88,10 @@ TEST_F(FifoSramPageTest, FailuresSayWhichAndKeepTheFields)
         const char* message;
     };
     const std::array<Case, 4> cases = {
-        {{&CFifoSramPage::OnSramEcrire, kControl, 0x7B, "Error while writing SRAM"},
-         {&CFifoSramPage::OnSramLire, kStatus, 0x77, "Error while reading SRAM"},
-         {&CFifoSramPage::OnDmaEnvoi, kControl, 0x77, "Erreur during DMA transfer"},
-         {&CFifoSramPage::OnFifoEcrire, kControl, 0x78, "Error during FIFO transfer"}}};
+        {{&CFifoSramPage::OnSramEcrire, stillimage::kEscapeControl, 0x7B, "Error while writing SRAM"},
+         {&CFifoSramPage::OnSramLire, stillimage::kEscapeStatus, 0x77, "Error while reading SRAM"},
+         {&CFifoSramPage::OnDmaEnvoi, stillimage::kEscapeControl, 0x77, "Erreur during DMA transfer"},
+         {&CFifoSramPage::OnFifoEcrire, stillimage::kEscapeControl, 0x78, "Error during FIFO transfer"}}};
     page.m_Champs.valeurLue = 7;
     page.m_Champs.derniereValeur = 8;
     for (const Case& c : cases)

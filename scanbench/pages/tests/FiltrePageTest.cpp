@@ -6,6 +6,7 @@
 #include "toolbase/Ini.h"
 
 #include "platform/clock.h"
+#include "stillimage/StiTypes.h"
 
 #include <gtest/gtest.h>
 
@@ -14,9 +15,8 @@
 namespace
 {
 
-constexpr std::uint32_t kControl = 0x1002;
 constexpr std::uint8_t kSpiWrite = 0x10;
-constexpr std::uint8_t kFilterPosition = 0x20;
+constexpr std::uint8_t kFilterPositionCmd = 0x20;
 constexpr std::uint8_t kLamp = 0x23;
 
 class FiltrePageTest : public ::testing::Test
@@ -45,7 +45,7 @@ class FiltrePageTest : public ::testing::Test
     std::vector<std::string> Moves() const
     {
         std::vector<std::string> moves;
-        for (const std::string& control : Controls(kFilterPosition))
+        for (const std::string& control : Controls(kFilterPositionCmd))
             moves.push_back(control.substr(0, control.find('/')));
         return moves;
     }
@@ -101,7 +101,7 @@ TEST_F(FiltrePageTest, TheFirstPositioningReinitialisesTheWheelThenOnlyANewPerio
 
 TEST_F(FiltrePageTest, AFailedPositioningSaysSoAndKeepsTheForce)
 {
-    r.Sim().FailCommand(kControl, kFilterPosition, 1);
+    r.Sim().FailCommand(stillimage::kEscapeControl, kFilterPositionCmd, 1);
     Write(3);
     EXPECT_EQ(r.Boxes(), std::vector<std::string>{"Erreur lors de la l'affectation de la Position"});
     EXPECT_TRUE(CObjetsGlobaux::Instance().ForcageFiltre());
@@ -207,7 +207,7 @@ TEST_F(FiltrePageTest, ReadFailuresSayWhich)
         std::uint8_t command;
         const char* message;
     };
-    const Case cases[] = {{kControl, 0x11, "Erreur lors de la Lecture (Controle) "},
+    const Case cases[] = {{stillimage::kEscapeControl, 0x11, "Erreur lors de la Lecture (Controle) "},
                           {0x1003, 0x10, "Erreur lors de la Lecture (Status) "}};
     for (const Case& c : cases)
     {

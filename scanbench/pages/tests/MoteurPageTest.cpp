@@ -8,6 +8,7 @@
 
 #include "platform/clock.h"
 #include "platform/profile.h"
+#include "stillimage/StiTypes.h"
 
 #include <gtest/gtest.h>
 
@@ -16,8 +17,6 @@
 namespace
 {
 
-constexpr std::uint32_t kControl = 0x1002;
-constexpr std::uint32_t kStatus = 0x1003;
 constexpr std::uint8_t kAcexWrite = 0x70;
 const char* const kSection = "CONSIGNES_PAGE_MOTEUR";
 
@@ -199,20 +198,30 @@ TEST_F(MoteurPageTest, EachCommandFailureSaysWhich)
         const char* message;
     };
     const Case cases[] = {
-        {&CMoteurPage::OnStart, kControl, 0x44, false, "Error during MT_Control_ConsignePV()"},
-        {&CMoteurPage::OnStart, kControl, 0x03, false, "Error while setting resolution"},
-        {&CMoteurPage::OnStart, kControl, 0x43, false, "Error while starting the motor"},
-        {&CMoteurPage::OnStart, kControl, kAcexWrite, true, "Error while writing REG_M_CTL register"},
-        {&CMoteurPage::OnStop, kControl, 0x43, false, "Error while stopping the motor"},
-        {&CMoteurPage::OnAller, kControl, 0x40, false, "Error during MT_Control_Position()"},
-        {&CMoteurPage::OnZero, kControl, 0x41, false, "Error during MT_Control_PositionZero()"},
-        {&CMoteurPage::OnDelaisHsync, kStatus, 0x42, false, "Error during MT_Status_DelaisHsync"},
-        {&CMoteurPage::OnTablePwm, kStatus, 0x45, false, "Error during MT_Status_TableauPWM"},
-        {&CMoteurPage::OnIntensite, kStatus, 0x47, false, "Error during INT_Status_TailleFifo"},
-        {&CMoteurPage::OnIntensite, kStatus, 0x46, false, "Error during INT_Status_Fifo"},
-        {&CMoteurPage::OnIntensiteAps, kStatus, 0x44, false, "Error during MT_Status_TableauCourantsAPS"},
-        {&CMoteurPage::OnResetIntensite, kControl, 0x59, false, "Error during INT_Control_InfoAcq"},
-        {&CMoteurPage::OnResetIntensite, kControl, 0x5A, false, "Error during INT_Control_Reinit"},
+        {&CMoteurPage::OnStart, stillimage::kEscapeControl, 0x44, false,
+         "Error during MT_Control_ConsignePV()"},
+        {&CMoteurPage::OnStart, stillimage::kEscapeControl, 0x03, false, "Error while setting resolution"},
+        {&CMoteurPage::OnStart, stillimage::kEscapeControl, 0x43, false, "Error while starting the motor"},
+        {&CMoteurPage::OnStart, stillimage::kEscapeControl, kAcexWrite, true,
+         "Error while writing REG_M_CTL register"},
+        {&CMoteurPage::OnStop, stillimage::kEscapeControl, 0x43, false, "Error while stopping the motor"},
+        {&CMoteurPage::OnAller, stillimage::kEscapeControl, 0x40, false,
+         "Error during MT_Control_Position()"},
+        {&CMoteurPage::OnZero, stillimage::kEscapeControl, 0x41, false,
+         "Error during MT_Control_PositionZero()"},
+        {&CMoteurPage::OnDelaisHsync, stillimage::kEscapeStatus, 0x42, false,
+         "Error during MT_Status_DelaisHsync"},
+        {&CMoteurPage::OnTablePwm, stillimage::kEscapeStatus, 0x45, false,
+         "Error during MT_Status_TableauPWM"},
+        {&CMoteurPage::OnIntensite, stillimage::kEscapeStatus, 0x47, false,
+         "Error during INT_Status_TailleFifo"},
+        {&CMoteurPage::OnIntensite, stillimage::kEscapeStatus, 0x46, false, "Error during INT_Status_Fifo"},
+        {&CMoteurPage::OnIntensiteAps, stillimage::kEscapeStatus, 0x44, false,
+         "Error during MT_Status_TableauCourantsAPS"},
+        {&CMoteurPage::OnResetIntensite, stillimage::kEscapeControl, 0x59, false,
+         "Error during INT_Control_InfoAcq"},
+        {&CMoteurPage::OnResetIntensite, stillimage::kEscapeControl, 0x5A, false,
+         "Error during INT_Control_Reinit"},
     };
     for (const Case& c : cases)
     {
@@ -349,7 +358,7 @@ TEST_F(MoteurPageTest, TheMagneticFilesHoldTheBufferByteForByte)
 
 TEST_F(MoteurPageTest, AFailedMagneticReadStillWritesTheFilesHoldingZeros)
 {
-    r.Sim().FailCommand(kStatus, 0x50, 1);
+    r.Sim().FailCommand(stillimage::kEscapeStatus, 0x50, 1);
     page.OnMagnetique();
     EXPECT_EQ(r.Boxes(), std::vector<std::string>{"Error while reading magnetic information"});
     EXPECT_EQ(Read("magnetique.bin"), std::string(24576, '\0'));

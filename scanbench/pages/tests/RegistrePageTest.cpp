@@ -2,6 +2,7 @@
 
 #include "ScanBenchRoot.h"
 
+#include "stillimage/StiTypes.h"
 #include "toolbase/Ini.h"
 
 #include <gtest/gtest.h>
@@ -11,8 +12,6 @@
 namespace
 {
 
-constexpr std::uint32_t kControl = 0x1002;
-constexpr std::uint32_t kStatus = 0x1003;
 constexpr std::uint8_t kAcex = 0x70;
 
 constexpr const char* kBadBinary = "Valeur Binaire Erronée";
@@ -271,7 +270,7 @@ TEST_F(RegistrePageTest, AFailedReadSaysItKeepsTheShownValueAndLeavesTheCommunic
     page->Commande(Read(0));
     ASSERT_EQ(page->Donne_ValeursLues()[0], 42);
     ASSERT_TRUE(scanner->ACEX_Control_EcritureReg(1, 43));
-    r.Sim().FailCommand(kStatus, kAcex);
+    r.Sim().FailCommand(stillimage::kEscapeStatus, kAcex);
     page->Commande(Read(0));
     EXPECT_EQ(page->Donne_ValeursLues()[0], 42);
     EXPECT_EQ(r.Boxes(), std::vector<std::string>{"Erreur lors de la Lecture du Registre"});
@@ -282,7 +281,7 @@ TEST_F(RegistrePageTest, AFailedWriteSaysIt)
 {
     Lists({{"A", 1}}, {-1});
     auto page = Page();
-    r.Sim().FailCommand(kControl, kAcex);
+    r.Sim().FailCommand(stillimage::kEscapeControl, kAcex);
     page->Commande(Write(0));
     EXPECT_EQ(r.Boxes(), std::vector<std::string>{"Erreur lors de l'Ecriture dans le Registre"});
 }
@@ -315,7 +314,7 @@ TEST_F(RegistrePageTest, FailedLoopCommandsSayWhichAndTheStateHasChangedAnyway)
 {
     Lists({{"A", 1}}, {-1});
     auto page = Page();
-    r.Sim().FailCommand(kControl, 0x09, 2);
+    r.Sim().FailCommand(stillimage::kEscapeControl, 0x09, 2);
     page->Commande(CRegistrePage::ID_CYCLE, true);
     EXPECT_TRUE(page->EstCycleEnCours());
     page->Commande(CRegistrePage::ID_CYCLE, false);

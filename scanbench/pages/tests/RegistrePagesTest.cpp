@@ -1,6 +1,7 @@
 #include "pages/RegistrePages.h"
 
 #include "ScanBenchRoot.h"
+#include "stillimage/StiTypes.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +11,6 @@
 namespace
 {
 
-constexpr std::uint32_t kStatus = 0x1003;
 constexpr std::uint8_t kInfoDebug = 0x06;
 
 class RegistrePagesTest : public ::testing::Test
@@ -114,7 +114,7 @@ TEST_F(RegistrePagesTest, AFailedDebugReadSaysItAndChangesNoRow)
 {
     CDebugPage page(scanner.get(), &r.Lists(), ini);
     ASSERT_TRUE(page.Initialise());
-    r.Sim().FailCommand(kStatus, kInfoDebug);
+    r.Sim().FailCommand(stillimage::kEscapeStatus, kInfoDebug);
     page.Commande(CRegistrePage::ID_LECTURE);
     EXPECT_EQ(r.Boxes(), std::vector<std::string>{"Erreur lors de la Commande GEN_Status_InfoDebug()"});
     EXPECT_EQ(page.Donne_ValeursLues(), std::vector<int>(16, 0));

@@ -1,13 +1,13 @@
 #include "pages/RegistreScsiPage.h"
 
 #include "ScanBenchRoot.h"
+#include "stillimage/StiTypes.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
 
-constexpr std::uint32_t kStatus = 0x1003;
 constexpr std::uint8_t kScsiRegister = 0x74;
 
 class RegistreScsiPageTest : public ::testing::Test
@@ -32,7 +32,7 @@ class RegistreScsiPageTest : public ::testing::Test
     {
         std::vector<std::uint8_t> addresses;
         for (const auto& received : r.Sim().Received())
-            if (received.function == kStatus && received.block.size() == 16 &&
+            if (received.function == stillimage::kEscapeStatus && received.block.size() == 16 &&
                 received.block[2] == kScsiRegister)
                 addresses.push_back(received.block[3]);
         return addresses;
@@ -69,7 +69,7 @@ TEST_F(RegistreScsiPageTest, RefreshAllStopsAtTheFirstFailureWithoutShowing)
 {
     r.Sim().SetScsiRegister(0x00, 0x11);
     r.Sim().SetScsiRegister(0x01, 0x22);
-    r.Sim().FailCommandAfter(kStatus, kScsiRegister, 1);
+    r.Sim().FailCommandAfter(stillimage::kEscapeStatus, kScsiRegister, 1);
     page.OnRafraichirTous();
     EXPECT_EQ(r.Boxes(), std::vector<std::string>{"Erreur lors de la Lecture du Registre"});
     EXPECT_EQ(shown, 0);

@@ -3,14 +3,13 @@
 #include "ScanBenchRoot.h"
 
 #include "platform/clock.h"
+#include "stillimage/StiTypes.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
 
-constexpr std::uint32_t kControl = 0x1002;
-constexpr std::uint32_t kStatus = 0x1003;
 constexpr std::uint8_t kSpiRead = 0x11;
 constexpr std::uint8_t kSpiAnswer = 0x10;
 constexpr std::uint8_t kTest = 0x06;
@@ -117,11 +116,15 @@ TEST_F(SPIPageTest, MissingChoicesAndFailedCommandsSayWhich)
         {-1, "1", "1", &CSPIPage::OnEcrire, 0, 0, "No selected module"},
         {kLight, "", "1", &CSPIPage::OnLire, 0, 0, "No specified value(s)"},
         {kLight, "1", "", &CSPIPage::OnEcrire, 0, 0, "No specified value(s)"},
-        {kLight, "1", "", &CSPIPage::OnLire, kControl, kSpiRead, "Error while reading (CONTROL) "},
-        {kLight, "1", "", &CSPIPage::OnLire, kStatus, kSpiAnswer, "Error while reading (STATUS) "},
-        {kLight, "1", "1", &CSPIPage::OnEcrire, kControl, 0x10, "Error while writing"},
-        {kLight, "", "", &CSPIPage::OnDebutTest, kControl, kTest, "Error while lauching bombing test"},
-        {kLight, "", "", &CSPIPage::OnFinTest, kControl, kTest, "Error while stopping bombing test"}};
+        {kLight, "1", "", &CSPIPage::OnLire, stillimage::kEscapeControl, kSpiRead,
+         "Error while reading (CONTROL) "},
+        {kLight, "1", "", &CSPIPage::OnLire, stillimage::kEscapeStatus, kSpiAnswer,
+         "Error while reading (STATUS) "},
+        {kLight, "1", "1", &CSPIPage::OnEcrire, stillimage::kEscapeControl, 0x10, "Error while writing"},
+        {kLight, "", "", &CSPIPage::OnDebutTest, stillimage::kEscapeControl, kTest,
+         "Error while lauching bombing test"},
+        {kLight, "", "", &CSPIPage::OnFinTest, stillimage::kEscapeControl, kTest,
+         "Error while stopping bombing test"}};
     for (const Case& c : cases)
     {
         r.box.clear();

@@ -2,6 +2,7 @@
 
 #include "ScanBenchRoot.h"
 
+#include "stillimage/StiTypes.h"
 #include "toolbase/Ini.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +12,6 @@
 namespace
 {
 
-constexpr std::uint32_t kStatus = 0x1003;
 constexpr std::uint8_t kTimings = 0x73;
 constexpr const char* kQuestion = "Un ou plusieurs champs sont Nul(s), Voulez vous continuez ?";
 
@@ -115,7 +115,7 @@ TEST_F(TimingCCDPageTest, FailuresSayWhichAndKeepTheFields)
     r.WaitCarrierGreeting();
     CTimingCCDPage page(scanner.get(), ini);
     Line(page);
-    r.Sim().FailCommand(kStatus, kTimings);
+    r.Sim().FailCommand(stillimage::kEscapeStatus, kTimings);
     page.OnLire();
     EXPECT_EQ(page.m_Champs.LENF, 5000);
     r.Sim().FailCommand(0x1002, kTimings, 2);

@@ -41,7 +41,7 @@ TEST_F(ListesNommeesTest, EverySectionIsAListInFileOrder)
     EXPECT_EQ(store.Donne_NbItems("VIDE"), 0);
 }
 
-struct ValueCase
+struct ListValueCase
 {
     const char* list;
     int index;
@@ -49,27 +49,27 @@ struct ValueCase
     int value;
 };
 
-class ListeValeurTest : public ListesNommeesTest, public ::testing::WithParamInterface<ValueCase>
+class ListeValeurTest : public ListesNommeesTest, public ::testing::WithParamInterface<ListValueCase>
 {
 };
 
 TEST_P(ListeValeurTest, ValuesByIndex)
 {
-    const ValueCase& c = GetParam();
+    const ListValueCase& c = GetParam();
     int value = 1234;
     EXPECT_EQ(store.Donne_ValeurItem(c.list, c.index, value), c.found);
     EXPECT_EQ(value, c.value) << "the value is 0 when nothing is found";
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ListeValeurTest,
-                         ::testing::Values(ValueCase{"ETATS", 0, true, 0}, ValueCase{"ETATS", 1, true, 16},
-                                           ValueCase{"ETATS", 2, true, 12},
-                                           ValueCase{"ETATS", 3, true, 0}, // not a number: the reader's 0
-                                           ValueCase{"ETATS", 4, false,
-                                                     0}, // the count itself is out of range
-                                           ValueCase{"ETATS", -1, false, 0}, ValueCase{"MODELS", 1, true, 31},
-                                           ValueCase{"VIDE", 0, false, 0}, ValueCase{"etats", 0, false, 0},
-                                           ValueCase{"NONE", 0, false, 0}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ListeValeurTest,
+    ::testing::Values(ListValueCase{"ETATS", 0, true, 0}, ListValueCase{"ETATS", 1, true, 16},
+                      ListValueCase{"ETATS", 2, true, 12},
+                      ListValueCase{"ETATS", 3, true, 0},  // not a number: the reader's 0
+                      ListValueCase{"ETATS", 4, false, 0}, // the count itself is out of range
+                      ListValueCase{"ETATS", -1, false, 0}, ListValueCase{"MODELS", 1, true, 31},
+                      ListValueCase{"VIDE", 0, false, 0}, ListValueCase{"etats", 0, false, 0},
+                      ListValueCase{"NONE", 0, false, 0}));
 
 struct IndexCase
 {

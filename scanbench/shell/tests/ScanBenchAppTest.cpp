@@ -24,7 +24,7 @@ using ::testing::HasSubstr;
 
 const std::vector<std::string> kTecEnglish = {"Login=tec", "Language=english"};
 
-std::string Title(const std::string& text, const char* mode, const char* user, const char* language)
+std::string AppTitle(const std::string& text, const char* mode, const char* user, const char* language)
 {
     return text + " (" + mode + ") - SCANBENCH 5.0.14 for " + user + " (" + language + " help) ";
 }
@@ -61,7 +61,7 @@ TEST_F(ScanBenchAppTest, StartsOnTheOnlyScannerAndEndsInOrder)
         EXPECT_FALSE(app.EstRefuse());
         EXPECT_EQ(CScanBenchApp::Donne_Instance(), &app);
         ASSERT_TRUE(app.Prepare(kTecEnglish));
-        EXPECT_EQ(app.Donne_Titre(), Title("TQ4400 A", "AutoDetect", "Technician", "English"));
+        EXPECT_EQ(app.Donne_Titre(), AppTitle("TQ4400 A", "AutoDetect", "Technician", "English"));
         ASSERT_TRUE(app.EstScannerOuvert());
         EXPECT_TRUE(r.dialogs.offeredScanners.empty()) << "one scanner: no choice dialog";
         EXPECT_TRUE(r.Boxes().empty());
@@ -171,7 +171,7 @@ TEST_F(ScanBenchAppTest, TheSettingsProposeTecAndTheLanguageDialogAnswersFrench)
     ASSERT_TRUE(app.Prepare({}));
     EXPECT_EQ(r.dialogs.loginProposals, std::vector<std::string>{"tec"});
     EXPECT_EQ(r.dialogs.languageProposals, std::vector<std::string>{"ENGLISH"});
-    EXPECT_EQ(app.Donne_Titre(), Title("TQ4400 A", "AutoDetect", "Technician", "French"));
+    EXPECT_EQ(app.Donne_Titre(), AppTitle("TQ4400 A", "AutoDetect", "Technician", "French"));
 }
 
 // The update gate: the driver's data files come from the partner folder at

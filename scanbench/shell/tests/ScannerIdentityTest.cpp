@@ -187,7 +187,7 @@ TEST(ScannerIdentityFileTest, WrittenAmongOtherLinesAndReadBack)
     EXPECT_NE(text.find(again.str()), std::string::npos) << "what was read writes back the same lines";
 }
 
-struct ValueCase
+struct IdentityValueCase
 {
     const char* line;
     float initial;
@@ -195,13 +195,13 @@ struct ValueCase
     bool rigidity;
 };
 
-class ScannerIdentityValueTest : public ::testing::TestWithParam<ValueCase>
+class ScannerIdentityValueTest : public ::testing::TestWithParam<IdentityValueCase>
 {
 };
 
 TEST_P(ScannerIdentityValueTest, ReadsTheValuesAsStored)
 {
-    const ValueCase& c = GetParam();
+    const IdentityValueCase& c = GetParam();
     std::stringstream stream(c.line);
     CFichierTexte file(stream, "values");
     CScannerIdentity identity;
@@ -213,10 +213,11 @@ TEST_P(ScannerIdentityValueTest, ReadsTheValuesAsStored)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ScannerIdentityValueTest,
-    ::testing::Values(
-        ValueCase{"InitialWedge;1.80;\nActualWedge;0.00;\nElectric Rigidity;OK;\n", 1.8f, 1.8f, true},
-        ValueCase{"InitialWedge;1.80;\nActualWedge;2.10;\nElectric Rigidity;ok;\n", 1.8f, 2.1f, false},
-        ValueCase{"Electric Rigidity;NOK;\n", 0.0f, 0.0f, false}));
+    ::testing::Values(IdentityValueCase{"InitialWedge;1.80;\nActualWedge;0.00;\nElectric Rigidity;OK;\n",
+                                        1.8f, 1.8f, true},
+                      IdentityValueCase{"InitialWedge;1.80;\nActualWedge;2.10;\nElectric Rigidity;ok;\n",
+                                        1.8f, 2.1f, false},
+                      IdentityValueCase{"Electric Rigidity;NOK;\n", 0.0f, 0.0f, false}));
 
 TEST(ScannerIdentityFileTest, MissingKeysReadAsEmptyAndZero)
 {

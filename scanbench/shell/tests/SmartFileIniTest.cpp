@@ -146,7 +146,7 @@ TEST(ScanbenchIniDefautTest, CarriesTheProgramVersionAndTheShippedCatalogueDiges
     EXPECT_EQ(ControleCatalogue(shipped, settings), EtatCatalogue::Conforme);
 }
 
-struct CatalogueCase
+struct IniCatalogueCase
 {
     const char* name;
     bool catalogueExists;
@@ -155,13 +155,13 @@ struct CatalogueCase
     std::string message;
 };
 
-class ControleCatalogueTest : public ::testing::TestWithParam<CatalogueCase>
+class ControleCatalogueTest : public ::testing::TestWithParam<IniCatalogueCase>
 {
 };
 
 TEST_P(ControleCatalogueTest, ComparesTheDigestExactly)
 {
-    const CatalogueCase& c = GetParam();
+    const IniCatalogueCase& c = GetParam();
     testsupport::TempFolder folder;
     const std::string bytes = "[TEST_1]\nSEUIL=3\n";
     const std::string catalogue =
@@ -183,12 +183,12 @@ TEST_P(ControleCatalogueTest, ComparesTheDigestExactly)
 INSTANTIATE_TEST_SUITE_P(
     Cases, ControleCatalogueTest,
     ::testing::Values(
-        CatalogueCase{"Matching", true, "=", EtatCatalogue::Conforme, ""},
-        CatalogueCase{"InCapitals", true, "^", EtatCatalogue::Different, "Bad scanbench_diag.cst file"},
-        CatalogueCase{"OtherFile", true, "d41d8cd98f00b204e9800998ecf8427e", EtatCatalogue::Different,
-                      "Bad scanbench_diag.cst file"},
-        CatalogueCase{"Empty", true, "", EtatCatalogue::Different, "Bad scanbench_diag.cst file"},
-        CatalogueCase{"Missing", false, "=", EtatCatalogue::Absent, "No scanbench_diag.cst file"}),
+        IniCatalogueCase{"Matching", true, "=", EtatCatalogue::Conforme, ""},
+        IniCatalogueCase{"InCapitals", true, "^", EtatCatalogue::Different, "Bad scanbench_diag.cst file"},
+        IniCatalogueCase{"OtherFile", true, "d41d8cd98f00b204e9800998ecf8427e", EtatCatalogue::Different,
+                         "Bad scanbench_diag.cst file"},
+        IniCatalogueCase{"Empty", true, "", EtatCatalogue::Different, "Bad scanbench_diag.cst file"},
+        IniCatalogueCase{"Missing", false, "=", EtatCatalogue::Absent, "No scanbench_diag.cst file"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -15,17 +15,17 @@ namespace
 constexpr DreRegion kRegion{8, 8, 71, 51};
 
 // Detection alone; the defect map as rows of 0/1 in image coordinates of the region.
-struct Detected
+struct DetectedScratch
 {
     int code = DRE_OK;
     std::vector<std::vector<int>> map;
     bool at(int x, int y) const { return map[size_t(y - kRegion.y0)][size_t(x - kRegion.x0)] != 0; }
 };
 
-Detected detect(PlanarImage& image, std::initializer_list<DreParam> params)
+DetectedScratch detect(PlanarImage& image, std::initializer_list<DreParam> params)
 {
     DreContext context;
-    Detected d;
+    DetectedScratch d;
     d.code = image.init(&context, DRE_SCRATCH);
     if (d.code == DRE_OK)
         d.code = DRE_set_region(&context, kRegion.x0, kRegion.y0, kRegion.x1, kRegion.y1);
@@ -86,10 +86,10 @@ TEST_P(ScratchTypeTest, FindsAPaintedLine)
         image.paint(0, 30, 79, 31, 3000, 3000, 3000);
     else
         image.paint(40, 0, 41, 59, 3000, 3000, 3000);
-    const Detected d = detect(image, {{DRE_SCRATCH_TYPE, c.type},
-                                      {DRE_SCRATCH_ANGLE, c.horizontal ? 0.0 : 90.0},
-                                      {DRE_SCRATCH_DILATION_FACTOR, 1},
-                                      {DRE_SCRATCH_STDDEV_HI, 3.0}});
+    const DetectedScratch d = detect(image, {{DRE_SCRATCH_TYPE, c.type},
+                                             {DRE_SCRATCH_ANGLE, c.horizontal ? 0.0 : 90.0},
+                                             {DRE_SCRATCH_DILATION_FACTOR, 1},
+                                             {DRE_SCRATCH_STDDEV_HI, 3.0}});
     ASSERT_EQ(d.code, DRE_OK);
     int missed = 0, stray = 0;
     for (int y = kRegion.y0; y <= kRegion.y1; ++y)
@@ -153,9 +153,9 @@ TEST(ScratchMedianTest, LengthOneSkipsTheMedianAlongTheLine)
     image.fill(1000, 1000, 1000);
     image.paint(30, 30, 30, 30, 3000, 3000, 3000);
     image.paint(50, 40, 50, 40, 1010, 1010, 1010);
-    const Detected shortWindow =
+    const DetectedScratch shortWindow =
         detect(image, {{DRE_SCRATCH_TYPE, 3}, {DRE_SCRATCH_LENGTH, 1}, {DRE_SCRATCH_DILATION_FACTOR, 1}});
-    const Detected longWindow =
+    const DetectedScratch longWindow =
         detect(image, {{DRE_SCRATCH_TYPE, 3}, {DRE_SCRATCH_LENGTH, 2}, {DRE_SCRATCH_DILATION_FACTOR, 1}});
     ASSERT_EQ(shortWindow.code, DRE_OK);
     ASSERT_EQ(longWindow.code, DRE_OK);

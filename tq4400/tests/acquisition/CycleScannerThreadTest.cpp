@@ -10,12 +10,6 @@ std::vector<MSG> Messages(CycleSimule& c)
     return c.MessagesJusquA({0x8003, 0x8005, 0x8009, 0x800B});
 }
 
-int Compte(const std::vector<std::string>& lignes, const std::string& debut)
-{
-    return static_cast<int>(std::count_if(lignes.begin(), lignes.end(),
-                                          [&](const std::string& l) { return l.rfind(debut, 0) == 0; }));
-}
-
 // The carrier accepted, a prescan without DX pass whose documents are selected for the scan.
 void Prescan(CycleSimule& c)
 {

@@ -248,6 +248,13 @@ class CycleSimule
     std::unique_ptr<CScannerTq4400> m_pScanner;
 };
 
+// The lines that begin with debut.
+inline int Compte(const std::vector<std::string>& lignes, const std::string& debut)
+{
+    return static_cast<int>(std::count_if(lignes.begin(), lignes.end(),
+                                          [&](const std::string& l) { return l.rfind(debut, 0) == 0; }));
+}
+
 // Message numbers in order without the progress messages, a run of transfers folded into one.
 inline std::vector<UINT> Suite(const std::vector<MSG>& messages)
 {

@@ -1,4 +1,5 @@
 #include "acquisition/DetecteurFenetreDiapo.h"
+#include "MotPixel.h"
 
 #include <gtest/gtest.h>
 
@@ -11,11 +12,6 @@
 
 namespace
 {
-
-std::uint32_t Mot(std::uint32_t r, std::uint32_t g, std::uint32_t b)
-{
-    return (r << 22) | (g << 12) | b;
-}
 
 // A prescan-like image of a mounted slide: an opaque card of lignes x colonnes pixels with a clear
 // window of longueur rows and hauteur columns whose first row and column are given.

@@ -17,7 +17,7 @@ namespace
 
 namespace fs = std::filesystem;
 
-std::vector<std::string> Lignes(const std::string& chemin)
+std::vector<std::string> LignesFichier(const std::string& chemin)
 {
     std::ifstream fichier(chemin);
     std::vector<std::string> lignes;
@@ -38,8 +38,9 @@ TEST(DonneesPhotoScanCodeur, AnEncoderScanWritesItsRecordsToTheFourFilesTheCalib
     EXPECT_FALSE(fs::exists(c.Image(0))); // no image
 
     // A band of 20 CCD pixels at the middle of the line: 10 pixels at middle scan, 2 steps a line.
-    EXPECT_EQ(Lignes(CheminDiagnostic("CalCod_Infos.txt")), (std::vector<std::string>{"10", "0", "2"}));
-    const std::vector<std::string> tops = Lignes(CheminDiagnostic("CalCod_tops.txt"));
+    EXPECT_EQ(LignesFichier(CheminDiagnostic("CalCod_Infos.txt")),
+              (std::vector<std::string>{"10", "0", "2"}));
+    const std::vector<std::string> tops = LignesFichier(CheminDiagnostic("CalCod_tops.txt"));
     ASSERT_GT(tops.size(), 100u);
     int numero = -1;
     int code = -1;
@@ -48,7 +49,7 @@ TEST(DonneesPhotoScanCodeur, AnEncoderScanWritesItsRecordsToTheFourFilesTheCalib
     EXPECT_EQ(numero, 1);
     for (const char* nom : {"CalCod_rgb.txt", "CalCod_ir.txt"})
     {
-        const std::vector<std::string> lignes = Lignes(CheminDiagnostic(nom));
+        const std::vector<std::string> lignes = LignesFichier(CheminDiagnostic(nom));
         ASSERT_GT(lignes.size(), 1000u) << nom;
         int ts = -1;
         int somme = -1;

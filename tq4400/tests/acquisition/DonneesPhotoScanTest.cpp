@@ -150,12 +150,6 @@ TEST(DonneesPhotoScan, AnAnalysisThatWritesTheImageItselfIsGivenThePathAndTheDri
 namespace
 {
 
-int Compte(const std::vector<std::string>& lignes, const std::string& debut)
-{
-    return static_cast<int>(std::count_if(lignes.begin(), lignes.end(),
-                                          [&](const std::string& l) { return l.rfind(debut, 0) == 0; }));
-}
-
 void ImagesCompletes(ScanSimule& c, std::initializer_list<int> documents)
 {
     for (int i : documents)

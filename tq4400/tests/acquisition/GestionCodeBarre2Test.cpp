@@ -11,7 +11,7 @@ namespace
 // A 135 film whose edge pass read one mark: number n ("A" when demi), numbered from the left or the
 // right, the mark's rows chosen so that the reference row (begin - 40 from the left, end + 40 from
 // the right) is ref.
-DxCode Marque(int n, bool demi, bool gauche, int ref)
+DxCode MarqueDx(int n, bool demi, bool gauche, int ref)
 {
     DxCode code;
     code.dwFlags = DxCode::FLAG_FRAME_NUMBER | DxCode::FLAG_SEMI_FRAME | DxCode::FLAG_DX_POSITION |
@@ -25,7 +25,7 @@ DxCode Marque(int n, bool demi, bool gauche, int ref)
 }
 
 // Photos of 480 rows whose centres lie at the given rows.
-std::vector<SCadreVue> Cadres(const std::vector<int>& centres)
+std::vector<SCadreVue> CadresVus(const std::vector<int>& centres)
 {
     std::vector<SCadreVue> cadres;
     for (int c : centres)
@@ -33,7 +33,7 @@ std::vector<SCadreVue> Cadres(const std::vector<int>& centres)
     return cadres;
 }
 
-std::string Numero(const DxCode& code)
+std::string NumeroDx(const DxCode& code)
 {
     return std::to_string(code.nFrameNumber) + (code.bSemiFrame ? "A" : "");
 }
@@ -59,14 +59,14 @@ TEST_P(Numerotation135, NumbersEveryPhotoFromTheOneMark)
 {
     const SCas& cas = GetParam();
     const SNumerotationVues r =
-        NumeroteVues(Marque(cas.n, cas.demi, cas.gauche, cas.ref), 0, 1, Cadres(cas.centres));
+        NumeroteVues(MarqueDx(cas.n, cas.demi, cas.gauche, cas.ref), 0, 1, CadresVus(cas.centres));
     ASSERT_EQ(r.codes.size(), cas.attendus.size());
     for (std::size_t i = 0; i < r.codes.size(); ++i)
-        EXPECT_EQ(Numero(r.codes[i]), cas.attendus[i]) << "photo " << i;
+        EXPECT_EQ(NumeroDx(r.codes[i]), cas.attendus[i]) << "photo " << i;
     EXPECT_TRUE(r.bValide);
     ASSERT_TRUE(r.bBarCodeInfo);
     EXPECT_EQ(r.barCodeInfo.nEntete, 0);
-    EXPECT_EQ(Numero(r.barCodeInfo.code), cas.attendus.front());
+    EXPECT_EQ(NumeroDx(r.barCodeInfo.code), cas.attendus.front());
 }
 
 // The first photo is aimed 200 rows before its end from the left and 150 after its begin from the
@@ -92,7 +92,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Numerotation135Confiance, ConfidenceIsHowDeepTheMarkFallsInsideThePhotoAndTheNeighbourIsScoredToo)
 {
-    const SNumerotationVues r = NumeroteVues(Marque(12, false, true, 380), 0, 1, {{100, 580}, {628, 1108}});
+    const SNumerotationVues r = NumeroteVues(MarqueDx(12, false, true, 380), 0, 1, {{100, 580}, {628, 1108}});
     ASSERT_EQ(r.codes.size(), 2u);
     // Mark row 380: its number at 420 lies deep inside; the previous mark (224 before) 56 rows in.
     EXPECT_EQ(r.codes[0].nFrameConfidence, 100);
@@ -103,7 +103,7 @@ TEST(Numerotation135Confiance, ConfidenceIsHowDeepTheMarkFallsInsideThePhotoAndT
     EXPECT_EQ(r.codes[1].nSecondFrameNumber, 12);
     EXPECT_EQ(r.codes[1].nSecondFrameConfidence, 56);
     // A half-frame number's neighbour after it is the next full number.
-    const SNumerotationVues demi = NumeroteVues(Marque(12, true, true, 380), 0, 1, {{300, 780}});
+    const SNumerotationVues demi = NumeroteVues(MarqueDx(12, true, true, 380), 0, 1, {{300, 780}});
     EXPECT_EQ(demi.codes[0].nFrameConfidence, 100);
     EXPECT_EQ(demi.codes[0].nSecondFrameNumber, 13);
     EXPECT_EQ(demi.codes[0].nSecondFrameConfidence, 96);
@@ -116,7 +116,7 @@ TEST(Numerotation135Essais, NumbersRunningPast50FlipTheSideAndTheFinalRangeDecid
     std::vector<int> centres;
     for (int i = 0; i < 12; ++i)
         centres.push_back(340 + 528 * i);
-    const SNumerotationVues r = NumeroteVues(Marque(45, false, true, 380), 0, 1, Cadres(centres));
+    const SNumerotationVues r = NumeroteVues(MarqueDx(45, false, true, 380), 0, 1, CadresVus(centres));
     ASSERT_EQ(r.codes.size(), 12u);
     EXPECT_EQ(r.codes.front().nFrameNumber, 45);
     EXPECT_EQ(r.codes.back().nFrameNumber, 34);
@@ -133,7 +133,7 @@ TEST(Numerotation135Essais, AThirdImplausibleAttemptKeepsItsNumbers)
     std::vector<int> centres;
     for (int i = 0; i < 40; ++i)
         centres.push_back(340 + 528 * i);
-    const SNumerotationVues r = NumeroteVues(Marque(25, false, true, 380), 0, 2, Cadres(centres));
+    const SNumerotationVues r = NumeroteVues(MarqueDx(25, false, true, 380), 0, 2, CadresVus(centres));
     ASSERT_EQ(r.codes.size(), 40u);
     EXPECT_EQ(r.codes.back().nFrameNumber, 64);
     EXPECT_EQ(r.codes.back().bBeginLeft, 1);
@@ -145,16 +145,16 @@ TEST(Numerotation135Essais, NumbersFrom35To40AreValidAndOnePast40IsNot)
     std::vector<int> centres;
     for (int i = 0; i < 6; ++i)
         centres.push_back(340 + 528 * i);
-    EXPECT_TRUE(NumeroteVues(Marque(35, false, true, 380), 0, 1, Cadres(centres)).bValide);
+    EXPECT_TRUE(NumeroteVues(MarqueDx(35, false, true, 380), 0, 1, CadresVus(centres)).bValide);
     centres.push_back(340 + 528 * 6);
-    const SNumerotationVues r = NumeroteVues(Marque(35, false, true, 380), 0, 1, Cadres(centres));
+    const SNumerotationVues r = NumeroteVues(MarqueDx(35, false, true, 380), 0, 1, CadresVus(centres));
     EXPECT_EQ(r.codes.back().nFrameNumber, 41);
     EXPECT_FALSE(r.bValide);
 }
 
 TEST(Numerotation135, AFilmWithoutPhotosKeepsItsEdgeDataAndIsNotValid)
 {
-    const SNumerotationVues r = NumeroteVues(Marque(12, false, true, 380), 0, 1, {});
+    const SNumerotationVues r = NumeroteVues(MarqueDx(12, false, true, 380), 0, 1, {});
     EXPECT_TRUE(r.codes.empty());
     EXPECT_FALSE(r.bValide);
     ASSERT_TRUE(r.bBarCodeInfo);
@@ -163,9 +163,9 @@ TEST(Numerotation135, AFilmWithoutPhotosKeepsItsEdgeDataAndIsNotValid)
 
 TEST(Numerotation135, AMarkFarFromTheStripStillEnds)
 {
-    DxCode code = Marque(12, false, true, 380);
+    DxCode code = MarqueDx(12, false, true, 380);
     code.DxPosition = {2000000000, 2000000100};
-    const SNumerotationVues r = NumeroteVues(code, 0, 1, Cadres({340}));
+    const SNumerotationVues r = NumeroteVues(code, 0, 1, CadresVus({340}));
     ASSERT_EQ(r.codes.size(), 1u);
     EXPECT_LT(r.codes[0].nFrameNumber, -1000000);
 }
@@ -197,7 +197,7 @@ TEST_P(NumerotationDansLOrdre, PhotosAreNumberedOneTwoThree)
     film.nProductClass = 9; // its flag is clear
     film.nFilmSpecifier = 4;
     film.nApsFilmID[1] = 123;
-    const SNumerotationVues r = NumeroteVues(film, cas.type, cas.media, Cadres({340, 868, 1396}));
+    const SNumerotationVues r = NumeroteVues(film, cas.type, cas.media, CadresVus({340, 868, 1396}));
     ASSERT_EQ(r.codes.size(), 3u);
     for (int i = 0; i < 3; ++i)
     {
@@ -245,7 +245,7 @@ TEST(NumerotationAutres, ASlideOrUnknownCarrierWithAMarkWritesNothing)
 {
     for (int type : {3, -1})
     {
-        const SNumerotationVues r = NumeroteVues(Marque(12, false, true, 380), type, 2, Cadres({340}));
+        const SNumerotationVues r = NumeroteVues(MarqueDx(12, false, true, 380), type, 2, CadresVus({340}));
         EXPECT_TRUE(r.codes.empty());
         EXPECT_FALSE(r.bBarCodeInfo);
         EXPECT_FALSE(r.bValide);

@@ -70,7 +70,7 @@ double EcartMoyen(const CDib& dib, const Decode& d)
     return somme / (3.0 * d.largeur * d.hauteur);
 }
 
-std::vector<std::uint8_t> Lit(const std::string& chemin)
+std::vector<std::uint8_t> LitOctets(const std::string& chemin)
 {
     const std::string s = testsupport::read_file(chemin);
     return {s.begin(), s.end()};
@@ -140,7 +140,7 @@ TEST(ImIO, SavesAJpegFileAndLeavesNothingElseInTheFolder)
     const auto dib = Degrade(40, 30);
     const std::string chemin = dossier.file("scan0001.jpg");
     ASSERT_TRUE(CImIO::SauveJpeg(chemin, dib.get(), 75, IMIO_COULEUR_BGR));
-    const std::vector<std::uint8_t> octets = Lit(chemin);
+    const std::vector<std::uint8_t> octets = LitOctets(chemin);
     const Decode d = Decompresse(octets.data(), octets.size());
     EXPECT_EQ(d.largeur, 40);
     EXPECT_EQ(d.hauteur, 30);

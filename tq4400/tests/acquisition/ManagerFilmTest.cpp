@@ -15,10 +15,10 @@ constexpr std::uint8_t ETAT_DEGAGEMENT = 0x54;
 constexpr std::uint8_t ETAT_PERFO = 0x56;
 
 // The scanner object on the simulator with a carrier made current and a manager of its own.
-class Film
+class FilmGere
 {
   public:
-    explicit Film(int type, scannersim::SimCarrier carrier = scannersim::SimCarrier::Film135)
+    explicit FilmGere(int type, scannersim::SimCarrier carrier = scannersim::SimCarrier::Film135)
     {
         s.Sim().InsertCarrier(carrier);
         s.Scanner().Affecte_PasseVueCourante(s.Scanner().Donne_GestionDonnees()->Donne_PasseVue(type));
@@ -32,7 +32,7 @@ class Film
 
 TEST(ManagerFilm, StripsNeedNeitherEngagementNorPerforationSearch)
 {
-    Film f(0);
+    FilmGere f(0);
     EXPECT_TRUE(f.m.EngagementFilm());
     EXPECT_TRUE(f.m.RecherchePerfo(false));
     EXPECT_TRUE(f.Trace("Engage sans cartouche"));
@@ -57,7 +57,7 @@ TEST(ManagerFilm, AnApsFilmIsEngagedUntilTheControllerSaysSoAndFailsOnAFailureSt
     };
     for (const Cas& c : cas)
     {
-        Film f(1, scannersim::SimCarrier::Aps);
+        FilmGere f(1, scannersim::SimCarrier::Aps);
         f.s.Sim().SetCartridge(true);
         if (!c.etats.empty())
             f.s.Sim().ScriptStatus(ETAT_ENGAGEMENT, c.etats);
@@ -71,7 +71,7 @@ TEST(ManagerFilm, AnApsFilmIsEngagedUntilTheControllerSaysSoAndFailsOnAFailureSt
 
 TEST(ManagerFilm, AnEngagementThatNeverEndsStopsAfterAMinuteWithTheMotorsOff)
 {
-    Film f(1, scannersim::SimCarrier::Aps);
+    FilmGere f(1, scannersim::SimCarrier::Aps);
     f.s.Sim().SetCartridge(true);
     f.s.Sim().ScriptStatus(ETAT_ENGAGEMENT, std::vector<std::uint32_t>(1000, 11));
     const std::uint64_t debut = GetTickCount64();
@@ -85,7 +85,7 @@ TEST(ManagerFilm, AnUnlistedPerforationStateIsAScannerErrorButStateZeroIsNot)
 {
     for (std::uint32_t etat : {0u, 7u})
     {
-        Film f(1, scannersim::SimCarrier::Aps);
+        FilmGere f(1, scannersim::SimCarrier::Aps);
         f.s.Sim().SetCartridge(true);
         f.s.Sim().ScriptStatus(ETAT_PERFO, {etat});
         EXPECT_FALSE(f.m.RecherchePerfo(false));
@@ -98,7 +98,7 @@ TEST(ManagerFilm, TheFilmIsPartlyWoundBackToMinus8000BeforeAPerforationSearchUnl
 {
     for (int direction : {0, 1})
     {
-        Film f(1, scannersim::SimCarrier::Aps);
+        FilmGere f(1, scannersim::SimCarrier::Aps);
         CPhotoParametree photo(0, 1000, 2000);
         f.m.Donne_PhotoBlocManager().New(1, 8, 32000, nullptr, 1);
         f.m.Donne_PhotoBlocManager().Ajoute(&photo);
@@ -119,7 +119,7 @@ TEST(ManagerFilm, TheFilmIsPartlyWoundBackToMinus8000BeforeAPerforationSearchUnl
 
 TEST(ManagerFilm, ADisengagementThatNeverEndsStopsAfterAMinuteWithAScannerError)
 {
-    Film f(1, scannersim::SimCarrier::Aps);
+    FilmGere f(1, scannersim::SimCarrier::Aps);
     f.s.Sim().ScriptStatus(ETAT_DEGAGEMENT, std::vector<std::uint32_t>(1000, 105));
     const std::uint64_t debut = GetTickCount64();
     EXPECT_FALSE(f.m.DegagementFilm());
@@ -132,7 +132,7 @@ TEST(ManagerFilm, AfterAPrescanOnlyTheLampGoesOffWhileAForcedEndEjectsTheStrip)
 {
     for (bool force : {false, true})
     {
-        Film f(0);
+        FilmGere f(0);
         f.s.Scanner().Affecte_Resolution(4); // middle prescan
         ASSERT_TRUE(f.m.LampOffAndEjectFilm(force));
         EXPECT_EQ(f.s.Sim().State().lamp.cmdMillivolt, 0u);

@@ -25,7 +25,7 @@ constexpr UINT UM_COMPTE_VUES_APS = 0x800A;
 // centres, hence the documents' edges, fall within a couple of rows of the picture's.
 constexpr double TOLERANCE_LIGNES = 3.0;
 
-struct FilmAps
+struct FilmApsPrescan
 {
     const char* nom;
     int vues;
@@ -74,7 +74,7 @@ void VerifieFormatOptique(CScannerTq4400& scanner, const CPhotoPrescan& document
 
 } // namespace
 
-class PrescanAps : public testing::TestWithParam<FilmAps>
+class PrescanAps : public testing::TestWithParam<FilmApsPrescan>
 {
 };
 
@@ -134,9 +134,9 @@ TEST_P(PrescanAps, GivesTheFilmsFramesWithTheirPositionsAndMagneticRecords)
 }
 
 INSTANTIATE_TEST_SUITE_P(Films, PrescanAps,
-                         testing::Values(FilmAps{"aps-15", 15}, FilmAps{"aps-25", 25}, FilmAps{"aps-40", 40},
-                                         FilmAps{"aps-25", 25, false}),
-                         [](const testing::TestParamInfo<FilmAps>& info)
+                         testing::Values(FilmApsPrescan{"aps-15", 15}, FilmApsPrescan{"aps-25", 25},
+                                         FilmApsPrescan{"aps-40", 40}, FilmApsPrescan{"aps-25", 25, false}),
+                         [](const testing::TestParamInfo<FilmApsPrescan>& info)
                          {
                              return "Vues" + std::to_string(info.param.vues) +
                                     (info.param.enregistrementsCamera ? "" : "SansEnregistrementMagnetique");

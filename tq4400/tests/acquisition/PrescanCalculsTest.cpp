@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "MotPixel.h"
 #include "acquisition/CalculDMin.h"
 #include "acquisition/DonneesPhotoPrePrescan.h"
 #include "filmcode/SDxCode.h"
@@ -12,11 +13,6 @@
 
 namespace
 {
-
-std::uint32_t Mot(std::uint32_t rouge, std::uint32_t vert, std::uint32_t bleu)
-{
-    return (rouge << 22) | (vert << 12) | bleu;
-}
 
 // An image of packed words that owns its pixels.
 struct SImage

@@ -23,7 +23,7 @@ constexpr double TOLERANCE_RANGS = 6.0;
 // Confidence of a frame number whose mark falls well inside its photo.
 constexpr int CONFIANCE_MIN = 90;
 
-scannersim::FilmProfile Profil(const SFilmBande& cas)
+scannersim::FilmProfile ProfilBande(const SFilmBande& cas)
 {
     scannersim::FilmProfile film;
     std::string erreur;
@@ -60,7 +60,7 @@ class PrescanBande : public testing::TestWithParam<SFilmBande>
 // say where it lies.
 TEST_P(PrescanBande, GivesOneDocumentPerFrameWithItsNumber)
 {
-    const scannersim::FilmProfile film = Profil(GetParam());
+    const scannersim::FilmProfile film = ProfilBande(GetParam());
     PrescanSimule s;
     if (film.carrier != s.Sim().Film().carrier)
         s.Sim().InsertCarrier(film.carrier);

@@ -15,7 +15,7 @@ namespace
 {
 
 constexpr std::uint32_t CONTROLE = 0x1002;
-constexpr std::uint32_t STATUT = 0x1003;
+constexpr std::uint32_t FONCTION_STATUT = 0x1003;
 
 struct SFilm
 {
@@ -24,7 +24,7 @@ struct SFilm
     bool numeroVue; // a frame number is read beside the DX code
 };
 
-scannersim::FilmProfile Profil(const std::string& nom)
+scannersim::FilmProfile ProfilFilm(const std::string& nom)
 {
     scannersim::FilmProfile film;
     std::string erreur;
@@ -50,7 +50,7 @@ class PrescanFilm : public testing::TestWithParam<SFilm>
 TEST_P(PrescanFilm, KeepsTheWholeStripAndTheFilmsEdgeCode)
 {
     const SFilm param = GetParam();
-    const scannersim::FilmProfile film = Profil(param.nom);
+    const scannersim::FilmProfile film = ProfilFilm(param.nom);
     PrescanSimule s;
     ASSERT_TRUE(s.ChargeFilm(param.nom));
     ASSERT_TRUE(s.Prescan());
@@ -132,7 +132,7 @@ TEST(Prescan, TheDocumentsCarryTheFilmsFrameNumbers)
     for (const auto& [nom, premiere] : cas)
     {
         SCOPED_TRACE(std::string(nom) + " " + std::to_string(premiere));
-        scannersim::FilmProfile film = Profil(nom);
+        scannersim::FilmProfile film = ProfilFilm(nom);
         film.firstFrame = premiere;
         PrescanSimule s;
         s.Sim().LoadFilm(film);
@@ -217,9 +217,10 @@ TEST_P(PrescanPanne, EndsInTheErrorPath)
 }
 
 INSTANTIATE_TEST_SUITE_P(Etapes, PrescanPanne,
-                         testing::Values(SPanne{"EtatLecture", "120-neg-12", STATUT, 0x05, 2, 0xC002},
+                         testing::Values(SPanne{"EtatLecture", "120-neg-12", FONCTION_STATUT, 0x05, 2,
+                                                0xC002},
                                          SPanne{"LectureDonnees", "120-neg-12", 0, 0, 200, 0xC002},
-                                         SPanne{"FinPrescan", "120-neg-12", STATUT, 0x48, 0, 0xC002},
+                                         SPanne{"FinPrescan", "120-neg-12", FONCTION_STATUT, 0x48, 0, 0xC002},
                                          SPanne{"LedDuPassageDx", "135-neg-24", CONTROLE, 0x10, 1, 0xC002}),
                          [](const testing::TestParamInfo<SPanne>& info)
                          { return std::string(info.param.nom); });
@@ -243,7 +244,7 @@ TEST(Prescan, TheEdgePassWritesItsStripOnlyWhenItsDebugBitIsSet)
 // photos past the film's leader become documents with their magnetic data read.
 TEST(Prescan, AnApsFilmGivesItsIdentificationAndDocumentsWithTheirMagneticData)
 {
-    const scannersim::FilmProfile film = Profil("aps-25");
+    const scannersim::FilmProfile film = ProfilFilm("aps-25");
     PrescanSimule s;
     ASSERT_TRUE(s.ChargeFilm("aps-25"));
     ASSERT_TRUE(s.Prescan());
@@ -280,7 +281,7 @@ TEST(Prescan, AnApsFilmGivesItsIdentificationAndDocumentsWithTheirMagneticData)
 // around its mount window's centre.
 TEST(Prescan, ASlideGivesOneDocumentAroundItsWindow)
 {
-    const scannersim::FilmProfile film = Profil("slide-1");
+    const scannersim::FilmProfile film = ProfilFilm("slide-1");
     PrescanSimule s;
     ASSERT_TRUE(s.ChargeFilm("slide-1"));
     ASSERT_TRUE(s.Prescan());

@@ -1,3 +1,4 @@
+#include "MotPixel.h"
 #include "acquisition/DonneesPhoto.h"
 #include "scanner/LutIndirecte.h"
 
@@ -8,11 +9,6 @@
 
 namespace
 {
-
-std::uint32_t Mot(std::uint32_t r, std::uint32_t g, std::uint32_t b)
-{
-    return r << 22 | g << 12 | b;
-}
 
 // Lines of ppl words where every channel holds 10 x line + pixel.
 std::vector<std::uint32_t> Lignes(int nb, int ppl)

@@ -1,5 +1,6 @@
 #include "acquisition/tq4400util.h"
 
+#include "MotPixel.h"
 #include "acquisition/DonneesPhoto.h"
 #include "acquisition/ImIO.h"
 #include "rasterlib/Dib.h"
@@ -16,11 +17,6 @@
 
 namespace
 {
-
-std::uint32_t Mot(std::uint32_t r, std::uint32_t g, std::uint32_t b)
-{
-    return (r << 22) | (g << 12) | b;
-}
 
 std::vector<std::uint16_t> Echantillons(const std::string& chemin)
 {

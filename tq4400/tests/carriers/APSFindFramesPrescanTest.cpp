@@ -27,8 +27,8 @@ using Octets = std::vector<std::uint8_t>;
 // The carrier's window on the CCD line, read one pixel in 8 as the prescan reads it.
 constexpr std::uint32_t kFenetreDebut = 1600;
 constexpr std::uint32_t kFenetreFin = 4200;
-constexpr std::uint32_t kPas = 8;
-constexpr std::uint32_t kPixels = (kFenetreFin - kFenetreDebut) / kPas;
+constexpr std::uint32_t kPasPrescan = 8;
+constexpr std::uint32_t kPixels = (kFenetreFin - kFenetreDebut) / kPasPrescan;
 // Green is read one line after blue on a forward acquisition.
 constexpr std::size_t kRetardVert = 1;
 // The perforation holes run this far from the film's far edge, this high across (CCD pixels).
@@ -37,7 +37,7 @@ constexpr double kTrouHauteur = 200.0;
 // The prescan's shift for the APS carrier (the carrier's LED to CCD distance, no offset).
 constexpr int kDecalage = 102;
 // The marks are placed to the row and green lags a line: a centre may be off by a row or two.
-constexpr double kTolerance = 2.0;
+constexpr double kTolerancePrescan = 2.0;
 
 void Le32(Octets& octets, std::size_t index, std::uint32_t valeur)
 {
@@ -150,7 +150,7 @@ void ChargeTablesLog(ScannerSimule& scanner)
 
 // A forward acquisition of the whole film, lamp on, as the prescan's record asks for it; gives
 // the packed words line by line with the green samples realigned on the blue ones.
-std::vector<std::uint32_t> Prescan(ScannerSimule& scanner, std::int32_t fin)
+std::vector<std::uint32_t> PrescanApsLu(ScannerSimule& scanner, std::int32_t fin)
 {
     Octets lampe(12, 0);
     Le32(lampe, 0, 12000);
@@ -160,7 +160,7 @@ std::vector<std::uint32_t> Prescan(ScannerSimule& scanner, std::int32_t fin)
     scanner.Attend(2000);
     ChargeTablesLog(scanner);
 
-    const std::uint32_t lignes = std::uint32_t(fin) / kPas;
+    const std::uint32_t lignes = std::uint32_t(fin) / kPasPrescan;
     Octets fiche(132, 0);
     Le32(fiche, 2, 8);
     Le32(fiche, 3, 1);
@@ -225,7 +225,7 @@ TEST_P(FindCentersPrescanTest, GivesTheFilmsFrameCountAndEachPicturesCentre)
     ScannerSimule scanner(film);
     const double pas = film.frameLength + film.gap;
     const auto fin = std::int32_t(film.start + film.leader + film.frames * pas + film.trailer) / 8 * 8;
-    const auto image = ImageVerte(Prescan(scanner, fin));
+    const auto image = ImageVerte(PrescanApsLu(scanner, fin));
     ASSERT_FALSE(HasFailure());
 
     // The film's first rows show the perforation track and nothing else that stands out.
@@ -236,8 +236,8 @@ TEST_P(FindCentersPrescanTest, GivesTheFilmsFrameCountAndEachPicturesCentre)
         CAPSFindFrames::AplanitColonnes(vue);
         CAPSFindFrames::Binarise(vue);
         const double trou = film.left + film.width - kTrouBordOppose - kTrouHauteur / 2.0;
-        EXPECT_NEAR(CAPSFindFrames::FindXPerfo(vue), (trou - kFenetreDebut) / kPas,
-                    kTrouHauteur / 2.0 / kPas);
+        EXPECT_NEAR(CAPSFindFrames::FindXPerfo(vue), (trou - kFenetreDebut) / kPasPrescan,
+                    kTrouHauteur / 2.0 / kPasPrescan);
     }
 
     CAPSFindFrames finder;
@@ -247,8 +247,8 @@ TEST_P(FindCentersPrescanTest, GivesTheFilmsFrameCountAndEachPicturesCentre)
     ASSERT_EQ(nombre, film.frames);
     for (int i = 0; i < nombre; ++i)
     {
-        const double centre = (film.start + film.leader + i * pas + film.frameLength / 2) / kPas;
-        EXPECT_NEAR(centres[std::size_t(i)], centre, kTolerance) << "frame " << i;
+        const double centre = (film.start + film.leader + i * pas + film.frameLength / 2) / kPasPrescan;
+        EXPECT_NEAR(centres[std::size_t(i)], centre, kTolerancePrescan) << "frame " << i;
     }
 }
 

@@ -1,5 +1,6 @@
 // The slide autofocus computations on sweeps made by the test: encoder positions per line, the two
 // sharpness measures and the choice of the line of best focus.
+#include "MotPixel.h"
 #include "carriers/PasseVue.h"
 
 #include <gtest/gtest.h>
@@ -9,11 +10,6 @@
 
 namespace
 {
-
-std::uint32_t Mot(std::uint32_t r, std::uint32_t g, std::uint32_t b)
-{
-    return (r << 22) | (g << 12) | b;
-}
 
 // A colour sweep of two-pixel lines, one encoder sample a line (10 + line), whose line j has the
 // contrast nettetes[j] (blue step of 4 x contrast between its two pixels).

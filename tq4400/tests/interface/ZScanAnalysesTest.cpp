@@ -28,7 +28,7 @@ namespace
 namespace fs = std::filesystem;
 using zscan::AnalysisChoice;
 
-scannersim::SimProfile ProfilPrescan()
+scannersim::SimProfile ProfilPrescanAnalyses()
 {
     return ProfilSimule("running",
                         [](scannersim::SimProfile& p)
@@ -39,7 +39,7 @@ scannersim::SimProfile ProfilPrescan()
                         });
 }
 
-bool Contient(const std::vector<MSG>& messages, UINT message)
+bool ContientMessage(const std::vector<MSG>& messages, UINT message)
 {
     for (const MSG& m : messages)
         if (m.message == message)
@@ -82,16 +82,16 @@ void AttendUneImage(const std::string& chemin)
 // A host as zscan is one: the data root's analysis files, the partner's registry values in a store of the
 // test's own, the stand-ins' control file, the scanner opened on the simulator, and the analysis manager
 // the host owns. The scanner closes before the analysis goes, the analysis before the clock.
-struct Hote
+struct HoteAnalyses
 {
     partners_test::Controle controle;
     testsupport::TempFolder donnees{"tq_analyses"};
     testsupport::ScopedEnv registre{"TQ4400_REGISTRY", donnees.file("registry.ini")};
     testsupport::TempFolder sortie{"tq_analyses_jpeg"};
-    HoteZScan hote{ProfilPrescan()};
+    HoteZScan hote{ProfilPrescanAnalyses()};
     zscan::HostAnalysis analyse;
 
-    Hote()
+    HoteAnalyses()
     {
         const fs::path livrees = DossierDonneesLivrees().parent_path();
         for (const char* dossier : {"Constantes/AnalysisParams", "Parametres/AnalysisParams"})
@@ -107,7 +107,7 @@ struct Hote
         store.createKey("HKEY_LOCAL_MACHINE\\Software\\Merix\\DariRid\\Render\\Control\\Orbel");
         HoteZScan::Attend(1500);
     }
-    ~Hote() { hote.Ferme(); }
+    ~HoteAnalyses() { hote.Ferme(); }
 
     bool Demarre(AnalysisChoice choix)
     {
@@ -173,9 +173,9 @@ class ZScanAnalyses : public ::testing::TestWithParam<CasAnalyse>
 TEST_P(ZScanAnalyses, APrescanAndScanCycleRendersThroughTheChosenAnalysisIntoTheDriversFiles)
 {
     const CasAnalyse& cas = GetParam();
-    Hote h;
+    HoteAnalyses h;
     ASSERT_TRUE(h.Demarre(cas.choix));
-    ASSERT_TRUE(Contient(h.Prescan(), UM_PRESCAN_END));
+    ASSERT_TRUE(ContientMessage(h.Prescan(), UM_PRESCAN_END));
     int32_t nb = 0;
     ASSERT_EQ(ZSCAN_get_document_count(h.hote.Handle(), &nb), ZSCAN_OK);
     ASSERT_GE(nb, 4);
@@ -191,7 +191,7 @@ TEST_P(ZScanAnalyses, APrescanAndScanCycleRendersThroughTheChosenAnalysisIntoThe
 
     h.controle.videJournal();
     const std::vector<MSG> scan = h.Scan({1, 3});
-    ASSERT_TRUE(Contient(scan, UM_SCAN_END));
+    ASSERT_TRUE(ContientMessage(scan, UM_SCAN_END));
     for (const auto& [code, action] : ErreursGS(scan))
         ADD_FAILURE() << std::hex << "GS error 0x" << code << " action 0x" << action;
     for (int document : {1, 3})
@@ -223,7 +223,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ZScanAnalysesRepli, AnEyeTechEngineMissingAnEntryPointLeavesTheFilmToFilmExposureAndTheScanCompletes)
 {
-    Hote h;
+    HoteAnalyses h;
     const fs::path incomplet = platform::library_folder() / "partners_incomplete";
     h.analyse.Manager().GetGestionnaireAnalyse()->AffecteFabrique(
         [&](eAnalysisType type) -> std::unique_ptr<CAutoBalanceInterface>
@@ -235,9 +235,9 @@ TEST(ZScanAnalysesRepli, AnEyeTechEngineMissingAnEntryPointLeavesTheFilmToFilmEx
     ASSERT_TRUE(h.Demarre(AnalysisChoice::EyeTech));
     EXPECT_EQ(h.analyse.Manager().GetAnalysis(analyse::DOC_135, analyse::MEDIA_NEGATIF),
               analyse::FILM_EXPOSURE);
-    ASSERT_TRUE(Contient(h.Prescan(), UM_PRESCAN_END));
+    ASSERT_TRUE(ContientMessage(h.Prescan(), UM_PRESCAN_END));
     const std::vector<MSG> scan = h.Scan({0});
-    ASSERT_TRUE(Contient(scan, UM_SCAN_END));
+    ASSERT_TRUE(ContientMessage(scan, UM_SCAN_END));
     EXPECT_TRUE(ErreursGS(scan).empty());
     EXPECT_EQ(testsupport::read_file(h.Chemin(0)).substr(0, 2), "\xFF\xD8");
     AttendUneImage(h.Chemin(0));
@@ -246,9 +246,9 @@ TEST(ZScanAnalysesRepli, AnEyeTechEngineMissingAnEntryPointLeavesTheFilmToFilmEx
 
 TEST(ZScanAnalysesRepli, AHungOrbelEngineEndsThePhotoInTheRenderingErrorWithoutAFileAndTheNextPrescanRecovers)
 {
-    Hote h;
+    HoteAnalyses h;
     ASSERT_TRUE(h.Demarre(AnalysisChoice::Orbel));
-    ASSERT_TRUE(Contient(h.Prescan(), UM_PRESCAN_END));
+    ASSERT_TRUE(ContientMessage(h.Prescan(), UM_PRESCAN_END));
     h.controle.bloqueRenderer(true);
     h.controle.videJournal();
     ASSERT_TRUE(h.LanceScan({0}));
@@ -261,8 +261,8 @@ TEST(ZScanAnalysesRepli, AHungOrbelEngineEndsThePhotoInTheRenderingErrorWithoutA
     ASSERT_NE(horloge, nullptr);
     horloge->advance(std::chrono::minutes(5));
     const std::vector<MSG> scan = HoteZScan::MessagesDuCycle(h.hote.Fenetre());
-    EXPECT_TRUE(Contient(scan, UM_CYCLE_ABORTED));
-    EXPECT_FALSE(Contient(scan, UM_SCAN_END));
+    EXPECT_TRUE(ContientMessage(scan, UM_CYCLE_ABORTED));
+    EXPECT_FALSE(ContientMessage(scan, UM_SCAN_END));
     const std::vector<std::string> traces = h.hote.Textes();
     EXPECT_TRUE(std::any_of(traces.begin(), traces.end(),
                             [](const std::string& t)
@@ -275,15 +275,15 @@ TEST(ZScanAnalysesRepli, AHungOrbelEngineEndsThePhotoInTheRenderingErrorWithoutA
 
     // The analysis left in error is restarted before the next prescan, which goes through.
     h.controle.bloqueRenderer(false);
-    EXPECT_TRUE(Contient(h.Prescan(), UM_PRESCAN_END));
+    EXPECT_TRUE(ContientMessage(h.Prescan(), UM_PRESCAN_END));
     const std::vector<MSG> encore = h.Scan({0});
-    ASSERT_TRUE(Contient(encore, UM_SCAN_END));
+    ASSERT_TRUE(ContientMessage(encore, UM_SCAN_END));
     EXPECT_EQ(testsupport::read_file(h.Chemin(0)).substr(0, 2), "\xFF\xD8");
 }
 
 TEST(ZScanAnalysesRepli, WithoutAnAnalysisTheDriverRefusesThePrescanAndFindsNoDocument)
 {
-    Hote h;
+    HoteAnalyses h;
     ASSERT_TRUE(h.Demarre(AnalysisChoice::None));
     const std::optional<_GIAInterface> record = h.analyse.ForPrescan();
     ASSERT_TRUE(record.has_value());

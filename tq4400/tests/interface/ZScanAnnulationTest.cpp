@@ -23,7 +23,7 @@
 namespace
 {
 
-constexpr std::uint64_t BUDGET_MS = 20 * 60 * 1000;
+constexpr std::uint64_t BUDGET_ANNULATION_MS = 20 * 60 * 1000;
 // Motor steps of the prescan: the leader and the film's first frames.
 constexpr const char* FENETRE_PRESCAN = "22000";
 // The worker's return to standby: the last exchange of every cycle.
@@ -48,7 +48,7 @@ class Declencheur : public stillimage::DeviceBackend
     // Lets the worker run until the action has started, then joins its thread.
     void AttendAction()
     {
-        const std::uint64_t limite = GetTickCount64() + BUDGET_MS;
+        const std::uint64_t limite = GetTickCount64() + BUDGET_ANNULATION_MS;
         while (Arme() && GetTickCount64() < limite)
             HoteZScan::Attend(50);
         Attend();
@@ -123,7 +123,7 @@ scannersim::SimProfile Film135()
 std::pair<std::vector<MSG>, UINT> FinCycle(HWND fenetre)
 {
     std::vector<MSG> messages;
-    const std::uint64_t limite = GetTickCount64() + BUDGET_MS;
+    const std::uint64_t limite = GetTickCount64() + BUDGET_ANNULATION_MS;
     while (GetTickCount64() < limite)
     {
         const auto message =
@@ -221,13 +221,13 @@ class HoteAnnulation
     _GIAInterface m_Gia = m_Analyse.Interface();
 };
 
-struct Balayage
+struct BalayageAnnulation
 {
     const char* nom;
     bool scan;
 };
 
-class AnnulationFinDeCycle : public ::testing::TestWithParam<Balayage>
+class AnnulationFinDeCycle : public ::testing::TestWithParam<BalayageAnnulation>
 {
 };
 
@@ -287,19 +287,20 @@ TEST_P(AnnulationFinDeCycle, ACancelAsTheCycleEndsLeavesTheDriverReadyForTheNext
 }
 
 INSTANTIATE_TEST_SUITE_P(Cycles, AnnulationFinDeCycle,
-                         ::testing::Values(Balayage{"Prescan", false}, Balayage{"Scan", true}),
+                         ::testing::Values(BalayageAnnulation{"Prescan", false},
+                                           BalayageAnnulation{"Scan", true}),
                          [](const auto& info) { return info.param.nom; });
 
 // A host that cancels and resets (or closes, or turns the lamp off) in quick succession, at many moments
 // of the prescan: the reset waits for the end of the cancelled cycle, whose last steps still use the lamp;
 // the scanner is ready for a prescan after it.
-struct Suite
+struct SuiteAnnulation
 {
     const char* nom;
     int operation; // 0 reset, 1 lamp control
 };
 
-class AnnulationPuis : public ::testing::TestWithParam<Suite>
+class AnnulationPuis : public ::testing::TestWithParam<SuiteAnnulation>
 {
 };
 
@@ -342,7 +343,7 @@ TEST_P(AnnulationPuis, TheNextOperationWaitsForTheCancelledCycle)
 }
 
 INSTANTIATE_TEST_SUITE_P(Operations, AnnulationPuis,
-                         ::testing::Values(Suite{"Reset", 0}, Suite{"LampControl", 1}),
+                         ::testing::Values(SuiteAnnulation{"Reset", 0}, SuiteAnnulation{"LampControl", 1}),
                          [](const auto& info) { return info.param.nom; });
 
 // The host cancels and gives up at once: the scanner is closed under the cancelled cycle, at several

@@ -16,7 +16,7 @@ struct Appel
     std::function<int32_t(ZSCAN_HANDLE)> appel;
 };
 
-struct Cas
+struct CasArgument
 {
     const char* nom;
     std::function<int32_t(ZSCAN_HANDLE)> appel;
@@ -126,7 +126,7 @@ TEST(ZScanArguments, EveryMissingPointerIsRefusedBeforeTheValuesAreLookedAt)
     // Values outside their groups where the function has any: the pointer still decides.
     const auto r = static_cast<ZSCANResolution>(9);
     const auto t = static_cast<ZSCANDocType>(9);
-    const std::vector<Cas> cas = {
+    const std::vector<CasArgument> cas = {
         {"enumerate info", [&](ZSCAN_HANDLE) { return ZSCAN_enumerate_scanners(1, nullptr, &n); }, 0},
         {"enumerate count",
          [&](ZSCAN_HANDLE)
@@ -197,7 +197,7 @@ TEST(ZScanArguments, EveryMissingPointerIsRefusedBeforeTheValuesAreLookedAt)
          [&](ZSCAN_HANDLE h) { return ZSCAN_get_manual_framing_capabilities(h, t, r, &n, nullptr); }, 0},
         {"set_frame_positions", [](ZSCAN_HANDLE h) { return ZSCAN_set_frame_positions(h, 1, nullptr); }, 0},
     };
-    for (const Cas& c : cas)
+    for (const CasArgument& c : cas)
         EXPECT_EQ(c.appel(hote.Handle()), ZSCAN_ERR_NULL_POINTER) << c.nom;
 }
 
@@ -216,7 +216,7 @@ TEST(ZScanArguments, ValuesOutsideTheirGroupsAndIndexesOutsideTheDocumentsAreRef
     int32_t compte = 0; // a size list's count is written even when the list is refused
     ZSCANFramePosition vue{10, 20};
     const auto hors = [](int v) { return v; };
-    const std::vector<Cas> cas = {
+    const std::vector<CasArgument> cas = {
         {"resolution 4", [&](ZSCAN_HANDLE h) { return ZSCAN_set_resolution(h, ZSCANResolution(hors(4))); },
          ZSCAN_ERR_INVALID_ARGUMENT},
         {"resolution -1", [&](ZSCAN_HANDLE h) { return ZSCAN_set_resolution(h, ZSCANResolution(hors(-1))); },
@@ -308,7 +308,7 @@ TEST(ZScanArguments, ValuesOutsideTheirGroupsAndIndexesOutsideTheDocumentsAreRef
         {"frames of no prescan", [&](ZSCAN_HANDLE h) { return ZSCAN_set_frame_positions(h, 1, &vue); },
          ZSCAN_ERR_FRAMING_REFUSED},
     };
-    for (const Cas& c : cas)
+    for (const CasArgument& c : cas)
         EXPECT_EQ(c.appel(hote.Handle()), c.attendu) << c.nom;
     // A refused call writes nothing.
     EXPECT_EQ(n, -5);

@@ -12,15 +12,6 @@ namespace
 
 constexpr UINT FINS[] = {UM_PRESCAN_END, UM_SCAN_END, UM_CYCLE_ABORTED, UM_PRESCAN_END_MANUAL};
 
-std::vector<UINT> Suite(const std::vector<MSG>& messages)
-{
-    std::vector<UINT> suite;
-    for (const MSG& m : messages)
-        if (m.message != UM_BLOCK_READ && m.message != UM_PROGRESS)
-            suite.push_back(m.message);
-    return suite;
-}
-
 std::vector<MSG> MessagesDuCycle(HWND fenetre)
 {
     return HoteZScan::MessagesJusquA(fenetre, {FINS[0], FINS[1], FINS[2], FINS[3]});
@@ -89,7 +80,7 @@ TEST(ZScanCycles, CancellingWhileIdleEjectsAndEndsWithTheAbortMessageOnly)
     AttendPasseVue();
     HoteZScan::MessagesEnAttente(hote.Fenetre());
     ASSERT_EQ(ZSCAN_cancel_current_cycle(hote.Handle()), ZSCAN_OK);
-    EXPECT_EQ(Suite(MessagesDuCycle(hote.Fenetre())), (std::vector<UINT>{UM_CYCLE_ABORTED}));
+    EXPECT_EQ(MessagesSansTransferts(MessagesDuCycle(hote.Fenetre())), (std::vector<UINT>{UM_CYCLE_ABORTED}));
 }
 
 TEST(ZScanCycles, AScanWithoutASelectedDocumentEndsWithItsErrorAndTheAbort)
@@ -100,7 +91,7 @@ TEST(ZScanCycles, AScanWithoutASelectedDocumentEndsWithItsErrorAndTheAbort)
     HoteZScan::MessagesEnAttente(hote.Fenetre());
     ASSERT_EQ(ZSCAN_scan(hote.Handle()), ZSCAN_OK);
     const std::vector<MSG> messages = MessagesDuCycle(hote.Fenetre());
-    const std::vector<UINT> suite = Suite(messages);
+    const std::vector<UINT> suite = MessagesSansTransferts(messages);
     ASSERT_GE(suite.size(), 2u);
     EXPECT_EQ((std::vector<UINT>(suite.end() - 2, suite.end())),
               (std::vector<UINT>{UM_GS_ERROR, UM_CYCLE_ABORTED}));
@@ -120,7 +111,7 @@ TEST(ZScanCycles, AHardwareErrorRefusesCancelAndScanAndReachesTheWindowWithTheSc
     EXPECT_EQ(ZSCAN_cancel_current_cycle(hote.Handle()), ZSCAN_ERR_CANCEL_REFUSED);
     EXPECT_EQ(ZSCAN_scan(hote.Handle()), ZSCAN_ERR_SCAN_REFUSED);
     const std::vector<MSG> messages = HoteZScan::MessagesEnAttente(hote.Fenetre());
-    ASSERT_EQ(Suite(messages), (std::vector<UINT>{UM_GS_ERROR}));
+    ASSERT_EQ(MessagesSansTransferts(messages), (std::vector<UINT>{UM_GS_ERROR}));
     // The scanner's own error and action replace the driver's notification.
     EXPECT_EQ(messages.back().wParam, 0x4003u);
     EXPECT_EQ(messages.back().lParam, 2);
@@ -134,7 +125,7 @@ TEST(ZScanCycles, MessagesFollowTheWindowSetAndAClosedWindowLosesThemWithoutHarm
     const HWND autre = platform::WindowRegistry::instance().create("autre");
     ASSERT_EQ(ZSCAN_set_msg_window(hote.Handle(), autre), ZSCAN_OK);
     ASSERT_EQ(ZSCAN_cancel_current_cycle(hote.Handle()), ZSCAN_OK);
-    EXPECT_EQ(Suite(MessagesDuCycle(autre)), (std::vector<UINT>{UM_CYCLE_ABORTED}));
+    EXPECT_EQ(MessagesSansTransferts(MessagesDuCycle(autre)), (std::vector<UINT>{UM_CYCLE_ABORTED}));
     EXPECT_TRUE(HoteZScan::MessagesEnAttente(hote.Fenetre()).empty());
 
     // The host's window goes away: the driver posts nothing and carries on.
@@ -147,5 +138,5 @@ TEST(ZScanCycles, MessagesFollowTheWindowSetAndAClosedWindowLosesThemWithoutHarm
     EXPECT_EQ(lue, autre) << "the closed window stays set until the host sets another";
     ASSERT_EQ(ZSCAN_set_msg_window(hote.Handle(), hote.Fenetre()), ZSCAN_OK);
     ASSERT_EQ(ZSCAN_cancel_current_cycle(hote.Handle()), ZSCAN_OK);
-    EXPECT_EQ(Suite(MessagesDuCycle(hote.Fenetre())), (std::vector<UINT>{UM_CYCLE_ABORTED}));
+    EXPECT_EQ(MessagesSansTransferts(MessagesDuCycle(hote.Fenetre())), (std::vector<UINT>{UM_CYCLE_ABORTED}));
 }

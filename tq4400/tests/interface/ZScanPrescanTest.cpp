@@ -22,15 +22,6 @@
 namespace
 {
 
-std::vector<UINT> Suite(const std::vector<MSG>& messages)
-{
-    std::vector<UINT> suite;
-    for (const MSG& m : messages)
-        if (m.message != UM_BLOCK_READ && m.message != UM_PROGRESS)
-            suite.push_back(m.message);
-    return suite;
-}
-
 bool LuPendantLeCycle(const std::vector<MSG>& messages)
 {
     for (const MSG& m : messages)
@@ -161,7 +152,7 @@ TEST(ZScanPrescan, ANegativeRunsTheEdgePassFirstAPositiveGoesStraightToThePresca
         EXPECT_EQ(ZSCAN_recalculate_framing(hote.Handle(), ZSCANFramingTypeManual),
                   ZSCAN_ERR_FRAMING_REFUSED);
         const std::vector<MSG> messages = HoteZScan::MessagesDuCycle(hote.Fenetre());
-        EXPECT_EQ(Suite(messages), c.suite) << c.media;
+        EXPECT_EQ(MessagesSansTransferts(messages), c.suite) << c.media;
         EXPECT_TRUE(LuPendantLeCycle(messages)) << c.media;
         EXPECT_TRUE(analyse.OrderOpened());
         // A document at each of the film's 24 pictures, every one handed to the analysis.
@@ -202,7 +193,7 @@ TEST(ZScanPrescan, CancellingAPrescanEndsItWithTheAbortMessage)
     ASSERT_EQ(ZSCAN_prescan(hote.Handle(), &record), ZSCAN_OK);
     const std::vector<MSG> debut = HoteZScan::MessagesJusquA(hote.Fenetre(), {UM_BLOCK_READ});
     ASSERT_EQ(ZSCAN_cancel_current_cycle(hote.Handle()), ZSCAN_OK);
-    const std::vector<UINT> suite = Suite(HoteZScan::MessagesDuCycle(hote.Fenetre()));
+    const std::vector<UINT> suite = MessagesSansTransferts(HoteZScan::MessagesDuCycle(hote.Fenetre()));
     ASSERT_FALSE(suite.empty());
     EXPECT_EQ(suite.back(), UM_CYCLE_ABORTED);
     EXPECT_EQ(std::count(suite.begin(), suite.end(), UM_PRESCAN_END), 0);
@@ -219,7 +210,7 @@ TEST(ZScanPrescan, TheHostsFramePositionsBecomeTheDocumentsTheHostReads)
     ASSERT_EQ(ZSCAN_set_document_media(hote.Handle(), ZSCANDocMediaPos), ZSCAN_OK);
     const _GIAInterface record = analyse.Interface();
     ASSERT_EQ(ZSCAN_prescan(hote.Handle(), &record), ZSCAN_OK);
-    ASSERT_EQ(Suite(HoteZScan::MessagesDuCycle(hote.Fenetre())),
+    ASSERT_EQ(MessagesSansTransferts(HoteZScan::MessagesDuCycle(hote.Fenetre())),
               (std::vector<UINT>{UM_PRESCAN_BEGIN, UM_PRESCAN_END}));
 
     // A frame past the end of the strip refuses the whole set.
@@ -229,7 +220,8 @@ TEST(ZScanPrescan, TheHostsFramePositionsBecomeTheDocumentsTheHostReads)
     // Given out of order, the frames come back along the strip; the cycle posts its end only.
     const ZSCANFramePosition vues[] = {{1300, 1800}, {300, 800}, {2300, 2800}};
     ASSERT_EQ(ZSCAN_set_frame_positions(hote.Handle(), 3, vues), ZSCAN_OK);
-    EXPECT_EQ(Suite(HoteZScan::MessagesDuCycle(hote.Fenetre())), (std::vector<UINT>{UM_PRESCAN_END}));
+    EXPECT_EQ(MessagesSansTransferts(HoteZScan::MessagesDuCycle(hote.Fenetre())),
+              (std::vector<UINT>{UM_PRESCAN_END}));
     int32_t nb = -1;
     ASSERT_EQ(ZSCAN_get_document_count(hote.Handle(), &nb), ZSCAN_OK);
     ASSERT_EQ(nb, 3);
@@ -283,7 +275,7 @@ TEST(ZScanPrescan, TheHostsFramePositionsBecomeTheDocumentsTheHostReads)
 
     // A manual framing of the kept strip at a prescan resolution is a prescan cycle of its own.
     ASSERT_EQ(ZSCAN_recalculate_framing(hote.Handle(), ZSCANFramingTypeManual), ZSCAN_OK);
-    EXPECT_EQ(Suite(HoteZScan::MessagesDuCycle(hote.Fenetre())),
+    EXPECT_EQ(MessagesSansTransferts(HoteZScan::MessagesDuCycle(hote.Fenetre())),
               (std::vector<UINT>{UM_PRESCAN_BEGIN, UM_PRESCAN_END}));
 }
 
@@ -297,7 +289,7 @@ TEST(ZScanPrescan, SelectedDocumentsAreScannedIntoTheirFilesWithTheScansMessages
     ASSERT_EQ(ZSCAN_set_document_media(hote.Handle(), ZSCANDocMediaPos), ZSCAN_OK);
     const _GIAInterface record = analyse.Interface();
     ASSERT_EQ(ZSCAN_prescan(hote.Handle(), &record), ZSCAN_OK);
-    ASSERT_EQ(Suite(HoteZScan::MessagesDuCycle(hote.Fenetre())),
+    ASSERT_EQ(MessagesSansTransferts(HoteZScan::MessagesDuCycle(hote.Fenetre())),
               (std::vector<UINT>{UM_PRESCAN_BEGIN, UM_PRESCAN_END}));
     int32_t nb = 0;
     ASSERT_EQ(ZSCAN_get_document_count(hote.Handle(), &nb), ZSCAN_OK);
@@ -311,7 +303,7 @@ TEST(ZScanPrescan, SelectedDocumentsAreScannedIntoTheirFilesWithTheScansMessages
     ASSERT_EQ(ZSCAN_scan(hote.Handle()), ZSCAN_OK);
     EXPECT_EQ(ZSCAN_scan(hote.Handle()), ZSCAN_ERR_SCAN_REFUSED) << "one scan at a time";
     const std::vector<MSG> messages = HoteZScan::MessagesDuCycle(hote.Fenetre());
-    EXPECT_EQ(Suite(messages), (std::vector<UINT>{UM_SCAN_BEGIN, UM_SCAN_END}));
+    EXPECT_EQ(MessagesSansTransferts(messages), (std::vector<UINT>{UM_SCAN_BEGIN, UM_SCAN_END}));
     EXPECT_TRUE(LuPendantLeCycle(messages));
     // The progress only rises, posted once per value, and ends complete.
     std::vector<LPARAM> progression;
@@ -376,7 +368,7 @@ TEST(ZScanPrescan, TheDefaultStripFilmsArePrescannedIntoTheirDocumentsAndScanned
         ASSERT_EQ(ZSCAN_set_document_media(hote.Handle(), c.media), ZSCAN_OK);
         const _GIAInterface record = analyse.Interface();
         ASSERT_EQ(ZSCAN_prescan(hote.Handle(), &record), ZSCAN_OK);
-        EXPECT_EQ(Suite(HoteZScan::MessagesDuCycle(hote.Fenetre())), c.prescan);
+        EXPECT_EQ(MessagesSansTransferts(HoteZScan::MessagesDuCycle(hote.Fenetre())), c.prescan);
         int32_t nb = 0;
         ASSERT_EQ(ZSCAN_get_document_count(hote.Handle(), &nb), ZSCAN_OK);
         EXPECT_GE(nb, c.documents);
@@ -397,7 +389,7 @@ TEST(ZScanPrescan, TheDefaultStripFilmsArePrescannedIntoTheirDocumentsAndScanned
         ASSERT_EQ(ZSCAN_set_selection_state(hote.Handle(), nb - 1, ZSCANStateSelectedYes), ZSCAN_OK);
         ASSERT_EQ(ZSCAN_set_resolution(hote.Handle(), ZSCANResolutionMiddleScan), ZSCAN_OK);
         ASSERT_EQ(ZSCAN_scan(hote.Handle()), ZSCAN_OK);
-        EXPECT_EQ(Suite(HoteZScan::MessagesDuCycle(hote.Fenetre())),
+        EXPECT_EQ(MessagesSansTransferts(HoteZScan::MessagesDuCycle(hote.Fenetre())),
                   (std::vector<UINT>{UM_SCAN_BEGIN, UM_SCAN_END}));
         char chemin[512] = {};
         ASSERT_EQ(ZSCAN_get_scanned_image_path(hote.Handle(), nb - 1, sizeof chemin, chemin), ZSCAN_OK);
@@ -427,7 +419,7 @@ TEST(ZScanPrescan, ASlideWhoseAutofocusReadsNoImageEndsThePrescanWithTheImageDat
     const _GIAInterface record = analyse.Interface();
     ASSERT_EQ(ZSCAN_prescan(hote.Handle(), &record), ZSCAN_OK);
     const std::vector<MSG> messages = HoteZScan::MessagesDuCycle(hote.Fenetre());
-    const std::vector<UINT> suite = Suite(messages);
+    const std::vector<UINT> suite = MessagesSansTransferts(messages);
     ASSERT_GE(suite.size(), 2u);
     EXPECT_EQ((std::vector<UINT>(suite.end() - 2, suite.end())),
               (std::vector<UINT>{UM_GS_ERROR, UM_CYCLE_ABORTED}));
@@ -461,7 +453,8 @@ TEST(ZScanPrescan, MagneticFramesTheHostNeverTookAreFreedWithTheirDocuments)
         for (int prescan = 0; prescan < 2; ++prescan)
         {
             ASSERT_EQ(ZSCAN_prescan(hote.Handle(), &record), ZSCAN_OK);
-            ASSERT_EQ(Suite(HoteZScan::MessagesDuCycle(hote.Fenetre())).back(), UINT(UM_PRESCAN_END));
+            ASSERT_EQ(MessagesSansTransferts(HoteZScan::MessagesDuCycle(hote.Fenetre())).back(),
+                      UINT(UM_PRESCAN_END));
             if (prescan == 0)
             {
                 ASSERT_EQ(ZSCAN_get_mtr_processed_frame(hote.Handle(), 1, &prise), ZSCAN_OK);
@@ -495,8 +488,9 @@ TEST(ZScanPrescan, AnApsFilmGivesItsIdentificationFrameCountAndMagneticFramesTha
     const _GIAInterface record = analyse.Interface();
     ASSERT_EQ(ZSCAN_prescan(hote.Handle(), &record), ZSCAN_OK);
     const std::vector<MSG> messages = HoteZScan::MessagesDuCycle(hote.Fenetre());
-    EXPECT_EQ(Suite(messages), (std::vector<UINT>{UM_PRESCAN_BEGIN, UM_PRESCAN_DX_END, UM_PRESCAN_BEGIN,
-                                                  UM_FRAME_FINDER, UM_PRESCAN_END}));
+    EXPECT_EQ(MessagesSansTransferts(messages),
+              (std::vector<UINT>{UM_PRESCAN_BEGIN, UM_PRESCAN_DX_END, UM_PRESCAN_BEGIN, UM_FRAME_FINDER,
+                                 UM_PRESCAN_END}));
 
     ZSCANFilmBarcode codeBarre{};
     ASSERT_EQ(ZSCAN_get_film_barcode(hote.Handle(), &codeBarre), ZSCAN_OK);
@@ -535,7 +529,7 @@ TEST(ZScanPrescan, AnApsFilmGivesItsIdentificationFrameCountAndMagneticFramesTha
     ASSERT_EQ(ZSCAN_set_selection_state(hote.Handle(), 0, ZSCANStateSelectedYes), ZSCAN_OK);
     ASSERT_EQ(ZSCAN_set_resolution(hote.Handle(), ZSCANResolutionMiddleScan), ZSCAN_OK);
     ASSERT_EQ(ZSCAN_scan(hote.Handle()), ZSCAN_OK);
-    EXPECT_EQ(Suite(HoteZScan::MessagesDuCycle(hote.Fenetre())),
+    EXPECT_EQ(MessagesSansTransferts(HoteZScan::MessagesDuCycle(hote.Fenetre())),
               (std::vector<UINT>{UM_SCAN_BEGIN, UM_SCAN_END}));
     char chemin[512] = {};
     ASSERT_EQ(ZSCAN_get_scanned_image_path(hote.Handle(), 0, sizeof chemin, chemin), ZSCAN_OK);

@@ -92,6 +92,16 @@ class HoteZScan
     ZSCAN_HANDLE m_Handle = nullptr;
 };
 
+// The numbers of a cycle's messages in order, without the block reads and the progress.
+inline std::vector<UINT> MessagesSansTransferts(const std::vector<MSG>& messages)
+{
+    std::vector<UINT> suite;
+    for (const MSG& m : messages)
+        if (m.message != UM_BLOCK_READ && m.message != UM_PROGRESS)
+            suite.push_back(m.message);
+    return suite;
+}
+
 inline scannersim::SimProfile ProfilSimule(const char* nom,
                                            void (*modifie)(scannersim::SimProfile&) = nullptr)
 {

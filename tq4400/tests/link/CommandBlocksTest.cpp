@@ -70,7 +70,7 @@ struct Zones
     std::uint32_t mots[10] = {};
 };
 
-struct Cas
+struct CasBloc
 {
     const char* nom;
     eCommande commande;
@@ -81,7 +81,7 @@ struct Cas
     std::size_t echanges = 1;
 };
 
-std::ostream& operator<<(std::ostream& os, const Cas& c)
+std::ostream& operator<<(std::ostream& os, const CasBloc& c)
 {
     return os << c.nom;
 }
@@ -89,13 +89,13 @@ std::ostream& operator<<(std::ostream& os, const Cas& c)
 // A case named after the command it sends; VARIANTE names a second case of one command.
 // clang-format off
 #define VARIANTE(nom, commande, expr, fonction, bloc, poll)                                                  \
-    Cas{#nom, eCommande::commande,                                                                           \
+    CasBloc{#nom, eCommande::commande,                                                                           \
         [](CScannerDeTest& s, [[maybe_unused]] Zones& z) { return static_cast<bool>(expr); }, fonction, bloc, poll}
 // clang-format on
 #define CAS(nom, expr, fonction, bloc, poll) VARIANTE(nom, nom, expr, fonction, bloc, poll)
 
 // A command that sends more than one block.
-Cas Echanges(std::size_t n, Cas cas)
+CasBloc Echanges(std::size_t n, CasBloc cas)
 {
     cas.echanges = n;
     return cas;
@@ -105,7 +105,7 @@ constexpr std::uint32_t MON = 0x1001;
 constexpr std::uint32_t CTL = 0x1002;
 constexpr std::uint32_t STA = 0x1003;
 
-const std::vector<Cas> kCas = {
+const std::vector<CasBloc> kCas = {
     // Link and monitor commands.
     CAS(Ping, s.Ping(), CTL, C(0x00), false),
     CAS(CPU_Monitor_ProgramLine, s.CPU_Monitor_ProgramLine(0x1000, 16, z.octets.data()), MON, M(0, 0, 24),
@@ -312,7 +312,7 @@ const std::vector<Cas> kCas = {
     CAS(Flash_Options_Ecrit, s.Flash_Options_Ecrit(3, z.octets.data(), 8), CTL, C(0xB2, 3, 0, 8), true),
 };
 
-class CommandBlocks : public ::testing::TestWithParam<Cas>
+class CommandBlocks : public ::testing::TestWithParam<CasBloc>
 {
 };
 
@@ -346,7 +346,7 @@ TEST_P(CommandBlocks, SendsTheExactBlock)
 // The driver's table says what the block says, and names the block after the command that sent it.
 TEST_P(CommandBlocks, TableRowDescribesTheBlock)
 {
-    const Cas& cas = GetParam();
+    const CasBloc& cas = GetParam();
     const SCommande& ligne = Donne_Commande(cas.commande);
     EXPECT_EQ(ligne.id, cas.commande);
     const eSens sens = cas.fonction == MON   ? eSens::Monitor
@@ -371,7 +371,7 @@ TEST_P(CommandBlocks, TableRowDescribesTheBlock)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, CommandBlocks, ::testing::ValuesIn(kCas),
-                         [](const ::testing::TestParamInfo<Cas>& info)
+                         [](const ::testing::TestParamInfo<CasBloc>& info)
                          { return std::string(info.param.nom); });
 
 TEST(CommandTable, EveryRowIsSentByACaseAndNamedOnce)
@@ -380,9 +380,10 @@ TEST(CommandTable, EveryRowIsSentByACaseAndNamedOnce)
     for (const SCommande& ligne : TableCommandes())
     {
         EXPECT_TRUE(noms.insert(ligne.nom).second) << ligne.nom;
-        const bool couvert = std::any_of(
-            kCas.begin(), kCas.end(),
-            [&](const Cas& cas) { return cas.commande == ligne.id && ligne.nom == std::string(cas.nom); });
+        const bool couvert =
+            std::any_of(kCas.begin(), kCas.end(),
+                        [&](const CasBloc& cas)
+                        { return cas.commande == ligne.id && ligne.nom == std::string(cas.nom); });
         EXPECT_TRUE(couvert) << ligne.nom << " has no case of its name";
     }
     EXPECT_EQ(TableCommandes().size(), static_cast<std::size_t>(eCommande::NOMBRE));
@@ -409,7 +410,7 @@ TEST(CommandSetTraffic, TheWholeTableMatchesItsKnownGoodLog)
     ASSERT_TRUE(scanner.EstOuvert());
     trafic.Sim().SetPeripheralSignature(2, {0x1E, 0x93, 0x07});
     trafic.Efface();
-    for (const Cas& cas : kCas)
+    for (const CasBloc& cas : kCas)
     {
         if (cas.fonction == MON)
             continue;

@@ -12,9 +12,9 @@
 namespace
 {
 
-using Profil = SimulatedScanners::Profil;
+using ProfilLien = SimulatedScanners::Profil;
 
-std::vector<std::string> Textes(const scannersim::SimScanner& sim)
+std::vector<std::string> TextesRecus(const scannersim::SimScanner& sim)
 {
     return sim.ReceivedText();
 }
@@ -84,8 +84,8 @@ TEST(LinkEnumeration, ScsiDeviceHasItsIdentityRead)
     ASSERT_EQ(CTQScsiEmbarque::EnumereDevices(g_ModelesTq4400, 2, infos, &nb), 0u);
     EXPECT_EQ(infos[0].nBus, 1);
     EXPECT_EQ(infos[0].bReachable, 1);
-    EXPECT_EQ(Textes(*sims.Scanner(0)), (std::vector<std::string>{"ID len=144"}));
-    EXPECT_TRUE(Textes(*sims.Scanner(1)).empty());
+    EXPECT_EQ(TextesRecus(*sims.Scanner(0)), (std::vector<std::string>{"ID len=144"}));
+    EXPECT_TRUE(TextesRecus(*sims.Scanner(1)).empty());
 }
 
 TEST(LinkBinding, ByNameByEmptyNameAndByIndex)
@@ -118,7 +118,7 @@ TEST(LinkBinding, UnknownNameLeavesLinkClosedAndSendsNothing)
     std::uint32_t version = 0;
     EXPECT_EQ(lien.Escape(0x1003, nullptr, 0, &version, 4, nullptr), 0x8008048Fu);
     EXPECT_FALSE(lien.EnvoieStatus(0x00, 0, 0, 4, &version));
-    EXPECT_TRUE(Textes(*sims.Scanner(0)).empty());
+    EXPECT_TRUE(TextesRecus(*sims.Scanner(0)).empty());
 }
 
 TEST(LinkBinding, SecondLinkToALockedDeviceStaysClosed)
@@ -159,7 +159,7 @@ TEST(LinkRead, InfraredFlagStaysOnEveryChunk)
     sim->ClearReceived();
     std::vector<std::uint8_t> tampon(70000);
     EXPECT_TRUE(lien.LitDonnees(tampon.data(), 70000, 0x80));
-    EXPECT_EQ(Textes(*sim), (std::vector<std::string>{"RD flags=80 len=65536", "RD flags=90 len=4464"}));
+    EXPECT_EQ(TextesRecus(*sim), (std::vector<std::string>{"RD flags=80 len=65536", "RD flags=90 len=4464"}));
 }
 
 TEST(LinkRead, ZeroLengthOrNoBufferSendsNothing)
@@ -238,7 +238,7 @@ TEST(LinkPing, ReportsTheRealOutcome)
     auto sim = sims.Scanner(0);
     sim->ClearReceived();
     EXPECT_TRUE(lien.Ping());
-    EXPECT_EQ(Textes(*sim), (std::vector<std::string>{"CTL 00 p1=0 p2=0 len=0"}));
+    EXPECT_EQ(TextesRecus(*sim), (std::vector<std::string>{"CTL 00 p1=0 p2=0 len=0"}));
     sim->Disconnect();
     EXPECT_FALSE(lien.Ping());
     sim->Reconnect();

@@ -9,7 +9,7 @@ namespace
 {
 
 // The texts of the entries, without their "file(line): " prefix.
-std::vector<std::string> Textes(CurrentTestTracer& tracer)
+std::vector<std::string> TextesTraces(CurrentTestTracer& tracer)
 {
     std::vector<std::string> textes;
     for (const auto& ligne : tracer.LinesAfterReport())
@@ -29,7 +29,7 @@ std::vector<std::string> Textes(CurrentTestTracer& tracer)
     return textes;
 }
 
-bool Contient(const std::vector<std::string>& textes, const std::string& attendu)
+bool ContientTexte(const std::vector<std::string>& textes, const std::string& attendu)
 {
     for (const auto& t : textes)
         if (t.find(attendu) != std::string::npos)
@@ -47,13 +47,13 @@ TEST(LinkTrace, FailedStatusLogsTheBlockTheErrorTextAndTheResult)
     sims.Scanner(0)->FailCommand(0x1003, 0x32, 1);
     std::int32_t type = 0;
     EXPECT_FALSE(scanner.FC_Status_Type(&type));
-    const auto textes = Textes(tracer);
-    EXPECT_TRUE(Contient(textes, "-Dbg ScanScsi")) << ::testing::PrintToString(textes);
-    EXPECT_TRUE(Contient(textes, "FC_Status_Type()"));
-    EXPECT_TRUE(Contient(textes, "#ERR ScanScsiRe"));
-    EXPECT_TRUE(Contient(textes, "Status(cmd=50, param1=0, param2=0, length=4, pData="));
-    EXPECT_TRUE(Contient(textes, "ScanScsiRe temp"));
-    EXPECT_TRUE(Contient(textes, "[Status] result = 00000000"));
+    const auto textes = TextesTraces(tracer);
+    EXPECT_TRUE(ContientTexte(textes, "-Dbg ScanScsi")) << ::testing::PrintToString(textes);
+    EXPECT_TRUE(ContientTexte(textes, "FC_Status_Type()"));
+    EXPECT_TRUE(ContientTexte(textes, "#ERR ScanScsiRe"));
+    EXPECT_TRUE(ContientTexte(textes, "Status(cmd=50, param1=0, param2=0, length=4, pData="));
+    EXPECT_TRUE(ContientTexte(textes, "ScanScsiRe temp"));
+    EXPECT_TRUE(ContientTexte(textes, "[Status] result = 00000000"));
 }
 
 TEST(LinkTrace, FailedControlLogsTheErrorTextAndTheResult)
@@ -63,11 +63,11 @@ TEST(LinkTrace, FailedControlLogsTheErrorTextAndTheResult)
     CScannerDeTest scanner(nullptr, "Trace");
     sims.Scanner(0)->FailCommand(0x1002, 0x23, 1);
     EXPECT_FALSE(scanner.FL_Control_Lampe(12000, false, 0));
-    const auto textes = Textes(tracer);
-    EXPECT_TRUE(Contient(textes, "ScanLampe FL_Control_Lampe(12000,0,0)"))
+    const auto textes = TextesTraces(tracer);
+    EXPECT_TRUE(ContientTexte(textes, "ScanLampe FL_Control_Lampe(12000,0,0)"))
         << ::testing::PrintToString(textes);
-    EXPECT_TRUE(Contient(textes, "ScanScsiRe temp"));
-    EXPECT_TRUE(Contient(textes, "[Control] result = 00000000"));
+    EXPECT_TRUE(ContientTexte(textes, "ScanScsiRe temp"));
+    EXPECT_TRUE(ContientTexte(textes, "[Control] result = 00000000"));
     EXPECT_EQ(scanner.gsErreurs, (std::vector<std::pair<int, int>>{{0xC002, 0}}));
 }
 
@@ -79,11 +79,11 @@ TEST(LinkTrace, FailedReadChunkWritesTheBanner)
     sims.Scanner(0)->FailReadChunk(2);
     std::vector<std::uint8_t> tampon(100000);
     EXPECT_FALSE(lien.LitDonnees(tampon.data(), 100000, 0));
-    const auto textes = Textes(tracer);
-    EXPECT_TRUE(Contient(textes, std::string(73, '*'))) << ::testing::PrintToString(textes);
-    EXPECT_TRUE(Contient(textes, "*                ERREUR USB/SCSI PENDANT LA LECTURE DES DATAS"));
-    EXPECT_TRUE(Contient(textes, "MaxLen=100000 Offset=65536 (Size=34464)"));
-    EXPECT_TRUE(Contient(textes, "[Read10] result = "));
+    const auto textes = TextesTraces(tracer);
+    EXPECT_TRUE(ContientTexte(textes, std::string(73, '*'))) << ::testing::PrintToString(textes);
+    EXPECT_TRUE(ContientTexte(textes, "*                ERREUR USB/SCSI PENDANT LA LECTURE DES DATAS"));
+    EXPECT_TRUE(ContientTexte(textes, "MaxLen=100000 Offset=65536 (Size=34464)"));
+    EXPECT_TRUE(ContientTexte(textes, "[Read10] result = "));
 }
 
 TEST(LinkTrace, PingWritesItsDebugEntry)
@@ -92,8 +92,8 @@ TEST(LinkTrace, PingWritesItsDebugEntry)
     CurrentTestTracer tracer;
     CTQScsiEmbarque lien("Trace");
     EXPECT_TRUE(lien.Ping());
-    const auto textes = Textes(tracer);
-    EXPECT_TRUE(Contient(textes, "-Dbg ScanScsi Ping()")) << ::testing::PrintToString(textes);
+    const auto textes = TextesTraces(tracer);
+    EXPECT_TRUE(ContientTexte(textes, "-Dbg ScanScsi Ping()")) << ::testing::PrintToString(textes);
 }
 
 TEST(LinkTrace, EntriesNameTheSourceLineThatSentTheCommand)

@@ -14,7 +14,7 @@
 namespace
 {
 
-using Lignes = std::vector<std::string>;
+using LignesTrafic = std::vector<std::string>;
 
 // "NAME ... <digest": the line without its digest, for lines whose digest a test does not fix.
 std::string SansEmpreinte(const std::string& ligne)
@@ -53,7 +53,7 @@ TEST_F(TrafficRecorderTest, NamesEachExchangeFromTheDriversTable)
     // The simulated image bytes are not this test's business, only that the read carries a digest.
     EXPECT_EQ(SansEmpreinte(lignes[5]) + lignes[5][lignes[5].size() - 9], "RD flags=80 len=100<");
     lignes[5] = "RD";
-    EXPECT_EQ(lignes, (Lignes{
+    EXPECT_EQ(lignes, (LignesTrafic{
                           "CTL 0C GEN_Control_SetParam p1=1 p2=42 len=0",
                           "CTL 76 DMA_Control_FinTransfert p1=0 p2=0 len=0",
                           "CTL 76 DMA_Control_DebutTransfert p1=1 p2=0 len=0",

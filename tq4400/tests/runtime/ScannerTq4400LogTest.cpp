@@ -66,7 +66,7 @@ class LogBlock
     std::vector<std::uint8_t> m_Bytes;
 };
 
-class LinesOutput : public CScannerTq4400LogInterface
+class LogLinesOutput : public CScannerTq4400LogInterface
 {
   public:
     void AjouteLigne(const char* line) override { lines.emplace_back(line); }
@@ -98,7 +98,7 @@ std::string MessageOf(const char* text, std::uint32_t value1 = 0, std::uint32_t 
 // The messages of the display lines, in order, without the opening banner.
 std::vector<std::string> DisplayedMessages(const LogBlock& block)
 {
-    LinesOutput output;
+    LogLinesOutput output;
     CScannerTq4400Log(block.Data(), block.Size(), &output).Decode(false);
     std::vector<std::string> messages;
     for (std::size_t n = 1; n < output.lines.size(); ++n)
@@ -139,7 +139,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ScannerLogDecode, EmptyBlockGivesOnlyTheOpeningLine)
 {
-    LinesOutput output;
+    LogLinesOutput output;
     LogBlock block;
     CScannerTq4400Log(block.Data(), block.Size(), &output).Decode(false);
     EXPECT_EQ(output.lines, std::vector<std::string>{"******** DEBUT DE LOG SCANNER ********"});
@@ -149,14 +149,14 @@ TEST(ScannerLogDecode, ShortOrMissingBlockReadsAsEmptySlots)
 {
     LogBlock block;
     block.RingIndex(1).Entry(1, scanner_log::TYPE_INFO, "first").Entry(2, scanner_log::TYPE_INFO, "second");
-    LinesOutput shortOutput;
+    LogLinesOutput shortOutput;
     // The block ends inside the second entry.
     CScannerTq4400Log(block.Data(), scanner_log::DEBUT_ENTREES + 64 * 2 + 10, &shortOutput).Decode(false);
     ASSERT_EQ(shortOutput.lines.size(), 3u);
     EXPECT_NE(shortOutput.lines[1].find("first"), std::string::npos);
     EXPECT_EQ(shortOutput.lines[2].find("second"), std::string::npos);
 
-    LinesOutput none;
+    LogLinesOutput none;
     CScannerTq4400Log(nullptr, 0, &none).Decode(false);
     EXPECT_EQ(none.lines.size(), 1u);
 }
@@ -340,7 +340,7 @@ TEST(ScannerLogTrace, WithoutTraceFlagOnlyTheBannersAreTraced)
     CurrentTestTracer tracer;
     LogBlock block;
     block.Entry(0, scanner_log::TYPE_ERREUR, "err");
-    LinesOutput output;
+    LogLinesOutput output;
     CScannerTq4400Log(block.Data(), block.Size(), &output).Decode(false);
     const auto lines = tracer.LinesAfterReport();
     ASSERT_EQ(lines.size(), 2u);
@@ -378,7 +378,7 @@ TEST(ScannerLogTrace, FullRingPausesBetweenEntriesExceptEveryFiveHundredth)
     LogBlock block;
     for (int slot = 0; slot < 1000; ++slot)
         block.Entry(slot, scanner_log::TYPE_INFO, std::string("e").append(std::to_string(slot)).c_str());
-    LinesOutput output;
+    LogLinesOutput output;
     const std::uint64_t start = clock.nowMs();
     CScannerTq4400Log(block.Data(), block.Size(), &output).Decode(true);
     EXPECT_EQ(clock.nowMs() - start, 998u);

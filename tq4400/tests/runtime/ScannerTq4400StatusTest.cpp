@@ -21,7 +21,7 @@ class FakeTexts : public CScannerTq4400StatusTextes
     std::string GetGS_ActionText(int action) const override { return "act" + std::to_string(action); }
 };
 
-class LinesOutput : public CScannerTq4400StatusInterface
+class StatusLinesOutput : public CScannerTq4400StatusInterface
 {
   public:
     void AjouteLigne(const char* line) override { lines.emplace_back(line); }
@@ -54,7 +54,7 @@ class StatusRecord
 std::vector<std::string> Render(const StatusRecord& record, std::size_t size = 1232)
 {
     FakeTexts texts;
-    LinesOutput output;
+    StatusLinesOutput output;
     CScannerTq4400Status status(&texts, record.Data(), size);
     status.AffecteInterface(&output);
     status.Affiche(false);

@@ -14,7 +14,7 @@ namespace
 {
 
 // The host's analysis: it counts what it is asked and refuses what the test says.
-struct Analyse
+struct AnalyseCycle
 {
     bool ordreOuvert = false;
     bool refuseOrdre = false;
@@ -30,17 +30,17 @@ struct Analyse
         gia.pContext = this;
         gia.cbIsOrderOpened = [](void* c, bool* ouvert)
         {
-            *ouvert = static_cast<Analyse*>(c)->ordreOuvert;
+            *ouvert = static_cast<AnalyseCycle*>(c)->ordreOuvert;
             return true;
         };
         gia.cbCloseOrder = [](void* c, GIACloseOrderParam*)
         {
-            ++static_cast<Analyse*>(c)->nbFermetures;
+            ++static_cast<AnalyseCycle*>(c)->nbFermetures;
             return true;
         };
         gia.cbOpenOrder = [](void* c, GIAOpenOrderParam* ordre)
         {
-            auto* a = static_cast<Analyse*>(c);
+            auto* a = static_cast<AnalyseCycle*>(c);
             ++a->nbOuvertures;
             a->dernierOrdre = *ordre;
             a->ordreOuvert = true;
@@ -48,7 +48,7 @@ struct Analyse
         };
         gia.cbRenderPrescan = [](void* c, int, GIAPrescanRenderParam*, ALGImage* image)
         {
-            auto* a = static_cast<Analyse*>(c);
+            auto* a = static_cast<AnalyseCycle*>(c);
             ++a->nbRendus;
             if (image && image->pPixels)
                 std::memset(image->pPixels, 0x40, image->nByteSize);
@@ -112,7 +112,7 @@ class Cycles : public ::testing::Test
     }
 
     ScannerSimule m_Scanner;
-    Analyse m_Analyse;
+    AnalyseCycle m_Analyse;
     _GIAInterface m_Gia{};
 };
 

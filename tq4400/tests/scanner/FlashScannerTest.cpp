@@ -7,7 +7,7 @@
 namespace
 {
 
-std::vector<std::uint8_t> Octets(std::size_t taille)
+std::vector<std::uint8_t> OctetsDeTaille(std::size_t taille)
 {
     std::vector<std::uint8_t> v(taille);
     for (std::size_t i = 0; i < taille; ++i)
@@ -29,7 +29,7 @@ std::vector<std::string> Lectures(scannersim::SimScanner& sim)
 TEST(FlashScanner, AFileIsReadInWholeChunks)
 {
     ScannerSimule s;
-    const auto contenu = Octets(70000);
+    const auto contenu = OctetsDeTaille(70000);
     s.Sim().SetFlashFile(1, contenu);
     s.Sim().ClearReceived();
     const std::string chemin = s.Racine().Fichier("Cod135.ini");
@@ -65,7 +65,7 @@ TEST(FlashScanner, AFailedReadKeepsThePcFileWhole)
     ScannerSimule s;
     const std::string chemin = s.Racine().Parametres();
     const std::string avant = testsupport::read_file(chemin);
-    s.Sim().SetFlashFile(0, Octets(70000));
+    s.Sim().SetFlashFile(0, OctetsDeTaille(70000));
     s.Sim().FailCommand(0x1003, 0xB2, 1);
     EXPECT_FALSE(s.Scanner().Flash_LitFichier(0, chemin));
     EXPECT_EQ(testsupport::read_file(chemin), avant);
@@ -76,7 +76,7 @@ TEST(FlashScanner, FilesWrittenAfterAnEraseReadBackTheSame)
 {
     ScannerSimule s;
     const std::string source = s.Racine().Fichier("source.bin");
-    const auto contenu = Octets(100000);
+    const auto contenu = OctetsDeTaille(100000);
     testsupport::write_file(source, std::string(contenu.begin(), contenu.end()));
     ASSERT_TRUE(s.Scanner().Flash_EcritFichiers({{4, source}, {1, s.Racine().Fichier("Cod135.ini")}}));
     const std::string relu = s.Racine().Fichier("relu.bin");

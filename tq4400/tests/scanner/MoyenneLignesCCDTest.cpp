@@ -15,10 +15,10 @@ namespace
 {
 
 // A buffer of lines whose word at (line, pixel) is given by the function.
-class Lignes
+class LignesCCD
 {
   public:
-    Lignes(int nbLignes, int nbPixels, const std::function<std::uint32_t(int, int)>& mot)
+    LignesCCD(int nbLignes, int nbPixels, const std::function<std::uint32_t(int, int)>& mot)
         : m_Buffer(static_cast<std::uint32_t>(4 * nbLignes * nbPixels))
     {
         for (int l = 0; l < nbLignes; ++l)
@@ -39,11 +39,12 @@ class Lignes
 TEST(MoyenneLignesCCD, SkippedLinesStayOutAndMeansAreTruncated)
 {
     // Lines 0-9 hold the top codes; lines 10-29 hold their index in red, 0-19 then.
-    Lignes lignes(30, 4,
-                  [](int l, int p) {
-                      return l < 10 ? 0xFFFFFFFFu
+    LignesCCD lignes(30, 4,
+                     [](int l, int p) {
+                         return l < 10
+                                    ? 0xFFFFFFFFu
                                     : alg::packWord(static_cast<std::uint32_t>(l - 10), 3u * (l % 2), 1u + p);
-                  });
+                     });
     CMoyenneLignesCCD moyenne;
     ASSERT_TRUE(moyenne.CalculeMoyenne(4, lignes.Buffer(), 10));
     EXPECT_EQ(moyenne.Donne_NbPixels(), 4);
@@ -65,7 +66,7 @@ TEST(MoyenneLignesCCD, EachChannelReadsOnlyItsOwnBits)
     for (const Cas& cas :
          {Cas{0xFFC00000u, {1023, 0, 0}}, Cas{0x003FF000u, {0, 1023, 0}}, Cas{0x00000FFFu, {0, 0, 4095}}})
     {
-        Lignes lignes(2, 1, [&](int, int) { return cas.mot; });
+        LignesCCD lignes(2, 1, [&](int, int) { return cas.mot; });
         CMoyenneLignesCCD moyenne;
         ASSERT_TRUE(moyenne.CalculeMoyenne(1, lignes.Buffer(), 0));
         for (int c = 0; c < 3; ++c)
@@ -76,7 +77,7 @@ TEST(MoyenneLignesCCD, EachChannelReadsOnlyItsOwnBits)
 TEST(MoyenneLignesCCD, SmoothingWindowCoversHalfBeforeAndHalfMinusOneAfter)
 {
     // Channel 0 of pixel j is 10 j, so a mean over [a, b) is 5 (a + b - 1).
-    Lignes lignes(1, 20, [](int, int p) { return alg::packWord(10u * p, 0, 0); });
+    LignesCCD lignes(1, 20, [](int, int p) { return alg::packWord(10u * p, 0, 0); });
     CMoyenneLignesCCD source;
     ASSERT_TRUE(source.CalculeMoyenne(20, lignes.Buffer(), 0));
 
@@ -95,7 +96,7 @@ TEST(MoyenneLignesCCD, SmoothingWindowCoversHalfBeforeAndHalfMinusOneAfter)
 TEST(MoyenneLignesCCD, AnObjectIsFilledOnlyOnce)
 {
     CurrentTestTracer tracer;
-    Lignes lignes(3, 2, [](int, int) { return 1u; });
+    LignesCCD lignes(3, 2, [](int, int) { return 1u; });
     CMoyenneLignesCCD moyenne;
     ASSERT_TRUE(moyenne.CalculeMoyenne(2, lignes.Buffer(), 1));
     EXPECT_FALSE(moyenne.CalculeMoyenne(2, lignes.Buffer(), 1));
@@ -110,7 +111,7 @@ TEST(MoyenneLignesCCD, AnObjectIsFilledOnlyOnce)
 
 TEST(MoyenneLignesCCD, RefusesABufferWithNoLineLeftAfterTheSkip)
 {
-    Lignes lignes(10, 2, [](int, int) { return 1u; });
+    LignesCCD lignes(10, 2, [](int, int) { return 1u; });
     CMoyenneLignesCCD moyenne;
     EXPECT_FALSE(moyenne.CalculeMoyenne(2, lignes.Buffer(), 10));
     EXPECT_FALSE(moyenne.CalculeMoyenne(2, nullptr, 0));

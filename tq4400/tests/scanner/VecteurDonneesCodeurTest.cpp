@@ -13,26 +13,26 @@
 namespace
 {
 
-using Enregistrement = std::array<std::uint8_t, 8>;
+using EnregistrementCodeur = std::array<std::uint8_t, 8>;
 
-Enregistrement Info(std::int32_t position, std::int32_t horodatage)
+EnregistrementCodeur Info(std::int32_t position, std::int32_t horodatage)
 {
-    Enregistrement e{};
+    EnregistrementCodeur e{};
     std::memcpy(e.data(), &position, 4);
     std::memcpy(e.data() + 4, &horodatage, 4);
     return e;
 }
 
 // Encoder records one step apart every 100 time units, the position going up (or down) from `depart`.
-std::vector<Enregistrement> Infos(int nb, int depart, int sens)
+std::vector<EnregistrementCodeur> Infos(int nb, int depart, int sens)
 {
-    std::vector<Enregistrement> infos;
+    std::vector<EnregistrementCodeur> infos;
     for (int k = 0; k < nb; ++k)
         infos.push_back(Info(((depart + sens * k) % 500 + 500) % 500, 100 * k));
     return infos;
 }
 
-std::vector<std::uint32_t> Lignes(int nb, std::uint32_t debut, std::uint32_t pas)
+std::vector<std::uint32_t> LignesCodeur(int nb, std::uint32_t debut, std::uint32_t pas)
 {
     std::vector<std::uint32_t> v;
     for (int n = 0; n < nb; ++n)
@@ -44,7 +44,7 @@ std::vector<std::uint32_t> Lignes(int nb, std::uint32_t debut, std::uint32_t pas
 class VecteurCodeur : public ::testing::Test
 {
   protected:
-    void Acquiert(CVecteurDonneesCodeur& vecteur, std::vector<Enregistrement> infos,
+    void Acquiert(CVecteurDonneesCodeur& vecteur, std::vector<EnregistrementCodeur> infos,
                   std::vector<std::uint32_t> rgb, std::vector<std::uint32_t> ir)
     {
         m_Sims.Scanner(0)->SetEncoderInfos(std::move(infos));
@@ -102,7 +102,7 @@ TEST_F(VecteurCodeur, ForwardScanFindsTheIrLineThroughTheCalibrationTable)
     // RGB position 10.25 (between the records at 10 and 11) reads 414.25 in the table: the IR
     // line saw that point when the encoder passed 414.25, at time 1425, between IR lines 142 and 143.
     CVecteurDonneesCodeur vecteur(0);
-    Acquiert(vecteur, Infos(300, 400, 1), {11025, 11050, 20000}, Lignes(3000, 0, 10));
+    Acquiert(vecteur, Infos(300, 400, 1), {11025, 11050, 20000}, LignesCodeur(3000, 0, 10));
     double ligneIR = -1;
     ASSERT_TRUE(vecteur.CalculeVecteur(0, &ligneIR));
     EXPECT_DOUBLE_EQ(ligneIR, 142.5);
@@ -120,7 +120,7 @@ TEST_F(VecteurCodeur, BackwardScanSearchesTheOtherWay)
 {
     // Positions count down; RGB position 9.75 reads 413.75, found between records 186 and 187.
     CVecteurDonneesCodeur vecteur(0);
-    Acquiert(vecteur, Infos(300, 100, -1), {9025}, Lignes(3000, 0, 10));
+    Acquiert(vecteur, Infos(300, 100, -1), {9025}, LignesCodeur(3000, 0, 10));
     double ligneIR = -1;
     ASSERT_TRUE(vecteur.CalculeVecteur(0, &ligneIR));
     EXPECT_DOUBLE_EQ(ligneIR, 1862.5);
@@ -131,7 +131,7 @@ TEST_F(VecteurCodeur, PointsOutsideTheEncoderRecordsAreErrors)
     CurrentTestTracer tracer;
     CVecteurDonneesCodeur vecteur(0);
     // Before the first record, then at a position whose IR match lies before the records.
-    Acquiert(vecteur, Infos(300, 400, 1), {0, 1025}, Lignes(3000, 0, 10));
+    Acquiert(vecteur, Infos(300, 400, 1), {0, 1025}, LignesCodeur(3000, 0, 10));
     double ligneIR = -1;
     EXPECT_FALSE(vecteur.CalculeVecteur(0, &ligneIR));
     EXPECT_FALSE(vecteur.CalculeVecteur(1, &ligneIR));
@@ -145,7 +145,7 @@ TEST_F(VecteurCodeur, PointsOutsideTheEncoderRecordsAreErrors)
 TEST_F(VecteurCodeur, AnIrTimeBeforeTheFirstIrLineIsLineZero)
 {
     CVecteurDonneesCodeur vecteur(0);
-    Acquiert(vecteur, Infos(300, 400, 1), {11025}, Lignes(100, 100000, 10));
+    Acquiert(vecteur, Infos(300, 400, 1), {11025}, LignesCodeur(100, 100000, 10));
     double ligneIR = -1;
     ASSERT_TRUE(vecteur.CalculeVecteur(0, &ligneIR));
     EXPECT_EQ(ligneIR, 0.0);
@@ -154,14 +154,14 @@ TEST_F(VecteurCodeur, AnIrTimeBeforeTheFirstIrLineIsLineZero)
 TEST_F(VecteurCodeur, RepeatedAcquisitionsFetchOnlyWhatIsNew)
 {
     CVecteurDonneesCodeur vecteur(0);
-    Acquiert(vecteur, Infos(200, 0, 1), Lignes(300, 0, 7), Lignes(50, 0, 9));
+    Acquiert(vecteur, Infos(200, 0, 1), LignesCodeur(300, 0, 7), LignesCodeur(50, 0, 9));
     EXPECT_EQ(vecteur.Donne_NbInfos(), 200);
     EXPECT_EQ(vecteur.Donne_NbTimeStamps(0), 300);
     m_Sims.Scanner(0)->ClearReceived();
     ASSERT_TRUE(vecteur.AcquisitionDonnees(&m_Scanner, true));
     EXPECT_TRUE(Lectures().empty());
 
-    Acquiert(vecteur, Infos(210, 0, 1), Lignes(300, 0, 7), Lignes(51, 0, 9));
+    Acquiert(vecteur, Infos(210, 0, 1), LignesCodeur(300, 0, 7), LignesCodeur(51, 0, 9));
     const auto lectures = Lectures();
     ASSERT_EQ(lectures.size(), 3u) << ::testing::PrintToString(lectures);
     // First index 200 with 10 records; IR line 50 with its sum.
@@ -174,7 +174,7 @@ TEST_F(VecteurCodeur, RepeatedAcquisitionsFetchOnlyWhatIsNew)
 TEST_F(VecteurCodeur, AFailedReadKeepsTheCountsOfWhatArrived)
 {
     CVecteurDonneesCodeur vecteur(0);
-    Acquiert(vecteur, Infos(20, 0, 1), Lignes(5, 0, 7), Lignes(5, 0, 9));
+    Acquiert(vecteur, Infos(20, 0, 1), LignesCodeur(5, 0, 7), LignesCodeur(5, 0, 9));
     m_Sims.Scanner(0)->SetEncoderInfos(Infos(40, 0, 1));
     m_Sims.Scanner(0)->FailCommand(0x1003, 0x81, 1);
     EXPECT_FALSE(vecteur.AcquisitionDonnees(&m_Scanner, false));
@@ -213,7 +213,7 @@ TEST_F(VecteurCodeur, DebugOutputWritesOneLinePerComputation)
     {
         CVecteurDonneesCodeur vecteur(0);
         vecteur.Affecte_Debug(true);
-        Acquiert(vecteur, Infos(300, 400, 1), {11025, 11050}, Lignes(3000, 0, 10));
+        Acquiert(vecteur, Infos(300, 400, 1), {11025, 11050}, LignesCodeur(3000, 0, 10));
         double ligneIR = 0;
         ASSERT_TRUE(vecteur.CalculeVecteur(0, &ligneIR));
         ASSERT_TRUE(vecteur.CalculeVecteur(1, &ligneIR));

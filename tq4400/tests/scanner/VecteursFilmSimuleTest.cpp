@@ -18,7 +18,7 @@
 namespace
 {
 
-void Mot(std::vector<std::uint8_t>& octets, std::size_t index, std::uint32_t valeur)
+void EcritMot(std::vector<std::uint8_t>& octets, std::size_t index, std::uint32_t valeur)
 {
     for (int k = 0; k < 4; ++k)
         octets[4 * index + std::size_t(k)] = std::uint8_t(valeur >> (8 * k));
@@ -48,7 +48,7 @@ void Acquisition(scannersim::SimScanner& sim, platform::VirtualClock& horloge, s
                  std::int32_t debut, std::int32_t fin, bool infrarouge)
 {
     std::vector<std::uint8_t> lampe(12, 0);
-    Mot(lampe, 0, 12000);
+    EcritMot(lampe, 0, 12000);
     lampe[4] = 1;
     Controle(sim, 0x23, 0, 0, lampe);
     Controle(sim, 0x20, 1, 0);
@@ -57,21 +57,21 @@ void Acquisition(scannersim::SimScanner& sim, platform::VirtualClock& horloge, s
     const std::uint32_t pixels = (4200 - 1600) / pas;
     const std::uint32_t lignes = std::uint32_t(fin - debut) / pas;
     std::vector<std::uint8_t> fiche(132, 0);
-    Mot(fiche, 2, masque);
-    Mot(fiche, 4, std::uint32_t(debut));
-    Mot(fiche, 5, std::uint32_t(fin));
-    Mot(fiche, 6, lignes * pixels * 4);
+    EcritMot(fiche, 2, masque);
+    EcritMot(fiche, 4, std::uint32_t(debut));
+    EcritMot(fiche, 5, std::uint32_t(fin));
+    EcritMot(fiche, 6, lignes * pixels * 4);
     if (infrarouge)
     {
-        Mot(fiche, 7, std::uint32_t(debut + 1500));
-        Mot(fiche, 8, std::uint32_t(fin + 1500));
-        Mot(fiche, 9, lignes * pixels);
+        EcritMot(fiche, 7, std::uint32_t(debut + 1500));
+        EcritMot(fiche, 8, std::uint32_t(fin + 1500));
+        EcritMot(fiche, 9, lignes * pixels);
     }
     const std::uint32_t timings[10] = {0, 6000, 1600, 4200, 14000, 14000, 14000, 14000, 100, 20000};
     for (std::size_t i = 0; i < 10; ++i)
-        Mot(fiche, 16 + i, timings[i]);
-    Mot(fiche, 27, std::uint32_t(sens));
-    Mot(fiche, 28, 2000);
+        EcritMot(fiche, 16 + i, timings[i]);
+    EcritMot(fiche, 27, std::uint32_t(sens));
+    EcritMot(fiche, 28, 2000);
     Controle(sim, 0x05, 0, 0, fiche);
     Controle(sim, 0x01, 0, 0);
     horloge.sleep(std::chrono::milliseconds(2 * lignes + 4000));

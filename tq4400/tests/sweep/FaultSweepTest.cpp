@@ -75,7 +75,7 @@ struct Parcours
     Ressources apresFermeture;
 };
 
-class Balayage
+class BalayageSweep
 {
   public:
     // The run of the film with one fault at exchange k; the reference run when there is no fault.
@@ -380,7 +380,7 @@ template <class T> std::vector<T> Part(const std::vector<T>& ks)
 
 TEST(FaultSweep, EveryFaultAtEveryExchangeEndsCleanlyAndLeavesTheDriverUsable)
 {
-    Balayage balayage;
+    BalayageSweep balayage;
     const Parcours reference = balayage.Lance(Panne::Aucune, 0, nullptr);
     ASSERT_TRUE(reference.complet) << ::testing::PrintToString(reference.problemes);
     ASSERT_TRUE(reference.problemes.empty()) << ::testing::PrintToString(reference.problemes);
@@ -429,7 +429,7 @@ TEST(FaultSweep, AHardwareErrorAsTheDxPassHandsOverToThePrescanEndsThePrescanWit
 {
     if (Part(std::vector<int>{0}).empty())
         GTEST_SKIP() << "the first share runs it";
-    Balayage balayage;
+    BalayageSweep balayage;
     const Parcours reference = balayage.Lance(Panne::Aucune, 0, nullptr);
     ASSERT_TRUE(reference.problemes.empty()) << ::testing::PrintToString(reference.problemes);
     // The DX pass polls the motor position ("STA 43") while it moves the film to the code; nothing else does.

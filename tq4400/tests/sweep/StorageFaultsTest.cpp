@@ -50,15 +50,6 @@ class DisqueQuiSeRemplit
     }
 };
 
-std::vector<UINT> Suite(const std::vector<MSG>& messages)
-{
-    std::vector<UINT> suite;
-    for (const MSG& m : messages)
-        if (m.message != UM_BLOCK_READ && m.message != UM_PROGRESS)
-            suite.push_back(m.message);
-    return suite;
-}
-
 } // namespace
 
 // Every write of the process goes through here while the test runs.
@@ -95,8 +86,8 @@ TEST(StorageFaults, ADiskFullInTheMiddleOfAPhotoEndsTheScanWithTheErrorAndKeepsT
     const DisqueQuiSeRemplit plein((sortie.path() / "photo_02.jpg").string(), 4096);
     ASSERT_EQ(ZSCAN_scan(h), ZSCAN_OK);
     const FinCycle fin = AttendFin(hote.Fenetre(), 20 * 60 * 1000);
-    ASSERT_EQ(fin.fin, UM_CYCLE_ABORTED) << ::testing::PrintToString(Suite(fin.messages));
-    ASSERT_TRUE(fin.erreur.has_value()) << ::testing::PrintToString(Suite(fin.messages));
+    ASSERT_EQ(fin.fin, UM_CYCLE_ABORTED) << ::testing::PrintToString(MessagesSansTransferts(fin.messages));
+    ASSERT_TRUE(fin.erreur.has_value()) << ::testing::PrintToString(MessagesSansTransferts(fin.messages));
     EXPECT_EQ(fin.erreur->wParam, 0xC009u) << "image processing";
     EXPECT_EQ(fin.erreur->lParam, 5) << "run the cancel operation";
 
@@ -140,7 +131,7 @@ TEST(StorageFaults, AnOutputFolderThatCannotBeMadeOrWrittenRefusesTheScanBeforeT
         const std::int32_t position = hote.Sim().State().motorPosition;
         EXPECT_EQ(ZSCAN_scan(h), ZSCAN_ERR_SCAN_REFUSED);
         const std::vector<MSG> messages = HoteZScan::MessagesEnAttente(hote.Fenetre());
-        ASSERT_EQ(Suite(messages), (std::vector<UINT>{UM_GS_ERROR}));
+        ASSERT_EQ(MessagesSansTransferts(messages), (std::vector<UINT>{UM_GS_ERROR}));
         EXPECT_EQ(messages.back().wParam, 0xC011u);
         HoteZScan::Attend(2000);
         EXPECT_EQ(hote.Sim().State().motorPosition, position) << "the film did not move";

@@ -12,7 +12,7 @@
 namespace
 {
 
-CDib Chart()
+CDib PairChart()
 {
     testcharts::Chart chart;
     EXPECT_TRUE(testcharts::Paint("coordinates", {{"width", 120}, {"height", 80}}, chart));
@@ -22,7 +22,7 @@ CDib Chart()
 // A pair brought to a state through clicks, its first mark at (10, 20) and the mouse at (40, 50).
 struct Paire
 {
-    CDib image = Chart();
+    CDib image = PairChart();
     CDibMarkPair paire{0, false, &image};
 
     explicit Paire(int clics)

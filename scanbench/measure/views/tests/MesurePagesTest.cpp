@@ -37,7 +37,7 @@ namespace
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-CDib* Chart(int w = 600, int h = 400)
+CDib* PagesChart(int w = 600, int h = 400)
 {
     testcharts::Chart chart;
     EXPECT_TRUE(testcharts::Paint("coordinates", {{"width", w}, {"height", h}}, chart));
@@ -54,7 +54,7 @@ struct Mesures
     {
         for (const std::string& titre : titres)
         {
-            possedees.push_back(std::make_unique<CDibMesure>(Chart(), true, nullptr));
+            possedees.push_back(std::make_unique<CDibMesure>(PagesChart(), true, nullptr));
             possedees.back()->Affecte_Titre(titre);
             liste.push_back(possedees.back().get());
         }
@@ -62,12 +62,12 @@ struct Mesures
 };
 
 // A sheet over the measures with the program's registration.
-struct Feuille
+struct FeuilleMesures
 {
     CRegistrePagesMesure registre;
     std::unique_ptr<CPropertySheetSizableScanbench> feuille;
 
-    Feuille(unsigned type, std::vector<CDibMesure*>* mesures)
+    FeuilleMesures(unsigned type, std::vector<CDibMesure*>* mesures)
     {
         EnregistrePagesMesure(registre);
         feuille =
@@ -79,7 +79,7 @@ struct Feuille
     template <class Page> Page* PageNo(int i) const { return dynamic_cast<Page*>(feuille->GetPage(i)); }
 };
 
-QString Texte(const QWidget& page, int id)
+QString TexteMesure(const QWidget& page, int id)
 {
     auto* label = qobject_cast<QLabel*>(FindControl(page, id));
     return label ? label->text() : QString("<none>");
@@ -103,7 +103,7 @@ TEST(MesurePages, TheRegisteredPagesBuildKindsZeroOneAndFourteenCaptionedWithThe
     for (const Cas& cas :
          {Cas{0, 2, {"Photo IR", "Differences"}}, Cas{1, 1, {}}, Cas{14, 2, {"Photo IR", "Differences"}}})
     {
-        Feuille f(cas.type, &mesures.liste);
+        FeuilleMesures f(cas.type, &mesures.liste);
         ASSERT_EQ(f.feuille->GetPageCount(), cas.pages) << cas.type;
         for (std::size_t i = 0; i < cas.legendes.size(); ++i)
             EXPECT_EQ(f.feuille->Donne_Onglets().tabText(static_cast<int>(i)), cas.legendes[i]) << cas.type;
@@ -123,7 +123,7 @@ TEST(MesurePages, TheRegisteredPagesBuildKindsZeroOneAndFourteenCaptionedWithThe
 TEST(MesurePages, APlainPageShowsNoPixelTextsAndNoMessageLine)
 {
     Mesures mesures({"Photo"});
-    Feuille f(0, &mesures.liste);
+    FeuilleMesures f(0, &mesures.liste);
     auto* page = f.PageNo<CDibMesureDialog>(0);
     ASSERT_TRUE(page);
     for (int id : {1441, 1606, 1608, 1607, 1809, 1810, 1811, 1812})
@@ -138,7 +138,7 @@ TEST(MesurePages, APlainPageShowsNoPixelTextsAndNoMessageLine)
 TEST(MesurePages, ASheetResizeMovesTheButtonsByHalfTheChangeSelectsPanAndRefits)
 {
     Mesures mesures({"Photo"});
-    Feuille f(0, &mesures.liste);
+    FeuilleMesures f(0, &mesures.liste);
     auto* page = f.PageNo<CDibMesureDialog>(0);
     ASSERT_TRUE(page);
     QWidget* zoom = FindControl(*page, CDibMesureDialog::ID_ZOOM);
@@ -167,7 +167,7 @@ TEST(MesurePages, ASheetResizeMovesTheButtonsByHalfTheChangeSelectsPanAndRefits)
 TEST(MesurePages, TheWheelOverThePageZoomsTheViewerAndLeavesItsTool)
 {
     Mesures mesures({"Photo"});
-    Feuille f(0, &mesures.liste);
+    FeuilleMesures f(0, &mesures.liste);
     auto* page = f.PageNo<CDibMesureDialog>(0);
     ASSERT_TRUE(page);
     CSmartDibZoomDial* vue = page->Donne_Vue();
@@ -226,12 +226,12 @@ TEST(MesurePages, TheSheetAsksItsPageBeforeClosingByCancelEscapeOrTheCloseBox)
 struct PageOutil
 {
     Mesures mesures;
-    std::unique_ptr<Feuille> f;
+    std::unique_ptr<FeuilleMesures> f;
     CDibMesureDibToolDialog* page = nullptr;
 
     PageOutil(unsigned type, std::vector<std::string> titres) : mesures(std::move(titres))
     {
-        f = std::make_unique<Feuille>(type, &mesures.liste);
+        f = std::make_unique<FeuilleMesures>(type, &mesures.liste);
         page = f->PageNo<CDibMesureDibToolDialog>(0);
     }
     CSmartDibZoomDial& Vue() const { return *page->Donne_Vue(); }
@@ -248,18 +248,18 @@ TEST(ImageToolPage, OneThenTwoClicksMeasureAndAThirdHidesBothMarks)
     EXPECT_TRUE(mesure.EstPaireActive());
     const QPoint a = p.Client({150, 100});
     QTest::mouseMove(&p.Vue(), a);
-    EXPECT_EQ(Texte(*p.page, 1811), "-");
+    EXPECT_EQ(TexteMesure(*p.page, 1811), "-");
     const QPoint premier = mesure.Donne_Paire().Donne_PositionMarque1();
-    EXPECT_EQ(Texte(*p.page, 1809), QString::number(premier.x()));
-    EXPECT_EQ(Texte(*p.page, 1607), QString::number(premier.x() & 0xFF)) << "blue is the first byte";
+    EXPECT_EQ(TexteMesure(*p.page, 1809), QString::number(premier.x()));
+    EXPECT_EQ(TexteMesure(*p.page, 1607), QString::number(premier.x() & 0xFF)) << "blue is the first byte";
     Clic(p.Vue(), a);
     EXPECT_EQ(mesure.Donne_Paire().Donne_Etat(), 1);
     const QPoint b = p.Client({450, 300});
     Clic(p.Vue(), b);
     EXPECT_EQ(mesure.Donne_Paire().Donne_Etat(), 2);
     const QPoint second = mesure.Donne_Paire().Donne_PositionMarque2();
-    EXPECT_EQ(Texte(*p.page, 1811), QString::number(std::abs(second.x() - premier.x())));
-    EXPECT_EQ(Texte(*p.page, 1812), QString::number(std::abs(second.y() - premier.y())));
+    EXPECT_EQ(TexteMesure(*p.page, 1811), QString::number(std::abs(second.x() - premier.x())));
+    EXPECT_EQ(TexteMesure(*p.page, 1812), QString::number(std::abs(second.y() - premier.y())));
     EXPECT_GT(second.x() - premier.x(), 250);
     EXPECT_FALSE(viewtest::grab_to_png(*p.f->feuille, "measured").empty());
     Clic(p.Vue(), b);
@@ -273,7 +273,7 @@ TEST(ImageToolPage, RotateTurnsThePictureResetsTheMarksAndShowsTheSize)
     Mesures mesures({});
     auto mesure = std::make_unique<CDibMesure>(new CDib(3000, 2000, 24), true, nullptr);
     mesures.liste.push_back(mesure.get());
-    Feuille f(14, &mesures.liste);
+    FeuilleMesures f(14, &mesures.liste);
     auto* page = f.PageNo<CDibMesureDibToolDialog>(0);
     ASSERT_TRUE(page);
     mesure->ResetMarks();
@@ -285,8 +285,8 @@ TEST(ImageToolPage, RotateTurnsThePictureResetsTheMarksAndShowsTheSize)
     EXPECT_TRUE(mesure->Donne_Paire().EstVide());
     EXPECT_TRUE(mesure->EstPaireActive());
     EXPECT_EQ(page->Donne_Vue()->Etat().Donne_Largeur(), 2000);
-    EXPECT_TRUE(Texte(*page, CDibMesureDialog::ID_MESSAGE).contains("2000x3000 - NbBits : 24"))
-        << Texte(*page, CDibMesureDialog::ID_MESSAGE).toStdString();
+    EXPECT_TRUE(TexteMesure(*page, CDibMesureDialog::ID_MESSAGE).contains("2000x3000 - NbBits : 24"))
+        << TexteMesure(*page, CDibMesureDialog::ID_MESSAGE).toStdString();
 }
 
 TEST(ImageToolPage, KindFourteenHidesLoadImageAndKeepsTheEnginesPairUntilOne)
@@ -298,7 +298,7 @@ TEST(ImageToolPage, KindFourteenHidesLoadImageAndKeepsTheEnginesPairUntilOne)
     mesure.EtatSuivantPaire();
     mesure.MoveCurrentMark(90, 70);
     mesure.EtatSuivantPaire();
-    Feuille f(14, &mesures.liste);
+    FeuilleMesures f(14, &mesures.liste);
     auto* page = f.PageNo<CDibMesureDibToolDialog>(0);
     ASSERT_TRUE(page);
     EXPECT_FALSE(FindControl(*page, CDibMesureDibToolDialog::ID_CHARGER)->isVisible());
@@ -318,7 +318,7 @@ class Fichiers : public ::testing::Test
         dossier = fs::temp_directory_path() /
                   ("measure_pages_" + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
         fs::create_directories(dossier);
-        std::unique_ptr<CDib> chart(Chart(320, 240));
+        std::unique_ptr<CDib> chart(PagesChart(320, 240));
         bmp = (dossier / "chart.bmp").string();
         ASSERT_TRUE(chart->WriteBMP(bmp.c_str()));
         jpeg = (dossier / "chart.jpg").string();
@@ -369,7 +369,7 @@ TEST_F(Fichiers, KindOneLoadsABmpAndAJpegAndRefusesBadFilesUnchanged)
     EXPECT_EQ(seconde->Donne_Hauteur(), 240);
     EXPECT_EQ(p.Vue().Donne_Mesure(), seconde);
     EXPECT_EQ(p.f->feuille->windowTitle(), "Viewing image : chart.jpg");
-    const QString message = Texte(*p.page, CDibMesureDialog::ID_MESSAGE);
+    const QString message = TexteMesure(*p.page, CDibMesureDialog::ID_MESSAGE);
     EXPECT_EQ(message, QString::fromStdString(jpeg + "\n320x240 - NbBits : 24"));
 
     for (const char* mauvais : {"chart.png", "chart", "truncated.bmp", "huge.bmp", "missing.bmp"})
@@ -378,7 +378,7 @@ TEST_F(Fichiers, KindOneLoadsABmpAndAJpegAndRefusesBadFilesUnchanged)
         EXPECT_EQ(p.page->Donne_MesurePage(), seconde) << mauvais;
         EXPECT_EQ(p.Vue().Donne_Mesure(), seconde) << mauvais;
         EXPECT_EQ(p.f->feuille->windowTitle(), "Viewing image : chart.jpg") << mauvais;
-        EXPECT_EQ(Texte(*p.page, CDibMesureDialog::ID_MESSAGE), message) << mauvais;
+        EXPECT_EQ(TexteMesure(*p.page, CDibMesureDialog::ID_MESSAGE), message) << mauvais;
     }
     EXPECT_FALSE(viewtest::grab_to_png(*p.f->feuille, "loaded").empty());
 }

@@ -14,7 +14,7 @@
 namespace
 {
 
-testcharts::Chart Paint(const std::string& nom, const testcharts::Options& options = {})
+testcharts::Chart PaintOutil(const std::string& nom, const testcharts::Options& options = {})
 {
     testcharts::Chart chart;
     std::string erreur;
@@ -23,7 +23,7 @@ testcharts::Chart Paint(const std::string& nom, const testcharts::Options& optio
 }
 
 // Every report in order, as "slot" or "slot=value".
-struct Journal
+struct JournalDecalage
 {
     std::vector<std::string> lignes;
     void Note(const std::string& ligne) { lignes.push_back(ligne); }
@@ -36,14 +36,14 @@ struct Journal
     }
 };
 
-struct JournalLed : CDibMesureOffsetLedCcdInterface, Journal
+struct JournalLed : CDibMesureOffsetLedCcdInterface, JournalDecalage
 {
     void Refresh() override { Note("Refresh"); }
     void SetInstructions(const std::string& t) override { Note("SetInstructions=" + t); }
     void SetOffset(int d) override { Note("SetOffset=" + std::to_string(d)); }
 };
 
-struct JournalPerfo : CDibMesureOffsetPerfoInterface, Journal
+struct JournalPerfo : CDibMesureOffsetPerfoInterface, JournalDecalage
 {
     void Refresh() override { Note("Refresh"); }
     void SetInstructions(const std::string& t) override { Note("SetInstructions=" + t); }
@@ -52,7 +52,7 @@ struct JournalPerfo : CDibMesureOffsetPerfoInterface, Journal
     void ShowSecondCross(bool v) override { Note(std::string("ShowSecondCross=") + (v ? "1" : "0")); }
 };
 
-struct JournalPrescan : CDibMesurePrescanScanInterface, Journal
+struct JournalPrescan : CDibMesurePrescanScanInterface, JournalDecalage
 {
     void Refresh() override { Note("Refresh"); }
     void SetInstructions(const std::string& t) override { Note("SetInstructions=" + t); }
@@ -60,7 +60,7 @@ struct JournalPrescan : CDibMesurePrescanScanInterface, Journal
     void SetShiftY(int y) override { Note("SetShiftY=" + std::to_string(y)); }
 };
 
-struct JournalRatio : CDibMesureRatioRgbIrInterface, Journal
+struct JournalRatio : CDibMesureRatioRgbIrInterface, JournalDecalage
 {
     void Refresh() override { Note("Refresh"); }
     void SetInstructions(const std::string& t) override { Note("SetInstructions=" + t); }
@@ -71,7 +71,7 @@ struct JournalRatio : CDibMesureRatioRgbIrInterface, Journal
 
 TEST(OffsetLedCcd, ShiftsComposeAndTheEngineReadsTheOppositeSign)
 {
-    testcharts::Chart chart = Paint("led-ccd");
+    testcharts::Chart chart = PaintOutil("led-ccd");
     CDib image(chart.picture);
     JournalLed journal;
     CDibMesureOffsetLedCcd mesure(&image, {0, 0, 600, 100}, {0, 100, 600, 200}, {0, 200, 600, 300}, &journal);
@@ -94,7 +94,7 @@ TEST(OffsetLedCcd, ShiftsComposeAndTheEngineReadsTheOppositeSign)
 
 TEST(OffsetPerfo, CrossesGiveTheirRowDistanceWithTheReportsInOrder)
 {
-    testcharts::Chart chart = Paint("aps-perforation");
+    testcharts::Chart chart = PaintOutil("aps-perforation");
     JournalPerfo journal;
     CDibMesureOffsetPerfo mesure(&chart.picture, &journal);
     EXPECT_EQ(journal.lignes,
@@ -145,8 +145,8 @@ TEST(OffsetPerfo, CrossesGiveTheirRowDistanceWithTheReportsInOrder)
 
 TEST(PrescanScan, ShiftsBlendAndReportWhateverThePrescan)
 {
-    testcharts::Chart scan = Paint("prescan-scan", {{"width", 120}, {"height", 90}});
-    testcharts::Chart prescan = Paint("prescan-scan", {{"width", 120}, {"height", 90}, {"prescan", 1}});
+    testcharts::Chart scan = PaintOutil("prescan-scan", {{"width", 120}, {"height", 90}});
+    testcharts::Chart prescan = PaintOutil("prescan-scan", {{"width", 120}, {"height", 90}, {"prescan", 1}});
     JournalPrescan journal;
     CDibMesurePrescanScan mesure(&scan.picture, &prescan.picture, &journal);
     EXPECT_EQ(mesure.Donne_Opacite(), 4);
@@ -175,8 +175,8 @@ TEST(PrescanScan, ShiftsBlendAndReportWhateverThePrescan)
 
 TEST(RatioRgbIr, FourMarksGiveTheRatioOfTheirDistances)
 {
-    testcharts::Chart rgb = Paint("border-crosses");
-    testcharts::Chart ir = Paint("border-crosses", {{"left", 120}, {"right", 880}});
+    testcharts::Chart rgb = PaintOutil("border-crosses");
+    testcharts::Chart ir = PaintOutil("border-crosses", {{"left", 120}, {"right", 880}});
     JournalRatio journal;
     CDibMesureRatioRgbIr mesure(&rgb.picture, &ir.picture, &journal);
     EXPECT_EQ(mesure.Donne_NbMarques(), 4);

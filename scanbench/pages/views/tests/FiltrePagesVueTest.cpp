@@ -20,7 +20,7 @@
 namespace
 {
 
-template <typename T> T* Control(const QWidget& view, int id)
+template <typename T> T* FiltreControl(const QWidget& view, int id)
 {
     return qobject_cast<T*>(FindControl(view, id));
 }
@@ -45,17 +45,17 @@ TEST_F(FiltrePagesVueTest, TheLightSourcePageMovesTheWheelAndListsTheLamp)
     view.resize(760, 520);
     ASSERT_TRUE(view.Create());
     ASSERT_TRUE(view.OnSetActive());
-    EXPECT_EQ(Control<QLineEdit>(view, CFiltrePage::IDC_OFFSET)->text(), "54");
-    Control<QLineEdit>(view, CFiltrePage::IDC_OFFSET)->setText("60");
-    Control<QRadioButton>(view, CFiltrePage::IDC_NEGATIF)->setChecked(true);
-    Control<QPushButton>(view, CFiltrePage::IDC_ECRIRE_POSITION)->click();
+    EXPECT_EQ(FiltreControl<QLineEdit>(view, CFiltrePage::IDC_OFFSET)->text(), "54");
+    FiltreControl<QLineEdit>(view, CFiltrePage::IDC_OFFSET)->setText("60");
+    FiltreControl<QRadioButton>(view, CFiltrePage::IDC_NEGATIF)->setChecked(true);
+    FiltreControl<QPushButton>(view, CFiltrePage::IDC_ECRIRE_POSITION)->click();
     EXPECT_EQ(r.Sim().State().filterTarget, 60);
-    Control<QRadioButton>(view, CFiltrePage::IDC_VEILLE)->setChecked(true);
-    Control<QPushButton>(view, CFiltrePage::IDC_ECRIRE_LAMPE)->click();
+    FiltreControl<QRadioButton>(view, CFiltrePage::IDC_VEILLE)->setChecked(true);
+    FiltreControl<QPushButton>(view, CFiltrePage::IDC_ECRIRE_LAMPE)->click();
     EXPECT_EQ(r.Sim().State().lamp.cmdMillivolt, 12000u);
-    Control<QPushButton>(view, CFiltrePage::IDC_LIRE_VERSION)->click();
-    EXPECT_EQ(Control<QLineEdit>(view, CFiltrePage::IDC_VERSION_HARD)->text(), "40");
-    auto* liste = Control<QListWidget>(view, CFiltrePage::IDC_TRACE);
+    FiltreControl<QPushButton>(view, CFiltrePage::IDC_LIRE_VERSION)->click();
+    EXPECT_EQ(FiltreControl<QLineEdit>(view, CFiltrePage::IDC_VERSION_HARD)->text(), "40");
+    auto* liste = FiltreControl<QListWidget>(view, CFiltrePage::IDC_TRACE);
     EXPECT_EQ(liste->count(), 32);
     EXPECT_EQ(liste->currentRow(), 31);
     EXPECT_TRUE(r.Boxes().empty());
@@ -66,12 +66,12 @@ TEST_F(FiltrePagesVueTest, AVoltageOutOfRangeHoldsTheOperatorOnThePage)
 {
     CFiltrePageVue view(scanner.get(), ini);
     ASSERT_TRUE(view.Create());
-    Control<QLineEdit>(view, CFiltrePage::IDC_TENSION)->setText("19001");
+    FiltreControl<QLineEdit>(view, CFiltrePage::IDC_TENSION)->setText("19001");
     EXPECT_FALSE(view.OnKillActive());
     EXPECT_EQ(r.Boxes(), std::vector<std::string>{"Please enter an integer between 12000 and 19000."});
-    Control<QLineEdit>(view, CFiltrePage::IDC_TENSION)->setText("x");
+    FiltreControl<QLineEdit>(view, CFiltrePage::IDC_TENSION)->setText("x");
     EXPECT_FALSE(view.OnKillActive());
-    Control<QLineEdit>(view, CFiltrePage::IDC_TENSION)->setText("18000");
+    FiltreControl<QLineEdit>(view, CFiltrePage::IDC_TENSION)->setText("18000");
     EXPECT_TRUE(view.OnKillActive());
 }
 
@@ -81,15 +81,15 @@ TEST_F(FiltrePagesVueTest, TheEnduranceRunsMessagesAreShownByTheWindow)
     CTestFiltrePageVue view(scanner.get());
     view.resize(500, 360);
     ASSERT_TRUE(view.Create());
-    EXPECT_EQ(Control<QLineEdit>(view, CTestFiltrePage::IDC_OFFSET)->text(), "54");
-    Control<QPushButton>(view, CTestFiltrePage::IDC_DEBUT)->click();
+    EXPECT_EQ(FiltreControl<QLineEdit>(view, CTestFiltrePage::IDC_OFFSET)->text(), "54");
+    FiltreControl<QPushButton>(view, CTestFiltrePage::IDC_DEBUT)->click();
     for (int step = 0; step < 100000 && view.Donne_Page().EstEnCours(); ++step)
         platform::current_clock().sleep(std::chrono::milliseconds(100));
     for (int i = 0; i < 100 && r.Boxes().empty(); ++i)
         QApplication::processEvents();
     EXPECT_EQ(r.Boxes(), std::vector<std::string>{"Erreur lors du deplacement sur filtre PositionNega"});
-    Control<QPushButton>(view, CTestFiltrePage::IDC_PAUSE)->click();
-    EXPECT_EQ(Control<QListWidget>(view, CTestFiltrePage::IDC_RESULTATS)->count(), 1);
+    FiltreControl<QPushButton>(view, CTestFiltrePage::IDC_PAUSE)->click();
+    EXPECT_EQ(FiltreControl<QListWidget>(view, CTestFiltrePage::IDC_RESULTATS)->count(), 1);
     EXPECT_FALSE(viewtest::grab_to_png(view, "filter_test").empty());
 }
 

@@ -21,7 +21,7 @@
 namespace
 {
 
-template <typename T> T* Control(const QWidget& view, int id)
+template <typename T> T* RegistreControl(const QWidget& view, int id)
 {
     return qobject_cast<T*>(FindControl(view, id));
 }
@@ -49,27 +49,28 @@ TEST_F(RegistrePagesVueTest, TheAcexGridWritesWhatIsTypedAndShowsWhatIsRead)
     view.resize(760, 420);
     ASSERT_TRUE(view.Create());
     // REG_M_CTL, row 2: mask 0xFFFFFFFF.
-    auto* typed = Control<QLineEdit>(view, CRegistrePage::ID_MASQUE + 3 * 2 + 1);
+    auto* typed = RegistreControl<QLineEdit>(view, CRegistrePage::ID_MASQUE + 3 * 2 + 1);
     ASSERT_NE(typed, nullptr);
     EXPECT_EQ(typed->text(), "x0");
-    EXPECT_EQ(Control<QLineEdit>(view, CRegistrePage::ID_MASQUE + 3 * 3)->text(), "0xFFF");
-    EXPECT_EQ(Control<QLineEdit>(view, CRegistrePage::ID_MASQUE + 3 * 3 + 1), nullptr) << "read-only row";
+    EXPECT_EQ(RegistreControl<QLineEdit>(view, CRegistrePage::ID_MASQUE + 3 * 3)->text(), "0xFFF");
+    EXPECT_EQ(RegistreControl<QLineEdit>(view, CRegistrePage::ID_MASQUE + 3 * 3 + 1), nullptr)
+        << "read-only row";
     typed->setText("x10");
-    Control<QPushButton>(view, CRegistrePage::ID_ECRITURE + 2)->click();
+    RegistreControl<QPushButton>(view, CRegistrePage::ID_ECRITURE + 2)->click();
     EXPECT_EQ(SimAcex(3), 16u);
-    Control<QPushButton>(view, CRegistrePage::ID_LECTURE + 2)->click();
-    EXPECT_EQ(Control<QLineEdit>(view, CRegistrePage::ID_MASQUE + 3 * 2 + 2)->text(), "x10");
+    RegistreControl<QPushButton>(view, CRegistrePage::ID_LECTURE + 2)->click();
+    EXPECT_EQ(RegistreControl<QLineEdit>(view, CRegistrePage::ID_MASQUE + 3 * 2 + 2)->text(), "x10");
 
-    auto* cycle = Control<QPushButton>(view, CRegistrePage::ID_CYCLE);
+    auto* cycle = RegistreControl<QPushButton>(view, CRegistrePage::ID_CYCLE);
     ASSERT_NE(cycle, nullptr);
     EXPECT_EQ(cycle->text(), "Off");
     cycle->click();
     EXPECT_EQ(cycle->text(), "On");
-    Control<QPushButton>(view, CRegistrePage::ID_ECRITURE + 2)->click();
-    EXPECT_FALSE(Control<QPushButton>(view, CRegistrePage::ID_LECTURE)->isEnabled());
+    RegistreControl<QPushButton>(view, CRegistrePage::ID_ECRITURE + 2)->click();
+    EXPECT_FALSE(RegistreControl<QPushButton>(view, CRegistrePage::ID_LECTURE)->isEnabled());
     EXPECT_FALSE(viewtest::grab_to_png(view, "acex").empty());
     cycle->click();
-    EXPECT_TRUE(Control<QPushButton>(view, CRegistrePage::ID_LECTURE)->isEnabled());
+    EXPECT_TRUE(RegistreControl<QPushButton>(view, CRegistrePage::ID_LECTURE)->isEnabled());
     EXPECT_TRUE(r.Boxes().empty());
 }
 
@@ -79,10 +80,10 @@ TEST_F(RegistrePagesVueTest, TheDebugRadixRowShowsTheValuesAgain)
     CRegistrePageVue view(std::make_unique<CDebugPage>(scanner.get(), &r.Lists(), ini), "Debug");
     view.resize(600, 560);
     ASSERT_TRUE(view.Create());
-    auto* first = Control<QLineEdit>(view, CRegistrePage::ID_MASQUE + 1);
-    auto* second = Control<QLineEdit>(view, CRegistrePage::ID_MASQUE + 3 + 1);
+    auto* first = RegistreControl<QLineEdit>(view, CRegistrePage::ID_MASQUE + 1);
+    auto* second = RegistreControl<QLineEdit>(view, CRegistrePage::ID_MASQUE + 3 + 1);
     EXPECT_EQ(first->text(), "x5");
-    Control<QRadioButton>(view, CRegistrePage::ID_BASE + 1)->click();
+    RegistreControl<QRadioButton>(view, CRegistrePage::ID_BASE + 1)->click();
     EXPECT_EQ(first->text(), "b101");
     EXPECT_EQ(second->text(), "b0");
     EXPECT_EQ(view.Donne_Page().Donne_Base(), 1);
@@ -118,12 +119,12 @@ TEST_F(RegistrePagesVueTest, TheScsiPageRefreshesAllAndRedrawsInTheChosenRadix)
     view.resize(900, 600);
     ASSERT_TRUE(view.Create());
     EXPECT_EQ(view.Donne_Edit(17), nullptr) << "reserved";
-    Control<QPushButton>(view, CRegistreScsiPage::IDC_RAFRAICHIR_TOUS)->click();
+    RegistreControl<QPushButton>(view, CRegistreScsiPage::IDC_RAFRAICHIR_TOUS)->click();
     EXPECT_EQ(view.Donne_Edit(29)->text(), "xffffff") << "DBC shows 24 bits";
-    Control<QRadioButton>(view, CRegistreScsiPage::IDC_DECIMAL)->click();
+    RegistreControl<QRadioButton>(view, CRegistreScsiPage::IDC_DECIMAL)->click();
     EXPECT_EQ(view.Donne_Edit(29)->text(), "16777215");
     EXPECT_EQ(view.Donne_Edit(0)->text(), "0");
-    EXPECT_EQ(Control<QLineEdit>(view, CRegistreScsiPage::IDC_NOM)->text(), "SCNTL3");
+    EXPECT_EQ(RegistreControl<QLineEdit>(view, CRegistreScsiPage::IDC_NOM)->text(), "SCNTL3");
     EXPECT_FALSE(viewtest::grab_to_png(view, "scsi").empty());
     CRegistreScsiPage::Valeurs().fill(0);
 }
@@ -133,15 +134,15 @@ TEST_F(RegistrePagesVueTest, TheSpiPageReadsTheChosenModule)
     CSPIPageVue view(scanner.get(), &r.Lists());
     view.resize(600, 400);
     ASSERT_TRUE(view.Create());
-    auto* modules = Control<QListWidget>(view, CSPIPage::IDC_MODULES);
+    auto* modules = RegistreControl<QListWidget>(view, CSPIPage::IDC_MODULES);
     ASSERT_EQ(modules->count(), 3);
     modules->setCurrentRow(2);
-    Control<QLineEdit>(view, CSPIPage::IDC_ADRESSE)->setText("x1F");
-    Control<QLineEdit>(view, CSPIPage::IDC_VALEUR)->setText("b1001");
-    Control<QPushButton>(view, CSPIPage::IDC_ECRIRE)->click();
-    Control<QLineEdit>(view, CSPIPage::IDC_VALEUR)->clear();
-    Control<QPushButton>(view, CSPIPage::IDC_LIRE)->click();
-    EXPECT_EQ(Control<QLineEdit>(view, CSPIPage::IDC_VALEUR)->text(), "9");
+    RegistreControl<QLineEdit>(view, CSPIPage::IDC_ADRESSE)->setText("x1F");
+    RegistreControl<QLineEdit>(view, CSPIPage::IDC_VALEUR)->setText("b1001");
+    RegistreControl<QPushButton>(view, CSPIPage::IDC_ECRIRE)->click();
+    RegistreControl<QLineEdit>(view, CSPIPage::IDC_VALEUR)->clear();
+    RegistreControl<QPushButton>(view, CSPIPage::IDC_LIRE)->click();
+    EXPECT_EQ(RegistreControl<QLineEdit>(view, CSPIPage::IDC_VALEUR)->text(), "9");
     EXPECT_TRUE(r.Boxes().empty());
     EXPECT_FALSE(viewtest::grab_to_png(view, "spi").empty());
 }
@@ -154,7 +155,7 @@ TEST_F(RegistrePagesVueTest, TheCcdPageReadsIntoItsEditsAndKeepsThemOnLeaving)
     view.resize(600, 640);
     ASSERT_TRUE(view.Create());
     view.OnSetActive();
-    Control<QPushButton>(view, CTimingCCDPage::IDC_LIRE)->click();
+    RegistreControl<QPushButton>(view, CTimingCCDPage::IDC_LIRE)->click();
     EXPECT_EQ(view.Donne_Edit(1098)->text(), "600");
     EXPECT_EQ(view.Donne_Edit(1096)->text(), "900");
     view.Donne_Edit(1081)->setText("301");
@@ -174,11 +175,11 @@ TEST_F(RegistrePagesVueTest, TheFifoSramPageShowsItsFieldsInTheirRadix)
     EXPECT_EQ(view.Donne_Edit(1175)->text(), "x10000");
     view.Donne_Edit(1175)->setText("65536");
     view.Donne_Edit(1134)->setText("x100");
-    Control<QPushButton>(view, CFifoSramPage::IDC_FIFO_ECRIRE)->click();
+    RegistreControl<QPushButton>(view, CFifoSramPage::IDC_FIFO_ECRIRE)->click();
     EXPECT_EQ(view.Donne_Edit(1133)->text(), "x10a");
     EXPECT_EQ(view.Donne_Edit(1175)->text(), "x10000");
-    Control<QCheckBox>(view, CFifoSramPage::IDC_DMA_READY)->setChecked(true);
-    Control<QPushButton>(view, CFifoSramPage::IDC_DMA_ENVOI)->click();
+    RegistreControl<QCheckBox>(view, CFifoSramPage::IDC_DMA_READY)->setChecked(true);
+    RegistreControl<QPushButton>(view, CFifoSramPage::IDC_DMA_ENVOI)->click();
     EXPECT_EQ(r.Sim().State().dmaRecord[2], 1u);
     EXPECT_FALSE(viewtest::grab_to_png(view, "fifo_sram").empty());
 }

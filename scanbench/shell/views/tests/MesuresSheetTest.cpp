@@ -17,15 +17,15 @@ namespace
 {
 
 // A page that says which class and measure built it and records the hand-overs.
-class RecordingPage : public CPropertyPageSizable, public IPageMesureDiagnostic
+class RecordingMesuresPage : public CPropertyPageSizable, public IPageMesureDiagnostic
 {
   public:
-    RecordingPage(ePageMesure page, CDibMesure* measure, int flag, int& alive)
+    RecordingMesuresPage(ePageMesure page, CDibMesure* measure, int flag, int& alive)
         : page(page), measure(measure), flag(flag), alive(alive)
     {
         ++alive;
     }
-    ~RecordingPage() override { --alive; }
+    ~RecordingMesuresPage() override { --alive; }
     void Affecte_DiagnosticCoefGSharp(void*, int f) override { calls += "coefg" + std::to_string(f) + " "; }
     void Affecte_DiagnosticSharp(void*, int f) override { calls += "sharp" + std::to_string(f) + " "; }
     void Affecte_DiagnosticCodeBarLens(void*, void*, unsigned char f) override
@@ -48,8 +48,9 @@ class MeasurementSheet : public ::testing::Test
     MeasurementSheet()
     {
         for (int p = 0; p < static_cast<int>(ePageMesure::Nombre); ++p)
-            registry.Enregistre(static_cast<ePageMesure>(p), [this, p](CDibMesure* m, int flag, QWidget*)
-                                { return new RecordingPage(static_cast<ePageMesure>(p), m, flag, alive); });
+            registry.Enregistre(
+                static_cast<ePageMesure>(p), [this, p](CDibMesure* m, int flag, QWidget*)
+                { return new RecordingMesuresPage(static_cast<ePageMesure>(p), m, flag, alive); });
         registry.Affecte_Legende([](const CDibMesure& m) { return m.nom; });
     }
     std::vector<CDibMesure*> Measures(int n)
@@ -65,7 +66,7 @@ class MeasurementSheet : public ::testing::Test
         std::vector<std::pair<ePageMesure, int>> pages;
         for (CPropertyPageSizable* p : sheet.Donne_PagesCreees())
         {
-            auto* page = static_cast<RecordingPage*>(p);
+            auto* page = static_cast<RecordingMesuresPage*>(p);
             pages.emplace_back(page->page,
                                page->measure ? static_cast<int>(page->measure - owned.data()) : -1);
         }
@@ -126,7 +127,7 @@ TEST_F(MeasurementSheet, EachKindBuildsItsPagesOnTheRightMeasures)
         const int flag = c.kind == 1 ? 1 : 0;
         for (CPropertyPageSizable* page : sheet.Donne_PagesCreees())
         {
-            EXPECT_EQ(static_cast<RecordingPage*>(page)->flag, flag);
+            EXPECT_EQ(static_cast<RecordingMesuresPage*>(page)->flag, flag);
             EXPECT_EQ(page->Donne_Feuille(), &sheet);
         }
     }
@@ -170,7 +171,7 @@ TEST_F(MeasurementSheet, HandOversReachOnlyTheirKindsPage)
         sheet.Affecte_FocaleCodeBarLens(0.8);
         sheet.Affecte_OptionSharp(1);
         ASSERT_EQ(sheet.Donne_PagesCreees().size(), 1u) << c.kind;
-        EXPECT_EQ(static_cast<RecordingPage*>(sheet.Donne_PageCourante())->calls, c.calls)
+        EXPECT_EQ(static_cast<RecordingMesuresPage*>(sheet.Donne_PageCourante())->calls, c.calls)
             << "kind " << c.kind;
     }
 }
