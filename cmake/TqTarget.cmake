@@ -57,14 +57,82 @@ endfunction()
 function(tq_add_tests name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
-  tq_target_defaults(${name})
+  tq_test_program_defaults(${name})
   tq_uninstrumented_tests(${T_SOURCES})
-  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gmock GTest::gtest_main)
-  if(TARGET testsupport)
-    target_link_libraries(${name} PRIVATE testsupport)
-  endif()
+  target_link_libraries(${name} PRIVATE ${T_LIBS})
   add_test(NAME ${name} COMMAND ${name} --gtest_brief=1 WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "TQ_TEST_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+endfunction()
+
+# What every test program links: gmock, gtest and a main (the suite's own once testsupport exists).
+function(tq_test_program_defaults target)
+  tq_target_defaults(${target})
+  target_link_libraries(${target} PRIVATE GTest::gmock)
+  if(TARGET testsupport_main)
+    target_link_libraries(${target} PRIVATE testsupport_main)
+  else()
+    target_link_libraries(${target} PRIVATE GTest::gtest_main)
+  endif()
+  if(TARGET testsupport)
+    target_link_libraries(${target} PRIVATE testsupport)
+  endif()
+endfunction()
+
+# Test files compiled a batch at a time into one program per folder (make test): the headers a folder's
+# tests share are parsed once per batch instead of once per file, which halves the test tree's build.
+# Each file keeps its ctest entry, prefix_<Name>, which runs the program on that file's cases alone.
+option(TQ_TEST_UNITY "One test program per folder, its files compiled in batches" OFF)
+set(TQ_TEST_UNITY_BATCH 8 CACHE STRING "Test files compiled together in one batch")
+
+# tq_test_target(var name): the target that builds the test file behind entry name: the entry's own
+# program, or its folder's one. Folders add libraries and dependencies to a test through it.
+function(tq_test_target var name)
+  get_property(program GLOBAL PROPERTY TQ_TEST_PROGRAM_${name})
+  if(NOT program)
+    set(program ${name})
+  endif()
+  set(${var} ${program} PARENT_SCOPE)
+endfunction()
+
+# tq_test_command(var name): the command line of entry name, for entries that run a test file again
+# with another environment.
+function(tq_test_command var name)
+  get_property(command GLOBAL PROPERTY TQ_TEST_COMMAND_${name})
+  if(NOT command)
+    set(command ${name})
+  endif()
+  set(${var} ${command} PARENT_SCOPE)
+endfunction()
+
+# tq_add_unity_tests(program ENTRY_PREFIX prefix SOURCES src... [ENVIRONMENT env]): program built from
+# the test files in batches, a ctest entry prefix_<Name> per file and one that checks every case comes
+# from a file of the program.
+function(tq_add_unity_tests program)
+  cmake_parse_arguments(T "" "ENTRY_PREFIX;ENVIRONMENT" "SOURCES" ${ARGN})
+  set_target_properties(${program} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${TQ_TEST_UNITY_BATCH})
+  # A batch compiles as one source, which per-file options would keep apart: the program's sources are all
+  # test files, built without the sanitizers' checks as tq_uninstrumented_tests says. A fixture of a file's
+  # anonymous namespace under a test class is fine once the file is one of a batch.
+  if(TQ_SANITIZE)
+    target_compile_options(${program} PRIVATE -fno-sanitize=all)
+  endif()
+  target_compile_options(${program} PRIVATE -Wno-subobject-linkage)
+  set(file_names "")
+  foreach(test_source IN LISTS T_SOURCES)
+    get_filename_component(test_name ${test_source} NAME_WE)
+    get_filename_component(file_name ${test_source} NAME)
+    list(APPEND file_names ${file_name})
+    set(entry ${T_ENTRY_PREFIX}_${test_name})
+    set(command ${program} --gtest_brief=1 --tq_source=${file_name})
+    add_test(NAME ${entry} COMMAND ${command} WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+    set_tests_properties(${entry} PROPERTIES ENVIRONMENT "${T_ENVIRONMENT}")
+    set_property(GLOBAL PROPERTY TQ_TEST_PROGRAM_${entry} ${program})
+    set_property(GLOBAL PROPERTY TQ_TEST_COMMAND_${entry} ${command})
+  endforeach()
+  list(REMOVE_DUPLICATES file_names)
+  list(JOIN file_names ":" listed)
+  add_test(NAME ${program}_files COMMAND ${program} --tq_sources=${listed} WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+  set_tests_properties(${program}_files PROPERTIES ENVIRONMENT "${T_ENVIRONMENT}")
 endfunction()
 
 # The one way a folder declares its files:
@@ -119,6 +187,22 @@ function(tq_add_test_programs prefix)
         target_link_libraries(${support_lib} PUBLIC ${lib})
       endif()
     endforeach()
+  endif()
+  if(TQ_TEST_UNITY)
+    set(program ${prefix}_tests)
+    add_executable(${program} ${T_TESTS})
+    tq_test_program_defaults(${program})
+    target_link_libraries(${program} PRIVATE ${T_LIBS} ${support_lib})
+    set(test_dirs "")
+    foreach(test_source IN LISTS T_TESTS)
+      get_filename_component(test_dir ${test_source} DIRECTORY)
+      list(APPEND test_dirs ${test_dir})
+    endforeach()
+    list(REMOVE_DUPLICATES test_dirs)
+    target_include_directories(${program} PRIVATE ${tests_dir} ${test_dirs} ${T_INCLUDES})
+    tq_add_unity_tests(${program} ENTRY_PREFIX ${prefix} SOURCES ${T_TESTS}
+                       ENVIRONMENT "TQ_TEST_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+    return()
   endif()
   foreach(test_source IN LISTS T_TESTS)
     get_filename_component(test_name ${test_source} NAME_WE)

@@ -1,3 +1,5 @@
+#include "testsupport/SourceFile.h"
+
 #include <QApplication>
 
 #include <gmock/gmock.h>
@@ -12,5 +14,7 @@ int main(int argc, char** argv)
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication application(argc, argv);
     ::testing::InitGoogleMock(&argc, argv);
+    if (const int stop = testsupport::select_source_file(argc, argv); stop >= 0)
+        return stop;
     return RUN_ALL_TESTS();
 }
