@@ -117,6 +117,8 @@ function(tq_add_unity_tests program)
     target_compile_options(${program} PRIVATE -fno-sanitize=all)
   endif()
   target_compile_options(${program} PRIVATE -Wno-subobject-linkage)
+  # Whatever a debug build optimises, the tests' own code gains little from it and builds slower.
+  target_compile_options(${program} PRIVATE $<$<CONFIG:Debug>:-O0>)
   set(file_names "")
   foreach(test_source IN LISTS T_SOURCES)
     get_filename_component(test_name ${test_source} NAME_WE)
@@ -153,13 +155,15 @@ function(tq_sources var)
   set(${var} ${found} PARENT_SCOPE)
 endfunction()
 
-# tq_add_test_programs(prefix LIBS lib... [TESTS file...] [SUPPORT file...] [INCLUDES dir...])
+# tq_add_test_programs(prefix [SEPARATE] LIBS lib... [TESTS file...] [SUPPORT file...] [INCLUDES dir...])
 # One program and ctest entry, prefix_<Name>, per <Name>Test.cpp of tests/ and its
 # subfolders (or per file of TESTS), so one area's tests build and run on their own.
+# With TQ_TEST_UNITY one program for them all, compiled in batches, unless SEPARATE (a folder
+# whose tests are being written side by side, their file-local names not yet apart).
 # SUPPORT files (fixtures, fakes) are built once into prefix_support and linked into each;
 # every program includes from tests/, its own folder and INCLUDES.
 function(tq_add_test_programs prefix)
-  cmake_parse_arguments(T "" "" "LIBS;TESTS;SUPPORT;INCLUDES" ${ARGN})
+  cmake_parse_arguments(T "SEPARATE" "" "LIBS;TESTS;SUPPORT;INCLUDES" ${ARGN})
   set(tests_dir ${CMAKE_CURRENT_SOURCE_DIR}/tests)
   if(T_TESTS)
     list(TRANSFORM T_TESTS PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
@@ -188,7 +192,7 @@ function(tq_add_test_programs prefix)
       endif()
     endforeach()
   endif()
-  if(TQ_TEST_UNITY)
+  if(TQ_TEST_UNITY AND NOT T_SEPARATE)
     set(program ${prefix}_tests)
     add_executable(${program} ${T_TESTS})
     tq_test_program_defaults(${program})
