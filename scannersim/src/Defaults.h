@@ -32,6 +32,8 @@ constexpr std::uint32_t kEepromReadDone = 0x8004;
 constexpr std::uint32_t kVerifyOk = 0x8004;
 constexpr std::uint32_t kReadBusy = 0x8005;
 constexpr std::uint32_t kBadProgram = 0x8008;
+// A module image holds its software version at this byte address (the tools' HEX writer puts it there).
+constexpr std::uint32_t kModuleVersionAddress = 0x10;
 
 // Module versions in the configuration record: byte offset of entry i is 2 + 4 i.
 constexpr std::uint32_t kConfigVersionOffset = 2;

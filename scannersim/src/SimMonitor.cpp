@@ -123,14 +123,14 @@ std::uint32_t SimScanner::Monitor(std::uint8_t command, std::uint8_t value, cons
         AddLog(FirmwareLog::Info, defaults::kLogPeripheral, 402, defaults::kCatInit,
                "Module # programming @ bytes", module, std::uint32_t(peripheral.program.size()));
         s.programState = 0;
-        s.peripheralDoneAt = now + timing::kPeripheralProgram;
+        StartPeripheral(PeripheralOperation::Program, timing::kPeripheralProgram);
         return kOk;
     }
     case mon::kPeriphVerify:
         if (size != 0)
             return kDeviceFailure;
-        s.verifyState = defaults::kReadBusy;
-        s.peripheralDoneAt = now + timing::kPeripheralVerify;
+        s.verifyState = 0;
+        StartPeripheral(PeripheralOperation::Verify, timing::kPeripheralVerify);
         return kOk;
     case mon::kPeriphWriteEeprom:
     case mon::kPeriphReadEeprom:
@@ -141,8 +141,9 @@ std::uint32_t SimScanner::Monitor(std::uint8_t command, std::uint8_t value, cons
         const std::uint8_t length = data[1];
         if (command == mon::kPeriphReadEeprom)
         {
+            // The bytes read stand at the front of the content block, whatever their start.
             std::fill(s.eepromCopy.begin(), s.eepromCopy.end(), 0);
-            std::copy_n(peripheral.eeprom.begin() + start, length, s.eepromCopy.begin() + start);
+            std::copy_n(peripheral.eeprom.begin() + start, length, s.eepromCopy.begin());
             s.eepromDataSent = false;
             s.eepromState = defaults::kReadBusy;
         }
@@ -157,10 +158,10 @@ std::uint32_t SimScanner::Monitor(std::uint8_t command, std::uint8_t value, cons
         }
         else
         {
-            std::copy_n(s.eepromCopy.begin() + start, length, peripheral.eeprom.begin() + start);
+            std::copy_n(s.eepromCopy.begin(), length, peripheral.eeprom.begin() + start);
             s.eepromState = defaults::kProgBusy;
         }
-        s.peripheralDoneAt = now + timing::kEeprom;
+        StartPeripheral(PeripheralOperation::Eeprom, timing::kEeprom);
         return kOk;
     }
     case mon::kPeriphSendData:
@@ -170,6 +171,54 @@ std::uint32_t SimScanner::Monitor(std::uint8_t command, std::uint8_t value, cons
     default:
         return kDeviceFailure;
     }
+}
+
+void SimScanner::StartPeripheral(PeripheralOperation operation, std::uint32_t duration)
+{
+    auto& s = state_;
+    s.peripheralOperation = operation;
+    s.peripheralStartAt = Now();
+    s.peripheralDoneAt = s.peripheralStartAt + duration;
+}
+
+// Programming and verification count the bytes done until their outcome; the EEPROM stays busy.
+void SimScanner::AdvancePeripheral(std::uint64_t now)
+{
+    auto& s = state_;
+    if (s.peripheralOperation == PeripheralOperation::None || s.peripheralDoneAt == 0)
+        return;
+    auto& module = s.peripherals[s.signatureModule];
+    if (now < s.peripheralDoneAt)
+    {
+        const std::uint64_t total = std::min<std::uint64_t>(s.peripheralImage.bytes.size(), 0x7FFF);
+        const auto done = std::uint32_t(total * (now - s.peripheralStartAt) /
+                                        std::max<std::uint64_t>(s.peripheralDoneAt - s.peripheralStartAt, 1));
+        if (s.peripheralOperation == PeripheralOperation::Program)
+            s.programState = done;
+        else if (s.peripheralOperation == PeripheralOperation::Verify)
+            s.verifyState = done;
+        return;
+    }
+    switch (s.peripheralOperation)
+    {
+    case PeripheralOperation::Program:
+        s.programState = defaults::kProgFinished;
+        if (module.program.size() > defaults::kModuleVersionAddress)
+            module.softwareVersion = module.program[defaults::kModuleVersionAddress];
+        break;
+    case PeripheralOperation::Verify:
+        s.verifyState =
+            module.program == s.peripheralImage.Flat() ? defaults::kVerifyOk : defaults::kBadProgram;
+        break;
+    default:
+        if (s.eepromState == defaults::kReadBusy)
+            s.eepromState = defaults::kEepromReadDone;
+        else if (s.eepromState == defaults::kProgBusy)
+            s.eepromState = defaults::kProgFinished;
+        break;
+    }
+    s.peripheralOperation = PeripheralOperation::None;
+    s.peripheralDoneAt = 0;
 }
 
 } // namespace scannersim

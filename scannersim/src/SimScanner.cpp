@@ -374,7 +374,8 @@ std::uint32_t SimScanner::Status(const Block& b, std::uint8_t* data)
     if (script != scripts_.end() && !script->second.empty() && b.length == 4)
     {
         PutLe32(data, script->second.front());
-        script->second.pop_front();
+        if (script->second.size() > 1 || heldScripts_.count(b.number) == 0)
+            script->second.pop_front();
         return kOk;
     }
     const bool ok = StatusGeneral(b, data) || StatusModules(b, data) || StatusMotion(b, data) ||
@@ -477,22 +478,7 @@ void SimScanner::Advance(std::uint64_t now)
     s.autofocusState =
         Sequence(SimMechanism::Autofocus).Started() ? SequenceValue(SimMechanism::Autofocus) : 0;
     s.autofocusPosition = FocusNow(now);
-    if (s.peripheralDoneAt != 0 && now >= s.peripheralDoneAt)
-    {
-        s.peripheralDoneAt = 0;
-        if (s.programState < 0x8000 || s.programState == defaults::kProgBusy)
-            s.programState = defaults::kProgFinished;
-        if (s.verifyState < 0x8000 || s.verifyState == defaults::kReadBusy)
-        {
-            const auto& module = s.peripherals[s.signatureModule];
-            s.verifyState =
-                module.program == s.peripheralImage.Flat() ? defaults::kVerifyOk : defaults::kBadProgram;
-        }
-        if (s.eepromState == defaults::kReadBusy)
-            s.eepromState = defaults::kEepromReadDone;
-        else if (s.eepromState == defaults::kProgBusy)
-            s.eepromState = defaults::kProgFinished;
-    }
+    AdvancePeripheral(now);
     for (auto& [module, peripheral] : s.peripherals)
         if (peripheral.signatureRequested && now >= peripheral.signatureReadyAt)
         {
@@ -555,7 +541,13 @@ void SimScanner::ScriptMechanism(SimMechanism mechanism, std::vector<SimStateSte
 void SimScanner::SetCarrierSoftwareVersion(std::uint8_t version)
 {
     std::lock_guard lock(mutex_);
-    carrierVersion_ = version;
+    state_.peripherals[defaults::kModuleCarrier].softwareVersion = version;
+}
+
+void SimScanner::SetCarrierTypeByte(std::uint8_t type)
+{
+    std::lock_guard lock(mutex_);
+    state_.peripherals[defaults::kModuleCarrier].typeByte = type;
 }
 
 void SimScanner::LoadFilm(const FilmProfile& film)
@@ -705,10 +697,14 @@ void SimScanner::SetPhotoMemory(std::uint32_t bytes)
     state_.photoMemory = bytes;
 }
 
-void SimScanner::ScriptStatus(std::uint8_t command, std::vector<std::uint32_t> answers)
+void SimScanner::ScriptStatus(std::uint8_t command, std::vector<std::uint32_t> answers, bool holdLast)
 {
     std::lock_guard lock(mutex_);
     scripts_[command] = std::deque<std::uint32_t>(answers.begin(), answers.end());
+    if (holdLast)
+        heldScripts_.insert(command);
+    else
+        heldScripts_.erase(command);
 }
 
 void SimScanner::InsertCarrier(SimCarrier carrier)
@@ -789,6 +785,12 @@ void SimScanner::SetPeripheralSignature(std::uint8_t module, std::array<std::uin
 {
     std::lock_guard lock(mutex_);
     state_.peripherals[module].signature = signature;
+}
+
+void SimScanner::SetPeripheralEeprom(std::uint8_t module, const std::array<std::uint8_t, 255>& content)
+{
+    std::lock_guard lock(mutex_);
+    state_.peripherals[module].eeprom = content;
 }
 
 void SimScanner::SetFlashFile(std::uint32_t number, std::vector<std::uint8_t> content)

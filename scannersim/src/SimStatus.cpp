@@ -45,6 +45,24 @@ std::uint32_t Synthetic(std::uint32_t seed, std::uint32_t index, std::uint32_t b
     return base + x % spread;
 }
 
+// The carrier's type byte in its register 0: '0' slide, '1' 135, '2' APS, '3' 120.
+std::uint8_t CarrierTypeByte(SimCarrier carrier)
+{
+    switch (carrier)
+    {
+    case SimCarrier::MountedSlide:
+        return '0';
+    case SimCarrier::Film135:
+        return '1';
+    case SimCarrier::Aps:
+        return '2';
+    case SimCarrier::Film120:
+        return '3';
+    default:
+        return 0;
+    }
+}
+
 } // namespace
 
 std::int32_t SimScanner::MotorNow(std::uint64_t now) const
@@ -76,8 +94,11 @@ std::uint8_t SimScanner::SpiRegister(std::uint8_t module, std::uint8_t reg)
         versionIndex = 4;
     if (module == defaults::kModuleCarrier)
         return CarrierRegister(reg, versionIndex);
-    if (reg <= 1 && versionIndex < 10)
-        return std::uint8_t(profile_.versions[versionIndex][reg]);
+    // Register 0 the hardware version, register 1 the software version.
+    if (reg == 1 && versionIndex < 10)
+        return SoftwareVersion(module, versionIndex);
+    if (reg == 0 && versionIndex < 10)
+        return std::uint8_t(profile_.versions[versionIndex][1]);
     if (module == defaults::kModuleLight && reg == 2)
         return LightSourceStatus();
     if (module == defaults::kModuleLight && reg == 5)
@@ -86,9 +107,18 @@ std::uint8_t SimScanner::SpiRegister(std::uint8_t module, std::uint8_t reg)
     return regs == s.spiRegs.end() ? 0 : regs->second[reg];
 }
 
-// The carrier module's registers: 0 the LED command as written, 1 the carrier's software version
-// (the threshold written there is kept apart), 2 bit 0 set while the film sensor's level reaches
-// that threshold, 8 the sensor's level, 11 the slide carrier's focus encoder.
+// A module's software version: the one its last programmed image carries, else the profile's.
+std::uint8_t SimScanner::SoftwareVersion(std::uint8_t module, std::uint32_t versionIndex) const
+{
+    const auto found = state_.peripherals.find(module);
+    if (found != state_.peripherals.end() && found->second.softwareVersion >= 0)
+        return std::uint8_t(found->second.softwareVersion);
+    return versionIndex < 10 ? std::uint8_t(profile_.versions[versionIndex][0]) : 0;
+}
+
+// The carrier module's registers: 0 its type byte (the LED command written there is kept apart),
+// 1 the carrier's software version (so is the threshold written there), 2 bit 0 set while the film
+// sensor's level reaches that threshold, 8 the sensor's level, 11 the slide carrier's focus encoder.
 std::uint8_t SimScanner::CarrierRegister(std::uint8_t reg, std::uint32_t versionIndex)
 {
     const auto& s = state_;
@@ -98,11 +128,14 @@ std::uint8_t SimScanner::CarrierRegister(std::uint8_t reg, std::uint32_t version
     switch (reg)
     {
     case 0:
-        return written(0);
+    {
+        const auto module = s.peripherals.find(defaults::kModuleCarrier);
+        if (module != s.peripherals.end() && module->second.typeByte >= 0)
+            return std::uint8_t(module->second.typeByte);
+        return CarrierTypeByte(s.carrier);
+    }
     case 1:
-        if (carrierVersion_ >= 0)
-            return std::uint8_t(carrierVersion_);
-        return versionIndex < 10 ? std::uint8_t(profile_.versions[versionIndex][0]) : 0;
+        return SoftwareVersion(defaults::kModuleCarrier, versionIndex);
     case 2:
     {
         return level >= s.filmDetectionThreshold ? 1 : 0;

@@ -48,7 +48,24 @@ TEST(CarrierRegisterTest, DetectionBitComparesTheFilmWithTheThresholdWrittenToRe
     WriteCarrierRegister(h, 1, 128);
     h.sim->SetFilmPresent(false);
     EXPECT_EQ(CarrierRegister(h, 2), 0u);
-    EXPECT_EQ(CarrierRegister(h, 0), 255u); // the LED command reads back
+}
+
+TEST(CarrierRegisterTest, RegisterZeroReadsTheCarriersTypeByteWhateverTheLedCommand)
+{
+    struct Case
+    {
+        SimCarrier carrier;
+        char type;
+    };
+    for (const Case& c : {Case{SimCarrier::MountedSlide, '0'}, Case{SimCarrier::Film135, '1'},
+                          Case{SimCarrier::Aps, '2'}, Case{SimCarrier::Film120, '3'}})
+    {
+        Harness h = WithCarrier(c.carrier);
+        WriteCarrierRegister(h, 0, 255);
+        EXPECT_EQ(CarrierRegister(h, 0), std::uint32_t(c.type)) << c.type;
+        h.sim->SetCarrierTypeByte('7');
+        EXPECT_EQ(CarrierRegister(h, 0), std::uint32_t('7'));
+    }
 }
 
 TEST(CarrierRegisterTest, RegisterOneReadsTheCarriersSoftwareVersion)

@@ -265,6 +265,46 @@ TEST_F(PeripheralTest, ProgrammingAndVerificationOfAnAtmega8)
     EXPECT_EQ(h.Word(0x36), 0x8008u); // bad program
 }
 
+TEST_F(PeripheralTest, ProgressCountsTheBytesDoneOnTheClockBeforeEachOutcome)
+{
+    Load(hexwriter::pattern(1000, 3));
+    ASSERT_EQ(h.Monitor(kPeriphProgram, 0x80 | 2), 0u);
+    std::vector<std::uint32_t> programming;
+    for (std::uint32_t state = 0; state < 0x8000; h.Wait(250))
+        programming.push_back(state = h.Word(0x34));
+    EXPECT_EQ(programming.back(), 0x8000u);
+    EXPECT_TRUE(std::is_sorted(programming.begin(), programming.end())) << programming.size();
+    EXPECT_GT(programming[programming.size() / 2], 0u);
+    ASSERT_EQ(h.Monitor(kPeriphVerify, 2), 0u);
+    h.Wait(750);
+    const std::uint32_t halfway = h.Word(0x36);
+    EXPECT_GT(halfway, 0u);
+    EXPECT_LT(halfway, 1000u);
+}
+
+TEST_F(PeripheralTest, AProgrammedImageCarriesTheModulesSoftwareVersion)
+{
+    auto program = hexwriter::pattern(300, 4);
+    program[0x10] = 41;
+    Load(program);
+    ASSERT_EQ(h.Monitor(kPeriphProgram, 0x80 | 1), 0u);
+    h.Wait(3000);
+    EXPECT_EQ(h.Word(0x34), 0x8000u);
+    EXPECT_EQ(h.sim->State().peripherals.at(1).softwareVersion, 41);
+    EXPECT_EQ(h.sim->State().peripherals.at(2).softwareVersion, -1);
+}
+
+TEST_F(PeripheralTest, AHeldScriptAnswersItsLastValueForEver)
+{
+    h.sim->ScriptStatus(0x34, {5, 0x8001}, true);
+    EXPECT_EQ(h.Word(0x34), 5u);
+    for (int read = 0; read < 3; ++read)
+        EXPECT_EQ(h.Word(0x34), 0x8001u);
+    h.sim->ScriptStatus(0x34, {0x8002});
+    EXPECT_EQ(h.Word(0x34), 0x8002u);
+    EXPECT_NE(h.Word(0x34), 0x8002u);
+}
+
 TEST_F(PeripheralTest, ProgrammingWithTheWrongControllerFlagDoesNotSynchronise)
 {
     Load({1, 2, 3, 4});
@@ -302,6 +342,13 @@ TEST_F(PeripheralTest, EepromWriteTakesTheBytesSentBeforeIt)
     EXPECT_EQ(content[11], 22u);
     EXPECT_EQ(content[12], 33u);
     EXPECT_EQ(content[13], 0u);
+    // A read from elsewhere brings its bytes to the front of the block.
+    ASSERT_EQ(h.Monitor(kReadEeprom, 0, {11, 2}), 0u);
+    h.Wait(500);
+    ASSERT_EQ(h.Status(0x91, 0, 0, content), 0u);
+    EXPECT_EQ(content[0], 22u);
+    EXPECT_EQ(content[1], 33u);
+    EXPECT_EQ(content[2], 0u);
 
     ASSERT_EQ(h.Monitor(kSendData, 0, {1, 2}), 0u);
     EXPECT_EQ(h.Monitor(kWriteEeprom, 0, {0, 3}), SimScanner::kDeviceFailure); // fewer bytes than asked

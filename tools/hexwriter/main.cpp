@@ -1,6 +1,7 @@
 // Writes an Intel HEX file from a binary file or from generated filler bytes.
-//   hexwriter --out fw.hex [--in image.bin | --size N --seed S] [--address A]
+//   hexwriter --out fw.hex [--in image.bin | --size N --seed S [--version V]] [--address A]
 //             [--record N] [--lf] [--segment] [--no-eof]
+// With --version the filler is a peripheral module image carrying that software version.
 #include "hexwriter/HexWriter.h"
 
 #include <cstdio>
@@ -16,8 +17,9 @@ namespace
 
 int usage()
 {
-    std::fprintf(stderr, "usage: hexwriter --out FILE [--in BIN | --size N [--seed S]] [--address A]\n"
-                         "                 [--record N] [--lf] [--segment] [--no-eof]\n");
+    std::fprintf(stderr,
+                 "usage: hexwriter --out FILE [--in BIN | --size N [--seed S] [--version V]] [--address A]\n"
+                 "                 [--record N] [--lf] [--segment] [--no-eof]\n");
     return 2;
 }
 
@@ -38,6 +40,7 @@ int main(int argc, char** argv)
     unsigned long seed = 1;
     unsigned long address = 0;
     unsigned long record = 16;
+    unsigned long version = 256; // none
     hexwriter::Options options;
 
     for (int i = 1; i < argc; ++i)
@@ -51,6 +54,8 @@ int main(int argc, char** argv)
         else if (arg == "--size" && hasValue && parse_number(argv[i + 1], size))
             ++i;
         else if (arg == "--seed" && hasValue && parse_number(argv[i + 1], seed))
+            ++i;
+        else if (arg == "--version" && hasValue && parse_number(argv[i + 1], version) && version < 256)
             ++i;
         else if (arg == "--address" && hasValue && parse_number(argv[i + 1], address))
             ++i;
@@ -82,7 +87,10 @@ int main(int argc, char** argv)
     }
     else
     {
-        segment.data = hexwriter::pattern(size, static_cast<std::uint32_t>(seed));
+        const auto seedValue = static_cast<std::uint32_t>(seed);
+        segment.data = version < 256
+                           ? hexwriter::module_image(size, seedValue, static_cast<std::uint8_t>(version))
+                           : hexwriter::pattern(size, seedValue);
     }
     options.bytesPerRecord = record;
 

@@ -52,6 +52,7 @@ class CScannerTq4400 : public CScannerTq4400BasNiveau,
     int Donne_TailleDocument() override { return m_ParametresCourants[3].first; }
     void Affecte_Resolution(int code) override { m_nResolution = code; }
     void ForceTypeDocument(bool force, int type) override;
+    bool EstTypeDocumentForce() const { return m_bForceTypeDocument; }
     void Affecte_Media(int media) override { m_ParametresCourants[2].second = media; }
     void Affecte_TailleDocument(int taille) override { m_ParametresCourants[3].first = taille; }
     void Affecte_EtatSpk(bool utilise, BYTE qualite) override;
@@ -91,6 +92,8 @@ class CScannerTq4400 : public CScannerTq4400BasNiveau,
     int GetImageFramingOffset(int index) override;
     bool RecalculateFraming(bool manuel) override;
     bool ControlScanner() override;
+    // Creates the lamp object when missing and switches the lamp off.
+    bool LampeOff();
 
     // ---- the carriers' services: the device commands they send, as the command set sends them
     bool MT_Control_Position(std::int32_t position) override;

@@ -131,8 +131,13 @@ int CScannerTq4400::Donne_PresenceCartouche(bool* present)
 
 bool CScannerTq4400::ControlScanner()
 {
+    return LampeOff();
+}
+
+bool CScannerTq4400::LampeOff()
+{
     const std::shared_ptr<CLamp> lampe = CreeLampe();
-    return LampeOff(lampe.get());
+    return ::LampeOff(lampe.get());
 }
 
 bool CScannerTq4400::AbortAndEject()

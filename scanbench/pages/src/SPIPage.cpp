@@ -4,7 +4,6 @@
 #include "pages/LectureSpi.h"
 
 #include "scanner/ScannerTq4400.h"
-#include "shell/ListesNommees.h"
 
 #include "platform/clock.h"
 #include "platform/message_box.h"
@@ -12,7 +11,6 @@
 namespace
 {
 
-constexpr const char* LISTE_MODULES = "MODULES_SPI";
 constexpr const char* ERREUR_BINAIRE = "Bad Binary Value";
 constexpr const char* ERREUR_HEXA = "Bad Hexadecimal Value";
 constexpr const char* AUCUNE_VALEUR = "No specified value(s)";
@@ -29,11 +27,9 @@ std::uint32_t Valeur(const std::string& texte)
 
 } // namespace
 
-CSPIPage::CSPIPage(CScannerTq4400* scanner, const CListesNommees* listes) : m_pScanner(scanner)
+CSPIPage::CSPIPage(CScannerTq4400* scanner, const CListesNommees* listes)
+    : m_pScanner(scanner), m_Modules(ModulesSpi(listes))
 {
-    const CListeNommee* liste = listes ? listes->Donne_Liste(LISTE_MODULES) : nullptr;
-    for (int i = 0; liste && i < liste->Donne_NbItems(); ++i)
-        m_Modules.push_back({liste->Donne_Item(i)->Donne_Nom(), liste->Donne_Item(i)->Donne_Valeur()});
 }
 
 void CSPIPage::EchangeDonnees(bool sauve)
@@ -42,20 +38,10 @@ void CSPIPage::EchangeDonnees(bool sauve)
         m_Echange(sauve);
 }
 
-const CSPIPage::SModule* CSPIPage::ModuleChoisi()
-{
-    if (m_Selection < 0 || m_Selection >= static_cast<int>(m_Modules.size()))
-    {
-        platform::message_box("No selected module", "", MB_OK | MB_ICONERROR);
-        return nullptr;
-    }
-    return &m_Modules[static_cast<std::size_t>(m_Selection)];
-}
-
 void CSPIPage::OnLire()
 {
     EchangeDonnees(true);
-    const SModule* module = ModuleChoisi();
+    const SModule* module = ModuleChoisi(m_Modules, m_Selection, "No selected module");
     if (!module)
         return;
     if (m_Adresse.empty())
@@ -88,7 +74,7 @@ void CSPIPage::OnLire()
 void CSPIPage::OnEcrire()
 {
     EchangeDonnees(true);
-    const SModule* module = ModuleChoisi();
+    const SModule* module = ModuleChoisi(m_Modules, m_Selection, "No selected module");
     if (!module)
         return;
     if (m_Adresse.empty() || m_Valeur.empty())

@@ -230,8 +230,8 @@ TEST_F(FiltrePageTest, ReadFailuresSayWhich)
 TEST_F(FiltrePageTest, TheVersionsAreTheModulesRegisters)
 {
     page.OnLireVersion();
-    EXPECT_EQ(page.m_Champs.versionHard, 40);
-    EXPECT_EQ(page.m_Champs.versionSoft, 0);
+    EXPECT_EQ(page.m_Champs.versionHard, 0);
+    EXPECT_EQ(page.m_Champs.versionSoft, 40);
     EXPECT_EQ(page.Donne_Lignes().size(), 16u);
 }
 

@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -90,8 +91,11 @@ class SimScanner
     void ScriptMechanism(SimMechanism mechanism, std::vector<SimStateStep> steps);
     // The film carrier's software version (SPI register 1 of the carrier module).
     void SetCarrierSoftwareVersion(std::uint8_t version);
-    // The next answers of a 4-byte status command come from this script, one per read.
-    void ScriptStatus(std::uint8_t command, std::vector<std::uint32_t> answers);
+    // The carrier's type byte (SPI register 0), as a carrier of unknown kind or faulty firmware answers it.
+    void SetCarrierTypeByte(std::uint8_t type);
+    // The next answers of a 4-byte status command come from this script, one per read; held, the
+    // last answer stays for every later read (a module busy for ever).
+    void ScriptStatus(std::uint8_t command, std::vector<std::uint32_t> answers, bool holdLast = false);
     // Carrier and film as an operator would change them.
     void InsertCarrier(SimCarrier carrier);
     void SetFilmPresent(bool present);
@@ -116,6 +120,7 @@ class SimScanner
     void SetScsiRegister(std::uint8_t address, std::uint32_t value);
     void SetAutofocusLines(std::vector<std::uint32_t> values);
     void SetPeripheralSignature(std::uint8_t module, std::array<std::uint8_t, 3> signature);
+    void SetPeripheralEeprom(std::uint8_t module, const std::array<std::uint8_t, 255>& content);
     void SetFlashFile(std::uint32_t number, std::vector<std::uint8_t> content);
 
     // Record of received blocks.
@@ -154,6 +159,8 @@ class SimScanner
     bool OnTheBus() const;
     void EnterRunning();
     void Advance(std::uint64_t now);
+    void AdvancePeripheral(std::uint64_t now);
+    void StartPeripheral(PeripheralOperation operation, std::uint32_t duration);
     void AddLog(FirmwareLog::Type type, std::uint16_t module, std::uint16_t line, std::uint32_t category,
                 const char* text, std::uint32_t v1 = 0, std::uint32_t v2 = 0);
     void LoadNextError();
@@ -192,6 +199,7 @@ class SimScanner
     void BuildConfigRecord(std::uint8_t* out) const;
     std::uint8_t SpiRegister(std::uint8_t module, std::uint8_t reg);
     std::uint8_t CarrierRegister(std::uint8_t reg, std::uint32_t versionIndex);
+    std::uint8_t SoftwareVersion(std::uint8_t module, std::uint32_t versionIndex) const;
     std::uint64_t DataReady(int channel) const;
     std::int32_t MotorNow(std::uint64_t now) const;
     std::uint32_t LineSum(int colour) const;
@@ -228,6 +236,7 @@ class SimScanner
     std::uint32_t failReadChunk_ = 0;
     std::uint32_t exchangeCount_ = 0;
     std::map<std::uint8_t, std::deque<std::uint32_t>> scripts_;
+    std::set<std::uint8_t> heldScripts_;
     std::vector<ReceivedBlock> received_;
     std::uint64_t bootTime_ = 0;
 
@@ -240,7 +249,6 @@ class SimScanner
     std::vector<std::uint8_t> photoRecord_;
     int filmOffset_ = 0;
     bool tablesFromScan_ = false; // the encoder tables answer from the last block
-    int carrierVersion_ = -1;     // -1: the configuration record's major number
 
     std::map<SimMechanism, std::vector<SimStateStep>> scriptedMechanisms_;
     std::map<SimMechanism, std::unique_ptr<StateSequence>> sequences_;

@@ -56,6 +56,17 @@ struct SimPeripheral
     bool signatureRequested = false;
     std::vector<std::uint8_t> program; // what the module holds
     std::array<std::uint8_t, 255> eeprom{};
+    int softwareVersion = -1; // read from the last image programmed; -1 the profile's
+    int typeByte = -1;        // a carrier's type byte when set; -1 the inserted carrier's
+};
+
+// The module operation the CPU runs until peripheralDoneAt.
+enum class PeripheralOperation
+{
+    None,
+    Program,
+    Verify,
+    Eeprom
 };
 
 // The whole device model. Tests read it through SimScanner::State() while no escape runs.
@@ -85,6 +96,8 @@ struct SimState
     std::uint32_t programState = 0;                // ConfigDone: 0x8000 finished, below 0x8000 bytes done
     std::uint32_t verifyState = 0;                 // VerifDone: 0x8004 ok, 0x8008 bad program
     std::uint32_t eepromState = 0;                 // EEPROM state: 0x8004 read done, 0x8000 written
+    PeripheralOperation peripheralOperation = PeripheralOperation::None;
+    std::uint64_t peripheralStartAt = 0;
     std::uint64_t peripheralDoneAt = 0;
     std::array<std::uint8_t, 255> eepromCopy{};
     std::vector<std::uint8_t> peripheralData; // data exchanged with 0x31 / 0x35 and monitor 11

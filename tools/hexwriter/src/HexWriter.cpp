@@ -129,4 +129,11 @@ std::vector<std::uint8_t> pattern(std::size_t size, std::uint32_t seed)
     return bytes;
 }
 
+std::vector<std::uint8_t> module_image(std::size_t size, std::uint32_t seed, std::uint8_t version)
+{
+    std::vector<std::uint8_t> image = pattern(std::max<std::size_t>(size, kModuleVersionAddress + 1), seed);
+    image[kModuleVersionAddress] = version;
+    return image;
+}
+
 } // namespace hexwriter

@@ -75,3 +75,11 @@ TEST(HexWriterPattern, IsDeterministicPerSeed)
     EXPECT_NE(pattern(64, 7), pattern(64, 8));
     EXPECT_EQ(pattern(0, 1).size(), 0u);
 }
+
+TEST(HexWriterTest, AModuleImageCarriesItsVersionAtItsPlace)
+{
+    const auto image = module_image(4, 9, 41);
+    ASSERT_EQ(image.size(), kModuleVersionAddress + 1);
+    EXPECT_EQ(image[kModuleVersionAddress], 41);
+    EXPECT_EQ(module_image(100, 9, 41)[3], pattern(100, 9)[3]);
+}

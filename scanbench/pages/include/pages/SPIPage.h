@@ -1,5 +1,7 @@
 #pragma once
 
+#include "pages/ModulesSpi.h"
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -21,11 +23,7 @@ class CSPIPage
     static constexpr int IDC_DEBUT_TEST = 1419;
     static constexpr int IDC_FIN_TEST = 1420;
 
-    struct SModule
-    {
-        std::string nom;
-        int numero = 0;
-    };
+    using SModule = SModuleSpi;
 
     // The controls' texts and selection into the page (true) or back (false).
     using Echange = std::function<void(bool sauve)>;
@@ -48,7 +46,6 @@ class CSPIPage
 
   private:
     void EchangeDonnees(bool sauve);
-    const SModule* ModuleChoisi();
 
     CScannerTq4400* m_pScanner;
     std::vector<SModule> m_Modules;

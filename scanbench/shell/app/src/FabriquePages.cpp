@@ -1,17 +1,21 @@
 #include "app/FabriquePages.h"
 
+#include "scanner/CheminsDonnees.h"
 #include "shell/ScanBenchApp.h"
 #include "shell/TablePages.h"
 
 #include "pages/AcqMoyenneRGBPageVue.h"
 #include "pages/CalibrationFilmPageVue.h"
 #include "pages/CalibrationPageVue.h"
+#include "pages/EmbarquePageVue.h"
 #include "pages/FifoSramPageVue.h"
 #include "pages/FiltrePageVue.h"
 #include "pages/MoteurPageVue.h"
 #include "pages/NetteteRGBPageVue.h"
 #include "pages/PasseVuePageVue.h"
 #include "pages/PrnuRGBPageVue.h"
+#include "pages/ProgPeripheriquePageVue.h"
+#include "pages/ProgrammeEepromPageVue.h"
 #include "pages/RegistrePageVue.h"
 #include "pages/RegistrePages.h"
 #include "pages/RegistreScsiPageVue.h"
@@ -52,6 +56,18 @@ std::string DossierApplication()
     return app ? app->Donne_RepertoireCourant() : std::string(".");
 }
 
+bool ModeUpdateGateApplication()
+{
+    const CScanBenchApp* app = CScanBenchApp::Donne_Instance();
+    return app && app->EstModeUpdateGate();
+}
+
+std::string ConstantesDriverApplication()
+{
+    const CScanBenchApp* app = CScanBenchApp::Donne_Instance();
+    return app ? app->Donne_FichierConstantesDriver() : std::string();
+}
+
 template <typename Page> CFabriquePages::Constructeur PageRegistres(const char* titre)
 {
     return [titre]
@@ -76,6 +92,12 @@ CFabriquePages CFabriquePages::PagesScanBench()
         Constructeur constructeur;
     };
     const SPage pages[] = {
+        {0, "CEmbarquePage",
+         []
+         {
+             return std::make_unique<CEmbarquePageVue>(ScannerApplication(), FichierIniApplication(),
+                                                       ModeUpdateGateApplication(), DossierApplication());
+         }},
         {1, "CCalibrationFilmPage", [] { return std::make_unique<CCalibrationFilmPageVue>(); }},
         {5, "CAcexPage", PageRegistres<CAcexPage>("Acex")},
         {6, "CAcex2Page", PageRegistres<CAcex2Page>("Acex")},
@@ -95,7 +117,16 @@ CFabriquePages CFabriquePages::PagesScanBench()
         {15, "CFiltrePage",
          [] { return std::make_unique<CFiltrePageVue>(ScannerApplication(), FichierIniApplication()); }},
         {16, "CPasseVuePage", [] { return std::make_unique<CPasseVuePageVue>(ScannerApplication()); }},
+        {19, "CProgPeripheriquePage",
+         []
+         {
+             return std::make_unique<CProgPeripheriquePageVue>(ScannerApplication(),
+                                                               ConstantesDriverApplication(),
+                                                               DossierDonneesDriver(), DossierApplication());
+         }},
         {20, "CTestFiltrePage", [] { return std::make_unique<CTestFiltrePageVue>(ScannerApplication()); }},
+        {21, "CProgrammeEepromPage",
+         [] { return std::make_unique<CProgrammeEepromPageVue>(ScannerApplication(), ListesApplication()); }},
         {22, "CMoteurPage",
          []
          {
@@ -130,6 +161,14 @@ CFabriquePages CFabriquePages::PagesScanBench()
         fabrique.Enregistre(page.code, page.constructeur);
         fabrique.EnregistreClasse(page.classe, page.constructeur);
     }
+    // Made by its class name only: no page code creates it.
+    fabrique.EnregistreClasse("CEmbarquePageTec",
+                              []
+                              {
+                                  return std::make_unique<CEmbarquePageTecVue>(ScannerApplication(),
+                                                                               FichierIniApplication(),
+                                                                               ModeUpdateGateApplication());
+                              });
     return fabrique;
 }
 

@@ -6,8 +6,11 @@
 #include "shell/PropertyPageSizable.h"
 
 #include "pages/AcqMoyenneRGBPageVue.h"
+#include "pages/EmbarquePageVue.h"
 #include "pages/NetteteRGBPageVue.h"
 #include "pages/PrnuRGBPageVue.h"
+#include "pages/ProgPeripheriquePageVue.h"
+#include "pages/ProgrammeEepromPageVue.h"
 #include "pages/StatusPageVue.h"
 #include "pages/TransfScsiPageVue.h"
 
@@ -204,6 +207,15 @@ TEST(PageFactory, TheSensorPagesComeUnderTheirCodes)
     EXPECT_NE(qobject_cast<CPrnuRGBPageVue*>(fabrique.Cree(23).get()), nullptr);
     EXPECT_NE(qobject_cast<CAcqMoyenneRGBPageVue*>(fabrique.Cree(24).get()), nullptr);
     EXPECT_NE(qobject_cast<CNetteteRGBPageVue*>(fabrique.Cree(25).get()), nullptr);
+}
+
+TEST(PageFactory, TheFirmwarePagesAreMadeByTheirCodesAndTheReadOnlyOneByItsClassNameOnly)
+{
+    const CFabriquePages fabrique = CFabriquePages::PagesScanBench();
+    EXPECT_NE(qobject_cast<CEmbarquePageVue*>(fabrique.Cree(0).get()), nullptr);
+    EXPECT_NE(qobject_cast<CProgPeripheriquePageVue*>(fabrique.Cree(19).get()), nullptr);
+    EXPECT_NE(qobject_cast<CProgrammeEepromPageVue*>(fabrique.Cree(21).get()), nullptr);
+    EXPECT_NE(qobject_cast<CEmbarquePageTecVue*>(fabrique.CreeParNom("CEmbarquePageTec").get()), nullptr);
 }
 
 } // namespace

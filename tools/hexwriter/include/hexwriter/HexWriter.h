@@ -45,4 +45,10 @@ bool write_file(const std::filesystem::path& path, const std::vector<Segment>& s
 // Deterministic filler bytes for fixtures: the same seed always gives the same bytes.
 std::vector<std::uint8_t> pattern(std::size_t size, std::uint32_t seed);
 
+// Where a peripheral module image keeps its software version: the simulated modules read it there.
+inline constexpr std::uint32_t kModuleVersionAddress = 0x10;
+
+// Filler bytes of a module image (at least kModuleVersionAddress + 1 of them) carrying its version.
+std::vector<std::uint8_t> module_image(std::size_t size, std::uint32_t seed, std::uint8_t version);
+
 } // namespace hexwriter
