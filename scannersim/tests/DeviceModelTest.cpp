@@ -146,9 +146,9 @@ TEST(SpiTest, RegisterAnswerIsValidOnlyAMomentAfterItsRequest)
     EXPECT_EQ(result[0], 0) << "asked, not answered yet";
     EXPECT_EQ(result[4], 0);
     h.Wait(5);
-    ASSERT_EQ(h.Status(0x10, 1, 0, result), 0u);
+    ASSERT_EQ(h.Status(0x10, 1, 1, result), 0u);
     EXPECT_EQ(result[0], 1);
-    EXPECT_EQ(result[1], 26); // motor module version, first number
+    EXPECT_EQ(result[1], 26); // motor module's software version, in register 1
     EXPECT_EQ(result[4], 1);
     EXPECT_EQ(result[5], 26);
     ASSERT_EQ(h.Control(0x10, 2, 0xA715), 0u); // value 0xA7 into register 0x15 of module 2

@@ -1,5 +1,6 @@
 #include "pages/EmbarquePageVue.h"
 
+#include "pages/UpdateFirmware.h"
 #include "pages/VuesFirmware.h"
 
 #include "graph/DibImage.h"
@@ -133,8 +134,10 @@ CEmbarquePageVue::CEmbarquePageVue(CScannerTq4400* scanner, const std::string& f
     colonne->addWidget(m_pJournal, 1);
 
     m_Page.Affecte_Echange([this](bool sauve) { Echange(sauve); });
-    m_Page.Affecte_ChoixFichier([this](const std::string& initial)
-                                { return ChoixFichierHex(this, initial); });
+    // The dialog opens where a path under the root leads.
+    m_Page.Affecte_ChoixFichier(
+        [this, racine](const std::string& initial)
+        { return ChoixFichierHex(this, CUpdateFirmware::CheminSousRacine(initial, racine)); });
     m_Page.Affecte_Ligne(
         [this](const std::string& ligne)
         {

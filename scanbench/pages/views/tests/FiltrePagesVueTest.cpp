@@ -54,7 +54,7 @@ TEST_F(FiltrePagesVueTest, TheLightSourcePageMovesTheWheelAndListsTheLamp)
     FiltreControl<QPushButton>(view, CFiltrePage::IDC_ECRIRE_LAMPE)->click();
     EXPECT_EQ(r.Sim().State().lamp.cmdMillivolt, 12000u);
     FiltreControl<QPushButton>(view, CFiltrePage::IDC_LIRE_VERSION)->click();
-    EXPECT_EQ(FiltreControl<QLineEdit>(view, CFiltrePage::IDC_VERSION_HARD)->text(), "40");
+    EXPECT_EQ(FiltreControl<QLineEdit>(view, CFiltrePage::IDC_VERSION_SOFT)->text(), "40");
     auto* liste = FiltreControl<QListWidget>(view, CFiltrePage::IDC_TRACE);
     EXPECT_EQ(liste->count(), 32);
     EXPECT_EQ(liste->currentRow(), 31);
