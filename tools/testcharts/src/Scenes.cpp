@@ -9,6 +9,7 @@
 #include <initializer_list>
 #include <numbers>
 #include <string>
+#include <vector>
 
 namespace testcharts::scenes
 {
@@ -364,6 +365,124 @@ void BorderCrosses(const Options& o, Chart& chart)
     }
     Echo(o, chart, {"left", "right", "cy", "arm", "thickness", "ground", "cross"});
     chart.truth.set("distance", Int(o, "right") - Int(o, "left"));
+    Finish(o, chart);
+}
+
+} // namespace testcharts::scenes
+
+namespace testcharts::scenes
+{
+
+namespace
+{
+
+// Three bands of rows from top to bottom, each with a patch of vertical bars
+// (the middle half of the columns, the middle two thirds of the band's rows)
+// blurred across the columns by its own Gaussian. Each band's measured zone
+// lies inside its patch, clear of the patch's ends, in the truth as
+// <name>_left, _top, _right, _bottom (right and bottom excluded).
+void ThreeBarZones(const Options& o, Chart& chart, int top, int bottom, const double sigmas[3])
+{
+    const int width = Int(o, "width");
+    const int band = (bottom - top) / 3;
+    const double period = o.at("period");
+    const char* names[] = {"top", "middle", "bottom"};
+    for (int i = 0; i < 3; ++i)
+    {
+        const int left = width / 4, right = 3 * width / 4;
+        const int patchTop = top + i * band + band / 6, patchBottom = top + i * band + 5 * band / 6;
+        std::vector<double> profile(std::size_t(right - left));
+        for (std::size_t x = 0; x < profile.size(); ++x)
+            profile[x] = std::fmod(double(x), period) < period / 2 ? o.at("high") : o.at("low");
+        profile = Convolve(profile, GaussianKernel(sigmas[i]));
+        for (int y = patchTop; y < patchBottom; ++y)
+        {
+            unsigned char* p = chart.picture.PixelPtrTopLeft(left, y);
+            for (const double level : profile)
+            {
+                const Bgr g = Grey(level);
+                *p++ = g.b;
+                *p++ = g.g;
+                *p++ = g.r;
+            }
+        }
+        const int inset = std::min(20, (patchBottom - patchTop) / 4);
+        const std::string zone = names[i];
+        chart.truth.set(zone + "_left", left + inset);
+        chart.truth.set(zone + "_top", patchTop + inset);
+        chart.truth.set(zone + "_right", right - inset);
+        chart.truth.set(zone + "_bottom", patchBottom - inset);
+        chart.truth.set(zone + "_sigma", sigmas[i]);
+    }
+}
+
+void DarkCross(Chart& chart, int cx, int cy, int arm, int thickness, Bgr colour)
+{
+    const int half = thickness / 2;
+    FillRect(chart.picture, cx - arm, cy - half, cx + arm + 1, cy + half + 1, colour);
+    FillRect(chart.picture, cx - half, cy - arm, cx + half + 1, cy + arm + 1, colour);
+}
+
+} // namespace
+
+void SharpnessZones(const Options& o, Chart& chart)
+{
+    chart.picture = Blank(o);
+    const int width = Int(o, "width"), height = Int(o, "height");
+    FillRect(chart.picture, 0, 0, width, height, Grey(o.at("ground")));
+    const double sigmas[] = {o.at("sigma_top"), o.at("sigma_middle"), o.at("sigma_bottom")};
+    ThreeBarZones(o, chart, 0, height, sigmas);
+    // The reference crosses on the middle band's centre row, left of and right of its patch.
+    const int cy = height / 3 + height / 6;
+    const int left = Int(o, "cross_left"), right = left + Int(o, "distance");
+    for (const int cx : {left, right})
+        DarkCross(chart, cx, cy, Int(o, "arm"), Int(o, "thickness"), Grey(o.at("cross")));
+    chart.truth.set("cross1_x", left);
+    chart.truth.set("cross1_y", cy);
+    chart.truth.set("cross2_x", right);
+    chart.truth.set("cross2_y", cy);
+    Echo(o, chart, {"distance", "period", "arm"});
+    Finish(o, chart);
+}
+
+void DxArea(const Options& o, Chart& chart)
+{
+    chart.picture = Blank(o);
+    const int width = Int(o, "width"), height = Int(o, "height");
+    const int top = Int(o, "top"), bottom = Int(o, "bottom"), module = Int(o, "module");
+    FillRect(chart.picture, 0, 0, width, height, Grey(o.at("base")));
+    // Bars and gaps of one to three modules, a fixed sequence along the edge.
+    static constexpr int kWidths[] = {1, 2, 1, 3, 2, 1, 1, 2, 3, 1, 2, 2, 1, 3, 1, 1};
+    int x = width / 16;
+    for (std::size_t i = 0; x < width - width / 16; ++i)
+    {
+        const int w = kWidths[i % std::size(kWidths)] * module;
+        if (i % 2 == 0)
+            FillRect(chart.picture, x, top, std::min(x + w, width - width / 16), bottom, Grey(o.at("bar")));
+        x += w;
+    }
+    Echo(o, chart, {"top", "bottom", "module", "base", "bar"});
+    chart.truth.set("top_offset", top);
+    chart.truth.set("bottom_offset", height - bottom);
+    Finish(o, chart);
+}
+
+void WhiteEdge120(const Options& o, Chart& chart)
+{
+    chart.picture = Blank(o);
+    const int width = Int(o, "width"), height = Int(o, "height");
+    const int edge = Int(o, "white_edge"), below = edge + Int(o, "edge_height");
+    FillRect(chart.picture, 0, 0, width, height, Grey(o.at("picture")));
+    FillRect(chart.picture, 0, 0, width, edge, Grey(o.at("mask")));
+    FillRect(chart.picture, 0, edge, width, below, Grey(o.at("white")));
+    Options bars = o;
+    bars["low"] = 30;
+    bars["high"] = 220;
+    const double sigmas[] = {o.at("sigma"), o.at("sigma"), o.at("sigma")};
+    ThreeBarZones(bars, chart, below, height, sigmas);
+    Echo(o, chart, {"white_edge", "edge_height", "period"});
+    // The distance from the nearer of the top and bottom sides, as the tool gives it.
+    chart.truth.set("offset", edge > height / 2 ? height - edge : edge);
     Finish(o, chart);
 }
 

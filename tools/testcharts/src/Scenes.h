@@ -18,5 +18,8 @@ void LedCcd(const Options& o, Chart& chart);
 void PrescanScan(const Options& o, Chart& chart);
 void ApsPerforation(const Options& o, Chart& chart);
 void BorderCrosses(const Options& o, Chart& chart);
+void SharpnessZones(const Options& o, Chart& chart);
+void DxArea(const Options& o, Chart& chart);
+void WhiteEdge120(const Options& o, Chart& chart);
 
 } // namespace testcharts::scenes

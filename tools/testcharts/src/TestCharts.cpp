@@ -141,6 +141,46 @@ const std::vector<Entry>& Table()
                 {"ground", 210, "ground grey level"},
                 {"cross", 25, "cross grey level"}})},
          scenes::BorderCrosses},
+        {{"sharpness-zones",
+          "three bands of bars (top, middle, bottom) each blurred by its own Gaussian, with two "
+          "reference crosses on the middle band's row",
+          With({{"width", 1400, "pixels"},
+                {"height", 900, "pixels (three bands)"},
+                {"period", 16, "pixels per bar pair"},
+                {"low", 30, "dark bars' grey level"},
+                {"high", 220, "bright bars' grey level"},
+                {"sigma_top", 2, "top bars' Gaussian blur in pixels"},
+                {"sigma_middle", 0.6, "middle bars' Gaussian blur in pixels"},
+                {"sigma_bottom", 3, "bottom bars' Gaussian blur in pixels"},
+                {"cross_left", 150, "left cross's centre column"},
+                {"distance", 1003, "columns from the left cross's centre to the right one's"},
+                {"arm", 30, "cross arm length from the centre"},
+                {"thickness", 3, "cross bar thickness in pixels"},
+                {"ground", 180, "ground grey level"},
+                {"cross", 20, "cross grey level"}})},
+         scenes::SharpnessZones},
+        {{"dx-area", "a film edge with a DX code's bars between a top and a bottom edge",
+          With({{"width", 1200, "pixels"},
+                {"height", 300, "pixels"},
+                {"top", 90, "first row of the code"},
+                {"bottom", 210, "first row below the code"},
+                {"module", 8, "narrowest bar in pixels"},
+                {"base", 200, "film base grey level"},
+                {"bar", 40, "dark bars' grey level"}})},
+         scenes::DxArea},
+        {{"white-edge-120",
+          "a 120 frame: the mask's dark rows, the white edge from a known row, then a picture "
+          "with three bar zones",
+          With({{"width", 900, "pixels"},
+                {"height", 1200, "pixels"},
+                {"white_edge", 35, "first row of the white edge"},
+                {"edge_height", 60, "rows of the white edge"},
+                {"mask", 15, "mask grey level"},
+                {"white", 240, "white edge grey level"},
+                {"picture", 110, "picture grey level"},
+                {"period", 16, "pixels per bar pair in the zones"},
+                {"sigma", 1, "zones' Gaussian blur in pixels"}})},
+         scenes::WhiteEdge120},
     };
     return table;
 }
@@ -189,6 +229,18 @@ bool Check(const std::string& name, const Options& o, std::string* error)
         return Fail(error, "block must lie within 1 .. 1000");
     if (o.count("shift_x") && !(std::abs(o.at("shift_x")) <= 100000 && std::abs(o.at("shift_y")) <= 100000))
         return Fail(error, "shifts must lie within -100000 .. 100000");
+    if (name == "sharpness-zones" &&
+        !(o.at("cross_left") - o.at("arm") >= 0 &&
+          o.at("cross_left") + o.at("distance") + o.at("arm") < width && o.at("distance") > 2 * o.at("arm") &&
+          o.at("sigma_top") > 0 && o.at("sigma_middle") > 0 && o.at("sigma_bottom") > 0 && height >= 30))
+        return Fail(error,
+                    "both crosses must lie inside the picture, apart, the sigmas above 0, height from 30");
+    if (name == "dx-area" && !(o.at("top") >= 0 && o.at("top") < o.at("bottom") && o.at("bottom") <= height &&
+                               o.at("module") >= 1))
+        return Fail(error, "the code's rows must lie within 0 <= top < bottom <= height, module from 1");
+    if (name == "white-edge-120" && !(o.at("white_edge") >= 0 && o.at("edge_height") >= 1 &&
+                                      o.at("white_edge") + o.at("edge_height") < height && o.at("sigma") > 0))
+        return Fail(error, "the white edge must lie inside the picture with rows below it, sigma above 0");
     for (const auto& [key, value] : o)
         if (!std::isfinite(value))
             return Fail(error, "option " + key + " is not a number");

@@ -103,6 +103,52 @@ TEST(TestChartsTest, WrittenPixelsMatchTheirTruth)
     EXPECT_EQ(Sum(cross, 0, 0), 3 * std::stoi(crossTruth.at("ground")));
 }
 
+TEST(TestChartsTest, AdjustmentScenesPutTheirEdgesAndCrossesWhereTheTruthSays)
+{
+    const Chart dx = PaintOrFail("dx-area");
+    const int top = int(dx.truth.number("top")), bottom = int(dx.truth.number("bottom"));
+    const int base = 3 * int(dx.truth.number("base")), bar = 3 * int(dx.truth.number("bar"));
+    const int firstBar = int(dx.picture.Width()) / 16;
+    EXPECT_EQ(Sum(dx.picture, firstBar, top - 1), base);
+    EXPECT_EQ(Sum(dx.picture, firstBar, top), bar);
+    EXPECT_EQ(Sum(dx.picture, firstBar, bottom - 1), bar);
+    EXPECT_EQ(Sum(dx.picture, firstBar, bottom), base);
+    EXPECT_EQ(dx.truth.number("bottom_offset"), double(int(dx.picture.Height()) - bottom));
+
+    const Chart white = PaintOrFail("white-edge-120", {{"white_edge", 700}});
+    EXPECT_EQ(Sum(white.picture, 10, 699), 3 * 15);
+    EXPECT_EQ(Sum(white.picture, 10, 700), 3 * 240);
+    EXPECT_EQ(white.truth.number("offset"), 500) << "nearer the bottom side";
+
+    const Chart zones = PaintOrFail("sharpness-zones");
+    for (const char* cross : {"cross1", "cross2"})
+    {
+        const int cx = int(zones.truth.number(std::string(cross) + "_x"));
+        const int cy = int(zones.truth.number(std::string(cross) + "_y"));
+        EXPECT_EQ(Sum(zones.picture, cx, cy - 25), 3 * 20) << cross;
+        EXPECT_EQ(Sum(zones.picture, cx + 25, cy), 3 * 20) << cross;
+        EXPECT_EQ(Sum(zones.picture, cx + 25, cy + 25), 3 * 180) << cross;
+    }
+    EXPECT_EQ(zones.truth.number("cross2_x") - zones.truth.number("cross1_x"), 1003);
+}
+
+TEST(TestChartsTest, TheBlurrierZoneHasTheSofterBars)
+{
+    const Chart zones = PaintOrFail("sharpness-zones");
+    // The largest step between neighbouring columns along each zone's middle row.
+    auto steepest = [&](const std::string& zone)
+    {
+        const int y = int(zones.truth.number(zone + "_top") + zones.truth.number(zone + "_bottom")) / 2;
+        int best = 0;
+        for (int x = int(zones.truth.number(zone + "_left"));
+             x + 1 < int(zones.truth.number(zone + "_right")); ++x)
+            best = std::max(best, std::abs(Sum(zones.picture, x + 1, y) - Sum(zones.picture, x, y)));
+        return best;
+    };
+    EXPECT_GT(steepest("middle"), steepest("top"));
+    EXPECT_GT(steepest("top"), steepest("bottom"));
+}
+
 struct CoordinateCase
 {
     int width, height, x, y;
@@ -183,6 +229,10 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusedCase{"coordinates", {{"bits", 16}}}, RefusedCase{"step-edge", {{"blur", 3}}},
                       RefusedCase{"step-edge", {{"sigma", 0}}}, RefusedCase{"bar-pattern", {{"period", 1}}},
                       RefusedCase{"slanted-edge", {{"angle", 60}}}, RefusedCase{"grey-wedge", {{"steps", 0}}},
-                      RefusedCase{"grey-wedge", {{"noise", -1}}}, RefusedCase{"cross", {{"cx", NAN}}}));
+                      RefusedCase{"grey-wedge", {{"noise", -1}}}, RefusedCase{"cross", {{"cx", NAN}}},
+                      RefusedCase{"sharpness-zones", {{"distance", 1300}}},
+                      RefusedCase{"sharpness-zones", {{"sigma_middle", 0}}},
+                      RefusedCase{"dx-area", {{"top", 220}}}, RefusedCase{"dx-area", {{"bottom", 301}}},
+                      RefusedCase{"white-edge-120", {{"white_edge", 1150}}}));
 
 } // namespace

@@ -172,26 +172,27 @@ IPageMesureDiagnostic* CPropertySheetSizableScanbench::PageDiagnostic() const
     return dynamic_cast<IPageMesureDiagnostic*>(m_pPageCourante);
 }
 
-void CPropertySheetSizableScanbench::Affecte_DiagnosticCoefGSharp(void* serie, int drapeau)
+void CPropertySheetSizableScanbench::Affecte_DiagnosticCoefGSharp(CMeasureSeries* serie, int historique)
 {
     if (m_nType == 6)
         if (IPageMesureDiagnostic* page = PageDiagnostic())
-            page->Affecte_DiagnosticCoefGSharp(serie, drapeau);
+            page->Affecte_DiagnosticCoefGSharp(serie, historique);
 }
 
-void CPropertySheetSizableScanbench::Affecte_DiagnosticSharp(void* serie, int drapeau)
+void CPropertySheetSizableScanbench::Affecte_DiagnosticSharp(CMeasureSeries* serie, int historique)
 {
     if (m_nType == 5 || m_nType == 9)
         if (IPageMesureDiagnostic* page = PageDiagnostic())
-            page->Affecte_DiagnosticSharp(serie, drapeau);
+            page->Affecte_DiagnosticSharp(serie, historique);
 }
 
-void CPropertySheetSizableScanbench::Affecte_DiagnosticCodeBarLens(void* premiere, void* seconde,
+void CPropertySheetSizableScanbench::Affecte_DiagnosticCodeBarLens(CMeasureSeriesColored* bas,
+                                                                   CMeasureSeriesColored* haut,
                                                                    unsigned char drapeau)
 {
     if (m_nType == 11)
         if (IPageMesureDiagnostic* page = PageDiagnostic())
-            page->Affecte_DiagnosticCodeBarLens(premiere, seconde, drapeau);
+            page->Affecte_DiagnosticCodeBarLens(bas, haut, drapeau);
 }
 
 void CPropertySheetSizableScanbench::Affecte_FocaleCodeBarLens(double focale)

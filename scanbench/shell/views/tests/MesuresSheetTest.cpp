@@ -5,12 +5,25 @@
 
 #include <gtest/gtest.h>
 
-// The measures are subsystem 14's; here a named stand-in.
+// The measures and the series are subsystem 14's; here named stand-ins.
 class CDibMesure
 {
   public:
     explicit CDibMesure(std::string name) : nom(std::move(name)) {}
     std::string nom;
+};
+
+class CMeasureSeries
+{
+  public:
+    explicit CMeasureSeries(std::string name) : nom(std::move(name)) {}
+    std::string nom;
+};
+
+class CMeasureSeriesColored : public CMeasureSeries
+{
+  public:
+    using CMeasureSeries::CMeasureSeries;
 };
 
 namespace
@@ -26,11 +39,18 @@ class RecordingMesuresPage : public CPropertyPageSizable, public IPageMesureDiag
         ++alive;
     }
     ~RecordingMesuresPage() override { --alive; }
-    void Affecte_DiagnosticCoefGSharp(void*, int f) override { calls += "coefg" + std::to_string(f) + " "; }
-    void Affecte_DiagnosticSharp(void*, int f) override { calls += "sharp" + std::to_string(f) + " "; }
-    void Affecte_DiagnosticCodeBarLens(void*, void*, unsigned char f) override
+    void Affecte_DiagnosticCoefGSharp(CMeasureSeries* s, int f) override
     {
-        calls += "codebar" + std::to_string(f) + " ";
+        calls += "coefg(" + s->nom + "," + std::to_string(f) + ") ";
+    }
+    void Affecte_DiagnosticSharp(CMeasureSeries* s, int f) override
+    {
+        calls += "sharp(" + s->nom + "," + std::to_string(f) + ") ";
+    }
+    void Affecte_DiagnosticCodeBarLens(CMeasureSeriesColored* bottom, CMeasureSeriesColored* top,
+                                       unsigned char f) override
+    {
+        calls += "codebar(" + bottom->nom + "," + top->nom + "," + std::to_string(f) + ") ";
     }
     void Affecte_FocaleCodeBarLens(double) override { calls += "focal "; }
     void Affecte_OptionSharp(unsigned char) override { calls += "option "; }
@@ -159,15 +179,22 @@ TEST_F(MeasurementSheet, HandOversReachOnlyTheirKindsPage)
     {
         unsigned kind;
         const char* calls;
-    } cases[] = {{5, "sharp1 option "},   {6, "coefg1 "}, {9, "sharp1 "},
-                 {11, "codebar1 focal "}, {0, ""},        {12, ""}};
+    } cases[] = {{5, "sharp(lens,1) option "},
+                 {6, "coefg(half-turn,0) "},
+                 {9, "sharp(lens,1) "},
+                 {11, "codebar(bottom,top,1) focal "},
+                 {0, ""},
+                 {12, ""}};
     for (const auto& c : cases)
     {
         CPropertySheetSizableScanbench sheet(c.kind, &measures, "Sheet", nullptr, registry);
-        int series = 0;
-        sheet.Affecte_DiagnosticCoefGSharp(&series, 1);
-        sheet.Affecte_DiagnosticSharp(&series, 1);
-        sheet.Affecte_DiagnosticCodeBarLens(&series, &series, 1);
+        CMeasureSeries lens("lens");
+        CMeasureSeries halfTurn("half-turn");
+        CMeasureSeriesColored bottom("bottom");
+        CMeasureSeriesColored top("top");
+        sheet.Affecte_DiagnosticCoefGSharp(&halfTurn, 0);
+        sheet.Affecte_DiagnosticSharp(&lens, 1);
+        sheet.Affecte_DiagnosticCodeBarLens(&bottom, &top, 1);
         sheet.Affecte_FocaleCodeBarLens(0.8);
         sheet.Affecte_OptionSharp(1);
         ASSERT_EQ(sheet.Donne_PagesCreees().size(), 1u) << c.kind;

@@ -8,6 +8,8 @@
 #include <vector>
 
 class CDibMesure;
+class CMeasureSeries;
+class CMeasureSeriesColored;
 class CPropertyPageSizable;
 
 // The measurement tool page classes a measurement sheet builds.
@@ -32,14 +34,16 @@ enum class ePageMesure
 };
 
 // What a diagnostic hands a measurement page before the sheet runs; a page
-// overrides what it takes. The objects belong to the diagnostic manager.
+// overrides what it takes. The series belong to the diagnostic manager; the
+// flag of the first two shows the position history.
 class IPageMesureDiagnostic
 {
   public:
-    virtual void Affecte_DiagnosticCoefGSharp(void* /*serie*/, int /*drapeau*/) {}
-    virtual void Affecte_DiagnosticSharp(void* /*serie*/, int /*drapeau*/) {}
-    virtual void Affecte_DiagnosticCodeBarLens(void* /*premiere*/, void* /*seconde*/,
-                                               unsigned char /*drapeau*/)
+    virtual void Affecte_DiagnosticCoefGSharp(CMeasureSeries* /*serie*/, int /*historique*/) {}
+    virtual void Affecte_DiagnosticSharp(CMeasureSeries* /*serie*/, int /*historique*/) {}
+    // The bottom edge's series, then the top edge's.
+    virtual void Affecte_DiagnosticCodeBarLens(CMeasureSeriesColored* /*bas*/,
+                                               CMeasureSeriesColored* /*haut*/, unsigned char /*drapeau*/)
     {
     }
     virtual void Affecte_FocaleCodeBarLens(double /*focale*/) {}
@@ -86,9 +90,10 @@ class CPropertySheetSizableScanbench : public CPropertySheetSizable
 
     bool OnInitDialog() override;
 
-    void Affecte_DiagnosticCoefGSharp(void* serie, int drapeau);
-    void Affecte_DiagnosticSharp(void* serie, int drapeau);
-    void Affecte_DiagnosticCodeBarLens(void* premiere, void* seconde, unsigned char drapeau);
+    void Affecte_DiagnosticCoefGSharp(CMeasureSeries* serie, int historique);
+    void Affecte_DiagnosticSharp(CMeasureSeries* serie, int historique);
+    void Affecte_DiagnosticCodeBarLens(CMeasureSeriesColored* bas, CMeasureSeriesColored* haut,
+                                       unsigned char drapeau);
     void Affecte_FocaleCodeBarLens(double focale);
     void Affecte_OptionSharp(unsigned char option);
 
