@@ -6,7 +6,8 @@
 #include <functional>
 
 // The top-level window a chart is moved into when it is detached from its
-// page; the chart always fills it. The frame never destroys the chart.
+// page; the chart always fills it, down to nothing. The frame never destroys
+// the chart: it hands it back (or out) before it goes.
 class CFrameGraphExterne : public QWidget
 {
     Q_OBJECT
@@ -22,9 +23,12 @@ class CFrameGraphExterne : public QWidget
 
   protected:
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
   private:
+    void FitHosted(const QSize& client);
+
     QPointer<QWidget> m_Hosted;
     std::function<void()> m_OnClose;
 };
