@@ -1,8 +1,12 @@
 // Opens the measurement sheet of a kind on painted charts, as the diagnostics
 // will: measure_tools_try [--kind K] [--grab FILE]. With --grab the sheet is
-// laid out, written as a PNG and the program ends.
+// laid out, written as a PNG and the program ends. --dialog endurance|lens
+// opens the endurance or the lens adjustment dialog instead.
 
 #include "measure/DibMesure.h"
+#include "measure/EnduranceDialog.h"
+#include "measure/LensAdjustment.h"
+#include "measure/LensAdjustmentDialog.h"
 #include "measure/OutilsCroix.h"
 #include "measure/OutilsDecalage.h"
 #include "measure/OutilsMelange.h"
@@ -20,6 +24,7 @@
 #include <QPixmap>
 
 #include <cstdio>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,8 +36,60 @@ constexpr unsigned NOMBRE_TYPES = 18;
 
 int Usage()
 {
-    std::fprintf(stderr, "usage: measure_tools_try [--kind 0..%u] [--grab FILE.png]\n", NOMBRE_TYPES - 1);
+    std::fprintf(stderr,
+                 "usage: measure_tools_try [--kind 0..%u | --dialog endurance|lens] [--grab FILE.png]\n",
+                 NOMBRE_TYPES - 1);
     return 2;
+}
+
+// Lays the window out and writes it as a PNG.
+int Grab(QWidget& fenetre, const std::string& grab)
+{
+    fenetre.show();
+    QApplication::processEvents();
+    if (!fenetre.grab().save(QString::fromStdString(grab), "PNG"))
+    {
+        std::fprintf(stderr, "measure_tools_try: cannot write %s\n", grab.c_str());
+        return 1;
+    }
+    return 0;
+}
+
+// The dialogs the engine opens on its own: the end of an endurance test, and
+// the actions of a lens adjustment measured 1 % too large.
+int Dialogue(const std::string& nom, const std::string& grab)
+{
+    if (nom == "endurance")
+    {
+        CEnduranceDialog dialogue;
+        if (!grab.empty())
+        {
+            dialogue.OnInitDialog();
+            return Grab(dialogue, grab);
+        }
+        const int resultat = dialogue.DoModal();
+        const std::time_t fin = dialogue.Donne_FinTest();
+        char date[64] = "";
+        std::tm local{};
+        if (fin != 0 && ::localtime_r(&fin, &local))
+            std::strftime(date, sizeof date, "%A, %B %d, %Y %H:%M:%S", &local);
+        std::printf("result %d, end %lld %s\n", resultat, static_cast<long long>(fin), date);
+        return 0;
+    }
+    if (nom == "lens")
+    {
+        CLensAdjustment reglage;
+        reglage.Calcule(1010, 1000, 50, 0.3, 2.5);
+        CLensAdjustmentDialog dialogue(&reglage, nullptr);
+        if (!grab.empty())
+        {
+            dialogue.Create();
+            return Grab(dialogue, grab);
+        }
+        std::printf("result %d\n", dialogue.DoModal());
+        return 0;
+    }
+    return Usage();
 }
 
 // The engine's measures: painted charts, each titled; the pictures the tools
@@ -159,6 +216,7 @@ int main(int argc, char** argv)
         &boite);
     unsigned type = 1;
     std::string grab;
+    std::string dialogue;
     for (int i = 1; i < argc; ++i)
     {
         const std::string option = argv[i];
@@ -182,9 +240,13 @@ int main(int argc, char** argv)
         }
         else if (option == "--grab")
             grab = valeur;
+        else if (option == "--dialog")
+            dialogue = valeur;
         else
             return Usage();
     }
+    if (!dialogue.empty())
+        return Dialogue(dialogue, grab);
 
     EnregistrePagesMesure(CRegistrePagesMesure::Instance());
     // Kind 1 is the free viewer: the engine gives it no measure.
@@ -201,12 +263,5 @@ int main(int argc, char** argv)
         return 0;
     }
     feuille.OnInitDialog();
-    feuille.show();
-    QApplication::processEvents();
-    if (!feuille.grab().save(QString::fromStdString(grab), "PNG"))
-    {
-        std::fprintf(stderr, "measure_tools_try: cannot write %s\n", grab.c_str());
-        return 1;
-    }
-    return 0;
+    return Grab(feuille, grab);
 }
