@@ -1,11 +1,11 @@
 #include "scanner/MoyenneLignesCCD.h"
 
-#include <algorithm>
 #include <new>
 #include <vector>
 
 #include "runtime/Tracer.h"
 #include "scanner/BufferOctets.h"
+#include "scanner/LissageGlissant.h"
 
 namespace
 {
@@ -72,21 +72,7 @@ bool CMoyenneLignesCCD::Lisse(const CMoyenneLignesCCD& source, int fenetre)
 {
     if (!Alloue(source.m_NbPixels))
         return false;
-    const int n = m_NbPixels;
-    const int demi = fenetre / 2;
-    for (int i = 0; i < n; ++i)
-    {
-        const int debut = fenetre < 2 ? i : std::max(i - demi, 0);
-        const int fin = fenetre < 2 ? i + 1 : std::min(i + demi, n);
-        for (int c = 0; c < 3; ++c)
-        {
-            std::uint64_t somme = 0;
-            for (int k = debut; k < fin; ++k)
-                somme += source.m_pValeurs[3 * k + c];
-            m_pValeurs[3 * i + c] =
-                static_cast<std::uint32_t>(somme / static_cast<std::uint64_t>(fin - debut));
-        }
-    }
+    LisseGlissant(source.m_pValeurs.get(), m_pValeurs.get(), m_NbPixels, 3, fenetre);
     return true;
 }
 

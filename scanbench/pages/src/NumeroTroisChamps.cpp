@@ -31,6 +31,14 @@ void DecomposeTroisChamps(const std::string& texte, CSmartString (&champs)[3],
     champs[2] = CompleteZeros(texte.substr(second + 1, format.largeurs[2]), format.largeurs[2]);
 }
 
+bool ChampsEgaux(const CSmartString (&champs)[3], const CSmartString (&autres)[3])
+{
+    for (int i = 0; i < 3; ++i)
+        if (champs[i].Texte() != autres[i].Texte())
+            return false;
+    return true;
+}
+
 bool VerifieTroisChamps(const CSmartString (&champs)[3], const std::string& texte, const std::string& vide,
                         bool videAccepte, const SFormatTroisChamps& format, const char* composant,
                         std::string& message, int& champ)

@@ -18,6 +18,7 @@ std::string ComposeTroisChamps(const CSmartString (&champs)[3], const SFormatTro
 // is cut to its width. An empty text empties every sub-field.
 void DecomposeTroisChamps(const std::string& texte, CSmartString (&champs)[3],
                           const SFormatTroisChamps& format);
+bool ChampsEgaux(const CSmartString (&champs)[3], const CSmartString (&autres)[3]);
 // The sub-field checks, then vide (the empty value) refused unless videAccepte.
 bool VerifieTroisChamps(const CSmartString (&champs)[3], const std::string& texte, const std::string& vide,
                         bool videAccepte, const SFormatTroisChamps& format, const char* composant,

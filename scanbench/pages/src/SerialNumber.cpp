@@ -26,6 +26,11 @@ CSerialNumber& CSerialNumber::operator=(const CSerialNumber& other)
     return *this;
 }
 
+bool CSerialNumber::operator==(const CSerialNumber& other) const
+{
+    return ChampsEgaux(m_Champs, other.m_Champs) && m_Texte == other.m_Texte;
+}
+
 std::string CSerialNumber::Donne_Texte()
 {
     ComposeTexte();

@@ -2,6 +2,8 @@
 
 #include "NumeroTroisChamps.h"
 
+#include "runtime/SmartVersion.h"
+
 namespace
 {
 
@@ -25,6 +27,24 @@ CVersionNumber& CVersionNumber::operator=(const CVersionNumber& other)
         m_Champs[i] = other.m_Champs[i];
     m_Texte = other.m_Texte;
     return *this;
+}
+
+CVersionNumber& CVersionNumber::operator=(const CSmartVersion& version)
+{
+    Affecte_Champs(std::to_string(version.Donne_Majeur()), std::to_string(version.Donne_Mineur()),
+                   std::to_string(version.Donne_Build()));
+    m_Texte = version.Donne_Texte();
+    return *this;
+}
+
+CVersionNumber::operator CSmartVersion() const
+{
+    return CSmartVersion(m_Texte.c_str());
+}
+
+bool CVersionNumber::operator==(const CVersionNumber& other) const
+{
+    return ChampsEgaux(m_Champs, other.m_Champs) && m_Texte == other.m_Texte;
 }
 
 std::string CVersionNumber::Donne_Texte()

@@ -1,6 +1,8 @@
 #include "pages/SerialNumber.h"
 #include "pages/VersionNumber.h"
 
+#include "runtime/SmartVersion.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -145,6 +147,98 @@ TEST(VersionNumberTest, AssignmentKeepsTheComponent)
     clock = flash;
     EXPECT_EQ(clock.Donne_Texte(), "010-020-00030");
     EXPECT_STREQ(clock.Donne_NomComposant(), "Clock");
+}
+
+// Two numbers set from a text each, then optionally given other sub-fields without a new text.
+struct EqualityCase
+{
+    const char* text;
+    const char* otherText;
+    const char* otherFields[3]; // null: the fields its text gave
+    bool equal;
+};
+
+class SerialEqualityTest : public ::testing::TestWithParam<EqualityCase>
+{
+};
+
+TEST_P(SerialEqualityTest, ComparesEachSubFieldAndTheTextExactly)
+{
+    const EqualityCase& c = GetParam();
+    CSerialNumber one(COMPOSANT_CAMERA);
+    CSerialNumber other(COMPOSANT_PASSEVUE_135);
+    one.Affecte_Texte(c.text);
+    other.Affecte_Texte(c.otherText);
+    if (c.otherFields[0])
+        other.Affecte_Champs(c.otherFields[0], c.otherFields[1], c.otherFields[2]);
+    EXPECT_EQ(one == other, c.equal);
+    EXPECT_EQ(other == one, c.equal);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SerialEqualityTest,
+    ::testing::Values(EqualityCase{"01-02-0003", "01-02-0003", {}, true},
+                      EqualityCase{"01-02-0003", "01-02-0003", {"1", "02", "0003"}, false},
+                      EqualityCase{"01-02-0003", "01-02-0003", {"01", "20", "0003"}, false},
+                      EqualityCase{"01-02-0003", "01-02-0003", {"01", "02", "0004"}, false},
+                      // The serial is cut to four digits, so only the texts differ.
+                      EqualityCase{"01-02-0003", "01-02-00031", {}, false},
+                      EqualityCase{"01-02-0003", "01-02-0003", {"01", "02", "0003"}, true}));
+
+class VersionEqualityTest : public ::testing::TestWithParam<EqualityCase>
+{
+};
+
+TEST_P(VersionEqualityTest, ComparesEachSubFieldAndTheTextExactly)
+{
+    const EqualityCase& c = GetParam();
+    CVersionNumber one(COMPOSANT_CLOCK);
+    CVersionNumber other(COMPOSANT_FLASH);
+    one.Affecte_Version(c.text);
+    other.Affecte_Version(c.otherText);
+    if (c.otherFields[0])
+        other.Affecte_Champs(c.otherFields[0], c.otherFields[1], c.otherFields[2]);
+    EXPECT_EQ(one == other, c.equal);
+    EXPECT_EQ(other == one, c.equal);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, VersionEqualityTest,
+    ::testing::Values(EqualityCase{"001-002-00003", "001-002-00003", {}, true},
+                      EqualityCase{"001-002-00003", "001-002-00003", {"01", "002", "00003"}, false},
+                      EqualityCase{"001-002-00003", "001-002-00003", {"001", "020", "00003"}, false},
+                      EqualityCase{"001-002-00003", "001-002-00003", {"001", "002", "3"}, false},
+                      EqualityCase{"001-002-00003", "001-002-000031", {}, false},
+                      EqualityCase{"001-002-00003", "001-2-00003", {"001", "002", "00003"}, false}));
+
+TEST(VersionNumberTest, ConvertsFromAndToASmartVersion)
+{
+    const CSmartVersion version(12, 250, 40001, "rc");
+    CVersionNumber number(COMPOSANT_FLASH);
+    number = version;
+    EXPECT_EQ(number.Donne_Majeur(), "12");
+    EXPECT_EQ(number.Donne_Mineur(), "250");
+    EXPECT_EQ(number.Donne_Revision(), "40001");
+    EXPECT_EQ(number.Donne_TexteBrut(), version.Donne_Texte());
+
+    const CSmartVersion back(number);
+    EXPECT_EQ(back.Compare(version), 0);
+    EXPECT_STREQ(back.Donne_Texte(), version.Donne_Texte());
+    EXPECT_STREQ(back.Donne_Suffixe(), "rc");
+    CVersionNumber again(COMPOSANT_CLOCK);
+    again = back;
+    EXPECT_TRUE(again == number);
+}
+
+TEST(VersionNumberTest, AComposedVersionParsesToItsNumbers)
+{
+    CVersionNumber number(COMPOSANT_FLASH);
+    number.Affecte_Champs("7", "8", "65535");
+    number.ComposeTexte();
+    const CSmartVersion version(number);
+    EXPECT_EQ(version.Donne_Majeur(), 7);
+    EXPECT_EQ(version.Donne_Mineur(), 8);
+    EXPECT_EQ(version.Donne_Build(), 65535);
 }
 
 } // namespace

@@ -16,6 +16,8 @@ class CSerialNumber : public CIdentityComponent
     explicit CSerialNumber(int componentIndex);
     CSerialNumber(const CSerialNumber& other);
     CSerialNumber& operator=(const CSerialNumber& other);
+    // The three sub-fields and the text, each compared exactly.
+    bool operator==(const CSerialNumber& other) const;
 
     std::string Donne_Cle() const override { return "SerialNumber"; }
     // The composed text, valid or not.

@@ -6,6 +6,8 @@
 
 #include <string>
 
+class CSmartVersion;
+
 // A version number "major-minor-release", widths 3-3-5 ("999-999-99999" by default).
 class CVersionNumber : public CIdentityComponent
 {
@@ -16,6 +18,12 @@ class CVersionNumber : public CIdentityComponent
     explicit CVersionNumber(int componentIndex);
     CVersionNumber(const CVersionNumber& other);
     CVersionNumber& operator=(const CVersionNumber& other);
+    // Sub-fields from the version's numbers in decimal, the text its own text.
+    CVersionNumber& operator=(const CSmartVersion& version);
+    // The version parsed from the text.
+    explicit operator CSmartVersion() const;
+    // The three sub-fields and the text, each compared exactly.
+    bool operator==(const CVersionNumber& other) const;
 
     std::string Donne_Cle() const override { return "VersionNumber"; }
     // The composed text when it is valid, else an empty text.
