@@ -28,6 +28,7 @@
 #include "platform/profile.h"
 
 #include <filesystem>
+#include <optional>
 
 #ifndef TQ_VERSION_FICHIER
 #define TQ_VERSION_FICHIER "0.0.0.0"
@@ -400,6 +401,14 @@ bool CScanBenchApp::BasculeSuperUtilisateur()
 std::string CScanBenchApp::Donne_Langue() const
 {
     return NomLangueAide(m_nLangueAide);
+}
+
+bool CScanBenchApp::Donne_Constante(const std::string& section, const std::string& cle,
+                                    std::string& texte) const
+{
+    const std::optional<std::string> valeur = platform::profile_read(m_strFichierConstantes, section, cle);
+    texte = valeur.value_or("");
+    return valeur.has_value();
 }
 
 std::string CScanBenchApp::Donne_VersionScanner() const

@@ -80,6 +80,20 @@ TEST_F(ScanBenchAppTest, StartsOnTheOnlyScannerAndEndsInOrder)
     EXPECT_THAT(log, HasSubstr("Fin de l'appli"));
 }
 
+TEST_F(ScanBenchAppTest, ReadsAConstantAsTextFromTheConstantsFile)
+{
+    CScanBenchApp app(r.dialogs);
+    ASSERT_TRUE(app.Prepare(kTecEnglish));
+    std::string text = "stale";
+    EXPECT_TRUE(app.Donne_Constante("MODEL_TQ4400_Pro", "SCSIPRODID", text));
+    EXPECT_EQ(text, "TQ4400 Pro");
+    EXPECT_TRUE(app.Donne_Constante("MODEL_TQ4400", "MAXMEMSIZE", text));
+    EXPECT_EQ(text, "128MB") << "a value the named lists cannot read as a number";
+    EXPECT_FALSE(app.Donne_Constante("MODEL_TQ4400", "NOSUCHKEY", text));
+    EXPECT_EQ(text, "");
+    EXPECT_FALSE(app.Donne_Constante("NOSUCHSECTION", "SN", text));
+}
+
 TEST_F(ScanBenchAppTest, AnUpToDateSettingsFileIsKeptWithoutWarning)
 {
     {

@@ -92,6 +92,8 @@ class CScanBenchApp
     bool EstScannerOuvert() const;
     CAnalysisManager& Donne_AnalysisManager() { return m_AnalysisManager; }
     CListesNommees* Donne_ListesNommees() const { return m_pListesNommees.get(); }
+    // The text of a key of the constants file; false (and an empty text) when it is missing.
+    bool Donne_Constante(const std::string& section, const std::string& cle, std::string& texte) const;
     CTracer* Donne_Tracer() const { return m_pTracer.get(); }
 
     const std::string& Donne_RepertoireCourant() const { return m_strRepertoireCourant; }
