@@ -1,54 +1,22 @@
 #include "scanner/MoyenneLignesCCD.h"
 
-#include <new>
 #include <vector>
 
-#include "runtime/Tracer.h"
 #include "scanner/BufferOctets.h"
-#include "scanner/LissageGlissant.h"
-
-namespace
-{
-
-constexpr const char* ORIGINE = "ScanCalib";
-
-} // namespace
+#include "scanner/ValeursParPixel.h"
 
 bool CMoyenneLignesCCD::Alloue(int nbPixels)
 {
-    const char* raison = nullptr;
-    if (nbPixels <= 0)
-        raison = "NbPixels == 0";
-    else if (m_NbPixels != 0)
-        raison = "m_NbPixels != 0";
-    else if (m_pValeurs)
-        raison = "m_pValeurs != NULL";
-    if (!raison)
-    {
-        m_NbPixels = nbPixels;
-        m_pValeurs.reset(new (std::nothrow) std::uint32_t[static_cast<std::size_t>(nbPixels) * 3]());
-        if (m_pValeurs)
-            return true;
-        raison = "can't allocate m_pValeurs";
-    }
-    TraceError(GetTracer(), ORIGINE, __FILE__, __LINE__, "CMoyenneLignesCCD.Alloue(%d) failed : %s)",
-               nbPixels, raison);
-    return false;
+    return AlloueValeursPixels("CMoyenneLignesCCD", nbPixels, 3, m_NbPixels, m_pValeurs);
 }
 
 bool CMoyenneLignesCCD::CalculeMoyenne(int nbPixels, const CBufferOctets* buffer, int lignesIgnorees)
 {
     const std::uint32_t* mots = reinterpret_cast<const std::uint32_t*>(CBufferOctets::Donne_Donnees(buffer));
-    const std::int64_t nbLignes = nbPixels > 0 ? CBufferOctets::Donne_Taille(buffer) / 4 / nbPixels : 0;
-    // Too short a buffer would leave nothing to divide by.
-    if (nbPixels > 0 && (lignesIgnorees < 0 || nbLignes <= lignesIgnorees))
-    {
-        TraceError(GetTracer(), ORIGINE, __FILE__, __LINE__,
-                   "CMoyenneLignesCCD.CalculeMoyenne(%d) failed : %lld lines, %d to skip", nbPixels,
-                   static_cast<long long>(nbLignes), lignesIgnorees);
-        return false;
-    }
-    if (!Alloue(nbPixels))
+    std::int64_t nbLignes = 0;
+    if (!LignesRestantes("CMoyenneLignesCCD", "CalculeMoyenne", nbPixels, CBufferOctets::Donne_Taille(buffer),
+                         4 * static_cast<std::int64_t>(nbPixels), lignesIgnorees, nbLignes) ||
+        !Alloue(nbPixels))
         return false;
 
     std::vector<std::uint64_t> sommes(static_cast<std::size_t>(nbPixels) * 3, 0);

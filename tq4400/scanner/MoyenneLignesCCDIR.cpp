@@ -1,55 +1,31 @@
 #include "scanner/MoyenneLignesCCDIR.h"
 
 #include <algorithm>
-#include <new>
 #include <vector>
 
 #include "runtime/Tracer.h"
 #include "scanner/BufferOctets.h"
-#include "scanner/LissageGlissant.h"
+#include "scanner/ValeursParPixel.h"
 
 namespace
 {
 
-constexpr const char* ORIGINE = "ScanCalib";
+constexpr const char* CLASSE = "CMoyenneLignesCCDIR";
 
 } // namespace
 
 bool CMoyenneLignesCCDIR::Alloue(int nbPixels)
 {
-    const char* raison = nullptr;
-    if (nbPixels <= 0)
-        raison = "NbPixels == 0";
-    else if (m_NbPixels != 0)
-        raison = "m_NbPixels != 0";
-    else if (m_pValeurs)
-        raison = "m_pValeurs != NULL";
-    if (!raison)
-    {
-        m_NbPixels = nbPixels;
-        m_pValeurs.reset(new (std::nothrow) std::uint32_t[static_cast<std::size_t>(nbPixels)]());
-        if (m_pValeurs)
-            return true;
-        raison = "can't allocate m_pValeurs";
-    }
-    TraceError(GetTracer(), ORIGINE, __FILE__, __LINE__, "CMoyenneLignesCCDIR.Alloue(%d) failed : %s)",
-               nbPixels, raison);
-    return false;
+    return AlloueValeursPixels(CLASSE, nbPixels, 1, m_NbPixels, m_pValeurs);
 }
 
 bool CMoyenneLignesCCDIR::Moyenne(int nbPixels, const CBufferOctets* buffer, int lignesIgnorees)
 {
     const std::uint8_t* octets = CBufferOctets::Donne_Donnees(buffer);
-    const std::int64_t nbLignes = nbPixels > 0 ? CBufferOctets::Donne_Taille(buffer) / nbPixels : 0;
-    // No line left after the skip would leave nothing to divide by.
-    if (nbPixels > 0 && (lignesIgnorees < 0 || nbLignes <= lignesIgnorees))
-    {
-        TraceError(GetTracer(), ORIGINE, __FILE__, __LINE__,
-                   "CMoyenneLignesCCDIR.Moyenne(%d) failed : %lld lines, %d to skip", nbPixels,
-                   static_cast<long long>(nbLignes), lignesIgnorees);
-        return false;
-    }
-    if (!Alloue(nbPixels))
+    std::int64_t nbLignes = 0;
+    if (!LignesRestantes(CLASSE, "Moyenne", nbPixels, CBufferOctets::Donne_Taille(buffer), nbPixels,
+                         lignesIgnorees, nbLignes) ||
+        !Alloue(nbPixels))
         return false;
 
     std::vector<std::uint64_t> sommes(static_cast<std::size_t>(nbPixels), 0);
@@ -69,8 +45,8 @@ bool CMoyenneLignesCCDIR::Lisse(const CMoyenneLignesCCDIR& source, int fenetre)
 {
     if (!source.m_pValeurs)
     {
-        TraceError(GetTracer(), ORIGINE, __FILE__, __LINE__,
-                   "CMoyenneLignesCCDIR.Lisse(%d) failed : no values", fenetre);
+        TraceError(GetTracer(), "ScanCalib", __FILE__, __LINE__, "%s.Lisse(%d) failed : no values", CLASSE,
+                   fenetre);
         return false;
     }
     if (!Alloue(source.m_NbPixels))

@@ -162,17 +162,22 @@ class SerialEqualityTest : public ::testing::TestWithParam<EqualityCase>
 {
 };
 
-TEST_P(SerialEqualityTest, ComparesEachSubFieldAndTheTextExactly)
+// Both numbers of a case, each set from its text; the other then optionally given other sub-fields.
+template <typename Number, typename SetText>
+void ExpectEquality(const EqualityCase& c, Number one, Number other, SetText setText)
 {
-    const EqualityCase& c = GetParam();
-    CSerialNumber one(COMPOSANT_CAMERA);
-    CSerialNumber other(COMPOSANT_PASSEVUE_135);
-    one.Affecte_Texte(c.text);
-    other.Affecte_Texte(c.otherText);
+    (one.*setText)(c.text);
+    (other.*setText)(c.otherText);
     if (c.otherFields[0])
         other.Affecte_Champs(c.otherFields[0], c.otherFields[1], c.otherFields[2]);
     EXPECT_EQ(one == other, c.equal);
     EXPECT_EQ(other == one, c.equal);
+}
+
+TEST_P(SerialEqualityTest, ComparesEachSubFieldAndTheTextExactly)
+{
+    ExpectEquality(GetParam(), CSerialNumber(COMPOSANT_CAMERA), CSerialNumber(COMPOSANT_PASSEVUE_135),
+                   &CSerialNumber::Affecte_Texte);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -191,15 +196,8 @@ class VersionEqualityTest : public ::testing::TestWithParam<EqualityCase>
 
 TEST_P(VersionEqualityTest, ComparesEachSubFieldAndTheTextExactly)
 {
-    const EqualityCase& c = GetParam();
-    CVersionNumber one(COMPOSANT_CLOCK);
-    CVersionNumber other(COMPOSANT_FLASH);
-    one.Affecte_Version(c.text);
-    other.Affecte_Version(c.otherText);
-    if (c.otherFields[0])
-        other.Affecte_Champs(c.otherFields[0], c.otherFields[1], c.otherFields[2]);
-    EXPECT_EQ(one == other, c.equal);
-    EXPECT_EQ(other == one, c.equal);
+    ExpectEquality(GetParam(), CVersionNumber(COMPOSANT_CLOCK), CVersionNumber(COMPOSANT_FLASH),
+                   &CVersionNumber::Affecte_Version);
 }
 
 INSTANTIATE_TEST_SUITE_P(
