@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <tuple>
@@ -86,6 +87,35 @@ void ExempleBandes(QPainter& p, int w, int h)
     p.setPen(QPen(Qt::white, 1));
     p.drawLine(0, h / 3, w, h / 3);
     p.drawLine(0, 2 * h / 3, w, 2 * h / 3);
+}
+
+// The barcode lens example: a strip of DX code between its top and bottom
+// edges, a cross on each edge where the operator puts it.
+void ExempleCodeBarre(QPainter& p, int w, int h)
+{
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.fillRect(QRect(0, 0, w, h), QColor(200, 200, 200));
+    const int haut = h / 3;
+    const int bas = 2 * h / 3;
+    const int largeurs[] = {2, 4, 2, 6, 4, 2, 2, 4, 6, 2, 4, 4};
+    int x = 4;
+    for (int i = 0; x < w - 4; ++i)
+    {
+        const int l = largeurs[i % 12];
+        if (i % 2 == 0)
+            p.fillRect(QRect(x, haut, std::min(l, w - 4 - x), bas - haut), QColor(40, 40, 40));
+        x += l;
+    }
+    p.setRenderHint(QPainter::Antialiasing);
+    for (const auto& [y, trait, bord] : {std::tuple{haut, QColor(Qt::white), QColor(Qt::black)},
+                                         std::tuple{bas, QColor(Qt::black), QColor(Qt::white)}})
+    {
+        p.save();
+        p.translate(w / 2 - 8, y - 8);
+        p.scale(0.5, 0.5);
+        Croix(p, trait, bord);
+        p.restore();
+    }
 }
 
 bool Ecrit(const QString& dossier, int id, const Dessin& dessin, int w = 32, int h = 32)
@@ -218,6 +248,9 @@ int main(int argc, char** argv)
             return 1;
     if (!Ecrit(
             bitmaps, 227, [](QPainter& p) { ExempleBandes(p, 140, 96); }, 140, 96))
+        return 1;
+    if (!Ecrit(
+            bitmaps, 226, [](QPainter& p) { ExempleCodeBarre(p, 98, 78); }, 98, 78))
         return 1;
     return 0;
 }

@@ -143,3 +143,11 @@ void CDibMesure::OnCursorInfo()
     }
     ReporteTaille();
 }
+
+std::unique_ptr<CDibMark> CroixOutil(int icone, CDib* image)
+{
+    auto croix = std::make_unique<CDibMark>(icone, true, image);
+    croix->Affecte_Visible(false);
+    croix->Affecte_PointChaud(12, 10);
+    return croix;
+}

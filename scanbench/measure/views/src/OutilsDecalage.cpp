@@ -8,22 +8,6 @@
 
 #include <cstdlib>
 
-namespace
-{
-
-constexpr int POINT_CHAUD_X = 12;
-constexpr int POINT_CHAUD_Y = 10;
-
-std::unique_ptr<CDibMark> Croix(int icone, CDib* image)
-{
-    auto croix = std::make_unique<CDibMark>(icone, true, image);
-    croix->Affecte_Visible(false);
-    croix->Affecte_PointChaud(POINT_CHAUD_X, POINT_CHAUD_Y);
-    return croix;
-}
-
-} // namespace
-
 CDibMesureOffsetLedCcd::CDibMesureOffsetLedCcd(CDib* image, const CRect& led1, const CRect& ccd,
                                                const CRect& led2, CDibMesureOffsetLedCcdInterface* interface)
     : CDibMesure(image, false, interface), m_pOutil(interface),
@@ -60,8 +44,8 @@ void CDibMesureOffsetLedCcd::Decale(int dx, int dy)
 }
 
 CDibMesureOffsetPerfo::CDibMesureOffsetPerfo(CDib* image, CDibMesureOffsetPerfoInterface* interface)
-    : CDibMesure(image, false, interface), m_pOutil(interface), m_Croix1(Croix(ICONE_CROIX1, image)),
-      m_Croix2(Croix(ICONE_CROIX2, image))
+    : CDibMesure(image, false, interface), m_pOutil(interface), m_Croix1(CroixOutil(ICONE_CROIX1, image)),
+      m_Croix2(CroixOutil(ICONE_CROIX2, image))
 {
     m_vMarques.push_back(m_Croix1.get());
     m_vMarques.push_back(m_Croix2.get());
@@ -178,7 +162,8 @@ void CDibMesurePrescanScan::Affecte_Opacite(int pas)
 
 CDibMesureRatioRgbIr::CDibMesureRatioRgbIr(CDib* rgb, CDib* ir, CDibMesureRatioRgbIrInterface* interface)
     : CDibMesure(rgb, false, interface),
-      m_pOutil(interface), m_Marques{Croix(219, rgb), Croix(218, rgb), Croix(215, rgb), Croix(221, rgb)},
+      m_pOutil(interface), m_Marques{CroixOutil(219, rgb), CroixOutil(218, rgb), CroixOutil(215, rgb),
+                                     CroixOutil(221, rgb)},
       m_pIr(ir), m_Melange(rgb ? std::make_unique<CDib>(*rgb) : std::make_unique<CDib>())
 {
     for (const auto& marque : m_Marques)

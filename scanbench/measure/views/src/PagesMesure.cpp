@@ -6,6 +6,8 @@
 #include "measure/OutilsMelange.h"
 #include "measure/OutilsOffset.h"
 #include "measure/PagesDecalage.h"
+#include "measure/PagesNettete.h"
+#include "measure/PagesReglage.h"
 
 #include "shell/MesuresSheet.h"
 
@@ -34,5 +36,18 @@ void EnregistrePagesMesure(CRegistrePagesMesure& registre)
     registre.Enregistre(
         ePageMesure::CrossFinder, [](CDibMesure* mesure, int, QWidget* parent)
         { return new CDibMesureCrossFinderDialog(dynamic_cast<CDibMesureCrossFinder*>(mesure), parent); });
+    registre.Enregistre(ePageMesure::Sharp,
+                        [](CDibMesure* mesure, int, QWidget* parent) {
+                            return new CDibMesureSharpDialog(dynamic_cast<CDibMesureSharp*>(mesure), parent);
+                        });
+    registre.Enregistre(
+        ePageMesure::CoefGSharp, [](CDibMesure* mesure, int, QWidget* parent)
+        { return new CDibMesureCoefGSharpDialog(dynamic_cast<CDibMesureCoefGSharp*>(mesure), parent); });
+    registre.Enregistre(
+        ePageMesure::WhiteEdge, [](CDibMesure* mesure, int, QWidget* parent)
+        { return new CDibMesureWhiteEdgeDialog(dynamic_cast<CDibMesureWhiteEdge*>(mesure), parent); });
+    registre.Enregistre(
+        ePageMesure::CodeBarLens, [](CDibMesure* mesure, int, QWidget* parent)
+        { return new CDibMesureCodeBarLensDialog(dynamic_cast<CDibMesureCodeBarLens*>(mesure), parent); });
     registre.Affecte_Legende([](const CDibMesure& mesure) { return mesure.Donne_Titre(); });
 }

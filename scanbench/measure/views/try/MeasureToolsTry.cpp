@@ -3,13 +3,17 @@
 // laid out, written as a PNG and the program ends. --dialog endurance|lens
 // opens the endurance or the lens adjustment dialog instead.
 
+#include "measure/DibBorderFinder.h"
 #include "measure/DibMesure.h"
 #include "measure/EnduranceDialog.h"
 #include "measure/LensAdjustment.h"
 #include "measure/LensAdjustmentDialog.h"
+#include "measure/MeasureImage.h"
+#include "measure/MeasureSeries.h"
 #include "measure/OutilsCroix.h"
 #include "measure/OutilsDecalage.h"
 #include "measure/OutilsMelange.h"
+#include "measure/OutilsNettete.h"
 #include "measure/OutilsOffset.h"
 #include "measure/PagesMesure.h"
 
@@ -27,6 +31,7 @@
 #include <ctime>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -98,6 +103,10 @@ struct Mesures
 {
     std::vector<std::unique_ptr<CDib>> images;
     std::vector<std::unique_ptr<CDibMesure>> mesures;
+    // The engine's series that the history pages show and store into.
+    std::unique_ptr<CMeasureSeries> serie;
+    std::unique_ptr<CMeasureSeriesColored> bas;
+    std::unique_ptr<CMeasureSeriesColored> haut;
 
     CDib* Image(const char* nom, const testcharts::Options& options)
     {
@@ -118,10 +127,160 @@ struct Mesures
     }
 };
 
+// The engine's step labels: n steps of a turn divided by parts, whole turns
+// marked, the reference in the middle.
+std::string Pas(int demi, int parts)
+{
+    std::string texte;
+    for (int i = -demi; i <= demi; ++i)
+    {
+        char ligne[40];
+        if (i == 0)
+            std::snprintf(ligne, sizeof ligne, " 0       (ref)   ;");
+        else if (i % parts == 0)
+            std::snprintf(ligne, sizeof ligne, "%+d/%d %-3s (%+dT)  ;", i, parts, i < 0 ? "ccw" : "cw",
+                          i / parts);
+        else
+            std::snprintf(ligne, sizeof ligne, "%+d/%d %-3s        ;", i, parts, i < 0 ? "ccw" : "cw");
+        texte += ligne;
+    }
+    return texte;
+}
+
+constexpr const char* DEMI_TOURS =
+    " -1   ccw (-1T)   ; -1/2 ccw (-0.5T) ;  0       (ref)   ; +1/2 cw  (+0.5T) ; +1   cw  (+1T)   ;";
+constexpr const char* DEUX_TOURS =
+    " -2   T ccw ; -1.5   ccw ; -1   T ccw ; -0.5   ccw ;  0         ; +0.5   cw  ; "
+    "+1   T cw  ; +1.5   cw  ; +2   T cw  ;";
+
+CRect Zone(const testcharts::Truth& truth, const std::string& nom)
+{
+    return {int(truth.number(nom + "_left")), int(truth.number(nom + "_top")),
+            int(truth.number(nom + "_right")), int(truth.number(nom + "_bottom"))};
+}
+
+// A zone's figure as the engine computes it: the mean of MaxLocalDifference.
+double Nettete(const CDib& image, const CRect& zone)
+{
+    CMeasureImage differences;
+    differences.MaxLocalDifference(CMeasureImage(image, 'A', &zone));
+    return differences.Donne_Moyenne();
+}
+
+// A scene kept among the measures' pictures, with its truth in chart.
+CDib* Scene(Mesures& m, const char* nom, testcharts::Chart& chart)
+{
+    std::string erreur;
+    if (!testcharts::Paint(nom, {}, chart, &erreur))
+    {
+        std::fprintf(stderr, "measure_tools_try: %s: %s\n", nom, erreur.c_str());
+        return nullptr;
+    }
+    m.images.push_back(std::make_unique<CDib>(chart.picture));
+    return m.images.back().get();
+}
+
+// The tools that keep a position history, on their scenes, with the series the
+// engine hands their pages; earlier positions already measured.
+bool ConstruitHistorique(unsigned type, Mesures& m)
+{
+    testcharts::Chart chart;
+    if (type == 5 || type == 6)
+    {
+        CDib* cible = Scene(m, "sharpness-zones", chart);
+        if (!cible)
+            return true;
+        const CRect zones[] = {Zone(chart.truth, "top"), Zone(chart.truth, "middle"),
+                               Zone(chart.truth, "bottom")};
+        std::unique_ptr<CDibMesureSharp> sharp;
+        if (type == 5)
+        {
+            sharp = std::make_unique<CDibMesureSharp>(cible, zones[0], zones[1], zones[2]);
+            sharp->Affecte_NetteteMax(12);
+            m.serie = std::make_unique<CMeasureSeriesSharp>(Pas(24, 8).c_str(), true);
+            m.serie->SetMeasure(20, 9.5);
+        }
+        else
+        {
+            auto coef = std::make_unique<CDibMesureCoefGSharp>(cible, zones[0], zones[1], zones[2], nullptr);
+            // The measured distance from the reference crosses the search finds.
+            const CDibBorderFinder chercheur(cible);
+            CPoint gauche, droite;
+            const int cy = int(chart.truth.number("cross1_y"));
+            for (const auto& [x, centre] :
+                 {std::pair<int, CPoint*>{int(chart.truth.number("cross1_x")), &gauche},
+                  std::pair<int, CPoint*>{int(chart.truth.number("cross2_x")), &droite}})
+                chercheur.FindDarkCross(CRect(x - 80, cy - 80, x + 80, cy + 80), *centre);
+            coef->Affecte_Distance(droite.x - gauche.x);
+            coef->Affecte_DistanceAttendue(1000);
+            sharp = std::move(coef);
+            m.serie = std::make_unique<CMeasureSeriesSharp>(DEMI_TOURS, true);
+            m.serie->SetMeasure(1, 8.25);
+        }
+        sharp->Affecte_Nettete1(Nettete(*cible, zones[0]));
+        sharp->Affecte_Nettete2(Nettete(*cible, zones[1]));
+        sharp->Affecte_Nettete3(Nettete(*cible, zones[2]));
+        m.Ajoute(std::move(sharp), type == 5 ? "Sharpness" : "CoefG");
+        return true;
+    }
+    if (type == 9)
+    {
+        CDib* cadre = Scene(m, "white-edge-120", chart);
+        if (!cadre)
+            return true;
+        const CRect zones[] = {Zone(chart.truth, "top"), Zone(chart.truth, "middle"),
+                               Zone(chart.truth, "bottom")};
+        auto bord = std::make_unique<CDibMesureWhiteEdge>(cadre, zones[0], zones[1], zones[2], nullptr);
+        bord->Affecte_Mesure1(Nettete(*cadre, zones[0]));
+        bord->Affecte_Mesure2(Nettete(*cadre, zones[1]));
+        bord->Affecte_Mesure3(Nettete(*cadre, zones[2]));
+        m.Ajoute(std::move(bord), "120 White Edge");
+        m.serie = std::make_unique<CMeasureSeriesSharp>(DEUX_TOURS, true);
+        m.serie->SetMeasure(3, 6.5);
+        return true;
+    }
+    if (type == 11)
+    {
+        if (CDib* code = m.Image("dx-area", {}))
+            m.Ajoute(std::make_unique<CDibMesureCodeBarLens>(code, nullptr), "Dx Area");
+        m.haut = std::make_unique<CMeasureSeriesColored>(Pas(16, 4).c_str(), true);
+        m.bas = std::make_unique<CMeasureSeriesColored>(Pas(16, 4).c_str(), true);
+        m.haut->Affecte_NomCourbe(1, "Top Dx Distance");
+        m.haut->Affecte_CouleurCourbe(1, 0x008200);
+        m.bas->Affecte_NomCourbe(1, "Bottom Dx Distance");
+        m.bas->Affecte_CouleurCourbe(1, 0x00FF00);
+        m.haut->SetMeasure(14, 92);
+        m.bas->SetMeasure(14, 88);
+        return true;
+    }
+    return false;
+}
+
+// What the engine hands the sheet of a history kind before it opens.
+void RemetSeries(CPropertySheetSizableScanbench& feuille, unsigned type, const Mesures& m)
+{
+    if (type == 5)
+    {
+        feuille.Affecte_DiagnosticSharp(m.serie.get(), 1);
+        feuille.Affecte_OptionSharp(0);
+    }
+    else if (type == 6)
+        feuille.Affecte_DiagnosticCoefGSharp(m.serie.get(), 1);
+    else if (type == 9)
+        feuille.Affecte_DiagnosticSharp(m.serie.get(), 1);
+    else if (type == 11)
+    {
+        feuille.Affecte_DiagnosticCodeBarLens(m.bas.get(), m.haut.get(), 1);
+        feuille.Affecte_FocaleCodeBarLens(8.0 / 10.0);
+    }
+}
+
 // The tools that shift pictures get their own scenes; the others image charts.
 Mesures Construit(unsigned type)
 {
     Mesures m;
+    if (ConstruitHistorique(type, m))
+        return m;
     if (type == 8)
     {
         if (CDib* bandes = m.Image("led-ccd", {{"width", 1200},
@@ -257,6 +416,7 @@ int main(int argc, char** argv)
     for (const auto& mesure : mesures.mesures)
         liste.push_back(mesure.get());
     CPropertySheetSizableScanbench feuille(type, &liste, QString("Measures of kind %1").arg(type), nullptr);
+    RemetSeries(feuille, type, mesures);
     if (grab.empty())
     {
         feuille.DoModal();

@@ -40,6 +40,9 @@ class CDibMarkZone
     int m_Etat = 0;
 };
 
+// A tool's cross: a hidden icon mark on the image, drawn with its hot spot (12, 10) on its place.
+std::unique_ptr<CDibMark> CroixOutil(int icone, CDib* image);
+
 // A measurement tool's model: the measured image, the tool's fixed marks, a
 // mark pair for two-point measuring and a pick zone; it reports what the
 // mouse finds through its page's interface. The page never owns it.
