@@ -24,6 +24,8 @@
 
 #include "platform/scoped_install.h"
 
+#include "toolbase/TexteNombre.h"
+
 #include <QApplication>
 #include <QPixmap>
 
@@ -256,6 +258,38 @@ bool ConstruitHistorique(unsigned type, Mesures& m)
     return false;
 }
 
+// What the engine reads back after the sheet of a history kind, and the
+// series' line where the page stored its result.
+void AfficheResultats(unsigned type, const Mesures& m)
+{
+    if (m.mesures.empty())
+        return;
+    const auto deux = [](double v) { return texte_nombre::FormatFixe(v, 0, 2); };
+    if (const auto* bord = dynamic_cast<const CDibMesureWhiteEdge*>(m.mesures[0].get()); bord && type == 9)
+        std::printf("New White Edge Offset = %d\n", bord->Donne_Offset());
+    else if (const auto* coef = dynamic_cast<const CDibMesureCoefGSharp*>(m.mesures[0].get());
+             coef && type == 6)
+        std::printf("CoefG = %s (measured %s, expected %s), Middle = %s, Max = %s\n",
+                    texte_nombre::FormatFixe(coef->Donne_CoefG(), 0, 4).c_str(),
+                    deux(coef->Donne_Distance()).c_str(), deux(coef->Donne_DistanceAttendue()).c_str(),
+                    deux(coef->Donne_Nettete2()).c_str(), deux(coef->Donne_NetteteMax()).c_str());
+    else if (const auto* sharp = dynamic_cast<const CDibMesureSharp*>(m.mesures[0].get()); sharp && type == 5)
+        std::printf("Top = %s, Middle = %s, Bottom = %s, Avg = %s, Max = %s\n",
+                    deux(sharp->Donne_Nettete1()).c_str(), deux(sharp->Donne_Nettete2()).c_str(),
+                    deux(sharp->Donne_Nettete3()).c_str(), deux(sharp->Donne_NetteteMoyenne()).c_str(),
+                    deux(sharp->Donne_NetteteMax()).c_str());
+    else if (const auto* code = dynamic_cast<const CDibMesureCodeBarLens*>(m.mesures[0].get());
+             code && type == 11)
+        std::printf("Top DX Offset = %d, Bottom DX Offset = %d, Height = %s mm\n", code->Donne_Mesure1(),
+                    code->Donne_Mesure2(), deux(code->Donne_HauteurDX()).c_str());
+    const std::pair<const char*, const CMeasureSeries*> series[] = {
+        {"Series", m.serie.get()}, {"Bottom series", m.bas.get()}, {"Top series", m.haut.get()}};
+    for (const auto& [nom, serie] : series)
+        if (serie)
+            std::printf("%s line %d: %s\n", nom, serie->Donne_IndexCourant(),
+                        serie->Donne_LibelleLigne(serie->Donne_IndexCourant()).c_str());
+}
+
 // What the engine hands the sheet of a history kind before it opens.
 void RemetSeries(CPropertySheetSizableScanbench& feuille, unsigned type, const Mesures& m)
 {
@@ -415,13 +449,17 @@ int main(int argc, char** argv)
     std::vector<CDibMesure*> liste;
     for (const auto& mesure : mesures.mesures)
         liste.push_back(mesure.get());
-    CPropertySheetSizableScanbench feuille(type, &liste, QString("Measures of kind %1").arg(type), nullptr);
-    RemetSeries(feuille, type, mesures);
+    auto feuille = std::make_unique<CPropertySheetSizableScanbench>(
+        type, &liste, QString("Measures of kind %1").arg(type), nullptr);
+    RemetSeries(*feuille, type, mesures);
     if (grab.empty())
     {
-        feuille.DoModal();
+        feuille->DoModal();
+        // The pages store into the series as the sheet goes.
+        feuille.reset();
+        AfficheResultats(type, mesures);
         return 0;
     }
-    feuille.OnInitDialog();
-    return Grab(feuille, grab);
+    feuille->OnInitDialog();
+    return Grab(*feuille, grab);
 }
