@@ -138,7 +138,10 @@ void CDibMesureCodeBarLensDialog::OnHauteurQuittee()
 
 bool CDibMesureCodeBarLensDialog::OnQueryCancel()
 {
-    if (!m_pCodeBar || !m_pCodeBar->EstComplet())
+    // Without a model there is nothing to place: the sheet must still close.
+    if (!m_pCodeBar)
+        return true;
+    if (!m_pCodeBar->EstComplet())
     {
         platform::message_box("Set the two cross before exiting...", windowTitle().toStdString(),
                               MB_ICONWARNING | MB_OK);

@@ -289,4 +289,28 @@ TEST(PagesReglage, TheWhiteEdgePageShowsTheFiguresAndStoresTheMiddleOne)
     }
 }
 
+// The engine gives these kinds their own models; another class gives a page
+// without a model, which shows an empty viewer and lets the sheet close.
+TEST(PagesReglage, AModelOfAnotherClassGivesAnEmptyPageThatCloses)
+{
+    const testcharts::Chart chart = PeintReglage("coordinates");
+    CDibMesure autre(new CDib(chart.picture), true, nullptr);
+    for (const unsigned type : {5u, 6u, 9u, 11u})
+    {
+        CMeasureSeries serie("a;b;c", true);
+        FeuilleReglage f(type, &autre);
+        f.feuille->Affecte_DiagnosticSharp(&serie, 1);
+        f.feuille->Affecte_DiagnosticCoefGSharp(&serie, 1);
+        f.Ouvre();
+        auto* page = f.PageReglage<CDibMesureDialog>();
+        ASSERT_TRUE(page) << type;
+        EXPECT_EQ(page->Donne_Modele(), nullptr) << type;
+        EXPECT_FALSE(page->Donne_Vue()->EstImage()) << type;
+        EXPECT_TRUE(page->OnQueryCancel()) << type;
+        EXPECT_TRUE(f.boites.shown().empty()) << type;
+        f.Ferme();
+        EXPECT_EQ(serie.Donne_Mesures().Donne_Somme(), 0.0) << type;
+    }
+}
+
 } // namespace
