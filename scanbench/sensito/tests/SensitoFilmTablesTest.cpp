@@ -1,6 +1,7 @@
 #include "sensito/SensitoFilmTables.h"
+#include "sensito/SensitoFilmMachine.h"
 
-#include "shell/Machine.h"
+#include "testsupport/TempFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,102 @@
+#pragma once
+
+#include "sensito/SensitoFilmEcran.h"
+#include "sensito/SensitoFilmPersistency.h"
+#include "sensito/SensitoFilmStrip.h"
+#include "sensito/SensitoFilmTables.h"
+#include "shell/Machine.h"
+
+#include "tq4400/ZScan.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class CAnalysisManager;
+class CScannerTq4400;
+
+// The film process control: one table-driven machine takes the reference
+// strip (then its corrections) and the control strips (then their data, then
+// the verdict) from the page's buttons, the measurement dialog's buttons and
+// tick, and the driver's notifications to that dialog.
+class CSensitoFilmMachine : public CommonMachines::CMachine
+{
+  public:
+    // Driver notifications the measurement dialog hands over.
+    static constexpr UINT MSG_FIN_PRESCAN_BANDE = 0x800B;
+    static constexpr UINT MSG_FIN_PRESCAN = 0x8003;
+    static constexpr UINT MSG_ABANDON = 0x8009;
+    static constexpr unsigned PERIODE_MINUTERIE_MS = 250;
+    // Film-presence calls that may fail in a row before the machine gives up (10 s of ticks).
+    static constexpr int ECHECS_PRESENCE_MAX = 40;
+
+    // dossier: the data root. scanner and analyse may be null (no device), ecran too (nothing shown).
+    CSensitoFilmMachine(const std::string& dossier, CScannerTq4400* scanner, CAnalysisManager* analyse,
+                        ISensitoFilmEcran* ecran);
+    ~CSensitoFilmMachine() override;
+    CSensitoFilmMachine(const CSensitoFilmMachine&) = delete;
+    CSensitoFilmMachine& operator=(const CSensitoFilmMachine&) = delete;
+
+    // Start state and function, traced.
+    bool Lance();
+    // Runs one function outside the tables (the page's abort).
+    bool ExecuteFonction(int fonction) { return Execute(fonction, nullptr); }
+
+    // The measurement dialog's handlers: a failing event aborts and launches
+    // the machine again (the tick only once the film presence gave up).
+    void OnOK();
+    void OnCancel();
+    void OnTimer();
+    // False for a message that is not a driver notification.
+    bool OnMessage(UINT message);
+
+    const CSensitoFilmPersistency& Donne_Historique() const { return m_Historique; }
+    const SensitoFilm::CSensitoFilmReference& Donne_Reference() const { return *m_pReference; }
+    const SensitoFilm::CSensitoFilmSensito& Donne_Controle() const { return *m_pControle; }
+    const std::string& Donne_DossierTravail() const { return m_strDossierTravail; }
+    const std::string& Donne_DossierConstantes() const { return m_strDossierConstantes; }
+    const std::string& Donne_FichierConstantes() const { return m_strFichierConstantes; }
+    ZSCAN_HANDLE Donne_Handle() const { return m_Handle; }
+
+  protected:
+    bool Execute(int fonction, void* argument) override;
+
+  private:
+    bool FonctionStart();
+    bool FonctionAbort();
+    bool FonctionEnd();
+    bool WaitFilm();
+    bool ReferenceInit();
+    bool TrouveSurFilmEtPrescanne(SensitoFilm::CSensitoFilmSensitoBase& strip);
+    bool Analyse(SensitoFilm::CSensitoFilmSensitoBase& strip);
+    bool AnalyseReferenceEtSaisiFacteurCorrectif();
+    bool SauveReference();
+    bool SensitoInit();
+    bool AnalyseSensitoEtVerifieReference();
+    bool Resultats();
+    bool Cancel();
+
+    bool OuvreDialogue(const SensitoFilmEtape& etape);
+    void Instruction(const std::string& texte);
+    void LancePrescan();
+    // The planar dump bit goes back off once the machine is done with it.
+    void RetireBitPlanar();
+    void EvenementDialogue(int evenement);
+
+    ISensitoFilmEcran* m_pEcran;
+    CScannerTq4400* m_pScanner;
+    CAnalysisManager* m_pAnalyse;
+    ZSCAN_HANDLE m_Handle;
+    std::string m_strDossierDonnees;
+    std::string m_strDossierTravail;
+    std::string m_strDossierHistorique;
+    std::string m_strDossierConstantes;
+    std::string m_strFichierConstantes;
+    std::string m_strFichierParametres;
+    CSensitoFilmPersistency m_Historique;
+    std::unique_ptr<SensitoFilm::CSensitoFilmSensito> m_pControle;
+    std::unique_ptr<SensitoFilm::CSensitoFilmReference> m_pReference;
+    bool m_bBitPlanarPose = false;
+    int m_nEchecsPresence = 0;
+    bool m_bPresenceAbandonnee = false;
+};
