@@ -7,6 +7,8 @@
 #include "pages/AcqMoyenneRGBPageVue.h"
 #include "pages/CalibrationFilmPageVue.h"
 #include "pages/CalibrationPageVue.h"
+#include "pages/DiagnosticManagerVide.h"
+#include "pages/DiagnosticPageVue.h"
 #include "pages/EmbarquePageVue.h"
 #include "pages/FifoSramPageVue.h"
 #include "pages/FiltrePageVue.h"
@@ -68,6 +70,20 @@ std::string ConstantesDriverApplication()
     return app ? app->Donne_FichierConstantesDriver() : std::string();
 }
 
+// A diagnostic page over a manager without tests until the diagnostic engine runs in the program.
+CFabriquePages::Constructeur PageDiagnostic(CDiagnosticPageVue::eGenre genre)
+{
+    return [genre]
+    {
+        const CScanBenchApp* app = CScanBenchApp::Donne_Instance();
+        CDiagnosticPage::SContexte contexte{ScannerApplication(), ModeUpdateGateApplication(),
+                                            app ? app->Donne_LangueAide() : 1, DossierApplication()};
+        return std::make_unique<CDiagnosticPageVue>(
+            genre, std::make_unique<CDiagnosticManagerVide>(contexte.dossier), contexte,
+            DossierDonneesDriver());
+    };
+}
+
 template <typename Page> CFabriquePages::Constructeur PageRegistres(const char* titre)
 {
     return [titre]
@@ -99,6 +115,8 @@ CFabriquePages CFabriquePages::PagesScanBench()
                                                        ModeUpdateGateApplication(), DossierApplication());
          }},
         {1, "CCalibrationFilmPage", [] { return std::make_unique<CCalibrationFilmPageVue>(); }},
+        {2, "CDiagnosticPageTec", PageDiagnostic(CDiagnosticPageVue::eGenre::Technicien)},
+        {3, "CDiagnosticPageProd", PageDiagnostic(CDiagnosticPageVue::eGenre::Production)},
         {5, "CAcexPage", PageRegistres<CAcexPage>("Acex")},
         {6, "CAcex2Page", PageRegistres<CAcex2Page>("Acex")},
         {7, "CAD982XIRPage", PageRegistres<CAD982XIRPage>("AD982XIR")},

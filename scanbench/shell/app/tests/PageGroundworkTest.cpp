@@ -6,6 +6,7 @@
 #include "shell/PropertyPageSizable.h"
 
 #include "pages/AcqMoyenneRGBPageVue.h"
+#include "pages/DiagnosticPageVue.h"
 #include "pages/EmbarquePageVue.h"
 #include "pages/NetteteRGBPageVue.h"
 #include "pages/PrnuRGBPageVue.h"
@@ -198,6 +199,20 @@ TEST(PageFactory, TheProgramMakesTheStatusPageForItsCodeAndItsClassName)
     const auto byName = fabrique.CreeParNom("CStatusPage");
     EXPECT_NE(qobject_cast<CStatusPageVue*>(byCode.get()), nullptr);
     EXPECT_NE(qobject_cast<CStatusPageVue*>(byName.get()), nullptr);
+}
+
+TEST(PageFactory, TheDiagnosticPagesComeUnderTheirCodesAndSaveAtExit)
+{
+    const CFabriquePages fabrique = CFabriquePages::PagesScanBench();
+    for (const auto& [code, genre] : {std::pair{2, CDiagnosticPageVue::eGenre::Technicien},
+                                      std::pair{3, CDiagnosticPageVue::eGenre::Production}})
+    {
+        const std::unique_ptr<QWidget> page = fabrique.Cree(code);
+        const auto* diagnostic = qobject_cast<CDiagnosticPageVue*>(page.get());
+        ASSERT_NE(diagnostic, nullptr) << code;
+        EXPECT_EQ(diagnostic->Donne_Genre(), genre);
+        EXPECT_NE(dynamic_cast<CDiagnosticSauvegarde*>(page.get()), nullptr) << "the exit finds its manager";
+    }
 }
 
 TEST(PageFactory, TheSensorPagesComeUnderTheirCodes)

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "diag/DiagnosticSauvegarde.h"
+
+#include "platform/win_types.h"
+
+#include <string>
+
+class CDiagnosticInterface;
+class CScannerIdentity;
+
+// One diagnostic test as the diagnostic page drives it. Everything runs on the GUI thread.
+class CDiagnosticPageTest
+{
+  public:
+    enum eVerdict
+    {
+        VERDICT_INCONNU,
+        VERDICT_ACCEPTE,
+        VERDICT_REJETE
+    };
+
+    // Shows the test's texts, command states and check mark on the display.
+    virtual void UpdateInterface(bool montreTitre) = 0;
+    // Runs (or aborts) the test; the window receives the driver's notifications meanwhile.
+    virtual void Run(HWND fenetre) = 0;
+    virtual void Abort(HWND fenetre) = 0;
+    // The operator's verdict, with an update of the display.
+    virtual void SetVerdict(eVerdict verdict) = 0;
+    // What the test list's check mark shows.
+    virtual bool IsAcceptedOrUseless() const = 0;
+    // The driver's notifications WM_APP+1 to +6, +9 and +10 and the log's help request;
+    // false for another message.
+    virtual bool HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& resultat) = 0;
+    // Ends in the display's ShowHelp with the test's topic.
+    virtual void ShowHelp() = 0;
+
+  protected:
+    ~CDiagnosticPageTest() = default;
+};
+
+// The diagnostic manager as its page owns and drives it: the tests of the current category,
+// topic and login, the diagnostic file, the identity and the exit's save. Categories: 0
+// automatic tests, 1 pre-sets, 2 settings, 3 checks, 4 validations, 5 debug; topics: 0
+// scanner, 1 135, 2 APS, 3 120, 4 slide, 5 save.
+class CDiagnosticPageManager : public CDiagnosticSauvegarde
+{
+  public:
+    static constexpr int CATEGORIE_AUTO = 0;
+    static constexpr int CATEGORIE_REGLAGES = 2;
+    static constexpr int NB_CATEGORIES = 6;
+
+    virtual ~CDiagnosticPageManager() = default;
+
+    // The display every test draws on (null: none).
+    virtual void SetInterface(CDiagnosticInterface* affichage) = 0;
+    // One AddTestLine on the display per test of the current category, topic and login.
+    virtual void FillTestList() = 0;
+    virtual int Donne_TestCourant() const = 0;
+    virtual void Affecte_TestCourant(int test) = 0;
+    // Null for an id that names no test.
+    virtual CDiagnosticPageTest* Donne_Test(int test) = 0;
+
+    virtual int Donne_Categorie() const = 0;
+    virtual void Affecte_Categorie(int categorie) = 0;
+    virtual void Affecte_Theme(int theme) = 0;
+    virtual bool EstCategorieDisponible(int categorie) const = 0;
+
+    // An empty path with demande lets the operator choose the file; false when nothing was loaded.
+    virtual bool LoadDiagnosticFile(HWND fenetre, const std::string& chemin, bool demande) = 0;
+    virtual bool SaveDiagnosticFile() = 0;
+    // Every test back to its first state.
+    virtual void ResetResults() = 0;
+    virtual void EditIdentity() = 0;
+    virtual CScannerIdentity& Donne_Identite() = 0;
+    // Ends with a separator.
+    virtual std::string Donne_DiagnosticFolder() const = 0;
+    virtual std::string Donne_TexteScanner() const = 0;
+    virtual std::string Donne_TexteOperateur() const = 0;
+    // Puts the driver's acquisition setting back as the diagnostics found it (or as they need it).
+    virtual void RestoreAcquisitionSetting(bool pourDiagnostics) = 0;
+};

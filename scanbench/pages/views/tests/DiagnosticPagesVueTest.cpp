@@ -1,0 +1,158 @@
+#include "pages/DiagnosticHelpDlg.h"
+#include "pages/DiagnosticPageVue.h"
+
+#include "../../tests/DiagnosticPageDouble.h"
+
+#include "graph/GraphWnd.h"
+#include "measure/MeasureVector.h"
+#include "rasterlib/Dib.h"
+#include "shell/ControlId.h"
+#include "shell/LogListBox.h"
+#include "viewtest/GrabToPng.h"
+
+#include "testsupport/TempFolder.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLabel>
+#include <QListWidget>
+#include <QTextBrowser>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+
+namespace
+{
+
+using Vue = CDiagnosticPageVue;
+using P = CDiagnosticPage;
+
+// A page of each kind on screen over the recording manager, its help pages in a temporary root.
+class DiagnosticPagesVueTest : public ::testing::Test
+{
+  protected:
+    Vue& Make(Vue::eGenre genre, std::map<int, std::vector<int>> lists)
+    {
+        auto manager = std::make_unique<RecordingDiagnosticManager>(std::move(lists));
+        recording = manager.get();
+        view = std::make_unique<Vue>(genre, std::move(manager),
+                                     P::SContexte{nullptr, false, 1, root.path().string()},
+                                     root.folder("Tq4400"));
+        view->resize(1000, 700);
+        view->show();
+        EXPECT_TRUE(view->InitialiseUneFois());
+        EXPECT_TRUE(view->OnSetActive());
+        return *view;
+    }
+    QAbstractButton* Button(int id) const { return static_cast<QAbstractButton*>(FindControl(*view, id)); }
+    bool Journaled(const std::string& call) const
+    {
+        return std::find(recording->journal.begin(), recording->journal.end(), call) !=
+               recording->journal.end();
+    }
+
+    testsupport::TempFolder root;
+    RecordingDiagnosticManager* recording = nullptr;
+    std::unique_ptr<Vue> view;
+};
+
+TEST_F(DiagnosticPagesVueTest, TheProductionPageSwitchesFromItsChartToTheSelectedTestsHelpAndBack)
+{
+    root.write("Help/Diagnostics/En/Topic 7.htm", "<html><body><h1>Lamp check</h1></body></html>");
+    Vue& page = Make(Vue::eGenre::Production, {{2, {5, 7, 9}}});
+    ASSERT_EQ(page.Donne_Liste()->count(), 3);
+    EXPECT_EQ(page.Donne_Liste()->currentRow(), 0);
+    EXPECT_EQ(static_cast<QLabel*>(FindControl(page, P::IDC_PASSE_VUE))->text(), "???");
+    EXPECT_NE(page.Donne_Aide(), nullptr) << "the activation's selection shows the test's help";
+    Button(P::IDC_RESULTATS)->click();
+    ASSERT_NE(page.Donne_Graphe(), nullptr);
+    EXPECT_EQ(page.Donne_Aide(), nullptr);
+    EXPECT_TRUE(Button(P::IDC_RESULTATS)->isChecked());
+    EXPECT_FALSE(viewtest::grab_to_png(page, "results").empty());
+
+    page.Donne_Liste()->setCurrentRow(1); // the operator's choice
+    EXPECT_EQ(recording->current, 7);
+    ASSERT_NE(page.Donne_Aide(), nullptr);
+    EXPECT_EQ(page.Donne_Graphe(), nullptr);
+    EXPECT_TRUE(page.Donne_Aide()->Donne_Navigateur()->toPlainText().contains("Lamp check"));
+    EXPECT_TRUE(Button(P::IDC_AIDE)->isChecked());
+    EXPECT_FALSE(Button(P::IDC_RESULTATS)->isChecked());
+    EXPECT_FALSE(viewtest::grab_to_png(page, "help").empty());
+
+    Button(P::IDC_RUN)->click();
+    EXPECT_TRUE(Journaled("run 7"));
+    EXPECT_EQ(page.Donne_Aide(), nullptr);
+    ASSERT_NE(page.Donne_Graphe(), nullptr);
+    EXPECT_EQ(page.Donne_Log()->GetLineText(0), "running 7");
+}
+
+TEST_F(DiagnosticPagesVueTest, TheTechnicianPageShowsItsTopicsAndAMissingHelpPageSaysSo)
+{
+    Vue& page = Make(Vue::eGenre::Technicien, {{0, {1, 2}}, {2, {40}}});
+    EXPECT_TRUE(Button(CDiagnosticPageTec::IDC_THEMES[0])->isChecked());
+    EXPECT_TRUE(Button(CDiagnosticPageTec::IDC_AUTO_TESTS)->isChecked());
+    EXPECT_FALSE(Button(CDiagnosticPageTec::IDC_THEMES[5])->isVisible());
+    Button(P::IDC_RESULTATS)->click();
+    EXPECT_NE(page.Donne_Graphe(), nullptr);
+    EXPECT_FALSE(viewtest::grab_to_png(page, "results").empty());
+
+    Button(P::IDC_AIDE)->click();
+    ASSERT_NE(page.Donne_Aide(), nullptr);
+    EXPECT_TRUE(page.Donne_Aide()->Donne_Navigateur()->toPlainText().contains("No help page"));
+    EXPECT_FALSE(viewtest::grab_to_png(page, "help").empty());
+
+    Button(CDiagnosticPageTec::IDC_REGLAGES)->click();
+    EXPECT_TRUE(Button(CDiagnosticPageTec::IDC_THEMES[5])->isVisible());
+    ASSERT_EQ(page.Donne_Liste()->count(), 1);
+    EXPECT_EQ(page.Donne_Liste()->item(0)->text(), "Test 40");
+}
+
+TEST_F(DiagnosticPagesVueTest, AnOperatorsClickOnACheckBoxIsUndoneAndTheLogsHelpReachesTheTest)
+{
+    Vue& page = Make(Vue::eGenre::Production, {{2, {5, 7}}});
+    recording->TestOf(7).acceptedOrUseless = true;
+    page.Donne_Liste()->item(0)->setCheckState(Qt::Checked);
+    EXPECT_EQ(page.Donne_Liste()->item(0)->checkState(), Qt::Unchecked);
+    EXPECT_EQ(page.Donne_Liste()->item(1)->checkState(), Qt::Checked);
+
+    recording->journal.clear();
+    emit page.Donne_Log()->helpRequested();
+    ASSERT_FALSE(recording->journal.empty());
+    EXPECT_EQ(recording->journal.front(), "msg 5 " + std::to_string(P::WM_AIDE_LOG) + " 0 0");
+}
+
+TEST_F(DiagnosticPagesVueTest, TheExitsSaveCallsReachTheManager)
+{
+    Vue& page = Make(Vue::eGenre::Production, {{2, {5}}});
+    QWidget& widget = page;
+    auto* sauvegarde = dynamic_cast<CDiagnosticSauvegarde*>(&widget);
+    ASSERT_NE(sauvegarde, nullptr);
+    recording->journal.clear();
+    EXPECT_TRUE(sauvegarde->EstFichierDiagnosticSauve());
+    sauvegarde->UpdateIniFiles();
+    EXPECT_TRUE(sauvegarde->SaveFilesToFlash(&page.Donne_Page()));
+    EXPECT_EQ(recording->journal, (std::vector<std::string>{"saved?", "update ini", "flash with display"}));
+}
+
+TEST_F(DiagnosticPagesVueTest, TheChartTakesTheEnginesCurvesAndThePictureOfItself)
+{
+    Vue& page = Make(Vue::eGenre::Production, {{2, {5}}});
+    Button(P::IDC_RESULTATS)->click();
+    CMeasureVector values(3, 1.0);
+    values.Affecte_Nom("Red");
+    CDiagnosticInterface& display = page.Donne_Page();
+    display.SetRange(10, 20, 0, 5);
+    EXPECT_EQ(display.AddCurve(&values, 0x0000FF, false), 0);
+    ASSERT_NE(page.Donne_Graphe()->GetCurve(0), nullptr);
+    const std::unique_ptr<CDib> picture(display.CreateGraphDib(200, 100));
+    ASSERT_NE(picture, nullptr);
+    display.ClearCurves();
+    EXPECT_EQ(page.Donne_Graphe()->GetCurve(0), nullptr);
+    display.ShowProgress(true);
+    EXPECT_TRUE(FindControl(page, P::IDC_PROGRESSION)->isVisible());
+    EXPECT_NE(display.Donne_ProgressCtrl(), nullptr);
+}
+
+} // namespace
