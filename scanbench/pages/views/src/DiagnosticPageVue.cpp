@@ -163,7 +163,10 @@ void CDiagnosticPageVue::ConstruitControles()
         remplit->setContentsMargins(0, 0, 0, 0);
     }
     m_pCadreAide->hide();
-    auto* panes = new QGridLayout;
+    // The two panes share one area, which keeps its place while neither shows.
+    auto* zone = new QWidget;
+    auto* panes = new QGridLayout(zone);
+    panes->setContentsMargins(0, 0, 0, 0);
     panes->addWidget(m_pCadreGraphe, 0, 0);
     panes->addWidget(m_pCadreAide, 0, 0);
 
@@ -176,7 +179,7 @@ void CDiagnosticPageVue::ConstruitControles()
     droite->addLayout(textes);
     droite->addLayout(commandes);
     droite->addLayout(passeVue);
-    droite->addLayout(panes, 1);
+    droite->addWidget(zone, 1);
 
     auto* haut = new QHBoxLayout;
     haut->addLayout(gauche, 1);
