@@ -32,7 +32,8 @@ void EnregistrePagesMesure(CRegistrePagesMesure& registre)
         { return new CDibMesureHOffsetDialog(dynamic_cast<CDibMesureHOffset*>(mesure), parent); });
     registre.Enregistre(
         ePageMesure::AspkMerge, [](CDibMesure* mesure, int, QWidget* parent)
-        { return new CDibMesureAspkMergeDialog(dynamic_cast<CDibMesureAspkMerge*>(mesure), parent); });
+        { return new CDibMesureAspkMergeDialog(dynamic_cast<CDibMesureAspkMerge*>(mesure), parent); },
+        [](const CDibMesure& mesure) { return dynamic_cast<const CDibMesureAspkMerge*>(&mesure) != nullptr; });
     registre.Enregistre(
         ePageMesure::CrossFinder, [](CDibMesure* mesure, int, QWidget* parent)
         { return new CDibMesureCrossFinderDialog(dynamic_cast<CDibMesureCrossFinder*>(mesure), parent); });

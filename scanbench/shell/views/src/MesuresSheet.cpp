@@ -13,8 +13,8 @@ enum class eSur
     Aucune,       // no measure
     Chacune,      // one page per measure
     Premiere,     // m0
-    Milieu,       // m1 .. mn-3
-    AvantDerniere // mn-2, m1 when n < 3
+    Milieu,       // m1 .. before the first measure `borne` takes, m1 .. mn-3 without one
+    PremierPris   // the first of m1 .. mn-1 its class takes
 };
 
 struct SPageDeType
@@ -22,6 +22,7 @@ struct SPageDeType
     ePageMesure page;
     eSur sur;
     int drapeau;
+    ePageMesure borne = ePageMesure::Nombre;
 };
 
 struct SType
@@ -39,8 +40,8 @@ const std::vector<SType>& TableTypes()
         {{{P::DibTool, eSur::Aucune, 1}}},
         {},
         {{{P::AspkMerge, eSur::Premiere, 0},
-          {P::Image, eSur::Milieu, 0},
-          {P::AspkMergeRGBIR, eSur::AvantDerniere, 0}}},
+          {P::Image, eSur::Milieu, 0, P::AspkMergeRGBIR},
+          {P::AspkMergeRGBIR, eSur::PremierPris, 0}}},
         {},
         {{{P::Sharp, eSur::Premiere, 0}}},
         {{{P::CoefGSharp, eSur::Premiere, 0}}},
@@ -67,10 +68,20 @@ CRegistrePagesMesure& CRegistrePagesMesure::Instance()
     return registre;
 }
 
-void CRegistrePagesMesure::Enregistre(ePageMesure page, Constructeur constructeur)
+void CRegistrePagesMesure::Enregistre(ePageMesure page, Constructeur constructeur, Accepte accepte)
 {
-    if (page < ePageMesure::Nombre)
-        m_Constructeurs[static_cast<std::size_t>(page)] = std::move(constructeur);
+    if (page >= ePageMesure::Nombre)
+        return;
+    m_Constructeurs[static_cast<std::size_t>(page)] = std::move(constructeur);
+    m_Acceptes[static_cast<std::size_t>(page)] = std::move(accepte);
+}
+
+bool CRegistrePagesMesure::Prend(ePageMesure page, const CDibMesure& mesure) const
+{
+    if (page >= ePageMesure::Nombre || !m_Constructeurs[static_cast<std::size_t>(page)])
+        return false;
+    const Accepte& accepte = m_Acceptes[static_cast<std::size_t>(page)];
+    return !accepte || accepte(mesure);
 }
 
 CPropertyPageSizable* CRegistrePagesMesure::Cree(ePageMesure page, CDibMesure* mesure, int drapeau,
@@ -104,6 +115,9 @@ CPropertySheetSizableScanbench::~CPropertySheetSizableScanbench()
 void CPropertySheetSizableScanbench::Ajoute(const CRegistrePagesMesure& registre, ePageMesure page,
                                             CDibMesure* mesure, int drapeau)
 {
+    // A measure never reaches a page of another class.
+    if (mesure && !registre.Prend(page, *mesure))
+        return;
     CPropertyPageSizable* nouvelle = registre.Cree(page, mesure, drapeau, parentWidget());
     if (!nouvelle)
         return;
@@ -112,6 +126,21 @@ void CPropertySheetSizableScanbench::Ajoute(const CRegistrePagesMesure& registre
     m_vPages.push_back(nouvelle);
     m_pPageCourante = nouvelle;
 }
+
+namespace
+{
+
+// The first of m1 .. mn-1 a page class takes, n when none does.
+std::size_t PremierPris(const CRegistrePagesMesure& registre, ePageMesure page,
+                        const std::vector<CDibMesure*>& mesures)
+{
+    for (std::size_t i = 1; i < mesures.size(); ++i)
+        if (mesures[i] && registre.Prend(page, *mesures[i]))
+            return i;
+    return mesures.size();
+}
+
+} // namespace
 
 // A kind given fewer measures than its pages need creates no page for the missing ones.
 void CPropertySheetSizableScanbench::Construit(const CRegistrePagesMesure& registre)
@@ -138,12 +167,16 @@ void CPropertySheetSizableScanbench::Construit(const CRegistrePagesMesure& regis
                 Ajoute(registre, page.page, mesures[0], page.drapeau);
             break;
         case eSur::Milieu:
-            for (std::size_t i = 1; i + 2 < n; ++i)
+        {
+            const std::size_t borne = PremierPris(registre, page.borne, mesures);
+            const std::size_t fin = borne < n ? borne : (n > 2 ? n - 2 : 1);
+            for (std::size_t i = 1; i < fin; ++i)
                 Ajoute(registre, page.page, mesures[i], page.drapeau);
             break;
-        case eSur::AvantDerniere:
+        }
+        case eSur::PremierPris:
         {
-            const std::size_t index = n < 3 ? 1 : n - 2;
+            const std::size_t index = PremierPris(registre, page.page, mesures);
             if (index < n)
                 Ajoute(registre, page.page, mesures[index], page.drapeau);
             break;

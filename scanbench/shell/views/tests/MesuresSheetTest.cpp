@@ -11,6 +11,7 @@ class CDibMesure
   public:
     explicit CDibMesure(std::string name) : nom(std::move(name)) {}
     std::string nom;
+    char classe = 'P'; // A an ASPK merge, R an RGB/IR merge, P a plain measure
 };
 
 class CMeasureSeries
@@ -70,11 +71,23 @@ class MeasurementSheet : public ::testing::Test
         for (int p = 0; p < static_cast<int>(ePageMesure::Nombre); ++p)
             registry.Enregistre(
                 static_cast<ePageMesure>(p), [this, p](CDibMesure* m, int flag, QWidget*)
-                { return new RecordingMesuresPage(static_cast<ePageMesure>(p), m, flag, alive); });
+                { return new RecordingMesuresPage(static_cast<ePageMesure>(p), m, flag, alive); },
+                Takes(static_cast<ePageMesure>(p)));
         registry.Affecte_Legende([](const CDibMesure& m) { return m.nom; });
     }
-    std::vector<CDibMesure*> Measures(int n)
+    static CRegistrePagesMesure::Accepte Takes(ePageMesure page)
     {
+        if (page == ePageMesure::AspkMerge)
+            return [](const CDibMesure& m) { return m.classe == 'A'; };
+        if (page == ePageMesure::AspkMergeRGBIR)
+            return [](const CDibMesure& m) { return m.classe == 'R'; };
+        return {};
+    }
+    // The first measures take the classes given, the others are plain.
+    std::vector<CDibMesure*> Measures(int n, const std::string& classes = "")
+    {
+        for (std::size_t i = 0; i < owned.size(); ++i)
+            owned[i].classe = i < classes.size() ? classes[i] : 'P';
         std::vector<CDibMesure*> list;
         for (int i = 0; i < n && i < 5; ++i)
             list.push_back(&owned[static_cast<std::size_t>(i)]);
@@ -108,14 +121,24 @@ TEST_F(MeasurementSheet, EachKindBuildsItsPagesOnTheRightMeasures)
         unsigned kind;
         int measures;
         PageList expected;
+        std::string classes = "";
     } cases[] = {
         {0, 3, {{P::Image, 0}, {P::Image, 1}, {P::Image, 2}}},
         {1, 2, {{P::DibTool, -1}}},
         {2, 3, {}},
-        {3, 5, {{P::AspkMerge, 0}, {P::Image, 1}, {P::Image, 2}, {P::AspkMergeRGBIR, 3}}},
-        {3, 3, {{P::AspkMerge, 0}, {P::AspkMergeRGBIR, 1}}},
-        {3, 2, {{P::AspkMerge, 0}, {P::AspkMergeRGBIR, 1}}},
-        {3, 1, {{P::AspkMerge, 0}}},
+        // The engine's lists: with and without the difference picture.
+        {3, 5, {{P::AspkMerge, 0}, {P::Image, 1}, {P::Image, 2}, {P::AspkMergeRGBIR, 3}}, "APPRR"},
+        {3, 3, {{P::AspkMerge, 0}, {P::Image, 1}, {P::AspkMergeRGBIR, 2}}, "APR"},
+        {3, 2, {{P::AspkMerge, 0}, {P::AspkMergeRGBIR, 1}}, "AR"},
+        {3, 3, {{P::AspkMerge, 0}, {P::AspkMergeRGBIR, 1}}, "ARR"},
+        // Without an RGB/IR merge: plain pages on m1 .. mn-3 and no RGB/IR page.
+        {3, 5, {{P::AspkMerge, 0}, {P::Image, 1}, {P::Image, 2}}, "APPPP"},
+        {3, 3, {{P::AspkMerge, 0}}, "APP"},
+        {3, 2, {{P::AspkMerge, 0}}, "AP"},
+        {3, 1, {{P::AspkMerge, 0}}, "A"},
+        // Never a model of another class on the merge pages.
+        {3, 3, {{P::Image, 1}, {P::AspkMergeRGBIR, 2}}, "RPR"},
+        {3, 1, {}, "P"},
         {3, 0, {}},
         {4, 2, {}},
         {5, 2, {{P::Sharp, 0}}},
@@ -136,9 +159,9 @@ TEST_F(MeasurementSheet, EachKindBuildsItsPagesOnTheRightMeasures)
     };
     for (const auto& c : cases)
     {
-        auto measures = Measures(c.measures);
+        auto measures = Measures(c.measures, c.classes);
         CPropertySheetSizableScanbench sheet(c.kind, &measures, "Sheet", nullptr, registry);
-        EXPECT_EQ(Pages(sheet), c.expected) << "kind " << c.kind << " with " << c.measures;
+        EXPECT_EQ(Pages(sheet), c.expected) << "kind " << c.kind << " with " << c.measures << c.classes;
         EXPECT_EQ(sheet.GetPageCount(), static_cast<int>(c.expected.size()));
         if (!c.expected.empty())
         {

@@ -61,10 +61,14 @@ class CRegistrePagesMesure
     // (measure or null, flag argument, parent window) -> a new page, owned by the sheet.
     using Constructeur = std::function<CPropertyPageSizable*(CDibMesure*, int, QWidget*)>;
     using Legende = std::function<std::string(const CDibMesure&)>;
+    // Whether a measure is of the class a page shows; a registered page without
+    // one takes any measure, an unregistered page none.
+    using Accepte = std::function<bool(const CDibMesure&)>;
 
     static CRegistrePagesMesure& Instance();
 
-    void Enregistre(ePageMesure page, Constructeur constructeur);
+    void Enregistre(ePageMesure page, Constructeur constructeur, Accepte accepte = {});
+    bool Prend(ePageMesure page, const CDibMesure& mesure) const;
     void Affecte_Legende(Legende legende) { m_Legende = std::move(legende); }
     // Null without a constructor for that class.
     CPropertyPageSizable* Cree(ePageMesure page, CDibMesure* mesure, int drapeau, QWidget* parent) const;
@@ -72,6 +76,7 @@ class CRegistrePagesMesure
 
   private:
     std::array<Constructeur, static_cast<std::size_t>(ePageMesure::Nombre)> m_Constructeurs;
+    std::array<Accepte, static_cast<std::size_t>(ePageMesure::Nombre)> m_Acceptes;
     Legende m_Legende;
 };
 
