@@ -48,7 +48,7 @@ bool ComposeBandes(CDib& source, CDib& affichage, const CRect& led1, const CRect
     return true;
 }
 
-bool MelangeDecale(CDib& melange, CDib& premier, CDib& second, int pas, CPoint decalage)
+bool MelangeDecale(CDib& melange, CDib& premier, CDib& second, int pas, CPoint decalage, bool transparence)
 {
     if (!melange.IsOK() || !premier.IsOK() || !second.IsOK())
         return false;
@@ -62,7 +62,11 @@ bool MelangeDecale(CDib& melange, CDib& premier, CDib& second, int pas, CPoint d
         melange = premier;
     // A step outside 0 … 8 has the percentage 0: nothing of the second picture.
     const int huitiemes = pas >= 0 && pas <= 8 ? pas : 0;
-    melange.Merge(&premier, &second, static_cast<CDib::e_Pourcent_Merge>(huitiemes), decalage);
+    const auto part = static_cast<CDib::e_Pourcent_Merge>(huitiemes);
+    if (transparence)
+        melange.MergeAvecTransparence(&premier, &second, part, decalage);
+    else
+        melange.Merge(&premier, &second, part, decalage);
     return true;
 }
 

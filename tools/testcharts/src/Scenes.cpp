@@ -2,6 +2,8 @@
 
 #include "Canvas.h"
 
+#include "defects/DefectField.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -484,6 +486,64 @@ void WhiteEdge120(const Options& o, Chart& chart)
     // The distance from the nearer of the top and bottom sides, as the tool gives it.
     chart.truth.set("offset", edge > height / 2 ? height - edge : edge);
     Finish(o, chart);
+}
+
+// A scan's wedge of grey columns with dust specks laid on it at seeded places
+// (stage 0, before the removal), the same scan clean (1, after it), or the
+// binarised infrared picture: black under each speck, white elsewhere (2).
+void AspkDust(const Options& o, Chart& chart)
+{
+    chart.picture = Blank(o);
+    const int width = Int(o, "width"), height = Int(o, "height"), stage = Int(o, "stage");
+    defects::DefectLayout layout;
+    layout.alongEnd = height;
+    layout.acrossEnd = width;
+    layout.dustCount = Int(o, "dust");
+    layout.dustRadiusMin = o.at("radius_min");
+    layout.dustRadiusMax = o.at("radius_max");
+    layout.scratchCount = 0;
+    layout.opacityMin = 1.0;
+    layout.seed = std::uint32_t(Int(o, "seed"));
+    const defects::DefectField field(layout);
+    std::vector<double> wedge(static_cast<std::size_t>(width));
+    for (std::size_t x = 0; x < wedge.size(); ++x)
+        wedge[x] = o.at("low") + (o.at("high") - o.at("low")) * double(x) / std::max(1, width - 1);
+    PaintColumns(chart.picture, wedge);
+    if (stage == 2)
+        FillRect(chart.picture, 0, 0, width, height, Grey(255));
+    for (int y = 0; y < height; ++y)
+    {
+        unsigned char* p = chart.picture.PixelPtrTopLeft(0, y);
+        for (int x = 0; x < width; ++x, p += 3)
+        {
+            const double opacity = field.opacityAt(y + 0.5, x + 0.5);
+            if (opacity <= 0.0 || stage == 1)
+                continue;
+            const auto level = stage == 2 ? std::uint8_t(0) : std::uint8_t(std::lround(o.at("dust_level")));
+            p[0] = p[1] = p[2] = level;
+        }
+    }
+    chart.truth.set("dust", double(field.dust().size()));
+    for (std::size_t i = 0; i < field.dust().size(); ++i)
+    {
+        const std::string n = "dust" + std::to_string(i + 1);
+        chart.truth.set(n + "_x", field.dust()[i].across);
+        chart.truth.set(n + "_y", field.dust()[i].along);
+    }
+    Echo(o, chart, {"stage", "seed"});
+    Finish(o, chart);
+}
+
+// One of five focus steps (-2 .. +2) on vertical bars: step 0 the sharpest, each
+// step away blurred by a Gaussian sigma_step wider.
+void FocusStep(const Options& o, Chart& chart)
+{
+    Options bars = o;
+    bars["blur"] = 2;
+    bars["radius"] = 1;
+    bars["sigma"] = o.at("sigma0") + std::abs(o.at("step")) * o.at("sigma_step");
+    BarPattern(bars, chart);
+    Echo(o, chart, {"step"});
 }
 
 } // namespace testcharts::scenes

@@ -21,5 +21,7 @@ void BorderCrosses(const Options& o, Chart& chart);
 void SharpnessZones(const Options& o, Chart& chart);
 void DxArea(const Options& o, Chart& chart);
 void WhiteEdge120(const Options& o, Chart& chart);
+void AspkDust(const Options& o, Chart& chart);
+void FocusStep(const Options& o, Chart& chart);
 
 } // namespace testcharts::scenes

@@ -181,6 +181,29 @@ const std::vector<Entry>& Table()
                 {"period", 16, "pixels per bar pair in the zones"},
                 {"sigma", 1, "zones' Gaussian blur in pixels"}})},
          scenes::WhiteEdge120},
+        {{"aspk-dust",
+          "a grey wedge with seeded dust specks (stage 0), the same wedge clean (1), or the "
+          "binarised infrared picture, black under the specks (2)",
+          With({{"width", 800, "pixels"},
+                {"height", 600, "pixels"},
+                {"stage", 0, "0 before the removal, 1 after it, 2 the infrared mask"},
+                {"dust", 12, "dust specks"},
+                {"radius_min", 3, "smallest speck radius in pixels"},
+                {"radius_max", 10, "largest speck radius in pixels"},
+                {"dust_level", 15, "grey level under a speck"},
+                {"low", 60, "wedge's left grey level"},
+                {"high", 220, "wedge's right grey level"}})},
+         scenes::AspkDust},
+        {{"focus-step", "vertical bars at one of five focus steps, step 0 the sharpest",
+          With({{"width", 800, "pixels"},
+                {"height", 600, "pixels"},
+                {"step", 0, "-2 .. +2"},
+                {"period", 16, "pixels per bar pair"},
+                {"low", 30, "dark grey level"},
+                {"high", 220, "bright grey level"},
+                {"sigma0", 0.5, "step 0's Gaussian blur in pixels"},
+                {"sigma_step", 1.5, "blur added per step away from 0"}})},
+         scenes::FocusStep},
     };
     return table;
 }
@@ -241,6 +264,14 @@ bool Check(const std::string& name, const Options& o, std::string* error)
     if (name == "white-edge-120" && !(o.at("white_edge") >= 0 && o.at("edge_height") >= 1 &&
                                       o.at("white_edge") + o.at("edge_height") < height && o.at("sigma") > 0))
         return Fail(error, "the white edge must lie inside the picture with rows below it, sigma above 0");
+    if (name == "aspk-dust" && !((o.at("stage") == 0 || o.at("stage") == 1 || o.at("stage") == 2) &&
+                                 o.at("dust") >= 0 && o.at("dust") <= 10000 && o.at("radius_min") > 0 &&
+                                 o.at("radius_min") <= o.at("radius_max") && o.at("radius_max") <= 1000))
+        return Fail(error,
+                    "stage must be 0, 1 or 2, dust within 0 .. 10000, 0 < radius_min <= radius_max <= 1000");
+    if (name == "focus-step" && !(std::abs(o.at("step")) <= 2 && o.at("sigma0") > 0 &&
+                                  o.at("sigma_step") >= 0 && o.at("sigma0") + 2 * o.at("sigma_step") <= 1000))
+        return Fail(error, "step must lie within -2 .. 2, sigma0 above 0, sigma_step from 0");
     for (const auto& [key, value] : o)
         if (!std::isfinite(value))
             return Fail(error, "option " + key + " is not a number");

@@ -233,6 +233,54 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusedCase{"sharpness-zones", {{"distance", 1300}}},
                       RefusedCase{"sharpness-zones", {{"sigma_middle", 0}}},
                       RefusedCase{"dx-area", {{"top", 220}}}, RefusedCase{"dx-area", {{"bottom", 301}}},
-                      RefusedCase{"white-edge-120", {{"white_edge", 1150}}}));
+                      RefusedCase{"white-edge-120", {{"white_edge", 1150}}},
+                      RefusedCase{"aspk-dust", {{"stage", 3}}}, RefusedCase{"aspk-dust", {{"radius_min", 0}}},
+                      RefusedCase{"focus-step", {{"step", 3}}}, RefusedCase{"focus-step", {{"sigma0", 0}}}));
+
+// The scan with dust, its clean twin and the infrared mask agree pixel for pixel.
+TEST(TestChartsTest, DustSpecksLieWhereTheMaskIsBlackAndNowhereElse)
+{
+    Chart stages[3];
+    for (int stage = 0; stage < 3; ++stage)
+        ASSERT_TRUE(testcharts::Paint("aspk-dust", {{"width", 300}, {"height", 200}, {"stage", stage}},
+                                      stages[stage]));
+    ASSERT_EQ(stages[0].truth.number("dust"), 12);
+    int noirs = 0;
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 300; ++x)
+        {
+            const int avant = stages[0].picture.PixelPtrTopLeft(x, y)[0];
+            const int apres = stages[1].picture.PixelPtrTopLeft(x, y)[0];
+            const int masque = stages[2].picture.PixelPtrTopLeft(x, y)[0];
+            ASSERT_TRUE(masque == 0 || masque == 255) << x << "," << y;
+            EXPECT_EQ(avant == 15 && apres != 15, masque == 0) << x << "," << y;
+            noirs += masque == 0;
+        }
+    EXPECT_GT(noirs, 0);
+    const int x1 = int(stages[2].truth.number("dust1_x")), y1 = int(stages[2].truth.number("dust1_y"));
+    EXPECT_EQ(stages[2].picture.PixelPtrTopLeft(x1, y1)[0], 0) << "a speck's centre is black";
+}
+
+// Bars' contrast falls with the distance from step 0, the same on both sides.
+TEST(TestChartsTest, FocusStepsBlurMoreAwayFromStepZero)
+{
+    double contrastes[5];
+    for (int step = -2; step <= 2; ++step)
+    {
+        Chart chart;
+        ASSERT_TRUE(testcharts::Paint("focus-step", {{"width", 64}, {"height", 4}, {"step", step}}, chart));
+        int bas = 255, haut = 0;
+        for (int x = 16; x < 48; ++x)
+        {
+            bas = std::min<int>(bas, chart.picture.PixelPtrTopLeft(x, 1)[0]);
+            haut = std::max<int>(haut, chart.picture.PixelPtrTopLeft(x, 1)[0]);
+        }
+        contrastes[step + 2] = haut - bas;
+    }
+    EXPECT_GT(contrastes[2], contrastes[1]);
+    EXPECT_GT(contrastes[1], contrastes[0]);
+    EXPECT_EQ(contrastes[1], contrastes[3]);
+    EXPECT_EQ(contrastes[0], contrastes[4]);
+}
 
 } // namespace

@@ -19,8 +19,10 @@ bool ComposeBandes(CDib& source, CDib& affichage, const CRect& led1, const CRect
 
 // melange = premier mixed with second moved by decalage at the opacity step
 // (CDib::Merge); where the moved second picture does not reach, melange is the
-// first picture. False, melange unchanged, when a picture is not valid.
-bool MelangeDecale(CDib& melange, CDib& premier, CDib& second, int pas, CPoint decalage);
+// first picture. With transparence a white byte of second leaves premier's. False,
+// melange unchanged, when a picture is not valid.
+bool MelangeDecale(CDib& melange, CDib& premier, CDib& second, int pas, CPoint decalage,
+                   bool transparence = false);
 
 // |x3 - x4| / |x1 - x2|; 0 (not computed) when x1 == x2.
 double RapportDistances(int x1, int x2, int x3, int x4);

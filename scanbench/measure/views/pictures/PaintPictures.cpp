@@ -194,6 +194,16 @@ int main(int argc, char** argv)
              p.drawRect(9, 9, 14, 14);
              p.drawPoint(16, 16);
          }},
+        // The inverse colour: a disc half black, half white.
+        {289,
+         [](QPainter& p)
+         {
+             p.setPen(QPen(Qt::black, 1));
+             p.setBrush(Qt::white);
+             p.drawEllipse(QRect(6, 6, 20, 20));
+             p.setBrush(Qt::black);
+             p.drawPie(QRect(6, 6, 20, 20), 90 * 16, 180 * 16);
+         }},
         {218, [](QPainter& p) { Croix(p, Qt::black, Qt::white); }},
         {219, [](QPainter& p) { Croix(p, Qt::white, Qt::black); }},
         {215, [](QPainter& p) { Croix(p, Qt::red, Qt::white); }},

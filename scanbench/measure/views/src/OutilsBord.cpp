@@ -1,9 +1,20 @@
 #include "measure/OutilsBord.h"
 
+#include "measure/PhotoDialZoom.h"
+
+#include "shell/ControlId.h"
 #include "shell/DibMark.h"
+#include "shell/PropertySheetSizable.h"
+
+#include <QGroupBox>
+#include <QIcon>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 
 #include <algorithm>
 #include <cstdlib>
+#include <initializer_list>
 
 namespace
 {
@@ -103,4 +114,135 @@ void CDibMesureBlackEdge::PlaceBottom(int x, int y)
 void CDibMesureBlackEdge::PlaceLeft(int x, int y)
 {
     Place(3, std::min(std::max(x, 0), m_QuartLargeur), y);
+}
+
+// Template 230: the image tool page's message line, photo frame and pixel
+// information, the zoom and pan buttons under the photo, the crosses as a
+// diamond and the widths on the right; no image actions.
+CDibMesureBlackEdgeDialog::CDibMesureBlackEdgeDialog(CDibMesureBlackEdge* mesure, QWidget* parent)
+    : CDibMesureDibToolDialog(MODELE, mesure, false, parent), m_pBord(mesure)
+{
+    setWindowTitle("Black Borders");
+    FindControl(*this, ID_GROUPE_ACTIONS)->hide();
+    FindControl(*this, ID_ROTATION)->hide();
+    FindControl(*this, ID_MESSAGE)->setGeometry(6, 4, 576, 24);
+    FindControl(*this, ID_ZOOM)->setGeometry(142, 378, 70, 26);
+    FindControl(*this, ID_DEPLACEMENT)->setGeometry(220, 378, 70, 26);
+    FindControl(*this, ID_GROUPE_PIXEL)->setGeometry(432, 32, 150, 202);
+    FindControl(*this, ID_MESURE)->setGeometry(442, 204, 130, 24);
+    Place(new QGroupBox("Cross Markers"), 1680, 432, 238, 150, 96)->lower();
+    const struct
+    {
+        int id, bord;
+        const char* texte;
+        int x, y;
+    } croix[] = {{ID_CROIX_HAUT, 1, "FIRST CROSS", 472, 256},
+                 {ID_CROIX_DROITE, 2, "SECOND CROSS", 508, 282},
+                 {ID_CROIX_BAS, 3, "THIRD CROSS", 472, 308},
+                 {ID_CROIX_GAUCHE, 4, "Fourt Cross", 436, 282}};
+    for (const auto& c : croix)
+    {
+        auto* bouton = Place(new QPushButton(c.texte), c.id, c.x, c.y, 70, 24);
+        bouton->setToolTip(c.texte);
+        const int bord = c.bord;
+        connect(bouton, &QPushButton::clicked, this, [this, bord] { ChoisitBord(bord); });
+    }
+    Place(new QGroupBox("Black Border Size"), 1679, 432, 338, 150, 108)->lower();
+    const struct
+    {
+        int idLibelle;
+        const char* libelle;
+        int id;
+    } largeurs[] = {{1587, "Top :", ID_HAUT},
+                    {1586, "Right :", ID_DROITE},
+                    {1599, "Bottom :", ID_BAS},
+                    {1598, "Left :", ID_GAUCHE}};
+    int y = 358;
+    for (const auto& l : largeurs)
+    {
+        Place(new QLabel(l.libelle), l.idLibelle, 442, y + 2, 60, 18);
+        Place(new QLineEdit, l.id, 506, y, 66, 20)->setReadOnly(true);
+        y += 21;
+    }
+}
+
+CDibMesureBlackEdgeDialog::~CDibMesureBlackEdgeDialog() = default;
+
+bool CDibMesureBlackEdgeDialog::OnInitDialog()
+{
+    if (m_pBord)
+        m_pBord->Affecte_InterfaceBord(this);
+    Affecte_ControleCourant(ID_MESSAGE);
+    Affecte_MasquageAuto(false);
+    CDibMesureDibToolDialog::OnInitDialog();
+    for (const int id : std::initializer_list<int>{1680, ID_CROIX_HAUT, 1591, ID_CROIX_DROITE, 1600,
+                                                   ID_CROIX_BAS, 1601, ID_CROIX_GAUCHE, 1590, 1679, ID_HAUT,
+                                                   1587, ID_DROITE, 1586, ID_BAS, 1599, ID_GAUCHE, 1598})
+        m_vIdsADeplacer.push_back(id);
+    const struct
+    {
+        int id, icone;
+    } icones[] = {{ID_CROIX_HAUT, 219},   {ID_CROIX_DROITE, 218}, {ID_CROIX_BAS, 215},
+                  {ID_CROIX_GAUCHE, 221}, {ID_ZOOM, 206},         {ID_DEPLACEMENT, 205}};
+    for (const auto& i : icones)
+        qobject_cast<QPushButton*>(FindControl(*this, i.id))
+            ->setIcon(QIcon(CDibMark::CheminRessource(i.icone, true)));
+    m_bInitialise = true;
+    RefreshView(true);
+    if (m_pBord)
+    {
+        m_pBord->ResetMarks();
+        m_pBord->UpdateResults();
+    }
+    Affecte_RattrapageActivation(false);
+    return true;
+}
+
+void CDibMesureBlackEdgeDialog::OnSheetSize(unsigned type, int largeur, int hauteur)
+{
+    if (!m_bInitialise || !Donne_Feuille())
+        return;
+    int dx = 0;
+    int dy = 0;
+    Donne_Feuille()->GetSizeDelta(largeur, hauteur, dx, dy);
+    if (dx == 0 && dy == 0)
+        return;
+    CDibMesureDialog::OnSheetSize(type, largeur, hauteur);
+    MoveControl(m_pZoom, 0, dy);
+    MoveControl(m_pDeplacement, 0, dy);
+    ResizeDlgItem(ID_MESSAGE, dx, 0);
+}
+
+void CDibMesureBlackEdgeDialog::ChoisitBord(int bord)
+{
+    m_Bord = bord;
+    if (m_pBord)
+        m_pBord->DesactivePaire();
+    SelectPointTool();
+}
+
+// The image tool page's click first (the pair, while active), then the border's cross.
+void CDibMesureBlackEdgeDialog::AvisVue(unsigned message, quintptr wParam, qintptr lParam)
+{
+    CDibMesureDibToolDialog::AvisVue(message, wParam, lParam);
+    if (message != ZoomViewState::AVIS_CLIC || !Donne_Vue() || !m_pBord || !m_pBord->EstDibOK())
+        return;
+    const CPoint p = Donne_Vue()->Etat().Donne_PointChoisi();
+    switch (m_Bord)
+    {
+    case 1:
+        m_pBord->PlaceTop(p.x, p.y);
+        break;
+    case 2:
+        m_pBord->PlaceRight(p.x, p.y);
+        break;
+    case 3:
+        m_pBord->PlaceBottom(p.x, p.y);
+        break;
+    case 4:
+        m_pBord->PlaceLeft(p.x, p.y);
+        break;
+    default:
+        break;
+    }
 }

@@ -2,6 +2,8 @@
 
 #include "measure/DibMesure.h"
 #include "measure/DibMesureDialog.h"
+#include "measure/OutilsAutofocus.h"
+#include "measure/OutilsBord.h"
 #include "measure/OutilsCroix.h"
 #include "measure/OutilsMelange.h"
 #include "measure/OutilsOffset.h"
@@ -31,9 +33,19 @@ void EnregistrePagesMesure(CRegistrePagesMesure& registre)
         ePageMesure::HOffset, [](CDibMesure* mesure, int, QWidget* parent)
         { return new CDibMesureHOffsetDialog(dynamic_cast<CDibMesureHOffset*>(mesure), parent); });
     registre.Enregistre(
-        ePageMesure::AspkMerge, [](CDibMesure* mesure, int, QWidget* parent)
+        ePageMesure::AspkMerge,
+        [](CDibMesure* mesure, int, QWidget* parent)
         { return new CDibMesureAspkMergeDialog(dynamic_cast<CDibMesureAspkMerge*>(mesure), parent); },
-        [](const CDibMesure& mesure) { return dynamic_cast<const CDibMesureAspkMerge*>(&mesure) != nullptr; });
+        [](const CDibMesure& mesure)
+        { return dynamic_cast<const CDibMesureAspkMerge*>(&mesure) != nullptr; });
+    registre.Enregistre(
+        ePageMesure::AspkMergeRGBIR,
+        [](CDibMesure* mesure, int, QWidget* parent) {
+            return new CDibMesureAspkMergeRGBIRDialog(dynamic_cast<CDibMesureAspkMergeRGBIR*>(mesure),
+                                                      parent);
+        },
+        [](const CDibMesure& mesure)
+        { return dynamic_cast<const CDibMesureAspkMergeRGBIR*>(&mesure) != nullptr; });
     registre.Enregistre(
         ePageMesure::CrossFinder, [](CDibMesure* mesure, int, QWidget* parent)
         { return new CDibMesureCrossFinderDialog(dynamic_cast<CDibMesureCrossFinder*>(mesure), parent); });
@@ -50,5 +62,11 @@ void EnregistrePagesMesure(CRegistrePagesMesure& registre)
     registre.Enregistre(
         ePageMesure::CodeBarLens, [](CDibMesure* mesure, int, QWidget* parent)
         { return new CDibMesureCodeBarLensDialog(dynamic_cast<CDibMesureCodeBarLens*>(mesure), parent); });
+    registre.Enregistre(
+        ePageMesure::BlackEdge, [](CDibMesure* mesure, int, QWidget* parent)
+        { return new CDibMesureBlackEdgeDialog(dynamic_cast<CDibMesureBlackEdge*>(mesure), parent); });
+    registre.Enregistre(
+        ePageMesure::Autofocus, [](CDibMesure* mesure, int, QWidget* parent)
+        { return new CDibMesureAutofocusDialog(dynamic_cast<CDibMesureAutofocus*>(mesure), parent); });
     registre.Affecte_Legende([](const CDibMesure& mesure) { return mesure.Donne_Titre(); });
 }

@@ -10,6 +10,8 @@
 #include "measure/LensAdjustmentDialog.h"
 #include "measure/MeasureImage.h"
 #include "measure/MeasureSeries.h"
+#include "measure/OutilsAutofocus.h"
+#include "measure/OutilsBord.h"
 #include "measure/OutilsCroix.h"
 #include "measure/OutilsDecalage.h"
 #include "measure/OutilsMelange.h"
@@ -29,6 +31,7 @@
 #include <QApplication>
 #include <QPixmap>
 
+#include <array>
 #include <cstdio>
 #include <ctime>
 #include <memory>
@@ -355,14 +358,60 @@ Mesures Construit(unsigned type)
     }
     if (type == 3)
     {
-        // Without the removal: a noisy scan; with it: the same target clean.
-        const testcharts::Options cible = {{"width", 800}, {"height", 600}, {"cx", 400}, {"cy", 300}};
-        testcharts::Options bruit = cible;
-        bruit["noise"] = 40;
-        CDib* sans = m.Image("cross", bruit);
-        CDib* avec = m.Image("cross", cible);
-        if (sans && avec)
-            m.Ajoute(std::make_unique<CDibMesureAspkMerge>(sans, avec, nullptr), "ASPK Efficacity");
+        // The engine's three measures without a difference picture: the scans
+        // without and with the removal, the infrared mask, and the mask over the scan.
+        const testcharts::Options poussiere = {{"width", 800}, {"height", 600}};
+        auto etape = [&](int stage)
+        {
+            testcharts::Options options = poussiere;
+            options["stage"] = stage;
+            return m.Image("aspk-dust", options);
+        };
+        CDib* sans = etape(0);
+        CDib* avec = etape(1);
+        CDib* infrarouge = etape(2);
+        CDib* masque = etape(2);
+        if (!sans || !avec || !infrarouge || !masque)
+            return m;
+        m.Ajoute(std::make_unique<CDibMesureAspkMerge>(sans, avec, nullptr), "ASPK Efficacity");
+        m.Ajoute(std::make_unique<CDibMesure>(infrarouge, false, nullptr), "Photo IR");
+        m.Ajoute(std::make_unique<CDibMesureAspkMergeRGBIR>(sans, false, masque, false, nullptr),
+                 "Mixing RGB / IR");
+        return m;
+    }
+    if (type == 12 || type == 13)
+    {
+        // Borders of 40, 25, 30 and 20 pixels; the engine's proposals a little off.
+        const int nombre = type == 12 ? 1 : 2;
+        for (int i = 0; i < nombre; ++i)
+            if (CDib* cadre = m.Image("bordered-frame", {{"width", 1200},
+                                                         {"height", 800},
+                                                         {"left", 40 + 10 * i},
+                                                         {"right", 25},
+                                                         {"top", 30},
+                                                         {"bottom", 20},
+                                                         {"noise", 4}}))
+                m.Ajoute(std::make_unique<CDibMesureBlackEdge>(cadre, false, CPoint(600, 36),
+                                                               CPoint(1170, 400), CPoint(600, 776),
+                                                               CPoint(48, 400), nullptr),
+                         i == 0 ? "Black Borders" : "Black Borders 2");
+        return m;
+    }
+    if (type == 16)
+    {
+        std::array<CDib*, CDibMesureAutofocus::NB_IMAGES> pas{};
+        for (int i = 0; i < CDibMesureAutofocus::NB_IMAGES; ++i)
+            if (!(pas[static_cast<std::size_t>(i)] = m.Image("focus-step", {{"step", i - 2}, {"noise", 3}})))
+                return m;
+        auto autofocus = std::make_unique<CDibMesureAutofocus>(pas, nullptr);
+        // The engine's order: step 0, -1, -2, +1, +2.
+        const char* libelles[] = {"Step 0 : focus 1812 - 1440 KB", "Step -1 : focus 1210 - 1391 KB",
+                                  "Step -2 : focus 704 - 1322 KB", "Step +1 : focus 1198 - 1388 KB",
+                                  "Step +2 : focus 690 - 1320 KB"};
+        for (int i = 0; i < CDibMesureAutofocus::NB_IMAGES; ++i)
+            autofocus->Affecte_Libelle(i, libelles[i]);
+        autofocus->Affecte_PositionAF(2140);
+        m.Ajoute(std::move(autofocus), "Debug Autofocus results");
         return m;
     }
     if (type == 7)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "measure/DibMesure.h"
+#include "measure/DibMesureDialog.h"
 #include "measure/DibMesureInterface.h"
 
 #include <memory>
@@ -55,4 +56,58 @@ class CDibMesureBlackEdge : public CDibMesure
     int m_QuartLargeur;
     int m_QuartHauteur;
     int m_IndexPhoto = 0;
+};
+
+// Template 230: the image tool page with a cross button per border and the
+// borders' widths.
+class CDibMesureBlackEdgeDialog : public CDibMesureDibToolDialog, public CDibMesureBlackEdgeInterface
+{
+    Q_OBJECT
+
+  public:
+    static constexpr unsigned MODELE = 230;
+    enum : int
+    {
+        ID_CROIX_HAUT = 1584,
+        ID_CROIX_DROITE = 1585,
+        ID_CROIX_BAS = 1588,
+        ID_CROIX_GAUCHE = 1589,
+        ID_HAUT = 1678,
+        ID_DROITE = 1419,
+        ID_BAS = 1420,
+        ID_GAUCHE = 1421,
+    };
+
+    CDibMesureBlackEdgeDialog(CDibMesureBlackEdge* mesure, QWidget* parent = nullptr);
+    ~CDibMesureBlackEdgeDialog() override;
+
+    bool OnInitDialog() override;
+    void OnSheetSize(unsigned type, int largeur, int hauteur) override;
+    // Refused until the page is initialised.
+    bool OnQueryCancel() override { return m_bInitialise; }
+    // 1 top, 2 right, 3 bottom, 4 left: the border the next click places.
+    void ChoisitBord(int bord);
+    int Donne_Bord() const { return m_Bord; }
+
+    void Refresh() override { RefreshView(false); }
+    void SetInstructions(const std::string& texte) override { CDibMesureDialog::SetInstructions(texte); }
+    void SetR(const std::string& texte) override { CDibMesureDialog::SetR(texte); }
+    void SetG(const std::string& texte) override { CDibMesureDialog::SetG(texte); }
+    void SetB(const std::string& texte) override { CDibMesureDialog::SetB(texte); }
+    void SetX(const std::string& texte) override { CDibMesureDialog::SetX(texte); }
+    void SetY(const std::string& texte) override { CDibMesureDialog::SetY(texte); }
+    void SetDX(const std::string& texte) override { CDibMesureDialog::SetDX(texte); }
+    void SetDY(const std::string& texte) override { CDibMesureDialog::SetDY(texte); }
+    void SetTop(int bord) override { Texte(ID_HAUT, std::to_string(bord)); }
+    void SetRight(int bord) override { Texte(ID_DROITE, std::to_string(bord)); }
+    void SetBottom(int bord) override { Texte(ID_BAS, std::to_string(bord)); }
+    void SetLeft(int bord) override { Texte(ID_GAUCHE, std::to_string(bord)); }
+
+  protected:
+    void AvisVue(unsigned message, quintptr wParam, qintptr lParam) override;
+
+  private:
+    CDibMesureBlackEdge* m_pBord;
+    bool m_bInitialise = false;
+    int m_Bord = 0;
 };

@@ -118,6 +118,8 @@ class CPropertyPageSizable : public CPropertyPageMsg
 
   protected:
     void wheelEvent(QWheelEvent* event) override;
+    // A page that follows the sheet's size itself does not catch up when first shown.
+    void Affecte_RattrapageActivation(bool actif) { m_bPremiereActivation = actif; }
 
   private:
     CPropertySheetSizable* m_pFeuille = nullptr;
