@@ -130,19 +130,19 @@ CDibMesureBlackEdgeDialog::CDibMesureBlackEdgeDialog(CDibMesureBlackEdge* mesure
     FindControl(*this, ID_DEPLACEMENT)->setGeometry(220, 378, 70, 26);
     FindControl(*this, ID_GROUPE_PIXEL)->setGeometry(432, 32, 150, 202);
     FindControl(*this, ID_MESURE)->setGeometry(442, 204, 130, 24);
-    Place(new QGroupBox("Cross Markers"), 1680, 432, 238, 150, 96)->lower();
+    Place(new QGroupBox("Cross Markers"), 1680, 432, 238, 204, 96)->lower();
     const struct
     {
         int id, bord;
         const char* texte;
         int x, y;
-    } croix[] = {{ID_CROIX_HAUT, 1, "FIRST CROSS", 472, 256},
-                 {ID_CROIX_DROITE, 2, "SECOND CROSS", 508, 282},
-                 {ID_CROIX_BAS, 3, "THIRD CROSS", 472, 308},
+    } croix[] = {{ID_CROIX_HAUT, 1, "FIRST CROSS", 486, 256},
+                 {ID_CROIX_DROITE, 2, "SECOND CROSS", 536, 282},
+                 {ID_CROIX_BAS, 3, "THIRD CROSS", 486, 308},
                  {ID_CROIX_GAUCHE, 4, "Fourt Cross", 436, 282}};
     for (const auto& c : croix)
     {
-        auto* bouton = Place(new QPushButton(c.texte), c.id, c.x, c.y, 70, 24);
+        auto* bouton = Place(new QPushButton(c.texte), c.id, c.x, c.y, 96, 24);
         bouton->setToolTip(c.texte);
         const int bord = c.bord;
         connect(bouton, &QPushButton::clicked, this, [this, bord] { ChoisitBord(bord); });
