@@ -10,11 +10,11 @@ namespace
 // Which measures a kind's page is built on.
 enum class eSur
 {
-    Aucune,       // no measure
-    Chacune,      // one page per measure
-    Premiere,     // m0
-    Milieu,       // m1 .. before the first measure `borne` takes, m1 .. mn-3 without one
-    PremierPris   // the first of m1 .. mn-1 its class takes
+    Aucune,     // no measure
+    Chacune,    // one page per measure
+    Premiere,   // m0
+    Milieu,     // m1 .. before the first measure `borne` takes, m1 .. mn-3 without one
+    PremierPris // the first of m1 .. mn-1 its class takes
 };
 
 struct SPageDeType

@@ -70,7 +70,8 @@ class MeasurementSheet : public ::testing::Test
     {
         for (int p = 0; p < static_cast<int>(ePageMesure::Nombre); ++p)
             registry.Enregistre(
-                static_cast<ePageMesure>(p), [this, p](CDibMesure* m, int flag, QWidget*)
+                static_cast<ePageMesure>(p),
+                [this, p](CDibMesure* m, int flag, QWidget*)
                 { return new RecordingMesuresPage(static_cast<ePageMesure>(p), m, flag, alive); },
                 Takes(static_cast<ePageMesure>(p)));
         registry.Affecte_Legende([](const CDibMesure& m) { return m.nom; });
