@@ -57,7 +57,6 @@ class ISensitoFilmEcran
     virtual SensitoFilmDonneesControle LitDonnees() = 0;
     virtual void FermeDonnees() = 0;
 
-    // dossierFeux holds the three light pictures.
     virtual void OuvreVerdict() = 0;
     virtual void AffecteFeux(int revelateur, int fixBlanchiment) = 0;
 };

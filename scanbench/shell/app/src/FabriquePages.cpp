@@ -26,6 +26,7 @@
 #include "pages/TestFiltrePageVue.h"
 #include "pages/TimingCCDPageVue.h"
 #include "pages/TransfScsiPageVue.h"
+#include "sensito/SensitoFilmPageVue.h"
 
 #include <QWidget>
 
@@ -172,6 +173,13 @@ CFabriquePages CFabriquePages::PagesScanBench()
          }},
         {27, "CDebugPage", PageRegistres<CDebugPage>("Debug")},
         {28, "CStatusPage", [] { return std::make_unique<CStatusPageVue>(ScannerApplication()); }},
+        {29, "CSensitoFilmPage",
+         []
+         {
+             CScanBenchApp* app = CScanBenchApp::Donne_Instance();
+             return std::make_unique<CSensitoFilmPageVue>(DossierApplication(), ScannerApplication(),
+                                                          app ? &app->Donne_AnalysisManager() : nullptr);
+         }},
     };
     CFabriquePages fabrique;
     for (const SPage& page : pages)
