@@ -1,0 +1,130 @@
+#include "sensito/SensitoFilmPage.h"
+
+#include "platform/memory_message_box.h"
+#include "platform/window.h"
+#include "testsupport/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using namespace SensitoFilm;
+
+// The measurement dialog as a script: what it was told, and a real window
+// handle for the driver while it is open.
+class ScriptedScreen : public ISensitoFilmEcran
+{
+  public:
+    ~ScriptedScreen() override { Ferme(); }
+    HWND Ouvre() override
+    {
+        if (!fenetre)
+            fenetre = platform::WindowRegistry::instance().create("SensitoFilmDlg");
+        ++ouvertures;
+        return fenetre;
+    }
+    void Ferme() override
+    {
+        if (fenetre)
+            platform::WindowRegistry::instance().destroy(fenetre);
+        fenetre = nullptr;
+    }
+    bool EstOuvert() const override { return fenetre != nullptr; }
+    void Affiche(const SensitoFilmEtape& etape) override { titres.push_back(etape.titre); }
+    void AfficheInstruction(const std::string&) override {}
+    void Minuterie(unsigned periodeMs) override { periode = periodeMs; }
+    void Repeint() override {}
+    void OuvreCorrection() override {}
+    Densites LitCorrections() override { return {}; }
+    void FermeCorrection() override {}
+    void OuvreDonnees() override {}
+    SensitoFilmDonneesControle LitDonnees() override { return {}; }
+    void FermeDonnees() override {}
+    void OuvreVerdict() override {}
+    void AffecteFeux(int, int) override {}
+
+    HWND fenetre = nullptr;
+    int ouvertures = 0;
+    unsigned periode = 0;
+    std::vector<std::string> titres;
+};
+
+class SensitoFilmMachineRoad : public ::testing::Test
+{
+  protected:
+    SensitoFilmMachineRoad() { previous = platform::install_message_box(&boxes); }
+    ~SensitoFilmMachineRoad() override { platform::install_message_box(previous); }
+
+    void StoreReference()
+    {
+        root.write("SensitoFilm/History/References.ini", "[REFERENCE_0_CORRECTION]\nDENSITY_DMin_R=0\n");
+    }
+
+    testsupport::TempFolder root{"sensito"};
+    platform::MemoryMessageBox boxes;
+    platform::MessageBoxService* previous = nullptr;
+    ScriptedScreen screen;
+};
+
+TEST_F(SensitoFilmMachineRoad, AControlStripWithoutAReferenceOpensNothingAndStaysIdle)
+{
+    CSensitoFilmPage page(root.path().string(), nullptr, nullptr, &screen);
+    page.OnSetActive();
+    EXPECT_FALSE(page.OnInitDialog());
+    page.OnMesureControle();
+    EXPECT_EQ(page.Machine().Donne_EtatCourant(), ETAT_REPOS);
+    EXPECT_EQ(screen.ouvertures, 0);
+}
+
+TEST_F(SensitoFilmMachineRoad, AFilmPresenceThatKeepsFailingEndsTheMeasureWithAMessage)
+{
+    StoreReference();
+    // Without a scanner the driver refuses the handle on every call.
+    CSensitoFilmPage page(root.path().string(), nullptr, nullptr, &screen);
+    page.OnSetActive();
+    page.OnMesureControle();
+    ASSERT_EQ(page.Machine().Donne_EtatCourant(), ETAT_ACQUISITION_CONTROLE);
+    EXPECT_EQ(screen.titres, std::vector<std::string>{"CONTROL STRIP MEASURE"});
+    EXPECT_EQ(screen.periode, CSensitoFilmMachine::PERIODE_MINUTERIE_MS);
+    for (int tick = 1; tick < CSensitoFilmMachine::ECHECS_PRESENCE_MAX; ++tick)
+        page.Machine().OnTimer();
+    EXPECT_EQ(page.Machine().Donne_EtatCourant(), ETAT_ACQUISITION_CONTROLE);
+    EXPECT_TRUE(boxes.shown().empty());
+    page.Machine().OnTimer();
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(page.Machine().Donne_EtatCourant(), ETAT_REPOS);
+    EXPECT_FALSE(screen.EstOuvert());
+    EXPECT_EQ(screen.periode, 0u);
+}
+
+TEST_F(SensitoFilmMachineRoad, CancelOrLeavingThePageClosesTheDialogAndWritesNothing)
+{
+    StoreReference();
+    CSensitoFilmPage page(root.path().string(), nullptr, nullptr, &screen);
+    for (const bool quitte : {false, true})
+    {
+        SCOPED_TRACE(quitte ? "leaving the page" : "Cancel");
+        page.OnSetActive();
+        page.OnMesureControle();
+        ASSERT_TRUE(screen.EstOuvert());
+        const HWND fenetre = screen.fenetre;
+        if (quitte)
+            page.OnKillActive();
+        else
+            page.Machine().OnCancel();
+        EXPECT_FALSE(screen.EstOuvert());
+        // The driver's later notifications find no window.
+        EXPECT_FALSE(
+            platform::WindowRegistry::instance().post(fenetre, CSensitoFilmMachine::MSG_FIN_PRESCAN, 0, 0));
+        EXPECT_EQ(page.Machine().Donne_EtatCourant(), quitte ? ETAT_ACQUISITION_CONTROLE : ETAT_REPOS);
+    }
+    EXPECT_FALSE(std::filesystem::exists(root.path() / "SensitoFilm/History/Sensitos.ini"));
+    EXPECT_FALSE(std::filesystem::exists(root.path() / "SensitoFilm/History/Sensito.csv"));
+}
+
+} // namespace
