@@ -1,10 +1,10 @@
 #include "pages/DiagnosticPageVue.h"
 
 #include "pages/DiagnosticHelpDlg.h"
-#include "pages/VuesFirmware.h"
 
 #include "diag/DiagnosticPageManager.h"
 #include "graph/GraphWnd.h"
+#include "shell/BarreProgression.h"
 #include "shell/ControlId.h"
 #include "shell/FlashDial.h"
 #include "shell/LogListBox.h"

@@ -2,6 +2,7 @@
 
 #include "pages/VuesFirmware.h"
 
+#include "shell/BarreProgression.h"
 #include "shell/ControlId.h"
 
 #include <QApplication>

@@ -1,5 +1,7 @@
 #include "shell/FlashDial.h"
 
+#include "shell/BarreProgression.h"
+
 #include "shell/ControlId.h"
 #include "shell/LogListBox.h"
 
@@ -7,37 +9,13 @@
 #include <QProgressBar>
 #include <QVBoxLayout>
 
-// The dialog's bar as the engine sees it.
-class CFlashDial::Barre : public QProgressBar, public CProgressInterface
-{
-  public:
-    using QProgressBar::QProgressBar;
-
-    void SetRange(int lower, int upper) override { setRange(lower, upper); }
-    void GetRange(int& lower, int& upper) const override
-    {
-        lower = minimum();
-        upper = maximum();
-    }
-    int SetPos(int position) override
-    {
-        const int previous = value();
-        setValue(position);
-        return previous;
-    }
-    int GetPos() const override { return value(); }
-};
-
 CFlashDial::CFlashDial(QWidget* parent)
-    : QDialog(parent), m_Barre(new Barre(this)), m_Log(new CLogListBox(this))
+    : QDialog(parent), m_Barre(new CBarreProgression(this)), m_Log(new CLogListBox(this))
 {
     setWindowTitle(tr("Saving parameters into flash..."));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(tr("Execution"), this));
     SetControlId(*m_Barre, IDC_PROGRESS);
-    // A new bar starts as Win32's does: range 0 to 100, at 0.
-    m_Barre->setRange(0, 100);
-    m_Barre->setValue(0);
     m_Barre->setVisible(false);
     layout->addWidget(m_Barre);
     SetControlId(*m_Log, IDC_LOG);

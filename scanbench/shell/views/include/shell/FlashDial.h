@@ -4,6 +4,7 @@
 
 #include <QDialog>
 
+class CBarreProgression;
 class CLogListBox;
 class QLabel;
 class QProgressBar;
@@ -35,8 +36,6 @@ class CFlashDial : public QDialog, public CDiagnosticInterface
     QProgressBar& Donne_Barre();
 
   private:
-    class Barre;
-
-    Barre* m_Barre;
+    CBarreProgression* m_Barre;
     CLogListBox* m_Log;
 };
