@@ -42,13 +42,13 @@ CDibMesureAutofocusDialog::CDibMesureAutofocusDialog(CDibMesureAutofocus* mesure
     FindControl(*this, ID_CADRE_PHOTO)->setGeometry(6, 6, 420, 330);
     FindControl(*this, ID_ZOOM)->setGeometry(142, 342, 70, 28);
     FindControl(*this, ID_DEPLACEMENT)->setGeometry(220, 342, 70, 28);
-    Place(new QGroupBox("Photo choice"), 1831, 432, 6, 180, 190)->lower();
+    Place(new QGroupBox("Photo choice"), 1831, 432, 6, 156, 190)->lower();
     for (int id = ID_PREMIER_BOUTON; id <= ID_DERNIER_BOUTON; ++id)
     {
-        auto* bouton = Place(new CColorButton, id, 440, 26 + 34 * (id - ID_PREMIER_BOUTON), 164, 28);
+        auto* bouton = Place(new CColorButton, id, 438, 26 + 34 * (id - ID_PREMIER_BOUTON), 144, 28);
         connect(bouton, &CColorButton::clicked, this, &CDibMesureAutofocusDialog::OnBouton);
     }
-    Place(new QLabel("Computed AF position"), 1832, 432, 204, 180, 18);
+    Place(new QLabel("Computed AF position"), 1832, 432, 204, 156, 18);
     Place(new QLineEdit, ID_POSITION, 432, 224, 80, 22)->setReadOnly(true);
 }
 

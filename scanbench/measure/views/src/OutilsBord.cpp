@@ -125,29 +125,40 @@ CDibMesureBlackEdgeDialog::CDibMesureBlackEdgeDialog(CDibMesureBlackEdge* mesure
     setWindowTitle("Black Borders");
     FindControl(*this, ID_GROUPE_ACTIONS)->hide();
     FindControl(*this, ID_ROTATION)->hide();
-    FindControl(*this, ID_MESSAGE)->setGeometry(6, 4, 576, 24);
-    FindControl(*this, ID_ZOOM)->setGeometry(142, 378, 70, 26);
-    FindControl(*this, ID_DEPLACEMENT)->setGeometry(220, 378, 70, 26);
-    FindControl(*this, ID_GROUPE_PIXEL)->setGeometry(432, 32, 150, 202);
-    FindControl(*this, ID_MESURE)->setGeometry(442, 204, 130, 24);
-    Place(new QGroupBox("Cross Markers"), 1680, 432, 238, 204, 96)->lower();
+    // Everything inside the sheet's page area: a narrower photo frame leaves
+    // room for the crosses' diamond.
+    FindControl(*this, ID_MESSAGE)->setGeometry(6, 4, 580, 24);
+    FindControl(*this, ID_CADRE_PHOTO)->setGeometry(6, 32, 380, 300);
+    FindControl(*this, ID_ZOOM)->setGeometry(122, 338, 70, 26);
+    FindControl(*this, ID_DEPLACEMENT)->setGeometry(200, 338, 70, 26);
+    FindControl(*this, ID_GROUPE_PIXEL)->setGeometry(392, 32, 196, 144);
+    const int libelles[] = {1813, 1814, 1815, 1800, 1801, 1802, 1803};
+    const int valeurs[] = {ID_R, ID_G, ID_B, ID_X, ID_Y, ID_DX, ID_DY};
+    for (int i = 0; i < 7; ++i)
+    {
+        FindControl(*this, libelles[i])->setGeometry(402, 46 + 15 * i, 24, 15);
+        FindControl(*this, valeurs[i])->setGeometry(430, 46 + 15 * i, 150, 15);
+    }
+    FindControl(*this, ID_MESURE)->setGeometry(402, 152, 176, 20);
+    Place(new QGroupBox("Cross Markers"), 1680, 392, 180, 196, 80)->lower();
     const struct
     {
         int id, bord;
         const char* texte;
         int x, y;
-    } croix[] = {{ID_CROIX_HAUT, 1, "FIRST CROSS", 486, 256},
-                 {ID_CROIX_DROITE, 2, "SECOND CROSS", 536, 282},
-                 {ID_CROIX_BAS, 3, "THIRD CROSS", 486, 308},
-                 {ID_CROIX_GAUCHE, 4, "Fourt Cross", 436, 282}};
+    } croix[] = {{ID_CROIX_HAUT, 1, "FIRST CROSS", 442, 194},
+                 {ID_CROIX_DROITE, 2, "SECOND CROSS", 491, 216},
+                 {ID_CROIX_BAS, 3, "THIRD CROSS", 442, 238},
+                 {ID_CROIX_GAUCHE, 4, "Fourt Cross", 393, 216}};
     for (const auto& c : croix)
     {
-        auto* bouton = Place(new QPushButton(c.texte), c.id, c.x, c.y, 96, 24);
+        auto* bouton = Place(new QPushButton(c.texte), c.id, c.x, c.y, 97, 22);
         bouton->setToolTip(c.texte);
+        bouton->setIconSize(QSize(12, 12));
         const int bord = c.bord;
         connect(bouton, &QPushButton::clicked, this, [this, bord] { ChoisitBord(bord); });
     }
-    Place(new QGroupBox("Black Border Size"), 1679, 432, 338, 150, 108)->lower();
+    Place(new QGroupBox("Black Border Size"), 1679, 392, 262, 196, 100)->lower();
     const struct
     {
         int idLibelle;
@@ -157,12 +168,12 @@ CDibMesureBlackEdgeDialog::CDibMesureBlackEdgeDialog(CDibMesureBlackEdge* mesure
                     {1586, "Right :", ID_DROITE},
                     {1599, "Bottom :", ID_BAS},
                     {1598, "Left :", ID_GAUCHE}};
-    int y = 358;
+    int y = 278;
     for (const auto& l : largeurs)
     {
-        Place(new QLabel(l.libelle), l.idLibelle, 442, y + 2, 60, 18);
-        Place(new QLineEdit, l.id, 506, y, 66, 20)->setReadOnly(true);
-        y += 21;
+        Place(new QLabel(l.libelle), l.idLibelle, 402, y + 2, 60, 18);
+        Place(new QLineEdit, l.id, 470, y, 100, 20)->setReadOnly(true);
+        y += 20;
     }
 }
 
