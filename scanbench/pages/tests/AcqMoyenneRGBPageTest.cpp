@@ -1,5 +1,6 @@
 #include "pages/AcqMoyenneRGBPage.h"
 
+#include "RegistresCpu.h"
 #include "ScanBenchRoot.h"
 
 #include "toolbase/Ini.h"
@@ -8,9 +9,6 @@
 
 namespace
 {
-
-constexpr std::uint32_t kControl = 0x1002;
-constexpr std::uint32_t kStatus = 0x1003;
 
 class AcqMoyenneRGBPageTest : public ::testing::Test
 {

@@ -1,5 +1,6 @@
 #include "pages/CalibrationPage.h"
 
+#include "RegistresCpu.h"
 #include "ScanBenchRoot.h"
 
 #include "carriers/PasseVue.h"
@@ -16,8 +17,6 @@ namespace
 namespace fs = std::filesystem;
 using scannersim::SimCarrier;
 
-constexpr std::uint32_t kControl = 0x1002;
-constexpr std::uint32_t kStatus = 0x1003;
 constexpr std::uint8_t kPlay = 0x49;
 constexpr std::uint8_t kFcType = 0x32;
 constexpr const char* kNoFilm = "Please verify that no film is inserted in the gate";

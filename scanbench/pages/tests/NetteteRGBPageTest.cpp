@@ -1,4 +1,6 @@
 #include "pages/NetteteRGBPage.h"
+
+#include "RegistresCpu.h"
 #include "pages/ReglageNetteteDial.h"
 
 #include "ScanBenchRoot.h"
@@ -13,11 +15,6 @@
 
 namespace
 {
-
-constexpr std::uint32_t Word(std::uint32_t red, std::uint32_t green, std::uint32_t blue)
-{
-    return red << 22 | green << 12 | blue;
-}
 
 std::vector<std::uint8_t> Bytes(const std::vector<std::uint32_t>& words)
 {

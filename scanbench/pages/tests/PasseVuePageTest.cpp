@@ -1,5 +1,6 @@
 #include "pages/PasseVuePage.h"
 
+#include "RegistresCpu.h"
 #include "ScanBenchRoot.h"
 
 #include "scanner/GestionDonnees.h"
@@ -9,8 +10,6 @@
 namespace
 {
 
-constexpr std::uint32_t kControl = 0x1002;
-constexpr std::uint32_t kStatus = 0x1003;
 constexpr std::uint32_t kMonitor = 0x1001;
 
 class PasseVuePageTest : public ::testing::Test

@@ -1,5 +1,6 @@
 #include "pages/PrnuRGBPage.h"
 
+#include "RegistresCpu.h"
 #include "ScanBenchRoot.h"
 
 #include "graph/GraphModel.h"
@@ -14,14 +15,6 @@
 
 namespace
 {
-
-constexpr std::uint32_t kControl = 0x1002;
-constexpr std::uint32_t kStatus = 0x1003;
-
-constexpr std::uint32_t Word(std::uint32_t red, std::uint32_t green, std::uint32_t blue)
-{
-    return red << 22 | green << 12 | blue;
-}
 
 class PrnuRGBPageTest : public ::testing::Test
 {

@@ -1,6 +1,7 @@
 #include "pages/ProgrammeEepromPage.h"
 
 #include "ModuleImages.h"
+#include "RegistresCpu.h"
 
 #include "platform/clock.h"
 
@@ -10,11 +11,9 @@ namespace
 {
 
 constexpr std::uint32_t kMonitor = 0x1001;
-constexpr std::uint32_t kStatus = 0x1003;
 constexpr std::uint8_t kWriteEeprom = 9, kReadEeprom = 10, kSendData = 11;
 constexpr std::uint8_t kEepromState = 0x90, kEepromContent = 0x91;
 constexpr int kLightRow = 2;
-constexpr std::uint8_t kLight = 2;
 
 class ProgrammeEepromPageTest : public ::testing::Test
 {

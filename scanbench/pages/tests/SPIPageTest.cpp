@@ -1,5 +1,6 @@
 #include "pages/SPIPage.h"
 
+#include "RegistresCpu.h"
 #include "ScanBenchRoot.h"
 
 #include "platform/clock.h"
@@ -13,7 +14,6 @@ namespace
 constexpr std::uint8_t kSpiRead = 0x11;
 constexpr std::uint8_t kSpiAnswer = 0x10;
 constexpr std::uint8_t kTest = 0x06;
-constexpr std::uint8_t kLight = 2;
 
 class SPIPageTest : public ::testing::Test
 {

@@ -1,5 +1,6 @@
 #include "pages/TransfScsiPage.h"
 
+#include "RegistresCpu.h"
 #include "ScanBenchRoot.h"
 
 #include "toolbase/Ini.h"
@@ -12,7 +13,6 @@
 namespace
 {
 
-constexpr std::uint32_t kControl = 0x1002;
 constexpr std::uint8_t kPurge = 0x75;
 constexpr const char* kCommandFailed = "Erreur lors de l'execution de la commande";
 

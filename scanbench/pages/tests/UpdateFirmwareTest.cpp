@@ -1,6 +1,7 @@
 #include "pages/UpdateFirmware.h"
 
 #include "ModuleImages.h"
+#include "RegistresCpu.h"
 
 #include "platform/clock.h"
 
@@ -10,10 +11,8 @@ namespace
 {
 
 constexpr std::uint32_t kMonitor = 0x1001;
-constexpr std::uint32_t kStatus = 0x1003;
 constexpr std::uint8_t kProgram = 7, kVerify = 8, kWriteEeprom = 9, kReadEeprom = 10, kWriteBlock = 6;
 constexpr std::uint8_t kConfigDone = 0x34, kVerifDone = 0x36, kEepromState = 0x90;
-constexpr std::uint8_t kLight = 2, kMotor = 1, kCarrier = 0;
 constexpr std::array<std::uint8_t, 3> kAtmega8{0x1E, 0x93, 0x07};
 constexpr std::array<std::uint8_t, 3> kAt90s4433{0x1E, 0x92, 0x03};
 

@@ -1,5 +1,7 @@
 #include "pages/VoirImageDial.h"
 
+#include "RegistresCpu.h"
+
 #include "image/DescripteurImage.h"
 #include "toolbase/Ini.h"
 
@@ -13,11 +15,6 @@
 
 namespace
 {
-
-constexpr std::uint32_t Word(std::uint32_t red, std::uint32_t green, std::uint32_t blue)
-{
-    return red << 22 | green << 12 | blue;
-}
 
 class VoirImageDialTest : public ::testing::Test
 {

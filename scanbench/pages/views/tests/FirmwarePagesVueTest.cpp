@@ -1,4 +1,6 @@
 #include "pages/EmbarquePageVue.h"
+
+#include "ControleVue.h"
 #include "pages/ProgPeripheriquePageVue.h"
 #include "pages/ProgrammeEepromPageVue.h"
 
@@ -23,11 +25,6 @@
 
 namespace
 {
-
-template <typename T> T* Control(const QWidget& view, int id)
-{
-    return qobject_cast<T*>(FindControl(view, id));
-}
 
 TEST(FirmwarePagesVueTest, TheBootPageDownloadsTheShippedImagesItsOpenButtonsPick)
 {

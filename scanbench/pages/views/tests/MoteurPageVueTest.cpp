@@ -1,5 +1,6 @@
 #include "pages/MoteurPageVue.h"
 
+#include "ControleVue.h"
 #include "ScanBenchRoot.h"
 #include "graph/GraphWnd.h"
 #include "shell/ControlId.h"
@@ -16,11 +17,6 @@
 
 namespace
 {
-
-template <typename T> T* Control(const QWidget& view, int id)
-{
-    return qobject_cast<T*>(FindControl(view, id));
-}
 
 TEST(MoteurPageVueTest, TheMotorPageShowsItsSetpointsAndDrawsTheTables)
 {

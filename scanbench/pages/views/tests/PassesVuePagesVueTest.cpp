@@ -1,4 +1,6 @@
 #include "pages/CalibrationFilmPageVue.h"
+
+#include "ControleVue.h"
 #include "pages/CalibrationPageVue.h"
 #include "pages/PasseVuePageVue.h"
 
@@ -18,11 +20,6 @@
 
 namespace
 {
-
-template <typename T> T* Control(const QWidget& view, int id)
-{
-    return qobject_cast<T*>(FindControl(view, id));
-}
 
 class PassesVuePagesVueTest : public ::testing::Test
 {

@@ -1,4 +1,6 @@
 #include "pages/AcqMoyenneRGBPageVue.h"
+
+#include "ControleVue.h"
 #include "pages/NetteteRGBPageVue.h"
 #include "pages/PrnuRGBPageVue.h"
 #include "pages/ReglageNetteteDialVue.h"
@@ -25,11 +27,6 @@
 
 namespace
 {
-
-template <typename T> T* Control(const QWidget& view, int id)
-{
-    return qobject_cast<T*>(FindControl(view, id));
-}
 
 class SensorPagesVueTest : public ::testing::Test
 {
