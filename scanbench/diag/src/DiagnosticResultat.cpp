@@ -3,6 +3,7 @@
 #include "diag/DiagnosticManager.h"
 
 #include "pages/DiagnosticInterface.h"
+#include "pages/DiagnosticPage.h"
 #include "scanner/ScannerTq4400.h"
 #include "shell/FichierTexte.h"
 #include "shell/LoginManager.h"
@@ -336,4 +337,40 @@ void CDiagnostic::FormatReport(std::string& entete, std::string& valeurs) const
         entete += nom + ";";
         valeurs += valeur + ";";
     }
+}
+
+void CDiagnostic::SetVerdict(eVerdict verdict)
+{
+    switch (verdict)
+    {
+    case VERDICT_ACCEPTE:
+        SetStateAccepted(true);
+        break;
+    case VERDICT_REJETE:
+        SetStateRejected(true);
+        break;
+    case VERDICT_INCONNU:
+        SetState(ETAT_INCONNU, true);
+        break;
+    }
+    UpdateInterface(false);
+}
+
+bool CDiagnostic::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& resultat)
+{
+    // The page's log asks for the test's help again.
+    if (message == CDiagnosticPage::WM_AIDE_LOG)
+    {
+        ShowHelp();
+        resultat = 0;
+        return true;
+    }
+    resultat = 0;
+    return HandleNotification(message, wParam, lParam);
+}
+
+void CDiagnostic::ShowHelp()
+{
+    if (m_pInterface)
+        m_pInterface->ShowHelp(m_strNom.c_str());
 }

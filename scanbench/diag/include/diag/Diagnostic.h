@@ -2,6 +2,7 @@
 
 #include "diag/DiagBatch.h"
 #include "diag/DiagMedia.h"
+#include "diag/DiagnosticPageManager.h"
 
 #include "measure/MeasureVector.h"
 #include "measure/SmartString.h"
@@ -30,7 +31,7 @@ class CScannerTq4400;
 // state, verdict, measures and times, its line in the diagnostic file, and
 // its run on the scanner. Everything runs on the GUI thread; the image
 // catches are the scanner's and run on its threads.
-class CDiagnostic : public CScannerInterface
+class CDiagnostic : public CScannerInterface, public CDiagnosticPageTest
 {
   public:
     enum eEtat
@@ -105,9 +106,9 @@ class CDiagnostic : public CScannerInterface
     void SetStateFromText(const std::string& texte);
     // Result, advice and state back to empty and Unknown, nothing else.
     void Reset();
-    void UpdateInterface(bool montreTitre);
+    void UpdateInterface(bool montreTitre) override;
     void AddToTestList();
-    void Abort(HWND fenetre);
+    void Abort(HWND fenetre) override;
 
     static const char* GetStateText(int etat);
     static const char* GetStateShortText(int etat);
@@ -124,7 +125,14 @@ class CDiagnostic : public CScannerInterface
     bool EstLigneDuTest(const std::string& ligne) const;
 
     // ---- run
-    void Run(HWND fenetre);
+    void Run(HWND fenetre) override;
+    // The operator's verdict from the page, saved.
+    void SetVerdict(eVerdict verdict) override;
+    bool IsAcceptedOrUseless() const override { return IsAccepted() || IsUseless(); }
+    // The driver's notifications and the page's help request (WM_USER+545).
+    bool HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& resultat) override;
+    // The test's help page on its display.
+    void ShowHelp() override;
     void RunBatch(HWND fenetre);
     // 1 the medium is in, 0 the operator cancelled (the test is then Rejected).
     int CheckMedia();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "diag/Diagnostic.h"
+#include "diag/DiagnosticPageManager.h"
 #include "diag/TablesDiagnostic.h"
 
 #include "shell/ScannerIdentity.h"
@@ -12,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 class CAnalysisManager;
 class CDiagnosticInterface;
@@ -55,7 +57,7 @@ class CTableEvaluations
 // diagnosis as a whole: its identity (the manager is that identity), the
 // operator, the diagnostic file and the driver settings copied beside it.
 // Everything runs on the GUI thread.
-class CDiagnosticManager : public CScannerIdentity
+class CDiagnosticManager : public CScannerIdentity, public CDiagnosticPageManager
 {
   public:
     static constexpr const char* DOSSIER_DIAGNOSTICS = "Diagnostics";
@@ -69,11 +71,11 @@ class CDiagnosticManager : public CScannerIdentity
 
     // The scanner may be null; without a known model the operator is asked.
     CDiagnosticManager(CScannerTq4400* scanner, DiagOperator& operateur);
-    ~CDiagnosticManager();
+    ~CDiagnosticManager() override;
     CDiagnosticManager(const CDiagnosticManager&) = delete;
     CDiagnosticManager& operator=(const CDiagnosticManager&) = delete;
 
-    void SetInterface(CDiagnosticInterface* interface);
+    void SetInterface(CDiagnosticInterface* interface) override;
     void SetScanner(CScannerTq4400* scanner);
     CScannerTq4400* Donne_Scanner() const { return m_pScanner; }
     DiagOperator& Donne_Operateur() { return m_Operateur; }
@@ -90,7 +92,7 @@ class CDiagnosticManager : public CScannerIdentity
     int Donne_IdDiagnostic(const std::string& nomCatalogue) const;
     // "<root>/Diagnostics/"; "./" without a manager.
     static std::string Donne_DiagnosticFolder(const CDiagnosticManager* manager);
-    std::string Donne_DiagnosticFolder() const { return m_strDossier; }
+    std::string Donne_DiagnosticFolder() const override { return m_strDossier; }
     // The diagnostic constants file, read by every run.
     const std::string& Donne_FichierConstantes() const { return m_strFichierConstantes; }
     std::string BuildDiagnosticPath(const std::string& nom) const { return m_strDossier + nom; }
@@ -106,20 +108,20 @@ class CDiagnosticManager : public CScannerIdentity
     // The whole diagnostic file as it is written.
     std::string ContenuFichierDiagnostic();
     // False when nothing or not all was written; the file on disk is then the previous one.
-    bool SaveDiagnosticFile();
+    bool SaveDiagnosticFile() override;
     // An empty path asks the operator for the file; false when nothing was loaded.
-    bool LoadDiagnosticFile(HWND fenetre, const std::string& chemin, bool restaureReglages);
-    void ResetResults();
+    bool LoadDiagnosticFile(HWND fenetre, const std::string& chemin, bool restaureReglages) override;
+    void ResetResults() override;
     void UpdateBatchStates();
-    void EditIdentity();
-    void UpdateIniFiles();
+    void EditIdentity() override;
+    void UpdateIniFiles() override;
     void FreeTestImages();
     void SelectLensSeries(int id);
     double GetLensPosition() const;
     void SetApsExtraHeight(bool extra);
 
-    int Donne_TestCourant() const { return m_nTestCourant; }
-    void Affecte_TestCourant(int test) { m_nTestCourant = test; }
+    int Donne_TestCourant() const override { return m_nTestCourant; }
+    void Affecte_TestCourant(int test) override { m_nTestCourant = test; }
     int Donne_ThemeCourant() const { return m_nThemeCourant; }
     void Affecte_ThemeCourant(int theme) { m_nThemeCourant = theme; }
     int Donne_SectionCourante() const { return m_nSectionCourante; }
@@ -134,7 +136,35 @@ class CDiagnosticManager : public CScannerIdentity
     int Donne_EtapeSerieObjectif() const { return m_nEtapeSerieObjectif; }
     void Affecte_EtapeSerieObjectif(int etape) { m_nEtapeSerieObjectif = etape; }
 
+    // ---- the diagnostic page's side
+    CDiagnosticPageTest* Donne_Test(int test) override { return Donne_Diagnostic(test); }
+    int Donne_Categorie() const override { return m_nSectionCourante; }
+    void Affecte_Categorie(int categorie) override { m_nSectionCourante = categorie; }
+    void Affecte_Theme(int theme) override { m_nThemeCourant = theme; }
+    CScannerIdentity& Donne_Identite() override { return *this; }
+    std::string Donne_TexteScanner() const override { return Donne_NumeroSerieScanner(); }
+    std::string Donne_TexteOperateur() const override { return m_strOperateur; }
+    void RestoreAcquisitionSetting(bool pourDiagnostics) override;
+
+    // ---- topics of the current login: "<root>/Constantes/Logins/<model>-<login>.cst"
+    // Empty when the login's internal name is not a plain file name.
+    std::string Donne_FichierSujets() const;
+    // The tests of the current section the login's filter keeps, in the file's order.
+    void FillTestList() override { FillTopicTests(); }
+    void FillTopicTests();
+    // The tests of a section the file's own "TopicFiltering" keeps.
+    int CountTopicTests(int section) const;
+    bool EstCategorieDisponible(int categorie) const override { return CountTopicTests(categorie) > 0; }
+
+    // ---- scanner state in flash
+    bool EstFichierDiagnosticSauve() const override { return m_bEtatChange; }
+    // The settings files and the diagnostic file into the scanner's flash; false on any
+    // failure, and the changed flag then stays set.
+    bool SaveFilesToFlash(CDiagnosticInterface* affichage) override;
+
   private:
+    // The tests listed in a section of the topic file, with their ids; unknown names are warned.
+    std::vector<int> TestsSection(const std::string& fichier, int section) const;
     bool EcritFichierDiagnostic(const std::string& chemin);
     void CopieReglages(const std::string& de, const std::string& vers);
     void EffaceSeries();

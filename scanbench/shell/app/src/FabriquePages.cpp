@@ -1,5 +1,6 @@
 #include "app/FabriquePages.h"
 
+#include "diag/DiagnosticManagerQt.h"
 #include "scanner/CheminsDonnees.h"
 #include "shell/ScanBenchApp.h"
 #include "shell/TablePages.h"
@@ -7,7 +8,6 @@
 #include "pages/AcqMoyenneRGBPageVue.h"
 #include "pages/CalibrationFilmPageVue.h"
 #include "pages/CalibrationPageVue.h"
-#include "pages/DiagnosticManagerVide.h"
 #include "pages/DiagnosticPageVue.h"
 #include "pages/EmbarquePageVue.h"
 #include "pages/FifoSramPageVue.h"
@@ -71,7 +71,7 @@ std::string ConstantesDriverApplication()
     return app ? app->Donne_FichierConstantesDriver() : std::string();
 }
 
-// A diagnostic page over a manager without tests until the diagnostic engine runs in the program.
+// A diagnostic page over the diagnostic engine.
 CFabriquePages::Constructeur PageDiagnostic(CDiagnosticPageVue::eGenre genre)
 {
     return [genre]
@@ -79,9 +79,9 @@ CFabriquePages::Constructeur PageDiagnostic(CDiagnosticPageVue::eGenre genre)
         const CScanBenchApp* app = CScanBenchApp::Donne_Instance();
         CDiagnosticPage::SContexte contexte{ScannerApplication(), ModeUpdateGateApplication(),
                                             app ? app->Donne_LangueAide() : 1, DossierApplication()};
-        return std::make_unique<CDiagnosticPageVue>(
-            genre, std::make_unique<CDiagnosticManagerVide>(contexte.dossier), contexte,
-            DossierDonneesDriver());
+        return std::make_unique<CDiagnosticPageVue>(genre,
+                                                    std::make_unique<CDiagnosticManagerQt>(contexte.scanner),
+                                                    contexte, DossierDonneesDriver());
     };
 }
 

@@ -14,7 +14,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-CSaveCD::CSaveCD(void* context, int cdType, const std::vector<std::string>& folders,
+CSaveCD::CSaveCD(CDiagnosticPageManager* context, int cdType, const std::vector<std::string>& folders,
                  const std::string& volume, QWidget* parent, const SelectionGraveurCD& selection,
                  const std::string& settingsFile)
     : QDialog(parent), m_Contexte(context),

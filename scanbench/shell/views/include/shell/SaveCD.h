@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+class CDiagnosticPageManager;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -23,8 +24,9 @@ class CSaveCD : public QDialog
   public:
     static constexpr unsigned IDD = 272;
 
-    CSaveCD(void* context, int cdType, const std::vector<std::string>& folders, const std::string& volume,
-            QWidget* parent = nullptr, const SelectionGraveurCD& selection = SelectionGraveurDuProgramme,
+    CSaveCD(CDiagnosticPageManager* context, int cdType, const std::vector<std::string>& folders,
+            const std::string& volume, QWidget* parent = nullptr,
+            const SelectionGraveurCD& selection = SelectionGraveurDuProgramme,
             const std::string& settingsFile = {});
     ~CSaveCD() override;
 
@@ -46,7 +48,7 @@ class CSaveCD : public QDialog
   private:
     void Applique();
 
-    void* m_Contexte;
+    CDiagnosticPageManager* m_Contexte;
     std::unique_ptr<CSaveCDModele> m_Modele;
     QPushButton* m_Grave;
     QPushButton* m_Arret;

@@ -1,0 +1,170 @@
+#include "DiagBench.h"
+
+#include "testsupport/Files.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace
+{
+
+// The topic file of the bench's scanner model for a login's internal name.
+void EcritSujets(DiagBench& bench, const std::string& login, const std::string& texte)
+{
+    bench.r.Write("Constantes/Logins/" + bench.Manager().Donne_Modele() + "-" + login + ".cst", texte);
+}
+
+std::vector<int> TestsListes(const DiagBench& bench)
+{
+    std::vector<int> ids;
+    for (const auto& [id, texte] : bench.page.testLines)
+        ids.push_back(id);
+    return ids;
+}
+
+// Test 31 is of topic 1 (135), 68 of topic 2 (APS), 52 of topic 1.
+constexpr const char* SUJETS_135_APS = "[GENERAL]\nTopicFiltering=1\n"
+                                       "[SETTINGS]\neTst_APS_Encoder=\neTst_135_Encoder=\neCal_135_Encoder=\n"
+                                       "[CHECK]\neCal_APS_Encoder=\n";
+
+} // namespace
+
+TEST(DiagnosticTopicTest, FillingFollowsTheLoginAndCountingTheFile)
+{
+    struct Cas
+    {
+        const char* login; // tec does not filter, prod does
+        const char* interne;
+        int section;
+        int theme;
+        std::vector<int> listes;
+        int compte;
+    };
+    const Cas cas[] = {
+        {"tec", "Technician", 2, 1, {68, 31, 52}, 2}, {"tec", "Technician", 3, 1, {80}, 0},
+        {"tec", "Technician", 2, 2, {68, 31, 52}, 1}, {"tec", "Technician", 5, 1, {}, 0},
+        {"prod", "Production", 2, 1, {31, 52}, 2},    {"prod", "Production", 2, 2, {68}, 1},
+    };
+    for (const Cas& c : cas)
+    {
+        SCOPED_TRACE(std::string(c.login) + " section " + std::to_string(c.section));
+        DiagBench bench(c.login);
+        EcritSujets(bench, c.interne, SUJETS_135_APS);
+        bench.Manager().Affecte_Categorie(c.section);
+        bench.Manager().Affecte_Theme(c.theme);
+        bench.Manager().FillTestList();
+        EXPECT_EQ(TestsListes(bench), c.listes);
+        EXPECT_EQ(bench.Manager().CountTopicTests(c.section), c.compte);
+        EXPECT_TRUE(bench.r.Boxes().empty());
+    }
+}
+
+TEST(DiagnosticTopicTest, AnUnknownNameIsWarnedAtEachFillAndAMissingFileListsNothing)
+{
+    DiagBench bench("tec");
+    std::filesystem::remove(bench.Manager().Donne_FichierSujets());
+    bench.Manager().Affecte_Categorie(2);
+    bench.Manager().FillTestList();
+    EXPECT_TRUE(bench.page.testLines.empty());
+    EXPECT_FALSE(bench.Manager().EstCategorieDisponible(2));
+
+    EcritSujets(bench, "Technician", "[SETTINGS]\neNoSuchTest=\neTst_135_Encoder=\n");
+    const std::string fichier = bench.Manager().Donne_FichierSujets();
+    bench.Manager().FillTestList();
+    bench.Manager().FillTestList();
+    EXPECT_EQ(TestsListes(bench), (std::vector<int>{31, 31}));
+    const std::string avertissement = "Unknown eNoSuchTest declared in " + fichier;
+    EXPECT_EQ(bench.r.Boxes(), (std::vector<std::string>{avertissement, avertissement}));
+}
+
+TEST(DiagnosticTopicTest, ALoginNameThatIsNoPlainFileNameGivesNoTopicFile)
+{
+    for (const char* interne : {"..", ".", "a/b", "a\\b", "R&D"})
+    {
+        SCOPED_TRACE(interne);
+        DiagBench bench("tec");
+        const std::string logins = bench.r.File("Constantes/Logins/Login.cst");
+        std::string texte = testsupport::read_file(logins);
+        texte.replace(texte.find("InternalName=Technician"), 23, std::string("InternalName=") + interne);
+        bench.r.Write("Constantes/Logins/Login.cst", texte);
+        CLoginManager::Libere();
+        CLoginManager::Donne_Instance()->SelectionneLogin("tec", "", bench.r.dialogs);
+        const bool simple = std::string(interne) == "R&D";
+        EXPECT_EQ(bench.Manager().Donne_FichierSujets().empty(), !simple);
+    }
+}
+
+namespace
+{
+
+std::string LitFlash(DiagBench& bench, int numero)
+{
+    const std::string chemin = bench.r.File("flash_" + std::to_string(numero));
+    if (!bench.scanner->Flash_LitFichier(numero, chemin))
+        return "<none>";
+    return testsupport::read_file(chemin);
+}
+
+} // namespace
+
+TEST(DiagnosticFlashTest, AGoodSaveWritesTheDataAndStateFilesAndClearsTheChangedFlag)
+{
+    DiagBench bench("tec");
+    bench.Serial();
+    // The 135 encoder is calibrated but its carrier has no serial number: its file stays out.
+    bench.Test(52).SetStateAccepted(false);
+    bench.Manager().Donne_NumeroSerie(COMPOSANT_PASSEVUE_135)->Affecte_Texte("00-00-0000");
+    ASSERT_TRUE(bench.Manager().SaveDiagnosticFile());
+    EXPECT_TRUE(bench.Manager().EstFichierDiagnosticSauve());
+    bench.r.Sim().SetFlashFile(3, {1, 2, 3}); // a finished write: the flash can take a new one
+
+    ASSERT_TRUE(bench.Manager().SaveFilesToFlash(&bench.page));
+    const std::string etat = std::filesystem::path(bench.Manager().Donne_FichierDiagnostic()).filename();
+    EXPECT_EQ(bench.page.LogTexts(),
+              (std::vector<std::string>{"Erasing flash...", "Erasing OK !", "Copying file tq4400data.ini...",
+                                        "File tq4400data.ini OK !", "Copying file " + etat + "...",
+                                        "File " + etat + " OK !"}));
+    EXPECT_FALSE(bench.Manager().EstFichierDiagnosticSauve());
+    EXPECT_EQ(LitFlash(bench, 0), testsupport::read_file(bench.r.File("Tq4400/tq4400data.ini")));
+    EXPECT_EQ(LitFlash(bench, 128), testsupport::read_file(bench.Manager().Donne_FichierDiagnostic()));
+    EXPECT_EQ(LitFlash(bench, 1), "<none>");
+
+    bench.Manager().SaveDiagnosticFile();
+    EXPECT_TRUE(bench.Manager().EstFichierDiagnosticSauve());
+}
+
+TEST(DiagnosticFlashTest, AFailureFailsTheSaveWithOrWithoutADisplay)
+{
+    struct Cas
+    {
+        const char* nom;
+        bool affichage;
+        std::uint8_t commande; // the status command that fails: the erase, or the second file's open
+        std::uint32_t saut;
+        const char* erreur;
+    };
+    const Cas cas[] = {
+        {"erase shown", true, 0xB3, 0, "Error while erasing !"},
+        {"erase silent", false, 0xB3, 0, nullptr},
+        {"state file shown", true, 0xB0, 1, "Error on "},
+        {"state file silent", false, 0xB0, 1, nullptr},
+    };
+    for (const Cas& c : cas)
+    {
+        SCOPED_TRACE(c.nom);
+        DiagBench bench("tec");
+        bench.Serial();
+        ASSERT_TRUE(bench.Manager().SaveDiagnosticFile());
+        bench.r.Sim().SetFlashFile(3, {1, 2, 3});
+        bench.r.Sim().FailCommandAfter(0x1003, c.commande, c.saut);
+        EXPECT_FALSE(bench.Manager().SaveFilesToFlash(c.affichage ? &bench.page : nullptr));
+        EXPECT_TRUE(bench.Manager().EstFichierDiagnosticSauve());
+        if (c.erreur)
+        {
+            ASSERT_FALSE(bench.page.log.empty());
+            EXPECT_EQ(bench.page.LogTexts().back().rfind(c.erreur, 0), 0u) << bench.page.LogTexts().back();
+        }
+        EXPECT_NE(bench.r.Log().find("failed"), std::string::npos);
+    }
+}
