@@ -1,5 +1,6 @@
 #include "interface/RegistreScanners.h"
 
+#include "platform/clock.h"
 #include "scanner/ScannerTq4400.h"
 
 CRegistreScanners& CRegistreScanners::Instance()
@@ -14,6 +15,25 @@ ZSCAN_HANDLE CRegistreScanners::Ajoute(std::unique_ptr<CScannerTq4400> scanner)
     std::lock_guard verrou(m_Verrou);
     m_Scanners[handle] = std::move(scanner);
     return handle;
+}
+
+ZSCAN_HANDLE CRegistreScanners::Emprunte(CScannerTq4400* scanner)
+{
+    if (!scanner)
+        return nullptr;
+    const auto handle = reinterpret_cast<ZSCAN_HANDLE>(scanner);
+    // The entry shares the scanner without owning it: its last holder deletes nothing.
+    std::shared_ptr<CScannerTq4400> emprunt(scanner, [](CScannerTq4400*) {});
+    std::lock_guard verrou(m_Verrou);
+    m_Scanners[handle] = std::move(emprunt);
+    return handle;
+}
+
+void CRegistreScanners::Rend(ZSCAN_HANDLE handle)
+{
+    std::shared_ptr<CScannerTq4400> scanner = Retire(handle);
+    while (scanner && scanner.use_count() > 1)
+        Sleep(1);
 }
 
 std::shared_ptr<CScannerTq4400> CRegistreScanners::Trouve(ZSCAN_HANDLE handle) const

@@ -201,6 +201,7 @@ class CGestionDonnees : public CPurify
     std::uint32_t Donne_PeriodePresenceFilm() const { return m_PeriodePresenceFilm; }
     std::uint32_t Donne_TranchePresenceFilm() const { return m_TranchePresenceFilm; }
     bool EstCalculPrnu() const { return m_bCalculPrnu; }
+    void Affecte_CalculPrnu(bool calcul) { m_bCalculPrnu = calcul; }
     int Donne_FiltreOffset() const { return m_FiltreOffset; }
     int Donne_FiltreDelta() const { return m_FiltreDelta; }
     int Donne_FiltrePeriodeMoteur() const { return m_FiltrePeriodeMoteur; }

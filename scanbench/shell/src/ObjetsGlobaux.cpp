@@ -10,6 +10,19 @@ CCorrectionsImage::SCopie CCorrectionsImage::Donne() const
     return m_Valeurs;
 }
 
+void CCorrectionsImage::Affecte(const SCopie& copie)
+{
+    std::lock_guard verrou(m_Verrou);
+    m_Valeurs = copie;
+}
+
+void CCorrectionsImage::Affecte_Drapeaux(bool couleurApresAE, bool netteteApresAE)
+{
+    std::lock_guard verrou(m_Verrou);
+    m_Valeurs.bCouleurApresAE = couleurApresAE;
+    m_Valeurs.bNetteteApresAE = netteteApresAE;
+}
+
 void CCorrectionsImage::Affecte(const CCorrectCoul& correction, const CSharpness& nettete)
 {
     std::lock_guard verrou(m_Verrou);

@@ -13,6 +13,7 @@
 #include "shell/TableChaines.h"
 
 #include "diag/DiagnosticSauvegarde.h"
+#include "interface/RegistreScanners.h"
 #include "interface/ServicesScanner.h"
 
 #include "runtime/Tracer.h"
@@ -265,12 +266,14 @@ bool CScanBenchApp::ConnecteScanner(std::string& nomScanner, std::string& texteS
     for (std::uint64_t delai = 0;; delai = 4000)
     {
         m_pScanner = SerieTentatives(nomScanner, delai);
+        // The driver interface's functions take the scanner held here as their handle.
+        CRegistreScanners::Instance().Emprunte(m_pScanner.get());
         if (m_pScanner->EstOuvert())
             break;
         const int reponse = Boite(echec, MB_ABORTRETRYIGNORE | MB_ICONQUESTION);
         if (reponse == IDIGNORE)
             return true;
-        m_pScanner.reset();
+        LibereScanner();
         if (reponse != IDRETRY)
             return false;
     }
@@ -326,6 +329,12 @@ void CScanBenchApp::DeconnecteScanner()
     if (!m_pScanner)
         return;
     m_AnalysisManager.UnInit();
+    LibereScanner();
+}
+
+void CScanBenchApp::LibereScanner()
+{
+    CRegistreScanners::Instance().Rend(reinterpret_cast<ZSCAN_HANDLE>(m_pScanner.get()));
     m_pScanner.reset();
 }
 

@@ -60,17 +60,18 @@ TEST(GlobalObjects, StartEmptyAndLiveForTheProcess)
     EXPECT_THROW(objects.TamponConfiguration(9), std::out_of_range);
 }
 
-// The reader must never see a correction of one writer with the sharpness of another.
+// The reader must never see a correction of one writer with the sharpness or the flags of another.
 TEST(ImageCorrections, AReaderAlwaysGetsAPairThatWasWrittenTogether)
 {
     CCorrectionsImage corrections;
     auto write = [&](int value)
     {
-        CSharpness sharpness;
-        sharpness.Affecte_Sharpness(value);
-        CCorrectCoul correction;
-        correction.Affecte_Value(eCorrDensity, value);
-        corrections.Affecte(correction, sharpness);
+        CCorrectionsImage::SCopie copy;
+        copy.nettete.Affecte_Sharpness(value);
+        copy.correction.Affecte_Value(eCorrDensity, value);
+        copy.bCouleurApresAE = value % 2 == 1;
+        copy.bNetteteApresAE = value % 4 >= 2;
+        corrections.Affecte(copy);
     };
     write(0);
     ASSERT_EQ(corrections.Donne().nettete.Donne_Sharpness(), 0);
@@ -88,10 +89,16 @@ TEST(ImageCorrections, AReaderAlwaysGetsAPairThatWasWrittenTogether)
     while (!stop)
     {
         const auto copy = corrections.Donne();
-        mismatches += copy.correction.Donne_Value(eCorrDensity) != copy.nettete.Donne_Sharpness();
+        const int value = copy.nettete.Donne_Sharpness();
+        mismatches += copy.correction.Donne_Value(eCorrDensity) != value ||
+                      copy.bCouleurApresAE != (value % 2 == 1) || copy.bNetteteApresAE != (value % 4 >= 2);
     }
     writer.join();
     EXPECT_EQ(mismatches, 0);
+    corrections.Affecte_Drapeaux(false, true);
+    EXPECT_FALSE(corrections.Donne().bCouleurApresAE);
+    EXPECT_TRUE(corrections.Donne().bNetteteApresAE);
+    EXPECT_EQ(corrections.Donne().nettete.Donne_Sharpness(), 1999 % 8) << "the flags alone change";
 }
 
 } // namespace

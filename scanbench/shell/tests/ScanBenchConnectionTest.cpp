@@ -9,6 +9,7 @@
 #include "pages/DiagnosticInterface.h"
 #include "scanner/GestionDonnees.h"
 #include "scanner/ScannerTq4400.h"
+#include "tq4400/ZScan.h"
 
 #include "runtime/Tracer.h"
 
@@ -157,6 +158,17 @@ TEST_F(TwoScanners, AGivenNameSkipsTheDialog)
     ASSERT_TRUE(Start("tec", "TQ4400 B"));
     EXPECT_TRUE(r.dialogs.offeredScanners.empty());
     EXPECT_EQ(App().Donne_Titre(), Title("TQ4400 B", "Forced"));
+}
+
+TEST_F(TwoScanners, TheDriverInterfaceTakesTheHeldScannerAsItsHandleUntilTheApplicationLetsItGo)
+{
+    ASSERT_TRUE(Start("tec", "TQ4400 B"));
+    const auto handle = reinterpret_cast<ZSCAN_HANDLE>(App().Donne_Scanner());
+    ZSCANDocType type = ZSCANDocTypeAPS;
+    EXPECT_EQ(ZSCAN_get_document_type(handle, &type), ZSCAN_OK);
+    EXPECT_EQ(type, ZSCANDocType135);
+    App().DeconnecteScanner();
+    EXPECT_EQ(ZSCAN_get_document_type(handle, &type), ZSCAN_ERR_INVALID_HANDLE);
 }
 
 class MonitorScanner : public Connection

@@ -28,8 +28,9 @@ inline constexpr std::size_t NB_REGISTRES_SCSI = 62;
 std::span<const SRegistreScsi> RegistresScsi();
 
 // The colour correction and sharpness that the scan page applies after
-// automatic exposure: the window thread replaces them while the driver's
-// treatment thread reads them, so both go in and out as one copy under a lock.
+// automatic exposure, with the flag that switches each on: the window thread
+// replaces them while the driver's treatment thread reads them, so all four go
+// in and out as one copy under a lock.
 class CCorrectionsImage
 {
   public:
@@ -37,10 +38,14 @@ class CCorrectionsImage
     {
         CCorrectCoul correction;
         CSharpness nettete;
+        bool bCouleurApresAE = false;
+        bool bNetteteApresAE = false;
     };
 
     SCopie Donne() const;
+    void Affecte(const SCopie& copie);
     void Affecte(const CCorrectCoul& correction, const CSharpness& nettete);
+    void Affecte_Drapeaux(bool couleurApresAE, bool netteteApresAE);
     void Affecte_Correction(const CCorrectCoul& correction);
     void Affecte_Nettete(const CSharpness& nettete);
 

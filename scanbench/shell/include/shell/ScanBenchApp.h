@@ -113,6 +113,8 @@ class CScanBenchApp
     bool ChargeConstantes();
     std::unique_ptr<CScannerTq4400> SerieTentatives(const std::string& nom, std::uint64_t delaiMs);
     void DemarreAnalyse();
+    // Withdraws the scanner from the driver interface, then deletes it.
+    void LibereScanner();
     void ProgrammeAuDemarrage();
     eFermeture SauveEtQuitte(int commande, CAffichageFlash* affichageFlash);
 
