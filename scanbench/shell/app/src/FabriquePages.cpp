@@ -22,6 +22,8 @@
 #include "pages/RegistrePages.h"
 #include "pages/RegistreScsiPageVue.h"
 #include "pages/SPIPageVue.h"
+#include "pages/ScanPageVue.h"
+#include "pages/ScanUserPageVue.h"
 #include "pages/StatusPageVue.h"
 #include "pages/TestFiltrePageVue.h"
 #include "pages/TimingCCDPageVue.h"
@@ -50,6 +52,12 @@ std::string FichierIniApplication()
 {
     const CScanBenchApp* app = CScanBenchApp::Donne_Instance();
     return app ? app->Donne_FichierIni() : std::string();
+}
+
+CAnalysisManager* AnalyseApplication()
+{
+    CScanBenchApp* app = CScanBenchApp::Donne_Instance();
+    return app ? &app->Donne_AnalysisManager() : nullptr;
 }
 
 // The folder the pages write their files in: the program's current folder.
@@ -85,6 +93,12 @@ CFabriquePages::Constructeur PageDiagnostic(CDiagnosticPageVue::eGenre genre)
     };
 }
 
+std::unique_ptr<QWidget> PageScanUser()
+{
+    return std::make_unique<CScanUserPageVue>(ScannerApplication(), AnalyseApplication(),
+                                              FichierIniApplication(), DossierApplication());
+}
+
 template <typename Page> CFabriquePages::Constructeur PageRegistres(const char* titre)
 {
     return [titre]
@@ -118,6 +132,7 @@ CFabriquePages CFabriquePages::PagesScanBench()
         {1, "CCalibrationFilmPage", [] { return std::make_unique<CCalibrationFilmPageVue>(); }},
         {2, "CDiagnosticPageTec", PageDiagnostic(CDiagnosticPageVue::eGenre::Technicien)},
         {3, "CDiagnosticPageProd", PageDiagnostic(CDiagnosticPageVue::eGenre::Production)},
+        {4, "CScanUserPage", PageScanUser},
         {5, "CAcexPage", PageRegistres<CAcexPage>("Acex")},
         {6, "CAcex2Page", PageRegistres<CAcex2Page>("Acex")},
         {7, "CAD982XIRPage", PageRegistres<CAD982XIRPage>("AD982XIR")},
@@ -194,6 +209,13 @@ CFabriquePages CFabriquePages::PagesScanBench()
                                   return std::make_unique<CEmbarquePageTecVue>(ScannerApplication(),
                                                                                FichierIniApplication(),
                                                                                ModeUpdateGateApplication());
+                              });
+    // No page code shows the scan test page: it is made by its class name only.
+    fabrique.EnregistreClasse("CScanPage",
+                              []
+                              {
+                                  return std::make_unique<CScanPageVue>(
+                                      ScannerApplication(), AnalyseApplication(), FichierIniApplication());
                               });
     return fabrique;
 }

@@ -3,6 +3,8 @@
 #include "app/MonSheet.h"
 #include "app/PompeMessagesQt.h"
 
+#include "shell/TablePages.h"
+
 #include "shell/PropertyPageSizable.h"
 
 #include "pages/AcqMoyenneRGBPageVue.h"
@@ -12,6 +14,8 @@
 #include "pages/PrnuRGBPageVue.h"
 #include "pages/ProgPeripheriquePageVue.h"
 #include "pages/ProgrammeEepromPageVue.h"
+#include "pages/ScanPageVue.h"
+#include "pages/ScanUserPageVue.h"
 #include "pages/StatusPageVue.h"
 #include "pages/TransfScsiPageVue.h"
 
@@ -231,6 +235,20 @@ TEST(PageFactory, TheFirmwarePagesAreMadeByTheirCodesAndTheReadOnlyOneByItsClass
     EXPECT_NE(qobject_cast<CProgPeripheriquePageVue*>(fabrique.Cree(19).get()), nullptr);
     EXPECT_NE(qobject_cast<CProgrammeEepromPageVue*>(fabrique.Cree(21).get()), nullptr);
     EXPECT_NE(qobject_cast<CEmbarquePageTecVue*>(fabrique.CreeParNom("CEmbarquePageTec").get()), nullptr);
+}
+
+TEST(PageFactory, TheUserScanPageHasCodeFourAndTheScanTestPageOnlyItsClassName)
+{
+    const CFabriquePages fabrique = CFabriquePages::PagesScanBench();
+    const auto user = fabrique.Cree(4);
+    const auto test = fabrique.CreeParNom("CScanPage");
+    EXPECT_NE(qobject_cast<CScanUserPageVue*>(user.get()), nullptr);
+    EXPECT_NE(qobject_cast<CScanPageVue*>(test.get()), nullptr);
+    for (int code = 0; code < NB_CODES_PAGES; ++code)
+    {
+        const auto page = fabrique.Cree(code);
+        EXPECT_EQ(qobject_cast<CScanPageVue*>(page.get()), nullptr) << code;
+    }
 }
 
 } // namespace
