@@ -20,6 +20,16 @@ bool storable(std::string_view text)
     return text.find_first_of("\r\n") == std::string_view::npos;
 }
 
+bool storable_key(std::string_view section, std::string_view key)
+{
+    // A line break, a ']' in a section or a '=' in a key would store other keys than the caller's.
+    std::string_view name = trim_blanks(section);
+    std::string_view field = trim_blanks(key);
+    return !name.empty() && !field.empty() && storable(name) && storable(field) &&
+           name.find(']') == std::string_view::npos && field.find('=') == std::string_view::npos &&
+           field.front() != '[' && field.front() != ';';
+}
+
 } // namespace
 
 std::optional<std::string> profile_read(std::string_view path, std::string_view section, std::string_view key)
@@ -33,18 +43,32 @@ std::optional<std::string> profile_read(std::string_view path, std::string_view 
 
 bool profile_write(std::string_view path, std::string_view section, std::string_view key, const char* value)
 {
-    // A line break, a ']' in a section or a '=' in a key would store other keys than the caller's.
+    if (path.empty() || !storable_key(section, key) || (value && !storable(value)))
+        return false;
     std::string_view name = trim_blanks(section);
     std::string_view field = trim_blanks(key);
-    if (path.empty() || name.empty() || field.empty() || !storable(name) || !storable(field) ||
-        name.find(']') != std::string_view::npos || field.find('=') != std::string_view::npos ||
-        field.front() == '[' || field.front() == ';')
-        return false;
-    if (value && !storable(value))
-        return false;
     return ProfileCache::instance().modify(
         std::string(path), [&](ProfileDocument& doc)
         { return value ? doc.set(name, field, value) : doc.removeKey(name, field); });
+}
+
+bool profile_write_keys(std::string_view path, std::string_view section, const ProfilePairs& pairs)
+{
+    if (path.empty())
+        return false;
+    for (const auto& [key, value] : pairs)
+        if (!storable_key(section, key) || !storable(value))
+            return false;
+    std::string_view name = trim_blanks(section);
+    return ProfileCache::instance().modify(std::string(path),
+                                           [&](ProfileDocument& doc)
+                                           {
+                                               bool changed = false;
+                                               for (const auto& [key, value] : pairs)
+                                                   changed =
+                                                       doc.set(name, trim_blanks(key), value) || changed;
+                                               return changed;
+                                           });
 }
 
 bool profile_delete_section(std::string_view path, std::string_view section)

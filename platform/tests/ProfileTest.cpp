@@ -364,6 +364,22 @@ TEST(ProfileWriteTest, DeletesKeysAndSections)
     EXPECT_EQ(testsupport::read_file(path), "[B]\nq=1\n");
 }
 
+TEST(ProfileWriteTest, SeveralKeysOfASectionGoInOneReplacementOrNotAtAll)
+{
+    testsupport::TempFolder folder;
+    std::string path = folder.write("m.ini", "[A]\nk=1\n; note\n[B]\nq=1\n");
+    EXPECT_TRUE(platform::profile_write_keys(path, "a", {{"K", "2"}, {"new", "x y"}, {"k", "3"}}));
+    EXPECT_EQ(testsupport::read_file(path), "[A]\nk=3\n; note\nnew=x y\n[B]\nq=1\n");
+    EXPECT_TRUE(platform::profile_write_keys(path, "C", {{"z", "9"}}));
+    EXPECT_EQ(platform::profile_read(path, "C", "z"), "9");
+
+    std::string before = testsupport::read_file(path);
+    EXPECT_FALSE(platform::profile_write_keys(path, "A", {{"k", "4"}, {"bad", "1\n[Evil]"}}));
+    EXPECT_FALSE(platform::profile_write_keys(path, "A", {{"k", "4"}, {"k=z", "1"}}));
+    EXPECT_FALSE(platform::profile_write_keys(path, "A]x", {{"k", "4"}}));
+    EXPECT_EQ(testsupport::read_file(path), before);
+}
+
 TEST(ProfileWriteTest, DeletingFromMissingFileCreatesNothing)
 {
     testsupport::TempFolder folder;

@@ -37,6 +37,11 @@ std::optional<std::string> profile_read(std::string_view path, std::string_view 
 // file cannot be replaced.
 bool profile_write(std::string_view path, std::string_view section, std::string_view key, const char* value);
 
+// Writes several keys of one section in a single replacement of the file, under
+// the same rules as profile_write; nothing is written when any name or value
+// cannot be stored.
+bool profile_write_keys(std::string_view path, std::string_view section, const ProfilePairs& pairs);
+
 // Removes every occurrence of the section with its keys and comments.
 bool profile_delete_section(std::string_view path, std::string_view section);
 

@@ -1,6 +1,8 @@
 #include "pages/RupParametres.h"
 
+#include "platform/profile.h"
 #include "toolbase/Ini.h"
+#include "toolbase/TexteNombre.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -112,18 +114,22 @@ template <class E> void Lit(CIni& ini, E& e, const SChampRup<E>& champ, const st
         champ.membre);
 }
 
-template <class E> void Ecrit(CIni& ini, const E& e, const SChampRup<E>& champ, const std::string& section)
+// The record's fields as stored texts, in the table's order.
+template <class E> platform::ProfilePairs Textes(const E& e, std::span<const SChampRup<E>> champs)
 {
-    std::visit(
-        [&](auto membre)
-        {
-            using V = std::remove_cv_t<std::remove_reference_t<decltype(e.*membre)>>;
-            if constexpr (std::is_same_v<V, double>)
-                ini.Affecte(e.*membre, champ.cle, section.c_str());
-            else
-                ini.Affecte(std::to_string(e.*membre).c_str(), champ.cle, section.c_str());
-        },
-        champ.membre);
+    platform::ProfilePairs paires;
+    for (const SChampRup<E>& champ : champs)
+        std::visit(
+            [&](auto membre)
+            {
+                using V = std::remove_cv_t<std::remove_reference_t<decltype(e.*membre)>>;
+                if constexpr (std::is_same_v<V, double>)
+                    paires.emplace_back(champ.cle, FormatFlottant(e.*membre));
+                else
+                    paires.emplace_back(champ.cle, std::to_string(e.*membre));
+            },
+            champ.membre);
+    return paires;
 }
 
 } // namespace
@@ -186,11 +192,12 @@ template <class E> void CRupParametres<E>::Sauvegarde_INI()
 {
     if (m_FichierIni.empty())
         return;
-    CIni ini(m_FichierIni.c_str());
+    // One replacement of the file per section: a key at a time would rewrite the whole file thousands of
+    // times.
     for (int t = 0; t < NB_TYPES_FILM; ++t)
         for (int s = 0; s < NB_CONFIGURATIONS_SCAN; ++s)
-            for (const Champ& champ : m_Champs)
-                Ecrit(ini, Donne_Enregistrement(s, t), champ, Donne_Section(s, t));
+            platform::profile_write_keys(m_FichierIni, Donne_Section(s, t),
+                                         Textes(Donne_Enregistrement(s, t), m_Champs));
 }
 
 template class CRupParametres<GainsADC>;
