@@ -215,7 +215,9 @@ bool ProfileDocument::set(std::string_view section, std::string_view key, std::s
         if (m_lines[entry->line] == line)
             return false;
         m_lines[entry->line] = std::move(line);
-        reindex();
+        // Only the value changed: the index stays right, and rebuilding it for every key of a long file is
+        // what makes a batch of writes slow.
+        const_cast<Entry*>(entry)->value = std::string(trim_blanks(value));
         return true;
     }
     std::string line = keyName + "=" + std::string(value);

@@ -124,7 +124,7 @@ template <class E> platform::ProfilePairs Textes(const E& e, std::span<const SCh
             {
                 using V = std::remove_cv_t<std::remove_reference_t<decltype(e.*membre)>>;
                 if constexpr (std::is_same_v<V, double>)
-                    paires.emplace_back(champ.cle, FormatFlottant(e.*membre));
+                    paires.emplace_back(champ.cle, texte_nombre::FormatFlottant(e.*membre));
                 else
                     paires.emplace_back(champ.cle, std::to_string(e.*membre));
             },
