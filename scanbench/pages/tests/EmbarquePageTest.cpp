@@ -18,7 +18,6 @@
 namespace
 {
 
-constexpr std::uint32_t kMonitor = 0x1001;
 constexpr std::uint8_t kDoRam = 2, kReset = 3, kAcexBoot = 5, kSdtr = 1;
 constexpr std::uint8_t kVersion = 0x00, kConfig = 0x0A;
 

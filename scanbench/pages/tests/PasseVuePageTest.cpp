@@ -10,8 +10,6 @@
 namespace
 {
 
-constexpr std::uint32_t kMonitor = 0x1001;
-
 class PasseVuePageTest : public ::testing::Test
 {
   protected:

@@ -10,7 +10,6 @@
 namespace
 {
 
-constexpr std::uint32_t kMonitor = 0x1001;
 constexpr std::uint8_t kWriteEeprom = 9, kReadEeprom = 10, kSendData = 11;
 constexpr std::uint8_t kEepromState = 0x90, kEepromContent = 0x91;
 constexpr int kLightRow = 2;

@@ -10,7 +10,6 @@
 namespace
 {
 
-constexpr std::uint32_t kMonitor = 0x1001;
 constexpr std::uint8_t kProgram = 7, kVerify = 8, kWriteEeprom = 9, kReadEeprom = 10, kWriteBlock = 6;
 constexpr std::uint8_t kConfigDone = 0x34, kVerifDone = 0x36, kEepromState = 0x90;
 constexpr std::array<std::uint8_t, 3> kAtmega8{0x1E, 0x93, 0x07};
