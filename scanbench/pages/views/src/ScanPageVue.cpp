@@ -1,5 +1,7 @@
 #include "pages/ScanPageVue.h"
 
+#include "pages/VoirImageDialVue.h"
+
 #include "shell/ControlId.h"
 #include "shell/RollupCtrl.h"
 
@@ -127,12 +129,18 @@ CScanPageVue::CScanPageVue(CScannerTq4400* scanner, CAnalysisManager* analyse, c
 
     m_Page.Affecte_Fenetre(Donne_Fenetre());
     m_Page.Affecte_Echange([this](bool sauve) { Echange(sauve); });
+    // "Voir l'image" opens the raw image viewer modally over the page.
+    m_Page.Affecte_Visionneuse({[this, fichierIni](const SDescripteurImage& buffer, int masque)
+                                { CVoirImageDialVue::Voir(buffer, masque, fichierIni, this); },
+                                [this, fichierIni](CDib& photo)
+                                { CVoirImageDialVue::Voir(&photo, fichierIni, this); }});
 }
 
 CScanPageVue::~CScanPageVue()
 {
     m_Page.OnDestroy();
     m_Page.Affecte_Echange({});
+    m_Page.Affecte_Visionneuse({});
 }
 
 QAbstractButton* CScanPageVue::Donne_Bouton(int id) const
