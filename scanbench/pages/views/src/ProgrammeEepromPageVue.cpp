@@ -1,5 +1,7 @@
 #include "pages/ProgrammeEepromPageVue.h"
 
+#include "pages/ModulesSpiVue.h"
+
 #include "shell/ControlId.h"
 
 #include <QFormLayout>
@@ -24,11 +26,6 @@ CProgrammeEepromPageVue::CProgrammeEepromPageVue(CScannerTq4400* scanner, const 
     SetControlId(*m_pOctets, CProgrammeEepromPage::IDC_OCTETS);
     for (QLineEdit* nombre : {m_pDebut, m_pLongueur})
         nombre->setValidator(new QIntValidator(nombre));
-    for (const CProgrammeEepromPage::SModule& module : m_Page.Donne_Modules())
-    {
-        auto* ligne = new QListWidgetItem(QString::fromStdString(module.nom), m_pModules);
-        ligne->setData(Qt::UserRole, module.numero);
-    }
 
     const auto bouton = [this](const char* texte, int id, void (CProgrammeEepromPage::*commande)())
     {
@@ -39,8 +36,7 @@ CProgrammeEepromPageVue::CProgrammeEepromPageVue(CScannerTq4400* scanner, const 
         return b;
     };
 
-    auto* modules = new QGroupBox("Modules");
-    (new QVBoxLayout(modules))->addWidget(m_pModules);
+    auto* modules = GroupeModulesSpi(*m_pModules, m_Page.Donne_Modules());
 
     auto* eeprom = new QGroupBox("EEPROM");
     auto* champs = new QFormLayout;

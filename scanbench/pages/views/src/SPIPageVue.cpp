@@ -1,5 +1,7 @@
 #include "pages/SPIPageVue.h"
 
+#include "pages/ModulesSpiVue.h"
+
 #include "shell/ControlId.h"
 
 #include <QFormLayout>
@@ -18,11 +20,6 @@ CSPIPageVue::CSPIPageVue(CScannerTq4400* scanner, const CListesNommees* listes, 
     SetControlId(*m_pModules, CSPIPage::IDC_MODULES);
     SetControlId(*m_pAdresse, CSPIPage::IDC_ADRESSE);
     SetControlId(*m_pValeur, CSPIPage::IDC_VALEUR);
-    for (const CSPIPage::SModule& module : m_Page.Donne_Modules())
-    {
-        auto* ligne = new QListWidgetItem(QString::fromStdString(module.nom), m_pModules);
-        ligne->setData(Qt::UserRole, module.numero);
-    }
 
     const auto bouton = [this](const char* texte, int id, void (CSPIPage::*commande)())
     {
@@ -33,8 +30,7 @@ CSPIPageVue::CSPIPageVue(CScannerTq4400* scanner, const CListesNommees* listes, 
         return b;
     };
 
-    auto* modules = new QGroupBox("Modules");
-    (new QVBoxLayout(modules))->addWidget(m_pModules);
+    auto* modules = GroupeModulesSpi(*m_pModules, m_Page.Donne_Modules());
 
     auto* registres = new QGroupBox("Registers");
     auto* champs = new QFormLayout;
