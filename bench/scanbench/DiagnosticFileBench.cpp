@@ -10,12 +10,13 @@
 namespace
 {
 
-// The file dialogs are never opened here.
+// The file dialogs and the measurement sheet are never opened here.
 class SansOperateur : public DiagOperator
 {
   public:
     bool DemandeMedia(const CDiagMedia&, HWND) override { return false; }
     std::optional<std::string> ChoisitFichier(const std::string&, const std::string&) override { return {}; }
+    void AfficheMesures(CDiagnostic&, unsigned, const std::string&, HWND) override {}
     bool EditeIdentite(CScannerIdentity&, std::string&) override { return false; }
 };
 
