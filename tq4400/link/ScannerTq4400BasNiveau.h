@@ -34,6 +34,9 @@ class CScannerTq4400BasNiveau : public CScannerAbstrait, public CTQScsiEmbarque
     static constexpr std::uint32_t TAILLE_STATUS_LAMPE = 56;
     static constexpr std::uint32_t TAILLE_EEPROM = 255;
     static constexpr std::uint32_t TAILLE_CONSIGNES_PV = 28;
+    // The largest size in bytes the scanner's current FIFO may report: every FIFO read is bounded
+    // by it, and a size above it is a scanner answering nonsense.
+    static constexpr std::uint32_t TAILLE_FIFO_MAX = 1u << 20;
     static constexpr std::uint32_t TAILLE_CONSIGNES_PV_APS = 52;
     static constexpr std::uint32_t TAILLE_INFO_ACQ = 20;
     static constexpr std::uint32_t TAILLE_DEBUT_AUTOFOCUS = 16;

@@ -20,7 +20,6 @@ namespace
 constexpr const char* ORIGINE = "ScanTq4400";
 constexpr UINT MESSAGE_ERREUR = WM_APP + 6;
 constexpr std::uint32_t MAX_NIVEAUX_FILM = 16000;
-constexpr std::uint32_t TAILLE_FIFO_MAX = 1u << 20;
 
 std::string Texte(int code, const char* texte)
 {

@@ -1,5 +1,6 @@
 #include "diag/DiagnosticManager.h"
 
+#include "ProceduresDiagnostic.h"
 #include "diag/DiagOperator.h"
 
 #include "pages/SerialNumber.h"
@@ -66,6 +67,7 @@ CDiagnosticManager::CDiagnosticManager(CScannerTq4400* scanner, DiagOperator& op
         m_Tests[static_cast<std::size_t>(id)] = std::make_unique<CDiagnostic>(id, nullptr, this, this);
         m_Index[m_Tests[static_cast<std::size_t>(id)]->Donne_NomCatalogue()] = id;
     }
+    EnregistreProcedures(*this);
     SetScanner(scanner);
     if (CScanBenchApp* application = CScanBenchApp::Donne_Instance())
         m_pAnalyse = &application->Donne_AnalysisManager();

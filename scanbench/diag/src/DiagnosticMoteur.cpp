@@ -1,0 +1,6 @@
+#include "ProceduresDiagnostic.h"
+
+#include "diag/DiagnosticManager.h"
+
+// The film motor, encoder and slide carrier tests.
+void EnregistreProceduresMoteur(CDiagnosticManager&) {}

@@ -1,0 +1,12 @@
+#pragma once
+
+class CDiagnosticManager;
+
+// Every kind's procedure and every test's evaluation, registered once by the
+// manager that owns the tests. Each group of procedures registers its own.
+void EnregistreProcedures(CDiagnosticManager& manager);
+
+void EnregistreProceduresBanc(CDiagnosticManager& manager);
+void EnregistreProceduresMoteur(CDiagnosticManager& manager);
+void EnregistreProceduresPositions(CDiagnosticManager& manager);
+void EnregistreProceduresDensites(CDiagnosticManager& manager);
