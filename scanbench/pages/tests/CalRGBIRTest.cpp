@@ -4,6 +4,8 @@
 
 #include "rasterlib/Dib.h"
 
+#include "platform/gdi_constants.h"
+
 #include "testsupport/Files.h"
 #include "testsupport/TempFolder.h"
 
@@ -304,8 +306,10 @@ TEST_F(CalRGBIRTest, TheComponentIsTheByteThatVariesMost)
             }
         EXPECT_EQ(CCalRGBIR::DonneComposante(image, {0, 0, 40, 40}), plan);
     }
-    // A tie goes to the first byte; an 8-bit image has one.
-    EXPECT_EQ(CCalRGBIR::DonneComposante(CDib(10, 10, 24), {0, 0, 10, 10}), 0);
+    // A tie goes to the first byte; an 8-bit image has one. A new bitmap's pixels are not cleared.
+    CDib plate(10, 10, 24);
+    plate.Fill24Bits(RGB(70, 70, 70));
+    EXPECT_EQ(CCalRGBIR::DonneComposante(plate, {0, 0, 10, 10}), 0);
     EXPECT_EQ(CCalRGBIR::DonneComposante(CDib(10, 10, 8), {0, 0, 10, 10}), 0);
 }
 

@@ -15,6 +15,8 @@ class RegistreScsiPageTest : public ::testing::Test
   protected:
     RegistreScsiPageTest() : scanner(r.OpenScanner()), page(scanner.get())
     {
+        // The worker's own greeting commands would otherwise overwrite a failure's status.
+        r.WaitCarrierGreeting();
         CRegistreScsiPage::Valeurs().fill(0);
         page.Affecte_Affichage([this] { ++shown; });
     }
