@@ -129,7 +129,7 @@ void CDiagLinearitySaturationType::Affecte_Manager(CScannerIdentity* identite,
 void CDiagLinearitySaturationType::AjoutePrescanBrut(const ALGImage* image, int vue)
 {
     m_Mesure.GardePrescanBrut(image, vue);
-    Avance();
+    ++m_nAvancesEnAttente;
 }
 
 void CDiagLinearitySaturationType::AjoutePrescan(CDib* image, int vue, int n)
@@ -141,7 +141,7 @@ void CDiagLinearitySaturationType::AjoutePrescan(CDib* image, int vue, int n)
 void CDiagLinearitySaturationType::AjouteScanBrut(const ALGImage* image, int vue, int n)
 {
     m_Mesure.MesureScanBrut(m_pScanner ? m_pScanner->Donne_MasqueResolutionAcquisition() : 1, image, vue, n);
-    Avance();
+    ++m_nAvancesEnAttente;
 }
 
 void CDiagLinearitySaturationType::AjouteScan(CDib* image, int vue, int n)
@@ -152,8 +152,9 @@ void CDiagLinearitySaturationType::AjouteScan(CDib* image, int vue, int n)
 
 void CDiagLinearitySaturationType::Avance()
 {
+    const int enAttente = m_nAvancesEnAttente.exchange(0);
     if (m_pProgression)
-        m_pProgression->SetPos(m_pProgression->GetPos() + 1);
+        m_pProgression->SetPos(m_pProgression->GetPos() + 1 + enAttente);
 }
 
 void CDiagLinearitySaturationType::CacheProgression()
@@ -288,6 +289,7 @@ void AttenteLampeDiagnostic(const std::function<int()>& restant,
 void CDiagLinearitySaturationType::DemarreRun()
 {
     AttenteLampe();
+    m_nAvancesEnAttente = 0;
     if (m_pProgression)
     {
         m_pProgression->SetRange(0, m_Mesure.Donne_NbScans() * m_Mesure.Donne_NbEtapes() * 4 + 1);

@@ -97,7 +97,6 @@ void Croix(CDib& image, CPoint centre)
 
 CLinearitySaturationMeasure::CLinearitySaturationMeasure(int mode)
     : m_nMode(mode == MODE_CONTROLE ? MODE_CONTROLE : MODE_QUANTIFICATION),
-      m_Mesures(static_cast<std::size_t>(2) * NB_ACQUISITIONS_MAX * NB_VUES_MAX * NB_PATCHS * NB_CANAUX, 0.0),
       m_Moyennes(static_cast<std::size_t>(2) * NB_VUES_MAX * NB_PATCHS * NB_CANAUX, 0.0)
 {
     for (CRect& rect : m_RectsMire)
@@ -288,14 +287,20 @@ bool DansBornes(int genre, int n, int vue, int patch, int canal)
 
 double CLinearitySaturationMeasure::Donne_Mesure(int genre, int n, int vue, int patch, int canal) const
 {
-    return DansBornes(genre, n, vue, patch, canal) ? m_Mesures[Index(genre, n, vue, patch, canal)] : 0.0;
+    return DansBornes(genre, n, vue, patch, canal) && !m_Mesures.empty()
+               ? m_Mesures[Index(genre, n, vue, patch, canal)]
+               : 0.0;
 }
 
 void CLinearitySaturationMeasure::Affecte_Mesure(int genre, int n, int vue, int patch, int canal,
                                                  double valeur)
 {
-    if (DansBornes(genre, n, vue, patch, canal))
-        m_Mesures[Index(genre, n, vue, patch, canal)] = valeur;
+    if (!DansBornes(genre, n, vue, patch, canal))
+        return;
+    if (m_Mesures.empty())
+        m_Mesures.assign(
+            static_cast<std::size_t>(2) * NB_ACQUISITIONS_MAX * NB_VUES_MAX * NB_PATCHS * NB_CANAUX, 0.0);
+    m_Mesures[Index(genre, n, vue, patch, canal)] = valeur;
 }
 
 double CLinearitySaturationMeasure::Donne_Moyenne(int genre, int vue, int patch, int canal) const
@@ -417,11 +422,10 @@ void CLinearitySaturationMeasure::MesureScanBrut(int masque, const ALGImage* ima
         for (int c = 0; c < NB_CANAUX; ++c)
         {
             double moyenne = 0.0;
+            // The driver's worker hands the raw scan over: the page hears of it with the scan.
             if (!MoyennePlan(valeurs ? valeurs + static_cast<std::size_t>(c) * plan : nullptr, largeur,
-                             hauteur, rect, moyenne) &&
-                c == 0)
-                Log(10, Format("Frame %d patch %c: no raw scan pixel to measure", vue,
-                               LETTRES_PATCHS[static_cast<std::size_t>(p)]));
+                             hauteur, rect, moyenne))
+                m_ScansVides[static_cast<std::size_t>(vue)] = true;
             Affecte_Mesure(SCAN, n, vue, p, c, moyenne);
         }
     }
@@ -429,7 +433,12 @@ void CLinearitySaturationMeasure::MesureScanBrut(int masque, const ALGImage* ima
 
 void CLinearitySaturationMeasure::MesureScan(int masque, CDib* image, int vue, int n)
 {
-    if (!image || vue < 0 || vue >= NB_VUES_MAX)
+    if (vue < 0 || vue >= NB_VUES_MAX)
+        return;
+    if (m_ScansVides[static_cast<std::size_t>(vue)])
+        Log(10, Format("Frame %d: no raw scan pixel to measure in a patch", vue));
+    m_ScansVides[static_cast<std::size_t>(vue)] = false;
+    if (!image)
         return;
     std::array<CRect, NB_PATCHS> rects{};
     for (int p = 0; p < NB_PATCHS; ++p)

@@ -5,6 +5,7 @@
 #include "platform/win_types.h"
 
 #include <array>
+#include <atomic>
 #include <functional>
 #include <optional>
 #include <string>
@@ -97,7 +98,8 @@ class CDiagLinearitySaturationType
     bool EstHauteResolution() const { return m_Mesure.EstHauteResolution(); }
     bool EstAspk() const { return m_Mesure.EstAspk(); }
 
-    // The hand-overs of each acquisition; each advances the progress bar by one.
+    // The hand-overs of each acquisition; each advances the progress bar by one (the raw ones, which
+    // the driver's worker makes, when the GUI thread next moves it).
     void AjoutePrescanBrut(const ALGImage* image, int vue);
     void AjoutePrescan(CDib* image, int vue, int n);
     void AjouteScanBrut(const ALGImage* image, int vue, int n);
@@ -133,6 +135,8 @@ class CDiagLinearitySaturationType
     CProgressInterface* m_pProgression = nullptr;
     CScannerTq4400* m_pScanner = nullptr;
     CDialoguesLinearite* m_pDialogues = nullptr;
+    // The raw hand-overs run on the driver's worker: the bar moves for them on the next GUI-thread step.
+    std::atomic<int> m_nAvancesEnAttente{0};
 };
 
 // The quantification (mode 0): measures the reference scanner and writes the target file.

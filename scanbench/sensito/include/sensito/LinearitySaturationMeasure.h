@@ -144,10 +144,13 @@ class CLinearitySaturationMeasure
     std::array<CRect, NB_PATCHS> m_RectsMire{};
     std::array<std::array<CRect, NB_PATCHS>, NB_VUES_MAX> m_RectsVues{};
     std::array<SPrescanBrut, NB_VUES_MAX> m_PrescansBruts;
+    // Frames whose last raw scan held no patch value: told when the scan itself is handed over.
+    std::array<bool, NB_VUES_MAX> m_ScansVides{};
     bool m_bCalibrationTest = true;
     bool m_bCalibrationScan = false;
     bool m_bAspk = true;
     bool m_bHauteResolution = true;
+    // Sized by the first measure: every test owns two measurements, few ever run.
     std::vector<double> m_Mesures;
     std::vector<double> m_Moyennes;
     int m_nAcquisitions = 16;
