@@ -18,6 +18,12 @@ class SansOperateur : public DiagOperator
     std::optional<std::string> ChoisitFichier(const std::string&, const std::string&) override { return {}; }
     void AfficheMesures(CDiagnostic&, unsigned, const std::string&, HWND) override {}
     bool EditeIdentite(CScannerIdentity&, std::string&) override { return false; }
+    bool DemandeValeur(const std::string&, const std::string&, const std::string&, int&) override
+    {
+        return false;
+    }
+    std::optional<std::string> ChoisitDossier(const std::string&, HWND) override { return {}; }
+    void GraveCD(int, const std::string&, const std::string&) override {}
 };
 
 // A data root of its own for the run, removed at its end.

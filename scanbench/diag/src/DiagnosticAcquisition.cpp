@@ -94,6 +94,8 @@ constexpr SReglageGenre REGLAGES[] = {
     {59, 0, true, "DX%04d.jpg", false, 0, AUCUNE, 0},
     {60, 0, true, "CHP%04d.jpg", false, 0, AUCUNE, 0},
     {67, MODE_DEBUG_CYCLE_PRESCAN_SCAN, false, "SurExComp%04d.jpg", false, 0, BRUTS, 0},
+    {68, MODE_DEBUG_CYCLE_PRESCAN_SCAN, false, "ScannerQuantif%04d.jpg", false, 0, BRUTS, 1},
+    {69, MODE_DEBUG_CYCLE_PRESCAN_SCAN, false, "ScannerQuantif%04d.jpg", false, 0, BRUTS, 1},
     {92, MODE_DEBUG_CYCLE_PRESCAN_SCAN, false, "NoStopScan%04d.jpg", false, 0, AUCUNE, 0},
     {93, 0, false, "Autofocus%04d.jpg", true, 3, IR_BRUT, 1},
     {94, 0, false, "Autofocus%+.1d.jpg", false, 0, AUCUNE, 1},
@@ -299,6 +301,10 @@ bool CDiagnostic::PrepareKind(CIniLecture& parametres)
         }
         SelectPhoto(TABLE_SCAN,
                     std::clamp(LitEntier(parametres, "FRAME_TO_ANALYSE", 0), 0, NB_PHOTOS_TABLE - 1), true);
+        break;
+    case 68:
+    case 69:
+        PrepareKindLinearite(modeDebug, spk, hauteResolution);
         break;
     case 92:
         m_pScanner->ForceCalibration(true);
@@ -712,12 +718,14 @@ void CDiagnostic::CatchRawScanDib(CDib* image, int, int index)
         GardeCopie(1, index, image, false, false, nullptr);
 }
 
-void CDiagnostic::CatchRawPrescan(ALGImage*, int index)
+void CDiagnostic::CatchRawPrescan(ALGImage* image, int index)
 {
     LogDepuisThread(Format("Catch Raw Prescan    (idx=%d)", index));
+    CatchRawDensites(false, image, index);
 }
 
-void CDiagnostic::CatchRawScan(ALGImage*, int index)
+void CDiagnostic::CatchRawScan(ALGImage* image, int index)
 {
     LogDepuisThread(Format("Catch Raw Scan    (idx=%d)", index));
+    CatchRawDensites(true, image, index);
 }

@@ -130,6 +130,23 @@ class ScriptedDiagOperator : public DiagOperator
         ++identitesDemandees;
         return edition ? edition(identite, operateur) : false;
     }
+    bool DemandeValeur(const std::string& titre, const std::string&, const std::string&, int& valeur) override
+    {
+        valeursDemandees.push_back(titre);
+        if (!valeurEntree)
+            return false;
+        valeur = *valeurEntree;
+        return true;
+    }
+    std::optional<std::string> ChoisitDossier(const std::string& titre, HWND) override
+    {
+        dossiersDemandes.push_back(titre);
+        return dossierChoisi;
+    }
+    void GraveCD(int typeCD, const std::string& dossier, const std::string& nomDisque) override
+    {
+        gravures.push_back(std::to_string(typeCD) + "|" + dossier + "|" + nomDisque);
+    }
 
     struct Feuille
     {
@@ -144,6 +161,12 @@ class ScriptedDiagOperator : public DiagOperator
     std::vector<std::string> fichiersDemandes;
     std::function<bool(CScannerIdentity&, std::string&)> edition;
     int identitesDemandees = 0;
+    // The number entered (none: cancelled), the folder chosen, and the CD save dialogs opened.
+    std::optional<int> valeurEntree;
+    std::vector<std::string> valeursDemandees;
+    std::optional<std::string> dossierChoisi;
+    std::vector<std::string> dossiersDemandes;
+    std::vector<std::string> gravures;
 };
 
 // The engine's test bench: a data root with the chosen login, the scanner object opened on the

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "sensito/DiagLinearitySaturation.h"
+
 #include "platform/win_types.h"
 
 #include <optional>
@@ -10,8 +12,9 @@ class CDiagnostic;
 class CScannerIdentity;
 
 // The modal dialogs the diagnostic engine opens, one call per dialog: the
-// program answers with its windows, tests with a script.
-class DiagOperator
+// program answers with its windows, tests with a script. The linearity
+// diagnostics' dialogs are among them.
+class DiagOperator : public CDialoguesLinearite
 {
   public:
     virtual ~DiagOperator() = default;

@@ -8,6 +8,7 @@
 #include "measure/SmartString.h"
 #include "runtime/SmartVersion.h"
 #include "scanner/ScannerInterface.h"
+#include "sensito/DiagLinearitySaturation.h"
 
 #include "platform/win_types.h"
 
@@ -25,6 +26,9 @@ class CDiagnosticManager;
 class CFichierTexte;
 class CIniLecture;
 class CMeasureImage;
+class CMoyenneLignesCCD;
+class CMoyenneLignesCCDIR;
+struct ResultatCalibration;
 class CScannerTq4400;
 
 // One diagnostic test: its definition from the catalogue and its kind, its
@@ -216,6 +220,88 @@ class CDiagnostic : public CScannerInterface, public CDiagnosticPageTest
     // Measure objects the procedures make during a run, freed with the images.
     void GardeObjet(std::shared_ptr<void> objet) { m_vObjets.push_back(std::move(objet)); }
 
+    // ---- line averages, linearity and saturation, film zone densities
+    static constexpr int NB_MOYENNES_ZONE = 50;
+    // A fixed line average of the colour channels, or of the infrared one, at a resolution code (1 high
+    // scan, 2 middle scan, 3 high prescan, 4 middle prescan) after the leading lines; the picture, when
+    // given, receives the kept lines. False when the acquisition failed or left no line to average.
+    bool AcquisitionMoyenneLignesCCDRGB(int resolution, int nbLignes, int lignesIgnorees,
+                                        const ResultatCalibration& parametres, int set,
+                                        CMoyenneLignesCCD& moyenne, bool debug, CDib* image);
+    bool AcquisitionMoyenneLignesCCDIR(int resolution, int nbLignes, int lignesIgnorees,
+                                       const ResultatCalibration& parametres, int set,
+                                       CMoyenneLignesCCDIR& moyenne, bool debug, CDib* image);
+    // A packed sample less its black, field by field; an infrared level times factor / 512, at most 255.
+    static std::uint32_t SoustraitNoir(std::uint32_t valeur, std::uint32_t noir);
+    static std::uint8_t CompenseIR(std::uint8_t valeur, std::uint16_t facteur);
+    // Zone means of a raw record (end bounds exclusive, kept inside the record); false or 0 when the
+    // zone holds no value.
+    static bool PackedZoneMeans(const std::uint32_t* valeurs, int parLigne, int lignes, int colonne,
+                                int ligne, int colonneFin, int ligneFin, double& m1, double& m2, double& m3);
+    static double PlaneZoneMean(int plan, const std::uint16_t* valeurs, int parLigne, int lignes, int colonne,
+                                int ligne, int colonneFin, int ligneFin);
+    // The compensation, from the minimum upward, whose averaged difference is the smallest for the channel.
+    static int MeilleureCompensation(const std::vector<std::array<double, 3>>& table, int minimum, int canal);
+    // The film zone settings: "scanbench.ini" [MEAN_FILM_ZONE] for test 294, the test's section otherwise.
+    struct SReglagesZone
+    {
+        CRect zone;
+        int photos = 0;
+        int iterations = 4;
+        int sauvePrescanRendu = 0;
+        int sauvePrescanDensite = 0;
+        int sauveScanRendu = 0;
+        int sauveScanDensite = 0;
+        int compensationMin = -2;
+        int compensationMax = 4;
+        std::string nomPrescan;
+        std::string nomScanHR;
+        std::string nomScanMR;
+    };
+    SReglagesZone LitReglagesZone() const;
+    // Why settings cannot be measured; empty when they can.
+    static std::string VerifieReglagesZone(const SReglagesZone& reglages, bool surEx);
+    // A driver's dump name from a pattern of the settings: one index, the rest literal; empty when it
+    // would leave the dump folder.
+    static std::string NomDumpZone(const std::string& motif, int photo);
+    // Kinds 95 and 67 before their acquisitions: false, the test refused, on unusable settings.
+    bool DemarreZone(bool surEx);
+    void DemarreSurEx();
+    void DemarreLinearite();
+    LRESULT MeanFilmZonePrescanEnded(HWND fenetre);
+    LRESULT MeanFilmZoneScanEnded(HWND fenetre);
+    LRESULT SurExPrescanEnded(HWND fenetre);
+    LRESULT SurExScanEnded(HWND fenetre);
+    LRESULT QuantifPrescanStep(HWND fenetre);
+    LRESULT ControlPrescanStep(HWND fenetre);
+    LRESULT QuantifScanStep(HWND fenetre);
+    LRESULT ControlScanStep(HWND fenetre);
+    // The raw catches of the measuring tests (driver's worker thread).
+    void CatchRawDensites(bool scan, ALGImage* image, int index);
+    // The set-up of kinds 68 and 69 from their linearity part.
+    void PrepareKindLinearite(std::uint32_t& modeDebug, bool& spk, int& hauteResolution);
+    // The raw zone means of a photo: prescan channels or scan planes 1 to 3.
+    std::array<double, 3> MoyennesZone(bool scan, int photo) const;
+    CDiagLinearitySaturationQuantif& Donne_Quantif() { return m_Quantif; }
+    CDiagLinearitySaturationControl& Donne_Controle() { return m_Controle; }
+
+  private:
+    CDiagLinearitySaturationType& PrepareLinearite();
+    void ZoneRawPrescan(const ALGImage* image, int index);
+    void ZoneRawScan(const ALGImage* image, int index);
+    void AjouteTexteZone(const char* fichier, int photo, const std::string& texte);
+    void RenommeDumpZone(const std::string& motif, const std::string& dossier, int photo,
+                         const std::string& nouveau);
+    bool SauveZone(int regle, int iterations) const;
+    bool SauveImageZone(const CDib& image, const CRect& zone, int photo, int passe);
+    void EchecImagePrescan();
+    bool ZonePrescanPhoto(const SReglagesZone& reglages, int photo, bool surEx);
+    void ZoneScanPhoto(const SReglagesZone& reglages, int photo, bool surEx);
+    bool ChercheCroixLinearite(const CDib& image, const CRect& rectangle, const char* quoi, CPoint& trouve);
+    LRESULT EtapePrescanLinearite(CDiagLinearitySaturationType& partie);
+    LRESULT EtapeScanLinearite(CDiagLinearitySaturationType& partie, bool controle);
+
+  public:
     // ---- acquisition road (GUI thread)
     // Sets the driver up for the test's kind and starts the prescan; a kind
     // without set-up returns after the common steps.
@@ -324,6 +410,12 @@ class CDiagnostic : public CScannerInterface, public CDiagnosticPageTest
     std::string m_strSection;
     std::string m_strTitre;
     std::string m_strInstructions;
+    // Raw zone means per photo, prescan channels then scan planes; written by the catches (guarded).
+    std::array<std::array<double, NB_MOYENNES_ZONE>, 6> m_MoyennesZone{};
+    // The over-exposure sweep: one row of averaged differences per compensation value.
+    std::vector<std::array<double, 3>> m_TableCompensation;
+    CDiagLinearitySaturationQuantif m_Quantif;
+    CDiagLinearitySaturationControl m_Controle;
     std::string m_strResultat;
     std::string m_strConseil;
     std::uint8_t m_nExtraHauteurAps = 0;

@@ -4,7 +4,9 @@
 #include "diag/DiagnosticMediaDlg.h"
 
 #include "measure/DibMesure.h"
+#include "pages/VoffsetExpectedPosition.h"
 #include "shell/MesuresSheet.h"
+#include "shell/SaveCD.h"
 #include "shell/ScannerIdentityDialog.h"
 
 #include <memory>
@@ -58,4 +60,28 @@ void DiagOperatorQt::AfficheMesures(CDiagnostic& test, unsigned genre, const std
     }
     CPropertySheetSizableScanbench feuille(genre, &liste, QString::fromStdString(legende), m_pParent);
     feuille.DoModal();
+}
+
+bool DiagOperatorQt::DemandeValeur(const std::string& titre, const std::string& invite,
+                                   const std::string& libelle, int& valeur)
+{
+    CVoffsetExpectedPosition dialogue(titre, invite, libelle, &valeur, m_pParent);
+    dialogue.Affecte_Valeur(valeur);
+    return dialogue.exec() == QDialog::Accepted;
+}
+
+std::optional<std::string> DiagOperatorQt::ChoisitDossier(const std::string& titre, HWND)
+{
+    QFileDialog dialogue(m_pParent, QString::fromStdString(titre));
+    dialogue.setFileMode(QFileDialog::Directory);
+    dialogue.setOptions(QFileDialog::ShowDirsOnly | QFileDialog::ReadOnly);
+    if (dialogue.exec() != QDialog::Accepted || dialogue.selectedFiles().isEmpty())
+        return std::nullopt;
+    return dialogue.selectedFiles().front().toStdString();
+}
+
+void DiagOperatorQt::GraveCD(int typeCD, const std::string& dossier, const std::string& nomDisque)
+{
+    CSaveCD dialogue(nullptr, typeCD, {dossier}, nomDisque, m_pParent);
+    dialogue.DoModal();
 }

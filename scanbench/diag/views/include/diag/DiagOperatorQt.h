@@ -15,6 +15,10 @@ class DiagOperatorQt : public DiagOperator
                                               const std::string& filtre) override;
     bool EditeIdentite(CScannerIdentity& identite, std::string& operateur) override;
     void AfficheMesures(CDiagnostic& test, unsigned genre, const std::string& legende, HWND parent) override;
+    bool DemandeValeur(const std::string& titre, const std::string& invite, const std::string& libelle,
+                       int& valeur) override;
+    std::optional<std::string> ChoisitDossier(const std::string& titre, HWND parent) override;
+    void GraveCD(int typeCD, const std::string& dossier, const std::string& nomDisque) override;
 
   private:
     QWidget* m_pParent;
