@@ -387,6 +387,13 @@ int CDiagnostic::MeilleureCompensation(const std::vector<std::array<double, 3>>&
 LRESULT CDiagnostic::SurExScanEnded(HWND)
 {
     const SReglagesZone r = LitReglagesZone();
+    // The settings are read again at each step: a sweep whose settings turned unusable stops.
+    const std::string refus = VerifieReglagesZone(r, true);
+    if (!refus.empty())
+    {
+        FailAcquisition(refus, false);
+        return 0;
+    }
     const int masquePrescan = m_nPrescanHauteResolution == 1 ? 4 : 8;
     ZoneScanPhoto(r, r.photos, true);
     const std::size_t lignes = static_cast<std::size_t>(r.compensationMax - r.compensationMin + 1);

@@ -202,3 +202,20 @@ TEST_F(DensitesZone, TheSweepTakesEveryCompensationAndLeavesTheBestTripleInThePa
 }
 
 } // namespace
+
+namespace
+{
+
+TEST_F(DensitesZone, ASweepWhoseSettingsTurnUnusableStopsWithoutMeasuring)
+{
+    const std::string section = bench.Test(55).Donne_NomSection();
+    Constantes(section, "LEFT_X=1\nTOP_Y=1\nRIGHT_X=3\nBOTTOM_Y=3\nMAX_ITERATION=2\nPREHEAT_SECONDS=0\n");
+    CDiagnostic& test = bench.Test(55);
+    (*bench.Manager().Donne_Procedures().Donne(67))(test);
+    Constantes(section, "LEFT_X=1\nTOP_Y=1\nRIGHT_X=3\nBOTTOM_Y=3\nMAX_ITERATION=0\nPREHEAT_SECONDS=0\n");
+    test.SurExScanEnded(nullptr);
+    EXPECT_TRUE(test.IsRejected());
+    EXPECT_EQ(test.Donne_Resultat(), "FAIL : MAX_ITERATION 0: at least one acquisition is needed");
+}
+
+} // namespace
