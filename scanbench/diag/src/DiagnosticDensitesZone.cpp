@@ -331,13 +331,18 @@ void CDiagnostic::ZoneScanPhoto(const SReglagesZone& r, int photo, bool surEx)
                                    photo, image->Width(), image->Height(), m_nEtapeAcquisition));
 }
 
-LRESULT CDiagnostic::MeanFilmZonePrescanEnded(HWND)
+LRESULT CDiagnostic::MeanFilmZonePrescanEnded(HWND fenetre)
 {
     const SReglagesZone r = LitReglagesZone();
-    for (int photo : PhotosDuMasque(r.photos))
+    const std::vector<int> photos = PhotosDuMasque(r.photos);
+    for (int photo : photos)
         if (!ZonePrescanPhoto(r, photo, false))
             return 0;
-    return 0;
+    if (!photos.empty())
+        return 0;
+    // No photo to measure: the driver scans none, so the acquisition ends here and the run goes on.
+    AbandonnePuis([this, fenetre] { MeanFilmZoneScanEnded(fenetre); });
+    return 1;
 }
 
 LRESULT CDiagnostic::MeanFilmZoneScanEnded(HWND)
@@ -423,8 +428,7 @@ LRESULT CDiagnostic::SurExScanEnded(HWND)
         Log(FormatZone("Launch next scan %d/%d ... for compensation %d: %d/%d", m_nEtapeAcquisition + 1,
                        total, m_nCompensationCourante, m_nEtapeAcquisition % r.iterations + 1, r.iterations),
             __FILE__, __LINE__);
-        m_pScanner->AbortAndEject();
-        StartScanCycle();
+        AbandonnePuis([this] { StartScanCycle(); });
         return 0;
     }
     Log(FormatZone("Previous Prescan Darkness Comp.:R=%d G=%d B=%d", static_cast<int>(GetMeasure("Red")),
@@ -468,4 +472,23 @@ bool CDiagnostic::DemarreZone(bool surEx)
     if (surEx)
         m_TableCompensation.assign(static_cast<std::size_t>(r.compensationMax - r.compensationMin + 1), {});
     return true;
+}
+
+void CDiagnostic::AbandonnePuis(std::function<void()> suite)
+{
+    m_SuiteApresAbandon = std::move(suite);
+    if (!m_pScanner->AbortAndEject())
+    {
+        m_SuiteApresAbandon = nullptr;
+        EndScannerLost();
+    }
+}
+
+LRESULT CDiagnostic::OnScanAborted(WPARAM, LPARAM)
+{
+    std::function<void()> suite = std::move(m_SuiteApresAbandon);
+    m_SuiteApresAbandon = nullptr;
+    if (suite && IsRunning())
+        suite();
+    return 0;
 }

@@ -111,9 +111,9 @@ LRESULT CDiagnostic::OnPrescanEnded(WPARAM, LPARAM)
     }
     else if (const CTableEvaluations::Evaluation* etape = m_pManager->Donne_EvaluationsPrescan().Donne(m_nId))
     {
-        // The prescan steps of the measuring procedures (55, 56, 264, 294).
-        (*etape)(*this, m_hFenetre);
-        if (!IsRunning())
+        // The prescan steps of the measuring procedures (55, 56, 264, 294); a step that answers 1 has
+        // taken the cycle over without a scan.
+        if ((*etape)(*this, m_hFenetre) != 0 || !IsRunning())
             return 0;
     }
     ScanStep(requis);

@@ -300,6 +300,8 @@ class CDiagnostic : public CScannerInterface, public CDiagnosticPageTest
     bool ChercheCroixLinearite(const CDib& image, const CRect& rectangle, const char* quoi, CPoint& trouve);
     LRESULT EtapePrescanLinearite(CDiagLinearitySaturationType& partie);
     LRESULT EtapeScanLinearite(CDiagLinearitySaturationType& partie, bool controle);
+    // Stops the cycle (the film rewound or ejected) and goes on with suite when it has ended.
+    void AbandonnePuis(std::function<void()> suite);
 
   public:
     // ---- acquisition road (GUI thread)
@@ -314,7 +316,8 @@ class CDiagnostic : public CScannerInterface, public CDiagnosticPageTest
     LRESULT OnScanBegin(WPARAM, LPARAM) { return 0; }
     LRESULT OnScanEnded(WPARAM, LPARAM);
     LRESULT OnScannerError(WPARAM code, LPARAM action);
-    LRESULT OnScanAborted(WPARAM, LPARAM) { return 0; }
+    // Runs what a step left for the end of the cycle it stopped, if anything.
+    LRESULT OnScanAborted(WPARAM, LPARAM);
     LRESULT OnFrameFinderStatus(WPARAM statut, LPARAM);
     // False (and the test failed, the film ejected) when the photo did not arrive.
     bool VerifyScanImage(int index);
@@ -414,6 +417,8 @@ class CDiagnostic : public CScannerInterface, public CDiagnosticPageTest
     std::array<std::array<double, NB_MOYENNES_ZONE>, 6> m_MoyennesZone{};
     // The over-exposure sweep: one row of averaged differences per compensation value.
     std::vector<std::array<double, 3>> m_TableCompensation;
+    // What comes once a stopped cycle has ended (the driver takes no new prescan before).
+    std::function<void()> m_SuiteApresAbandon;
     CDiagLinearitySaturationQuantif m_Quantif;
     CDiagLinearitySaturationControl m_Controle;
     std::string m_strResultat;
