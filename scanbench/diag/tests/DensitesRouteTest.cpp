@@ -6,6 +6,7 @@
 #include "toolbase/Ini.h"
 
 #include "platform/clock.h"
+#include "platform/profile.h"
 
 #include <gtest/gtest.h>
 
@@ -69,6 +70,53 @@ TEST_F(DensitesRoute, NoSelectedPhotoStillTakesEveryAcquisition)
     const std::string dossier =
         bench.Manager().Donne_DiagnosticFolder() + bench.manager->Donne_NomScanner() + "/";
     EXPECT_EQ(testsupport::read_file(dossier + "MeanFilmZone_All.txt"), "");
+}
+
+} // namespace
+
+namespace
+{
+
+// The linearity quantification and, right after it, the control on the same scanner, both whole.
+TEST_F(DensitesRoute, AControlRightAfterItsQuantificationPasses)
+{
+    const std::string cles =
+        "MIRE_ORIGINE_X=0\nMIRE_ORIGINE_Y=0\nMIRE_ECHELLE_X=100\nMIRE_ECHELLE_Y=100\n"
+        "PRESCAN_ORIGINE_X=20\nPRESCAN_ORIGINE_Y=200\nPRESCAN_ECHELLE_X=120\n"
+        "PRESCAN_ECHELLE_Y=100\nMIRE_GREY_LEFT_X=10\nMIRE_GREY_TOP_Y=40\n"
+        "MIRE_GREY_RIGHT_X=30\nMIRE_GREY_BOTTOM_Y=20\nFRAMES_TO_ANALYSE=1\nCODE_VUE_00=3\n"
+        "MAX_ITERATION=2\nRESOLUTION=1\nASPK=0\nPREHEAT_SECONDS=0\n";
+    std::string tolerances = "PREHEAT_SECONDS=0\n";
+    for (const char* cle :
+         {"TOL_DG_3", "TOL_CLR_3", "TOL_DG_PSC_SC_3", "TOL_PORT_CLR_PSC_SC_3", "TOL_FIDEL_CLR_PSC_SC_3"})
+        tolerances += std::string(cle) + "=2\n";
+    bench.r.Write("Constantes/scanbench_diag.cst", "[" + bench.Test(264).Donne_NomSection() + "]\n" + cles +
+                                                       "[" + bench.Test(56).Donne_NomSection() + "]\n" +
+                                                       tolerances);
+    bench.op.valeurEntree = 7;
+    bench.Manager().Affecte_TestCourant(264);
+    CDiagnostic& quantif = bench.Test(264);
+    quantif.Run(bench.fenetre);
+    JusquAuVerdict(quantif);
+    ASSERT_TRUE(quantif.IsAccepted()) << quantif.Donne_Resultat();
+    const std::string dossier = quantif.Donne_Quantif().Donne_DossierResultats();
+    const std::string cible = dossier + "/Quantification0007Target.cst";
+    const double prescan = std::stod(platform::profile_read(cible, "Q-RESULTS", "QP3GVMOY").value_or("0"));
+    const double scan = std::stod(platform::profile_read(cible, "Q-RESULTS", "QS3GVMOY").value_or("0"));
+    EXPECT_GT(prescan, 0.0);
+    EXPECT_GT(scan, 0.0);
+    EXPECT_EQ(bench.op.gravures, (std::vector<std::string>{"7|" + dossier + "|Tq4400Contr"}));
+
+    bench.op.dossierChoisi = dossier;
+    bench.r.box.queueAnswer(IDNO);
+    bench.Manager().Affecte_TestCourant(56);
+    CDiagnostic& controle = bench.Test(56);
+    controle.Run(bench.fenetre);
+    JusquAuVerdict(controle);
+    EXPECT_TRUE(controle.IsAccepted()) << controle.Donne_Resultat();
+    EXPECT_EQ(controle.Donne_Resultat(), "OK");
+    EXPECT_TRUE(std::filesystem::exists(controle.Donne_Controle().Donne_DossierResultats() +
+                                        "/Control0007Target.cst"));
 }
 
 } // namespace
