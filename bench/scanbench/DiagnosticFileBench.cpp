@@ -17,6 +17,7 @@ class SansOperateur : public DiagOperator
     bool DemandeMedia(const CDiagMedia&, HWND) override { return false; }
     std::optional<std::string> ChoisitFichier(const std::string&, const std::string&) override { return {}; }
     void AfficheMesures(CDiagnostic&, unsigned, const std::string&, HWND) override {}
+    void AfficheOutils(const std::vector<SOutilMesure*>&, unsigned, const std::string&, HWND) override {}
     bool EditeIdentite(CScannerIdentity&, std::string&) override { return false; }
     bool DemandeValeur(const std::string&, const std::string&, const std::string&, int&) override
     {

@@ -118,7 +118,7 @@ void CPasseVueDiapo::Sauvegarde_INI(const char* fichierParametres, const char* f
 void CPasseVueDiapo::EchangeDiapo(const char* fichierParametres, bool lecture)
 {
     constexpr int POSITION_CALIBRATION = 5000;
-    constexpr int POSITION_AUTOFOCUS = 8200;
+    constexpr int POSITION_AUTOFOCUS = POSITION_AUTOFOCUS_DEFAUT;
     const eIni mode = lecture ? eIniLecture : eIniEcriture;
     CIni ini(fichierParametres, DescriptionPasseVue(m_Type).sectionReglages, mode);
     constexpr int POSITION_MAX = 1000000;

@@ -114,6 +114,11 @@ class CPasseVueAPS : public CPasseVue
     bool EstLowTraction() const { return m_bLowTraction; }
     // Shift added to every APS frame centre the frame finder reports.
     int Donne_DeltaLedCcd() const { return m_DeltaLedCcd + m_OffsetDeltaLedCcd; }
+    // Its two parts, saved with the carrier's settings.
+    int Donne_DeltaLedCcdBase() const { return m_DeltaLedCcd; }
+    void Affecte_DeltaLedCcdBase(int delta) { m_DeltaLedCcd = delta; }
+    int Donne_OffsetDeltaLedCcd() const { return m_OffsetDeltaLedCcd; }
+    void Affecte_OffsetDeltaLedCcd(int offset) { m_OffsetDeltaLedCcd = offset; }
 
   private:
     void EchangeAPS(const char* fichierParametres, bool lecture);
@@ -192,7 +197,14 @@ class CPasseVueDiapo : public CPasseVue
 
     int Donne_PositionCalibration() const { return m_PositionCalibration; }
     int Donne_PositionChariotAutofocus() const { return m_PositionAutofocus; }
+    // The calibrated autofocus position, saved with the carrier's settings; 0 stands for the default.
+    void Affecte_PositionChariotAutofocus(int position)
+    {
+        m_PositionAutofocus = position > 0 ? position : POSITION_AUTOFOCUS_DEFAUT;
+    }
     float Donne_InertieAutofocus() const { return m_InertieAutofocus; }
+
+    static constexpr int POSITION_AUTOFOCUS_DEFAUT = 8200;
 
   private:
     void EchangeDiapo(const char* fichierParametres, bool lecture);

@@ -171,6 +171,8 @@ class CGestionDonnees : public CPurify
     int Donne_PWM0Aps() const { return m_PWM0Aps; }
     int Donne_KPwmAps() const { return m_KPwmAps; }
     int Donne_ValeurTable40(int index, int nbFrames) const;
+    // Rebuilds the whole table from its values at frames 0, 18 and 35, as the settings file's keys do.
+    void Affecte_OffsetsScan(int frame0, int frame18, int frame35);
     int Donne_MinimumSumGDynamic() const { return m_MinimumSumGDynamic; }
     // Read from the settings file at each call.
     int Donne_FilmLevelPercentAps() const;

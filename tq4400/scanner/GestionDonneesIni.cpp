@@ -195,6 +195,12 @@ void CGestionDonnees::EchangeOffsetsFrames(CIni& ini, bool chargement)
         bornee.Echange(valeurs[k], OFFSETS_CONTROLE_DEFAUT[k], -PIXELS_CCD, PIXELS_CCD,
                        CleFrame(FRAMES_CONTROLE[k]).c_str());
     }
+    Affecte_OffsetsScan(valeurs[0], valeurs[1], valeurs[2]);
+}
+
+void CGestionDonnees::Affecte_OffsetsScan(int frame0, int frame18, int frame35)
+{
+    const int valeurs[3] = {frame0, frame18, frame35};
     for (int i = 0; i < NB_FRAMES_TABLE; ++i)
         m_OffsetsFrames[i] = InterpoleOffset(i, FRAMES_CONTROLE, valeurs);
 }

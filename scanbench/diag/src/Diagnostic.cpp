@@ -250,6 +250,7 @@ void CDiagnostic::ReleaseImages()
                 photo.image.reset();
                 photo.selection = false;
             }
+        m_vOutils.clear();
     }
     m_vImagesMesure.clear();
     m_vObjets.clear();

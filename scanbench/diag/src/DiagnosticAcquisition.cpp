@@ -315,6 +315,9 @@ bool CDiagnostic::PrepareKind(CIniLecture& parametres)
         break;
     case 94:
     {
+        // The autofocus checks read the offset the slide prescan measures along the film.
+        if (m_nId != 290)
+            calibration = 3;
         const int coefficient = LitEntier(parametres, "STEP_COEF", 1);
         const int nouvelAlgo = LitEntier(parametres, "NEW_ALGO", 1);
         // The slide carrier's sharpness measure is its autofocus algorithm switch.
@@ -713,8 +716,9 @@ void CDiagnostic::CatchIRBuilt(CDib* image, int position, int index)
 
 void CDiagnostic::CatchRawScanDib(CDib* image, int, int index)
 {
-    // The automatic black-edge search (test 293) is its evaluation's, registered with it.
-    if (m_nId != 293)
+    if (m_nId == 293)
+        ChercheBordsNoirs(image, index);
+    else
         GardeCopie(1, index, image, false, false, nullptr);
 }
 

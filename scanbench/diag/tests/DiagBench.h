@@ -2,6 +2,7 @@
 
 #include "diag/DiagOperator.h"
 #include "diag/DiagnosticManager.h"
+#include "diag/OutilMesure.h"
 
 #include "ScanBenchRoot.h"
 
@@ -119,6 +120,17 @@ class ScriptedDiagOperator : public DiagOperator
     {
         feuilles.push_back({genre, legende, test.Donne_ImagesMesure().size()});
     }
+    // Each sheet over tools takes the next answer (the operator closes it untouched when none is left).
+    void AfficheOutils(const std::vector<SOutilMesure*>& outils, unsigned genre, const std::string& legende,
+                       HWND) override
+    {
+        feuillesOutils.push_back({genre, legende, outils.size()});
+        if (reponsesOutils.empty())
+            return;
+        auto reponse = std::move(reponsesOutils.front());
+        reponsesOutils.pop_front();
+        reponse(outils);
+    }
     std::optional<std::string> ChoisitFichier(const std::string& nomInitial,
                                               const std::string& filtre) override
     {
@@ -155,6 +167,8 @@ class ScriptedDiagOperator : public DiagOperator
         std::size_t images;
     };
     std::vector<Feuille> feuilles;
+    std::vector<Feuille> feuillesOutils;
+    std::deque<std::function<void(const std::vector<SOutilMesure*>&)>> reponsesOutils;
     std::deque<Reponse> reponsesMedia;
     std::vector<std::string> medias;
     std::optional<std::string> fichier;

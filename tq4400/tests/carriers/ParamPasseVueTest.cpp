@@ -177,3 +177,28 @@ TEST(PasseVueTypes, EachTypeHasItsNameAndEdgeBarcodePass)
          std::vector<std::pair<int, int>>{{1, 0}, {2, 1}, {4, 2}, {8, 3}, {3, 0}})
         EXPECT_EQ(CPasseVue::IndexResolutionPasseVue(masque), index);
 }
+
+TEST_F(PasseVue, LedDeltaPartsAndCalibratedFocusAreSavedWithTheCarrier)
+{
+    CPasseVueAPS aps(&m_Scanner);
+    Charge(aps);
+    aps.Affecte_DeltaLedCcdBase(97);
+    aps.Affecte_OffsetDeltaLedCcd(-3);
+    EXPECT_EQ(aps.Donne_DeltaLedCcd(), 94);
+    aps.Sauvegarde_INI(m_Racine.Parametres().c_str(), m_Racine.Constantes().c_str());
+    CPasseVueDiapo diapo(&m_Scanner);
+    Charge(diapo);
+    diapo.Affecte_PositionChariotAutofocus(7650);
+    diapo.Sauvegarde_INI(m_Racine.Parametres().c_str(), m_Racine.Constantes().c_str());
+
+    CPasseVueAPS apsRelu(&m_Scanner);
+    Charge(apsRelu);
+    EXPECT_EQ(apsRelu.Donne_DeltaLedCcdBase(), 97);
+    EXPECT_EQ(apsRelu.Donne_OffsetDeltaLedCcd(), -3);
+    CPasseVueDiapo diapoRelu(&m_Scanner);
+    Charge(diapoRelu);
+    EXPECT_EQ(diapoRelu.Donne_PositionChariotAutofocus(), 7650);
+    // 0 is no position: the default stands.
+    diapoRelu.Affecte_PositionChariotAutofocus(0);
+    EXPECT_EQ(diapoRelu.Donne_PositionChariotAutofocus(), CPasseVueDiapo::POSITION_AUTOFOCUS_DEFAUT);
+}

@@ -108,6 +108,25 @@ TEST_F(GestionDonnees, FrameOffsetsFollowTheControlPointsOnceTheFilmIsLongEnough
     }
 }
 
+TEST_F(GestionDonnees, NewAnchorsRebuildTheWholeOffsetTableAndAreSaved)
+{
+    m_Params->Affecte_OffsetsScan(10, 40, -30);
+    struct Cas
+    {
+        int index;
+        int attendu;
+    };
+    // Flat before frame 0 and after frame 35, linear (toward zero) between the anchors.
+    for (const Cas& cas : {Cas{0, 10}, Cas{9, 25}, Cas{18, 40}, Cas{19, 35}, Cas{26, 7}, Cas{27, 2},
+                           Cas{35, -30}, Cas{39, -30}})
+        EXPECT_EQ(m_Params->Donne_ValeurTable40(cas.index, 40), cas.attendu) << cas.index;
+
+    m_Params->Echange_INI(false);
+    std::unique_ptr<CGestionDonnees> relu = m_Racine.Nouveau();
+    for (int index : {0, 9, 18, 27, 35, 39})
+        EXPECT_EQ(relu->Donne_ValeurTable40(index, 40), m_Params->Donne_ValeurTable40(index, 40)) << index;
+}
+
 TEST_F(GestionDonnees, ResetOfCalibrationClearsBlackLinesAndFreesBlackLevelRings)
 {
     for (int masque : {1, 2, 4, 8})

@@ -6,10 +6,12 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 class CDiagMedia;
 class CDiagnostic;
 class CScannerIdentity;
+struct SOutilMesure;
 
 // The modal dialogs the diagnostic engine opens, one call per dialog: the
 // program answers with its windows, tests with a script. The linearity
@@ -29,6 +31,10 @@ class DiagOperator : public CDialoguesLinearite
     // operator's marks and entered values go back to the test's tools.
     virtual void AfficheMesures(CDiagnostic& test, unsigned genre, const std::string& legende,
                                 HWND parent) = 0;
+    // The measurement sheet of that kind and caption on the tools, modal; what the operator placed
+    // or measured goes back into the tools.
+    virtual void AfficheOutils(const std::vector<SOutilMesure*>& outils, unsigned genre,
+                               const std::string& legende, HWND parent) = 0;
     // The identity dialog over a working copy and the operator's name; true on OK.
     virtual bool EditeIdentite(CScannerIdentity& identite, std::string& operateur) = 0;
 };

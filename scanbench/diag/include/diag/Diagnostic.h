@@ -10,6 +10,7 @@
 #include "scanner/ScannerInterface.h"
 #include "sensito/DiagLinearitySaturation.h"
 
+#include "platform/Rect.h"
 #include "platform/win_types.h"
 
 #include <array>
@@ -30,6 +31,8 @@ class CMoyenneLignesCCD;
 class CMoyenneLignesCCDIR;
 struct ResultatCalibration;
 class CScannerTq4400;
+class CDibBorderFinder;
+struct SOutilMesure;
 
 // One diagnostic test: its definition from the catalogue and its kind, its
 // state, verdict, measures and times, its line in the diagnostic file, and
@@ -174,6 +177,38 @@ class CDiagnostic : public CScannerInterface, public CDiagnosticPageTest
     void SelectPhoto(int table, int index, bool selection);
     bool IsPhotoSelected(int table, int index) const;
     void ReleaseImages();
+
+    // ---- positions measured on scans
+    // One cross search: the finder holding the picture, the variant (0 a dark cross, otherwise a
+    // bright one), the expected point and the rectangle (both moved by the operator's placing), the
+    // found point, and the label and parent of the operator's sheet.
+    struct SRechercheCroix
+    {
+        const CDibBorderFinder* chercheur = nullptr;
+        int variante = 0;
+        CPoint reference;
+        CRect rectangle;
+        CPoint trouve;
+        bool trouvee = false;
+        std::string libelle;
+        HWND parent = nullptr;
+    };
+    // Searches until a cross is found or the operator gives up; without a cross the point is (0, 0).
+    void FindCross(SRechercheCroix& recherche);
+    // Both rectangles framed and both points crossed, saved as the picture of that kind (0 RGB,
+    // 1 IR, 2 Prescan, 3 Scan) in the result folder; false when nothing was written.
+    bool SaveCrossDetectionImage(const CDib& image, const CRect& rectangleA, CPoint pointA,
+                                 const CRect& rectangleB, CPoint pointB, int genre);
+    // The zone framed one pixel outside, saved for the pass (0 prescan, 1 scan); false otherwise.
+    bool SaveMeanFilmZoneImage(const CDib& image, const CRect& zone, int photo, int passe);
+    // The test's measurement tools, kept until its images are released; the catches add to them.
+    void AjouteOutil(std::shared_ptr<SOutilMesure> outil);
+    std::vector<std::shared_ptr<SOutilMesure>> Donne_Outils() const;
+    void RetireOutil(const SOutilMesure* outil);
+    // The sheet of that kind and caption over the test's tools, when it has any.
+    void AfficheOutils(unsigned genre, const std::string& legende, HWND parent);
+    // The automatic black-edge search on a scanned photo (driver's treatment thread).
+    void ChercheBordsNoirs(const CDib* image, int index);
 
     // ---- plain fields
     int Donne_Id() const { return m_nId; }
@@ -409,6 +444,7 @@ class CDiagnostic : public CScannerInterface, public CDiagnosticPageTest
     CDiagMedia m_Media;
     int m_nPrescanHauteResolution = 0;
     CSmartVersion m_Version{1, 1, 1};
+    std::vector<std::shared_ptr<SOutilMesure>> m_vOutils;
     std::string m_strNom;
     std::string m_strSection;
     std::string m_strTitre;

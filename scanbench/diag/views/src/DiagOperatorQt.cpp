@@ -2,13 +2,21 @@
 
 #include "diag/Diagnostic.h"
 #include "diag/DiagnosticMediaDlg.h"
+#include "diag/OutilMesure.h"
 
 #include "measure/DibMesure.h"
+#include "measure/OutilsAutofocus.h"
+#include "measure/OutilsBord.h"
+#include "measure/OutilsCroix.h"
+#include "measure/OutilsDecalage.h"
 #include "pages/VoffsetExpectedPosition.h"
+#include "shell/DibMark.h"
 #include "shell/MesuresSheet.h"
 #include "shell/SaveCD.h"
 #include "shell/ScannerIdentityDialog.h"
 
+#include <array>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -84,4 +92,108 @@ void DiagOperatorQt::GraveCD(int typeCD, const std::string& dossier, const std::
 {
     CSaveCD dialogue(nullptr, typeCD, {dossier}, nomDisque, m_pParent);
     dialogue.DoModal();
+}
+
+namespace
+{
+
+// The on-screen tool of a model and what writes the operator's work back into the model.
+struct SOutilEcran
+{
+    std::unique_ptr<CDibMesure> outil;
+    std::function<void()> relit;
+};
+
+SOutilEcran OutilEcran(SOutilMesure& modele)
+{
+    SOutilEcran ecran;
+    CDib* image = modele.Donne_Image();
+    switch (modele.genre)
+    {
+    case SOutilMesure::eGenre::Croix:
+    {
+        auto croix = std::make_unique<CDibMesureCrossFinder>(image, modele.reference, modele.recherche,
+                                                             modele.trouvee, nullptr);
+        CDibMesureCrossFinder* outil = croix.get();
+        ecran.relit = [outil, &modele]
+        {
+            modele.place = outil->EstPlace();
+            modele.placee = outil->Donne_PositionOperateur();
+        };
+        ecran.outil = std::move(croix);
+        break;
+    }
+    case SOutilMesure::eGenre::BordNoir:
+    {
+        const auto& m = modele.marques;
+        auto bord = std::make_unique<CDibMesureBlackEdge>(image, false, m[0], m[1], m[2], m[3], nullptr);
+        bord->Affecte_IndexPhoto(modele.indexPhoto);
+        for (int i = 0; i < 4; ++i)
+            bord->Donne_Croix(i).Affecte_Visible(modele.visibles[static_cast<std::size_t>(i)]);
+        CDibMesureBlackEdge* outil = bord.get();
+        ecran.relit = [outil, &modele]
+        {
+            for (int i = 0; i < 4; ++i)
+            {
+                const QPoint position = outil->Donne_Croix(i).Donne_Position();
+                modele.marques[static_cast<std::size_t>(i)] = CPoint(position.x(), position.y());
+                modele.visibles[static_cast<std::size_t>(i)] = outil->Donne_Croix(i).EstVisible();
+            }
+        };
+        ecran.outil = std::move(bord);
+        break;
+    }
+    case SOutilMesure::eGenre::OffsetPerfo:
+    {
+        auto perfo = std::make_unique<CDibMesureOffsetPerfo>(image, nullptr);
+        CDibMesureOffsetPerfo* outil = perfo.get();
+        ecran.relit = [outil, &modele] { modele.distance = outil->Donne_Distance(); };
+        ecran.outil = std::move(perfo);
+        break;
+    }
+    case SOutilMesure::eGenre::OffsetLedCcd:
+    {
+        const auto& b = modele.bandes;
+        auto led = std::make_unique<CDibMesureOffsetLedCcd>(image, b[0], b[1], b[2], nullptr);
+        CDibMesureOffsetLedCcd* outil = led.get();
+        ecran.relit = [outil, &modele] { modele.offset = outil->Donne_Decalage(); };
+        ecran.outil = std::move(led);
+        break;
+    }
+    case SOutilMesure::eGenre::Autofocus:
+    {
+        std::array<CDib*, CDibMesureAutofocus::NB_IMAGES> images{};
+        for (std::size_t i = 0; i < images.size() && i < modele.images.size(); ++i)
+            images[i] = modele.images[i].get();
+        auto autofocus = std::make_unique<CDibMesureAutofocus>(images, nullptr);
+        for (std::size_t i = 0; i < modele.libelles.size(); ++i)
+            autofocus->Affecte_Libelle(static_cast<int>(i), modele.libelles[i]);
+        autofocus->Affecte_PositionAF(modele.positionReference);
+        ecran.outil = std::move(autofocus);
+        break;
+    }
+    }
+    ecran.outil->Affecte_Titre(modele.titre);
+    return ecran;
+}
+
+} // namespace
+
+void DiagOperatorQt::AfficheOutils(const std::vector<SOutilMesure*>& outils, unsigned genre,
+                                   const std::string& legende, HWND)
+{
+    std::vector<SOutilEcran> ecrans;
+    std::vector<CDibMesure*> liste;
+    for (SOutilMesure* modele : outils)
+    {
+        if (!modele || !modele->EstDibOK())
+            continue;
+        ecrans.push_back(OutilEcran(*modele));
+        liste.push_back(ecrans.back().outil.get());
+    }
+    CPropertySheetSizableScanbench feuille(genre, &liste, QString::fromStdString(legende), m_pParent);
+    feuille.DoModal();
+    for (const SOutilEcran& ecran : ecrans)
+        if (ecran.relit)
+            ecran.relit();
 }

@@ -19,6 +19,8 @@ class DiagOperatorQt : public DiagOperator
                        int& valeur) override;
     std::optional<std::string> ChoisitDossier(const std::string& titre, HWND parent) override;
     void GraveCD(int typeCD, const std::string& dossier, const std::string& nomDisque) override;
+    void AfficheOutils(const std::vector<SOutilMesure*>& outils, unsigned genre, const std::string& legende,
+                       HWND parent) override;
 
   private:
     QWidget* m_pParent;

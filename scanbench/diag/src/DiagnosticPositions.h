@@ -1,0 +1,51 @@
+#pragma once
+
+#include "diag/Diagnostic.h"
+
+#include <cstdio>
+#include <string>
+
+// What the evaluations of positions share: their parameters, their learned values and their verdicts.
+namespace positions
+{
+
+// The diagnostic settings file, where calibrations keep what they learned.
+std::string FichierReglagesDiag();
+// The program's settings file.
+std::string FichierProgramme();
+
+// A parameter of the test's section of the constants file.
+int Constante(const CDiagnostic& test, const char* cle, int defaut);
+// The same, overridden by the test's section of the settings file.
+int Reglage(const CDiagnostic& test, const char* cle, int defaut);
+void EcritReglage(const CDiagnostic& test, const char* cle, int valeur);
+
+// The text in front of the result text, then the state (saved) and the display.
+void Conclut(CDiagnostic& test, const std::string& devant, bool accepte);
+
+// A copy of the picture turned by a multiple of 90 degrees; null without a picture.
+std::unique_ptr<CDib> CopieTournee(const CDib* image, int degres);
+
+template <typename... T> std::string Format(const char* format, T... valeurs)
+{
+    char texte[512];
+    std::snprintf(texte, sizeof texte, format, valeurs...);
+    return texte;
+}
+
+constexpr int CATEGORIE_CAL = 1;
+constexpr int CATEGORIE_CHK = 2;
+constexpr int CATEGORIE_VAL = 3;
+
+constexpr int TABLE_PRESCAN = 0;
+constexpr int TABLE_SCAN_BRUT = 1;
+constexpr int TABLE_SCAN = 3;
+constexpr int TABLE_IR_RECONSTRUIT = 5;
+
+// The evaluations of each part, registered by test id.
+void EnregistreCroix(CDiagnosticManager& manager);
+void EnregistreDiapo(CDiagnosticManager& manager);
+void EnregistreCalibrations(CDiagnosticManager& manager);
+void EnregistreBords(CDiagnosticManager& manager);
+
+} // namespace positions
