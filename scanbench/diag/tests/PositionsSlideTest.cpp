@@ -125,6 +125,24 @@ TEST_F(SlideCarrier, TheAutofocusPositionIsCalibratedWithinItsRangeAndCheckedWit
     }
 }
 
+TEST_F(SlideCarrier, TheAutofocusChecksPrescanAlongTheFilmAsTheCalibrationDoes)
+{
+    struct Cas
+    {
+        int test;
+        int mode;
+    };
+    // The offset the checks read is measured by the slide prescan in calibration mode 3 only.
+    for (const Cas& cas : {Cas{TEST_CAL_AUTOFOCUS, 3}, Cas{TEST_CHK_AUTOFOCUS, 3}, Cas{TEST_VAL_AUTOFOCUS, 3},
+                           Cas{TEST_BALAYAGE, 0}})
+    {
+        CDiagnostic& test = p.Running(cas.test);
+        test.StartScanCycle();
+        EXPECT_EQ(p.bench.scanner->Donne_ModeAcquisition(), cas.mode) << cas.test;
+        p.bench.scanner->AbortAndEject();
+    }
+}
+
 TEST_F(SlideCarrier, WithoutTheSlideCarrierNothingIsMeasured)
 {
     p.Carrier(-1);
