@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -62,6 +63,19 @@ class PositionsBench
         const CTableEvaluations::Evaluation* evaluation = table.Donne(test.Donne_Id());
         EXPECT_NE(evaluation, nullptr) << test.Donne_Id();
         return evaluation ? (*evaluation)(test, bench.fenetre) : -1;
+    }
+
+    // Whether the page's log holds that line; how many of its lines start so.
+    bool Logged(const std::string& texte) const
+    {
+        const std::vector<std::string> lignes = bench.page.LogTexts();
+        return std::find(lignes.begin(), lignes.end(), texte) != lignes.end();
+    }
+    int LoggedStartingWith(const std::string& debut) const
+    {
+        const std::vector<std::string> lignes = bench.page.LogTexts();
+        return static_cast<int>(std::count_if(lignes.begin(), lignes.end(),
+                                              [&](const std::string& l) { return l.rfind(debut, 0) == 0; }));
     }
 
     // A value the diagnostic settings file holds for the test, "<absent>" when none.

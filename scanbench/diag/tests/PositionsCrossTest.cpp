@@ -240,6 +240,16 @@ TEST_F(RatioRgbIr, TheRatioOfTheDistancesTellsWhichWayToTurnTheScrew)
         std::filesystem::exists(test.GetResultFileName("CrossDetection " + test.Donne_Nom() + " IR.jpg")));
 }
 
+TEST_F(RatioRgbIr, TheScanEndRunsTheRatioOnThePhotosItCaught)
+{
+    Pictures(1999, 1);
+    test.SelectPhoto(3, 0, true);
+    test.OnScanEnded(0, 0);
+    EXPECT_EQ(test.Donne_Resultat(), "OK");
+    EXPECT_TRUE(test.IsAccepted());
+    EXPECT_TRUE(p.Logged("CoeffG IR/RGB = 0.9995"));
+}
+
 TEST_F(RatioRgbIr, FoundPositionsAreKeptAtFullResolutionWhateverTheScanResolution)
 {
     for (int mask : {1, 2})

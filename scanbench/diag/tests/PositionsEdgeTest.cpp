@@ -18,17 +18,8 @@ constexpr int TEST_PERFO = 74;
 class Edges : public ::testing::Test
 {
   protected:
-    bool Logged(const std::string& texte) const
-    {
-        const std::vector<std::string> lignes = p.bench.page.LogTexts();
-        return std::find(lignes.begin(), lignes.end(), texte) != lignes.end();
-    }
-    int LoggedStartingWith(const std::string& debut) const
-    {
-        const std::vector<std::string> lignes = p.bench.page.LogTexts();
-        return static_cast<int>(std::count_if(lignes.begin(), lignes.end(),
-                                              [&](const std::string& l) { return l.rfind(debut, 0) == 0; }));
-    }
+    bool Logged(const std::string& texte) const { return p.Logged(texte); }
+    int LoggedStartingWith(const std::string& debut) const { return p.LoggedStartingWith(debut); }
 
     PositionsBench p;
 };

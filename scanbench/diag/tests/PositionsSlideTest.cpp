@@ -23,11 +23,7 @@ class SlideCarrier : public ::testing::Test
   protected:
     SlideCarrier() { diapo.Donne_Parametres()->Affecte_DecalageCentrage(40); }
 
-    bool Logged(const std::string& texte) const
-    {
-        const std::vector<std::string> lignes = p.bench.page.LogTexts();
-        return std::find(lignes.begin(), lignes.end(), texte) != lignes.end();
-    }
+    bool Logged(const std::string& texte) const { return p.Logged(texte); }
 
     PositionsBench p;
     CPasseVueDiapo& diapo = dynamic_cast<CPasseVueDiapo&>(*p.Carrier(3));
