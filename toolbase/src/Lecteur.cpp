@@ -222,10 +222,8 @@ bool CLecteur::FormateLecteur()
 
 bool CLecteur::EstLectureSeule()
 {
-    struct statvfs info
-    {
-    };
-    if (::statvfs(m_Nom.c_str(), &info) == 0 && (info.f_flag & ST_RDONLY))
+    CSystemeVolumes::SEspace espace;
+    if (CSystemeVolumes::Courant().Espace(m_Nom, espace) && (espace.flags & ST_RDONLY))
         return true;
     for (int essai = 0; essai < NB_ESSAIS_NOM_TEMPORAIRE; ++essai)
     {

@@ -94,16 +94,8 @@ int CDiagnosticManager::CountTopicTests(int section) const
     return nombre;
 }
 
-bool CDiagnosticManager::SaveFilesToFlash(CDiagnosticInterface* affichage)
+std::vector<CDiagnosticManager::SFichierCodeur> CDiagnosticManager::Donne_FichiersCodeurs() const
 {
-    if (!m_pScanner || !m_pScanner->Flash_EtatEcritureOk())
-        return false;
-    struct SFichier
-    {
-        int numero;
-        std::string chemin;
-    };
-    std::vector<SFichier> fichiers = {{0, CheminDonneesDriver("tq4400data.ini")}};
     const struct
     {
         int numero;
@@ -114,12 +106,28 @@ bool CDiagnosticManager::SaveFilesToFlash(CDiagnosticInterface* affichage)
                    {2, 80, COMPOSANT_PASSEVUE_APS, "CodAPS.ini"},
                    {3, 104, COMPOSANT_PASSEVUE_120, "Cod120.ini"},
                    {4, 126, COMPOSANT_PASSEVUE_DIAPO, "CodMountedSlide.ini"}};
+    std::vector<SFichierCodeur> retenus;
     for (const auto& codeur : codeurs)
     {
         const CSerialNumber* serie = Donne_NumeroSerie(codeur.composant);
         if (Donne_Diagnostic(codeur.test)->IsAccepted() && serie && !serie->EstNul())
-            fichiers.push_back({codeur.numero, CheminDonneesDriver(codeur.nom)});
+            retenus.push_back({codeur.numero, codeur.nom});
     }
+    return retenus;
+}
+
+bool CDiagnosticManager::SaveFilesToFlash(CDiagnosticInterface* affichage)
+{
+    if (!m_pScanner || !m_pScanner->Flash_EtatEcritureOk())
+        return false;
+    struct SFichier
+    {
+        int numero;
+        std::string chemin;
+    };
+    std::vector<SFichier> fichiers = {{0, CheminDonneesDriver("tq4400data.ini")}};
+    for (const SFichierCodeur& codeur : Donne_FichiersCodeurs())
+        fichiers.push_back({codeur.numero, CheminDonneesDriver(codeur.nom)});
     fichiers.push_back({128, Donne_FichierDiagnostic()});
 
     CProgressInterface* progression = affichage ? affichage->Donne_ProgressCtrl() : nullptr;

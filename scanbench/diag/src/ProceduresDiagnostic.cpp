@@ -1,9 +1,23 @@
 #include "ProceduresDiagnostic.h"
 
+#include "diag/Diagnostic.h"
+#include "diag/DiagnosticManager.h"
+
+namespace
+{
+constexpr int GENRE_SAUVEGARDE = 66;
+} // namespace
+
 void EnregistreProcedures(CDiagnosticManager& manager)
 {
     EnregistreProceduresBanc(manager);
     EnregistreProceduresMoteur(manager);
     EnregistreProceduresPositions(manager);
     EnregistreProceduresDensites(manager);
+    manager.Donne_Procedures().Enregistre(GENRE_SAUVEGARDE,
+                                          [](CDiagnostic& test)
+                                          {
+                                              if (test.Sauvegarde(test.Donne_Fenetre()) == -1)
+                                                  test.EndScannerLost();
+                                          });
 }

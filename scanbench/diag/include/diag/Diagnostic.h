@@ -385,6 +385,13 @@ class CDiagnostic : public CScannerInterface, public CDiagnosticPageTest
     // The sheet's kind and caption for the test; false for a test without sheet.
     static bool FeuilleMesures(int test, unsigned& genre, std::string& legende);
 
+    // ---- the "Save" test: results and settings into the scanner's flash, or onto a removable medium
+    // 1 when the identity is missing; the test's state tells the rest.
+    int Sauvegarde(HWND fenetre);
+    int SauvegardeFlash();
+    // 0 after a copy attempt, 1 when the medium or a file was refused.
+    int CopieDisquette();
+
     // ---- photo table flags
     void ClearSelections(int table);
     int CountSelected(int table) const;

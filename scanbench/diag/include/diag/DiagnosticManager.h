@@ -157,6 +157,15 @@ class CDiagnosticManager : public CScannerIdentity, public CDiagnosticPageManage
     bool EstCategorieDisponible(int categorie) const override { return CountTopicTests(categorie) > 0; }
 
     // ---- scanner state in flash
+    // An encoder file kept with the scanner's state: its flash file number and its name among the
+    // driver's files.
+    struct SFichierCodeur
+    {
+        int numero;
+        const char* nom;
+    };
+    // The carriers' encoder files whose calibration is Accepted and whose carrier has a serial number.
+    std::vector<SFichierCodeur> Donne_FichiersCodeurs() const;
     bool EstFichierDiagnosticSauve() const override { return m_bEtatChange; }
     // The settings files and the diagnostic file into the scanner's flash; false on any
     // failure, and the changed flag then stays set.
