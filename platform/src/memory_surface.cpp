@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <unordered_map>
 
 namespace platform
 {
@@ -39,22 +40,34 @@ int memory_row(const DibImage& image, int visualRow)
     return image.height > 0 ? rows - 1 - visualRow : visualRow;
 }
 
-// The colour at column x of visual row v (0 = top); the image is valid and the point inside.
-COLORREF dib_pixel(const DibImage& image, int x, int v)
+// Each palette entry as a surface pixel; an index past the palette reads black.
+std::vector<std::uint32_t> palette_pixels(const DibImage& image)
 {
-    const BYTE* row = image.bits + image.stride() * static_cast<std::size_t>(memory_row(image, v));
+    std::vector<std::uint32_t> pixels;
+    if (image.bitCount <= 8)
+        for (unsigned i = 0; i < (1u << image.bitCount); ++i)
+            pixels.push_back(to_bgra(palette_colour(image, i)));
+    return pixels;
+}
+
+// Column x of a picture's memory row as a surface pixel.
+std::uint32_t dib_bgra(const DibImage& image, const std::vector<std::uint32_t>& palette, const BYTE* row,
+                       int x)
+{
     switch (image.bitCount)
     {
     case 1:
-        return palette_colour(image, (row[x / 8] >> (7 - x % 8)) & 1);
+        return palette[(row[x / 8] >> (7 - x % 8)) & 1];
     case 4:
-        return palette_colour(image, (row[x / 2] >> (x % 2 ? 0 : 4)) & 0xF);
+        return palette[(row[x / 2] >> (x % 2 ? 0 : 4)) & 0xF];
     case 8:
-        return palette_colour(image, row[x]);
+        return palette[row[x]];
     case 24:
-        return RGB(row[3 * x + 2], row[3 * x + 1], row[3 * x]);
+        return kOpaque | (static_cast<std::uint32_t>(row[3 * x + 2]) << 16) |
+               (static_cast<std::uint32_t>(row[3 * x + 1]) << 8) | row[3 * x];
     default:
-        return RGB(row[4 * x + 2], row[4 * x + 1], row[4 * x]);
+        return kOpaque | (static_cast<std::uint32_t>(row[4 * x + 2]) << 16) |
+               (static_cast<std::uint32_t>(row[4 * x + 1]) << 8) | row[4 * x];
     }
 }
 
@@ -78,38 +91,26 @@ unsigned nearest_index(const DibImage& format, COLORREF colour)
     return best;
 }
 
-void put_dib_pixel(const DibImage& format, BYTE* row, int x, COLORREF colour)
+// A palette index into column x of a 1-, 4- or 8-bit memory row.
+void put_palette_index(const DibImage& format, BYTE* row, int x, unsigned index)
 {
     switch (format.bitCount)
     {
     case 1:
     {
         BYTE mask = static_cast<BYTE>(0x80 >> (x % 8));
-        row[x / 8] =
-            static_cast<BYTE>(nearest_index(format, colour) ? row[x / 8] | mask : row[x / 8] & ~mask);
+        row[x / 8] = static_cast<BYTE>(index ? row[x / 8] | mask : row[x / 8] & ~mask);
         break;
     }
     case 4:
     {
-        unsigned index = nearest_index(format, colour);
         BYTE& byte = row[x / 2];
         byte = x % 2 ? static_cast<BYTE>((byte & 0xF0) | index)
                      : static_cast<BYTE>((byte & 0x0F) | (index << 4));
         break;
     }
-    case 8:
-        row[x] = static_cast<BYTE>(nearest_index(format, colour));
-        break;
-    case 24:
-        row[3 * x] = GetBValue(colour);
-        row[3 * x + 1] = GetGValue(colour);
-        row[3 * x + 2] = GetRValue(colour);
-        break;
     default:
-        row[4 * x] = GetBValue(colour);
-        row[4 * x + 1] = GetGValue(colour);
-        row[4 * x + 2] = GetRValue(colour);
-        row[4 * x + 3] = 0;
+        row[x] = static_cast<BYTE>(index);
         break;
     }
 }
@@ -202,25 +203,57 @@ bool DibImage::valid() const
 }
 
 MemorySurface::MemorySurface(int width, int height, COLORREF background)
-    : m_width(std::max(0, width)), m_height(std::max(0, height)),
-      m_pixels(static_cast<std::size_t>(m_width) * static_cast<std::size_t>(m_height), to_bgra(background))
+    : m_width(std::max(0, width)), m_height(std::max(0, height)), m_background(to_bgra(background)),
+      m_pixels(std::make_unique_for_overwrite<std::uint32_t[]>(static_cast<std::size_t>(m_width) *
+                                                               static_cast<std::size_t>(m_height))),
+      m_filled(static_cast<std::size_t>(m_height), false)
 {
+}
+
+std::uint32_t* MemorySurface::row(int y) const
+{
+    std::uint32_t* pixels = m_pixels.get() + static_cast<std::size_t>(y) * static_cast<std::size_t>(m_width);
+    if (!m_filled[static_cast<std::size_t>(y)])
+    {
+        if (m_source)
+        {
+            const BYTE* from =
+                m_source->bits + m_source->stride() * static_cast<std::size_t>(memory_row(*m_source, y));
+            for (int x = 0; x < m_width; ++x)
+                pixels[x] = dib_bgra(*m_source, m_sourcePalette, from, x);
+        }
+        else
+            std::fill(pixels, pixels + m_width, m_background);
+        m_filled[static_cast<std::size_t>(y)] = true;
+    }
+    return pixels;
+}
+
+void MemorySurface::markDrawn(int top, int bottom)
+{
+    if (m_drawnBottom < m_drawnTop)
+    {
+        m_drawnTop = top;
+        m_drawnBottom = bottom;
+        return;
+    }
+    m_drawnTop = std::min(m_drawnTop, top);
+    m_drawnBottom = std::max(m_drawnBottom, bottom);
 }
 
 std::uint32_t MemorySurface::bgra(int x, int y) const
 {
     if (x < 0 || y < 0 || x >= m_width || y >= m_height)
         return 0;
-    return m_pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(m_width) +
-                    static_cast<std::size_t>(x)];
+    return row(y)[x];
 }
 
 void MemorySurface::plot(int x, int y, COLORREF colour)
 {
     if (x < 0 || y < 0 || x >= m_width || y >= m_height)
         return;
-    m_pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(m_width) + static_cast<std::size_t>(x)] =
-        to_bgra(colour);
+    row(y)[x] = to_bgra(colour);
+    markDrawn(y, y);
 }
 
 COLORREF MemorySurface::getPixel(int x, int y) const
@@ -238,6 +271,41 @@ COLORREF MemorySurface::setPixel(int x, int y, COLORREF colour)
     return colour & 0xFFFFFF;
 }
 
+void MemorySurface::attachDib(const DibImage& image)
+{
+    if (!image.valid())
+        return;
+    if (image.width != m_width || std::abs(image.height) != m_height)
+    {
+        stretchDib({0, 0, m_width, m_height}, {0, 0, image.width, std::abs(image.height)}, image);
+        m_drawnBottom = m_drawnTop - 1;
+        return;
+    }
+    m_source = image;
+    m_sourcePalette = palette_pixels(image);
+    m_filled.assign(static_cast<std::size_t>(m_height), false);
+    m_drawnBottom = m_drawnTop - 1;
+}
+
+void MemorySurface::detachDib()
+{
+    if (!m_source)
+        return;
+    for (int y = 0; y < m_height; ++y)
+        row(y);
+    m_source.reset();
+    m_sourcePalette.clear();
+}
+
+bool MemorySurface::drawnRows(int& first, int& last) const
+{
+    if (m_drawnBottom < m_drawnTop)
+        return false;
+    first = m_drawnTop;
+    last = m_drawnBottom;
+    return true;
+}
+
 bool MemorySurface::stretchDib(const Rect& destination, const Rect& source, const DibImage& image)
 {
     if (!image.valid())
@@ -253,20 +321,27 @@ bool MemorySurface::stretchDib(const Rect& destination, const Rect& source, cons
     }
     if (across.destCount == 0 || down.destCount == 0 || across.sourceCount == 0 || down.sourceCount == 0)
         return true;
+    // Each destination column's source column, -1 off either picture.
+    std::vector<int> columns(static_cast<std::size_t>(across.destCount));
+    for (int i = 0; i < across.destCount; ++i)
+    {
+        int x = across.destStart + i;
+        int u = across.sourceOf(i);
+        columns[static_cast<std::size_t>(i)] = x < 0 || x >= m_width || u < 0 || u >= image.width ? -1 : u;
+    }
+    const std::vector<std::uint32_t> palette = palette_pixels(image);
     for (int j = 0; j < down.destCount; ++j)
     {
         int y = down.destStart + j;
         int v = down.sourceOf(j);
         if (y < 0 || y >= m_height || v < 0 || v >= rows)
             continue;
+        const BYTE* from = image.bits + image.stride() * static_cast<std::size_t>(memory_row(image, v));
+        std::uint32_t* to = row(y);
         for (int i = 0; i < across.destCount; ++i)
-        {
-            int x = across.destStart + i;
-            int u = across.sourceOf(i);
-            if (x < 0 || x >= m_width || u < 0 || u >= image.width)
-                continue;
-            plot(x, y, dib_pixel(image, u, v));
-        }
+            if (const int u = columns[static_cast<std::size_t>(i)]; u >= 0)
+                to[across.destStart + i] = dib_bgra(image, palette, from, u);
+        markDrawn(y, y);
     }
     return true;
 }
@@ -301,11 +376,29 @@ bool MemorySurface::stretchBlit(const Rect& destination, const DrawingSurface& f
         }
     }
     for (const auto& [index, colour] : result)
-        m_pixels[index] = to_bgra(colour);
+    {
+        const int y = static_cast<int>(index / static_cast<std::size_t>(m_width));
+        row(y)[index % static_cast<std::size_t>(m_width)] = to_bgra(colour);
+        markDrawn(y, y);
+    }
     return true;
 }
 
 bool MemorySurface::readDib(const DibImage& format, BYTE* bits, std::size_t bitsSize) const
+{
+    return readRows(format, bits, bitsSize, 0, m_height - 1);
+}
+
+bool MemorySurface::readDrawnRows(const DibImage& format, BYTE* bits, std::size_t bitsSize) const
+{
+    int first = 0;
+    int last = -1;
+    drawnRows(first, last);
+    return readRows(format, bits, bitsSize, first, last);
+}
+
+bool MemorySurface::readRows(const DibImage& format, BYTE* bits, std::size_t bitsSize, int first,
+                             int last) const
 {
     DibImage target = format;
     target.bits = bits;
@@ -314,11 +407,37 @@ bool MemorySurface::readDib(const DibImage& format, BYTE* bits, std::size_t bits
         return false;
     int rows = std::min(std::abs(format.height), m_height);
     int columns = std::min(format.width, m_width);
-    for (int v = 0; v < rows; ++v)
+    // Drawing repeats few colours: each is matched to the palette once.
+    std::unordered_map<std::uint32_t, unsigned> indices;
+    for (int v = std::max(first, 0); v <= std::min(last, rows - 1); ++v)
     {
-        BYTE* row = bits + target.stride() * static_cast<std::size_t>(memory_row(target, v));
+        BYTE* to = bits + target.stride() * static_cast<std::size_t>(memory_row(target, v));
+        const std::uint32_t* from = row(v);
         for (int x = 0; x < columns; ++x)
-            put_dib_pixel(target, row, x, getPixel(x, v));
+        {
+            const std::uint32_t pixel = from[x];
+            switch (target.bitCount)
+            {
+            case 24:
+                to[3 * x] = static_cast<BYTE>(pixel);
+                to[3 * x + 1] = static_cast<BYTE>(pixel >> 8);
+                to[3 * x + 2] = static_cast<BYTE>(pixel >> 16);
+                break;
+            case 32:
+                to[4 * x] = static_cast<BYTE>(pixel);
+                to[4 * x + 1] = static_cast<BYTE>(pixel >> 8);
+                to[4 * x + 2] = static_cast<BYTE>(pixel >> 16);
+                to[4 * x + 3] = 0;
+                break;
+            default:
+            {
+                auto [entry, nouveau] = indices.try_emplace(pixel, 0u);
+                if (nouveau)
+                    entry->second = nearest_index(target, to_colorref(pixel));
+                put_palette_index(target, to, x, entry->second);
+            }
+            }
+        }
     }
     return true;
 }

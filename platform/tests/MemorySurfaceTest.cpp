@@ -204,4 +204,56 @@ TEST(MemorySurfaceBlitTest, RefusesUnknownOperation)
     EXPECT_FALSE(to.stretchBlit({0, 0, 1, 1}, from, {0, 0, 1, 1}, 0x12345678));
 }
 
+// An attached picture is the surface's content; drawing goes back to the rows it touched only, so the
+// other rows keep their bytes even where the palette could not give them back (two entries alike).
+TEST(MemorySurfaceTest, AnAttachedPictureGetsBackOnlyTheRowsDrawnOn)
+{
+    std::array<BYTE, 8> palette{0, 0, 0, 0, 0, 0, 0, 0}; // two black entries
+    std::array<BYTE, 12> bits{1, 1, 1, 1, 1, 1,
+                              1, 1, 1, 1, 1, 1}; // 3 bottom-up rows of 4, every pixel entry 1
+    const DibImage image{4, 3, 8, palette.data(), 2, bits.data(), bits.size()};
+    MemorySurface surface(4, 3);
+    surface.attachDib(image);
+    int first = -1, last = -1;
+    EXPECT_FALSE(surface.drawnRows(first, last)) << "attaching draws nothing";
+    EXPECT_EQ(surface.getPixel(2, 1), kBlack);
+    surface.line({0, 1}, {4, 1}, kWhite);
+    ASSERT_TRUE(surface.drawnRows(first, last));
+    EXPECT_EQ(std::make_pair(first, last), std::make_pair(1, 1));
+
+    std::array<BYTE, 12> back = bits;
+    ASSERT_TRUE(surface.readDrawnRows(image, back.data(), back.size()));
+    // The white line is nearest to entry 0 (black): the middle row changed, the others kept entry 1.
+    EXPECT_EQ(back, (std::array<BYTE, 12>{1, 1, 1, 1, 0, 0, 0, 0, 1, 1, 1, 1}));
+    std::array<BYTE, 12> whole = bits;
+    ASSERT_TRUE(surface.readDib(image, whole.data(), whole.size()));
+    EXPECT_EQ(whole, (std::array<BYTE, 12>{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+}
+
+// Once detached, the surface holds the whole picture and no longer reads the caller's memory.
+TEST(MemorySurfaceTest, ADetachedSurfaceKeepsThePictureItHadRead)
+{
+    TwoByTwo picture;
+    MemorySurface surface(2, 2);
+    surface.attachDib(picture.image());
+    EXPECT_EQ(surface.getPixel(0, 1), kRed) << "one row read";
+    surface.detachDib();
+    picture.bits.fill(0x55);
+    EXPECT_EQ(surface.getPixel(0, 0), kBlue);
+    EXPECT_EQ(surface.getPixel(1, 1), kGreen);
+}
+
+// A picture of another size is stretched in as before: the rows it filled are not counted as drawn.
+TEST(MemorySurfaceTest, APictureOfAnotherSizeIsCopiedInWhole)
+{
+    TwoByTwo picture;
+    MemorySurface surface(4, 4);
+    surface.attachDib(picture.image());
+    picture.bits.fill(0);
+    EXPECT_EQ(surface.getPixel(3, 0), kWhite);
+    EXPECT_EQ(surface.getPixel(0, 3), kRed);
+    int first = -1, last = -1;
+    EXPECT_FALSE(surface.drawnRows(first, last));
+}
+
 } // namespace

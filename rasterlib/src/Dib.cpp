@@ -127,6 +127,9 @@ void CDib::Init(int width, int height, int bits, const unsigned char* src)
 void CDib::Free()
 {
     Check();
+    // An open drawing surface still reading rows from these pixels takes them all first.
+    if (m_pDC)
+        m_pDC->detachDib();
     if (m_bProprietaire)
     {
         libererEnTete(m_pBMI);

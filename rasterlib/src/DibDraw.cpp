@@ -82,8 +82,8 @@ void CDib::BeginDrawGDI()
     if (m_pDC || !IsOK())
         return;
     m_pDC = new CDibDC(Width(), Height());
-    const platform::Rect tout{0, 0, static_cast<int>(Width()), static_cast<int>(Height())};
-    m_pDC->stretchDib(tout, tout, DonneDibImage());
+    // The surface reads the rows it draws on from the picture itself; only those go back.
+    m_pDC->attachDib(DonneDibImage());
 }
 
 void CDib::EndDrawGDI()
@@ -91,7 +91,7 @@ void CDib::EndDrawGDI()
     if (!m_pDC)
         return;
     if (IsOK() && m_pDC->width() == Width() && m_pDC->height() == Height())
-        m_pDC->readDib(DonneDibImage(), m_pBits, static_cast<std::size_t>(Pitch()) * Height());
+        m_pDC->readDrawnRows(DonneDibImage(), m_pBits, static_cast<std::size_t>(Pitch()) * Height());
     delete m_pDC;
     m_pDC = nullptr;
 }

@@ -8,8 +8,8 @@
 class CDibFont;
 
 // The drawing surface of a bitmap between BeginDrawGDI and EndDrawGDI: the
-// bitmap's picture copied into a surface that drawing goes to, copied back when
-// drawing ends. Text is rendered with FreeType in the selected font (DejaVu
+// surface reads the bitmap's rows as drawing first touches them, and the rows
+// drawn on go back when drawing ends. Text is rendered with FreeType in the selected font (DejaVu
 // Sans unless the font names another face).
 class CDibDC : public platform::MemorySurface
 {
