@@ -32,7 +32,6 @@ constexpr int TEST_SUREX = 55;
 constexpr int TEST_CONTROLE = 56;
 constexpr int TEST_QUANTIF = 264;
 constexpr int TEST_ZONE_MOYENNE = 294;
-constexpr std::uint8_t BLEU_ZONE[3] = {255, 0, 0};
 
 std::string FormatDensites(const char* format, auto... valeurs)
 {
@@ -106,14 +105,20 @@ bool CDiagnostic::ChercheCroixLinearite(const CDib& image, const CRect& rectangl
 {
     CDib copie(image);
     const CDibBorderFinder chercheur(&copie);
-    CPoint centre;
-    if (chercheur.FindDarkCross(rectangle, centre))
+    SRechercheCroix recherche;
+    recherche.chercheur = &chercheur;
+    recherche.reference = {(rectangle.left + rectangle.right) / 2, (rectangle.top + rectangle.bottom) / 2};
+    recherche.rectangle = rectangle;
+    recherche.libelle = m_strNom + ": " + quoi;
+    recherche.parent = m_hFenetre;
+    FindCross(recherche);
+    if (recherche.trouvee)
     {
-        trouve = centre;
+        trouve = recherche.trouve;
         return true;
     }
     // A cross not found keeps the last known place: (0, 0) would move every patch.
-    LogWithColour(COULEUR_ECHEC, m_strNom + ": " + quoi + " not found", __FILE__, __LINE__);
+    LogWithColour(COULEUR_ECHEC, recherche.libelle + " not found", __FILE__, __LINE__);
     return false;
 }
 
@@ -136,6 +141,9 @@ LRESULT CDiagnostic::EtapePrescanLinearite(CDiagLinearitySaturationType& partie)
             partie.Affecte_OriginePrescan(origine.x, origine.y);
         if (ChercheCroixLinearite(image, partie.Donne_RectEchelle(), "Prescan Scale Cross", echelle))
             partie.Affecte_EchellePrescan(echelle.x, echelle.y);
+        SaveCrossDetectionImage(image, partie.Donne_RectOrigine(),
+                                partie.Donne_Mesure().Donne_OriginePrescan(), partie.Donne_RectEchelle(),
+                                partie.Donne_Mesure().Donne_EchellePrescan(), 2);
         std::lock_guard verrou(m_VerrouPhotos);
         partie.AjoutePrescan(&image, photo, m_nEtapeAcquisition);
     }
@@ -193,33 +201,6 @@ LRESULT CDiagnostic::QuantifScanStep(HWND)
 LRESULT CDiagnostic::ControlScanStep(HWND)
 {
     return EtapeScanLinearite(PrepareLinearite(), true);
-}
-
-bool CDiagnostic::SauveImageZone(const CDib& image, const CRect& zone, int photo, int passe)
-{
-    if ((passe != 0 && passe != 1) || !image.GetBits() || image.BitCount() != 24)
-        return false;
-    CDib dessin(image);
-    const CRect cadre(zone.left - 1, zone.top - 1, zone.right + 1, zone.bottom + 1);
-    const auto point = [&](int x, int y)
-    {
-        if (x >= 0 && y >= 0 && x < dessin.Width() && y < dessin.Height())
-            std::memcpy(dessin.PixelPtrTopLeft(x, y), BLEU_ZONE, 3);
-    };
-    for (int x = cadre.left; x < cadre.right; ++x)
-    {
-        point(x, cadre.top);
-        point(x, cadre.bottom - 1);
-    }
-    for (int y = cadre.top; y < cadre.bottom; ++y)
-    {
-        point(cadre.left, y);
-        point(cadre.right - 1, y);
-    }
-    const std::string nom = FormatDensites(passe == 0 ? "135-MeanFilmZone Prescan Lin_%04d-%d .jpg"
-                                                      : "135-MeanFilmZone Scan Lin_%04d-%d .jpg",
-                                           photo, m_nEtapeAcquisition);
-    return CImIO::SauveJpeg(GetResultFolder() + nom, &dessin, 95, 2);
 }
 
 // ---- kinds 67, 68, 69 and 95 before their acquisitions

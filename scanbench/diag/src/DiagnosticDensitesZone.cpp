@@ -296,7 +296,7 @@ bool CDiagnostic::ZonePrescanPhoto(const SReglagesZone& r, int photo, bool surEx
                             densite);
     }
     if (SauveZone(r.sauvePrescanRendu, r.iterations))
-        SauveImageZone(image, r.zone, photo, 0);
+        SaveMeanFilmZoneImage(image, r.zone, photo, 0);
     if (SauveZone(r.sauvePrescanDensite, r.iterations))
         RenommeDumpZone(r.nomPrescan, m_pScanner->Donne_DossierDebug(), photo,
                         FormatZone(surEx ? "135-SurExComp Prescan Log Planar16_%04d_%dx%d-%d.raw"
@@ -323,7 +323,7 @@ void CDiagnostic::ZoneScanPhoto(const SReglagesZone& r, int photo, bool surEx)
                             densite);
     }
     if (image && SauveZone(r.sauveScanRendu, r.iterations))
-        SauveImageZone(*image, zone, photo, 1);
+        SaveMeanFilmZoneImage(*image, zone, photo, 1);
     if (image && SauveZone(r.sauveScanDensite, r.iterations))
         RenommeDumpZone(masque == 1 ? r.nomScanHR : r.nomScanMR, m_pScanner->Donne_RepertoireImages(), photo,
                         FormatZone(surEx ? "135-SurExComp Scan Log Planar16_%04d_%dx%d-%d.raw"

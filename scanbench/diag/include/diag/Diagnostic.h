@@ -328,7 +328,6 @@ class CDiagnostic : public CScannerInterface, public CDiagnosticPageTest
     void RenommeDumpZone(const std::string& motif, const std::string& dossier, int photo,
                          const std::string& nouveau);
     bool SauveZone(int regle, int iterations) const;
-    bool SauveImageZone(const CDib& image, const CRect& zone, int photo, int passe);
     void EchecImagePrescan();
     bool ZonePrescanPhoto(const SReglagesZone& reglages, int photo, bool surEx);
     void ZoneScanPhoto(const SReglagesZone& reglages, int photo, bool surEx);
