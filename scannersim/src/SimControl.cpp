@@ -27,8 +27,6 @@ namespace
 // 7 track bits every MagneticTrack::kTopsPerGroup tops.
 constexpr std::int32_t kMagneticHeadTops = 4000;
 constexpr std::size_t kMagneticSamples = 4096;
-// The focus motor stops this many encoder counts past a commanded position.
-constexpr std::int32_t kFocusOvershoot = 10;
 // The slide carriage coasts this many tops past a commanded position.
 constexpr std::int32_t kCarriageInertia = 80;
 
@@ -349,15 +347,21 @@ bool SimScanner::ControlMotion(const Block& b, const std::uint8_t* data)
     const std::uint64_t now = Now();
     auto moveTo = [&](std::int32_t target)
     {
+        const std::int32_t requested = target;
+        StopRun(now);
         const std::int32_t from = MotorNow(now);
         // The slide carriage coasts past the commanded position; the film motor's regulation stops it.
         if (s.carrier == SimCarrier::MountedSlide && target != from)
             target += target > from ? kCarriageInertia : -kCarriageInertia;
+        // A worn drive stops short of its target instead.
+        if (motorFaults_.stopShort != 0 && target != from)
+            target = requested - (requested > from ? motorFaults_.stopShort : -motorFaults_.stopShort);
         s.motorPosition = from;
         s.motorTarget = target;
         s.motorStartAt = now;
         s.motorArriveAt =
             now + std::uint64_t(std::abs(std::int64_t(target) - from)) / timing::kMotorStepsPerMs;
+        StartMoveRecords(now);
         // An armed film level dump samples the film under the sensor every 100 steps of the move.
         if (s.recordingFilmLevels)
         {
@@ -374,6 +378,11 @@ bool SimScanner::ControlMotion(const Block& b, const std::uint8_t* data)
         moveTo(std::int32_t(b.param2));
         return true;
     case ctl::kMotorZero:
+        if (s.running)
+        {
+            s.runFrom = 0;
+            s.runStartAt = now;
+        }
         s.motorPosition = s.motorTarget = 0;
         s.motorArriveAt = now;
         return true;
@@ -383,12 +392,14 @@ bool SimScanner::ControlMotion(const Block& b, const std::uint8_t* data)
     case ctl::kMotorPower:
         if (b.param1 == 0 && b.param2 == 0xFF)
         {
+            StopRun(now);
             s.motorOn = false;
             return true;
         }
         if (b.param1 != 1 && b.param1 != 2)
             return false;
         s.motorOn = true;
+        StartRun(now);
         return true;
     case ctl::kMotorSetpoints:
         std::memcpy(s.motorSetpoints.data(), data, s.motorSetpoints.size());
@@ -453,11 +464,13 @@ bool SimScanner::ControlMotion(const Block& b, const std::uint8_t* data)
         return true;
     case ctl::kAcqInfo:
         std::memcpy(s.acqInfo.data(), data, s.acqInfo.size());
+        s.currentArmed = true;
         return true;
     case ctl::kInterfaceReinit:
         if (b.param1 > 1)
             return false;
         s.fifo.clear();
+        s.currentSamples = 0;
         return true;
     case ctl::kCarriageZero:
         // Only the slide carrier has a carriage; any other refuses and keeps its state.
@@ -482,8 +495,7 @@ bool SimScanner::ControlMotion(const Block& b, const std::uint8_t* data)
     {
         // The focus turns forward to the position (the encoder's zero exactly, any other with its overshoot).
         const auto from = std::int32_t(FocusNow(now));
-        const std::int32_t to =
-            b.param1 == 0 ? 0 : (b.param1 + kFocusOvershoot) % AutofocusImage::kFocusSteps;
+        const std::int32_t to = b.param1 == 0 ? 0 : (b.param1 + focusInertia_) % AutofocusImage::kFocusSteps;
         const std::int32_t counts =
             ((to - from) % AutofocusImage::kFocusSteps + AutofocusImage::kFocusSteps) %
             AutofocusImage::kFocusSteps;
@@ -629,6 +641,8 @@ bool SimScanner::ControlRecords(const Block& b, const std::uint8_t* data)
         return true;
     case ctl::kDumpCodersInit:
         std::fill(s.codersDump.begin(), s.codersDump.end(), 0);
+        s.coderSamples.clear();
+        s.dumpArmed = true;
         return true;
     case ctl::kFlashWrite:
     {

@@ -194,6 +194,9 @@ bool LoadSimProfile(const std::filesystem::path& path, SimProfile& profile, std:
     number("Mechanics", "PlaySpread", p.playSpread);
     if (p.playSpread > 1000)
         fail("Mechanics", "PlaySpread");
+    if (auto v = ini.Get("Mechanics", "FocusInertia");
+        v && (!ParseInt(*v, p.focusInertia) || p.focusInertia < 0 || p.focusInertia > 249))
+        fail("Mechanics", "FocusInertia");
 
     if (auto v = ini.Get("Optics", "FilmWindow"))
     {

@@ -68,6 +68,7 @@ SimScanner::SimScanner(const SimProfile& profile, Clock clock)
     neverReady_ = profile_.neverReady;
     flashBusy_ = profile_.flashBusy;
     readState3_ = profile_.readState3;
+    focusInertia_ = profile_.focusInertia;
     failReadChunk_ = profile_.failReadChunk;
     state_.carrier = profile_.carrier;
     state_.filmPresent = profile_.filmPresent;
@@ -105,6 +106,7 @@ void SimScanner::ResetVolatile(bool running)
     fresh.flashOptions = std::move(state_.flashOptions);
     fresh.peripherals = std::move(state_.peripherals);
     fresh.encoderInfos = std::move(state_.encoderInfos);
+    fresh.encoderScripted = state_.encoderScripted;
     fresh.timeStamps = std::move(state_.timeStamps);
     fresh.filmLevels = std::move(state_.filmLevels);
     fresh.filmLevelDump = std::move(state_.filmLevelDump);
@@ -404,6 +406,7 @@ void SimScanner::Identity(std::uint8_t* out) const
 void SimScanner::Advance(std::uint64_t now)
 {
     auto& s = state_;
+    RecordMotion(now);
     if (s.standbyAt != 0 && now >= s.standbyAt && !neverReady_)
     {
         s.standbyAt = 0;
@@ -732,7 +735,14 @@ void SimScanner::SetEncoderInfos(std::vector<std::array<std::uint8_t, 8>> infos)
 {
     std::lock_guard lock(mutex_);
     state_.encoderInfos = std::move(infos);
+    state_.encoderScripted = true;
     tablesFromScan_ = false;
+}
+
+void SimScanner::SetFocusInertia(std::int32_t counts)
+{
+    std::lock_guard lock(mutex_);
+    focusInertia_ = counts;
 }
 
 void SimScanner::SetTimeStamps(std::uint8_t selector, std::vector<std::uint32_t> values)

@@ -70,6 +70,8 @@ std::int32_t SimScanner::MotorNow(std::uint64_t now) const
     const auto& s = state_;
     if (s.scanRunning && block_)
         return block_->MotorAt(now);
+    if (s.running)
+        return RunPosition(now);
     if (now >= s.motorArriveAt || s.motorArriveAt <= s.motorStartAt)
         return s.motorTarget;
     const double done = double(now - s.motorStartAt) / double(s.motorArriveAt - s.motorStartAt);
@@ -141,7 +143,7 @@ std::uint8_t SimScanner::CarrierRegister(std::uint8_t reg, std::uint32_t version
         return level >= s.filmDetectionThreshold ? 1 : 0;
     }
     case 8:
-        return std::uint8_t(level);
+        return std::uint8_t(sensorLevel_ >= 0 ? std::uint32_t(sensorLevel_) : level);
     case 11:
         return s.carrier == SimCarrier::MountedSlide ? std::uint8_t(FocusNow(Now())) : 0;
     default:
@@ -235,6 +237,7 @@ void SimScanner::BuildStatusRecord(std::uint8_t* out)
     out[17] = carrierVersion < 10 ? std::uint8_t(profile_.versions[carrierVersion][0]) : 0;
     out[19] = s.cartridge ? 1 : 0;
     out[20] = s.cartridgeDoorOpen ? 1 : 0;
+    out[21] = jamOpen_ ? 1 : 0;
     out[22] = s.carriageAtZero ? 1 : 0;
     out[23] = s.filmPresent ? 200 : 30;
     out[24] = std::uint8_t(std::min<std::uint32_t>(s.filmLevelThreshold, 255));

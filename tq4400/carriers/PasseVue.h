@@ -203,6 +203,8 @@ class CPasseVueDiapo : public CPasseVue
         m_PositionAutofocus = position > 0 ? position : POSITION_AUTOFOCUS_DEFAUT;
     }
     float Donne_InertieAutofocus() const { return m_InertieAutofocus; }
+    // Saved with the carrier's settings.
+    void Affecte_InertieAutofocus(float inertie) { m_InertieAutofocus = inertie; }
 
     static constexpr int POSITION_AUTOFOCUS_DEFAUT = 8200;
 

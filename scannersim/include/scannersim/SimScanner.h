@@ -3,6 +3,7 @@
 #include <scannersim/CcdModel.h>
 #include <scannersim/FilmProfile.h>
 #include <scannersim/ReceivedBlock.h>
+#include <scannersim/SimFilmMotor.h>
 #include <scannersim/SimMechanism.h>
 #include <scannersim/SimProfile.h>
 #include <scannersim/SimState.h>
@@ -106,6 +107,16 @@ class SimScanner
     // prescan and scan).
     void SetFilmOffset(int tops);
     void SetEncoderInfos(std::vector<std::array<std::uint8_t, 8>> infos);
+    // Film motor, encoder and current faults from now on (none by default).
+    void SetMotorFaults(const SimMotorFaults& faults);
+    // The operator holds the carrier's jam sensor open (status byte 21) or releases it.
+    void SetJamSensorOpen(bool open);
+    // The carrier motor's play from now on (the profile's TransmissionPlay until then).
+    void SetTransmissionPlay(std::int32_t play);
+    // The level the carrier's film sensor reads (SPI register 8), -1 for the film's own.
+    void SetFilmSensorLevel(int level);
+    // The slide carrier's focus motor stops this many encoder counts past a commanded position.
+    void SetFocusInertia(std::int32_t counts);
     // What MT_Status_InfoMagnetique answers until the next run with magnetic read (32768 bytes kept).
     void SetMagneticBuffer(const std::vector<std::uint8_t>& buffer);
     void SetTimeStamps(std::uint8_t selector, std::vector<std::uint32_t> values);
@@ -217,6 +228,17 @@ class SimScanner
     void StartSequence(SimMechanism mechanism, std::vector<SimStateStep> steps);
     std::uint64_t SequenceNow() const;
     std::uint32_t FocusNow(std::uint64_t now) const;
+    // Film motor runs: switched on with the set-points, off, and what they record as time goes by
+    // (carrier encoder records, motor current samples, the coder dump, the overtorque).
+    void StartRun(std::uint64_t now);
+    void StopRun(std::uint64_t now);
+    std::int32_t RunPosition(std::uint64_t now) const;
+    void StartMoveRecords(std::uint64_t now);
+    void RecordMotion(std::uint64_t now);
+    void RecordDump(std::uint64_t from, std::uint64_t to);
+    void RecordCurrent(std::uint64_t from, std::uint64_t to);
+    void RecordEncoder(std::uint64_t from, std::uint64_t to);
+    bool Moving(std::uint64_t ms) const;
 
     SimProfile profile_;
     CcdModel ccd_;
@@ -256,6 +278,10 @@ class SimScanner
     std::int32_t focusTo_ = 0;
     std::uint64_t focusStartAt_ = 0;
     std::uint64_t focusEndAt_ = 0;
+    SimMotorFaults motorFaults_;
+    std::int32_t focusInertia_ = 10;
+    bool jamOpen_ = false;
+    int sensorLevel_ = -1;
 };
 
 } // namespace scannersim

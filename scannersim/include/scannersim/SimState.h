@@ -171,6 +171,27 @@ struct SimState
     std::uint32_t backlashCalibrations = 0; // play calibrations run since power-on
     std::int32_t backlashCompensation = 0;
     std::array<std::uint8_t, 28> motorSetpoints{};
+    // A run of the motor switched on: when it started, from where, along which way and how fast.
+    bool running = false;
+    std::uint64_t runStartAt = 0;
+    std::int32_t runFrom = 0;
+    std::int32_t runWay = 1;
+    double runStepsPerMs = 0.0;
+    bool overtorqueRaised = false;
+    // What the motion recorded up to this time of the clock: carrier encoder records (their count
+    // and the time stamp of the next, in ticks of 0.25 us), motor current samples, the coder dump.
+    std::uint64_t recordedUntil = 0;
+    bool encoderScripted = false; // SetEncoderInfos' records stay until the next power-on
+    std::int32_t carrierCount = 0;
+    double nextRecordUs = 0.0;
+    double recordPeriodUs = 0.0;
+    std::uint32_t recordsMade = 0;
+    std::uint32_t moveRecordsDone = 0;
+    bool currentArmed = false; // INT_Control_InfoAcq arms the current samples
+    std::uint32_t currentSamples = 0;
+    bool dumpArmed = false; // DUMP_Coders_Init arms the coder dump
+    std::vector<std::uint32_t> coderSamples;
+    double filmPosition = 0.0; // where the film stands behind the transmission's play
     std::array<std::array<std::uint8_t, 52>, 3> apsSetpoints{};
     std::array<std::uint8_t, 20> acqInfo{};
     std::uint32_t filmLevelThreshold = 0;

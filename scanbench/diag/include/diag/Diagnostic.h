@@ -171,6 +171,38 @@ class CDiagnostic : public CScannerInterface, public CDiagnosticPageTest
     // 1 the switch stands at the expected position, 0 elsewhere, -1 unreadable.
     int CheckScsiSwitchPosition(int attendue, int& position);
 
+    // ---- film motor, encoders and slide carrier
+    // Each returns 0 with its verdict set, -1 when a scanner command failed (the run then ends
+    // with the lost scanner).
+    int MotorIntensity();
+    int IntensityCycling();
+    int IntensityAllRes135() { return IntensityAllRes(0); }
+    int IntensityAllResAPS() { return IntensityAllRes(1); }
+    int IntensityAllRes120() { return IntensityAllRes(2); }
+    int IntensityAllResDia() { return IntensityAllRes(3); }
+    int IntensityAllRes(int porteur);
+    int EncoderTest(HWND fenetre);
+    // The slide carrier: its encoder test, the autofocus inertia (255 on any failure) and the
+    // carriage and autofocus moves they are made of.
+    int TestCodeurDiapo();
+    int MesureInertieAutofocus(int repetitions, int positions);
+    bool ZeroChariot();
+    bool PositionneChariot(int position);
+    bool PositionneAutofocus(int position);
+    // One register of SPI device 0, 0 on failure.
+    int LitRegistreSpi(int registre);
+    // The transmission play: 0 done, 1 stopped by the operator, -1 a command failed.
+    int MesureJeu(HWND fenetre);
+    // The encoder file of test 52, 80, 104 or 126 in the folder: its 500 values and their peaks and waves.
+    bool VerifieFichierCodeur(const std::string& dossier, int test);
+    void AnalyseCodeur(int test, const std::vector<double>& valeurs, int& pics, int& ondes, bool affiche);
+    // Every "cod<carrier>.ini" of the folder and its subfolders, whatever the letter case.
+    bool ChercheFichiersCodeur(const std::string& dossier, const std::string& porteur, int test);
+    int CalibrationAlgo();
+    // The slide encoder calibration slots, merged into the slide carrier's encoder file.
+    bool SauveCalibrationDiapo(int slot);
+    bool FusionneCalibrationsDiapo();
+
     // ---- kept images
     void SetPhoto(int table, int index, CDib* image);
     CDib* GetPhoto(int table, int index) const;
@@ -447,6 +479,7 @@ class CDiagnostic : public CScannerInterface, public CDiagnosticPageTest
     int m_nEtat = ETAT_INCONNU;
     int m_nManuel = 0;
     int m_nCondition = 0;
+    std::vector<std::vector<double>> m_CreneauxDiapo; // the slide encoder calibrations kept, by slot
     CDiagMedia m_Media;
     int m_nPrescanHauteResolution = 0;
     CSmartVersion m_Version{1, 1, 1};

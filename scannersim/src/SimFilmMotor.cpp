@@ -1,0 +1,284 @@
+// The film motor switched on with its set-points and what its motion records: the carrier
+// encoder's records, the motor current samples of the interface FIFO and the coder dump.
+#include <scannersim/SimScanner.h>
+
+#include "Bytes.h"
+#include "Defaults.h"
+#include "Timings.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace scannersim
+{
+namespace
+{
+
+constexpr double kTicksPerUs = 4.0; // the encoder records' time stamps
+constexpr std::int32_t kEncoderCounts = 500;
+constexpr std::int32_t kStepsPerSlideCount = 12; // the slide carriage's encoder
+constexpr std::uint64_t kCurrentPeriodMs = 4;
+constexpr std::uint64_t kOvertorqueAfterMs = 1000;
+constexpr std::size_t kMaxEncoderRecords = 65536;
+constexpr std::uint32_t kOvertorque = 0x4002;
+constexpr std::uint32_t kCurrentSpike = 60;
+
+std::int32_t Wrap(std::int32_t count)
+{
+    return ((count % kEncoderCounts) + kEncoderCounts) % kEncoderCounts;
+}
+
+std::uint32_t Mix(std::uint32_t seed, std::uint32_t n)
+{
+    std::uint32_t x = seed * 2654435761u + n * 40503u + 0x51ED27u;
+    x ^= x >> 15;
+    x *= 0x2C1B3C6Du;
+    x ^= x >> 12;
+    return x;
+}
+
+// The motor's mean current on a carrier at a resolution code (1, 2, 4, 8).
+std::uint32_t MeanCurrent(SimCarrier carrier, std::uint8_t resolution)
+{
+    std::uint32_t base = 100;
+    switch (carrier)
+    {
+    case SimCarrier::Film135:
+        base = 110;
+        break;
+    case SimCarrier::Aps:
+        base = 95;
+        break;
+    case SimCarrier::Film120:
+        base = 130;
+        break;
+    case SimCarrier::MountedSlide:
+        base = 120;
+        break;
+    default:
+        break;
+    }
+    std::uint32_t index = 0;
+    while (index < 4 && (resolution >> index) > 1)
+        ++index;
+    return base + 4 * index;
+}
+
+} // namespace
+
+void SimScanner::SetMotorFaults(const SimMotorFaults& faults)
+{
+    std::lock_guard lock(mutex_);
+    motorFaults_ = faults;
+}
+
+void SimScanner::SetJamSensorOpen(bool open)
+{
+    std::lock_guard lock(mutex_);
+    jamOpen_ = open;
+}
+
+void SimScanner::SetTransmissionPlay(std::int32_t play)
+{
+    std::lock_guard lock(mutex_);
+    profile_.transmissionPlay = play;
+}
+
+void SimScanner::SetFilmSensorLevel(int level)
+{
+    std::lock_guard lock(mutex_);
+    sensorLevel_ = level;
+}
+
+std::int32_t SimScanner::RunPosition(std::uint64_t now) const
+{
+    const auto& s = state_;
+    const double steps = s.runStepsPerMs * double(now - s.runStartAt);
+    return s.runFrom + s.runWay * std::int32_t(steps);
+}
+
+void SimScanner::StartRun(std::uint64_t now)
+{
+    auto& s = state_;
+    const std::int32_t from = MotorNow(now);
+    s.motorPosition = s.motorTarget = from;
+    s.motorStartAt = s.motorArriveAt = now;
+    // Direction 0 turns the motor forward; the set-point is the line period, the speed its inverse.
+    const auto direction = std::int32_t(GetLe32(s.motorSetpoints.data() + 4));
+    const double consigne = std::max<double>(std::int32_t(GetLe32(s.motorSetpoints.data() + 8)), 50.0);
+    s.runWay = direction == 0 ? 1 : -1;
+    if (motorFaults_.reversedWiring)
+        s.runWay = -s.runWay;
+    s.runStepsPerMs = 2000.0 / consigne;
+    s.recordPeriodUs = consigne / 2.0;
+    s.running = true;
+    s.runStartAt = now;
+    s.runFrom = from;
+    s.overtorqueRaised = false;
+    if (!s.encoderScripted)
+    {
+        s.encoderInfos.clear();
+        tablesFromScan_ = false;
+    }
+    s.nextRecordUs = double(now) * 1000.0 + s.recordPeriodUs;
+    s.recordsMade = 0;
+}
+
+void SimScanner::StopRun(std::uint64_t now)
+{
+    auto& s = state_;
+    if (!s.running)
+        return;
+    const std::int32_t at = RunPosition(now);
+    s.running = false;
+    s.motorPosition = s.motorTarget = at;
+    s.motorStartAt = s.motorArriveAt = now;
+}
+
+void SimScanner::StartMoveRecords(std::uint64_t)
+{
+    auto& s = state_;
+    s.moveRecordsDone = 0;
+    if (s.carrier != SimCarrier::MountedSlide || s.encoderScripted)
+        return;
+    s.encoderInfos.clear();
+    tablesFromScan_ = false;
+}
+
+bool SimScanner::Moving(std::uint64_t ms) const
+{
+    const auto& s = state_;
+    if (s.running)
+        return ms >= s.runStartAt;
+    return ms >= s.motorStartAt && ms < s.motorArriveAt;
+}
+
+void SimScanner::RecordMotion(std::uint64_t now)
+{
+    auto& s = state_;
+    if (now <= s.recordedUntil)
+        return;
+    const std::uint64_t from = s.recordedUntil;
+    s.recordedUntil = now;
+    RecordEncoder(from, now);
+    RecordCurrent(from, now);
+    RecordDump(from, now);
+    if (s.running && motorFaults_.overtorque && !s.overtorqueRaised &&
+        now - s.runStartAt >= kOvertorqueAfterMs)
+    {
+        s.overtorqueRaised = true;
+        s.pendingErrors.push_back({kOvertorque, 1});
+        LoadNextError();
+    }
+}
+
+void SimScanner::RecordEncoder(std::uint64_t, std::uint64_t to)
+{
+    auto& s = state_;
+    if (s.encoderScripted)
+        return;
+    auto step = [&](std::int32_t way)
+    {
+        ++s.recordsMade;
+        const bool lost =
+            motorFaults_.missingCountEvery != 0 && s.recordsMade % motorFaults_.missingCountEvery == 0;
+        s.carrierCount = Wrap(s.carrierCount + way * (lost ? 2 : 1));
+    };
+    auto push = [&](double us)
+    {
+        if (s.encoderInfos.size() >= kMaxEncoderRecords)
+            return;
+        std::array<std::uint8_t, 8> record{};
+        PutLe32(record.data(), std::uint32_t(s.carrierCount));
+        PutLe32(record.data() + 4, std::uint32_t(std::uint64_t(us * kTicksPerUs)));
+        s.encoderInfos.push_back(record);
+    };
+    if (s.running)
+    {
+        // The film carrier's encoder counts down while the motor turns forward.
+        while (s.nextRecordUs <= double(to) * 1000.0)
+        {
+            step(-s.runWay);
+            push(s.nextRecordUs);
+            s.nextRecordUs +=
+                s.recordPeriodUs + double(motorFaults_.encoderDrift) * s.recordsMade / kTicksPerUs;
+        }
+        return;
+    }
+    if (s.carrier != SimCarrier::MountedSlide || s.motorArriveAt <= s.motorStartAt)
+        return;
+    // The slide carriage's encoder counts up along the motor position, one count every few steps.
+    const std::int64_t distance = std::abs(std::int64_t(s.motorTarget) - s.motorPosition);
+    const std::int32_t way = s.motorTarget >= s.motorPosition ? 1 : -1;
+    for (std::uint32_t k = s.moveRecordsDone + 1; std::int64_t(k) * kStepsPerSlideCount <= distance; ++k)
+    {
+        const double ms = double(s.motorStartAt) + double(k * kStepsPerSlideCount) / timing::kMotorStepsPerMs;
+        if (ms > double(to))
+            break;
+        step(way);
+        push(ms * 1000.0);
+        s.moveRecordsDone = k;
+    }
+}
+
+void SimScanner::RecordCurrent(std::uint64_t from, std::uint64_t to)
+{
+    auto& s = state_;
+    if (!s.currentArmed)
+        return;
+    const std::uint64_t start = s.running ? s.runStartAt : s.motorStartAt;
+    const std::uint64_t end = s.running ? to : std::min(to, s.motorArriveAt);
+    const std::uint32_t mean = MeanCurrent(s.carrier, s.resolution);
+    for (std::uint64_t ms = (std::max(from, start) / kCurrentPeriodMs + 1) * kCurrentPeriodMs; ms <= end;
+         ms += kCurrentPeriodMs)
+    {
+        if (!Moving(ms) || s.fifo.size() >= defaults::kMaxFifo)
+            break;
+        ++s.currentSamples;
+        std::uint32_t sample = mean + Mix(profile_.seed, s.currentSamples) % 7 - 3;
+        if (motorFaults_.currentSpikeEvery != 0 && s.currentSamples % motorFaults_.currentSpikeEvery == 0)
+            sample += kCurrentSpike;
+        s.fifo.push_back(sample);
+    }
+}
+
+void SimScanner::RecordDump(std::uint64_t from, std::uint64_t to)
+{
+    auto& s = state_;
+    // The film follows the motor through the transmission's play: it waits while the motor takes
+    // the play up after a reversal.
+    const double play = double(std::abs(profile_.transmissionPlay));
+    auto follow = [&](std::int32_t motor)
+    {
+        if (motor > s.filmPosition)
+            s.filmPosition = motor;
+        else if (motor < s.filmPosition - play)
+            s.filmPosition = motor + play;
+    };
+    if (!s.dumpArmed)
+    {
+        follow(MotorNow(to));
+        return;
+    }
+    const bool slide = s.carrier == SimCarrier::MountedSlide;
+    const std::uint64_t start = std::max(from, s.running ? s.runStartAt : s.motorStartAt) + 1;
+    const std::uint64_t end = s.running ? to : std::min(to, s.motorArriveAt);
+    for (std::uint64_t ms = start; ms <= end; ++ms)
+    {
+        const std::int32_t motor = MotorNow(ms);
+        follow(motor);
+        if (s.coderSamples.size() >= defaults::kMaxDumpValues)
+            break;
+        const auto film = std::int32_t(std::floor(s.filmPosition));
+        const std::int32_t carrier = slide ? Wrap(film / kStepsPerSlideCount) : Wrap(-film);
+        s.coderSamples.push_back((std::uint32_t(motor) << 16) | std::uint32_t(carrier));
+    }
+    follow(MotorNow(to));
+    const auto count = std::uint32_t(s.coderSamples.size());
+    PutLe32(s.codersDump.data(), count % defaults::kMaxDumpValues);
+    PutLe32(s.codersDump.data() + 4, count);
+    for (std::uint32_t i = 0; i < count; ++i)
+        PutLe32(s.codersDump.data() + 12 + 4 * i, s.coderSamples[i]);
+}
+
+} // namespace scannersim
