@@ -1,4 +1,5 @@
 #include "toolbase/Fichier.h"
+#include "toolbase/NomFichierPortable.h"
 #include "toolbase/Repertoire.h"
 
 #include "ArbreTemporaire.h"
@@ -318,3 +319,15 @@ TEST_F(FichierTest, RelativeFolderCheckAndCreation)
 }
 
 } // namespace
+
+TEST(NomFichierPortableTest, SeparatorsAndReservedCharactersBecomeUnderscores)
+{
+    const std::pair<const char*, const char*> cas[] = {
+        {"Check 135 Film/Frame", "Check 135 Film_Frame"},
+        {"a\\b:c*d?e\"f<g>h|i", "a_b_c_d_e_f_g_h_i"},
+        {"Valid Lamp (R&D) 1.2", "Valid Lamp (R&D) 1.2"},
+        {"", ""},
+    };
+    for (const auto& [nom, attendu] : cas)
+        EXPECT_EQ(NomFichierPortable(nom), attendu) << nom;
+}

@@ -10,6 +10,7 @@
 #include "runtime/Tracer.h"
 #include "scanner/ScannerTq4400.h"
 #include "toolbase/IniLecture.h"
+#include "toolbase/NomFichierPortable.h"
 
 #include "platform/clock.h"
 #include "platform/message_box.h"
@@ -62,16 +63,6 @@ bool EstGenreAcquisition(int genre)
 {
     return std::find(std::begin(GENRES_ACQUISITION), std::end(GENRES_ACQUISITION), genre) !=
            std::end(GENRES_ACQUISITION);
-}
-
-// A test's name as one portable file name: its display name may hold '/'.
-std::string NomPortable(std::string nom)
-{
-    for (char& c : nom)
-        if (c == '/' || c == '\\' || c == ':' || c == '*' || c == '?' || c == '"' || c == '<' || c == '>' ||
-            c == '|')
-            c = '_';
-    return nom;
 }
 
 } // namespace
@@ -318,7 +309,7 @@ bool CDiagnostic::SaveGraphPicture(const char* nom, const char* dossier)
     std::unique_ptr<CDib> image(m_pInterface->CreateGraphDib(largeur, hauteur));
     if (!image)
         return false;
-    const std::string fichier = NomPortable(nom ? nom : m_strNom);
+    const std::string fichier = NomFichierPortable(nom ? nom : m_strNom);
     const std::string chemin =
         dossier ? std::string(dossier) + fichier + ".jpg" : GetResultFileName(fichier) + ".jpg";
     const bool ecrit = CImIO::SauveJpeg(chemin, image.get(), QUALITE_JPEG, IMIO_COULEUR_BGR);

@@ -9,6 +9,7 @@
 #include "scanner/GestionDonnees.h"
 #include "scanner/ScannerTq4400.h"
 #include "shell/ScannerIdentity.h"
+#include "toolbase/NomFichierPortable.h"
 
 #include "platform/paths.h"
 
@@ -322,7 +323,7 @@ void CDiagnosticPage::ShowHelp(const char* topic)
     const char* langue = m_Contexte.langueAide == LANGUE_FRANCAISE ? "Fr" : "En";
     const std::string chemin = platform::join_path(
         platform::join_path(platform::join_path(m_Contexte.dossier, "Help/Diagnostics"), langue),
-        Texte(topic) + ".htm");
+        NomFichierPortable(Texte(topic)) + ".htm");
     m_bAideAffichee = true;
     m_Fenetre.Coche(IDC_RESULTATS, false);
     m_Fenetre.Coche(IDC_AIDE, true);

@@ -100,7 +100,10 @@ TEST_F(DiagnosticPagesVueTest, TheTechnicianPageShowsItsTopicsAndAMissingHelpPag
 
     Button(P::IDC_AIDE)->click();
     ASSERT_NE(page.Donne_Aide(), nullptr);
-    EXPECT_TRUE(page.Donne_Aide()->Donne_Navigateur()->toPlainText().contains("No help page"));
+    const CDiagnosticHelpDlg& aide = *page.Donne_Aide();
+    EXPECT_TRUE(aide.Donne_Navigateur()->toPlainText().startsWith("No help page for Topic"))
+        << aide.Donne_Navigateur()->toPlainText().toStdString();
+    EXPECT_EQ(aide.Donne_Navigateur()->geometry(), QRect(0, 0, aide.width() - 20, aide.height() - 2));
     EXPECT_FALSE(viewtest::grab_to_png(page, "help").empty());
 
     Button(CDiagnosticPageTec::IDC_REGLAGES)->click();
