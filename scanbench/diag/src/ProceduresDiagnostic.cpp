@@ -14,6 +14,8 @@ void EnregistreProcedures(CDiagnosticManager& manager)
     EnregistreProceduresMoteur(manager);
     EnregistreProceduresPositions(manager);
     EnregistreProceduresDensites(manager);
+    EnregistreProceduresCcd(manager);
+    EnregistreProceduresFocale(manager);
     manager.Donne_Procedures().Enregistre(GENRE_SAUVEGARDE,
                                           [](CDiagnostic& test)
                                           {

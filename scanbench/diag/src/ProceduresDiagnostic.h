@@ -10,3 +10,5 @@ void EnregistreProceduresBanc(CDiagnosticManager& manager);
 void EnregistreProceduresMoteur(CDiagnosticManager& manager);
 void EnregistreProceduresPositions(CDiagnosticManager& manager);
 void EnregistreProceduresDensites(CDiagnosticManager& manager);
+void EnregistreProceduresCcd(CDiagnosticManager& manager);
+void EnregistreProceduresFocale(CDiagnosticManager& manager);
