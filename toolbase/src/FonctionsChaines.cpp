@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cstdarg>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 
 namespace
@@ -24,6 +26,25 @@ std::string deuxDecimales(double valeur)
 }
 
 } // namespace
+
+std::string FormateTexte(const char* format, ...)
+{
+    va_list arguments;
+    va_start(arguments, format);
+    va_list mesure;
+    va_copy(mesure, arguments);
+    const int longueur = std::vsnprintf(nullptr, 0, format, mesure);
+    va_end(mesure);
+    std::string texte;
+    if (longueur > 0)
+    {
+        texte.resize(static_cast<std::size_t>(longueur) + 1);
+        std::vsnprintf(texte.data(), texte.size(), format, arguments);
+        texte.resize(static_cast<std::size_t>(longueur));
+    }
+    va_end(arguments);
+    return texte;
+}
 
 bool ToHexa(const char* text, unsigned long& value)
 {

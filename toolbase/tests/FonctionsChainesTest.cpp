@@ -179,3 +179,11 @@ TEST(ConversionTest, NullArgumentsDoNothing)
 }
 
 } // namespace
+
+TEST(FormateTexteTest, KeepsTextOfAnyLength)
+{
+    const std::string long_(3000, 'x');
+    EXPECT_EQ(FormateTexte("%s|%d", long_.c_str(), 42), long_ + "|42");
+    EXPECT_EQ(FormateTexte("%s", ""), "");
+    EXPECT_EQ(FormateTexte("%.2f %s", 1.5, "ok"), "1.50 ok");
+}

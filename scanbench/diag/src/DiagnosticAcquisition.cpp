@@ -17,6 +17,7 @@
 
 #include "platform/clock.h"
 #include "platform/window.h"
+#include "toolbase/FonctionsChaines.h"
 
 #include <algorithm>
 #include <chrono>
@@ -156,13 +157,6 @@ const char* TexteSauvegarde(int valeur)
 bool SauveCetteAcquisition(int valeur, int etape, int iterations)
 {
     return (valeur == 1 && etape == 0) || (valeur == 3 && iterations == etape + 1) || valeur == 2;
-}
-
-std::string Format(const char* format, auto... valeurs)
-{
-    char texte[512];
-    std::snprintf(texte, sizeof texte, format, valeurs...);
-    return texte;
 }
 
 } // namespace
@@ -325,7 +319,7 @@ bool CDiagnostic::PrepareKind(CIniLecture& parametres)
             diapo->Affecte_MesureNettete(nouvelAlgo);
         const int index =
             std::clamp(m_nEtapeAcquisition, 0, static_cast<int>(std::size(DECALAGES_AUTOFOCUS)) - 1);
-        motif = Format("Autofocus%+.1d.jpg", DECALAGES_AUTOFOCUS[index] * coefficient);
+        motif = FormateTexte("Autofocus%+.1d.jpg", DECALAGES_AUTOFOCUS[index] * coefficient);
         break;
     }
     case 95:
@@ -401,9 +395,9 @@ void CDiagnostic::PrepareCompensation(CIniLecture& parametres, int etape, int& h
     m_nCompensationCourante = zoneMoyenne ? m_nCompensationCourante : minimum;
     if (!zoneMoyenne)
     {
-        Log(Format("Launch next scan %d/%d ... for compensation %d: %d/%d", etape + 1,
-                   (maximum - minimum + 1) * iterations, m_nCompensationCourante, etape % iterations + 1,
-                   iterations),
+        Log(FormateTexte("Launch next scan %d/%d ... for compensation %d: %d/%d", etape + 1,
+                         (maximum - minimum + 1) * iterations, m_nCompensationCourante,
+                         etape % iterations + 1, iterations),
             __FILE__, __LINE__);
         m_pScanner->Donne_GestionDonnees()->Affecte_CompensationPrescan(
             masque, {m_nCompensationCourante, m_nCompensationCourante, m_nCompensationCourante});
@@ -413,28 +407,28 @@ void CDiagnostic::PrepareCompensation(CIniLecture& parametres, int etape, int& h
     std::error_code erreur;
     std::filesystem::create_directories(dossier, erreur);
     std::string entete;
-    entete += Format("Résolution = %s\n", haute ? "HR" : "MR");
-    entete += Format("ASPK = %s\n", LitEntier(parametres, "ASPK", 0) ? "Oui" : "Non");
-    entete += Format("Nombre d'itérations = %d\n", iterations);
-    entete +=
-        Format("Force calibration: %s\n", LitEntier(parametres, "FORCE_CALIBRATION", 0) ? "Oui" : "Non");
+    entete += FormateTexte("Résolution = %s\n", haute ? "HR" : "MR");
+    entete += FormateTexte("ASPK = %s\n", LitEntier(parametres, "ASPK", 0) ? "Oui" : "Non");
+    entete += FormateTexte("Nombre d'itérations = %d\n", iterations);
+    entete += FormateTexte("Force calibration: %s\n",
+                           LitEntier(parametres, "FORCE_CALIBRATION", 0) ? "Oui" : "Non");
     const std::string zone =
-        Format("Zone analysée(en pixel prescan): (%d,%d)(%d,%d)\n", LitEntier(parametres, "LEFT_X", 60),
-               LitEntier(parametres, "TOP_Y", 50), LitEntier(parametres, "RIGHT_X", 110),
-               LitEntier(parametres, "BOTTOM_Y", 100));
+        FormateTexte("Zone analysée(en pixel prescan): (%d,%d)(%d,%d)\n", LitEntier(parametres, "LEFT_X", 60),
+                     LitEntier(parametres, "TOP_Y", 50), LitEntier(parametres, "RIGHT_X", 110),
+                     LitEntier(parametres, "BOTTOM_Y", 100));
     std::string sauvegardes;
-    sauvegardes += Format("Sauvegarde prescan densite:\t%s\n",
-                          TexteSauvegarde(LitEntier(parametres, "SAUVE_PRESCAN_DENSITE", 0)));
-    sauvegardes += Format("Sauvegarde prescan rendu:\t%s\n",
-                          TexteSauvegarde(LitEntier(parametres, "SAUVE_PRESCAN_RENDU", 0)));
-    sauvegardes += Format("Sauvegarde scan densite:\t%s\n",
-                          TexteSauvegarde(LitEntier(parametres, "SAUVE_SCAN_DENSITE", 0)));
-    sauvegardes += Format("Sauvegarde scan rendu:\t\t%s\n",
-                          TexteSauvegarde(LitEntier(parametres, "SAUVE_SCAN_RENDU", 0)));
+    sauvegardes += FormateTexte("Sauvegarde prescan densite:\t%s\n",
+                                TexteSauvegarde(LitEntier(parametres, "SAUVE_PRESCAN_DENSITE", 0)));
+    sauvegardes += FormateTexte("Sauvegarde prescan rendu:\t%s\n",
+                                TexteSauvegarde(LitEntier(parametres, "SAUVE_PRESCAN_RENDU", 0)));
+    sauvegardes += FormateTexte("Sauvegarde scan densite:\t%s\n",
+                                TexteSauvegarde(LitEntier(parametres, "SAUVE_SCAN_DENSITE", 0)));
+    sauvegardes += FormateTexte("Sauvegarde scan rendu:\t\t%s\n",
+                                TexteSauvegarde(LitEntier(parametres, "SAUVE_SCAN_RENDU", 0)));
     const auto ecrit = [&](const char* nom, const char* titre, int numero)
     {
-        std::ofstream fichier(dossier + "/" + Format(nom, numero), std::ios::app);
-        fichier << titre << entete << Format("Photo analysée: %d\n", numero) << zone << sauvegardes;
+        std::ofstream fichier(dossier + "/" + FormateTexte(nom, numero), std::ios::app);
+        fichier << titre << entete << FormateTexte("Photo analysée: %d\n", numero) << zone << sauvegardes;
         if (!fichier)
             TraceError(GetTracer(), "ScanDiag", __FILE__, __LINE__, "Cannot write %s", nom);
     };
@@ -457,12 +451,12 @@ void CDiagnostic::LogPhotosAScanner()
     else if (selectionnees < m_Media.Donne_NbVues())
     {
         for (int k = 0; k < selectionnees; ++k)
-            Log(Format("Scanning Photo %d", SelectedIndex(TABLE_SCAN, k)), __FILE__, __LINE__);
+            Log(FormateTexte("Scanning Photo %d", SelectedIndex(TABLE_SCAN, k)), __FILE__, __LINE__);
     }
     else if (selectionnees == 1)
         Log("Scanning Photo 0", __FILE__, __LINE__);
     else
-        Log(Format("Scanning Photos 0 to %d", selectionnees - 1), __FILE__, __LINE__);
+        Log(FormateTexte("Scanning Photos 0 to %d", selectionnees - 1), __FILE__, __LINE__);
 }
 
 void CDiagnostic::LaunchPrescan()
@@ -690,7 +684,7 @@ void CDiagnostic::CatchFullPrescan(CDib* image)
 void CDiagnostic::CatchBeforeDustRemoval(CDib* image, int position, int index)
 {
     GardeCopie(TABLE_AVANT_ASPK, index, image, true, false,
-               Format("Catch Before ASPK (pos=%d idx=%d)", position, index).c_str());
+               FormateTexte("Catch Before ASPK (pos=%d idx=%d)", position, index).c_str());
 }
 
 void CDiagnostic::CatchAfterAE(CDib* image, int position, int index)
@@ -699,19 +693,19 @@ void CDiagnostic::CatchAfterAE(CDib* image, int position, int index)
         GardeCopie(TABLE_SCAN, index, image, false, true, nullptr);
     else
         GardeCopie(TABLE_SCAN, index, image, true, false,
-                   Format("Catch After AE    (pos=%d idx=%d)", position, index).c_str());
+                   FormateTexte("Catch After AE    (pos=%d idx=%d)", position, index).c_str());
 }
 
 void CDiagnostic::CatchIRRaw(CDib* image, int position, int index)
 {
     GardeCopie(TABLE_IR_BRUT, index, image, true, false,
-               Format("Catch IR RAW      (pos=%d idx=%d)", position, index).c_str());
+               FormateTexte("Catch IR RAW      (pos=%d idx=%d)", position, index).c_str());
 }
 
 void CDiagnostic::CatchIRBuilt(CDib* image, int position, int index)
 {
     GardeCopie(TABLE_IR_RECONSTRUIT, index, image, true, false,
-               Format("Catch IR BUILT    (pos=%d idx=%d)", position, index).c_str());
+               FormateTexte("Catch IR BUILT    (pos=%d idx=%d)", position, index).c_str());
 }
 
 void CDiagnostic::CatchRawScanDib(CDib* image, int, int index)
@@ -724,12 +718,12 @@ void CDiagnostic::CatchRawScanDib(CDib* image, int, int index)
 
 void CDiagnostic::CatchRawPrescan(ALGImage* image, int index)
 {
-    LogDepuisThread(Format("Catch Raw Prescan    (idx=%d)", index));
+    LogDepuisThread(FormateTexte("Catch Raw Prescan    (idx=%d)", index));
     CatchRawDensites(false, image, index);
 }
 
 void CDiagnostic::CatchRawScan(ALGImage* image, int index)
 {
-    LogDepuisThread(Format("Catch Raw Scan    (idx=%d)", index));
+    LogDepuisThread(FormateTexte("Catch Raw Scan    (idx=%d)", index));
     CatchRawDensites(true, image, index);
 }

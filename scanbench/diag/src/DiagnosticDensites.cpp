@@ -18,6 +18,7 @@
 
 #include "platform/global_memory.h"
 #include "platform/paths.h"
+#include "toolbase/FonctionsChaines.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -32,13 +33,6 @@ constexpr int TEST_SUREX = 55;
 constexpr int TEST_CONTROLE = 56;
 constexpr int TEST_QUANTIF = 264;
 constexpr int TEST_ZONE_MOYENNE = 294;
-
-std::string FormatDensites(const char* format, auto... valeurs)
-{
-    char texte[512];
-    std::snprintf(texte, sizeof texte, format, valeurs...);
-    return texte;
-}
 
 } // namespace
 
@@ -162,7 +156,7 @@ LRESULT CDiagnostic::EtapeScanLinearite(CDiagLinearitySaturationType& partie, bo
     ++m_nEtapeAcquisition;
     if (m_nEtapeAcquisition < partie.Donne_NbScans())
     {
-        Log(FormatDensites("Launch next scan...  %d/%d", m_nEtapeAcquisition + 1, partie.Donne_NbScans()),
+        Log(FormateTexte("Launch next scan...  %d/%d", m_nEtapeAcquisition + 1, partie.Donne_NbScans()),
             __FILE__, __LINE__);
         StartScanCycle();
         return 0;

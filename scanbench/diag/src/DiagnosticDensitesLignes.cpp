@@ -11,6 +11,7 @@
 #include "scanner/ScannerTq4400.h"
 
 #include "platform/paths.h"
+#include "toolbase/FonctionsChaines.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -22,13 +23,6 @@ namespace
 constexpr int CANAL_COULEUR = 0;
 constexpr int CANAL_IR = 1;
 constexpr std::uint32_t FACTEUR_UN = 512;
-
-std::string FormatLignes(const char* format, auto... valeurs)
-{
-    char texte[256];
-    std::snprintf(texte, sizeof texte, format, valeurs...);
-    return texte;
-}
 
 // Debug bitmaps go to the data root under their own names.
 std::string CheminDebug(const std::string& nom)
@@ -127,7 +121,7 @@ bool CDiagnostic::AcquisitionMoyenneLignesCCDRGB(int resolution, int nbLignes, i
     if (debug)
         CreeDib24DepuisBuffer(
             &buffer, pixels, lignes,
-            CheminDebug(FormatLignes("MoyenneLignesRGB-r%d-p%d-s%d.bmp", resolution, pixels, set)), true);
+            CheminDebug(FormateTexte("MoyenneLignesRGB-r%d-p%d-s%d.bmp", resolution, pixels, set)), true);
     if (image)
     {
         *image = ImageLignesRetenues(
@@ -142,7 +136,7 @@ bool CDiagnostic::AcquisitionMoyenneLignesCCDRGB(int resolution, int nbLignes, i
                 p[2] = static_cast<unsigned char>((v >> 24) & 0xFF);
             });
         if (debug && image->GetBits())
-            image->WriteBMP(CheminDebug(FormatLignes("MoyenneLignesRGBRetenu-r%d-p%d-s%d-dib.bmp", resolution,
+            image->WriteBMP(CheminDebug(FormateTexte("MoyenneLignesRGBRetenu-r%d-p%d-s%d-dib.bmp", resolution,
                                                      pixels, set))
                                 .c_str());
     }
@@ -194,14 +188,14 @@ bool CDiagnostic::AcquisitionMoyenneLignesCCDIR(int resolution, int nbLignes, in
         CDib toutes = ImageLignesRetenues(pixels, lignes, 0, 8, octet);
         if (toutes.GetBits())
             toutes.WriteBMP(
-                CheminDebug(FormatLignes("MoyenneLignesIR-r%d-p%d-s%d.bmp", resolution, pixels, set))
+                CheminDebug(FormateTexte("MoyenneLignesIR-r%d-p%d-s%d.bmp", resolution, pixels, set))
                     .c_str());
     }
     if (image)
     {
         *image = ImageLignesRetenues(pixels, lignes, lignesIgnorees, 8, octet);
         if (debug && image->GetBits())
-            image->WriteBMP(CheminDebug(FormatLignes("MoyenneLignesIRRetenu-r%d-p%d-s%d-dib.bmp", resolution,
+            image->WriteBMP(CheminDebug(FormateTexte("MoyenneLignesIRRetenu-r%d-p%d-s%d-dib.bmp", resolution,
                                                      pixels, set))
                                 .c_str());
     }

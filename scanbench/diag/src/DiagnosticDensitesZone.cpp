@@ -16,6 +16,7 @@
 
 #include "platform/clock.h"
 #include "platform/global_memory.h"
+#include "toolbase/FonctionsChaines.h"
 
 #include <algorithm>
 #include <chrono>
@@ -32,13 +33,6 @@ constexpr int TABLE_SCAN_ZONE = 3;
 constexpr int TEST_SUREX = 55;
 constexpr int TEST_ZONE_MOYENNE = 294;
 constexpr const char* SECTION_ZONE = "MEAN_FILM_ZONE";
-
-std::string FormatZone(const char* format, auto... valeurs)
-{
-    char texte[1024];
-    std::snprintf(texte, sizeof texte, format, valeurs...);
-    return texte;
-}
 
 int EntierZone(CIniLecture& ini, const char* cle, int defaut)
 {
@@ -117,15 +111,15 @@ CDiagnostic::SReglagesZone CDiagnostic::LitReglagesZone() const
 std::string CDiagnostic::VerifieReglagesZone(const SReglagesZone& r, bool surEx)
 {
     if (r.zone.IsRectEmpty())
-        return FormatZone("Empty zone (%d,%d)(%d,%d): nothing to measure", r.zone.left, r.zone.top,
-                          r.zone.right, r.zone.bottom);
+        return FormateTexte("Empty zone (%d,%d)(%d,%d): nothing to measure", r.zone.left, r.zone.top,
+                            r.zone.right, r.zone.bottom);
     if (r.iterations < 1)
-        return FormatZone("MAX_ITERATION %d: at least one acquisition is needed", r.iterations);
+        return FormateTexte("MAX_ITERATION %d: at least one acquisition is needed", r.iterations);
     if (surEx && (r.photos < 0 || r.photos >= NB_MOYENNES_ZONE))
-        return FormatZone("FRAME_TO_ANALYSE %d: photo outside 0..%d", r.photos, NB_MOYENNES_ZONE - 1);
+        return FormateTexte("FRAME_TO_ANALYSE %d: photo outside 0..%d", r.photos, NB_MOYENNES_ZONE - 1);
     if (surEx && r.compensationMax < r.compensationMin)
-        return FormatZone("MAX_COMPENSATION %d below MIN_COMPENSATION %d", r.compensationMax,
-                          r.compensationMin);
+        return FormateTexte("MAX_COMPENSATION %d below MIN_COMPENSATION %d", r.compensationMax,
+                            r.compensationMin);
     return {};
 }
 
@@ -161,7 +155,7 @@ void CDiagnostic::ZoneRawPrescan(const ALGImage* image, int index)
     if (index < 0 || index >= NB_MOYENNES_ZONE)
     {
         LogDepuisThread(
-            FormatZone("Photo %d outside the %d measured photos: not measured", index, NB_MOYENNES_ZONE));
+            FormateTexte("Photo %d outside the %d measured photos: not measured", index, NB_MOYENNES_ZONE));
         return;
     }
     const SReglagesZone r = LitReglagesZone();
@@ -172,7 +166,7 @@ void CDiagnostic::ZoneRawPrescan(const ALGImage* image, int index)
     if (!valide || !PackedZoneMeans(static_cast<const std::uint32_t*>(image->pPixels),
                                     static_cast<int>(image->nWidth), static_cast<int>(image->nHeight),
                                     r.zone.left, r.zone.top, r.zone.right, r.zone.bottom, m[0], m[1], m[2]))
-        LogDepuisThread(FormatZone("Photo %d: no raw prescan value in the zone", index));
+        LogDepuisThread(FormateTexte("Photo %d: no raw prescan value in the zone", index));
     std::lock_guard verrou(m_VerrouPhotos);
     for (std::size_t c = 0; c < 3; ++c)
         m_MoyennesZone[c][static_cast<std::size_t>(index)] = m[c];
@@ -183,7 +177,7 @@ void CDiagnostic::ZoneRawScan(const ALGImage* image, int index)
     if (index < 0 || index >= NB_MOYENNES_ZONE)
     {
         LogDepuisThread(
-            FormatZone("Photo %d outside the %d measured photos: not measured", index, NB_MOYENNES_ZONE));
+            FormateTexte("Photo %d outside the %d measured photos: not measured", index, NB_MOYENNES_ZONE));
         return;
     }
     const SReglagesZone r = LitReglagesZone();
@@ -219,7 +213,7 @@ std::array<double, 3> CDiagnostic::MoyennesZone(bool scan, int photo) const
 
 void CDiagnostic::AjouteTexteZone(const char* fichier, int photo, const std::string& texte)
 {
-    const std::string chemin = GetResultFolder() + FormatZone(fichier, photo);
+    const std::string chemin = GetResultFolder() + FormateTexte(fichier, photo);
     std::ofstream sortie(chemin, std::ios::app);
     if (sortie)
         sortie << DebutLigne() << texte;
@@ -285,23 +279,24 @@ bool CDiagnostic::ZonePrescanPhoto(const SReglagesZone& r, int photo, bool surEx
     CDib image(bloc);
     GlobalFree(bloc);
     const std::array<double, 3> brut = MoyennesZone(false, photo);
-    const std::string densite = FormatZone("Prescan image densite\t%f\t%f\t%f\n", brut[0], brut[1], brut[2]);
+    const std::string densite =
+        FormateTexte("Prescan image densite\t%f\t%f\t%f\n", brut[0], brut[1], brut[2]);
     if (surEx)
         AjouteTexteZone("SurExComp_%04d.txt", photo, densite);
     else
     {
         const std::array<double, 3> rendu = MoyennesImage(image, r.zone);
         AjouteTexteZone("MeanFilmZone_%04d.txt", photo,
-                        FormatZone("Prescan image rendue\t%f\t%f\t%f\t", rendu[0], rendu[1], rendu[2]) +
+                        FormateTexte("Prescan image rendue\t%f\t%f\t%f\t", rendu[0], rendu[1], rendu[2]) +
                             densite);
     }
     if (SauveZone(r.sauvePrescanRendu, r.iterations))
         SaveMeanFilmZoneImage(image, r.zone, photo, 0);
     if (SauveZone(r.sauvePrescanDensite, r.iterations))
         RenommeDumpZone(r.nomPrescan, m_pScanner->Donne_DossierDebug(), photo,
-                        FormatZone(surEx ? "135-SurExComp Prescan Log Planar16_%04d_%dx%d-%d.raw"
-                                         : "135-MeanFilmZone Prescan Log Planar16_%04d_%dx%d-%d.raw",
-                                   photo, image.Width(), image.Height(), m_nEtapeAcquisition));
+                        FormateTexte(surEx ? "135-SurExComp Prescan Log Planar16_%04d_%dx%d-%d.raw"
+                                           : "135-MeanFilmZone Prescan Log Planar16_%04d_%dx%d-%d.raw",
+                                     photo, image.Width(), image.Height(), m_nEtapeAcquisition));
     return true;
 }
 
@@ -312,23 +307,23 @@ void CDiagnostic::ZoneScanPhoto(const SReglagesZone& r, int photo, bool surEx)
     const CRect zone(r.zone.left * k, r.zone.top * k, r.zone.right * k, r.zone.bottom * k);
     const CDib* image = GetPhoto(TABLE_SCAN_ZONE, photo);
     const std::array<double, 3> brut = MoyennesZone(true, photo);
-    const std::string densite = FormatZone("Scan Image Densité\t%f\t%f\t%f\n", brut[0], brut[1], brut[2]);
+    const std::string densite = FormateTexte("Scan Image Densité\t%f\t%f\t%f\n", brut[0], brut[1], brut[2]);
     if (surEx)
         AjouteTexteZone("SurExComp_%04d.txt", photo, densite);
     else
     {
         const std::array<double, 3> rendu = image ? MoyennesImage(*image, zone) : std::array<double, 3>{};
         AjouteTexteZone("MeanFilmZone_%04d.txt", photo,
-                        FormatZone("Scan Image Rendue\t%f\t%f\t%f\t", rendu[0], rendu[1], rendu[2]) +
+                        FormateTexte("Scan Image Rendue\t%f\t%f\t%f\t", rendu[0], rendu[1], rendu[2]) +
                             densite);
     }
     if (image && SauveZone(r.sauveScanRendu, r.iterations))
         SaveMeanFilmZoneImage(*image, zone, photo, 1);
     if (image && SauveZone(r.sauveScanDensite, r.iterations))
         RenommeDumpZone(masque == 1 ? r.nomScanHR : r.nomScanMR, m_pScanner->Donne_RepertoireImages(), photo,
-                        FormatZone(surEx ? "135-SurExComp Scan Log Planar16_%04d_%dx%d-%d.raw"
-                                         : "135-MeanFilmZone Scan Log Planar16_%04d_%dx%d-%d.raw",
-                                   photo, image->Width(), image->Height(), m_nEtapeAcquisition));
+                        FormateTexte(surEx ? "135-SurExComp Scan Log Planar16_%04d_%dx%d-%d.raw"
+                                           : "135-MeanFilmZone Scan Log Planar16_%04d_%dx%d-%d.raw",
+                                     photo, image->Width(), image->Height(), m_nEtapeAcquisition));
 }
 
 LRESULT CDiagnostic::MeanFilmZonePrescanEnded(HWND fenetre)
@@ -354,7 +349,7 @@ LRESULT CDiagnostic::MeanFilmZoneScanEnded(HWND)
     ++m_nEtapeAcquisition;
     if (m_nEtapeAcquisition < r.iterations)
     {
-        Log(FormatZone("Launch next scan...  %d/%d", m_nEtapeAcquisition + 1, r.iterations), __FILE__,
+        Log(FormateTexte("Launch next scan...  %d/%d", m_nEtapeAcquisition + 1, r.iterations), __FILE__,
             __LINE__);
         StartScanCycle();
         return 0;
@@ -362,7 +357,7 @@ LRESULT CDiagnostic::MeanFilmZoneScanEnded(HWND)
     std::ofstream tout(GetResultFolder() + "MeanFilmZone_All.txt", std::ios::trunc);
     for (int photo : photos)
     {
-        std::ifstream fichier(GetResultFolder() + FormatZone("MeanFilmZone_%04d.txt", photo));
+        std::ifstream fichier(GetResultFolder() + FormateTexte("MeanFilmZone_%04d.txt", photo));
         for (std::string ligne; std::getline(fichier, ligne);)
             tout << ligne.substr(0, 999) << "\n";
     }
@@ -425,14 +420,15 @@ LRESULT CDiagnostic::SurExScanEnded(HWND)
     const int total = static_cast<int>(lignes) * r.iterations;
     if (m_nEtapeAcquisition < total)
     {
-        Log(FormatZone("Launch next scan %d/%d ... for compensation %d: %d/%d", m_nEtapeAcquisition + 1,
-                       total, m_nCompensationCourante, m_nEtapeAcquisition % r.iterations + 1, r.iterations),
+        Log(FormateTexte("Launch next scan %d/%d ... for compensation %d: %d/%d", m_nEtapeAcquisition + 1,
+                         total, m_nCompensationCourante, m_nEtapeAcquisition % r.iterations + 1,
+                         r.iterations),
             __FILE__, __LINE__);
         AbandonnePuis([this] { StartScanCycle(); });
         return 0;
     }
-    Log(FormatZone("Previous Prescan Darkness Comp.:R=%d G=%d B=%d", static_cast<int>(GetMeasure("Red")),
-                   static_cast<int>(GetMeasure("Green")), static_cast<int>(GetMeasure("Blue"))),
+    Log(FormateTexte("Previous Prescan Darkness Comp.:R=%d G=%d B=%d", static_cast<int>(GetMeasure("Red")),
+                     static_cast<int>(GetMeasure("Green")), static_cast<int>(GetMeasure("Blue"))),
         __FILE__, __LINE__);
     const int rouge = MeilleureCompensation(m_TableCompensation, r.compensationMin, 0);
     const int vert = MeilleureCompensation(m_TableCompensation, r.compensationMin, 1);
@@ -440,7 +436,7 @@ LRESULT CDiagnostic::SurExScanEnded(HWND)
     GetMeasure("Red") = rouge;
     GetMeasure("Green") = vert;
     GetMeasure("Blue") = bleu;
-    m_strResultat = FormatZone("OK: Prescan Darkness Comp.:R=%d G=%d B=%d", rouge, vert, bleu);
+    m_strResultat = FormateTexte("OK: Prescan Darkness Comp.:R=%d G=%d B=%d", rouge, vert, bleu);
     LogWithColour(COULEUR_SUCCES, m_strResultat, __FILE__, __LINE__);
     gestion.Affecte_CompensationPrescan(masquePrescan, {rouge, vert, bleu});
     SetStateAccepted(true);

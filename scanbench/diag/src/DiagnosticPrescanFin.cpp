@@ -13,6 +13,7 @@
 
 #include "platform/clock.h"
 #include "platform/global_memory.h"
+#include "toolbase/FonctionsChaines.h"
 
 #include <algorithm>
 #include <array>
@@ -34,13 +35,6 @@ bool Parmi(int valeur, std::initializer_list<int> liste)
     return std::find(liste.begin(), liste.end(), valeur) != liste.end();
 }
 
-std::string Format(const char* format, auto... valeurs)
-{
-    char texte[512];
-    std::snprintf(texte, sizeof texte, format, valeurs...);
-    return texte;
-}
-
 std::uint32_t Mot(const std::array<std::uint8_t, 44>& record, std::size_t octet)
 {
     std::uint32_t mot = 0;
@@ -55,7 +49,7 @@ LRESULT CDiagnostic::OnPrescanEnded(WPARAM, LPARAM)
     VideLogsEnAttente();
     const int nbPhotos = m_pScanner->Donne_NbPhotosPrescan();
     int requis = m_Media.Donne_NbVues();
-    Log(Format("Prescan Ended with %d dib%s", nbPhotos, nbPhotos > 1 ? "s" : ""), __FILE__, __LINE__);
+    Log(FormateTexte("Prescan Ended with %d dib%s", nbPhotos, nbPhotos > 1 ? "s" : ""), __FILE__, __LINE__);
 
     if (Parmi(m_nId, {78, 169, 236}))
     {
@@ -94,7 +88,7 @@ LRESULT CDiagnostic::OnPrescanEnded(WPARAM, LPARAM)
     {
         if (nbPhotos < requis)
         {
-            const std::string texte = Format("Target must have %d photo at minimum", requis);
+            const std::string texte = FormateTexte("Target must have %d photo at minimum", requis);
             TraceWarning(GetTracer(), "ScanDiag", __FILE__, __LINE__, "%s", texte.c_str());
             FailAcquisition(texte, true);
             return 0;
@@ -140,7 +134,7 @@ void CDiagnostic::SelectEndurancePhotos(int nbPhotos, int requis)
             if (photo % 7 == m_nSelectionEndurance % 7)
                 SelectPhoto(TABLE_SCAN, photo, true);
     ++m_nSelectionEndurance;
-    Log(Format("Scanning %d Photos", CountSelected(TABLE_SCAN)), __FILE__, __LINE__);
+    Log(FormateTexte("Scanning %d Photos", CountSelected(TABLE_SCAN)), __FILE__, __LINE__);
 }
 
 void CDiagnostic::ScanStep(int requis)
@@ -150,7 +144,7 @@ void CDiagnostic::ScanStep(int requis)
                                                                   : RESOLUTION_MOYENNE_SCAN);
     if (nbPhotos < requis)
     {
-        const std::string texte = Format("Only %d images found", nbPhotos);
+        const std::string texte = FormateTexte("Only %d images found", nbPhotos);
         TraceWarning(GetTracer(), "ScanDiag", __FILE__, __LINE__, "%s", texte.c_str());
         FailAcquisition(texte, true);
         return;
@@ -158,7 +152,7 @@ void CDiagnostic::ScanStep(int requis)
     const int selectionnees = CountSelected(TABLE_SCAN);
     if (selectionnees >= requis)
         Log(selectionnees < 2 ? std::string("Select Photo 0")
-                              : Format("Select Photos 0 to %d", selectionnees - 1),
+                              : FormateTexte("Select Photos 0 to %d", selectionnees - 1),
             __FILE__, __LINE__);
     const bool remplace = Parmi(m_nId, {58, 84, 108, 129});
     for (int k = 0; k < selectionnees; ++k)
@@ -167,7 +161,7 @@ void CDiagnostic::ScanStep(int requis)
         m_pScanner->Affecte_EtatSelection(index, true);
         if (selectionnees == requis)
             continue;
-        const std::string texte = Format("Select %d", index);
+        const std::string texte = FormateTexte("Select %d", index);
         if (remplace && m_pInterface)
         {
             m_pInterface->ReplaceLastLogLine(texte.c_str());
@@ -225,7 +219,7 @@ SJugementPistes JugePistesMagnetiques(const std::vector<std::vector<SPisteMagnet
     std::string dernierBon;
     for (std::size_t p = 0; p < photos.size(); ++p)
     {
-        jugement.lignes.push_back(Format("Photo:%02d", static_cast<int>(p)));
+        jugement.lignes.push_back(FormateTexte("Photo:%02d", static_cast<int>(p)));
         const std::vector<SPisteMagnetique>& pistes = photos[p];
         ++jugement.lues[static_cast<std::size_t>(Classe(static_cast<int>(pistes.size())))];
         int bonnes = 0;
@@ -258,7 +252,7 @@ std::string VerdictPistesMagnetiques(const SJugementPistes& jugement, const Comp
         accepte = true;
     const ComptesPistes& l = jugement.lues;
     const ComptesPistes& b = jugement.bonnes;
-    return Format(format, l[0], l[1], l[2], l[3], b[0], b[1], b[2], b[3]);
+    return FormateTexte(format, l[0], l[1], l[2], l[3], b[0], b[1], b[2], b[3]);
 }
 
 void CDiagnostic::CheckMagneticTracks(int nbPhotos)
@@ -285,13 +279,15 @@ void CDiagnostic::CheckMagneticTracks(int nbPhotos)
     const ComptesPistes& b = jugement.bonnes;
     Log("Results:", __FILE__, __LINE__);
     Log("-----------------------", __FILE__, __LINE__);
-    Log(Format("Photos with 3/2/1/0 Read Tracks: %d/%d/%d/%d", l[0], l[1], l[2], l[3]), __FILE__, __LINE__);
-    Log(Format("Expected: %d/%d/%d/%d", seuilsLus[0], seuilsLus[1], seuilsLus[2], seuilsLus[3]), __FILE__,
+    Log(FormateTexte("Photos with 3/2/1/0 Read Tracks: %d/%d/%d/%d", l[0], l[1], l[2], l[3]), __FILE__,
         __LINE__);
+    Log(FormateTexte("Expected: %d/%d/%d/%d", seuilsLus[0], seuilsLus[1], seuilsLus[2], seuilsLus[3]),
+        __FILE__, __LINE__);
     Log("-----------------------", __FILE__, __LINE__);
-    Log(Format("Photos with 3/2/1/0 Good Tracks: %d/%d/%d/%d", b[0], b[1], b[2], b[3]), __FILE__, __LINE__);
-    Log(Format("Expected: %d/%d/%d/%d", seuilsBons[0], seuilsBons[1], seuilsBons[2], seuilsBons[3]), __FILE__,
+    Log(FormateTexte("Photos with 3/2/1/0 Good Tracks: %d/%d/%d/%d", b[0], b[1], b[2], b[3]), __FILE__,
         __LINE__);
+    Log(FormateTexte("Expected: %d/%d/%d/%d", seuilsBons[0], seuilsBons[1], seuilsBons[2], seuilsBons[3]),
+        __FILE__, __LINE__);
     m_pScanner->AbortAndEject();
     bool accepte = false;
     m_strResultat = VerdictPistesMagnetiques(jugement, seuilsLus, seuilsBons, accepte);
@@ -306,10 +302,10 @@ void CDiagnostic::DisplayApsDx()
     const std::uint32_t drapeaux = Mot(record, 0);
     std::string texte;
     if (drapeaux & 0x10)
-        texte = Format("%03d-%03d, %d exp", static_cast<int>(Mot(record, 32)),
-                       static_cast<int>(Mot(record, 36)), static_cast<int>(Mot(record, 40)));
+        texte = FormateTexte("%03d-%03d, %d exp", static_cast<int>(Mot(record, 32)),
+                             static_cast<int>(Mot(record, 36)), static_cast<int>(Mot(record, 40)));
     else if ((drapeaux & 0x8) && (drapeaux & 0x4))
-        texte = Format("%04x-0000", Mot(record, 20) * 16 + Mot(record, 24));
+        texte = FormateTexte("%04x-0000", Mot(record, 20) * 16 + Mot(record, 24));
     m_pScanner->AbortAndEject();
     Log(texte, __FILE__, __LINE__);
     SetStateQualify();

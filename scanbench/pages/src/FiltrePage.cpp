@@ -11,6 +11,7 @@
 
 #include "platform/clock.h"
 #include "platform/message_box.h"
+#include "toolbase/FonctionsChaines.h"
 
 #include <cstdio>
 #include <cstring>
@@ -48,13 +49,6 @@ std::uint32_t Mot(const std::uint8_t* octets, std::size_t position)
     return valeur;
 }
 
-template <typename... Arguments> std::string Format(const char* format, Arguments... arguments)
-{
-    char texte[128];
-    std::snprintf(texte, sizeof texte, format, arguments...);
-    return texte;
-}
-
 } // namespace
 
 const std::array<CFiltrePage::SPosition, 4>& CFiltrePage::Positions()
@@ -76,7 +70,7 @@ bool CFiltrePage::Valide(const SChamps& champs)
 {
     if (champs.tension >= TENSION_MIN && champs.tension <= TENSION_MAX)
         return true;
-    Message(Format("Please enter an integer between %d and %d.", TENSION_MIN, TENSION_MAX).c_str());
+    Message(FormateTexte("Please enter an integer between %d and %d.", TENSION_MIN, TENSION_MAX).c_str());
     return false;
 }
 
@@ -249,21 +243,21 @@ void CFiltrePage::OnLireTrace()
     { return static_cast<unsigned long>(Mot(r.data(), position)); };
     Ajoute("-----------------------------------");
     const std::string lignes[] = {
-        Format("ManagerLamp.bCommand                 = %d", r[40]),
-        Format("ManagerLamp.Command.dwMillivolt      = %ld", l(28)),
-        Format("ManagerLamp.Command.bIR              = %d", r[32]),
-        Format("ManagerLamp.Command.dwMsDelai        = %ld", l(36)),
-        Format("ManagerLamp.dwMsTimeCommand          = %ld", l(44)),
-        Format("ManagerLamp.dwMsTimeStamp            = %ld", l(0)),
-        Format("ManagerLamp.dwMillivolt              = %ld", l(4)),
-        Format("ManagerLamp.bIR                      = %d", r[8]),
-        Format("ManagerLamp.bSteady                  = %d", r[9]),
-        Format("ManagerLamp.bOk                      = %d", r[10]),
-        Format("ManagerLamp.bFanOn                   = %d", r[11]),
-        Format("ManagerLamp.Config.dwMsTimeForSteady = %ld", l(12)),
-        Format("ManagerLamp.Config.dwMsTimeForFanOff = %ld", l(16)),
-        Format("ManagerLamp.dwNbrRejets             = 0x%lx", ul(52)),
-        Format("ManagerLamp.dwDebugError             = 0x%lx", ul(48)),
+        FormateTexte("ManagerLamp.bCommand                 = %d", r[40]),
+        FormateTexte("ManagerLamp.Command.dwMillivolt      = %ld", l(28)),
+        FormateTexte("ManagerLamp.Command.bIR              = %d", r[32]),
+        FormateTexte("ManagerLamp.Command.dwMsDelai        = %ld", l(36)),
+        FormateTexte("ManagerLamp.dwMsTimeCommand          = %ld", l(44)),
+        FormateTexte("ManagerLamp.dwMsTimeStamp            = %ld", l(0)),
+        FormateTexte("ManagerLamp.dwMillivolt              = %ld", l(4)),
+        FormateTexte("ManagerLamp.bIR                      = %d", r[8]),
+        FormateTexte("ManagerLamp.bSteady                  = %d", r[9]),
+        FormateTexte("ManagerLamp.bOk                      = %d", r[10]),
+        FormateTexte("ManagerLamp.bFanOn                   = %d", r[11]),
+        FormateTexte("ManagerLamp.Config.dwMsTimeForSteady = %ld", l(12)),
+        FormateTexte("ManagerLamp.Config.dwMsTimeForFanOff = %ld", l(16)),
+        FormateTexte("ManagerLamp.dwNbrRejets             = 0x%lx", ul(52)),
+        FormateTexte("ManagerLamp.dwDebugError             = 0x%lx", ul(48)),
     };
     for (const std::string& ligne : lignes)
     {

@@ -9,6 +9,7 @@
 
 #include "platform/clock.h"
 #include "platform/message_box.h"
+#include "toolbase/FonctionsChaines.h"
 
 #include <algorithm>
 #include <cmath>
@@ -48,13 +49,6 @@ constexpr std::array<const char*, 3> NOMS = {"ROUGE", "VERT", "BLEU"};
 std::string Section(int resolution)
 {
     return "PRNU" + std::to_string(resolution);
-}
-
-std::string Format(const char* modele, auto... valeurs)
-{
-    char texte[160];
-    std::snprintf(texte, sizeof texte, modele, valeurs...);
-    return texte;
 }
 
 } // namespace
@@ -356,12 +350,12 @@ void CPrnuRGBPage::EcritProfils(const std::vector<std::uint32_t>& paquets) const
     if (!m_Options || !m_Options(option))
         return;
     const std::string nom =
-        Format(m_Log ? "PRNU_Log_%d.txt" : "PRNU_Lin_%d.txt", static_cast<int>(m_TailleLigne));
+        FormateTexte(m_Log ? "PRNU_Log_%d.txt" : "PRNU_Lin_%d.txt", static_cast<int>(m_TailleLigne));
     std::ofstream fichier(m_Dossier + "/" + nom);
     for (std::size_t i = 0; i < paquets.size() && fichier; ++i)
     {
         const SMotPixel p = SMotPixel::Decompose(paquets[i]);
-        fichier << Format(" %4d %8d %8d %8d\n", static_cast<int>(i), p.rouge, p.vert, p.bleu);
+        fichier << FormateTexte(" %4d %8d %8d %8d\n", static_cast<int>(i), p.rouge, p.vert, p.bleu);
     }
 }
 
@@ -414,10 +408,10 @@ bool CPrnuRGBPage::Statistiques(std::uint32_t nbLignes)
         const int pmin = m_MinProfil[c];
         const int pmax = m_MaxProfil[c];
         const double rapport = double(pmax) / double(pmin);
-        m_Stats[c] = m_Log ? Format("%4d %4d %4d", pmin, pmax, pmax - pmin)
-                           : Format("%4d %4d %2.2f %2.2f      %4d %4d %4d %2.2f", pmin, pmax, rapport,
-                                    std::log10(rapport), int(min[c]), int(max[c]),
-                                    static_cast<int>(moyenne[c]), std::sqrt(ecart[c] / double(total)));
+        m_Stats[c] = m_Log ? FormateTexte("%4d %4d %4d", pmin, pmax, pmax - pmin)
+                           : FormateTexte("%4d %4d %2.2f %2.2f      %4d %4d %4d %2.2f", pmin, pmax, rapport,
+                                          std::log10(rapport), int(min[c]), int(max[c]),
+                                          static_cast<int>(moyenne[c]), std::sqrt(ecart[c] / double(total)));
     }
     return true;
 }
@@ -450,12 +444,12 @@ bool CPrnuRGBPage::OnSauver(const std::string& chemin)
         Echec(ECHEC_FICHIER);
         return false;
     }
-    fichier << Format("%d\t%d\t%d\t%d\n", int(m_NbBlocs), int(m_TailleBloc), int(m_PixelsIgnores),
-                      int(m_TailleLigne));
+    fichier << FormateTexte("%d\t%d\t%d\t%d\n", int(m_NbBlocs), int(m_TailleBloc), int(m_PixelsIgnores),
+                            int(m_TailleLigne));
     for (const std::uint32_t mot : m_Brut)
     {
         const SMotPixel p = SMotPixel::Decompose(mot);
-        fichier << Format("%d\t%d\t%d\n", int(p.rouge), int(p.vert), int(p.bleu));
+        fichier << FormateTexte("%d\t%d\t%d\n", int(p.rouge), int(p.vert), int(p.bleu));
     }
     if (!fichier.flush())
     {

@@ -14,6 +14,7 @@
 
 #include "platform/clock.h"
 #include "platform/message_box.h"
+#include "toolbase/FonctionsChaines.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -45,17 +46,6 @@ int ResolutionInterne(int masque)
         if (c.masque == masque)
             return c.resolution;
     return 1;
-}
-
-std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
-std::string Format(const char* format, ...)
-{
-    char texte[512];
-    va_list arguments;
-    va_start(arguments, format);
-    std::vsnprintf(texte, sizeof(texte), format, arguments);
-    va_end(arguments);
-    return texte;
 }
 
 } // namespace
@@ -323,7 +313,7 @@ void CScanPage::EcritErreurScanner()
     int erreur = 0;
     int second = 0;
     m_pScanner->GetScannerError(&erreur, &second);
-    Ajoute(Format("L'erreur suivante a été remontée : %04x.%04x", second, erreur));
+    Ajoute(FormateTexte("L'erreur suivante a été remontée : %04x.%04x", second, erreur));
 }
 
 void CScanPage::OnArret()
@@ -396,8 +386,8 @@ void CScanPage::AjouteLigneImages()
         if (!photo)
             continue;
         const SDescripteurImage& c = photo->Cadre;
-        m_Images.push_back({Format("image %d = W=%d H=%d, FDebut=%d, FFin=%d, Note=%.4f", i, c.nLargeur,
-                                   c.dwHauteur, c.nDebut, c.nFin, c.dQualite),
+        m_Images.push_back({FormateTexte("image %d = W=%d H=%d, FDebut=%d, FFin=%d, Note=%.4f", i, c.nLargeur,
+                                         c.dwHauteur, c.nDebut, c.nFin, c.dQualite),
                             i});
     }
 }
@@ -429,12 +419,12 @@ void CScanPage::OnMessage(UINT message, WPARAM w, LPARAM l)
         break;
     }
     case 0x8007:
-        Ajoute(Format("%d : Block de %d Ko transféré en %d ms", depuisDebut, static_cast<int>(w),
-                      static_cast<int>(l)),
+        Ajoute(FormateTexte("%d : Block de %d Ko transféré en %d ms", depuisDebut, static_cast<int>(w),
+                            static_cast<int>(l)),
                true);
         break;
     case 0x8008:
-        Ajoute(Format("%d : Taille a transferer = %d Ko", depuisDebut, static_cast<int>(l)), true);
+        Ajoute(FormateTexte("%d : Taille a transferer = %d Ko", depuisDebut, static_cast<int>(l)), true);
         break;
     case 0x8009:
         Ajoute("SCAN ABORTED");

@@ -23,6 +23,7 @@
 #include "platform/message_box.h"
 #include "platform/paths.h"
 #include "platform/timer.h"
+#include "toolbase/FonctionsChaines.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -46,17 +47,6 @@ constexpr std::uint32_t MODE_DEBUG_SAUVE_SCAN_BRUT = 0x2000;
 constexpr std::uint32_t MODE_DEBUG_SAUVE_PRESCAN_BRUT = 0x20000;
 constexpr std::uint32_t MODE_DEBUG_CODE_BARRE = 0x40000;
 constexpr std::uint32_t MODE_DEBUG_CYCLE_PRESCAN_SCAN = 0x80000;
-
-std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
-std::string Format(const char* format, ...)
-{
-    char texte[512];
-    va_list arguments;
-    va_start(arguments, format);
-    std::vsnprintf(texte, sizeof(texte), format, arguments);
-    va_end(arguments);
-    return texte;
-}
 
 std::uint32_t Bit(std::uint32_t masque, std::uint32_t bits, bool mis)
 {
@@ -290,7 +280,7 @@ void CScanUserPage::OnPassePoll()
     {
         ZSCANDibSize dimensions{};
         ZSCAN_get_theorical_dib_size(m_Handle, static_cast<ZSCANResolution>(m_nResolution), &dimensions);
-        taille = Format("%dx%d", dimensions.width, dimensions.height);
+        taille = FormateTexte("%dx%d", dimensions.width, dimensions.height);
     }
     const bool change = type != m_nDernierType;
     const bool code = !m_strCodeBarre.empty();
@@ -300,7 +290,7 @@ void CScanUserPage::OnPassePoll()
     switch (type)
     {
     case ZSCANDocType135:
-        m_strPasseVue = code ? Format("[%s] 135 - %s", taille.c_str(), m_strCodeBarre.c_str()) : "135";
+        m_strPasseVue = code ? FormateTexte("[%s] 135 - %s", taille.c_str(), m_strCodeBarre.c_str()) : "135";
         if (change)
         {
             m_Tailles = {{"Auto", 0}, {"Custom", 1}};
@@ -309,7 +299,7 @@ void CScanUserPage::OnPassePoll()
         m_bTailleVisible = true;
         break;
     case ZSCANDocTypeAPS:
-        m_strPasseVue = code ? Format("[%s] APS - %s", taille.c_str(), m_strCodeBarre.c_str()) : "APS";
+        m_strPasseVue = code ? FormateTexte("[%s] APS - %s", taille.c_str(), m_strCodeBarre.c_str()) : "APS";
         break;
     case ZSCANDocType120:
     {
@@ -317,7 +307,7 @@ void CScanUserPage::OnPassePoll()
         {
             std::int32_t detectee = 0;
             ZSCAN_get_document_size(m_Handle, ZSCANDocType120, ZSCANDocRealSize, &detectee);
-            m_strPasseVue = Format("[%s : %s] 120", NomTaille120(detectee), taille.c_str());
+            m_strPasseVue = FormateTexte("[%s : %s] 120", NomTaille120(detectee), taille.c_str());
         }
         else
             m_strPasseVue = "120";
@@ -331,7 +321,7 @@ void CScanUserPage::OnPassePoll()
         break;
     }
     case ZSCANDocTypeDia:
-        m_strPasseVue = code ? Format("[%s] Slide", taille.c_str()) : "Slide";
+        m_strPasseVue = code ? FormateTexte("[%s] Slide", taille.c_str()) : "Slide";
         m_nMedia = ZSCANDocMediaPos;
         m_bNegatifVisible = false;
         m_bBWVisible = false;
@@ -490,9 +480,9 @@ std::string CScanUserPage::TexteCodeBarre(bool avecDx)
     ZSCANFilmBarcode code{};
     ZSCAN_get_film_barcode(m_Handle, &code);
     if (code.flags & 0x10)
-        return Format("%03d-%03d, %d exp", code.aps_fid[1], code.aps_fid[2], code.aps_frame_count);
+        return FormateTexte("%03d-%03d, %d exp", code.aps_fid[1], code.aps_fid[2], code.aps_frame_count);
     if (avecDx && (code.flags & 0x8) && (code.flags & 0x4))
-        return Format("%04x-0000", code.dx_product_class * 16 + code.dx_film_specifier);
+        return FormateTexte("%04x-0000", code.dx_product_class * 16 + code.dx_film_specifier);
     return avecDx ? "????" : m_strCodeBarre;
 }
 
@@ -523,7 +513,7 @@ void CScanUserPage::OnMessage(UINT message, WPARAM w, LPARAM l)
         break;
     case 0x8008:
         if (w == 0)
-            Status(Format("Scan Running (%d %%)", static_cast<int>(l)));
+            Status(FormateTexte("Scan Running (%d %%)", static_cast<int>(l)));
         break;
     case 0x8009:
         Boutons(true, false, true, true);
@@ -592,7 +582,7 @@ void CScanUserPage::EcritDonneesAnalyse()
     if (!scanner)
         return;
     const std::string fichier =
-        Format("%s%s.ini", scanner->Donne_RepertoireImages().c_str(), "AnalysisTestProgramInfo");
+        FormateTexte("%s%s.ini", scanner->Donne_RepertoireImages().c_str(), "AnalysisTestProgramInfo");
     ZSCANFilmBarcode code{};
     scanner->GetBarCodeInfo(&code);
     std::uint32_t dmin[3]{};

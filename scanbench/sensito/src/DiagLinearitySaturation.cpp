@@ -11,6 +11,7 @@
 #include "platform/message_box.h"
 #include "platform/paths.h"
 #include "platform/profile.h"
+#include "toolbase/FonctionsChaines.h"
 
 #include <algorithm>
 #include <cctype>
@@ -29,13 +30,6 @@ constexpr int NIVEAU_ECHEC = 10;
 constexpr int GRIS = 3;
 constexpr DWORD ATTENTE_TENSION_MS = 100;
 
-std::string Format(const char* format, auto... valeurs)
-{
-    char texte[1024];
-    std::snprintf(texte, sizeof texte, format, valeurs...);
-    return texte;
-}
-
 std::string Horodatage()
 {
     const std::time_t maintenant = std::chrono::system_clock::to_time_t(platform::current_clock().wallTime());
@@ -51,14 +45,15 @@ std::string Horodatage()
 std::string TexteLigneControle(const SLigneControle& ligne)
 {
     if (ligne.ok)
-        return ligne.cle + Format(" = |%.2f| < %.2f OK", ligne.valeur, ligne.tolerance);
+        return ligne.cle + FormateTexte(" = |%.2f| < %.2f OK", ligne.valeur, ligne.tolerance);
     // A tolerance of 0 lets nothing pass: that line is 100 % off.
     const int pourcent =
         ligne.tolerance == 0.0
             ? 100
             : static_cast<int>(
                   std::trunc(std::fabs(std::fabs(ligne.valeur) - ligne.tolerance) * 100.0 / ligne.tolerance));
-    return ligne.cle + Format(" = |%.2f| >= %.2f Fail (%d %%)", ligne.valeur, ligne.tolerance, pourcent);
+    return ligne.cle +
+           FormateTexte(" = |%.2f| >= %.2f Fail (%d %%)", ligne.valeur, ligne.tolerance, pourcent);
 }
 
 std::vector<SLigneControle> ControleLinearite(const MoyennesGris& q, const MoyennesGris& m,
@@ -81,21 +76,21 @@ std::vector<SLigneControle> ControleLinearite(const MoyennesGris& q, const Moyen
     };
     for (std::size_t k = 0; k < 2; ++k)
         for (std::size_t f = 0; f < vues; ++f)
-            ajoute(Format("EcartDg[%c][%1d]", genres[k], codes[f]), dg(k, f), tolerances[f].dg);
+            ajoute(FormateTexte("EcartDg[%c][%1d]", genres[k], codes[f]), dg(k, f), tolerances[f].dg);
     for (std::size_t k = 0; k < 2; ++k)
         for (std::size_t c = 0; c < 3; ++c)
             for (std::size_t f = 0; f < vues; ++f)
-                ajoute(Format("EcartDomminante[%c][%c][%1d]", genres[k], lettres[c], codes[f]),
+                ajoute(FormateTexte("EcartDomminante[%c][%c][%1d]", genres[k], lettres[c], codes[f]),
                        d(k, f, c) - dg(k, f), tolerances[f].clr);
     for (std::size_t f = 0; f < vues; ++f)
-        ajoute(Format("EcartPscScDg[%1d]", codes[f]), tqMoy(f) - tmMoy(f), tolerances[f].dgPscSc);
+        ajoute(FormateTexte("EcartPscScDg[%1d]", codes[f]), tqMoy(f) - tmMoy(f), tolerances[f].dgPscSc);
     for (std::size_t c = 0; c < 3; ++c)
         for (std::size_t f = 0; f < vues; ++f)
-            ajoute(Format("EcartPscScPortDom[%c][%1d]", lettres[c], codes[f]),
+            ajoute(FormateTexte("EcartPscScPortDom[%c][%1d]", lettres[c], codes[f]),
                    (tq(f, c) - tqMoy(f)) - (tm(f, c) - tmMoy(f)), tolerances[f].portClrPscSc);
     for (std::size_t c = 0; c < 3; ++c)
         for (std::size_t f = 0; f < vues; ++f)
-            ajoute(Format("EcartPscScFidelDom[%c][%1d]", lettres[c], codes[f]), tm(f, c) - tmMoy(f),
+            ajoute(FormateTexte("EcartPscScFidelDom[%c][%1d]", lettres[c], codes[f]), tm(f, c) - tmMoy(f),
                    tolerances[f].fidelClrPscSc);
     return lignes;
 }
@@ -190,7 +185,7 @@ bool CDiagLinearitySaturationType::DemandeTwinSet(std::string& twinSet)
         m_Mesure.Log(NIVEAU_ECHEC, "No TwinSet: Diagnostic aborted");
         return false;
     }
-    twinSet = Format("%04d", valeur);
+    twinSet = FormateTexte("%04d", valeur);
     return true;
 }
 
@@ -205,8 +200,8 @@ bool CDiagLinearitySaturationType::PrepareDossier(const char* motif, const std::
     const std::string dossierScanner =
         platform::join_path(m_strDossierDiagnostic, NumeroSerieNomPlat(scanner));
     const std::string dossier =
-        platform::join_path(dossierScanner, Format(motif, Horodatage().c_str(),
-                                                   NumeroSerieNomPlat(serie).c_str(), twinSet.c_str()));
+        platform::join_path(dossierScanner, FormateTexte(motif, Horodatage().c_str(),
+                                                         NumeroSerieNomPlat(serie).c_str(), twinSet.c_str()));
     m_Mesure.Affecte_Dossiers("", "", "");
     std::error_code erreur;
     // The run's folder is emptied only inside the diagnostic folder, and never through a link.
@@ -269,18 +264,18 @@ void AttenteLampeDiagnostic(const std::function<int()>& restant,
         return;
     }
     const int reponse = platform::message_box(
-        Format("For good measure precision, we recommend to wait %d seconds\nDo you want to wait ?",
-               r / 1000),
+        FormateTexte("For good measure precision, we recommend to wait %d seconds\nDo you want to wait ?",
+                     r / 1000),
         "Information", MB_YESNO);
     if (reponse != IDYES)
     {
-        log(NIVEAU_ECHEC, Format("Should have waited %d Sec for lamp steady...wait aborted", r / 1000));
+        log(NIVEAU_ECHEC, FormateTexte("Should have waited %d Sec for lamp steady...wait aborted", r / 1000));
         return;
     }
     r = restant();
     if (r > 0)
     {
-        log(NIVEAU_PROGRES, Format("Waiting %d Sec for lamp steady...", r / 1000));
+        log(NIVEAU_PROGRES, FormateTexte("Waiting %d Sec for lamp steady...", r / 1000));
         Sleep(static_cast<DWORD>(r));
     }
     log(NIVEAU_SUCCES, "Lamp steady for Linearity and Saturation measure");
@@ -330,11 +325,12 @@ bool CDiagLinearitySaturationControl::Execute(HWND fenetre)
     if (!DemandeTwinSet(twinSet))
         return false;
     std::optional<std::string> choisi =
-        m_pDialogues ? m_pDialogues->ChoisitDossier(
-                           Format("Search for [XXXX-XX-XX_XXhXXmn]Scanner[XX-XX-XXXX]QuantifOf[%s] directory",
-                                  twinSet.c_str()),
-                           fenetre)
-                     : std::nullopt;
+        m_pDialogues
+            ? m_pDialogues->ChoisitDossier(
+                  FormateTexte("Search for [XXXX-XX-XX_XXhXXmn]Scanner[XX-XX-XXXX]QuantifOf[%s] directory",
+                               twinSet.c_str()),
+                  fenetre)
+            : std::nullopt;
     if (!choisi || choisi->empty())
         return false;
     std::string source = *choisi;
@@ -348,7 +344,7 @@ bool CDiagLinearitySaturationControl::Execute(HWND fenetre)
     std::error_code erreur;
     if (!std::filesystem::is_regular_file(cible, erreur))
     {
-        m_Mesure.Log(NIVEAU_ECHEC, Format("Failed to found %s quantification file", cible.c_str()));
+        m_Mesure.Log(NIVEAU_ECHEC, FormateTexte("Failed to found %s quantification file", cible.c_str()));
         return false;
     }
     const std::string copie = platform::join_path(m_Mesure.Donne_DossierResultats(), nomCible);
@@ -374,16 +370,16 @@ bool CDiagLinearitySaturationControl::Execute(HWND fenetre)
                     &m_MoyennesQuantif[f][static_cast<std::size_t>(genre)][static_cast<std::size_t>(c)],
                     lecteur.Cle(genre, code, GRIS, c, "MOY").c_str(), 0.0);
         STolerancesVue& t = m_Tolerances[f];
-        constantes.Donne(&t.dg, Format("TOL_DG_%1d", code).c_str(), 0.0);
-        constantes.Donne(&t.clr, Format("TOL_CLR_%1d", code).c_str(), 0.0);
-        constantes.Donne(&t.dgPscSc, Format("TOL_DG_PSC_SC_%1d", code).c_str(), 0.0);
-        constantes.Donne(&t.portClrPscSc, Format("TOL_PORT_CLR_PSC_SC_%1d", code).c_str(), 0.0);
-        constantes.Donne(&t.fidelClrPscSc, Format("TOL_FIDEL_CLR_PSC_SC_%1d", code).c_str(), 0.0);
+        constantes.Donne(&t.dg, FormateTexte("TOL_DG_%1d", code).c_str(), 0.0);
+        constantes.Donne(&t.clr, FormateTexte("TOL_CLR_%1d", code).c_str(), 0.0);
+        constantes.Donne(&t.dgPscSc, FormateTexte("TOL_DG_PSC_SC_%1d", code).c_str(), 0.0);
+        constantes.Donne(&t.portClrPscSc, FormateTexte("TOL_PORT_CLR_PSC_SC_%1d", code).c_str(), 0.0);
+        constantes.Donne(&t.fidelClrPscSc, FormateTexte("TOL_FIDEL_CLR_PSC_SC_%1d", code).c_str(), 0.0);
     }
     if (m_Mesure.Donne_TwinSet() != twinSet)
     {
-        m_Mesure.Log(NIVEAU_ECHEC, Format("Bad TwinCheck: wanted %s found %s", twinSet.c_str(),
-                                          m_Mesure.Donne_TwinSet().c_str()));
+        m_Mesure.Log(NIVEAU_ECHEC, FormateTexte("Bad TwinCheck: wanted %s found %s", twinSet.c_str(),
+                                                m_Mesure.Donne_TwinSet().c_str()));
         return false;
     }
     if (!VerifieMire())

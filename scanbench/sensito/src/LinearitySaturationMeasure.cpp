@@ -9,6 +9,7 @@
 
 #include "platform/paths.h"
 #include "platform/profile.h"
+#include "toolbase/FonctionsChaines.h"
 
 #include <algorithm>
 #include <cmath>
@@ -27,13 +28,6 @@ constexpr const char* PATCHS_CLES[] = {"RED", "GREEN", "BLUE", "GREY"};
 // yellow and blue.
 constexpr std::uint8_t COULEURS_PATCHS[4][3] = {{255, 255, 0}, {255, 0, 255}, {0, 255, 255}, {255, 0, 0}};
 constexpr std::uint8_t COULEUR_CROIX[3] = {255, 0, 0};
-
-std::string Format(const char* format, auto... valeurs)
-{
-    char texte[1024];
-    std::snprintf(texte, sizeof texte, format, valeurs...);
-    return texte;
-}
 
 int LitEntier(CIniLecture& ini, const char* cle, int defaut)
 {
@@ -140,7 +134,8 @@ void CLinearitySaturationMeasure::LitParametres(const std::string& fichier, cons
         if (masque > 0 && (static_cast<unsigned>(masque) >> vue) & 1u)
             m_Vues.push_back(vue);
     for (int vue = 0; vue < NB_VUES_MAX; ++vue)
-        m_CodesVues[static_cast<std::size_t>(vue)] = LitEntier(ini, Format("CODE_VUE_%02d", vue).c_str(), 0);
+        m_CodesVues[static_cast<std::size_t>(vue)] =
+            LitEntier(ini, FormateTexte("CODE_VUE_%02d", vue).c_str(), 0);
     ConstruitRectangles();
 }
 
@@ -385,22 +380,24 @@ void CLinearitySaturationMeasure::MesurePrescan(CDib* image, int vue, int n)
         std::array<double, 3> moyennes{};
         if (!MoyennesPacked(brut.pixels.empty() ? nullptr : brut.pixels.data(), brut.largeur, brut.hauteur,
                             rects[static_cast<std::size_t>(p)], moyennes))
-            Log(10, Format("Frame %d patch %c: no raw prescan pixel to measure", vue,
-                           LETTRES_PATCHS[static_cast<std::size_t>(p)]));
+            Log(10, FormateTexte("Frame %d patch %c: no raw prescan pixel to measure", vue,
+                                 LETTRES_PATCHS[static_cast<std::size_t>(p)]));
         for (int c = 0; c < NB_CANAUX; ++c)
             Affecte_Mesure(PRESCAN, n, vue, p, c, moyennes[static_cast<std::size_t>(c)]);
     }
     brut = {};
     if (image && DoitSauverPrescanRendu(n))
-        DessineEtSauve(*image, rects, true,
-                       platform::join_path(m_strDossierResultats, Format("%s Prescan Lin_%04d-%d .jpg",
-                                                                         m_strSection.c_str(), vue, n)));
+        DessineEtSauve(
+            *image, rects, true,
+            platform::join_path(m_strDossierResultats,
+                                FormateTexte("%s Prescan Lin_%04d-%d .jpg", m_strSection.c_str(), vue, n)));
     if (image && DoitSauverPrescanDensite(n))
-        RenommeDump(m_strDossierDumpPrescan +
-                        Format("DibPlanar16Prescan_%04d_%dx%d.raw", vue, image->Width(), image->Height()),
-                    platform::join_path(m_strDossierResultats,
-                                        Format("135-Scanner-Measure Prescan Log Planar16_%04d_%dx%d-%d.raw",
-                                               vue, image->Width(), image->Height(), n)));
+        RenommeDump(
+            m_strDossierDumpPrescan +
+                FormateTexte("DibPlanar16Prescan_%04d_%dx%d.raw", vue, image->Width(), image->Height()),
+            platform::join_path(m_strDossierResultats,
+                                FormateTexte("135-Scanner-Measure Prescan Log Planar16_%04d_%dx%d-%d.raw",
+                                             vue, image->Width(), image->Height(), n)));
 }
 
 void CLinearitySaturationMeasure::MesureScanBrut(int masque, const ALGImage* image, int vue, int n)
@@ -436,7 +433,7 @@ void CLinearitySaturationMeasure::MesureScan(int masque, CDib* image, int vue, i
     if (vue < 0 || vue >= NB_VUES_MAX)
         return;
     if (m_ScansVides[static_cast<std::size_t>(vue)])
-        Log(10, Format("Frame %d: no raw scan pixel to measure in a patch", vue));
+        Log(10, FormateTexte("Frame %d: no raw scan pixel to measure in a patch", vue));
     m_ScansVides[static_cast<std::size_t>(vue)] = false;
     if (!image)
         return;
@@ -445,15 +442,17 @@ void CLinearitySaturationMeasure::MesureScan(int masque, CDib* image, int vue, i
         rects[static_cast<std::size_t>(p)] = RectScan(
             m_RectsVues[static_cast<std::size_t>(vue)][static_cast<std::size_t>(p)], masque, image->Height());
     if (DoitSauverScanRendu(n))
-        DessineEtSauve(*image, rects, false,
-                       platform::join_path(m_strDossierResultats,
-                                           Format("%s Scan Lin_%04d-%d .jpg", m_strSection.c_str(), vue, n)));
+        DessineEtSauve(
+            *image, rects, false,
+            platform::join_path(m_strDossierResultats,
+                                FormateTexte("%s Scan Lin_%04d-%d .jpg", m_strSection.c_str(), vue, n)));
     if (DoitSauverScanDensite(n))
-        RenommeDump(m_strDossierDumpScan +
-                        Format("DibPlanar16_%04d_%dx%d.raw", vue, image->Height(), image->Width()),
-                    platform::join_path(m_strDossierResultats,
-                                        Format("%s Scan Log Planar16_%04d_%dx%d-%d.raw", m_strSection.c_str(),
-                                               vue, image->Height(), image->Width(), n)));
+        RenommeDump(
+            m_strDossierDumpScan +
+                FormateTexte("DibPlanar16_%04d_%dx%d.raw", vue, image->Height(), image->Width()),
+            platform::join_path(m_strDossierResultats,
+                                FormateTexte("%s Scan Log Planar16_%04d_%dx%d-%d.raw", m_strSection.c_str(),
+                                             vue, image->Height(), image->Width(), n)));
 }
 
 void CLinearitySaturationMeasure::DessineEtSauve(CDib& image, const std::array<CRect, NB_PATCHS>& rects,
@@ -515,10 +514,10 @@ CLinearitySaturationMeasure::Statistiques(const std::vector<double>& valeurs)
 std::string CLinearitySaturationMeasure::Cle(int genre, int code, int patch, int canal,
                                              const std::string& suffixe) const
 {
-    return Format("%c%c%1d%c%c", LETTRES_MODES[static_cast<std::size_t>(m_nMode)],
-                  LETTRES_ACQUISITIONS[static_cast<std::size_t>(genre)], code,
-                  LETTRES_PATCHS[static_cast<std::size_t>(patch)],
-                  LETTRES_CANAUX[static_cast<std::size_t>(canal)]) +
+    return FormateTexte("%c%c%1d%c%c", LETTRES_MODES[static_cast<std::size_t>(m_nMode)],
+                        LETTRES_ACQUISITIONS[static_cast<std::size_t>(genre)], code,
+                        LETTRES_PATCHS[static_cast<std::size_t>(patch)],
+                        LETTRES_CANAUX[static_cast<std::size_t>(canal)]) +
            suffixe;
 }
 
@@ -560,7 +559,7 @@ bool CLinearitySaturationMeasure::EcritCible(const std::string& nom)
     for (int vue : m_Vues)
     {
         masque |= 1u << vue;
-        general.emplace_back(Format("CODE_VUE_%02d", vue), std::to_string(Donne_CodeVue(vue)));
+        general.emplace_back(FormateTexte("CODE_VUE_%02d", vue), std::to_string(Donne_CodeVue(vue)));
     }
     general.emplace_back("FRAMES_TO_ANALYSE", std::to_string(masque));
 
@@ -582,20 +581,21 @@ bool CLinearitySaturationMeasure::EcritCible(const std::string& nom)
                                    NB_CANAUX +
                                static_cast<std::size_t>(c)] = s.moyenne;
                     const int code = Donne_CodeVue(vue);
-                    resultats.emplace_back(Cle(genre, code, p, c, "MOY"), Format("%f", s.moyenne));
-                    resultats.emplace_back(Cle(genre, code, p, c, "MIN"), Format("%f", s.minimum));
-                    resultats.emplace_back(Cle(genre, code, p, c, "MAX"), Format("%f", s.maximum));
-                    resultats.emplace_back(Cle(genre, code, p, c, "ECT"), Format("%f", s.ecartType));
+                    resultats.emplace_back(Cle(genre, code, p, c, "MOY"), FormateTexte("%f", s.moyenne));
+                    resultats.emplace_back(Cle(genre, code, p, c, "MIN"), FormateTexte("%f", s.minimum));
+                    resultats.emplace_back(Cle(genre, code, p, c, "MAX"), FormateTexte("%f", s.maximum));
+                    resultats.emplace_back(Cle(genre, code, p, c, "ECT"), FormateTexte("%f", s.ecartType));
                     for (int n = 0; n < m_nAcquisitions; ++n)
-                        acquisitions.emplace_back(Cle(genre, code, p, c, Format("%03d", n)),
-                                                  Format("%f", valeurs[static_cast<std::size_t>(n)]));
+                        acquisitions.emplace_back(Cle(genre, code, p, c, FormateTexte("%03d", n)),
+                                                  FormateTexte("%f", valeurs[static_cast<std::size_t>(n)]));
                 }
     const char mode = LETTRES_MODES[static_cast<std::size_t>(m_nMode)];
     std::error_code erreur;
     std::filesystem::remove(chemin, erreur);
-    const bool ecrit = platform::profile_write_keys(chemin, "GENERAL", general) &&
-                       platform::profile_write_keys(chemin, Format("%c-RESULTS", mode), resultats) &&
-                       platform::profile_write_keys(chemin, Format("%c-ACQUISITIONS", mode), acquisitions);
+    const bool ecrit =
+        platform::profile_write_keys(chemin, "GENERAL", general) &&
+        platform::profile_write_keys(chemin, FormateTexte("%c-RESULTS", mode), resultats) &&
+        platform::profile_write_keys(chemin, FormateTexte("%c-ACQUISITIONS", mode), acquisitions);
     if (!ecrit)
         Log(10, "Cannot write " + chemin);
     return ecrit;

@@ -1,6 +1,7 @@
 #include "sensito/SensitoFilmPersistency.h"
 
 #include "rasterlib/Dib.h"
+#include "toolbase/FonctionsChaines.h"
 #include "toolbase/Ini.h"
 #include "toolbase/IniLecture.h"
 
@@ -18,13 +19,6 @@ namespace
 {
 
 constexpr const char* INCONNU = "Unknown";
-
-std::string Format(const char* format, int n)
-{
-    char texte[64];
-    std::snprintf(texte, sizeof texte, format, n);
-    return texte;
-}
 
 std::string CleDensite(int patch, int canal)
 {
@@ -153,12 +147,12 @@ bool CSensitoFilmPersistency::ChargeReference(int index, CSensitoFilmReference& 
 {
     reference.Affecte_Index(index);
     const std::string fichier = Donne_FichierReferences();
-    const std::string correction = Format("REFERENCE_%d_CORRECTION", index);
+    const std::string correction = FormateTexte("REFERENCE_%d_CORRECTION", index);
     CIniLecture ini(fichier.c_str());
     if (!ini.RechercheChamps(correction.c_str()))
         return false;
     const Densites corrections = LitDensites(ini, correction);
-    const Densites vise = LitDensites(ini, Format("REFERENCE_%d_AIM", index));
+    const Densites vise = LitDensites(ini, FormateTexte("REFERENCE_%d_AIM", index));
     reference.Affecte_Corrections(corrections);
     reference.Affecte_Densites(vise);
     return true;
@@ -180,7 +174,7 @@ bool CSensitoFilmPersistency::ChargeDerniereReferenceAvecImage(CSensitoFilmRefer
     const int index = ChargeDerniereReference(*reference);
     auto image = std::make_unique<CDib>();
     image->ReadBMP(
-        (std::filesystem::path(m_strDossier) / Format("Reference%d-Id.bmp", index)).string().c_str());
+        (std::filesystem::path(m_strDossier) / FormateTexte("Reference%d-Id.bmp", index)).string().c_str());
     reference->Affecte_ImageId(std::move(image));
     return true;
 }
@@ -191,8 +185,8 @@ bool CSensitoFilmPersistency::SauveReference(const CSensitoFilmReference& refere
     if (index != Donne_NbReferences())
         return false;
     CIni ini(Donne_FichierReferences().c_str(), eIniEcriture);
-    EcritDensites(ini, reference.Donne_Corrections(), Format("REFERENCE_%d_CORRECTION", index));
-    EcritDensites(ini, reference.Donne_Densites(), Format("REFERENCE_%d_AIM", index));
+    EcritDensites(ini, reference.Donne_Corrections(), FormateTexte("REFERENCE_%d_CORRECTION", index));
+    EcritDensites(ini, reference.Donne_Densites(), FormateTexte("REFERENCE_%d_AIM", index));
     return true;
 }
 
@@ -203,7 +197,7 @@ bool CSensitoFilmPersistency::ReferenceUtilisee(int index) const
     {
         CIniLecture ini(fichier.c_str());
         int id = -1;
-        ini.Donne(&id, "REFERENCE_ID", -1, Format("CONTROL_STRIP_%d", n).c_str());
+        ini.Donne(&id, "REFERENCE_ID", -1, FormateTexte("CONTROL_STRIP_%d", n).c_str());
         if (id == index)
             return true;
     }
@@ -214,7 +208,7 @@ bool CSensitoFilmPersistency::SauveControle(const CSensitoFilmSensito* controle)
 {
     if (!controle || controle->Donne_Index() != Donne_NbControles())
         return false;
-    const std::string section = Format("CONTROL_STRIP_%d", controle->Donne_Index());
+    const std::string section = FormateTexte("CONTROL_STRIP_%d", controle->Donne_Index());
     CIni ini(Donne_FichierControles().c_str(), section.c_str(), eIniEcriture);
     ini.Affecte(controle->Donne_ReferenceId(), "REFERENCE_ID");
     ini.Affecte(controle->Donne_DateMesure().c_str(), "MEASURE_DATE");
@@ -231,8 +225,8 @@ void CSensitoFilmPersistency::SupprimeImages(const char* nom, int index) const
 {
     std::error_code ec;
     const std::filesystem::path dossier(m_strDossier);
-    std::filesystem::remove(dossier / (nom + Format("%d-Id.bmp", index)), ec);
-    std::filesystem::remove(dossier / (nom + Format("%d-ControlZones.jpg", index)), ec);
+    std::filesystem::remove(dossier / (nom + FormateTexte("%d-Id.bmp", index)), ec);
+    std::filesystem::remove(dossier / (nom + FormateTexte("%d-ControlZones.jpg", index)), ec);
 }
 
 void CSensitoFilmPersistency::Elague() const
@@ -245,7 +239,7 @@ void CSensitoFilmPersistency::Elague() const
         if (plusAncien < 0)
             break;
         CIni ini(controles.c_str(), eIniEcriture);
-        ini.DeleteSectionComplete(Format("CONTROL_STRIP_%d", plusAncien).c_str());
+        ini.DeleteSectionComplete(FormateTexte("CONTROL_STRIP_%d", plusAncien).c_str());
         SupprimeImages("Sensito", plusAncien);
     }
 
@@ -256,8 +250,8 @@ void CSensitoFilmPersistency::Elague() const
         if (ReferenceUtilisee(n))
             continue;
         CIni ini(references.c_str(), eIniEcriture);
-        ini.DeleteSectionComplete(Format("REFERENCE_%d_CORRECTION", n).c_str());
-        ini.DeleteSectionComplete(Format("REFERENCE_%d_AIM", n).c_str());
+        ini.DeleteSectionComplete(FormateTexte("REFERENCE_%d_CORRECTION", n).c_str());
+        ini.DeleteSectionComplete(FormateTexte("REFERENCE_%d_AIM", n).c_str());
         SupprimeImages("Reference", n);
     }
 }
@@ -289,7 +283,7 @@ void CSensitoFilmPersistency::Exporte(const Limites& limites) const
         CSensitoFilmReference reference("", "");
         for (int n : index)
         {
-            const std::string section = Format("CONTROL_STRIP_%d", n);
+            const std::string section = FormateTexte("CONTROL_STRIP_%d", n);
             CIniLecture ini(controles.c_str(), section.c_str());
             int referenceId = -1;
             int production = 0;

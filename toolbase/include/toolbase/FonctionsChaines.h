@@ -5,6 +5,9 @@
 // Small text jobs shared across the suite. Narrow text is UTF-8; wide text is
 // UTF-16 in 16-bit units.
 
+// printf into a string of any length.
+std::string FormateTexte(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
 // Parses hexadecimal digits into a 32-bit value; false at the first other character.
 bool ToHexa(const char* text, unsigned long& value);
 
