@@ -27,6 +27,9 @@ namespace
 // 7 track bits every MagneticTrack::kTopsPerGroup tops.
 constexpr std::int32_t kMagneticHeadTops = 4000;
 constexpr std::size_t kMagneticSamples = 4096;
+// Modes 13 to 20 light the front panel's LEDs.
+constexpr std::uint8_t kFirstPanelMode = 13;
+constexpr std::uint8_t kLastPanelMode = 20;
 // The slide carriage coasts this many tops past a commanded position.
 constexpr std::int32_t kCarriageInertia = 80;
 
@@ -198,6 +201,12 @@ bool SimScanner::ControlGeneral(const Block& b, const std::uint8_t* data)
             s.spiStressTest = b.param1 == 1;
         return true;
     case ctl::kMode:
+        if (b.param1 >= kFirstPanelMode && b.param1 <= kLastPanelMode)
+        {
+            // The front panel's LED patterns: the scanner's own mode stays.
+            bench_.panelModes.push_back(b.param1);
+            return true;
+        }
         if (b.param1 > 12)
             return false;
         SetMode(b.param1);

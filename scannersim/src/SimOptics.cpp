@@ -137,7 +137,9 @@ std::uint32_t SimScanner::LineSum(int colour) const
     const double dark = CcdModel::DarkLevel(GetLe32(gains + 4 * (3 + colour)) & 0xFFFF, s.simulationPeriod);
     const bool lit = s.lamp.millivolt > 0 && !s.lamp.failed && s.filterArriveAt == 0 && s.filterPosition != 0;
     const double light =
-        lit ? CcdModel::Light(s.lamp.millivolt, GetLe32(gains + 4 * colour) & 0xFFFF, false) : 0.0;
+        lit ? CcdModel::Light(s.lamp.millivolt, GetLe32(gains + 4 * colour) & 0xFFFF, false) *
+                  FilterTransmission()
+            : 0.0;
     const double window = t[3] > t[2] ? ccd_.MeanTransmission(int(t[2]), int(t[3])) : 1.0;
     const double mean = std::clamp(dark + Integration(t, colour) * light * window, 1.0, 4095.0);
     return std::uint32_t(mean) * pixels;
@@ -163,6 +165,7 @@ void SimScanner::StartFixedAcquisition()
 
     const bool lit = s.lamp.millivolt > 0 && !s.lamp.failed && s.filterArriveAt == 0 && s.filterPosition != 0;
     const std::uint8_t* gains = s.adcGains[0].data();
+    const double transmission = FilterTransmission();
     for (int settling = 0; settling < 2; ++settling)
     {
         const double extra = settling == 0 ? kSettlingExtra : 0.0;
@@ -185,9 +188,12 @@ void SimScanner::StartFixedAcquisition()
             {
                 const double dark = CcdModel::DarkLevel(GetLe32(gains + 4 * (3 + c)) & 0xFFFF, period);
                 const double light =
-                    lit ? CcdModel::Light(s.lamp.millivolt, GetLe32(gains + 4 * c) & 0xFFFF, false) : 0.0;
-                const int raw = int(std::clamp(
-                    ccd_.Raw(c, first, width, dark, Integration(t, c) * light) + extra, 0.0, 4095.0));
+                    lit ? CcdModel::Light(s.lamp.millivolt, GetLe32(gains + 4 * c) & 0xFFFF, false) *
+                              transmission
+                        : 0.0;
+                const int raw = int(std::clamp(ccd_.Raw(c, first, width, dark, Integration(t, c) * light) +
+                                                   extra + LedLight(c, first),
+                                               0.0, 4095.0));
                 const int black = j < int(s.luts[4 + c].size()) ? s.luts[4 + c][std::size_t(j)] : 0;
                 const std::uint16_t out = s.luts[c][std::size_t(std::clamp(raw - black, 0, 4095))];
                 word |= c == 0   ? std::uint32_t(out >> 6) << 22

@@ -259,6 +259,11 @@ std::uint32_t SimScanner::Escape(std::uint32_t function, const void* in, std::ui
     if (received_.size() >= kRecordLimit)
         received_.erase(received_.begin(), received_.begin() + kRecordLimit / 2);
     received_.push_back(std::move(record));
+    if (!armPrefix_.empty() && received_.back().Text().rfind(armPrefix_, 0) == 0)
+    {
+        commandFailures_[armKey_] = armRule_;
+        armPrefix_.clear();
+    }
     return result;
 }
 
@@ -621,6 +626,15 @@ void SimScanner::FailCommandAfter(std::uint32_t function, std::uint8_t command, 
 {
     std::lock_guard lock(mutex_);
     commandFailures_[(function << 8) | command] = {count, kDeviceFailure, skip};
+}
+
+void SimScanner::FailCommandAfterBlock(const std::string& trigger, std::uint32_t function,
+                                       std::uint8_t command, std::uint32_t skip, std::uint32_t count)
+{
+    std::lock_guard lock(mutex_);
+    armPrefix_ = trigger;
+    armKey_ = (function << 8) | command;
+    armRule_ = {count, kDeviceFailure, skip};
 }
 
 void SimScanner::FailReadChunk(std::uint32_t nth)

@@ -86,6 +86,8 @@ std::uint64_t SimScanner::DataReady(int channel) const
 
 std::uint8_t SimScanner::SpiRegister(std::uint8_t module, std::uint8_t reg)
 {
+    if (const std::optional<std::uint8_t> scripted = ScriptedSpi(module, reg))
+        return *scripted;
     const auto& s = state_;
     std::uint32_t versionIndex = 10;
     if (module == defaults::kModuleCarrier)
@@ -105,6 +107,8 @@ std::uint8_t SimScanner::SpiRegister(std::uint8_t module, std::uint8_t reg)
         return LightSourceStatus();
     if (module == defaults::kModuleLight && reg == 5)
         return std::uint8_t(s.filterMovesDone);
+    if (const std::uint8_t bench = BenchRegister(module, reg))
+        return bench;
     const auto regs = s.spiRegs.find(module);
     return regs == s.spiRegs.end() ? 0 : regs->second[reg];
 }
@@ -200,6 +204,7 @@ void SimScanner::BuildLampRecord(std::uint8_t* out)
 void SimScanner::BuildConfigRecord(std::uint8_t* out) const
 {
     std::memset(out, 0, defaults::kConfigRecordSize);
+    out[1] = bench_.scsiSwitch;
     for (int i = 0; i < 10; ++i)
     {
         std::uint8_t* entry = out + defaults::kConfigVersionOffset + 4 * i;

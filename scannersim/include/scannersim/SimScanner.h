@@ -3,6 +3,7 @@
 #include <scannersim/CcdModel.h>
 #include <scannersim/FilmProfile.h>
 #include <scannersim/ReceivedBlock.h>
+#include <scannersim/SimBench.h>
 #include <scannersim/SimFilmMotor.h>
 #include <scannersim/SimMechanism.h>
 #include <scannersim/SimProfile.h>
@@ -13,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -76,6 +78,9 @@ class SimScanner
     // The same after `skip` more such blocks went through.
     void FailCommandAfter(std::uint32_t function, std::uint8_t command, std::uint32_t skip,
                           std::uint32_t count = 1);
+    // The same, armed by the first block received whose text (ReceivedBlock::Text) begins with the trigger.
+    void FailCommandAfterBlock(const std::string& trigger, std::uint32_t function, std::uint8_t command,
+                               std::uint32_t skip = 0, std::uint32_t count = 1);
     void FailReadChunk(std::uint32_t nth); // the n-th read block from now (1-based) fails
     void RaiseHardwareError(std::uint32_t code, std::uint32_t action);
     void RaiseWarning(std::uint32_t code);
@@ -133,6 +138,21 @@ class SimScanner
     void SetPeripheralSignature(std::uint8_t module, std::array<std::uint8_t, 3> signature);
     void SetPeripheralEeprom(std::uint8_t module, const std::array<std::uint8_t, 255>& content);
     void SetFlashFile(std::uint32_t number, std::vector<std::uint8_t> content);
+
+    // The bench without film: carrier LEDs, filter disk, supply rails, lamp ADC, SCSI switch, front panel.
+    void SetCarrierLeds(SimLed top, SimLed bottom);
+    void SetFilterDisk(SimFilterDisk disk);
+    // Rail 0 5 V, 1 8 V, 2 17 V, 3 24 V.
+    void SetSupplyRail(int rail, std::uint8_t raw);
+    // The lamp ADC reading at each commanded volt 0..20 (the lamp's own curve when empty).
+    void SetLampAdc(std::vector<std::uint8_t> adcPerVolt);
+    // The operator turns the SCSI address switch.
+    void SetScsiSwitch(std::uint8_t position);
+    // The next reads of a module's register answer these bytes; held, the last stays.
+    void ScriptSpiRegister(std::uint8_t module, std::uint8_t reg, std::vector<std::uint8_t> answers,
+                           bool holdLast = false);
+    // The front panel modes (13 to 20) set so far.
+    std::vector<std::uint8_t> PanelModes() const;
 
     // Record of received blocks.
     std::vector<ReceivedBlock> Received() const;
@@ -215,6 +235,13 @@ class SimScanner
     std::int32_t MotorNow(std::uint64_t now) const;
     std::uint32_t LineSum(int colour) const;
     void StartFixedAcquisition();
+    // Light reaching the CCD through the filter disk's slot under the lamp (0 closed).
+    double FilterTransmission() const;
+    // Raw levels a lit barcode LED adds to a colour at a CCD pixel.
+    double LedLight(int colour, int pixel) const;
+    // A scripted answer for the register, if one is waiting.
+    std::optional<std::uint8_t> ScriptedSpi(std::uint8_t module, std::uint8_t reg);
+    std::uint8_t BenchRegister(std::uint8_t module, std::uint8_t reg) const;
     void ReadFixed(std::uint32_t length, std::uint8_t* data);
     bool FlashOpen(const Block& b, std::uint8_t* data);
     void FillDefaultTables();
@@ -242,6 +269,7 @@ class SimScanner
 
     SimProfile profile_;
     CcdModel ccd_;
+    SimBench bench_;
     std::uint32_t spiAnswerDelay_;
     Clock clock_;
     mutable std::mutex mutex_;
@@ -256,6 +284,9 @@ class SimScanner
     FailRule nextFailures_;
     std::map<std::uint32_t, FailRule> commandFailures_; // function << 8 | command
     std::uint32_t failReadChunk_ = 0;
+    std::string armPrefix_; // a failure waiting for its trigger block
+    std::uint32_t armKey_ = 0;
+    FailRule armRule_;
     std::uint32_t exchangeCount_ = 0;
     std::map<std::uint8_t, std::deque<std::uint32_t>> scripts_;
     std::set<std::uint8_t> heldScripts_;

@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+class CBufferAcquisition;
 class CDiagnosticInterface;
 class CDiagnosticManager;
 class CFichierTexte;
@@ -158,6 +159,18 @@ class CDiagnostic : public CScannerInterface, public CDiagnosticPageTest
     static void PumpMessages();
     // The run's parameter reader on the test's section (null outside a run).
     CIniLecture* Donne_Parametres() const { return m_pParametres.get(); }
+
+    // ---- bench tests without film
+    // One fixed acquisition of 50 lines with these timings and gains; each image asked (non-null)
+    // receives its channel of lines 30 to 49. 0, or -1 when an acquisition failed.
+    int LaunchAcquisition(int resolution, int lenD, int hBlankD, int hBlankF, int lenF, int gainR, int gainG,
+                          int gainB, int offsetR, int offsetG, int offsetB, int logR, int logG, int logB,
+                          int logIR, int tgD, int tgF, CMeasureImage* rouge, CMeasureImage* vert,
+                          CMeasureImage* bleu, CMeasureImage* infrarouge, CMeasureImage* somme);
+    // One colour acquisition with the record's settings; the lines stay in the record.
+    bool AcquisitionBufferRGB(CBufferAcquisition& acquisition);
+    // The carrier's barcode LEDs: 0 when the test reached its verdict, -1 when a command failed.
+    int TestCommandLeds();
 
     // ---- log, graph and pictures
     void Log(const std::string& texte, const char* fichier, int ligne);
