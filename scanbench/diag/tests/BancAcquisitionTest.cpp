@@ -12,7 +12,7 @@
 namespace
 {
 
-constexpr int kPixels = 3;
+constexpr int kPackedPixels = 3;
 
 // Pixel x of line y: red 10 y + x, green 2 (10 y + x), blue 3 (10 y + x); infrared bytes y + x.
 std::uint32_t PackedWord(int x, int y)
@@ -25,13 +25,14 @@ std::uint32_t PackedWord(int x, int y)
 CBufferAcquisition PackedRecord(bool infrared)
 {
     CBufferAcquisition record(2, 2);
-    *record.Donne_pPixelsParLigne() = kPixels;
+    *record.Donne_pPixelsParLigne() = kPackedPixels;
     std::vector<std::uint8_t>& buffer = record.Donne_Buffer();
-    buffer.assign(static_cast<std::size_t>(kPixels) * CBufferAcquisition::NB_LIGNES * (infrared ? 1 : 4), 0);
+    buffer.assign(
+        static_cast<std::size_t>(kPackedPixels) * CBufferAcquisition::NB_LIGNES * (infrared ? 1 : 4), 0);
     for (int y = 0; y < CBufferAcquisition::NB_LIGNES; ++y)
-        for (int x = 0; x < kPixels; ++x)
+        for (int x = 0; x < kPackedPixels; ++x)
         {
-            const std::size_t pixel = static_cast<std::size_t>(y) * kPixels + x;
+            const std::size_t pixel = static_cast<std::size_t>(y) * kPackedPixels + x;
             if (infrared)
                 buffer[pixel] = static_cast<std::uint8_t>(y + x);
             else
@@ -60,10 +61,10 @@ TEST_P(BancRemplitTest, EachLetterReadsItsChannelFromTheFirstLineOn)
     const CBufferAcquisition record = PackedRecord(infrared);
     CMeasureImage image;
     ASSERT_TRUE(record.Remplit(image, c.letter));
-    ASSERT_EQ(image.Donne_Largeur(), kPixels);
+    ASSERT_EQ(image.Donne_Largeur(), kPackedPixels);
     ASSERT_EQ(image.Donne_Hauteur(), 20);
     for (int y = 0; y < 20; ++y)
-        for (int x = 0; x < kPixels; ++x)
+        for (int x = 0; x < kPackedPixels; ++x)
         {
             const int line = y + CBufferAcquisition::PREMIERE_LIGNE;
             const double expected = infrared ? line + x : c.factor * (10.0 * line + x);

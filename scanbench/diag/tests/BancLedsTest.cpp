@@ -149,17 +149,16 @@ TEST_P(BancLedsFailureTest, AFailedCommandEndsWithoutVerdict)
     EXPECT_EQ(regs->second[0], c.ledsBackOn ? 255 : 0);
 }
 
-constexpr std::uint32_t kControl = stillimage::kEscapeControl;
-constexpr std::uint32_t kStatus = stillimage::kEscapeStatus;
+constexpr std::uint32_t kLedControl = stillimage::kEscapeControl;
 
 INSTANTIATE_TEST_SUITE_P(Commands, BancLedsFailureTest,
-                         ::testing::Values(LedFailure{"LookUpTable", kControl, 0x7C, 0,
+                         ::testing::Values(LedFailure{"LookUpTable", kLedControl, 0x7C, 0,
                                                       "SRAM_Control_Ecriture_LutLin(1.0) failed !!!", false},
-                                           LedFailure{"Lamp", kControl, 0x23, 0, "FL_Control_Lampe() Failed",
-                                                      false},
-                                           LedFailure{"FirstAcquisition", kControl, 0x7A, 0,
+                                           LedFailure{"Lamp", kLedControl, 0x23, 0,
+                                                      "FL_Control_Lampe() Failed", false},
+                                           LedFailure{"FirstAcquisition", kLedControl, 0x7A, 0,
                                                       "DIAG_AcquisitionBufferRGB('Diag-') failed)", true},
-                                           LedFailure{"SecondAcquisition", kControl, 0x7A, 1,
+                                           LedFailure{"SecondAcquisition", kLedControl, 0x7A, 1,
                                                       "DIAG_AcquisitionBufferRGB('Diag-') failed)", true}),
                          [](const ::testing::TestParamInfo<LedFailure>& info) { return info.param.name; });
 
