@@ -25,6 +25,7 @@ class SansOperateur : public DiagOperator
     }
     std::optional<std::string> ChoisitDossier(const std::string&, HWND) override { return {}; }
     void GraveCD(int, const std::string&, const std::string&) override {}
+    std::optional<std::string> ChoisitModele(const std::string&) override { return {}; }
 };
 
 // A data root of its own for the run, removed at its end.

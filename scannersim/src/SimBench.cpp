@@ -94,6 +94,23 @@ void SimScanner::ScriptSpiRegister(std::uint8_t module, std::uint8_t reg, std::v
     bench_.spiHeld[key] = holdLast;
 }
 
+void SimScanner::SetModuleVersion(int index, std::uint32_t major, std::uint32_t minor, std::uint32_t build)
+{
+    std::lock_guard lock(mutex_);
+    if (index >= 0 && index < 10)
+    {
+        profile_.versions[index][0] = major;
+        profile_.versions[index][1] = minor;
+        profile_.versions[index][2] = build;
+    }
+}
+
+void SimScanner::SetIntensityFifo(std::vector<std::uint32_t> samples)
+{
+    std::lock_guard lock(mutex_);
+    state_.fifo = std::move(samples);
+}
+
 std::vector<std::uint8_t> SimScanner::PanelModes() const
 {
     std::lock_guard lock(mutex_);
@@ -122,7 +139,7 @@ std::uint8_t SimScanner::BenchRegister(std::uint8_t module, std::uint8_t reg) co
     if (module == defaults::kModuleLight && reg == kLampAdcRegister)
     {
         const auto& lamp = state_.lamp;
-        const std::uint32_t millivolt = lamp.failed ? 0 : lamp.millivolt;
+        const std::uint32_t millivolt = lamp.millivolt;
         const std::size_t volt = std::size_t(std::lround(millivolt / 1000.0));
         if (volt < bench_.lampAdc.size())
             return bench_.lampAdc[volt];

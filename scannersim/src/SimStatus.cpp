@@ -577,7 +577,9 @@ bool SimScanner::StatusRecords(const Block& b, std::uint8_t* data)
     {
         const std::uint32_t count =
             std::uint32_t(std::min<std::size_t>(s.filmLevelDump.size(), defaults::kMaxDumpValues));
+        // The ring's layout: next write position, count, a spare word, then the values from the oldest.
         PutLe32(data, count);
+        PutLe32(data + 4, count);
         for (std::uint32_t i = 0; i < count; ++i)
             PutLe32(data + 12 + 4 * i, s.filmLevelDump[i]);
         return true;

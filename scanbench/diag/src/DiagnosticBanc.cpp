@@ -1,6 +1,57 @@
+#include "DiagnosticBanc.h"
+
 #include "ProceduresDiagnostic.h"
 
 #include "diag/DiagnosticManager.h"
 
+#include "runtime/Tracer.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <filesystem>
+#include <vector>
+
+std::string TexteBanc(const char* format, ...)
+{
+    va_list arguments;
+    va_start(arguments, format);
+    va_list copie;
+    va_copy(copie, arguments);
+    const int longueur = std::vsnprintf(nullptr, 0, format, copie);
+    va_end(copie);
+    std::vector<char> texte(static_cast<std::size_t>(longueur > 0 ? longueur : 0) + 1);
+    std::vsnprintf(texte.data(), texte.size(), format, arguments);
+    va_end(arguments);
+    return texte.data();
+}
+
+void PrepareDossierResultats(const CDiagnostic& test)
+{
+    std::error_code erreur;
+    std::filesystem::create_directories(test.GetResultFolder(), erreur);
+}
+
+void EchecCommandeBanc(CDiagnostic& test, const std::string& texte)
+{
+    TraceError(GetTracer(), "ScanDiag", __FILE__, __LINE__, "%s", texte.c_str());
+    test.EndScannerLost();
+}
+
 // The bench tests without film: set-up, lamp and filter, fixed acquisitions, LEDs and dumps.
-void EnregistreProceduresBanc(CDiagnosticManager&) {}
+void EnregistreProceduresBanc(CDiagnosticManager& manager)
+{
+    CTableProcedures& procedures = manager.Donne_Procedures();
+    procedures.Enregistre(3, SetModel);
+    procedures.Enregistre(4, UpdateFirmware);
+    procedures.Enregistre(5, CheckFirmware);
+    procedures.Enregistre(6, PowerSupply);
+    procedures.Enregistre(7, ElectricSafety);
+    procedures.Enregistre(8, ScsiSwitch);
+    procedures.Enregistre(9, FrontLeds);
+    procedures.Enregistre(10, Lamp);
+    procedures.Enregistre(11, FilterDetect);
+    procedures.Enregistre(74, LedPolling);
+    procedures.Enregistre(76, DumpFilmLevel);
+    procedures.Enregistre(77, DumpIntensity);
+    procedures.Enregistre(78, DumpDatagramme);
+}

@@ -1,3 +1,5 @@
+#include "DiagnosticBanc.h"
+
 #include "diag/BufferAcquisition.h"
 #include "diag/Diagnostic.h"
 
@@ -218,6 +220,7 @@ int CDiagnostic::TestCommandLeds()
         }
     }
 
+    PrepareDossierResultats(*this);
     SaveGraphPicture(nullptr, nullptr);
     if (texte.empty())
     {

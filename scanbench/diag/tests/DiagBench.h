@@ -159,6 +159,11 @@ class ScriptedDiagOperator : public DiagOperator
     {
         gravures.push_back(std::to_string(typeCD) + "|" + dossier + "|" + nomDisque);
     }
+    std::optional<std::string> ChoisitModele(const std::string& proposition) override
+    {
+        modelesProposes.push_back(proposition);
+        return modele;
+    }
 
     struct Feuille
     {
@@ -181,6 +186,8 @@ class ScriptedDiagOperator : public DiagOperator
     std::optional<std::string> dossierChoisi;
     std::vector<std::string> dossiersDemandes;
     std::vector<std::string> gravures;
+    std::vector<std::string> modelesProposes;
+    std::optional<std::string> modele;
 };
 
 // The engine's test bench: a data root with the chosen login, the scanner object opened on the

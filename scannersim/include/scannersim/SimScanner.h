@@ -151,6 +151,11 @@ class SimScanner
     // The next reads of a module's register answer these bytes; held, the last stays.
     void ScriptSpiRegister(std::uint8_t module, std::uint8_t reg, std::vector<std::uint8_t> answers,
                            bool holdLast = false);
+    // A module's version in the configuration record, by the profile's [Versions] order (0 Flash ..
+    // 9 TQ44RAM); 0-0-0 for a module never programmed.
+    void SetModuleVersion(int index, std::uint32_t major, std::uint32_t minor, std::uint32_t build);
+    // The motor current samples waiting in the interface FIFO (its fill level is 4 bytes a sample).
+    void SetIntensityFifo(std::vector<std::uint32_t> samples);
     // The front panel modes (13 to 20) set so far.
     std::vector<std::uint8_t> PanelModes() const;
 

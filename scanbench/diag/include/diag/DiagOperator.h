@@ -37,4 +37,6 @@ class DiagOperator : public CDialoguesLinearite
                                const std::string& legende, HWND parent) = 0;
     // The identity dialog over a working copy and the operator's name; true on OK.
     virtual bool EditeIdentite(CScannerIdentity& identite, std::string& operateur) = 0;
+    // The model dialog with the proposed model chosen; the operator's model, nothing unless OK.
+    virtual std::optional<std::string> ChoisitModele(const std::string& proposition) = 0;
 };

@@ -9,6 +9,7 @@
 #include "measure/OutilsBord.h"
 #include "measure/OutilsCroix.h"
 #include "measure/OutilsDecalage.h"
+#include "pages/SetModel.h"
 #include "pages/VoffsetExpectedPosition.h"
 #include "shell/DibMark.h"
 #include "shell/MesuresSheet.h"
@@ -50,6 +51,14 @@ bool DiagOperatorQt::EditeIdentite(CScannerIdentity& identite, std::string& oper
     CScannerIdentityDialog dialogue(m_pParent);
     dialogue.Affecte_Identite(&identite, &operateur);
     return dialogue.exec() == QDialog::Accepted;
+}
+
+std::optional<std::string> DiagOperatorQt::ChoisitModele(const std::string& proposition)
+{
+    CSetModel dialogue(proposition, m_pParent);
+    if (dialogue.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialogue.Donne_Modele();
 }
 
 void DiagOperatorQt::AfficheMesures(CDiagnostic& test, unsigned genre, const std::string& legende, HWND)

@@ -14,6 +14,7 @@ class DiagOperatorQt : public DiagOperator
     std::optional<std::string> ChoisitFichier(const std::string& nomInitial,
                                               const std::string& filtre) override;
     bool EditeIdentite(CScannerIdentity& identite, std::string& operateur) override;
+    std::optional<std::string> ChoisitModele(const std::string& proposition) override;
     void AfficheMesures(CDiagnostic& test, unsigned genre, const std::string& legende, HWND parent) override;
     bool DemandeValeur(const std::string& titre, const std::string& invite, const std::string& libelle,
                        int& valeur) override;
