@@ -21,8 +21,7 @@ constexpr SimBars kBars135{408, 888, 4992, 5472};
 constexpr SimBars kBarsAps{920, 1400, 4472, 4952};
 constexpr double kLedLevel = 400.0;
 
-// Wheel steps below this stand in the closed (reference) slot; then a slot every kSlotPitch steps.
-constexpr int kClosedBelow = 20;
+// The open slots: the first at this step, then one every kSlotPitch steps.
 constexpr int kFirstSlot = 44;
 constexpr int kSlotPitch = 50;
 
@@ -150,8 +149,9 @@ std::uint8_t SimScanner::BenchRegister(std::uint8_t module, std::uint8_t reg) co
 
 double SimScanner::FilterTransmission() const
 {
+    // The wheel's reference (0) is the closed slot.
     const int steps = state_.filterPosition;
-    if (steps < kClosedBelow)
+    if (steps == 0)
         return 0.0;
     const int slot = std::clamp(int(std::lround(double(steps - kFirstSlot) / kSlotPitch)), 0, 2);
     // Negative, 120 (or the grid), chrome.

@@ -135,6 +135,8 @@ class BancLaunchTest : public ::testing::Test
     }
 
     BancBench b;
+    // The clock waits for this thread: a loaded machine never makes the scanner's waits time out.
+    platform::ClockParticipant participant;
 };
 
 TEST_F(BancLaunchTest, OnlyTheInfraredImageMakesNoColourAcquisition)
