@@ -197,6 +197,8 @@ TEST_F(AcquisitionTest, EachKindSetsTheDriverUpBeforeItsPrescan)
 
 TEST_F(AcquisitionTest, EnduranceCyclesWhileItsEndTimeIsNotPastExceptOnAps)
 {
+    // The clock waits for this thread: the end time, a minute away, never passes while it is descheduled.
+    platform::ClockParticipant participant;
     const std::time_t maintenant = std::chrono::system_clock::to_time_t(platform::current_clock().wallTime());
     struct Cas
     {
@@ -217,6 +219,8 @@ TEST_F(AcquisitionTest, EnduranceCyclesWhileItsEndTimeIsNotPastExceptOnAps)
 
 TEST_F(AcquisitionTest, TheEnduranceCycleGoesOnUntilItsEndTimeIsPastThenAsksForAVerdict)
 {
+    // The clock waits for this thread: the end time, a minute away, never passes while it is descheduled.
+    platform::ClockParticipant participant;
     CDiagnostic& test = bench.Test(58);
     test.SetStateRunning();
     const std::time_t maintenant = std::chrono::system_clock::to_time_t(platform::current_clock().wallTime());
