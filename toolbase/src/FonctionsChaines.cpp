@@ -27,21 +27,25 @@ std::string deuxDecimales(double valeur)
 
 } // namespace
 
-std::string FormateTexte(const char* format, ...)
+std::string FormateTexteV(const char* format, va_list arguments)
 {
-    va_list arguments;
-    va_start(arguments, format);
     va_list mesure;
     va_copy(mesure, arguments);
     const int longueur = std::vsnprintf(nullptr, 0, format, mesure);
     va_end(mesure);
-    std::string texte;
-    if (longueur > 0)
-    {
-        texte.resize(static_cast<std::size_t>(longueur) + 1);
-        std::vsnprintf(texte.data(), texte.size(), format, arguments);
-        texte.resize(static_cast<std::size_t>(longueur));
-    }
+    if (longueur <= 0)
+        return {};
+    std::string texte(static_cast<std::size_t>(longueur) + 1, '\0');
+    std::vsnprintf(texte.data(), texte.size(), format, arguments);
+    texte.resize(static_cast<std::size_t>(longueur));
+    return texte;
+}
+
+std::string FormateTexte(const char* format, ...)
+{
+    va_list arguments;
+    va_start(arguments, format);
+    std::string texte = FormateTexteV(format, arguments);
     va_end(arguments);
     return texte;
 }

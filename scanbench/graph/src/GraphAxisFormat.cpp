@@ -1,6 +1,7 @@
 #include "graph/GraphAxisFormat.h"
 
 #include "TextFormat.h"
+#include "toolbase/FonctionsChaines.h"
 
 #include <algorithm>
 
@@ -51,9 +52,9 @@ void CGraphAxisFormat::Rebuild()
     // A negative precision would make the pattern meaningless to printf.
     const int d = std::max(0, m_Decimals);
     const std::string unit = EscapePercent(m_Unit);
-    m_Formats[0] = graph_text::Printf("%%0.%df", d);
-    m_Formats[1] = graph_text::Printf("%%0.%df %s", d, unit.c_str());
-    m_Formats[2] = graph_text::Printf("%s: %%0.%df %s", EscapePercent(m_Name).c_str(), d, unit.c_str());
+    m_Formats[0] = FormateTexte("%%0.%df", d);
+    m_Formats[1] = FormateTexte("%%0.%df %s", d, unit.c_str());
+    m_Formats[2] = FormateTexte("%s: %%0.%df %s", EscapePercent(m_Name).c_str(), d, unit.c_str());
 }
 
 const std::string& CGraphAxisFormat::GetFormatString(int format) const

@@ -1,6 +1,6 @@
 #include "graph/RulerMetrics.h"
 
-#include "TextFormat.h"
+#include "toolbase/FonctionsChaines.h"
 
 #include <algorithm>
 #include <cmath>
@@ -35,12 +35,12 @@ int RulerTickCount(int length, int textWidth)
 
 std::string RulerTickText(double value, int exponent)
 {
-    return graph_text::Printf("%.1f", value * std::exp(-exponent * std::log(10.0)));
+    return FormateTexte("%.1f", value * std::exp(-exponent * std::log(10.0)));
 }
 
 std::string RulerAxisLabel(const std::string& unit, int exponent)
 {
     if (exponent == 0)
         return unit;
-    return unit + "*" + graph_text::Printf("%d", exponent);
+    return unit + "*" + FormateTexte("%d", exponent);
 }

@@ -5,9 +5,9 @@
 #include "graph/Ruler.h"
 
 #include "QtColor.h"
-#include "TextFormat.h"
 
 #include "platform/message_box.h"
+#include "toolbase/FonctionsChaines.h"
 
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -410,8 +410,7 @@ void CGraphPanel::mouseMoveEvent(QMouseEvent* event)
             std::string y;
             chart->FormatAxisValue(m_Scales->x.PixelToValue(point.x), AXIS_X, 1, &x);
             chart->FormatAxisValue(m_Scales->y.PixelToValue(point.y), AXIS_Y, 1, &y);
-            const QString text =
-                QString::fromStdString(graph_text::Printf("x=%s, y=%s", x.c_str(), y.c_str()));
+            const QString text = QString::fromStdString(FormateTexte("x=%s, y=%s", x.c_str(), y.c_str()));
             setToolTip(text);
             if (isVisible())
                 QToolTip::showText(event->globalPosition().toPoint(), text, this);

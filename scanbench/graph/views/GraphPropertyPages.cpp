@@ -3,9 +3,9 @@
 #include "graph/GraphWnd.h"
 
 #include "QtColor.h"
-#include "TextFormat.h"
 
 #include "platform/message_box.h"
+#include "toolbase/FonctionsChaines.h"
 
 #include <QCheckBox>
 #include <QColorDialog>
@@ -86,7 +86,7 @@ QString Number(double value)
 
 void ShowRangeRefusal(int min, int max)
 {
-    platform::message_box(graph_text::Printf("Please enter an integer between %d and %d.", min, max), "",
+    platform::message_box(FormateTexte("Please enter an integer between %d and %d.", min, max), "",
                           MB_OK | MB_ICONWARNING);
 }
 

@@ -3,7 +3,7 @@
 #include "graph/GraphWnd.h"
 
 #include "QtColor.h"
-#include "TextFormat.h"
+#include "toolbase/FonctionsChaines.h"
 
 #include <QHeaderView>
 #include <QMouseEvent>
@@ -51,7 +51,7 @@ std::string IntegerText(double value)
         return "0";
     const double limited =
         std::clamp(value, double(std::numeric_limits<int>::min()), double(std::numeric_limits<int>::max()));
-    return graph_text::Printf("%d", static_cast<int>(limited));
+    return FormateTexte("%d", static_cast<int>(limited));
 }
 
 class ComboItemDelegate : public GraphItemDelegate

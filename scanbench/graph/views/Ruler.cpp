@@ -2,8 +2,6 @@
 
 #include "graph/AxisScale.h"
 
-#include "TextFormat.h"
-
 #include <QFontMetrics>
 #include <QPaintDevice>
 #include <QPainter>

@@ -9,6 +9,7 @@
 #include "platform/message_box.h"
 #include "platform/paths.h"
 #include "platform/profile.h"
+#include "toolbase/FonctionsChaines.h"
 
 #include <algorithm>
 #include <cctype>
@@ -40,17 +41,6 @@ const char* const SUFFIXES_CLES[] = {"PASSEVUE_135", "PASSEVUE_APS", "PASSEVUE_D
 const char* NomControleur(int controleur)
 {
     return controleur == CUpdateFirmware::CONTROLEUR_ATMEGA8 ? "ATMEGA8" : "AT90s4433";
-}
-
-std::string FormatV(const char* format, std::va_list arguments)
-{
-    std::va_list copie;
-    va_copy(copie, arguments);
-    const int taille = std::vsnprintf(nullptr, 0, format, copie);
-    va_end(copie);
-    std::string texte(static_cast<std::size_t>(std::max(taille, 0)), '\0');
-    std::vsnprintf(texte.data(), texte.size() + 1, format, arguments);
-    return texte;
 }
 
 // The controller a file is meant for, told by the first six letters of its name.
@@ -151,7 +141,7 @@ void CUpdateFirmware::RapporteFormat(bool erreur, const char* format, ...)
 {
     std::va_list arguments;
     va_start(arguments, format);
-    const std::string texte = FormatV(format, arguments);
+    const std::string texte = FormateTexteV(format, arguments);
     va_end(arguments);
     Rapporte(texte, erreur);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdarg>
 #include <string>
 
 // Small text jobs shared across the suite. Narrow text is UTF-8; wide text is
@@ -7,6 +8,7 @@
 
 // printf into a string of any length.
 std::string FormateTexte(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string FormateTexteV(const char* format, va_list arguments) __attribute__((format(printf, 1, 0)));
 
 // Parses hexadecimal digits into a 32-bit value; false at the first other character.
 bool ToHexa(const char* text, unsigned long& value);
