@@ -41,8 +41,10 @@ void CMonApp::ReconstruitPages(QWidget* attente)
 {
     const int hauteurRangee = m_pFeuille->Donne_Onglets().Donne_HauteurRangee();
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool visible = m_pFeuille->isVisible();
-    m_pFeuille->hide();
+    // The sheet stays shown but frozen while its pages change: hiding a dialog that runs its own loop
+    // would end that loop, and the program with it.
+    m_pFeuille->setUpdatesEnabled(false);
+    m_pFeuille->setEnabled(false);
     if (attente)
         attente->show();
     for (int i = 0; i < m_nNbPages; ++i)
@@ -54,8 +56,8 @@ void CMonApp::ReconstruitPages(QWidget* attente)
     m_nNbPages = 0;
     if (attente)
         attente->hide();
-    if (visible)
-        m_pFeuille->show();
+    m_pFeuille->setEnabled(true);
+    m_pFeuille->setUpdatesEnabled(true);
     // The sheet grows or shrinks with its rows so that the buttons stay below the tabs.
     const int delta = (m_pFeuille->Donne_Onglets().Donne_NbRangees() - m_nNbRangees) * hauteurRangee;
     if (delta != 0)

@@ -137,6 +137,28 @@ TEST_F(MainSheet, TheSuperUserSwitchRebuildsThePagesBothWays)
     EXPECT_EQ(w.Donne_Pages().size(), 2 * userPages.size() + set.size());
 }
 
+// The switch is pressed on the running program: its sheet's own loop goes on with the new pages.
+TEST_F(MainSheet, TheSuperUserSwitchKeepsTheRunningSheetOpen)
+{
+    CApplicationScanBench& w = Start("tec");
+    CMonSheet& sheet = w.Donne_Feuille();
+    bool shownAfterSwitch = false;
+    QTimer::singleShot(0, &sheet,
+                       [&]
+                       {
+                           sheet.Donne_BoutonCancel().click();
+                           QTimer::singleShot(0, &sheet,
+                                              [&]
+                                              {
+                                                  shownAfterSwitch = sheet.isVisible() && sheet.isEnabled();
+                                                  sheet.done(7);
+                                              });
+                       });
+    EXPECT_EQ(w.Execute(), 7);
+    EXPECT_TRUE(app->EstSuperUtilisateur());
+    EXPECT_TRUE(shownAfterSwitch);
+}
+
 TEST_F(MainSheet, EveryCloseRouteAsksOnceAndCancelKeepsTheSheet)
 {
     CMonSheet& sheet = Start("tec").Donne_Feuille();
