@@ -445,6 +445,7 @@ void EnregistreProceduresMoteur(CDiagnosticManager& manager)
     const auto intensite = SansPerte([](CDiagnostic& test) { return test.MotorIntensity(); });
     procedures.Enregistre(23, intensite);
     procedures.Enregistre(24, intensite);
+    procedures.Enregistre(25, SansPerte([](CDiagnostic& test) { return test.TestCommandLeds(); }));
     procedures.Enregistre(
         27, SansPerte([](CDiagnostic& test) { return test.EncoderTest(test.Donne_Fenetre()); }));
     procedures.Enregistre(105, SansPerte([](CDiagnostic& test) { return test.IntensityCycling(); }));
