@@ -166,6 +166,7 @@ void SimScanner::StartFixedAcquisition()
     const bool lit = s.lamp.millivolt > 0 && !s.lamp.failed && s.filterArriveAt == 0 && s.filterPosition != 0;
     const std::uint8_t* gains = s.adcGains[0].data();
     const double transmission = FilterTransmission();
+    const std::int32_t motor = MotorNow(Now());
     for (int settling = 0; settling < 2; ++settling)
     {
         const double extra = settling == 0 ? kSettlingExtra : 0.0;
@@ -189,7 +190,7 @@ void SimScanner::StartFixedAcquisition()
                 const double dark = CcdModel::DarkLevel(GetLe32(gains + 4 * (3 + c)) & 0xFFFF, period);
                 const double light =
                     lit ? CcdModel::Light(s.lamp.millivolt, GetLe32(gains + 4 * c) & 0xFFFF, false) *
-                              transmission
+                              transmission * BeltTransmission(first, motor)
                         : 0.0;
                 const int raw = int(std::clamp(ccd_.Raw(c, first, width, dark, Integration(t, c) * light) +
                                                    extra + LedLight(c, first),

@@ -460,6 +460,7 @@ void EnregistreProceduresMoteur(CDiagnosticManager& manager)
                                   test.Donne_Scanner()->AbortAndEject();
                           });
     procedures.Enregistre(75, [](CDiagnostic& test) { test.CalibrationAlgo(); });
+    procedures.Enregistre(72, SansPerte([](CDiagnostic& test) { return test.TestBelt(); }));
     for (int porteur = 0; porteur < 4; ++porteur)
         procedures.Enregistre(
             106 + porteur, SansPerte([porteur](CDiagnostic& test) { return test.IntensityAllRes(porteur); }));

@@ -3,6 +3,7 @@
 #include <scannersim/CcdModel.h>
 #include <scannersim/FilmProfile.h>
 #include <scannersim/ReceivedBlock.h>
+#include <scannersim/SimBelt.h>
 #include <scannersim/SimBench.h>
 #include <scannersim/SimFilmMotor.h>
 #include <scannersim/SimMechanism.h>
@@ -148,6 +149,8 @@ class SimScanner
     void SetLampAdc(std::vector<std::uint8_t> adcPerVolt);
     // The operator turns the SCSI address switch.
     void SetScsiSwitch(std::uint8_t position);
+    // The APS carrier's belt: the band of light its film gate leaves on the CCD line.
+    void SetBelt(const SimBelt& belt);
     // The next reads of a module's register answer these bytes; held, the last stays.
     void ScriptSpiRegister(std::uint8_t module, std::uint8_t reg, std::vector<std::uint8_t> answers,
                            bool holdLast = false);
@@ -244,6 +247,8 @@ class SimScanner
     double FilterTransmission() const;
     // Raw levels a lit barcode LED adds to a colour at a CCD pixel.
     double LedLight(int colour, int pixel) const;
+    // The share of the lamp's light reaching a CCD pixel through the APS belt's gate at that motor position.
+    double BeltTransmission(int pixel, std::int32_t motor) const;
     // A scripted answer for the register, if one is waiting.
     std::optional<std::uint8_t> ScriptedSpi(std::uint8_t module, std::uint8_t reg);
     std::uint8_t BenchRegister(std::uint8_t module, std::uint8_t reg) const;
@@ -275,6 +280,7 @@ class SimScanner
     SimProfile profile_;
     CcdModel ccd_;
     SimBench bench_;
+    SimBelt belt_;
     std::uint32_t spiAnswerDelay_;
     Clock clock_;
     mutable std::mutex mutex_;

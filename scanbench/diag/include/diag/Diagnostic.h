@@ -23,6 +23,7 @@
 #include <vector>
 
 class CBufferAcquisition;
+struct ConsignesPV;
 class CDiagnosticInterface;
 class CDiagnosticManager;
 class CFichierTexte;
@@ -215,6 +216,14 @@ class CDiagnostic : public CScannerInterface, public CDiagnosticPageTest
     // The slide encoder calibration slots, merged into the slide carrier's encoder file.
     bool SauveCalibrationDiapo(int slot);
     bool FusionneCalibrationsDiapo();
+
+    // ---- belt test and encoder calibration
+    // Middle scan resolution, the set-points (the default record when null) with the letter's direction
+    // ('R' backwards), then the motor on for 'F' or 'R' and off otherwise; -1, Rejected, on a failure.
+    int StartMotor(char sens, const ConsignesPV* consignes);
+    // The APS belt: the edges of the gate's band of light at 250 stops of the film drive; 0 Accepted,
+    // -1 when a command or an acquisition failed.
+    int TestBelt();
 
     // ---- kept images
     void SetPhoto(int table, int index, CDib* image);
