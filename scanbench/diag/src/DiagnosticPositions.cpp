@@ -319,4 +319,5 @@ void EnregistreProceduresPositions(CDiagnosticManager& manager)
     positions::EnregistreDiapo(manager);
     positions::EnregistreCalibrations(manager);
     positions::EnregistreBords(manager);
+    positions::EnregistreCodeur(manager);
 }

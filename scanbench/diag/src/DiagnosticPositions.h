@@ -47,5 +47,6 @@ void EnregistreCroix(CDiagnosticManager& manager);
 void EnregistreDiapo(CDiagnosticManager& manager);
 void EnregistreCalibrations(CDiagnosticManager& manager);
 void EnregistreBords(CDiagnosticManager& manager);
+void EnregistreCodeur(CDiagnosticManager& manager);
 
 } // namespace positions

@@ -224,6 +224,9 @@ class CDiagnostic : public CScannerInterface, public CDiagnosticPageTest
     // The APS belt: the edges of the gate's band of light at 250 stops of the film drive; 0 Accepted,
     // -1 when a command or an acquisition failed.
     int TestBelt();
+    // The driver's encoder calibration on the scan just made, then the carrier's encoder file checked; the
+    // slide carrier's ten runs fill the calibration slots, merged after the last.
+    LRESULT CheckEncoderCalibration(HWND fenetre);
 
     // ---- kept images
     void SetPhoto(int table, int index, CDib* image);
