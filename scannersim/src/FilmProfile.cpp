@@ -238,6 +238,21 @@ bool LoadFilmProfile(const std::filesystem::path& path, FilmProfile& film, std::
         f.left = kGateCentre - f.slideWindowHeight / 2;
     }
     integer("Focus", "Best", f.bestFocus, 0, 249);
+    f.target = f.target || ini.Get("Target", "Start").has_value();
+    integer("Target", "Start", f.targetStart, -kFar, kFar);
+    integer("Target", "Length", f.targetLength, 1, kFar);
+    if (auto v = ini.Get("Target", "Crosses"))
+    {
+        std::vector<double> crosses;
+        if (!ParseReals(*v, 3, crosses) || crosses[0] < 0 || crosses[1] < crosses[0] ||
+            crosses[2] < crosses[1])
+            fail("Target", "Crosses");
+        else
+            f.targetCrosses = {crosses[0], crosses[1], crosses[2]};
+    }
+    real("Target", "Pitch", f.targetPitch, 1.5, 100.0);
+    real("Target", "Density", f.targetDensity, 0.0, 4.0);
+    real("Target", "LineDensity", f.targetLineDensity, 0.0, 4.0);
     if (f.imageHeight > f.width)
         fail("Film", "ImageHeight");
 

@@ -387,6 +387,8 @@ bool SimScanner::ControlMotion(const Block& b, const std::uint8_t* data)
         moveTo(std::int32_t(b.param2));
         return true;
     case ctl::kMotorZero:
+        // The film stays where it is: only the count starts again.
+        zeroTravel_ += MotorNow(now);
         if (s.running)
         {
             s.runFrom = 0;

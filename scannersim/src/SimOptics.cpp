@@ -167,6 +167,7 @@ void SimScanner::StartFixedAcquisition()
     const std::uint8_t* gains = s.adcGains[0].data();
     const double transmission = FilterTransmission();
     const std::int32_t motor = MotorNow(Now());
+    const std::vector<double> target = TargetTransmission(infrared, pixels, width);
     for (int settling = 0; settling < 2; ++settling)
     {
         const double extra = settling == 0 ? kSettlingExtra : 0.0;
@@ -175,12 +176,13 @@ void SimScanner::StartFixedAcquisition()
         for (int j = 0; j < pixels; ++j)
         {
             const int first = int(t[2]) + j * width;
+            const double film = target.empty() ? 1.0 : target[std::size_t(j)];
             if (infrared)
             {
                 const double light = lit && s.lamp.ir ? CcdModel::Light(s.lamp.millivolt, 0, true) : 0.0;
-                const double raw =
-                    ccd_.Raw(3, first, width, CcdModel::DarkLevel(0, period), Integration(t, 3) * light) +
-                    extra;
+                const double raw = ccd_.Raw(3, first, width, CcdModel::DarkLevel(0, period),
+                                            Integration(t, 3) * light * film) +
+                                   extra;
                 line[std::size_t(j)] = std::uint8_t(std::min(int(std::clamp(raw, 0.0, 4095.0)) >> 4, 255));
                 continue;
             }
@@ -192,9 +194,10 @@ void SimScanner::StartFixedAcquisition()
                     lit ? CcdModel::Light(s.lamp.millivolt, GetLe32(gains + 4 * c) & 0xFFFF, false) *
                               transmission * BeltTransmission(first, motor)
                         : 0.0;
-                const int raw = int(std::clamp(ccd_.Raw(c, first, width, dark, Integration(t, c) * light) +
-                                                   extra + LedLight(c, first),
-                                               0.0, 4095.0));
+                const int raw =
+                    int(std::clamp(ccd_.Raw(c, first, width, dark, Integration(t, c) * light * film) + extra +
+                                       LedLight(c, first),
+                                   0.0, 4095.0));
                 const int black = j < int(s.luts[4 + c].size()) ? s.luts[4 + c][std::size_t(j)] : 0;
                 const std::uint16_t out = s.luts[c][std::size_t(std::clamp(raw - black, 0, 4095))];
                 word |= c == 0   ? std::uint32_t(out >> 6) << 22

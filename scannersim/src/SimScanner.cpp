@@ -561,6 +561,7 @@ void SimScanner::SetCarrierTypeByte(std::uint8_t type)
 void SimScanner::LoadFilm(const FilmProfile& film)
 {
     std::lock_guard lock(mutex_);
+    zeroTravel_ = 0;
     film_ = std::make_shared<film::FilmModel>(film);
     filmOffset_ = 0;
     state_.filmPresent = true;

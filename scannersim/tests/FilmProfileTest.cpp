@@ -57,6 +57,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ShippedFilm{"135-neg-36", SimCarrier::Film135, FilmMedium::Negative, 36},
                     ShippedFilm{"135-pos-36", SimCarrier::Film135, FilmMedium::Positive, 36},
                     ShippedFilm{"135-bw-24", SimCarrier::Film135, FilmMedium::BlackAndWhite, 24},
+                    ShippedFilm{"135-focus", SimCarrier::Film135, FilmMedium::BlackAndWhite, 1},
                     ShippedFilm{"aps-25", SimCarrier::Aps, FilmMedium::Negative, 25},
                     ShippedFilm{"120-neg-12", SimCarrier::Film120, FilmMedium::Negative, 12},
                     ShippedFilm{"slide-1", SimCarrier::MountedSlide, FilmMedium::Positive, 1}),

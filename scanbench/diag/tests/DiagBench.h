@@ -145,6 +145,14 @@ class ScriptedDiagOperator : public DiagOperator
     bool DemandeValeur(const std::string& titre, const std::string&, const std::string&, int& valeur) override
     {
         valeursDemandees.push_back(titre);
+        if (!valeursEntrees.empty())
+        {
+            const std::optional<int> entree = valeursEntrees.front();
+            valeursEntrees.pop_front();
+            if (entree)
+                valeur = *entree;
+            return entree.has_value();
+        }
         if (!valeurEntree)
             return false;
         valeur = *valeurEntree;
@@ -180,8 +188,10 @@ class ScriptedDiagOperator : public DiagOperator
     std::vector<std::string> fichiersDemandes;
     std::function<bool(CScannerIdentity&, std::string&)> edition;
     int identitesDemandees = 0;
-    // The number entered (none: cancelled), the folder chosen, and the CD save dialogs opened.
+    // The number entered (none: cancelled), the folder chosen, and the CD save dialogs opened. The
+    // scripted entries, when there are, answer the number dialogs first, one each (none: cancelled).
     std::optional<int> valeurEntree;
+    std::deque<std::optional<int>> valeursEntrees;
     std::vector<std::string> valeursDemandees;
     std::optional<std::string> dossierChoisi;
     std::vector<std::string> dossiersDemandes;

@@ -41,6 +41,10 @@ enum class FilmMedium
 //              the film against the colour rows, pixels and tops)
 //   [Slide]    Centre (motor position of the mount window's centre), WindowLength, WindowHeight
 //   [Focus]    Best (focus encoder position 0..249 of the sharpest image)
+//   [Target]   Start, Length (the focus target: where it runs along the film, in tops of the film's
+//              travel since it was loaded), Crosses ("l,c,r": line pixels of each cross's first line at
+//              magnification 1), Pitch (pixels from one line of a cross to the next), Density and
+//              LineDensity (of the film around the lines and of the lines, over the base)
 struct FilmProfile
 {
     std::string name = "135-neg-24";
@@ -89,6 +93,17 @@ struct FilmProfile
     int slideWindowHeight = 2500; // 23 mm
 
     int bestFocus = 120;
+
+    // The focus target: three crosses of 9 clear lines in dense film across the line at the film
+    // position (dark lines of the density picture), their infrared twins 1150 tops further. None unless
+    // a [Target] section gives its start.
+    bool target = false;
+    int targetStart = 0;
+    int targetLength = 400;
+    std::array<double, 3> targetCrosses{200.0, 1300.0, 2200.0};
+    double targetPitch = 2.5;
+    double targetDensity = 1.2;
+    double targetLineDensity = 0.4;
 };
 
 // The defaults of a carrier's film: "135-neg-24" for the 135 carrier, a 25-frame film for APS (its

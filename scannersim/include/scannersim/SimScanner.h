@@ -6,6 +6,7 @@
 #include <scannersim/SimBelt.h>
 #include <scannersim/SimBench.h>
 #include <scannersim/SimFilmMotor.h>
+#include <scannersim/SimLens.h>
 #include <scannersim/SimMechanism.h>
 #include <scannersim/SimProfile.h>
 #include <scannersim/SimState.h>
@@ -109,6 +110,8 @@ class SimScanner
     void SetCartridge(bool present);
     // Another film in the carrier (present, at the motor position of its profile).
     void LoadFilm(const FilmProfile& film);
+    // The line camera's lens over the focus target from now on (as an operator turns its screws).
+    void SetLens(const SimLens& lens);
     // The film has moved this many tops on the motor since it was loaded (a film slipping between
     // prescan and scan).
     void SetFilmOffset(int tops);
@@ -253,6 +256,8 @@ class SimScanner
     std::optional<std::uint8_t> ScriptedSpi(std::uint8_t module, std::uint8_t reg);
     std::uint8_t BenchRegister(std::uint8_t module, std::uint8_t reg) const;
     void ReadFixed(std::uint32_t length, std::uint8_t* data);
+    // The focus target's transmission along a fixed line where the film stands (empty: no target).
+    std::vector<double> TargetTransmission(bool infrared, int pixels, int bin) const;
     bool FlashOpen(const Block& b, std::uint8_t* data);
     void FillDefaultTables();
     std::uint32_t FilmLevelAt(std::int32_t motor) const;
@@ -312,6 +317,8 @@ class SimScanner
     bool havePhotoRecord_ = false;
     std::vector<std::uint8_t> photoRecord_;
     int filmOffset_ = 0;
+    SimLens lens_;
+    std::int64_t zeroTravel_ = 0; // the film's travel before the motor's last zero
     bool tablesFromScan_ = false; // the encoder tables answer from the last block
 
     std::map<SimMechanism, std::vector<SimStateStep>> scriptedMechanisms_;

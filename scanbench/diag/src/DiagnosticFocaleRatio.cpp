@@ -1,0 +1,171 @@
+#include "DiagnosticFocale.h"
+
+#include "DiagnosticPositions.h"
+
+#include "scanner/MoyenneLignesCCD.h"
+#include "scanner/MoyenneLignesCCDIR.h"
+#include "scanner/ScannerTq4400.h"
+#include "toolbase/IniLecture.h"
+
+#include "platform/clock.h"
+
+#include <cstdlib>
+
+namespace focale
+{
+namespace
+{
+
+using namespace calculsfocale;
+
+constexpr int ECART_IR = 1150; // motor steps from the colour crosses to the infrared ones
+constexpr int RESOLUTION_HAUTE = 1;
+
+// Two crosses of one image: tracked and kept, with their references.
+struct SPaire
+{
+    SCroix gauche;
+    SCroix droite;
+    int referenceGauche = 0;
+    int referenceDroite = 0;
+
+    int Distance() const { return std::abs(droite.suivie - gauche.suivie); }
+    // The two tracking profiles from 10 pixels before the kept crosses.
+    template <typename Profil> void Suit(Profil profil, int largeurCroix, bool clair)
+    {
+        const int longueur = largeurCroix + 20;
+        const int debut = gauche.gardee - 10;
+        const SLignes lignesGauche = CompteLignes(profil(debut, longueur), clair);
+        const SLignes lignesDroite =
+            CompteLignes(profil(debut + droite.gardee - gauche.gardee, longueur), clair);
+        SuitCroix(gauche, lignesGauche, referenceGauche, largeurCroix);
+        SuitCroix(droite, lignesDroite, referenceDroite, largeurCroix);
+    }
+};
+
+std::vector<double> ProfilIR(const CMoyenneLignesCCDIR& moyenne, int premier, int nombre)
+{
+    std::vector<double> profil(static_cast<std::size_t>(std::max(nombre, 0)), 0.0);
+    for (int k = 0; k < nombre; ++k)
+        if (premier + k >= 0 && premier + k < moyenne.Donne_NbPixels())
+            profil[static_cast<std::size_t>(k)] = moyenne.Donne_Valeur(premier + k);
+    return profil;
+}
+
+bool Deplace(CScannerTq4400& scanner, int pas)
+{
+    if (!scanner.MT_Control_PositionZero() || !scanner.MT_Control_Position(pas))
+        return false;
+    Sleep(500);
+    return true;
+}
+
+// The colour and infrared passes until the operator stops; false when a command failed.
+bool MesureRatio(CSeanceFocale& seance, SPaire& couleur, SPaire& infrarouge, int largeurCroix)
+{
+    CDiagnostic& test = seance.Test();
+    CScannerTq4400& scanner = *test.Donne_Scanner();
+    CDib image;
+    const auto arrete = [&]
+    {
+        CDiagnostic::PumpMessages();
+        if (!test.IsRejected())
+            return false;
+        const int d = largeurCroix;
+        const int g = couleur.gauche.gardee;
+        const int r = couleur.droite.gardee;
+        test.SaveCrossDetectionImage(image, CRect(g - 10, 2, g + d + 10, 8), CPoint(g + d / 2, 5),
+                                     CRect(r - 10, 2, r + d + 10, 8), CPoint(r + d / 2, 5), 0);
+        positions::EcritReglage(test, "REFERENCE_RIGHT_RGB_CROSS_X", r);
+        positions::EcritReglage(test, "REFERENCE_LEFT_RGB_CROSS_X", g);
+        return true;
+    };
+    for (;;)
+    {
+        CMoyenneLignesCCD moyenne;
+        if (!seance.AcquiertRGB(20, 5, moyenne, false, &image))
+            return false;
+        couleur.Suit([&](int premier, int nombre) { return ProfilRGB(moyenne, premier, nombre); },
+                     largeurCroix, false);
+        const int distanceCouleur = couleur.Distance();
+        if (!Deplace(scanner, ECART_IR))
+            return false;
+        if (arrete())
+            return true;
+
+        CMoyenneLignesCCDIR moyenneIR;
+        if (!test.AcquisitionMoyenneLignesCCDIR(RESOLUTION_HAUTE, 20, 5, seance.Resultat(), 0, moyenneIR,
+                                                true, nullptr))
+        {
+            Trace("ScanDiag", "AcquisitionMoyenneLignesCCDIR echec)");
+            return false;
+        }
+        infrarouge.Suit([&](int premier, int nombre) { return ProfilIR(moyenneIR, premier, nombre); },
+                        largeurCroix, true);
+        if (!Deplace(scanner, -ECART_IR))
+            return false;
+        // Crosses seen on top of each other give no distance to compare with.
+        if (distanceCouleur != 0)
+            test.Log(Format("Ratio=%lf", double(infrarouge.Distance()) / distanceCouleur), __FILE__,
+                     __LINE__);
+        if (arrete())
+            return true;
+    }
+}
+
+} // namespace
+
+void RatioRgbIr(CDiagnostic& test)
+{
+    CSeanceFocale seance(test);
+    if (!seance.Demarre(false, true))
+        return;
+    const int largeurCroix = positions::Constante(test, "DISTANCE_FIRST_LINE_LAST_LINE", 20);
+    SPaire couleur;
+    SPaire infrarouge;
+    couleur.referenceGauche = positions::Reglage(test, "REFERENCE_LEFT_RGB_CROSS_X", 200);
+    couleur.referenceDroite = positions::Reglage(test, "REFERENCE_RIGHT_RGB_CROSS_X", 2200);
+    infrarouge.referenceGauche = positions::Reglage(test, "REFERENCE_LEFT_IR_CROSS_X", 200);
+    infrarouge.referenceDroite = positions::Reglage(test, "REFERENCE_RIGHT_IR_CROSS_X", 2200);
+    const int taille = positions::Constante(test, "SEARCH_RECT_SIZE_MOTIF", 100);
+    // Read for the settings' sake: the ratio is shown, not judged against them.
+    double ratioMin = 0.998;
+    double ratioMax = 1.002;
+    if (CIniLecture* parametres = test.Donne_Parametres())
+    {
+        parametres->Donne(&ratioMin, "RATIO_MIN", 0.998);
+        parametres->Donne(&ratioMax, "RATIO_MAX", 1.002);
+    }
+    test.SetGraphRange(9950, 10050, 0.5, 1.5);
+
+    if (seance.PrepareLignesFixes(100, 400) != eEtape::Suite)
+    {
+        seance.EchecCommande();
+        return;
+    }
+    std::vector<int> trouvees;
+    CDib premiere;
+    switch (seance.ChercheMotif(couleur.referenceGauche,
+                                {0, couleur.referenceDroite - couleur.referenceGauche}, taille, 5, 200,
+                                trouvees, premiere))
+    {
+    case eEtape::Commande:
+        seance.EchecCommande();
+        return;
+    case eEtape::Verdict:
+        seance.Termine();
+        return;
+    case eEtape::Suite:
+        break;
+    }
+    couleur.gauche = infrarouge.gauche = {trouvees[0], trouvees[0]};
+    couleur.droite = infrarouge.droite = {trouvees[1], trouvees[1]};
+    if (!MesureRatio(seance, couleur, infrarouge, largeurCroix))
+    {
+        seance.EchecCommande();
+        return;
+    }
+    seance.Termine();
+}
+
+} // namespace focale
