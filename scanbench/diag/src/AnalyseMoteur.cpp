@@ -1,4 +1,5 @@
 #include "diag/AnalyseMoteur.h"
+#include "toolbase/FonctionsChaines.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,7 +16,7 @@ constexpr double ECART_PLATEAU = 10.0;
 // A value computed at its limit is within it, whatever the rounding of its computation.
 constexpr double ARRONDI = 1e-9;
 
-std::string Texte(const char* format, double valeur)
+std::string FormateTexte(const char* format, double valeur)
 {
     char texte[96];
     std::snprintf(texte, sizeof texte, format, valeur);
@@ -110,7 +111,7 @@ SJugementCodeur JugeCodeur(const CMeasureVector& codeur, const CMeasureVector& t
     jugement.nombre = codeur.Donne_Nombre();
     const bool compte = codeur.Donne_Nombre() == limites.echantillons;
     const std::string texteCompte =
-        Texte(compte ? "OK: =%.0f" : "BAD: <>%.0f", static_cast<double>(limites.echantillons));
+        FormateTexte(compte ? "OK: =%.0f" : "BAD: <>%.0f", static_cast<double>(limites.echantillons));
     std::snprintf(ligne, sizeof ligne, "Encoder Samples : % 6.0ld  (%s)", static_cast<long>(jugement.nombre),
                   texteCompte.c_str());
     juge(compte, ligne);
@@ -122,16 +123,17 @@ SJugementCodeur JugeCodeur(const CMeasureVector& codeur, const CMeasureVector& t
     juge(variance, ligne);
 
     jugement.moyenne = timings.Donne_Moyenne();
-    std::string texteMoyenne = Texte("OK: >%.0f", limites.moyenneMin) + Texte(" <%.0f", limites.moyenneMax);
+    std::string texteMoyenne =
+        FormateTexte("OK: >%.0f", limites.moyenneMin) + FormateTexte(" <%.0f", limites.moyenneMax);
     bool moyenne = true;
     if (jugement.moyenne < limites.moyenneMin)
     {
-        texteMoyenne = Texte("BAD: <%.0f", limites.moyenneMin);
+        texteMoyenne = FormateTexte("BAD: <%.0f", limites.moyenneMin);
         moyenne = false;
     }
     else if (jugement.moyenne > limites.moyenneMax)
     {
-        texteMoyenne = Texte("BAD: >%.0f", limites.moyenneMax);
+        texteMoyenne = FormateTexte("BAD: >%.0f", limites.moyenneMax);
         moyenne = false;
     }
     std::snprintf(ligne, sizeof ligne, "Timings Average : % 5.0lf   (%s)", jugement.moyenne,

@@ -11,20 +11,6 @@
 #include <filesystem>
 #include <vector>
 
-std::string TexteBanc(const char* format, ...)
-{
-    va_list arguments;
-    va_start(arguments, format);
-    va_list copie;
-    va_copy(copie, arguments);
-    const int longueur = std::vsnprintf(nullptr, 0, format, copie);
-    va_end(copie);
-    std::vector<char> texte(static_cast<std::size_t>(longueur > 0 ? longueur : 0) + 1);
-    std::vsnprintf(texte.data(), texte.size(), format, arguments);
-    va_end(arguments);
-    return texte.data();
-}
-
 void PrepareDossierResultats(const CDiagnostic& test)
 {
     std::error_code erreur;

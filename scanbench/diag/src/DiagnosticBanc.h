@@ -6,7 +6,6 @@ class CDiagnostic;
 
 // What the bench procedures share: printf-style texts, the failed-command ending and the kinds'
 // procedures, registered by EnregistreProceduresBanc.
-std::string TexteBanc(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // The scanner's result folder, made when missing: pictures and text files go there.
 void PrepareDossierResultats(const CDiagnostic& test);
 // The command's text at Error level, then the lost-scanner ending.

@@ -11,6 +11,7 @@
 
 #include "platform/clock.h"
 #include "platform/gdi_constants.h"
+#include "toolbase/FonctionsChaines.h"
 
 #include <chrono>
 #include <ctime>
@@ -141,7 +142,7 @@ void LedPolling(CDiagnostic& test)
             return;
         }
         niveaux.SetValue(i, niveau);
-        test.Log(TexteBanc("Number %d/%d level=%d", i + 1, lectures, niveau), __FILE__, __LINE__);
+        test.Log(FormateTexte("Number %d/%d level=%d", i + 1, lectures, niveau), __FILE__, __LINE__);
     }
     // The readings leave the threshold as it was.
     seuil.affecte(garde);
@@ -177,15 +178,16 @@ void DumpIntensity(CDiagnostic& test)
     // The size comes from the scanner: never more than the FIFO holds.
     if (taille > CScannerTq4400BasNiveau::TAILLE_FIFO_MAX)
     {
-        EchecCommandeBanc(test, TexteBanc("INT_Status_TailleFifo() reports %u bytes, more than the FIFO's %u",
-                                          taille, CScannerTq4400BasNiveau::TAILLE_FIFO_MAX));
+        EchecCommandeBanc(test,
+                          FormateTexte("INT_Status_TailleFifo() reports %u bytes, more than the FIFO's %u",
+                                       taille, CScannerTq4400BasNiveau::TAILLE_FIFO_MAX));
         return;
     }
     const std::uint32_t nombre = taille / 4;
     std::vector<std::uint32_t> mots(nombre);
     if (nombre > 0 && !scanner.INT_Status_Fifo(nombre, mots.data()))
     {
-        EchecCommandeBanc(test, TexteBanc("INT_Status_Fifo(p,%d) failed !!!", static_cast<int>(nombre)));
+        EchecCommandeBanc(test, FormateTexte("INT_Status_Fifo(p,%d) failed !!!", static_cast<int>(nombre)));
         return;
     }
     CMeasureVector valeurs(mots.data(), static_cast<int>(nombre));
@@ -195,7 +197,7 @@ void DumpIntensity(CDiagnostic& test)
     test.UpdateInterface(false);
 
     const std::string chemin = NomLibre(test.GetResultFileName(
-        TexteBanc("INTENSTY_%d_%d-%d-%d.TXT", local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec)));
+        FormateTexte("INTENSTY_%d_%d-%d-%d.TXT", local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec)));
     if (!valeurs.SaveToFile(chemin))
         TraceError(GetTracer(), "ScanDiag", __FILE__, __LINE__, "SaveToFile(%s) failed", chemin.c_str());
     test.SetStateAccepted(true);

@@ -12,6 +12,7 @@
 
 #include "platform/clock.h"
 #include "platform/gdi_constants.h"
+#include "toolbase/FonctionsChaines.h"
 
 #include <array>
 
@@ -46,9 +47,10 @@ CMeasureVector Patron(CIniLecture* parametres, const char* nom, const char* pref
         double mesure = defauts[2 * point + 1];
         if (parametres)
         {
-            parametres->Donne(&consigne, TexteBanc("%s_CURVE_POINT%d_CONSIGNE", prefixe, point).c_str(),
+            parametres->Donne(&consigne, FormateTexte("%s_CURVE_POINT%d_CONSIGNE", prefixe, point).c_str(),
                               consigne);
-            parametres->Donne(&mesure, TexteBanc("%s_CURVE_POINT%d_MESURE", prefixe, point).c_str(), mesure);
+            parametres->Donne(&mesure, FormateTexte("%s_CURVE_POINT%d_MESURE", prefixe, point).c_str(),
+                              mesure);
         }
         patron.SetValue(static_cast<int>(consigne), mesure);
     }
@@ -134,8 +136,8 @@ void Lamp(CDiagnostic& test)
         mesure.SetValue(volts, tension);
         if (!lecture.etatBon && volts != 0)
             lampeEnPanne = true;
-        test.Log(TexteBanc("%02dv:  Read=%02.2lfv  ADC=%03d=0x%2X  Status=%s", volts, tension, lecture.adc,
-                           lecture.adc, lecture.etatBon ? "OK " : "BAD"),
+        test.Log(FormateTexte("%02dv:  Read=%02.2lfv  ADC=%03d=0x%2X  Status=%s", volts, tension, lecture.adc,
+                              lecture.adc, lecture.etatBon ? "OK " : "BAD"),
                  __FILE__, __LINE__);
     }
     if (!RestaureLampe(scanner))
@@ -146,7 +148,7 @@ void Lamp(CDiagnostic& test)
 
     test.GetMeasure("0v") = mesure.Donne_Valeur(0);
     for (int volts = 12; volts < NB_POINTS_LAMPE; ++volts)
-        test.GetMeasure(TexteBanc("%dv", volts).c_str()) = mesure.Donne_Valeur(volts);
+        test.GetMeasure(FormateTexte("%dv", volts).c_str()) = mesure.Donne_Valeur(volts);
     test.AddGraphCurve(&mesure, RGB(255, 0, 0), false);
     PrepareDossierResultats(test);
     test.SaveGraphPicture(nullptr, nullptr);
@@ -178,7 +180,7 @@ SVerdictFiltre EvalueFiltre(const SLumieresFiltre& l)
 {
     SVerdictFiltre v;
     v.disque120 = l.negatif / 2 < l.perfo;
-    v.lignes.push_back(TexteBanc("%s Filter Detected.", v.disque120 ? "120" : "Perforated"));
+    v.lignes.push_back(FormateTexte("%s Filter Detected.", v.disque120 ? "120" : "Perforated"));
     if (!v.disque120)
     {
         v.resultat = "Light source with grid no more supported";
@@ -192,35 +194,35 @@ SVerdictFiltre EvalueFiltre(const SLumieresFiltre& l)
         return v;
     };
     if (l.fermeMin < 30)
-        return echoue(TexteBanc("CLOSED minimum  BAD: %.3lf (must be >29)", l.fermeMin));
-    v.lignes.push_back(TexteBanc("CLOSED minimum  OK : %.3lf  (must be >29)", l.fermeMin));
+        return echoue(FormateTexte("CLOSED minimum  BAD: %.3lf (must be >29)", l.fermeMin));
+    v.lignes.push_back(FormateTexte("CLOSED minimum  OK : %.3lf  (must be >29)", l.fermeMin));
     // No light through NEGATIVE beyond CLOSED leaves nothing to compare the slots with.
     if (l.negatif == l.ferme)
-        return echoue(TexteBanc("NEGATIVE = CLOSED: %.3lf, no ratio", l.negatif));
+        return echoue(FormateTexte("NEGATIVE = CLOSED: %.3lf, no ratio", l.negatif));
     const double r1 = (l.perfo - l.ferme) / (l.negatif - l.ferme);
     const double r2 = (l.chrome - l.ferme) / (l.negatif - l.ferme);
     if (v.disque120)
     {
         if (r1 < 0.5 || r1 > 1.2)
-            return echoue(TexteBanc("NEGATIVE/120    BAD: %.3lf (must be >0.5 <1.2)", r1));
-        v.lignes.push_back(TexteBanc("NEGATIVE/120    OK : %.3lf (must be >0.5 <1.2)", r1));
+            return echoue(FormateTexte("NEGATIVE/120    BAD: %.3lf (must be >0.5 <1.2)", r1));
+        v.lignes.push_back(FormateTexte("NEGATIVE/120    OK : %.3lf (must be >0.5 <1.2)", r1));
         if (r2 < 0.7 || r2 > 1.5)
-            echoue(TexteBanc("NEGATIVE/CHROME BAD: %.3lf (must be >0.7 <1.5)", r2));
+            echoue(FormateTexte("NEGATIVE/CHROME BAD: %.3lf (must be >0.7 <1.5)", r2));
         else
-            v.lignes.push_back(TexteBanc("NEGATIVE/CHROME OK : %.3lf (must be >0.7 <1.5)", r2));
+            v.lignes.push_back(FormateTexte("NEGATIVE/CHROME OK : %.3lf (must be >0.7 <1.5)", r2));
         return v;
     }
     if (r1 > 0.2)
     {
-        v.lignes.push_back(TexteBanc("NEGATIVE/PERFO  BAD: %.3lf (must be <0.2)", r1));
+        v.lignes.push_back(FormateTexte("NEGATIVE/PERFO  BAD: %.3lf (must be <0.2)", r1));
         v.echec = true;
     }
     else
-        v.lignes.push_back(TexteBanc("NEGATIVE/PERFO  OK : %.3lf (must be <0.2)", r1));
+        v.lignes.push_back(FormateTexte("NEGATIVE/PERFO  OK : %.3lf (must be <0.2)", r1));
     if (r2 < 1.2 || r2 > 2.2)
-        echoue(TexteBanc("NEGATIVE/CHROME BAD: %.3lf (must be >1.2 <2.2)", r2));
+        echoue(FormateTexte("NEGATIVE/CHROME BAD: %.3lf (must be >1.2 <2.2)", r2));
     else
-        v.lignes.push_back(TexteBanc("NEGATIVE/CHROME OK : %.3lf (must be >1.2 <2.2)", r2));
+        v.lignes.push_back(FormateTexte("NEGATIVE/CHROME OK : %.3lf (must be >1.2 <2.2)", r2));
     return v;
 }
 
@@ -283,13 +285,14 @@ void FilterDetect(CDiagnostic& test)
         moyennes[etape] = courbes[etape].Donne_Moyenne();
         *test.Donne_Mesures().Donne_pValeur(static_cast<int>(etape)) = moyennes[etape];
         if (etape < 3)
-            test.Log(TexteBanc("Average %s : %4.0lf", p.libelle, moyennes[etape]), __FILE__, __LINE__);
+            test.Log(FormateTexte("Average %s : %4.0lf", p.libelle, moyennes[etape]), __FILE__, __LINE__);
         else
         {
             minimumFerme = courbes[etape].Donne_Minimum();
             *test.Donne_Mesures().Donne_pValeur(4) = minimumFerme;
-            test.Log(TexteBanc("Minimum %s : %4.0lf [Avg=%4.0lf]", p.libelle, minimumFerme, moyennes[etape]),
-                     __FILE__, __LINE__);
+            test.Log(
+                FormateTexte("Minimum %s : %4.0lf [Avg=%4.0lf]", p.libelle, minimumFerme, moyennes[etape]),
+                __FILE__, __LINE__);
         }
     }
 

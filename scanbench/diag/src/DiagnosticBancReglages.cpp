@@ -18,6 +18,7 @@
 #include "platform/message_box.h"
 #include "platform/paths.h"
 #include "platform/profile.h"
+#include "toolbase/FonctionsChaines.h"
 
 #include <array>
 #include <cstring>
@@ -130,20 +131,20 @@ std::string ConstruitOptions(CDiagnostic& test, const SourcesModele& sources, co
     const std::vector<std::string> options = sources.Options(liste);
     // A model without options would write an empty block over the scanner's options.
     if (options.empty())
-        return TexteBanc("FAILED: Unknown model %s", modele.c_str());
+        return FormateTexte("FAILED: Unknown model %s", modele.c_str());
     for (const std::string& cle : options)
     {
         const std::string valeur = sources.Valeur(liste, cle);
         if (cle == "MAXMEMSIZE")
         {
             if (valeur != "128MB" && valeur != "512MB")
-                return TexteBanc("FAILED: Unknown value %s for option %s", valeur.c_str(), cle.c_str());
+                return FormateTexte("FAILED: Unknown value %s for option %s", valeur.c_str(), cle.c_str());
             bloc.Ajoute(0, {valeur == "128MB" ? 134217728u : 536870912u});
         }
         else if (cle == "GEARTYPE")
         {
             if (valeur != "FWD" && valeur != "REV")
-                return TexteBanc("FAILED: Unknown value %s for option %s", valeur.c_str(), cle.c_str());
+                return FormateTexte("FAILED: Unknown value %s for option %s", valeur.c_str(), cle.c_str());
             bloc.Ajoute(1, {valeur == "FWD" ? 0u : 1u});
         }
         else if (cle == "SCSIPRODID")
@@ -151,7 +152,7 @@ std::string ConstruitOptions(CDiagnostic& test, const SourcesModele& sources, co
         else if (cle == "SN")
             bloc.Ajoute(5, BlocOptions::Texte(test.Donne_Manager()->Donne_NumeroSerieScanner(), true));
         else
-            return TexteBanc("FAILED: Unknown option %s", cle.c_str());
+            return FormateTexte("FAILED: Unknown option %s", cle.c_str());
     }
     return {};
 }
@@ -167,7 +168,7 @@ std::string AttendOptions(CScannerTq4400& scanner)
         if (etat == FLASH_FAIT)
             return {};
         if (etat != FLASH_OCCUPE)
-            return TexteBanc("FAILED: write error %d", static_cast<int>(etat));
+            return FormateTexte("FAILED: write error %d", static_cast<int>(etat));
         Sleep(1000);
         if (++occupe >= ATTENTES_FLASH_MAX)
             return "FAILED: write error (timeout)";
@@ -207,7 +208,7 @@ void SetModel(CDiagnostic& test)
     BlocOptions bloc;
     if (resultat == "OK")
     {
-        test.Log(TexteBanc("Set Model %s...", modele.c_str()), __FILE__, __LINE__);
+        test.Log(FormateTexte("Set Model %s...", modele.c_str()), __FILE__, __LINE__);
         const std::string echec = ConstruitOptions(test, sources, modele, bloc);
         if (!echec.empty())
             resultat = echec;
@@ -273,13 +274,13 @@ bool DemandePasseVue(CDiagnostic& test, const SModuleFirmware& module)
     if (platform::message_box("Film Carrier interface board 1st time programmation ?", "",
                               MB_YESNO | MB_ICONQUESTION) == IDYES)
     {
-        platform::message_box(TexteBanc("Please make sure %s is inserted !", module.nom), "",
+        platform::message_box(FormateTexte("Please make sure %s is inserted !", module.nom), "",
                               MB_OK | MB_ICONINFORMATION);
         return true;
     }
     CScannerTq4400& scanner = *test.Donne_Scanner();
     while (TypePasseVueStatus(scanner) != module.typePasseVue)
-        if (platform::message_box(TexteBanc("Please Insert %s !", module.nom), "",
+        if (platform::message_box(FormateTexte("Please Insert %s !", module.nom), "",
                                   MB_RETRYCANCEL | MB_ICONINFORMATION) != IDRETRY)
             return false;
     return true;
@@ -323,7 +324,7 @@ void UpdateFirmware(CDiagnostic& test)
     const int signature = chargeur.LectureSignature(CUpdateFirmware::Donne_AdresseModule(module->code));
     test.Log(std::string("Processor Type: ") + NomControleur(signature), __FILE__, __LINE__);
     const std::string fichier = chargeur.Donne_FichierHex(signature, module->code);
-    test.Log(TexteBanc("File to load: %s", fichier.c_str()), __FILE__, __LINE__);
+    test.Log(FormateTexte("File to load: %s", fichier.c_str()), __FILE__, __LINE__);
 
     CDiagnosticInterface* page = test.Donne_Interface();
     if (page)
@@ -427,14 +428,14 @@ std::optional<SEchecVersion> ControleGen(CDiagnostic& test, const std::array<std
                                          {"MAX      v%s", CONFIG_MAX},
                                          {"Motor    v%s", CONFIG_MOTEUR},
                                          {"Filter   v%s", CONFIG_FILTRE}})
-        test.Log(TexteBanc(libelle, VersionConfig(config, octet).Donne_Texte()), __FILE__, __LINE__);
+        test.Log(FormateTexte(libelle, VersionConfig(config, octet).Donne_Texte()), __FILE__, __LINE__);
     for (const SControleVersion& controle : CONTROLES_GEN)
     {
         const CSmartVersion attendue(controle.attendue);
         const CSmartVersion lue = VersionConfig(config, controle.octet);
         const int comparaison = lue.Compare(attendue);
         if (controle.plusAncienne ? comparaison < 0 : comparaison != 0)
-            return SEchecVersion{TexteBanc(controle.message, attendue.Donne_Texte(), lue.Donne_Texte()),
+            return SEchecVersion{FormateTexte(controle.message, attendue.Donne_Texte(), lue.Donne_Texte()),
                                  controle.conseil};
     }
     return std::nullopt;
@@ -447,11 +448,11 @@ std::optional<SEchecVersion> ControlePasseVue(CDiagnostic& test, const std::arra
         if (controle.theme != test.Donne_Theme())
             continue;
         const CSmartVersion lue = VersionConfig(config, controle.octet);
-        test.Log(TexteBanc(controle.libelle, lue.Donne_Texte()), __FILE__, __LINE__);
+        test.Log(FormateTexte(controle.libelle, lue.Donne_Texte()), __FILE__, __LINE__);
         // A carrier never programmed answers 0-0-0.
         const CSmartVersion attendue(controle.attendue);
         if (lue.Compare(CSmartVersion(0, 0, 0)) != 0 && lue.Compare(attendue) != 0)
-            return SEchecVersion{TexteBanc(controle.message, attendue.Donne_Texte(), lue.Donne_Texte()),
+            return SEchecVersion{FormateTexte(controle.message, attendue.Donne_Texte(), lue.Donne_Texte()),
                                  controle.conseil};
     }
     return std::nullopt;
@@ -531,15 +532,15 @@ void PowerSupply(CDiagnostic& test)
         const bool bon = brut >= bas && brut <= haut;
         if (!bon)
         {
-            const std::string texte = TexteBanc("%stoo %s", rail.libelle, brut >= 200 ? "high" : "low");
+            const std::string texte = FormateTexte("%stoo %s", rail.libelle, brut >= 200 ? "high" : "low");
             TraceWarning(GetTracer(), "ScanDiag", __FILE__, __LINE__, "%s", texte.c_str());
             test.Affecte_Resultat("FAIL : " + texte);
             test.Affecte_Conseil("1) Check Power supply\n");
             test.SetStateRejected(true);
         }
-        test.Log(
-            TexteBanc("Check %s: %s (read %03d -> %02.2lfv)", rail.libelle, bon ? "OK " : "BAD", brut, volts),
-            __FILE__, __LINE__);
+        test.Log(FormateTexte("Check %s: %s (read %03d -> %02.2lfv)", rail.libelle, bon ? "OK " : "BAD", brut,
+                              volts),
+                 __FILE__, __LINE__);
     }
     if (test.IsRunning())
     {
@@ -553,11 +554,11 @@ void ElectricSafety(CDiagnostic& test)
     constexpr int CONTINUITE_MAX = 100;
     const CDiagnosticManager& identite = *test.Donne_Manager();
     const char* rigidite = identite.m_RigiditeElectrique ? "OK" : "NOK";
-    test.Log(TexteBanc("Electric rigidity = %s", rigidite), __FILE__, __LINE__);
-    test.Log(TexteBanc("Ground continuity = %d mOhms", identite.m_ContinuiteMasse), __FILE__, __LINE__);
+    test.Log(FormateTexte("Electric rigidity = %s", rigidite), __FILE__, __LINE__);
+    test.Log(FormateTexte("Ground continuity = %d mOhms", identite.m_ContinuiteMasse), __FILE__, __LINE__);
     if (identite.m_ContinuiteMasse > CONTINUITE_MAX)
     {
-        test.Affecte_Resultat(TexteBanc("Not OK (%d > %d)", identite.m_ContinuiteMasse, CONTINUITE_MAX));
+        test.Affecte_Resultat(FormateTexte("Not OK (%d > %d)", identite.m_ContinuiteMasse, CONTINUITE_MAX));
         test.SetStateRejected(true);
     }
     else if (identite.m_RigiditeElectrique)
@@ -567,7 +568,7 @@ void ElectricSafety(CDiagnostic& test)
     }
     else
     {
-        test.Affecte_Resultat(TexteBanc("Not Ok : rigidity = %s", rigidite));
+        test.Affecte_Resultat(FormateTexte("Not Ok : rigidity = %s", rigidite));
         test.SetStateRejected(true);
     }
 }
@@ -582,11 +583,11 @@ void ScsiSwitch(CDiagnostic& test)
         EchecCommandeBanc(test, "GEN_Config() failed");
         return;
     }
-    test.Log(TexteBanc("SCSI swith on position %d", position), __FILE__, __LINE__);
+    test.Log(FormateTexte("SCSI swith on position %d", position), __FILE__, __LINE__);
     for (int attendue : {2, 5})
         while (position != attendue)
         {
-            if (platform::message_box(TexteBanc("Please rotate SCSI switch to position %d", attendue), "",
+            if (platform::message_box(FormateTexte("Please rotate SCSI switch to position %d", attendue), "",
                                       MB_RETRYCANCEL) != IDRETRY)
             {
                 test.SetStateRejected(true);
@@ -597,7 +598,7 @@ void ScsiSwitch(CDiagnostic& test)
                 EchecCommandeBanc(test, "GEN_Config() failed");
                 return;
             }
-            test.Log(TexteBanc("SCSI swith on position %d", position), __FILE__, __LINE__);
+            test.Log(FormateTexte("SCSI swith on position %d", position), __FILE__, __LINE__);
         }
     test.Affecte_Resultat("OK");
     test.SetStateAccepted(true);

@@ -13,6 +13,7 @@
 #include "platform/clock.h"
 #include "platform/gdi_constants.h"
 #include "platform/message_box.h"
+#include "toolbase/FonctionsChaines.h"
 
 #include <array>
 #include <cstdarg>
@@ -22,16 +23,6 @@
 
 namespace moteur
 {
-
-std::string Texte(const char* format, ...)
-{
-    char texte[512];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(texte, sizeof texte, format, args);
-    va_end(args);
-    return texte;
-}
 
 void Echec(CDiagnostic& test, const char* texte)
 {
@@ -82,7 +73,8 @@ bool LitFifo(CDiagnostic& test, std::vector<std::uint32_t>& echantillons)
     if (taille > CScannerTq4400BasNiveau::TAILLE_FIFO_MAX)
     {
         Echec(test,
-              Texte("INT_Status_TailleFifo(dwCount) : %u bytes, more than the FIFO holds", taille).c_str());
+              FormateTexte("INT_Status_TailleFifo(dwCount) : %u bytes, more than the FIFO holds", taille)
+                  .c_str());
         return false;
     }
     echantillons.resize(taille / 4);
@@ -112,7 +104,8 @@ bool LitEnregistrementsCodeur(CDiagnostic& test, std::vector<std::uint32_t>& com
     constexpr std::uint32_t capacite = CVecteurDonneesCodeur::CAPACITE_INFOS;
     if (nombre > capacite)
     {
-        Echec(test, Texte("CDR_Status_NbInfos() : %u records, more than %u", nombre, capacite).c_str());
+        Echec(test,
+              FormateTexte("CDR_Status_NbInfos() : %u records, more than %u", nombre, capacite).c_str());
         return false;
     }
     std::vector<std::uint32_t> paires(2 * static_cast<std::size_t>(nombre));
@@ -163,17 +156,17 @@ bool JugeRunCodeur(CDiagnostic& test, const char* mot, COLORREF couleur, bool cr
     if (!analysemoteur::CourbesCodeur(comptes, temps, limites.echantillons, courbes->codeur,
                                       courbes->timings))
     {
-        derniere = Texte("Encoder Samples : %zu records, too few to judge (%d needed)", comptes.size(),
-                         analysemoteur::MIN_ENREGISTREMENTS);
+        derniere = FormateTexte("Encoder Samples : %zu records, too few to judge (%d needed)", comptes.size(),
+                                analysemoteur::MIN_ENREGISTREMENTS);
         test.Log(derniere, __FILE__, __LINE__);
         ok = false;
         return true;
     }
-    courbes->codeur.Affecte_Nom(Texte("%sEncoder ", mot));
-    courbes->timings.Affecte_Nom(Texte("%sTimings ", mot));
+    courbes->codeur.Affecte_Nom(FormateTexte("%sEncoder ", mot));
+    courbes->timings.Affecte_Nom(FormateTexte("%sTimings ", mot));
     test.AddGraphCurve(&courbes->codeur, couleur, false);
     test.AddGraphCurve(&courbes->timings, couleur, false);
-    test.Log(Texte("%s:", mot), __FILE__, __LINE__);
+    test.Log(FormateTexte("%s:", mot), __FILE__, __LINE__);
     jugement = analysemoteur::JugeCodeur(courbes->codeur, courbes->timings, croissants, limites);
     for (const std::string& ligne : jugement.lignes)
     {
@@ -219,8 +212,6 @@ double Constante(CDiagnostic& test, const char* cle, double defaut)
 
 namespace
 {
-
-using moteur::Texte;
 
 constexpr int CATEGORIE_CAL = 1;
 constexpr int CATEGORIE_CHK = 2;
@@ -273,7 +264,7 @@ bool PassePolarite(CDiagnostic& test, int passe, bool& bonne)
             PerteScanner(test, "MT_Status_TopMoteurCourant() Failed");
             return false;
         }
-        test.Log(Texte("Top Motor : %d", top), __FILE__, __LINE__);
+        test.Log(FormateTexte("Top Motor : %d", top), __FILE__, __LINE__);
     }
     if (!moteur.Eteint())
     {
@@ -371,24 +362,24 @@ void LedThreshold(CDiagnostic& test)
         return;
     }
     test.GetMeasure("Threshold") = seuil;
-    test.Log(Texte("Led Threshold = %d", seuil), __FILE__, __LINE__);
+    test.Log(FormateTexte("Led Threshold = %d", seuil), __FILE__, __LINE__);
     if (calibration)
     {
         const bool atteint = seuil > SEUIL_MINIMUM;
-        const std::string texte = atteint
-                                      ? Texte("Threshold Set (%d)", seuil)
-                                      : Texte("Minimum Threshold not reached (%d<%d)", seuil, SEUIL_MINIMUM);
+        const std::string texte =
+            atteint ? FormateTexte("Threshold Set (%d)", seuil)
+                    : FormateTexte("Minimum Threshold not reached (%d<%d)", seuil, SEUIL_MINIMUM);
         test.Log(texte, __FILE__, __LINE__);
         Conclut(test, atteint, (atteint ? "OK : " : "FAIL : ") + texte);
         return;
     }
-    test.Log(Texte("Threshold NOT Set (%d)", seuil), __FILE__, __LINE__);
+    test.Log(FormateTexte("Threshold NOT Set (%d)", seuil), __FILE__, __LINE__);
     AffecteSeuilPorteur(*donnees, type, ancien);
     donnees->Echange_INI(false);
     const bool inchange = std::abs(seuil - ancien) <= tolerance;
     const std::string texte =
-        Texte(inchange ? "Threshold unchanged (old=%d new=%d)" : "Threshold changed (old=%d new=%d)", ancien,
-              seuil);
+        FormateTexte(inchange ? "Threshold unchanged (old=%d new=%d)" : "Threshold changed (old=%d new=%d)",
+                     ancien, seuil);
     test.Log(texte, __FILE__, __LINE__);
     Conclut(test, inchange, (inchange ? "Ok : " : "Fail : ") + texte);
 }
@@ -416,7 +407,7 @@ void JamSensor(CDiagnostic& test)
         lectures[static_cast<std::size_t>(i)] = status[OCTET_CAPTEUR_BOURRAGE] != 0 ? 1 : 0;
     }
     const bool bon = lectures[0] == 1 && lectures[1] == 0;
-    Conclut(test, bon, bon ? "OK" : Texte("Fail: ( open=%d & close=%d )", lectures[0], lectures[1]));
+    Conclut(test, bon, bon ? "OK" : FormateTexte("Fail: ( open=%d & close=%d )", lectures[0], lectures[1]));
 }
 
 // A procedure that returns -1 after a failed command ends with the lost scanner.

@@ -17,8 +17,6 @@ namespace moteur
 
 constexpr int GS_SURCOUPLE = 0x4002;
 
-[[gnu::format(printf, 1, 2)]] std::string Texte(const char* format, ...);
-
 // A failed scanner command: traced at Error level, the test rejected.
 void Echec(CDiagnostic& test, const char* texte);
 

@@ -12,6 +12,7 @@
 
 #include "platform/clock.h"
 #include "platform/gdi_constants.h"
+#include "toolbase/FonctionsChaines.h"
 
 #include <array>
 #include <memory>
@@ -102,9 +103,9 @@ int CDiagnostic::TestBelt()
         basses.Ajoute(gauche);
         hautes.Ajoute(droite);
         if (m_pInterface)
-            m_pInterface->ReplaceLastLogLine(moteur::Texte("Scanning:%03d%% Low/High: %4d/%4d",
-                                                           position * 100 / COURSE + 1, gauche, droite)
-                                                 .c_str());
+            m_pInterface->ReplaceLastLogLine(
+                FormateTexte("Scanning:%03d%% Low/High: %4d/%4d", position * 100 / COURSE + 1, gauche, droite)
+                    .c_str());
         if (!m_pScanner->MT_Control_Position(position))
         {
             Echoue("MT_Control_Position() Failed");
@@ -113,9 +114,9 @@ int CDiagnostic::TestBelt()
         }
         Sleep(250);
     }
-    Log(moteur::Texte("high Min/Max: %4.lf/%4.lf", hautes.Donne_Minimum(), hautes.Donne_Maximum()), __FILE__,
+    Log(FormateTexte("high Min/Max: %4.lf/%4.lf", hautes.Donne_Minimum(), hautes.Donne_Maximum()), __FILE__,
         __LINE__);
-    Log(moteur::Texte("Low  Min/Max: %4.lf/%4.lf", basses.Donne_Minimum(), basses.Donne_Maximum()), __FILE__,
+    Log(FormateTexte("Low  Min/Max: %4.lf/%4.lf", basses.Donne_Minimum(), basses.Donne_Maximum()), __FILE__,
         __LINE__);
     AddGraphCurve(&basses, RGB(255, 0, 0), false);
     AddGraphCurve(&hautes, RGB(0, 0, 255), false);

@@ -1,4 +1,5 @@
 #include "DiagnosticMoteur.h"
+#include "toolbase/FonctionsChaines.h"
 
 #include "diag/AnalyseMoteur.h"
 
@@ -12,8 +13,6 @@
 
 namespace
 {
-
-using moteur::Texte;
 
 constexpr int ECHANTILLONS = 3000;
 constexpr int TYPE_DIAPO = 3;

@@ -12,6 +12,7 @@
 #include "platform/clock.h"
 #include "platform/gdi_constants.h"
 #include "platform/message_box.h"
+#include "toolbase/FonctionsChaines.h"
 
 #include <array>
 #include <cstdlib>
@@ -20,8 +21,6 @@
 
 namespace
 {
-
-using moteur::Texte;
 
 constexpr int INERTIE_ECHEC = 255;
 constexpr int POSITION_AVANT = 12000;
@@ -132,9 +131,9 @@ void MotorAfInertia(CDiagnostic& test)
     diapo->ActionInsertion();
     test.Log(TIRETS, __FILE__, __LINE__);
     const double defaut = diapo->Donne_InertieAutofocus();
-    test.Log(Texte("default inertia: %f", defaut), __FILE__, __LINE__);
+    test.Log(FormateTexte("default inertia: %f", defaut), __FILE__, __LINE__);
     const double mesure = test.MesureInertieAutofocus(5, 5);
-    test.Log(Texte("measured inertia: %f", mesure), __FILE__, __LINE__);
+    test.Log(FormateTexte("measured inertia: %f", mesure), __FILE__, __LINE__);
     test.Log(TIRETS, __FILE__, __LINE__);
     if (mesure == INERTIE_ECHEC)
     {
@@ -375,7 +374,7 @@ int CDiagnostic::TestCodeurDiapo()
     {
         const bool avant = passe == 1;
         const char* mot = avant ? "Forward " : "Backward ";
-        Log(Texte("Slide Encoder - %s", mot), __FILE__, __LINE__);
+        Log(FormateTexte("Slide Encoder - %s", mot), __FILE__, __LINE__);
         if (!scanner.MT_Control_Position(avant ? POSITION_AVANT : 0))
             return avant ? echecDeplacement("Erreur USB/SCSI : MT_Control_Position()",
                                             "Fail : Slide Encoder NOK on forward")

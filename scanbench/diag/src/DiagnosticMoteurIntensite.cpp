@@ -9,6 +9,7 @@
 
 #include "platform/clock.h"
 #include "platform/gdi_constants.h"
+#include "toolbase/FonctionsChaines.h"
 
 #include <array>
 #include <chrono>
@@ -21,7 +22,6 @@ namespace
 {
 
 using moteur::Echec;
-using moteur::Texte;
 
 constexpr int RESOLUTION_SCAN_MR = 2;
 constexpr double ECHELLE_COURANT = 250.0;
@@ -127,22 +127,22 @@ bool VerifiePasse(CDiagnostic& test, const CMeasureVector& brute, CMeasureVector
         }
     };
     const double bas = (1.0 - limites.ecartMax) * moyenne;
-    verifie(bas > min, bas > min ? Texte("Mini: %.1f (<%.1f) too far from average", min, bas)
-                                 : Texte("Mini: %.1f (>%.1f) close to average", min, bas));
+    verifie(bas > min, bas > min ? FormateTexte("Mini: %.1f (<%.1f) too far from average", min, bas)
+                                 : FormateTexte("Mini: %.1f (>%.1f) close to average", min, bas));
     const double haut = (1.0 + limites.ecartMax) * moyenne;
-    verifie(haut < max, haut < max ? Texte("Maxi: %.1f (>%.1lf) too far from average", max, haut)
-                                   : Texte("Maxi: %.1f (<%.1lf) close to average", max, haut));
+    verifie(haut < max, haut < max ? FormateTexte("Maxi: %.1f (>%.1lf) too far from average", max, haut)
+                                   : FormateTexte("Maxi: %.1f (<%.1lf) close to average", max, haut));
     const bool dehors = moyenne < limites.idealMin || moyenne > limites.idealMax;
-    verifie(dehors,
-            Texte(dehors ? "Avge: %.1f out of range (%.1f-%.1f)" : "Avge: %.1f inside range (%.1f-%.1f)",
-                  moyenne, limites.idealMin, limites.idealMax));
+    verifie(dehors, FormateTexte(dehors ? "Avge: %.1f out of range (%.1f-%.1f)"
+                                        : "Avge: %.1f inside range (%.1f-%.1f)",
+                                 moyenne, limites.idealMin, limites.idealMax));
     derivee.Derive(brute);
     derivee.Abs();
     const double d = derivee.Donne_Moyenne();
-    verifie(d >= 4.0, Texte("Avg for Peak detection: %.1f (ok if <4)", d));
+    verifie(d >= 4.0, FormateTexte("Avg for Peak detection: %.1f (ok if <4)", d));
     const double seuil = std::max(13.0 * d, 6.0);
     const int pics = derivee.CountCrossingsAbove(seuil);
-    verifie(pics >= 20, Texte("Peak: %d (ok if <%d with threshold=%.1f)", pics, 20, seuil));
+    verifie(pics >= 20, FormateTexte("Peak: %d (ok if <%d with threshold=%.1f)", pics, 20, seuil));
     return ok;
 }
 
@@ -190,8 +190,8 @@ int CDiagnostic::MotorIntensity()
         const ConsignesPV consignes = ConsignesFixes(passe);
         if (!PrepareMarche(*this, scanner.Donne_TypePasseVue()))
             return -1;
-        Log(Texte(passe == 0 ? "RUN ScanMR CW  (%d sec.)" : "RUN ScanMR CCW (%d sec.)", duree), __FILE__,
-            __LINE__);
+        Log(FormateTexte(passe == 0 ? "RUN ScanMR CW  (%d sec.)" : "RUN ScanMR CCW (%d sec.)", duree),
+            __FILE__, __LINE__);
         if (!EnvoieConsignes(*this, RESOLUTION_SCAN_MR, consignes))
             return -1;
         if (diapo)
@@ -236,7 +236,7 @@ int CDiagnostic::MotorIntensity()
         const char* sens = passe == 0 ? "CW" : "CCW";
         if (brute.Donne_Nombre() == 0)
         {
-            const std::string texte = Texte("Fail: no motor current sample read (%s)", sens);
+            const std::string texte = FormateTexte("Fail: no motor current sample read (%s)", sens);
             Log(texte, __FILE__, __LINE__);
             Affecte_Resultat(texte);
             ok = false;
@@ -250,7 +250,7 @@ int CDiagnostic::MotorIntensity()
         GetMeasure((std::string(sens) + "_Min").c_str()) = min;
         GetMeasure((std::string(sens) + "_Max").c_str()) = max;
         GetMeasure((std::string(sens) + "_Avg").c_str()) = moyenne;
-        Log(Texte("min=%.1lf avg=%.1lf max=%.1lf", min, moyenne, max), __FILE__, __LINE__);
+        Log(FormateTexte("min=%.1lf avg=%.1lf max=%.1lf", min, moyenne, max), __FILE__, __LINE__);
         CMeasureVector& derivee = courbes->derivees[static_cast<std::size_t>(passe)];
         if (!VerifiePasse(*this, brute, derivee, limites, min, moyenne, max))
             ok = false;
@@ -300,14 +300,14 @@ int CDiagnostic::IntensityAllRes(int porteur)
         {
             // The run time is the set-point's: none configured, no run.
             const std::string texte =
-                Texte("Fail: no motor set-point for %s at resolution %d", p.mot, resolution);
+                FormateTexte("Fail: no motor set-point for %s at resolution %d", p.mot, resolution);
             Log(texte, __FILE__, __LINE__);
             m_strResultat = texte;
             ok = false;
             continue;
         }
         const double duree = 20.0 / (p.base / consignes.dwConsigne);
-        Log(Texte(p.etiquette, resolution, duree), __FILE__, __LINE__);
+        Log(FormateTexte(p.etiquette, resolution, duree), __FILE__, __LINE__);
         if (!PrepareMarche(*this, porteur) || !EnvoieConsignes(*this, resolution, consignes) ||
             !Allume(*this, moteur))
             return -1;
@@ -324,14 +324,14 @@ int CDiagnostic::IntensityAllRes(int porteur)
         courbe = Vecteur(echantillons, echantillons.size());
         if (courbe.Donne_Nombre() == 0)
         {
-            const std::string texte = Texte("Fail: no motor current sample read (Res%d)", resolution);
+            const std::string texte = FormateTexte("Fail: no motor current sample read (Res%d)", resolution);
             Log(texte, __FILE__, __LINE__);
             m_strResultat = texte;
             ok = false;
         }
         if (j == 1)
             SetGraphRange(0, (*courbes)[0].Donne_Nombre(), 0, ECHELLE_COURANT);
-        courbe.Affecte_Nom(Texte("Scan%sRes%d", p.mot, resolution));
+        courbe.Affecte_Nom(FormateTexte("Scan%sRes%d", p.mot, resolution));
         AddGraphCurve(&courbe, RGB(0, static_cast<BYTE>(255 - 51 * j), static_cast<BYTE>(51 * j)), false);
     }
     SaveGraphPicture(nullptr, nullptr);
@@ -353,8 +353,8 @@ int CDiagnostic::IntensityCycling()
                 const ConsignesPV consignes = ConsignesFixes(sens);
                 if (!PrepareMarche(*this, scanner.Donne_TypePasseVue()))
                     return -1;
-                Log(Texte(sens == 0 ? "Cycle %i.%i. MR CW %d sec" : "Cycle %i.%i. MR CCW %d sec", cycle,
-                          passe, 5),
+                Log(FormateTexte(sens == 0 ? "Cycle %i.%i. MR CW %d sec" : "Cycle %i.%i. MR CCW %d sec",
+                                 cycle, passe, 5),
                     __FILE__, __LINE__);
                 if (!EnvoieConsignes(*this, RESOLUTION_SCAN_MR, consignes) || !Allume(*this, moteur))
                     return -1;

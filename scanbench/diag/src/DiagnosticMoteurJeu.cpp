@@ -16,6 +16,7 @@
 #include "platform/gdi_constants.h"
 #include "platform/paths.h"
 #include "platform/profile.h"
+#include "toolbase/FonctionsChaines.h"
 
 #include <algorithm>
 #include <array>
@@ -28,8 +29,6 @@
 
 namespace
 {
-
-using moteur::Texte;
 
 constexpr int CYCLES_JEU = 25;
 constexpr int JEU_MIN = 0;
@@ -72,7 +71,7 @@ std::string Minuscules(std::string texte)
 
 std::string CleCodeur(int index)
 {
-    return Texte("%s_%03d", SECTION_CODEUR, index);
+    return FormateTexte("%s_%03d", SECTION_CODEUR, index);
 }
 
 // The 500 values of an encoder file, -1 for a key missing or not a number.
@@ -101,9 +100,9 @@ bool StructureBonne(CDiagnostic& test, const std::string& chemin, const std::vec
     for (int i = 0; i < NB_VALEURS_CODEUR; ++i)
         if (valeurs[static_cast<std::size_t>(i)] < 0.0)
         {
-            test.Log(Texte("%s File Structure : NOT OK", chemin.c_str()), __FILE__, __LINE__);
+            test.Log(FormateTexte("%s File Structure : NOT OK", chemin.c_str()), __FILE__, __LINE__);
             test.Affecte_Resultat(
-                Texte("Value %s of %s is not defined", CleCodeur(i).c_str(), chemin.c_str()));
+                FormateTexte("Value %s of %s is not defined", CleCodeur(i).c_str(), chemin.c_str()));
             return false;
         }
     return true;
@@ -114,7 +113,7 @@ bool VerifieTable(CDiagnostic& test, const std::string& chemin, const SFichierCo
     const std::vector<double> valeurs = LitValeursCodeur(chemin);
     if (!StructureBonne(test, chemin, valeurs))
         return false;
-    test.Log(Texte("%s File Structure : ok", chemin.c_str()), __FILE__, __LINE__);
+    test.Log(FormateTexte("%s File Structure : ok", chemin.c_str()), __FILE__, __LINE__);
     int pics = 0;
     int ondes = 0;
     test.AnalyseCodeur(fichier.test, valeurs, pics, ondes, true);
@@ -188,14 +187,14 @@ void CDiagnostic::AnalyseCodeur(int test, const std::vector<double>& valeurs, in
     hautes = AuDela(analyse->hautes, fichier.limitePics, c);
     hautes.Affecte_Nom("Peaks");
     AddGraphCurve(&hautes, RGB(0, 128, 0), false);
-    Log(Texte("HF standard deviation = %d %s %d : %s", pics, picsBons ? "<=" : ">", fichier.limitePics,
-              picsBons ? "ok" : "NOT OK"),
+    Log(FormateTexte("HF standard deviation = %d %s %d : %s", pics, picsBons ? "<=" : ">", fichier.limitePics,
+                     picsBons ? "ok" : "NOT OK"),
         __FILE__, __LINE__);
     moyennes = AuDela(analyse->moyennes, fichier.limiteOndes, c);
     moyennes.Affecte_Nom("Waves");
     AddGraphCurve(&moyennes, RGB(0, 128, 80), false);
-    Log(Texte("MF standard deviation = %d %s %d : %s", ondes, ondesBonnes ? "<=" : ">", fichier.limiteOndes,
-              ondesBonnes ? "ok" : "NOT OK"),
+    Log(FormateTexte("MF standard deviation = %d %s %d : %s", ondes, ondesBonnes ? "<=" : ">",
+                     fichier.limiteOndes, ondesBonnes ? "ok" : "NOT OK"),
         __FILE__, __LINE__);
     GetMeasure("PeakThreshold") = pics;
     GetMeasure("WaveThreshold") = ondes;
@@ -267,7 +266,7 @@ bool CDiagnostic::SauveCalibrationDiapo(int slot)
         return false;
     m_CreneauxDiapo.resize(NB_CRENEAUX);
     m_CreneauxDiapo[static_cast<std::size_t>(slot)] = std::move(valeurs);
-    Log(Texte("Cal Encoder saved in slot %d", slot), __FILE__, __LINE__);
+    Log(FormateTexte("Cal Encoder saved in slot %d", slot), __FILE__, __LINE__);
     return true;
 }
 
@@ -291,7 +290,7 @@ bool CDiagnostic::FusionneCalibrationsDiapo()
     const std::vector<double> fusion = analysemoteur::FusionneCreneaux(creneaux, scores, MEILLEURS_CRENEAUX);
     platform::ProfilePairs cles;
     for (int i = 0; i < NB_VALEURS_CODEUR; ++i)
-        cles.emplace_back(CleCodeur(i), Texte("%.6g", fusion[static_cast<std::size_t>(i)]));
+        cles.emplace_back(CleCodeur(i), FormateTexte("%.6g", fusion[static_cast<std::size_t>(i)]));
     return platform::profile_write_keys(CheminDonneesDriver(FICHIER_DIAPO), SECTION_CODEUR, cles);
 }
 
@@ -442,7 +441,7 @@ int CDiagnostic::MesureJeu(HWND)
             return 0;
         }
         const double jeu = mt.Donne_Valeur(debut) - mt.Donne_Valeur(fin);
-        Log(Texte("%2d/%2d: Play=%3.0lf", cycle + 1, CYCLES_JEU, jeu), __FILE__, __LINE__);
+        Log(FormateTexte("%2d/%2d: Play=%3.0lf", cycle + 1, CYCLES_JEU, jeu), __FILE__, __LINE__);
         const std::array<double, 3> niveaux = {mt.Donne_Valeur(debut), mt.Donne_Valeur(fin),
                                                fc.Donne_Valeur(debut)};
         const std::array<COLORREF, 3> couleurs = {RGB(255, 0, 0), RGB(255, 0, 0), RGB(255, 64, 64)};
@@ -456,10 +455,10 @@ int CDiagnostic::MesureJeu(HWND)
         }
         if (jeu < JEU_MIN || jeu > JEU_MAX)
         {
-            m_strResultat =
-                jeu < JEU_MIN
-                    ? Texte("FAIL: Transmission play (%d) is too low (<%d)", static_cast<int>(jeu), JEU_MIN)
-                    : Texte("FAIL: Transmission play (%d) is too high (>%d)", static_cast<int>(jeu), JEU_MAX);
+            m_strResultat = jeu < JEU_MIN ? FormateTexte("FAIL: Transmission play (%d) is too low (<%d)",
+                                                         static_cast<int>(jeu), JEU_MIN)
+                                          : FormateTexte("FAIL: Transmission play (%d) is too high (>%d)",
+                                                         static_cast<int>(jeu), JEU_MAX);
             SetStateRejected(true);
             SaveGraphPicture(nullptr, nullptr);
             return 0;
@@ -478,10 +477,10 @@ int CDiagnostic::MesureJeu(HWND)
     const double min = courbeJeux->Donne_Minimum();
     const double max = courbeJeux->Donne_Maximum();
     const double moyenne = courbeJeux->Donne_Moyenne();
-    Log(Texte("Play min=%2.0lf max=%2.0lf dif=%2.0lf avg=%2.0lf", min, max, max - min, moyenne), __FILE__,
-        __LINE__);
+    Log(FormateTexte("Play min=%2.0lf max=%2.0lf dif=%2.0lf avg=%2.0lf", min, max, max - min, moyenne),
+        __FILE__, __LINE__);
     const int jeu = static_cast<int>(max);
-    Log(Texte("Play=%d", jeu), __FILE__, __LINE__);
+    Log(FormateTexte("Play=%d", jeu), __FILE__, __LINE__);
     GetMeasure("Val") = jeu;
     GetMeasure("Nbr") = CYCLES_JEU;
     GetMeasure("Min") = min;
@@ -498,8 +497,8 @@ int CDiagnostic::MesureJeu(HWND)
     {
         if (ok)
             donnees->Affecte_TransmissionPlay(type, jeu);
-        m_strResultat = ok ? Texte("OK: %s calibration play done ( play=%d )", mot, jeu)
-                           : Texte("FAIL: %s calibration play too big or null ( play=%d )", mot, jeu);
+        m_strResultat = ok ? FormateTexte("OK: %s calibration play done ( play=%d )", mot, jeu)
+                           : FormateTexte("FAIL: %s calibration play too big or null ( play=%d )", mot, jeu);
     }
     else
     {
@@ -507,15 +506,15 @@ int CDiagnostic::MesureJeu(HWND)
         const int tolerance = m_nCategorie == 3 ? 20 : 8;
         if (ok && std::abs(jeu - ancien) > tolerance)
         {
-            m_strResultat = Texte("FAIL: %s calibration play changed!! (new=%d old=%d |diff|>%d)", mot, jeu,
-                                  ancien, tolerance);
+            m_strResultat = FormateTexte("FAIL: %s calibration play changed!! (new=%d old=%d |diff|>%d)", mot,
+                                         jeu, ancien, tolerance);
             ok = false;
         }
         else if (ok)
-            m_strResultat = Texte("OK: %s calibration play done (new=%d old=%d)", mot, jeu, ancien);
+            m_strResultat = FormateTexte("OK: %s calibration play done (new=%d old=%d)", mot, jeu, ancien);
         else
             m_strResultat =
-                Texte("FAIL: %s calibration play too big or null (new=%d old=%d)", mot, jeu, ancien);
+                FormateTexte("FAIL: %s calibration play too big or null (new=%d old=%d)", mot, jeu, ancien);
     }
     if (ok)
         SetStateAccepted(true);
