@@ -16,6 +16,10 @@ void EnregistreProcedures(CDiagnosticManager& manager)
     EnregistreProceduresDensites(manager);
     EnregistreProceduresCcd(manager);
     EnregistreProceduresFocale(manager);
+    EnregistreProceduresNettete(manager);
+    EnregistreProceduresRayure(manager);
+    EnregistreProceduresCodeDx(manager);
+    EnregistreProceduresCartouche(manager);
     manager.Donne_Procedures().Enregistre(GENRE_SAUVEGARDE,
                                           [](CDiagnostic& test)
                                           {

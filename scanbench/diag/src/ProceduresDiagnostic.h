@@ -12,3 +12,7 @@ void EnregistreProceduresPositions(CDiagnosticManager& manager);
 void EnregistreProceduresDensites(CDiagnosticManager& manager);
 void EnregistreProceduresCcd(CDiagnosticManager& manager);
 void EnregistreProceduresFocale(CDiagnosticManager& manager);
+void EnregistreProceduresNettete(CDiagnosticManager& manager);
+void EnregistreProceduresRayure(CDiagnosticManager& manager);
+void EnregistreProceduresCodeDx(CDiagnosticManager& manager);
+void EnregistreProceduresCartouche(CDiagnosticManager& manager);
