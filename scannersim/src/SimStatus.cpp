@@ -241,7 +241,7 @@ void SimScanner::BuildStatusRecord(std::uint8_t* out)
     out[16] = std::uint8_t(std::int32_t(s.carrier) + 1);
     out[17] = carrierVersion < 10 ? std::uint8_t(profile_.versions[carrierVersion][0]) : 0;
     out[19] = s.cartridge ? 1 : 0;
-    out[20] = s.cartridgeDoorOpen ? 1 : 0;
+    out[20] = CartridgeDoorOpen() ? 1 : 0;
     out[21] = jamOpen_ ? 1 : 0;
     out[22] = s.carriageAtZero ? 1 : 0;
     out[23] = s.filmPresent ? 200 : 30;

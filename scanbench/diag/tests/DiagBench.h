@@ -137,6 +137,24 @@ class ScriptedDiagOperator : public DiagOperator
         fichiersDemandes.push_back(nomInitial + "|" + filtre);
         return fichier;
     }
+    std::optional<std::time_t> DemandeFinEndurance(HWND) override
+    {
+        ++endurancesDemandees;
+        return finEndurance;
+    }
+    // Each FID dialog takes the next answer (none: cancelled); without answers the operator confirms
+    // the FID shown.
+    bool DemandeFidAps(int& fid, HWND) override
+    {
+        fidsProposes.push_back(fid);
+        if (reponsesFid.empty())
+            return true;
+        const std::optional<int> reponse = reponsesFid.front();
+        reponsesFid.pop_front();
+        if (reponse)
+            fid = *reponse;
+        return reponse.has_value();
+    }
     bool EditeIdentite(CScannerIdentity& identite, std::string& operateur) override
     {
         ++identitesDemandees;
@@ -186,6 +204,11 @@ class ScriptedDiagOperator : public DiagOperator
     std::vector<std::string> medias;
     std::optional<std::string> fichier;
     std::vector<std::string> fichiersDemandes;
+    // The endurance end time Start gives (none: Cancel), the FIDs shown and the operator's answers.
+    std::optional<std::time_t> finEndurance;
+    int endurancesDemandees = 0;
+    std::vector<int> fidsProposes;
+    std::deque<std::optional<int>> reponsesFid;
     std::function<bool(CScannerIdentity&, std::string&)> edition;
     int identitesDemandees = 0;
     // The number entered (none: cancelled), the folder chosen, and the CD save dialogs opened. The

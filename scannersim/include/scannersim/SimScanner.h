@@ -118,6 +118,10 @@ class SimScanner
     void SetEncoderInfos(std::vector<std::array<std::uint8_t, 8>> infos);
     // Film motor, encoder and current faults from now on (none by default).
     void SetMotorFaults(const SimMotorFaults& faults);
+    // ---- the APS cartridge's door sensor (status byte 20): it reads open while a cartridge sits in the
+    // carrier (SetCartridge, byte 19), closed once it is out or ejected, unless a faulty sensor sticks
+    // at one reading (nothing: it works again).
+    void SetCartridgeDoorStuck(std::optional<bool> open);
     // The operator holds the carrier's jam sensor open (status byte 21) or releases it.
     void SetJamSensorOpen(bool open);
     // The carrier motor's play from now on (the profile's TransmissionPlay until then).
@@ -330,6 +334,9 @@ class SimScanner
     SimMotorFaults motorFaults_;
     std::int32_t focusInertia_ = 10;
     bool jamOpen_ = false;
+    // ---- the APS cartridge's door sensor
+    std::optional<bool> doorStuck_;
+    bool CartridgeDoorOpen() const;
     int sensorLevel_ = -1;
 };
 

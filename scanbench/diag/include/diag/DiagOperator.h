@@ -4,6 +4,7 @@
 
 #include "platform/win_types.h"
 
+#include <ctime>
 #include <optional>
 #include <string>
 #include <vector>
@@ -35,6 +36,10 @@ class DiagOperator : public CDialoguesLinearite
     // or measured goes back into the tools.
     virtual void AfficheOutils(const std::vector<SOutilMesure*>& outils, unsigned genre,
                                const std::string& legende, HWND parent) = 0;
+    // The endurance dialog: the end time chosen with Start, nothing after Cancel.
+    virtual std::optional<std::time_t> DemandeFinEndurance(HWND parent) = 0;
+    // "APS FID" over the FID number (FID1 x 1000 + FID2), which OK changes; true on OK.
+    virtual bool DemandeFidAps(int& fid, HWND parent) = 0;
     // The identity dialog over a working copy and the operator's name; true on OK.
     virtual bool EditeIdentite(CScannerIdentity& identite, std::string& operateur) = 0;
     // The model dialog with the proposed model chosen; the operator's model, nothing unless OK.

@@ -448,6 +448,43 @@ class CDiagnostic : public CScannerInterface, public CDiagnosticPageTest
     // 0 after a copy attempt, 1 when the medium or a file was refused.
     int CopieDisquette();
 
+    // ---- endurance, cartridge and CHP check
+    // One reference cartridge of the APS CHP check, as the check expects it.
+    struct SCartoucheChp
+    {
+        std::string fabricant;
+        int fid1 = 0;
+        int fid2 = 0;
+        int nbVues = 0;
+        int codage = 0; // non-zero optical, 0 magnetic
+        std::string chp;
+    };
+    // The APS CHP check: its limits, its counters and its cartridges, the current one and its FID
+    // (FID1 x 1000 + FID2).
+    struct SVerificationChp
+    {
+        int nbCartouches = 0;
+        int maxFidFaux = 0;
+        int maxErreursPrescan = 0;
+        int tauxChpFaux = 0;
+        int maxCartouchesRejetees = 1;
+        int pourcentVuesRejet = 50;
+        int fidFaux = 0;
+        int erreursPrescan = 0;
+        int vuesComparees = 0;
+        int vuesFausses = 0;
+        int cartoucheCourante = 0;
+        int fidAttendu = 0;
+        int cartouchesRejetees = 0;
+        std::vector<SCartoucheChp> cartouches;
+    };
+    SVerificationChp& Donne_VerificationChp() { return m_Chp; }
+    // Asks for the next cartridge and its FID and starts its prescan, or after the last one writes
+    // the summary and the verdict: 0, or -1 when the operator cancelled or no cartridge was inserted.
+    int ChpCartridgeStep(HWND fenetre);
+    // The CHP check of the cartridge just prescanned, then the next cartridge's step.
+    LRESULT VerifieCodeBarreAps(HWND fenetre);
+
     // ---- photo table flags
     void ClearSelections(int table);
     int CountSelected(int table) const;
@@ -521,6 +558,7 @@ class CDiagnostic : public CScannerInterface, public CDiagnosticPageTest
     std::function<void()> m_SuiteApresAbandon;
     CDiagLinearitySaturationQuantif m_Quantif;
     CDiagLinearitySaturationControl m_Controle;
+    SVerificationChp m_Chp;
     std::string m_strResultat;
     std::string m_strConseil;
     std::uint8_t m_nExtraHauteurAps = 0;

@@ -1,10 +1,12 @@
 #include "diag/DiagOperatorQt.h"
 
+#include "diag/APS_CHP_Dlg.h"
 #include "diag/Diagnostic.h"
 #include "diag/DiagnosticMediaDlg.h"
 #include "diag/OutilMesure.h"
 
 #include "measure/DibMesure.h"
+#include "measure/EnduranceDialog.h"
 #include "measure/OutilsAutofocus.h"
 #include "measure/OutilsBord.h"
 #include "measure/OutilsCroix.h"
@@ -15,6 +17,8 @@
 #include "shell/MesuresSheet.h"
 #include "shell/SaveCD.h"
 #include "shell/ScannerIdentityDialog.h"
+
+#include "platform/message_box.h"
 
 #include <array>
 #include <functional>
@@ -44,6 +48,24 @@ std::optional<std::string> DiagOperatorQt::ChoisitFichier(const std::string& nom
     if (choisi.isEmpty())
         return std::nullopt;
     return choisi.toStdString();
+}
+
+std::optional<std::time_t> DiagOperatorQt::DemandeFinEndurance(HWND)
+{
+    CEnduranceDialog dialogue(m_pParent);
+    if (dialogue.DoModal() != 1)
+        return std::nullopt;
+    return dialogue.Donne_FinTest();
+}
+
+bool DiagOperatorQt::DemandeFidAps(int& fid, HWND)
+{
+    std::int32_t nombre = fid;
+    CAPS_CHP_Dlg dialogue(&nombre, m_pParent);
+    if (dialogue.DoModal() != IDOK)
+        return false;
+    fid = nombre;
+    return true;
 }
 
 bool DiagOperatorQt::EditeIdentite(CScannerIdentity& identite, std::string& operateur)

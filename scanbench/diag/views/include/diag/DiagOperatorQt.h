@@ -13,6 +13,8 @@ class DiagOperatorQt : public DiagOperator
     bool DemandeMedia(const CDiagMedia& media, HWND parent) override;
     std::optional<std::string> ChoisitFichier(const std::string& nomInitial,
                                               const std::string& filtre) override;
+    std::optional<std::time_t> DemandeFinEndurance(HWND parent) override;
+    bool DemandeFidAps(int& fid, HWND parent) override;
     bool EditeIdentite(CScannerIdentity& identite, std::string& operateur) override;
     std::optional<std::string> ChoisitModele(const std::string& proposition) override;
     void AfficheMesures(CDiagnostic& test, unsigned genre, const std::string& legende, HWND parent) override;

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "MoteurBench.h"
+
+#include "autobalance/AnalysisManager.h"
+
+#include "platform/clock.h"
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+namespace cartouchebench
+{
+
+// The diagnostic bench with the APS carrier, its acting box and the test's constants; the page's
+// notifications go to the current test, as on the diagnostic page, and every prescan takes the
+// program's analysis.
+class CartridgeBench
+{
+  public:
+    CartridgeBench()
+    {
+        motor.bench.Serial();
+        motor.bench.RouteToCurrentTest();
+        analyse.Init(motor.bench.r.File("Constantes/AnalysisParams"),
+                     motor.bench.r.File("Parametres/AnalysisParams"));
+        analyse.GetGestionnaireAnalyse()->Start();
+        motor.bench.Manager().Affecte_AnalysisManager(&analyse);
+    }
+    ~CartridgeBench()
+    {
+        motor.bench.manager.reset();
+        analyse.UnInit();
+    }
+
+    // At the next medium prompt the operator inserts this reference cartridge of data/sim (none: he
+    // inserts nothing), or cancels.
+    void InsertAtPrompt(const std::string& film, bool ok = true)
+    {
+        motor.bench.op.reponsesMedia.push_back({ok, [this, film]
+                                                {
+                                                    if (film.empty())
+                                                        return;
+                                                    motor.bench.r.LoadFilm(film);
+                                                    motor.Sim().SetCartridge(true);
+                                                }});
+    }
+
+    // Runs the test and hands the page its notifications until the test is no longer running (or
+    // ten virtual minutes went by).
+    CDiagnostic& RunToTheEnd(int id)
+    {
+        CDiagnostic& test = motor.Run(id);
+        for (int i = 0; i < 60000 && test.IsRunning(); ++i)
+        {
+            CDiagnostic::PumpMessages();
+            platform::current_clock().sleep(std::chrono::milliseconds(10));
+        }
+        return test;
+    }
+
+    std::vector<std::string> Log() const { return motor.bench.page.LogTexts(); }
+    bool Logged(const std::string& text) const { return motor.Logged(text); }
+    DiagBench& Bench() { return motor.bench; }
+
+    moteurbench::MotorBench motor{scannersim::SimCarrier::Aps};
+    CAnalysisManager analyse;
+};
+
+} // namespace cartouchebench
