@@ -8,6 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -240,6 +243,77 @@ TEST(CartoucheChpSummary, EachCountMustStayBelowItsLimit)
         EXPECT_EQ(test.Donne_Resultat(), c.lines.back());
         EXPECT_EQ(test.IsAccepted(), c.lines.back() == "OK");
     }
+}
+
+// The check of one cartridge on the film record the edge pass left, with no frame found.
+struct RecordCase
+{
+    std::uint32_t flags;
+    int frameCount;
+    int views;
+    const char* fidLine;
+    const char* result;
+};
+
+TEST(CartoucheChpRecord, ACartridgeWithoutFramesOrFrameCountFails)
+{
+    const RecordCase cases[] = {
+        {0x10, 0, 15, nullptr, "Fail: Wrong bar code informations"},
+        {0x10, 15, 15, "FID: OK .... (Expected: 045-678, Found: 045-678)",
+         "FAIL Nb Frames expected=15, found=0"},
+        {0x00, 15, 15, "FID: FAIL .... (Expected: 045-678, Found: ?\?\?)",
+         "FAIL Nb Frames expected=15, found=0"},
+        // Nothing to compare: no rate can be taken over no frame.
+        {0x10, 15, 0, "FID: OK .... (Expected: 045-678, Found: 045-678)", "FAIL Nb Frames: no frame found"},
+    };
+    for (const RecordCase& c : cases)
+    {
+        SCOPED_TRACE(c.result);
+        DiagBench bench;
+        CDiagnostic& test = bench.Test(kChp);
+        CDiagnostic::SVerificationChp& chp = test.Donne_VerificationChp();
+        chp.cartouches.push_back({"Maker", 45, 678, c.views, 0, kMagnetic15});
+        chp.fidAttendu = 45678;
+        // The edge pass's record: flags at 4, the film identification's three numbers from 56, the count
+        // at 68.
+        std::array<std::uint8_t, 72> record{};
+        // An identification not read leaves its numbers at 0.
+        const std::uint32_t lue = c.flags & 0x10;
+        const std::uint32_t words[][2] = {{4, c.flags},
+                                          {56, lue ? 312u : 0u},
+                                          {60, lue ? 45u : 0u},
+                                          {64, lue ? 678u : 0u},
+                                          {68, static_cast<std::uint32_t>(c.frameCount)}};
+        for (const auto& [offset, value] : words)
+            std::memcpy(record.data() + offset, &value, sizeof value);
+        bench.scanner->Affecte_BarCodeInfo(record.data());
+        test.SetStateRunning();
+        EXPECT_EQ(test.VerifieCodeBarreAps(nullptr), 0);
+        EXPECT_EQ(test.Donne_Resultat(), c.result);
+        EXPECT_TRUE(test.IsRejected());
+        const std::vector<std::string> log = bench.page.LogTexts();
+        EXPECT_EQ(log.back(), c.result);
+        if (c.fidLine)
+        {
+            EXPECT_NE(std::find(log.begin(), log.end(), c.fidLine), log.end());
+        }
+        EXPECT_EQ(chp.cartoucheCourante, 0);
+    }
+}
+
+// No cartridge in the check: nothing is prompted and, with no frame compared, the check fails.
+TEST(CartoucheChpNoCartridge, ACheckWithoutCartridgesFailsAtOnce)
+{
+    cartouchebench::CartridgeBench b;
+    b.motor.Constants(
+        kChp,
+        {{"NB_CARTRIDGES", "0"}, {"MAX_WRONG_FID", "1"}, {"MAX_ERR_PRESCAN", "1"}, {"WRONG_CHP_RATE", "10"}});
+    CDiagnostic& test = b.RunToTheEnd(kChp);
+    EXPECT_TRUE(b.Bench().op.medias.empty());
+    EXPECT_TRUE(test.Donne_VerificationChp().cartouches.empty());
+    EXPECT_TRUE(b.Logged("CHP       FAIL (Rate(percent): 00, Max:  10)"));
+    EXPECT_EQ(test.Donne_Resultat(), "FAIL");
+    EXPECT_TRUE(test.IsRejected());
 }
 
 } // namespace cartouchechptest
