@@ -85,12 +85,25 @@ std::vector<UINT> MemoryMessageBox::beeps() const
     return m_beeps;
 }
 
+void MemoryMessageBox::tone(DWORD frequency, DWORD duration)
+{
+    std::lock_guard lock(m_mutex);
+    m_tones.push_back(Tone{frequency, duration});
+}
+
+std::vector<MemoryMessageBox::Tone> MemoryMessageBox::tones() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_tones;
+}
+
 void MemoryMessageBox::clear()
 {
     std::lock_guard lock(m_mutex);
     m_answers.clear();
     m_shown.clear();
     m_beeps.clear();
+    m_tones.clear();
 }
 
 } // namespace platform
@@ -112,6 +125,19 @@ extern "C" BOOL MessageBeep(UINT type)
     try
     {
         platform::current_message_box().beep(type);
+        return TRUE;
+    }
+    catch (...)
+    {
+        return FALSE;
+    }
+}
+
+extern "C" BOOL Beep(DWORD frequency, DWORD duration)
+{
+    try
+    {
+        platform::current_message_box().tone(frequency, duration);
         return TRUE;
     }
     catch (...)

@@ -135,4 +135,18 @@ TEST(MessageBeepTest, SoundsThroughTheCurrentBox)
     EXPECT_TRUE(box.beeps().empty());
 }
 
+TEST(MessageBeepTest, ATonePlaysThroughTheCurrentBoxWithItsFrequencyAndLength)
+{
+    platform::MemoryMessageBox box;
+    platform::ScopedInstall<platform::MessageBoxService, platform::install_message_box> guard(&box);
+    EXPECT_TRUE(Beep(400, 100));
+    EXPECT_TRUE(Beep(1000, 30));
+    using Tone = platform::MemoryMessageBox::Tone;
+    EXPECT_EQ(box.tones(), (std::vector<Tone>{{400, 100}, {1000, 30}}));
+    // A tone is not a box's sound.
+    EXPECT_TRUE(box.beeps().empty());
+    box.clear();
+    EXPECT_TRUE(box.tones().empty());
+}
+
 } // namespace

@@ -24,6 +24,10 @@ constexpr double kLedLevel = 400.0;
 // The open slots: the first at this step, then one every kSlotPitch steps.
 constexpr int kFirstSlot = 44;
 constexpr int kSlotPitch = 50;
+// A slot is open this many steps each side of its centre; the beam is as wide as this many steps
+// each side of the line's middle.
+constexpr double kSlotHalfSteps = 12.0;
+constexpr double kBeamHalfSteps = 6.0;
 
 // The supply rails' registers of SPI module 1, in rail order.
 constexpr std::array<std::uint8_t, 4> kRailRegisters{4, 5, 6, 8};
@@ -147,13 +151,18 @@ std::uint8_t SimScanner::BenchRegister(std::uint8_t module, std::uint8_t reg) co
     return 0;
 }
 
-double SimScanner::FilterTransmission() const
+double SimScanner::FilterTransmission(int pixel) const
 {
     // The wheel's reference (0) is the closed slot.
     const int steps = state_.filterPosition;
     if (steps == 0)
         return 0.0;
     const int slot = std::clamp(int(std::lround(double(steps - kFirstSlot) / kSlotPitch)), 0, 2);
+    // The beam spans a few steps of the disk across the CCD line: a slot's edge passing through it
+    // lights the line from one end.
+    const double across = kBeamHalfSteps * (2.0 * pixel / CcdModel::kPixels - 1.0);
+    if (std::abs(steps + across - (kFirstSlot + slot * kSlotPitch)) > kSlotHalfSteps)
+        return 0.0;
     // Negative, 120 (or the grid), chrome.
     constexpr std::array<double, 3> disk120{1.0, 1.0, 1.0};
     constexpr std::array<double, 3> perforated{1.0, 0.1, 1.6};

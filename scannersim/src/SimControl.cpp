@@ -278,8 +278,11 @@ bool SimScanner::ControlModules(const Block& b, const std::uint8_t* data)
         const std::int32_t from = s.filterArriveAt ? s.filterTarget : s.filterPosition;
         s.filterPosition = from;
         s.filterTarget = b.param1;
-        s.filterArriveAt =
-            now + timing::kFilterMoveBase + timing::kFilterPerStep * std::abs(s.filterTarget - from);
+        // The disk turns at the speed its motor's step period (SPI module 2 register 2) sets.
+        const std::uint64_t period = s.filterPeriod ? s.filterPeriod : timing::kFilterPeriod;
+        s.filterArriveAt = now + timing::kFilterMoveBase +
+                           timing::kFilterPerStep * std::uint64_t(std::abs(s.filterTarget - from)) * period /
+                               timing::kFilterPeriod;
         if (++s.filterMoves == filterWarningMove_)
             PutWarning(filterWarningCode_);
         return true;

@@ -16,6 +16,7 @@ namespace
 constexpr int kSettlingLines = 3;
 constexpr double kSettlingExtra = 300.0; // raw levels the first lines carry
 constexpr double kFallOff = 0.12;        // lamp light lost at the ends of the line
+constexpr int kNoisyLines = 8;           // settled lines of a noisy sensor, read in turn
 
 // A repeatable value in [-1, 1] per seed, colour, pixel and purpose.
 double Spread(std::uint32_t seed, int colour, int pixel, std::uint32_t salt)
@@ -165,13 +166,20 @@ void SimScanner::StartFixedAcquisition()
 
     const bool lit = s.lamp.millivolt > 0 && !s.lamp.failed && s.filterArriveAt == 0 && s.filterPosition != 0;
     const std::uint8_t* gains = s.adcGains[0].data();
-    const double transmission = FilterTransmission();
     const std::int32_t motor = MotorNow(Now());
     const std::vector<double> target = TargetTransmission(infrared, pixels, width);
-    for (int settling = 0; settling < 2; ++settling)
+    // A noisy line differs from one line to the next: a few settled lines are read in turn.
+    const auto& noise = ccdLine_.noise;
+    const bool noisy =
+        ccdLine_.shaped && std::any_of(noise.begin(), noise.end(), [](double n) { return n > 0; });
+    const int settled = noisy ? kNoisyLines : 1;
+    s.fixedNoisyLines.assign(std::size_t(settled - 1), {});
+    for (int settling = 0; settling < 1 + settled; ++settling)
     {
         const double extra = settling == 0 ? kSettlingExtra : 0.0;
-        auto& line = s.fixedLines[std::size_t(settling)];
+        const int variant = noisy ? std::max(settling, 1) : 0;
+        auto& line =
+            settling < 2 ? s.fixedLines[std::size_t(settling)] : s.fixedNoisyLines[std::size_t(settling - 2)];
         line.assign(std::size_t(pixels) * (infrared ? 1 : 4), 0);
         for (int j = 0; j < pixels; ++j)
         {
@@ -179,10 +187,12 @@ void SimScanner::StartFixedAcquisition()
             const double film = target.empty() ? 1.0 : target[std::size_t(j)];
             if (infrared)
             {
+                const double dark = CcdModel::DarkLevel(0, period);
                 const double light = lit && s.lamp.ir ? CcdModel::Light(s.lamp.millivolt, 0, true) : 0.0;
-                const double raw = ccd_.Raw(3, first, width, CcdModel::DarkLevel(0, period),
-                                            Integration(t, 3) * light * film) +
-                                   extra;
+                const double raw =
+                    ShapedRaw(3, first, s.lamp.ir && !s.lamp.failed && s.filterArriveAt == 0, dark, variant)
+                        .value_or(ccd_.Raw(3, first, width, dark, Integration(t, 3) * light * film)) +
+                    extra;
                 line[std::size_t(j)] = std::uint8_t(std::min(int(std::clamp(raw, 0.0, 4095.0)) >> 4, 255));
                 continue;
             }
@@ -192,12 +202,12 @@ void SimScanner::StartFixedAcquisition()
                 const double dark = CcdModel::DarkLevel(GetLe32(gains + 4 * (3 + c)) & 0xFFFF, period);
                 const double light =
                     lit ? CcdModel::Light(s.lamp.millivolt, GetLe32(gains + 4 * c) & 0xFFFF, false) *
-                              transmission * BeltTransmission(first, motor)
+                              FilterTransmission(first) * BeltTransmission(first, motor)
                         : 0.0;
-                const int raw =
-                    int(std::clamp(ccd_.Raw(c, first, width, dark, Integration(t, c) * light * film) + extra +
-                                       LedLight(c, first),
-                                   0.0, 4095.0));
+                const double signal =
+                    ShapedRaw(c, first, lit, dark, variant)
+                        .value_or(ccd_.Raw(c, first, width, dark, Integration(t, c) * light * film));
+                const int raw = int(std::clamp(signal + extra + LedLight(c, first), 0.0, 4095.0));
                 const int black = j < int(s.luts[4 + c].size()) ? s.luts[4 + c][std::size_t(j)] : 0;
                 const std::uint16_t out = s.luts[c][std::size_t(std::clamp(raw - black, 0, 4095))];
                 word |= c == 0   ? std::uint32_t(out >> 6) << 22
@@ -217,7 +227,12 @@ void SimScanner::ReadFixed(std::uint32_t length, std::uint8_t* data)
     for (std::uint32_t i = 0; i < length; ++i)
     {
         const std::uint64_t position = start + i;
-        const auto& line = position / lineBytes < kSettlingLines ? s.fixedLines[0] : s.fixedLines[1];
+        const std::uint64_t index = position / lineBytes;
+        const std::uint64_t turn =
+            index < kSettlingLines ? 0 : (index - kSettlingLines) % (1 + s.fixedNoisyLines.size());
+        const auto& line = index < kSettlingLines ? s.fixedLines[0]
+                           : turn == 0            ? s.fixedLines[1]
+                                                  : s.fixedNoisyLines[std::size_t(turn - 1)];
         data[i] = line[position % lineBytes];
     }
 }

@@ -7,7 +7,8 @@ namespace scannersim::timing
 {
 
 constexpr std::uint32_t kFilterMoveBase = 300;
-constexpr std::uint32_t kFilterPerStep = 2;
+constexpr std::uint32_t kFilterPerStep = 2; // at the disk motor's usual step period
+constexpr std::uint32_t kFilterPeriod = 120;
 constexpr std::uint32_t kMotorStepsPerMs = 20;
 constexpr std::uint32_t kEject = 2000;
 constexpr std::uint32_t kApsEngage = 3000;

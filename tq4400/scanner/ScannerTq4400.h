@@ -231,6 +231,8 @@ class CScannerTq4400 : public CScannerTq4400BasNiveau,
     bool CTL_PositionFiltre(int position, bool init, bool attente);
     bool CTL_PositionFiltreMedia(bool init, bool attente) override;
     bool CTL_PositionFiltreObture(bool init, bool attente);
+    // The step period of the filter disk's motor: the disk's speed.
+    bool CTL_PeriodeFiltre(int periode);
     void ForcePositionFiltre() { m_bInitFiltre = true; }
     bool LectureGainsADC(const GainsADC& attendus);
     bool InitModeSimulation(int masque, std::uint32_t periodeLigne, const GainsADC* gains);

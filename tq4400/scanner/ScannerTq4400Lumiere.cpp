@@ -262,7 +262,7 @@ bool CScannerTq4400::CTL_PositionFiltre(int position, bool init, bool attente)
     if (init)
     {
         const int periode = m_pGestionDonnees ? m_pGestionDonnees->Donne_FiltrePeriodeMoteur() : 120;
-        if (!SPI_Control_EcritureReg(MODULE_FILTRE, 2, static_cast<std::uint32_t>(periode)))
+        if (!CTL_PeriodeFiltre(periode))
             return echec();
         TraceDebug(tracer, ORIGINE_FILTRE, __FILE__, __LINE__, "Filtre demande init");
         if (!FL_Control_Position(0) || !AttenteFinMouvementFiltre())
@@ -317,6 +317,11 @@ bool CScannerTq4400::CTL_PositionFiltreMedia(bool init, bool attente)
 bool CScannerTq4400::CTL_PositionFiltreObture(bool init, bool attente)
 {
     return CTL_PositionFiltre(eGSFiltreObture, init, attente);
+}
+
+bool CScannerTq4400::CTL_PeriodeFiltre(int periode)
+{
+    return SPI_Control_EcritureReg(MODULE_FILTRE, 2, static_cast<std::uint32_t>(periode));
 }
 
 // ---- analogue front end and sums

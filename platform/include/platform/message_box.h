@@ -37,6 +37,12 @@ class MessageBoxService
     virtual int show(std::string_view text, std::string_view caption, UINT type) = 0;
     // The sound that goes with a box of the given icon (MB_ICONWARNING...); silent by default.
     virtual void beep(UINT type) { (void)type; }
+    // A tone of that frequency (Hz) and length (ms); silent by default.
+    virtual void tone(DWORD frequency, DWORD duration)
+    {
+        (void)frequency;
+        (void)duration;
+    }
 };
 
 // The answer of the first button of a button set (what Enter picks).
@@ -51,7 +57,8 @@ int message_box(std::string_view text, std::string_view caption, UINT type);
 
 } // namespace platform
 
-// The Win32-shaped calls; the owner window is not used. MessageBeep sounds
-// through the current message box.
+// The Win32-shaped calls; the owner window is not used. MessageBeep and Beep
+// sound through the current message box.
 extern "C" int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
 extern "C" BOOL MessageBeep(UINT type);
+extern "C" BOOL Beep(DWORD frequency, DWORD duration);

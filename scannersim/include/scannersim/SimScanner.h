@@ -5,6 +5,7 @@
 #include <scannersim/ReceivedBlock.h>
 #include <scannersim/SimBelt.h>
 #include <scannersim/SimBench.h>
+#include <scannersim/SimCcd.h>
 #include <scannersim/SimFilmMotor.h>
 #include <scannersim/SimLens.h>
 #include <scannersim/SimMechanism.h>
@@ -169,6 +170,10 @@ class SimScanner
     // The front panel modes (13 to 20) set so far.
     std::vector<std::uint8_t> PanelModes() const;
 
+    // The CCD line of the sensor's bench tests: its shaped profile and faults, from the next fixed
+    // acquisition on.
+    void SetCcdLine(const SimCcdLine& line);
+
     // Record of received blocks.
     std::vector<ReceivedBlock> Received() const;
     std::vector<std::string> ReceivedText() const;
@@ -250,8 +255,11 @@ class SimScanner
     std::int32_t MotorNow(std::uint64_t now) const;
     std::uint32_t LineSum(int colour) const;
     void StartFixedAcquisition();
-    // Light reaching the CCD through the filter disk's slot under the lamp (0 closed).
-    double FilterTransmission() const;
+    // Light reaching a CCD pixel through the filter disk's slot under the lamp (0 closed): the
+    // slot's edge crosses the beam along the line as the disk turns.
+    double FilterTransmission(int pixel = CcdModel::kPixels / 2) const;
+    // The raw level of a shaped line's colour at a CCD pixel, or nothing when the line is not shaped.
+    std::optional<double> ShapedRaw(int colour, int pixel, bool lit, double dark, int variant) const;
     // Raw levels a lit barcode LED adds to a colour at a CCD pixel.
     double LedLight(int colour, int pixel) const;
     // The share of the lamp's light reaching a CCD pixel through the APS belt's gate at that motor position.
@@ -290,6 +298,7 @@ class SimScanner
     CcdModel ccd_;
     SimBench bench_;
     SimBelt belt_;
+    SimCcdLine ccdLine_;
     std::uint32_t spiAnswerDelay_;
     Clock clock_;
     mutable std::mutex mutex_;

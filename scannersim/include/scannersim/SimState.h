@@ -135,8 +135,9 @@ struct SimState
     // What a fixed acquisition of the PRNU engine leaves to read on channel 0: the first lines
     // while the CCD settles, then the settled line, over and over; a scan start forgets it.
     bool fixedActive = false;
-    std::array<std::vector<std::uint8_t>, 2> fixedLines; // settling, settled
-    std::uint64_t fixedStart = 0;                        // read offset when it began
+    std::array<std::vector<std::uint8_t>, 2> fixedLines;    // settling, settled
+    std::vector<std::vector<std::uint8_t>> fixedNoisyLines; // with noise: more settled lines, in turn
+    std::uint64_t fixedStart = 0;                           // read offset when it began
     bool simulationMode = false;
     std::uint8_t simulationMask = 0;
     std::uint32_t simulationPeriod = 0;

@@ -69,6 +69,41 @@ TEST(LumiereScanner, AFilterMoveThatFailedIsMadeAgainFromItsHome)
     EXPECT_EQ(Ordres(s.Sim(), FL_POSITION, false), (std::vector<std::uint32_t>{0, 44}));
 }
 
+TEST(LumiereScanner, TheDiskMotorsPeriodIsKeptAndSetsTheDisksSpeed)
+{
+    ScannerSimule s;
+    CScannerTq4400& scanner = s.Scanner();
+    ASSERT_TRUE(scanner.CTL_PositionFiltreObture(false, true));
+    // The time one move of 100 steps from the reference takes, as the simulator plans it.
+    const auto move = [&s, &scanner]
+    {
+        const std::uint64_t depart = s.Sim().Now();
+        EXPECT_TRUE(scanner.FL_Control_Position(100));
+        const std::uint64_t duree = s.Sim().State().filterArriveAt - depart;
+        EXPECT_TRUE(scanner.FL_Control_Position(0));
+        for (int i = 0; i < 100 && s.Sim().State().filterArriveAt != 0; ++i)
+            Sleep(100);
+        return duree;
+    };
+    ASSERT_TRUE(scanner.CTL_PeriodeFiltre(60));
+    EXPECT_EQ(s.Sim().State().filterPeriod, 60u);
+    EXPECT_EQ(s.Sim().State().spiRegs.at(2)[2], 60u);
+    const std::uint64_t rapide = move();
+    ASSERT_TRUE(scanner.CTL_PeriodeFiltre(240));
+    EXPECT_EQ(s.Sim().State().filterPeriod, 240u);
+    const std::uint64_t lent = move();
+    // 300 ms to start, then 100 steps of 1 ms at a period of 60 and of 4 ms at 240 (the exchange
+    // itself may take a few ms).
+    EXPECT_GE(rapide, 400u);
+    EXPECT_LT(rapide, 420u);
+    EXPECT_GE(lent, 700u);
+    EXPECT_LT(lent, 720u);
+
+    s.Sim().FailCommand(0x1002, 0x10);
+    EXPECT_FALSE(scanner.CTL_PeriodeFiltre(120));
+    EXPECT_EQ(s.Sim().State().filterPeriod, 240u);
+}
+
 TEST(LumiereScanner, AColdLampIsWarmedUpThroughTwelveVolts)
 {
     struct Cas

@@ -441,6 +441,10 @@ class CDiagnostic : public CScannerInterface, public CDiagnosticPageTest
     // The sheet's kind and caption for the test; false for a test without sheet.
     static bool FeuilleMesures(int test, unsigned& genre, std::string& legende);
 
+    // ---- CCD line and filter disk
+    // An image of the test's measurement sheet, kept with the test's objects.
+    void AjouteImageMesure(const std::string& titre, std::shared_ptr<CDib> image);
+
     // ---- the "Save" test: results and settings into the scanner's flash, or onto a removable medium
     // 1 when the identity is missing; the test's state tells the rest.
     int Sauvegarde(HWND fenetre);

@@ -89,3 +89,9 @@ void QtMessageBox::beep(UINT)
 {
     QApplication::beep();
 }
+
+// Qt has no tone of its own: the system's bell stands for it.
+void QtMessageBox::tone(DWORD, DWORD)
+{
+    QApplication::beep();
+}

@@ -9,4 +9,5 @@ class QtMessageBox : public platform::MessageBoxService
   public:
     int show(std::string_view text, std::string_view caption, UINT type) override;
     void beep(UINT type) override;
+    void tone(DWORD frequency, DWORD duration) override;
 };
