@@ -158,10 +158,10 @@ double SimScanner::FilterTransmission(int pixel) const
     if (steps == 0)
         return 0.0;
     const int slot = std::clamp(int(std::lround(double(steps - kFirstSlot) / kSlotPitch)), 0, 2);
-    // The beam spans a few steps of the disk across the CCD line: a slot's edge passing through it
-    // lights the line from one end.
+    // On the sensor's bench the beam spans a few steps of the disk across the CCD line: a slot's
+    // edge passing through it lights the line from one end, and the disk between slots is dark.
     const double across = kBeamHalfSteps * (2.0 * pixel / CcdModel::kPixels - 1.0);
-    if (std::abs(steps + across - (kFirstSlot + slot * kSlotPitch)) > kSlotHalfSteps)
+    if (ccdLine_.shaped && std::abs(steps + across - (kFirstSlot + slot * kSlotPitch)) > kSlotHalfSteps)
         return 0.0;
     // Negative, 120 (or the grid), chrome.
     constexpr std::array<double, 3> disk120{1.0, 1.0, 1.0};

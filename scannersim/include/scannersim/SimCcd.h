@@ -10,7 +10,9 @@ namespace scannersim
 // follows the lamp's usual profile along the line (a smooth W, high at the ends) instead of the
 // flat light of the optical model: the visible channels read gain x shape + offset through a linear
 // table of gain 1 (a quarter of the raw level), the infrared bytes irGain x irShape + irOffset.
-// Unlit, every channel reads its dark signal. The faults add to the lit visible line.
+// Unlit, every channel reads its dark signal. The faults add to the lit visible line. Shaped, the
+// filter disk lights the line through its slots' edges as it turns (positions 0 to 106 sweep the
+// first two slots), dark between them.
 struct SimCcdLine
 {
     bool shaped = false;
