@@ -15,6 +15,7 @@
 #include "scanner/MoyenneLignesCCD.h"
 #include "scanner/ResultatCalibration.h"
 #include "scanner/ScannerTq4400.h"
+#include "toolbase/FonctionsChaines.h"
 
 #include "platform/clock.h"
 #include "platform/gdi_constants.h"
@@ -265,7 +266,7 @@ void PassePoc(CDiagnostic& test, SPoc& poc, const CMeasureVector& profil, const 
     if (poc.passe == 1)
     {
         test.Log(
-            TexteBanc("Score before adjustment: %.f (Correct in %.f - %.f)", avg, moyenneMin, moyenneMax),
+            FormateTexte("Score before adjustment: %.f (Correct in %.f - %.f)", avg, moyenneMin, moyenneMax),
             __FILE__, __LINE__);
         poc.meilleur = avg;
         Dessine(test, profil, profil.Donne_Nom(), COULEUR_MEILLEURE);
@@ -282,8 +283,8 @@ void PassePoc(CDiagnostic& test, SPoc& poc, const CMeasureVector& profil, const 
     if (avg >= poc.meilleur)
     {
         poc.meilleur = avg;
-        test.Log(TexteBanc("Best Score: %.f           (Correct in %.f - %.f)", poc.meilleur, moyenneMin,
-                           moyenneMax),
+        test.Log(FormateTexte("Best Score: %.f           (Correct in %.f - %.f)", poc.meilleur, moyenneMin,
+                              moyenneMax),
                  __FILE__, __LINE__);
         Beep(400, 100);
         RetireCourbes(test, 3, 31);
@@ -293,10 +294,10 @@ void PassePoc(CDiagnostic& test, SPoc& poc, const CMeasureVector& profil, const 
     RetireCourbes(test, 4, 31);
     Dessine(test, profil, profil.Donne_Nom(), couleur);
     if (poc.meilleur - avg < 2)
-        test.Log(TexteBanc("Good Score: %.f (> Best Score - 2) ; Best Score: %.f", avg, poc.meilleur),
+        test.Log(FormateTexte("Good Score: %.f (> Best Score - 2) ; Best Score: %.f", avg, poc.meilleur),
                  __FILE__, __LINE__);
     else
-        test.Log(TexteBanc("Score: %.f ; Best Score: %.f", avg, poc.meilleur), __FILE__, __LINE__);
+        test.Log(FormateTexte("Score: %.f ; Best Score: %.f", avg, poc.meilleur), __FILE__, __LINE__);
 }
 
 // The analysis of one pass outside the POC loop: curves, measures, criteria and verdict. True
@@ -486,8 +487,8 @@ void CcdRedLog(CDiagnostic& test)
     const long hr = logRouge(1);
     test.GetMeasure("MR_LogR") = static_cast<double>(mr);
     test.GetMeasure("HR_LogR") = static_cast<double>(hr);
-    test.Log(TexteBanc("MR Log Red: %6ld (must be >40)", mr), __FILE__, __LINE__);
-    test.Log(TexteBanc("HR Log Red: %6ld (must be >40)", hr), __FILE__, __LINE__);
+    test.Log(FormateTexte("MR Log Red: %6ld (must be >40)", mr), __FILE__, __LINE__);
+    test.Log(FormateTexte("HR Log Red: %6ld (must be >40)", hr), __FILE__, __LINE__);
     const bool bon = ccd::LogRougeSuffisant(mr, hr);
     test.Affecte_Resultat(bon ? "OK : Log Red big enough" : "FAIL: Log Red too small");
     test.Log(test.Donne_Resultat(), __FILE__, __LINE__);
@@ -531,7 +532,7 @@ void CcdOffsets(CDiagnostic& test)
     const int pixels = scanner.Donne_NbPixelsParLigne(RESOLUTION, 0);
     PrepareDossierResultats(test);
     const std::string chemin =
-        test.GetResultFolder() + TexteBanc("CANOffset_r%d_p%d.txt", RESOLUTION, pixels);
+        test.GetResultFolder() + FormateTexte("CANOffset_r%d_p%d.txt", RESOLUTION, pixels);
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> fichier(std::fopen(chemin.c_str(), "w"), &std::fclose);
     if (!fichier)
     {
@@ -558,8 +559,8 @@ void CcdOffsets(CDiagnostic& test)
                 sommes[c] += moyenne.Donne_Valeur(x, c);
         for (double& somme : sommes)
             somme = n > 0 ? somme / n : 0;
-        test.Log(TexteBanc("CCD offsets%d:%.2fmV RGB=%.2f %.2f %.2f", code, millivolts, sommes[0], sommes[1],
-                           sommes[2]),
+        test.Log(FormateTexte("CCD offsets%d:%.2fmV RGB=%.2f %.2f %.2f", code, millivolts, sommes[0],
+                              sommes[1], sommes[2]),
                  __FILE__, __LINE__);
         std::fprintf(fichier.get(), "%d\t%.2f\t%.4f\t%.4f\t%.4f\n", code, millivolts, sommes[0], sommes[1],
                      sommes[2]);

@@ -12,6 +12,7 @@
 #include "scanner/MoyenneLignesCCD.h"
 #include "scanner/ResultatCalibration.h"
 #include "scanner/ScannerTq4400.h"
+#include "toolbase/FonctionsChaines.h"
 #include "toolbase/IniLecture.h"
 
 #include "platform/clock.h"
@@ -100,9 +101,9 @@ void Flares(CDiagnostic& test)
     const ccd::SPorte porte = ccd::ChercheFenetre(profil);
     const int n = profil.Donne_Nombre();
     const int centre = (porte.haut + porte.bas) / 2;
-    test.Log(TexteBanc("Top           : %04d", porte.haut), __FILE__, __LINE__);
-    test.Log(TexteBanc("Bottom        : %04d", porte.bas), __FILE__, __LINE__);
-    test.Log(TexteBanc("Dist          : %04d", porte.Distance()), __FILE__, __LINE__);
+    test.Log(FormateTexte("Top           : %04d", porte.haut), __FILE__, __LINE__);
+    test.Log(FormateTexte("Bottom        : %04d", porte.bas), __FILE__, __LINE__);
+    test.Log(FormateTexte("Dist          : %04d", porte.Distance()), __FILE__, __LINE__);
     const CMeasureVector fenetre = Creneau(n, porte.haut, porte.bas, 1024, porte.min, "Gate Window");
     test.AddGraphCurve(&fenetre, RGB(0, 0, 0), false);
     const CMeasureVector antiFlare =
@@ -113,9 +114,9 @@ void Flares(CDiagnostic& test)
     const TimingsCCD timings = gestion ? gestion->Donne_TimingsCCD(2, type) : TimingsCCD{};
     const int hbd = static_cast<int>(timings.dwHBlankD / 2);
     const int hbf = static_cast<int>(timings.dwHBlankF / 2);
-    test.Log(TexteBanc("HBD    : %04d", hbd), __FILE__, __LINE__);
-    test.Log(TexteBanc("HBF    : %04d", hbf), __FILE__, __LINE__);
-    test.Log(TexteBanc("Width  : %04d", hbf - hbd), __FILE__, __LINE__);
+    test.Log(FormateTexte("HBD    : %04d", hbd), __FILE__, __LINE__);
+    test.Log(FormateTexte("HBF    : %04d", hbf), __FILE__, __LINE__);
+    test.Log(FormateTexte("Width  : %04d", hbf - hbd), __FILE__, __LINE__);
     test.Log(TIRETS, __FILE__, __LINE__);
     const CMeasureVector blanc = Creneau(n, hbd, hbf, porte.max, porte.min, "HBlank");
     test.AddGraphCurve(&blanc, RGB(255, 0, 0), false);
@@ -123,8 +124,8 @@ void Flares(CDiagnostic& test)
     const std::string verdict = ccd::VerdictFlares(porte.Distance(), hbf - hbd, taille);
     if (porte.Distance() >= hbf - hbd)
     {
-        test.Log(TexteBanc("OK: Gate window (%d) > scan width (%d)", porte.Distance(), hbf - hbd), __FILE__,
-                 __LINE__);
+        test.Log(FormateTexte("OK: Gate window (%d) > scan width (%d)", porte.Distance(), hbf - hbd),
+                 __FILE__, __LINE__);
         test.Log(TIRETS, __FILE__, __LINE__);
         if (verdict.empty())
         {
@@ -216,9 +217,9 @@ void MeasureCcdNoise(CDiagnostic& test)
         minima.SetValue(x, bas);
         maxima.SetValue(x, haut);
     }
-    test.Log(TexteBanc("Moyenne=%d", static_cast<int>(moyennes.Donne_Moyenne())), __FILE__, __LINE__);
-    test.Log(TexteBanc("Min=%d", static_cast<int>(minima.Donne_Moyenne())), __FILE__, __LINE__);
-    test.Log(TexteBanc("Max=%d", static_cast<int>(maxima.Donne_Moyenne())), __FILE__, __LINE__);
+    test.Log(FormateTexte("Moyenne=%d", static_cast<int>(moyennes.Donne_Moyenne())), __FILE__, __LINE__);
+    test.Log(FormateTexte("Min=%d", static_cast<int>(minima.Donne_Moyenne())), __FILE__, __LINE__);
+    test.Log(FormateTexte("Max=%d", static_cast<int>(maxima.Donne_Moyenne())), __FILE__, __LINE__);
     test.SetGraphRange(0, largeur - 1, 200, 270);
     test.AddGraphCurve(&moyennes, RGB(0, 0, 255), false);
     test.AddGraphCurve(&minima, RGB(0, 255, 0), false);

@@ -8,6 +8,7 @@
 #include "runtime/Tracer.h"
 #include "scanner/GestionDonnees.h"
 #include "scanner/ScannerTq4400.h"
+#include "toolbase/FonctionsChaines.h"
 
 #include "platform/clock.h"
 #include "platform/gdi_constants.h"
@@ -81,12 +82,12 @@ void FilterTune(CDiagnostic& test)
 
     for (int position = 0; position < NB_POSITIONS; ++position)
     {
-        const std::string nom = TexteBanc("Diag%+d", position);
+        const std::string nom = FormateTexte("Diag%+d", position);
         if (test.LaunchAcquisition(2, 0, 40, 5992, 6000, 0, 0, 0, 64, 64, 64, 12450, 12200, 11600, 5000,
                                    13000, 13025, &canaux[0].acquisition, &canaux[1].acquisition,
                                    &canaux[2].acquisition, nullptr, nullptr) == -1)
         {
-            EchecCommandeBanc(test, TexteBanc("LaunchAcquisition('%s') failed)", nom.c_str()));
+            EchecCommandeBanc(test, FormateTexte("LaunchAcquisition('%s') failed)", nom.c_str()));
             return;
         }
         if (!scanner.FL_Control_Position(static_cast<std::uint8_t>(position + 1)))
@@ -104,10 +105,10 @@ void FilterTune(CDiagnostic& test)
                 for (int y = 0; y < lignes; ++y)
                     c.resultat.Affecte_Valeur(x, y, profil.Donne_Valeur(y) * 0.25);
         }
-        test.Log(TexteBanc("Average %03d : R=%4.0lf G=%4.0lf B=%4.0lf", position,
-                           canaux[0].moyennes.Donne_Valeur(position),
-                           canaux[1].moyennes.Donne_Valeur(position),
-                           canaux[2].moyennes.Donne_Valeur(position)),
+        test.Log(FormateTexte("Average %03d : R=%4.0lf G=%4.0lf B=%4.0lf", position,
+                              canaux[0].moyennes.Donne_Valeur(position),
+                              canaux[1].moyennes.Donne_Valeur(position),
+                              canaux[2].moyennes.Donne_Valeur(position)),
                  __FILE__, __LINE__);
     }
 
@@ -131,9 +132,9 @@ void FilterTune(CDiagnostic& test)
 
     for (SCanal& c : canaux)
     {
-        test.Log(TexteBanc("Autolevel %s", c.lettre), __FILE__, __LINE__);
+        test.Log(FormateTexte("Autolevel %s", c.lettre), __FILE__, __LINE__);
         c.resultat.Normalize(0, 255);
-        test.Log(TexteBanc("Formating %s", c.lettre), __FILE__, __LINE__);
+        test.Log(FormateTexte("Formating %s", c.lettre), __FILE__, __LINE__);
         std::shared_ptr<CDib> image(c.resultat.CreateDib());
         if (image)
             test.AjouteImageMesure(c.lettre, image);
@@ -166,7 +167,7 @@ void FilterDiskCycling(CDiagnostic& test)
          {offset + 2 * delta, "FL_Control_Position(Offset+2*Delta) failed !!!"}}};
     for (int cycle = 1;; ++cycle)
     {
-        test.Log(TexteBanc("Cycle %i", cycle), __FILE__, __LINE__);
+        test.Log(FormateTexte("Cycle %i", cycle), __FILE__, __LINE__);
         for (const SArret& arret : arrets)
         {
             if (!scanner.FL_Control_Position(static_cast<std::uint8_t>(arret.position)))
