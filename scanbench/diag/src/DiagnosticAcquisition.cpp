@@ -12,6 +12,7 @@
 #include "runtime/Tracer.h"
 #include "scanner/GestionDonnees.h"
 #include "scanner/ScannerTq4400.h"
+#include "scanner/TravailleurScanner.h"
 #include "shell/LoginManager.h"
 #include "toolbase/IniLecture.h"
 
@@ -475,6 +476,12 @@ void CDiagnostic::DemarreAvecEssais(const std::function<bool()>& demarre, const 
 {
     for (int essai = 0; !demarre(); ++essai)
     {
+        // The cycle before (the last test's eject, or the prescan this scan follows) may still be winding
+        // down: the scanner takes no new cycle until it has ended.
+        const ITravailleurScanner* travailleur = m_pScanner->Donne_Travailleur();
+        if (travailleur && travailleur->EstCycleEnCours() && essai < ESSAIS_MAX &&
+            m_pScanner->AttendFinCycleTravailleur())
+            continue;
         TraceWarning(GetTracer(), "ScanDiag", __FILE__, __LINE__, "%s returned false", quoi);
         bool erreur = false;
         if (!m_pScanner->Donne_EtatErreurScanner(&erreur) || !erreur || essai >= ESSAIS_MAX)
