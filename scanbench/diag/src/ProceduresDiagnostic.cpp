@@ -6,6 +6,8 @@
 namespace
 {
 constexpr int GENRE_SAUVEGARDE = 66;
+constexpr int GENRE_VISIONNEUSE = 71;
+constexpr int GENRE_DEV = 103;
 } // namespace
 
 void EnregistreProcedures(CDiagnosticManager& manager)
@@ -26,4 +28,8 @@ void EnregistreProcedures(CDiagnosticManager& manager)
                                               if (test.Sauvegarde(test.Donne_Fenetre()) == -1)
                                                   test.EndScannerLost();
                                           });
+    manager.Donne_Procedures().Enregistre(GENRE_VISIONNEUSE, [](CDiagnostic& test)
+                                          { test.VisualiseImages(test.Donne_Fenetre()); });
+    // The developers' test: nothing to measure.
+    manager.Donne_Procedures().Enregistre(GENRE_DEV, [](CDiagnostic& test) { test.SetStateAccepted(true); });
 }

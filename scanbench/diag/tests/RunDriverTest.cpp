@@ -205,6 +205,21 @@ TEST_F(RunDriverTest, KindsWithoutProcedureEndNotYetImplemented)
     EXPECT_EQ(filterStability.Donne_Resultat(), "FAIL : Not Yet implemented");
 }
 
+TEST_F(RunDriverTest, TheImageViewerAndTheDevelopersTestEndAcceptedOnTheirOwn)
+{
+    CDiagnostic& viewer = bench.Test(265);
+    viewer.Run(bench.fenetre);
+    EXPECT_TRUE(viewer.IsAccepted()) << viewer.Donne_Resultat();
+    ASSERT_EQ(bench.op.feuilles.size(), 1u);
+    EXPECT_EQ(bench.op.feuilles[0].legende, "Image Viewer");
+    EXPECT_EQ(bench.page.LogTexts().back(), "Done");
+
+    CDiagnostic& dev = bench.Test(309);
+    dev.Run(bench.fenetre);
+    EXPECT_TRUE(dev.IsAccepted()) << dev.Donne_Resultat();
+    EXPECT_EQ(bench.op.feuilles.size(), 1u);
+}
+
 TEST_F(RunDriverTest, AnAcquisitionKindAsksForItsMediumFirst)
 {
     Registered(30, CDiagnostic::ETAT_EN_COURS);
