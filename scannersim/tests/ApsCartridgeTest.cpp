@@ -1,13 +1,12 @@
 // The APS cartridge's sensors as the operator moves the cartridge, and the reference cartridges of the
 // print-format check.
+#include "ShippedFilm.h"
 #include "SimHarness.h"
 
 #include <scannersim/FilmProfile.h>
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -69,17 +68,6 @@ TEST(ApsCartridgeSensors, AStuckDoorSensorKeepsItsReadingUntilItWorksAgain)
     }
 }
 
-scannersim::FilmProfile Shipped(const std::string& name)
-{
-    const char* source = std::getenv("TQ_TEST_SOURCE_DIR");
-    scannersim::FilmProfile film;
-    std::string error;
-    EXPECT_TRUE(scannersim::LoadFilmProfile(
-        std::filesystem::path(source ? source : ".") / "data" / "sim" / (name + ".film"), film, error))
-        << error;
-    return film;
-}
-
 // Each reference cartridge names one print format per picture, so a check can expect each letter.
 TEST(ApsReferenceCartridges, CarryTheirIdentificationAndAFormatForEachPicture)
 {
@@ -99,7 +87,7 @@ TEST(ApsReferenceCartridges, CarryTheirIdentificationAndAFormatForEachPicture)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        const scannersim::FilmProfile film = Shipped(c.name);
+        const scannersim::FilmProfile film = simtest::LoadShippedFilm(c.name);
         EXPECT_EQ(film.carrier, scannersim::SimCarrier::Aps);
         EXPECT_EQ(film.filmId, c.filmId);
         EXPECT_EQ(film.frames, c.frames);

@@ -2,6 +2,7 @@
 // filmcode to the codes the film's profile printed: DX codes on 135 film, the film identification
 // on APS film.
 #include "FilmReading.h"
+#include "ShippedFilm.h"
 
 #include <scannersim/FilmProfile.h>
 
@@ -10,24 +11,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <filesystem>
 
 namespace
 {
 
 using namespace simtest;
-
-scannersim::FilmProfile Shipped(const std::string& name)
-{
-    const char* source = std::getenv("TQ_TEST_SOURCE_DIR");
-    scannersim::FilmProfile film;
-    std::string error;
-    EXPECT_TRUE(scannersim::LoadFilmProfile(
-        std::filesystem::path(source ? source : ".") / "data" / "sim" / (name + ".film"), film, error))
-        << error;
-    return film;
-}
 
 // The pre-prescan as the driver programs it: the colour integration of red and green at their
 // longest, blue dark, the line widened to the film's edges, 8200 tops (135) or 20500 (APS).
@@ -86,7 +74,7 @@ class Dx135Test : public testing::TestWithParam<const char*>
 
 TEST_P(Dx135Test, EdgeStripDecodesToTheFilmsDxCode)
 {
-    const auto film = Shipped(GetParam());
+    const auto film = simtest::LoadShippedFilm(GetParam());
     Harness h;
     const Acquisition pass = EdgePass(false, film.imageHeight);
     const SDxCode code = Decode(ReadStrip(h, film, Lut::Linear, pass), pass.pixels(), DX_FILM_135);
@@ -113,7 +101,7 @@ INSTANTIATE_TEST_SUITE_P(Films, Dx135Test, testing::Values("135-neg-24", "135-ne
 
 TEST(ApsEdgeTest, EdgeStripDecodesToTheFilmIdentification)
 {
-    const auto film = Shipped("aps-25");
+    const auto film = simtest::LoadShippedFilm("aps-25");
     auto profile = Harness::Running();
     profile.carrier = scannersim::SimCarrier::Aps;
     Harness h(profile);

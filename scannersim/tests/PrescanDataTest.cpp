@@ -1,6 +1,7 @@
 // A prescan of a loaded film, read straight from the simulator, shows the film's pictures where
 // its profile puts them.
 #include "FilmReading.h"
+#include "ShippedFilm.h"
 
 #include <scannersim/FilmProfile.h>
 
@@ -8,24 +9,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
-#include <filesystem>
 
 namespace
 {
 
 using namespace simtest;
-
-scannersim::FilmProfile ShippedFilm(const std::string& name)
-{
-    const char* source = std::getenv("TQ_TEST_SOURCE_DIR");
-    scannersim::FilmProfile film;
-    std::string error;
-    EXPECT_TRUE(scannersim::LoadFilmProfile(
-        std::filesystem::path(source ? source : ".") / "data" / "sim" / (name + ".film"), film, error))
-        << error;
-    return film;
-}
 
 // Rows (of 8 tops) where the film's pictures begin and end, exposed ones only, up to a row.
 std::vector<std::pair<int, int>> ExpectedPictures(const scannersim::FilmProfile& film, int rows)
@@ -87,7 +75,7 @@ class PrescanDataTest : public testing::TestWithParam<const char*>
 
 TEST_P(PrescanDataTest, PicturesLieWhereTheProfilePutsThem)
 {
-    const auto film = ShippedFilm(GetParam());
+    const auto film = simtest::LoadShippedFilm(GetParam());
     auto profile = Harness::Running();
     profile.carrier = film.carrier;
     Harness h(profile);
@@ -128,7 +116,7 @@ INSTANTIATE_TEST_SUITE_P(Films, PrescanDataTest,
 // reaches the driver.
 TEST_P(PrescanDataTest, AWindowLongerThanTheFilmEndsWithTheFilm)
 {
-    auto film = ShippedFilm(GetParam());
+    auto film = simtest::LoadShippedFilm(GetParam());
     film.frames = 3;
     auto profile = Harness::Running();
     profile.carrier = film.carrier;
@@ -174,7 +162,7 @@ std::vector<std::pair<int, int>> RunsOf(const std::vector<std::uint32_t>& strip,
 
 TEST(ApsPrescanTest, PerforationPairsAndPrintFormatMarksStandBesideEachPicture)
 {
-    const auto film = ShippedFilm("aps-25");
+    const auto film = simtest::LoadShippedFilm("aps-25");
     auto profile = Harness::Running();
     profile.carrier = scannersim::SimCarrier::Aps;
     Harness h(profile);
@@ -255,7 +243,7 @@ namespace
 
 TEST(SlidePrescanTest, OnlyTheMountsWindowLetsThePictureThrough)
 {
-    const auto film = ShippedFilm("slide-1");
+    const auto film = simtest::LoadShippedFilm("slide-1");
     auto profile = Harness::Running();
     profile.carrier = scannersim::SimCarrier::MountedSlide;
     Harness h(profile);
