@@ -11,6 +11,8 @@
 #include "ScannerMemory.h"
 #include "film/FilmModel.h"
 
+#include <scannersim/SimLens.h>
+
 #include <scannersim/SimCarrier.h>
 
 #include <array>
@@ -45,6 +47,7 @@ class BlockScan : public ScannerMemory
         LineExposure::Setup exposure;
         SimCarrier carrier = SimCarrier::Film135;
         int filmOffset = 0; // tops the film has moved on the motor since it was loaded
+        SimLens lens;       // what blurs a sharpness chart
     };
 
     struct Channel

@@ -253,6 +253,12 @@ bool LoadFilmProfile(const std::filesystem::path& path, FilmProfile& film, std::
     real("Target", "Pitch", f.targetPitch, 1.5, 100.0);
     real("Target", "Density", f.targetDensity, 0.0, 4.0);
     real("Target", "LineDensity", f.targetLineDensity, 0.0, 4.0);
+    f.sharpChart = f.sharpChart || ini.Get("Sharp", "CrossDistance").has_value();
+    real("Sharp", "CrossDistance", f.sharpCrossDistance, 1.0, kFar);
+    real("Sharp", "Period", f.sharpPeriod, 2.0, 1000.0);
+    if (auto v = ini.Get("Sharp", "Reversed"); v && !ParseFlag(*v, f.sharpReversed))
+        fail("Sharp", "Reversed");
+    integer("Sharp", "WhiteEdge", f.sharpWhiteEdge, -1, 65536);
     if (f.imageHeight > f.width)
         fail("Film", "ImageHeight");
 

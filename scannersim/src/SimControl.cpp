@@ -60,6 +60,7 @@ void SimScanner::StartScan()
     setup.exposure = ExposureOf(s, ccd_);
     setup.carrier = s.carrier;
     setup.filmOffset = filmOffset_;
+    setup.lens = lens_;
     auto block = std::make_unique<BlockScan>(setup, now);
     block_ = block.get();
     autofocus_ = nullptr;

@@ -203,7 +203,7 @@ bool CDiagnosticManager::LoadDiagnosticFile(HWND, const std::string& chemin, boo
     }
 
     EffaceSeries();
-    m_nEtapeSerieObjectif = static_cast<int>(GetLensPosition() * 8 + ETAPES_SERIE_OBJECTIF / 2);
+    Affecte_EtapeSerieObjectif(static_cast<int>(GetLensPosition() * 8 + ETAPES_SERIE_OBJECTIF / 2));
 
     if (restaureReglages)
     {

@@ -19,8 +19,11 @@
 #include "platform/paths.h"
 
 #include <array>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <string>
 
 namespace
 {
@@ -42,6 +45,36 @@ const char* TexteModeleInconnu()
     return "Chose scanner model\nYES: Tq4400 Pro\nNO : Tq4400";
 }
 
+// The steps of a screw turned by 1/parts of a turn, demi steps each way: every whole and half turn
+// carries its turn count, the middle one is the reference.
+std::string PasDeTour(int demi, int parts)
+{
+    std::string texte;
+    for (int i = -demi; i <= demi; ++i)
+    {
+        char pas[48];
+        const char* sens = i < 0 ? "ccw" : "cw";
+        if (i == 0)
+            std::snprintf(pas, sizeof pas, " 0       (ref)   ;");
+        else if (i % parts == 0)
+            std::snprintf(pas, sizeof pas, "%+d/%d %-3s (%+dT)  ;", i, parts, sens, i / parts);
+        else if (parts % 2 == 0 && i % (parts / 2) == 0)
+            std::snprintf(pas, sizeof pas, "%+d/%d %-3s (%c%d.5T);", i, parts, sens, i < 0 ? '-' : '+',
+                          std::abs(i) / parts);
+        else
+            std::snprintf(pas, sizeof pas, "%+d/%d %-3s        ;", i, parts, sens);
+        texte += pas;
+    }
+    return texte;
+}
+
+constexpr const char* PAS_DEMI_TOURS =
+    " -1   ccw (-1T)   ; -1/2 ccw (-0.5T) ;  0       (ref)   ; +1/2 cw  (+0.5T) ; +1   cw  (+1T)   ;";
+constexpr const char* PAS_DEUX_TOURS = " -2   T ccw ; -1.5   ccw ; -1   T ccw ; -0.5   ccw ;  0         ; "
+                                       "+0.5   cw  ; +1   T cw  ; +1.5   cw  ; +2   T cw  ;";
+constexpr COLORREF VERT_FONCE = 0x008200;
+constexpr COLORREF VERT = 0x00FF00;
+
 } // namespace
 
 const CTableProcedures::Procedure* CTableProcedures::Donne(int genre) const
@@ -60,8 +93,15 @@ CDiagnosticManager::CDiagnosticManager(CScannerTq4400* scanner, DiagOperator& op
     : m_strDossier(platform::join_path(platform::data_root().string(), DOSSIER_DIAGNOSTICS) + "/"),
       m_strFichierConstantes(
           platform::join_path(platform::data_root().string(), "Constantes/scanbench_diag.cst")),
-      m_Operateur(operateur)
+      m_SerieObjectif(PasDeTour(ETAPES_SERIE_OBJECTIF / 2, 8).c_str(), true),
+      m_SerieDemiTour(PAS_DEMI_TOURS, true), m_SerieDeuxTours(PAS_DEUX_TOURS, true),
+      m_SerieCodeBarreHaut(PasDeTour(16, 4).c_str(), true),
+      m_SerieCodeBarreBas(PasDeTour(16, 4).c_str(), true), m_Operateur(operateur)
 {
+    m_SerieCodeBarreHaut.Affecte_NomCourbe(1, "Top Dx Distance");
+    m_SerieCodeBarreHaut.Affecte_CouleurCourbe(1, VERT_FONCE);
+    m_SerieCodeBarreBas.Affecte_NomCourbe(1, "Bottom Dx Distance");
+    m_SerieCodeBarreBas.Affecte_CouleurCourbe(1, VERT);
     for (int id = 0; id < NB_DIAGNOSTICS; ++id)
     {
         m_Tests[static_cast<std::size_t>(id)] = std::make_unique<CDiagnostic>(id, nullptr, this, this);
@@ -189,21 +229,31 @@ void CDiagnosticManager::FreeTestImages()
         test->ReleaseImages();
 }
 
+void CDiagnosticManager::EffaceSeriesObjectif()
+{
+    m_SerieObjectif.Reset();
+    m_SerieObjectif.Affecte_IndexCourant(ETAPES_SERIE_OBJECTIF / 2);
+    m_SerieDemiTour.Reset();
+}
+
 void CDiagnosticManager::EffaceSeries()
 {
-    m_nEtapeSerieObjectif = ETAPES_SERIE_OBJECTIF / 2;
+    EffaceSeriesObjectif();
+    m_SerieDeuxTours.Reset();
+    m_SerieCodeBarreHaut.Reset();
+    m_SerieCodeBarreBas.Reset();
 }
 
 void CDiagnosticManager::SelectLensSeries(int id)
 {
     if (id != m_nProprietaireSerieObjectif)
-        EffaceSeries();
+        EffaceSeriesObjectif();
     m_nProprietaireSerieObjectif = id;
 }
 
 double CDiagnosticManager::GetLensPosition() const
 {
-    double position = (m_nEtapeSerieObjectif - ETAPES_SERIE_OBJECTIF / 2) / 8.0;
+    double position = m_SerieObjectif.Donne_DecalageCourant();
     std::time_t derniere = 0;
     // On equal end times the first one looked at keeps its place.
     for (int id : {TEST_SHARP_COEFFG_ADJUST, TEST_PRE_SHARP})
@@ -298,6 +348,7 @@ void CDiagnosticManager::EditIdentity()
         TraceInfo(GetTracer(), "ScanDiag", __FILE__, __LINE__, "Reset des diag car scanner ID changed");
         ResetResults();
         EffaceSeries();
+        m_ReglageObjectif.Reset();
         SelectLensSeries(-1);
     }
     if (copie.m_CoinActuel != m_CoinActuel || copie.m_DistanceCcdFilm != m_DistanceCcdFilm ||

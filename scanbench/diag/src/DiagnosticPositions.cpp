@@ -41,7 +41,19 @@ platform::Rect RectSurface(const CRect& r)
     return {r.left, r.top, r.right, r.bottom};
 }
 
-// A cross of two dashed segments, as the detection pictures show the found points.
+// The test's name as part of one file name.
+std::string NomFichier(std::string nom)
+{
+    std::replace(nom.begin(), nom.end(), '/', '_');
+    std::replace(nom.begin(), nom.end(), '\\', '_');
+    return nom;
+}
+
+} // namespace
+
+namespace positions
+{
+
 void CroixPointillee(platform::DrawingSurface& surface, CPoint centre)
 {
     constexpr int TRAIT = 4;
@@ -63,19 +75,6 @@ bool SauveJpeg(const std::string& chemin, const CDib& image)
     return ecrit;
 }
 
-// The test's name as part of one file name.
-std::string NomFichier(std::string nom)
-{
-    std::replace(nom.begin(), nom.end(), '/', '_');
-    std::replace(nom.begin(), nom.end(), '\\', '_');
-    return nom;
-}
-
-} // namespace
-
-namespace positions
-{
-
 std::string FichierReglagesDiag()
 {
     if (const CScanBenchApp* application = CScanBenchApp::Donne_Instance())
@@ -93,6 +92,15 @@ std::string FichierProgramme()
 int Constante(const CDiagnostic& test, const char* cle, int defaut)
 {
     int valeur = defaut;
+    CIniLecture constantes(test.Donne_Manager()->Donne_FichierConstantes().c_str(),
+                           test.Donne_NomSection().c_str());
+    constantes.Donne(&valeur, cle, defaut);
+    return valeur;
+}
+
+double Constante(const CDiagnostic& test, const char* cle, double defaut)
+{
+    double valeur = defaut;
     CIniLecture constantes(test.Donne_Manager()->Donne_FichierConstantes().c_str(),
                            test.Donne_NomSection().c_str());
     constantes.Donne(&valeur, cle, defaut);
@@ -208,13 +216,13 @@ bool CDiagnostic::SaveCrossDetectionImage(const CDib& image, const CRect& rectan
     {
         surface->frameRect(RectSurface(rectangleA), BLEU);
         surface->frameRect(RectSurface(rectangleB), BLEU);
-        CroixPointillee(*surface, pointA);
-        CroixPointillee(*surface, pointB);
+        positions::CroixPointillee(*surface, pointA);
+        positions::CroixPointillee(*surface, pointB);
     }
     dessin.EndDrawGDI();
-    return SauveJpeg(GetResultFileName("CrossDetection " + NomFichier(m_strNom) + " " +
-                                       SUFFIXES_DETECTION[genre] + ".jpg"),
-                     dessin);
+    return positions::SauveJpeg(GetResultFileName("CrossDetection " + NomFichier(m_strNom) + " " +
+                                                  SUFFIXES_DETECTION[genre] + ".jpg"),
+                                dessin);
 }
 
 bool CDiagnostic::SaveMeanFilmZoneImage(const CDib& image, const CRect& zone, int photo, int passe)
@@ -229,7 +237,7 @@ bool CDiagnostic::SaveMeanFilmZoneImage(const CDib& image, const CRect& zone, in
     const std::string nom = positions::Format(passe == 0 ? "135-MeanFilmZone Prescan Lin_%04d-%d .jpg"
                                                          : "135-MeanFilmZone Scan Lin_%04d-%d .jpg",
                                               photo, m_nEtapeAcquisition);
-    return SauveJpeg(GetResultFolder() + nom, dessin);
+    return positions::SauveJpeg(GetResultFolder() + nom, dessin);
 }
 
 // ---- measurement tools

@@ -3,7 +3,13 @@
 #include "diag/Diagnostic.h"
 
 #include <cstdio>
+#include <memory>
 #include <string>
+
+namespace platform
+{
+class DrawingSurface;
+}
 
 // What the evaluations of positions share: their parameters, their learned values and their verdicts.
 namespace positions
@@ -16,12 +22,18 @@ std::string FichierProgramme();
 
 // A parameter of the test's section of the constants file.
 int Constante(const CDiagnostic& test, const char* cle, int defaut);
+double Constante(const CDiagnostic& test, const char* cle, double defaut);
 // The same, overridden by the test's section of the settings file.
 int Reglage(const CDiagnostic& test, const char* cle, int defaut);
 void EcritReglage(const CDiagnostic& test, const char* cle, int valeur);
 
 // The text in front of the result text, then the state (saved) and the display.
 void Conclut(CDiagnostic& test, const std::string& devant, bool accepte);
+
+// A cross of two dashed blue segments, as the detection pictures show a found point.
+void CroixPointillee(platform::DrawingSurface& surface, CPoint centre);
+// The picture as a JPEG of quality 95, its folder made; false (traced) when it was not written.
+bool SauveJpeg(const std::string& chemin, const CDib& image);
 
 // A copy of the picture turned by a multiple of 90 degrees; null without a picture.
 std::unique_ptr<CDib> CopieTournee(const CDib* image, int degres);

@@ -64,7 +64,8 @@ void CDiagnostic::AfficheMesures(HWND parent)
 {
     unsigned genre = 0;
     std::string legende;
-    if ((m_nId != TEST_VISIONNEUSE && m_vImagesMesure.empty()) || !FeuilleMesures(m_nId, genre, legende))
+    if ((m_nId != TEST_VISIONNEUSE && m_vImagesMesure.empty() && Donne_Outils().empty()) ||
+        !FeuilleMesures(m_nId, genre, legende))
         return;
     m_pManager->Donne_Operateur().AfficheMesures(*this, genre, legende, parent);
 }

@@ -119,6 +119,12 @@ class ScriptedDiagOperator : public DiagOperator
     void AfficheMesures(CDiagnostic& test, unsigned genre, const std::string& legende, HWND) override
     {
         feuilles.push_back({genre, legende, test.Donne_ImagesMesure().size()});
+        seriesFeuilles.push_back(test.Donne_SerieFeuille());
+        if (reponsesMesures.empty())
+            return;
+        auto reponse = std::move(reponsesMesures.front());
+        reponsesMesures.pop_front();
+        reponse(test);
     }
     // Each sheet over tools takes the next answer (the operator closes it untouched when none is left).
     void AfficheOutils(const std::vector<SOutilMesure*>& outils, unsigned genre, const std::string& legende,
@@ -130,6 +136,10 @@ class ScriptedDiagOperator : public DiagOperator
         auto reponse = std::move(reponsesOutils.front());
         reponsesOutils.pop_front();
         reponse(outils);
+    }
+    void AfficheReglageObjectif(CLensAdjustment& reglage, HWND) override
+    {
+        reglagesObjectif.push_back(&reglage);
     }
     std::optional<std::string> ChoisitFichier(const std::string& nomInitial,
                                               const std::string& filtre) override
@@ -200,6 +210,11 @@ class ScriptedDiagOperator : public DiagOperator
     std::vector<Feuille> feuilles;
     std::vector<Feuille> feuillesOutils;
     std::deque<std::function<void(const std::vector<SOutilMesure*>&)>> reponsesOutils;
+    // The series each sheet over a test was handed, and what the operator does in it (nothing when
+    // no answer is left); the lens adjustments shown.
+    std::vector<CDiagnostic::SSerieFeuille> seriesFeuilles;
+    std::deque<std::function<void(CDiagnostic&)>> reponsesMesures;
+    std::vector<const CLensAdjustment*> reglagesObjectif;
     std::deque<Reponse> reponsesMedia;
     std::vector<std::string> medias;
     std::optional<std::string> fichier;

@@ -45,6 +45,10 @@ enum class FilmMedium
 //              travel since it was loaded), Crosses ("l,c,r": line pixels of each cross's first line at
 //              magnification 1), Pitch (pixels from one line of a cross to the next), Density and
 //              LineDensity (of the film around the lines and of the lines, over the base)
+//   [Sharp]    CrossDistance (every picture is the sharpness chart: bars in its first third whose edges
+//              the lens blurs, two crosses this many pixels apart across the film at magnification 1,
+//              an orientation mark), Period (pixels of a pair of bars), Reversed (0|1: the film loaded
+//              the other way round), WhiteEdge (120: rows of mask before a white edge, -1 for none)
 struct FilmProfile
 {
     std::string name = "135-neg-24";
@@ -104,6 +108,13 @@ struct FilmProfile
     double targetPitch = 2.5;
     double targetDensity = 1.2;
     double targetLineDensity = 0.4;
+
+    // The sharpness chart in every picture, when a [Sharp] section gives its cross distance.
+    bool sharpChart = false;
+    double sharpCrossDistance = 1000.0;
+    double sharpPeriod = 16.0;
+    bool sharpReversed = false;
+    int sharpWhiteEdge = -1;
 };
 
 // The defaults of a carrier's film: "135-neg-24" for the 135 carrier, a 25-frame film for APS (its

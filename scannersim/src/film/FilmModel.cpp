@@ -1,5 +1,7 @@
 #include "film/FilmModel.h"
 
+#include "film/SharpChart.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -132,7 +134,8 @@ const prescanstrip::Frame* FilmModel::pictureAt(double rel, int& index) const
     return &*picture;
 }
 
-void FilmModel::pictureRow(Layer layer, double rel, const RowGrid& grid, float* out) const
+void FilmModel::pictureRow(Layer layer, double rel, const RowGrid& grid, float* out,
+                           const SimLens* lens) const
 {
     int index = 0;
     const prescanstrip::Frame* picture = pictureAt(rel, index);
@@ -151,8 +154,15 @@ void FilmModel::pictureRow(Layer layer, double rel, const RowGrid& grid, float* 
     const double base = baseDensity(seen);
     const double mean = LayerOf(picture->density, seen);
     const double height = m_profile.imageHeight;
-    m_scenes[std::size_t(index)].row(int(seen), u, (grid.at(begin) - imageBegin()) / height,
-                                     grid.step / height, end - begin, mean, base, out + begin);
+    if (m_profile.sharpChart)
+    {
+        SharpChart::Row(m_profile, lens, u, picture->length, imageBegin(), height, grid, begin, end, out);
+        for (int k = begin; k < end; ++k)
+            out[k] += float(base);
+    }
+    else
+        m_scenes[std::size_t(index)].row(int(seen), u, (grid.at(begin) - imageBegin()) / height,
+                                         grid.step / height, end - begin, mean, base, out + begin);
     if (coverage < 1.0)
     {
         const double around = base + unexposedDensity(layer);
@@ -161,7 +171,7 @@ void FilmModel::pictureRow(Layer layer, double rel, const RowGrid& grid, float* 
     }
 }
 
-void FilmModel::row(Layer layer, double along, const RowGrid& grid, float* out) const
+void FilmModel::row(Layer layer, double along, const RowGrid& grid, float* out, const SimLens* lens) const
 {
     const double rel = along - m_profile.start;
     const bool slide = m_profile.carrier == SimCarrier::MountedSlide;
@@ -172,7 +182,7 @@ void FilmModel::row(Layer layer, double along, const RowGrid& grid, float* out) 
     grid.range(m_profile.left, m_profile.left + m_profile.width, begin, end);
     std::fill(out + begin, out + end,
               float(baseDensity(layer) + leaderDensity(layer, rel) + unexposedDensity(layer)));
-    pictureRow(layer, rel, grid, out);
+    pictureRow(layer, rel, grid, out, lens);
     const bool marksShow = layer != Layer::Infrared || m_profile.medium == FilmMedium::BlackAndWhite;
     m_edges.apply(rel, grid, marksShow, out);
 

@@ -11,6 +11,7 @@
 #include "film/MagneticTrack.h"
 
 #include <scannersim/FilmProfile.h>
+#include <scannersim/SimLens.h>
 
 #include <defects/DefectField.h>
 #include <prescanstrip/RollLayout.h>
@@ -54,8 +55,9 @@ class FilmModel
     // The pictures in motor coordinates, missing frames left out.
     std::vector<PictureSpan> pictures() const;
 
-    // Densities of one layer along one row of pixels at film position `along`.
-    void row(Layer layer, double along, const RowGrid& grid, float* out) const;
+    // Densities of one layer along one row of pixels at film position `along`; a sharpness chart's
+    // bars are blurred by the lens, when one is given.
+    void row(Layer layer, double along, const RowGrid& grid, float* out, const SimLens* lens = nullptr) const;
     double densityAt(Layer layer, double along, double across) const;
 
     const defects::DefectField& defects() const { return m_defects; }
@@ -73,7 +75,7 @@ class FilmModel
     // Density over the base of the leader's exposure at a row (tops from the film's first row).
     double leaderDensity(Layer layer, double rel) const;
     const prescanstrip::Frame* pictureAt(double rel, int& index) const;
-    void pictureRow(Layer layer, double rel, const RowGrid& grid, float* out) const;
+    void pictureRow(Layer layer, double rel, const RowGrid& grid, float* out, const SimLens* lens) const;
 
     FilmProfile m_profile;
     prescanstrip::Roll m_roll;

@@ -11,6 +11,7 @@
 
 class CDiagMedia;
 class CDiagnostic;
+class CLensAdjustment;
 class CScannerIdentity;
 struct SOutilMesure;
 
@@ -28,7 +29,8 @@ class DiagOperator : public CDialoguesLinearite
     // chosen path, nothing when cancelled.
     virtual std::optional<std::string> ChoisitFichier(const std::string& nomInitial,
                                                       const std::string& filtre) = 0;
-    // The measurement sheet of that kind and caption on the test's measure images, modal; the
+    // The measurement sheet of that kind and caption on the test's measure images and tools, with the
+    // manager's series the test's sheet shows (CDiagnostic::Donne_SerieFeuille), modal; the
     // operator's marks and entered values go back to the test's tools.
     virtual void AfficheMesures(CDiagnostic& test, unsigned genre, const std::string& legende,
                                 HWND parent) = 0;
@@ -36,6 +38,8 @@ class DiagOperator : public CDialoguesLinearite
     // or measured goes back into the tools.
     virtual void AfficheOutils(const std::vector<SOutilMesure*>& outils, unsigned genre,
                                const std::string& legende, HWND parent) = 0;
+    // The lens adjustment dialog over the computed adjustment, modal; it changes nothing.
+    virtual void AfficheReglageObjectif(CLensAdjustment& reglage, HWND parent) = 0;
     // The endurance dialog: the end time chosen with Start, nothing after Cancel.
     virtual std::optional<std::time_t> DemandeFinEndurance(HWND parent) = 0;
     // "APS FID" over the FID number (FID1 x 1000 + FID2), which OK changes; true on OK.

@@ -29,6 +29,7 @@ class CDiagnosticManager;
 class CFichierTexte;
 class CIniLecture;
 class CMeasureImage;
+class CMeasureSeries;
 class CMoyenneLignesCCD;
 class CMoyenneLignesCCDIR;
 struct ResultatCalibration;
@@ -395,6 +396,29 @@ class CDiagnostic : public CScannerInterface, public CDiagnosticPageTest
     void AbandonnePuis(std::function<void()> suite);
 
   public:
+    // ---- sharpness, CoeffG and lens wedge
+    // The scan-end evaluations of the sharpness target (kinds 30, 34, 36, 37) and of the 120 white
+    // edge: the zones measured, the sheet shown, the verdict set; 0.
+    LRESULT EvalueNettete(HWND fenetre);
+    LRESULT EvalueBordBlanc(HWND fenetre);
+    // The verdict texts and states from the tool's figures; test 38 and 46 steer their companions.
+    void ConclusionNettete(const SOutilMesure& outil, bool milieuOk, bool hautBasOk, double facteur);
+    // True when the larger figure times the accepted share exceeds their difference.
+    bool EcartHautBasAccepte(double haut, double bas) const;
+    // False when the APS scan at index 0 shows the target turned round (the film loaded the other way).
+    bool VerifieOrientationAps() const;
+    // Kind 35: the lens turns and the wedge from test 38's distances, shown to the operator; 0.
+    int AjusteLentilleEtCale(HWND fenetre);
+    // The manager's series a test's sheet shows, with its history flag and its sharpness option
+    // (-1 for none); no series for a sheet without one.
+    struct SSerieFeuille
+    {
+        CMeasureSeries* serie = nullptr;
+        int historique = 0;
+        int optionSharp = -1;
+    };
+    SSerieFeuille Donne_SerieFeuille() const;
+
     // ---- acquisition road (GUI thread)
     // Sets the driver up for the test's kind and starts the prescan; a kind
     // without set-up returns after the common steps.

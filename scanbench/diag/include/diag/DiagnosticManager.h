@@ -4,6 +4,8 @@
 #include "diag/DiagnosticPageManager.h"
 #include "diag/TablesDiagnostic.h"
 
+#include "measure/LensAdjustment.h"
+#include "measure/MeasureSeries.h"
 #include "shell/ScannerIdentity.h"
 
 #include "platform/win_types.h"
@@ -116,8 +118,17 @@ class CDiagnosticManager : public CScannerIdentity, public CDiagnosticPageManage
     void EditIdentity() override;
     void UpdateIniFiles() override;
     void FreeTestImages();
+    // A test claims the lens series: another owner finds the lens and half-turn series cleared.
     void SelectLensSeries(int id);
     double GetLensPosition() const;
+    // The series the sharpness and barcode lens sheets show and fill, one value a screw position,
+    // and the lens and wedge computation the lens tests share.
+    CMeasureSeriesSharp& Donne_SerieObjectif() { return m_SerieObjectif; }
+    CMeasureSeriesSharp& Donne_SerieDemiTour() { return m_SerieDemiTour; }
+    CMeasureSeriesSharp& Donne_SerieDeuxTours() { return m_SerieDeuxTours; }
+    CMeasureSeriesColored& Donne_SerieCodeBarreHaut() { return m_SerieCodeBarreHaut; }
+    CMeasureSeriesColored& Donne_SerieCodeBarreBas() { return m_SerieCodeBarreBas; }
+    CLensAdjustment& Donne_ReglageObjectif() { return m_ReglageObjectif; }
     void SetApsExtraHeight(bool extra);
 
     int Donne_TestCourant() const override { return m_nTestCourant; }
@@ -133,8 +144,8 @@ class CDiagnosticManager : public CScannerIdentity, public CDiagnosticPageManage
     void Affecte_EtatChange(bool change) { m_bEtatChange = change; }
     int Donne_ProprietaireSerieObjectif() const { return m_nProprietaireSerieObjectif; }
     // The lens series' current step: 24 is the reference position.
-    int Donne_EtapeSerieObjectif() const { return m_nEtapeSerieObjectif; }
-    void Affecte_EtapeSerieObjectif(int etape) { m_nEtapeSerieObjectif = etape; }
+    int Donne_EtapeSerieObjectif() const { return m_SerieObjectif.Donne_IndexCourant(); }
+    void Affecte_EtapeSerieObjectif(int etape) { m_SerieObjectif.Affecte_IndexCourant(etape); }
 
     // ---- the diagnostic page's side
     CDiagnosticPageTest* Donne_Test(int test) override { return Donne_Diagnostic(test); }
@@ -176,7 +187,9 @@ class CDiagnosticManager : public CScannerIdentity, public CDiagnosticPageManage
     std::vector<int> TestsSection(const std::string& fichier, int section) const;
     bool EcritFichierDiagnostic(const std::string& chemin);
     void CopieReglages(const std::string& de, const std::string& vers);
+    // Every series cleared, the lens series back on its reference position.
     void EffaceSeries();
+    void EffaceSeriesObjectif();
     void InvalideCondition(int condition);
 
     int m_nTestCourant = 0;
@@ -186,7 +199,12 @@ class CDiagnosticManager : public CScannerIdentity, public CDiagnosticPageManage
     std::array<std::unique_ptr<CDiagnostic>, NB_DIAGNOSTICS> m_Tests;
     std::string m_strDossier;
     std::string m_strFichierConstantes;
-    int m_nEtapeSerieObjectif = ETAPES_SERIE_OBJECTIF / 2;
+    CMeasureSeriesSharp m_SerieObjectif;
+    CMeasureSeriesSharp m_SerieDemiTour;
+    CMeasureSeriesSharp m_SerieDeuxTours;
+    CMeasureSeriesColored m_SerieCodeBarreHaut;
+    CMeasureSeriesColored m_SerieCodeBarreBas;
+    CLensAdjustment m_ReglageObjectif;
     CScannerTq4400* m_pScanner = nullptr;
     int m_nProprietaireSerieObjectif = -1;
     std::map<std::string, int> m_Index;

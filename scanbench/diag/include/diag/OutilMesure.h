@@ -18,6 +18,9 @@ struct SOutilMesure
     enum class eGenre
     {
         Croix,
+        Nettete,
+        CoefGNettete,
+        BordBlanc,
         BordNoir,
         OffsetPerfo,
         OffsetLedCcd,
@@ -74,6 +77,15 @@ struct SOutilMesure
     // LED - CCD: the three bands of the composed picture and the offset the tool measured.
     std::array<CRect, 3> bandes{};
     int offset = 0;
+
+    // Sharpness, CoeffG and white edge: the top, middle and bottom zones and their figures, the film's
+    // sharpness maximum (0 until entered); CoeffG: the expected distance between the target's crosses
+    // and the measured one. The white edge's mark is the operator's placed point (place, placee).
+    std::array<CRect, 3> zones{};
+    std::array<double, 3> nettetes{};
+    double netteteMax = 0.0;
+    double distanceAttendue = 0.0;
+    double distanceMesuree = 0.0;
 
     // Autofocus: one label a picture, and the reference (centre) position.
     std::vector<std::string> libelles;

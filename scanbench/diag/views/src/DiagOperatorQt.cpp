@@ -7,10 +7,12 @@
 
 #include "measure/DibMesure.h"
 #include "measure/EnduranceDialog.h"
+#include "measure/LensAdjustmentDialog.h"
 #include "measure/OutilsAutofocus.h"
 #include "measure/OutilsBord.h"
 #include "measure/OutilsCroix.h"
 #include "measure/OutilsDecalage.h"
+#include "measure/OutilsNettete.h"
 #include "pages/SetModel.h"
 #include "pages/VoffsetExpectedPosition.h"
 #include "shell/DibMark.h"
@@ -83,24 +85,6 @@ std::optional<std::string> DiagOperatorQt::ChoisitModele(const std::string& prop
     return dialogue.Donne_Modele();
 }
 
-void DiagOperatorQt::AfficheMesures(CDiagnostic& test, unsigned genre, const std::string& legende, HWND)
-{
-    // Plain measurement tools over the test's images, which stay the test's.
-    std::vector<std::unique_ptr<CDibMesure>> outils;
-    std::vector<CDibMesure*> liste;
-    for (const CDiagnostic::SImageMesure& image : test.Donne_ImagesMesure())
-    {
-        auto outil = std::make_unique<CDibMesure>(image.image, false, nullptr);
-        if (!outil->EstDibOK())
-            continue;
-        outil->Affecte_Titre(image.titre);
-        liste.push_back(outil.get());
-        outils.push_back(std::move(outil));
-    }
-    CPropertySheetSizableScanbench feuille(genre, &liste, QString::fromStdString(legende), m_pParent);
-    feuille.DoModal();
-}
-
 bool DiagOperatorQt::DemandeValeur(const std::string& titre, const std::string& invite,
                                    const std::string& libelle, int& valeur)
 {
@@ -128,12 +112,23 @@ void DiagOperatorQt::GraveCD(int typeCD, const std::string& dossier, const std::
 namespace
 {
 
+constexpr unsigned FEUILLE_COEFG = 6;
+
 // The on-screen tool of a model and what writes the operator's work back into the model.
 struct SOutilEcran
 {
     std::unique_ptr<CDibMesure> outil;
     std::function<void()> relit;
 };
+
+// The engine's zone figures and the film's sharpness maximum.
+void Nettetes(CDibMesureSharp& outil, const SOutilMesure& modele)
+{
+    outil.Affecte_Nettete1(modele.nettetes[0]);
+    outil.Affecte_Nettete2(modele.nettetes[1]);
+    outil.Affecte_Nettete3(modele.nettetes[2]);
+    outil.Affecte_NetteteMax(modele.netteteMax);
+}
 
 SOutilEcran OutilEcran(SOutilMesure& modele)
 {
@@ -152,6 +147,49 @@ SOutilEcran OutilEcran(SOutilMesure& modele)
             modele.placee = outil->Donne_PositionOperateur();
         };
         ecran.outil = std::move(croix);
+        break;
+    }
+    case SOutilMesure::eGenre::Nettete:
+    {
+        const auto& z = modele.zones;
+        auto nettete = std::make_unique<CDibMesureSharp>(image, z[0], z[1], z[2]);
+        Nettetes(*nettete, modele);
+        CDibMesureSharp* outil = nettete.get();
+        ecran.relit = [outil, &modele] { modele.netteteMax = outil->Donne_NetteteMax(); };
+        ecran.outil = std::move(nettete);
+        break;
+    }
+    case SOutilMesure::eGenre::CoefGNettete:
+    {
+        const auto& z = modele.zones;
+        auto coefG = std::make_unique<CDibMesureCoefGSharp>(image, z[0], z[1], z[2], nullptr);
+        Nettetes(*coefG, modele);
+        coefG->Affecte_Distance(modele.distanceMesuree);
+        coefG->Affecte_DistanceAttendue(modele.distanceAttendue);
+        CDibMesureCoefGSharp* outil = coefG.get();
+        ecran.relit = [outil, &modele]
+        {
+            modele.netteteMax = outil->Donne_NetteteMax();
+            modele.distanceAttendue = outil->Donne_DistanceAttendue();
+        };
+        ecran.outil = std::move(coefG);
+        break;
+    }
+    case SOutilMesure::eGenre::BordBlanc:
+    {
+        const auto& z = modele.zones;
+        auto bord = std::make_unique<CDibMesureWhiteEdge>(image, z[0], z[1], z[2], nullptr);
+        bord->Affecte_Mesure1(modele.nettetes[0]);
+        bord->Affecte_Mesure2(modele.nettetes[1]);
+        bord->Affecte_Mesure3(modele.nettetes[2]);
+        CDibMesureWhiteEdge* outil = bord.get();
+        ecran.relit = [outil, &modele]
+        {
+            modele.place = outil->EstPlace() && outil->Donne_Repere().EstVisible();
+            const QPoint position = outil->Donne_Repere().Donne_Position();
+            modele.placee = CPoint(position.x(), position.y());
+        };
+        ecran.outil = std::move(bord);
         break;
     }
     case SOutilMesure::eGenre::BordNoir:
@@ -209,6 +247,48 @@ SOutilEcran OutilEcran(SOutilMesure& modele)
 }
 
 } // namespace
+
+void DiagOperatorQt::AfficheMesures(CDiagnostic& test, unsigned genre, const std::string& legende, HWND)
+{
+    // Plain measurement tools over the test's images, which stay the test's, then its own tools.
+    std::vector<std::unique_ptr<CDibMesure>> outils;
+    std::vector<CDibMesure*> liste;
+    for (const CDiagnostic::SImageMesure& image : test.Donne_ImagesMesure())
+    {
+        auto outil = std::make_unique<CDibMesure>(image.image, false, nullptr);
+        if (!outil->EstDibOK())
+            continue;
+        outil->Affecte_Titre(image.titre);
+        liste.push_back(outil.get());
+        outils.push_back(std::move(outil));
+    }
+    const std::vector<std::shared_ptr<SOutilMesure>> modeles = test.Donne_Outils();
+    std::vector<SOutilEcran> ecrans;
+    for (const std::shared_ptr<SOutilMesure>& modele : modeles)
+        if (modele && modele->EstDibOK())
+        {
+            ecrans.push_back(OutilEcran(*modele));
+            liste.push_back(ecrans.back().outil.get());
+        }
+    CPropertySheetSizableScanbench feuille(genre, &liste, QString::fromStdString(legende), m_pParent);
+    const CDiagnostic::SSerieFeuille serie = test.Donne_SerieFeuille();
+    if (serie.serie && genre == FEUILLE_COEFG)
+        feuille.Affecte_DiagnosticCoefGSharp(serie.serie, serie.historique);
+    else if (serie.serie)
+        feuille.Affecte_DiagnosticSharp(serie.serie, serie.historique);
+    if (serie.optionSharp >= 0)
+        feuille.Affecte_OptionSharp(static_cast<unsigned char>(serie.optionSharp));
+    feuille.DoModal();
+    for (const SOutilEcran& ecran : ecrans)
+        if (ecran.relit)
+            ecran.relit();
+}
+
+void DiagOperatorQt::AfficheReglageObjectif(CLensAdjustment& reglage, HWND)
+{
+    CLensAdjustmentDialog dialogue(&reglage, m_pParent);
+    dialogue.DoModal();
+}
 
 void DiagOperatorQt::AfficheOutils(const std::vector<SOutilMesure*>& outils, unsigned genre,
                                    const std::string& legende, HWND)

@@ -121,6 +121,12 @@ void CMeasureSeries::ShowLine(int index, ITexteSerie* fenetre) const
         fenetre->Affecte_Texte(Donne_LibelleLigne(index));
 }
 
+void CMeasureSeries::Affecte_IndexCourant(int index)
+{
+    if (index >= 0 && index < m_Nombre)
+        m_IndexCourant = index;
+}
+
 double CMeasureSeries::Donne_DecalageCourant() const
 {
     return (m_IndexCourant - m_Nombre / 2) / 8.0;

@@ -1,5 +1,6 @@
 #include "measure/OutilsNettete.h"
 
+#include "measure/MesuresNettete.h"
 #include "shell/DibMark.h"
 
 #include "rasterlib/Dib.h"
@@ -68,7 +69,7 @@ void CDibMesureCoefGSharp::UpdateInstructions(int)
 
 void CDibMesureCoefGSharp::Recalcule()
 {
-    const double coefficient = m_DistanceAttendue != 0.0 ? m_Distance / m_DistanceAttendue : 0.0;
+    const double coefficient = nettete::CoefG(m_Distance, m_DistanceAttendue);
     Affecte_Valeur(coefficient);
     if (!m_pOutil)
         return;
@@ -124,9 +125,7 @@ void CDibMesureWhiteEdge::Actualise(int etape)
     int offset = 0;
     if (m_Repere->EstVisible())
     {
-        const int y = m_Repere->Donne_Position().y();
-        const int hauteur = Donne_Hauteur();
-        offset = y > hauteur / 2 ? hauteur - y : y;
+        offset = nettete::OffsetBordBlanc(m_Repere->Donne_Position().y(), Donne_Hauteur());
     }
     if (offset == m_Offset)
         return;

@@ -24,6 +24,7 @@ class DiagOperatorQt : public DiagOperator
     void GraveCD(int typeCD, const std::string& dossier, const std::string& nomDisque) override;
     void AfficheOutils(const std::vector<SOutilMesure*>& outils, unsigned genre, const std::string& legende,
                        HWND parent) override;
+    void AfficheReglageObjectif(CLensAdjustment& reglage, HWND parent) override;
 
   private:
     QWidget* m_pParent;

@@ -66,6 +66,8 @@ class CMeasureSeries : public CSmartString
     void ShowLine(int index, ITexteSerie* fenetre) const;
 
     int Donne_IndexCourant() const { return m_IndexCourant; }
+    // The position a loaded result places the series on; an index outside the series changes nothing.
+    void Affecte_IndexCourant(int index);
     // The current position's offset from the reference, in screw turns of 8 steps.
     double Donne_DecalageCourant() const;
     int Donne_Nombre() const { return m_Nombre; }
