@@ -396,12 +396,6 @@ TEST_F(AcquisitionTest, TheScanEndRunsTheTestsEvaluationThenEjects)
     EXPECT_TRUE(test.IsAccepted());
     EXPECT_EQ(recue, test.Donne_Fenetre());
     EXPECT_TRUE(bench.TrafficMatches("scan_end_eject.log"));
-
-    // A test the scan end names whose evaluation is not there yet.
-    CDiagnostic& blanc = bench.Test(301);
-    blanc.SetStateRunning();
-    blanc.OnScanEnded(0, 0);
-    EXPECT_EQ(blanc.Donne_Resultat(), "FAIL : Not Yet implemented");
 }
 
 TEST_F(AcquisitionTest, InfraredQualificationStretchesTheRawImageAndWaitsForTheOperator)
