@@ -18,6 +18,7 @@ class SansOperateur : public DiagOperator
     std::optional<std::string> ChoisitFichier(const std::string&, const std::string&) override { return {}; }
     void AfficheMesures(CDiagnostic&, unsigned, const std::string&, HWND) override {}
     void AfficheOutils(const std::vector<SOutilMesure*>&, unsigned, const std::string&, HWND) override {}
+    void AfficheReglageObjectif(CLensAdjustment&, HWND) override {}
     std::optional<std::time_t> DemandeFinEndurance(HWND) override { return {}; }
     bool DemandeFidAps(int&, HWND) override { return false; }
     bool EditeIdentite(CScannerIdentity&, std::string&) override { return false; }
