@@ -1,5 +1,7 @@
 #include "diag/CalculsFocale.h"
 
+#include "toolbase/FonctionsChaines.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -21,13 +23,6 @@ constexpr double TOURS_PAR_MM = 1.5 / 0.5 * 360.0 / 60.0;
 constexpr int ECART_HAUT_BAS_MAX = 12;
 constexpr int PROCHE_MEILLEUR = 2;
 constexpr int PROCHE_PRE_FOCUS = 10;
-
-template <typename... T> std::string Format(const char* format, T... valeurs)
-{
-    char texte[256];
-    std::snprintf(texte, sizeof texte, format, valeurs...);
-    return texte;
-}
 
 double TronqueDixieme(double valeur)
 {
@@ -154,8 +149,8 @@ SConseilCale ConseilCale(int meilleur, int attendu, double focale, double caleMi
 
 std::vector<std::string> LignesVis(double haut, double bas)
 {
-    return {Format("1. %s Top %.1f/6", MotVis(haut), std::fabs(haut)),
-            Format("2. %s Bottom %.1f/6", MotVis(bas), std::fabs(bas))};
+    return {FormateTexte("1. %s Top %.1f/6", MotVis(haut), std::fabs(haut)),
+            FormateTexte("2. %s Bottom %.1f/6", MotVis(bas), std::fabs(bas))};
 }
 
 std::vector<std::string> LignesConseil(const SConseilCale& conseil)
@@ -163,11 +158,12 @@ std::vector<std::string> LignesConseil(const SConseilCale& conseil)
     std::vector<std::string> lignes;
     int numero = 1;
     if (conseil.dixiemes != 0)
-        lignes.push_back(Format("%d. %s %.1f mm wedge", numero++, conseil.dixiemes < 1 ? "Remove" : "Add",
-                                std::fabs(conseil.cale)));
-    lignes.push_back(Format("%d. %s Top %.1f/6", numero++, MotVis(conseil.tours), std::fabs(conseil.tours)));
+        lignes.push_back(FormateTexte("%d. %s %.1f mm wedge", numero++,
+                                      conseil.dixiemes < 1 ? "Remove" : "Add", std::fabs(conseil.cale)));
     lignes.push_back(
-        Format("%d. %s Bottom %.1f/6", numero, MotVis(-conseil.tours), std::fabs(conseil.tours)));
+        FormateTexte("%d. %s Top %.1f/6", numero++, MotVis(conseil.tours), std::fabs(conseil.tours)));
+    lignes.push_back(
+        FormateTexte("%d. %s Bottom %.1f/6", numero, MotVis(-conseil.tours), std::fabs(conseil.tours)));
     return lignes;
 }
 

@@ -5,6 +5,7 @@
 #include "diag/DiagnosticManager.h"
 
 #include "runtime/Tracer.h"
+#include "scanner/ScannerTq4400.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -21,6 +22,18 @@ void EchecCommandeBanc(CDiagnostic& test, const std::string& texte)
 {
     TraceError(GetTracer(), "ScanDiag", __FILE__, __LINE__, "%s", texte.c_str());
     test.EndScannerLost();
+}
+
+bool AttendLampeStable(CDiagnostic& test, bool allumee)
+{
+    test.Log("Waiting Lamp ...", __FILE__, __LINE__);
+    if (allumee && !test.Donne_Scanner()->Lamp_WaitSteady())
+    {
+        EchecCommandeBanc(test, "Lamp_WaitSteady() timeout)");
+        return false;
+    }
+    test.Log("Lamp Steady", __FILE__, __LINE__);
+    return true;
 }
 
 // The bench tests without film: set-up, lamp and filter, fixed acquisitions, LEDs and dumps.

@@ -10,6 +10,9 @@ class CDiagnostic;
 void PrepareDossierResultats(const CDiagnostic& test);
 // The command's text at Error level, then the lost-scanner ending.
 void EchecCommandeBanc(CDiagnostic& test, const std::string& texte);
+// "Waiting Lamp ...", the wait for the lamp to be steady, then "Lamp Steady"; a lamp switched off never
+// reports steady, so there is nothing to wait for. False after the lost-scanner ending of a timeout.
+bool AttendLampeStable(CDiagnostic& test, bool allumee = true);
 
 void SetModel(CDiagnostic& test);
 void UpdateFirmware(CDiagnostic& test);

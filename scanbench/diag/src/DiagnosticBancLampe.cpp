@@ -247,13 +247,8 @@ void FilterDetect(CDiagnostic& test)
         EchecCommandeBanc(test, "FL_Control_Lampe() failed");
         return;
     }
-    test.Log("Waiting Lamp ...", __FILE__, __LINE__);
-    if (!scanner.Lamp_WaitSteady())
-    {
-        EchecCommandeBanc(test, "Lamp_WaitSteady() timeout)");
+    if (!AttendLampeStable(test))
         return;
-    }
-    test.Log("Lamp Steady", __FILE__, __LINE__);
     if (!scanner.SRAM_Control_Ecriture_LutLin(1.0, 0))
     {
         EchecCommandeBanc(test, "SRAM_Control_Ecriture_LutLin(1.0) failed !!!");

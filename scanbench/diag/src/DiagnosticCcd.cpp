@@ -145,15 +145,8 @@ bool PrepareLampe(CDiagnostic& test, const SVariante& v)
         return false;
     }
     test.Log(v.noir ? "Using filter CLOSED" : "Using filter 120", __FILE__, __LINE__);
-    test.Log("Waiting Lamp ...", __FILE__, __LINE__);
-    // A lamp switched off never reports steady: the dark tests have no light to wait for.
-    if (!v.noir && !scanner.Lamp_WaitSteady())
-    {
-        EchecCommandeBanc(test, "Lamp_WaitSteady() timeout)");
-        return false;
-    }
-    test.Log("Lamp Steady", __FILE__, __LINE__);
-    return true;
+    // The dark tests switch the lamp off: no light to wait for.
+    return AttendLampeStable(test, !v.noir);
 }
 
 struct SImagesCanal

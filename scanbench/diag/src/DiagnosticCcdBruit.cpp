@@ -74,13 +74,8 @@ void Flares(CDiagnostic& test)
         EchecCommandeBanc(test, "CTL_PositionFiltre() failed !!!");
         return;
     }
-    test.Log("Waiting Lamp ...", __FILE__, __LINE__);
-    if (!scanner.Lamp_WaitSteady())
-    {
-        EchecCommandeBanc(test, "Lamp_WaitSteady() timeout)");
+    if (!AttendLampeStable(test))
         return;
-    }
-    test.Log("Lamp Steady", __FILE__, __LINE__);
     CMeasureImage vert;
     if (test.LaunchAcquisition(2, 0, 40, 5992, 6000, 0, 0, 0, 60, 64, 64, 12500, 12250, 12000, 7500, 13000,
                                13025, nullptr, &vert, nullptr, nullptr, nullptr) == -1)

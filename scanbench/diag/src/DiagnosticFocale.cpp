@@ -44,31 +44,6 @@ enum eCroix
     DROITE,
 };
 
-// The section of the program's settings holding the target's expected values, by topic.
-std::string SectionAttendues(const CDiagnostic& test)
-{
-    static const char* const MOTS[] = {"135", "APS", "120"};
-    const int theme = test.Donne_Theme();
-    return theme >= 1 && theme <= 3 ? std::string(MOTS[theme - 1]) + "_TARGET_EXPECTED_VALUES"
-                                    : std::string();
-}
-
-int LitAttendue(const std::string& section, const char* cle)
-{
-    int valeur = 0;
-    CIniLecture lecture(positions::FichierProgramme().c_str(), section.c_str());
-    lecture.Donne(&valeur, cle, 0);
-    return valeur;
-}
-
-void EcritAttendue(const std::string& section, const char* cle, int valeur)
-{
-    CIni ecriture(positions::FichierProgramme().c_str(), section.c_str(), eIniEcriture);
-    if (!ecriture.Affecte(valeur, cle))
-        Trace("ScanDiag",
-              Format("Cannot write %s in %s", cle, positions::FichierProgramme().c_str()).c_str());
-}
-
 bool DemandeDistance(CDiagnostic& test, int& valeur)
 {
     return test.Donne_Manager()->Donne_Operateur().DemandeValeur(
@@ -244,7 +219,8 @@ bool CFocus::Mesure(const CDib& premiere)
             if (m_nCycles < CYCLES_CONTROLE && !arrete)
                 continue;
             const double moyenneNettete = m_dSomme / m_nCycles;
-            m_Test.Log(Format("CoeffG=%d  Sharp=%d", m_nCoeffG, int(moyenneNettete)), __FILE__, __LINE__);
+            m_Test.Log(FormateTexte("CoeffG=%d  Sharp=%d", m_nCoeffG, int(moyenneNettete)), __FILE__,
+                       __LINE__);
             SauveDetection(image);
             if (arrete)
                 FinMesure(image);
@@ -342,16 +318,17 @@ void CFocus::MesureCycle(const CMoyenneLignesCCD& moyenne, const CDib& image)
     switch (m_nGenre)
     {
     case GENRE_REGLAGE:
-        m_Test.Log(Format("CoeffG=%d  ExpCoeffG=%d   Sharp=%d   MinSharp=%d", m_nCoeffG, m_Tolerance.attendu,
-                          int(m_dNettete), int(m_Tolerance.netteteMin)),
+        m_Test.Log(FormateTexte("CoeffG=%d  ExpCoeffG=%d   Sharp=%d   MinSharp=%d", m_nCoeffG,
+                                m_Tolerance.attendu, int(m_dNettete), int(m_Tolerance.netteteMin)),
                    __FILE__, __LINE__);
         break;
     case GENRE_CALE:
-        m_Test.Log(Format("CoeffG=%d  ExpCoeffG=%d", m_nCoeffG, m_Tolerance.attendu), __FILE__, __LINE__);
+        m_Test.Log(FormateTexte("CoeffG=%d  ExpCoeffG=%d", m_nCoeffG, m_Tolerance.attendu), __FILE__,
+                   __LINE__);
         break;
     case GENRE_HAUT_BAS:
     case GENRE_PRE_FOCUS:
-        m_Test.Log(Format("CoeffG=%d", m_nCoeffG), __FILE__, __LINE__);
+        m_Test.Log(FormateTexte("CoeffG=%d", m_nCoeffG), __FILE__, __LINE__);
         break;
     default:
         break;
@@ -460,7 +437,7 @@ void CFocus::ConseilCaleCamera()
     const double focale = m_Test.Donne_Manager()->m_FocaleRGB;
     const SConseilCale conseil = ConseilCale(m_Meilleurs[CENTRE], m_Tolerance.attendu, focale,
                                              ConstanteDouble(m_Test, "MIN_CALE_A_RAJOUTER", 0.3));
-    m_Test.Log(Format("Current CoeffG=%d  Sharp is max at CoeffG=%d", m_nCoeffG, m_Meilleurs[CENTRE]),
+    m_Test.Log(FormateTexte("Current CoeffG=%d  Sharp is max at CoeffG=%d", m_nCoeffG, m_Meilleurs[CENTRE]),
                __FILE__, __LINE__);
     m_Test.Log("", __FILE__, __LINE__);
     m_Test.Log("-------- Actions to get good sharpness at correct CoeffG --------", __FILE__, __LINE__);
@@ -482,8 +459,8 @@ void CFocus::EvalueHautBas()
     const int haut = m_Meilleurs[GAUCHE];
     const int centre = m_Meilleurs[CENTRE];
     const int bas = m_Meilleurs[DROITE];
-    m_Test.Log(Format("Current CoeffG=%d", m_nCoeffG), __FILE__, __LINE__);
-    m_Test.Log(Format("Top max : %d   Center max : %d   Bot max : %d", haut, centre, bas), __FILE__,
+    m_Test.Log(FormateTexte("Current CoeffG=%d", m_nCoeffG), __FILE__, __LINE__);
+    m_Test.Log(FormateTexte("Top max : %d   Center max : %d   Bot max : %d", haut, centre, bas), __FILE__,
                __LINE__);
     const char* refus = "==> This adjustment is not good enough";
     const char* entete = "----- Actions to get correct focus top / bottom   -----";
@@ -539,21 +516,21 @@ void CFocus::Conclut(const SVerdict& verdict)
 void Focus(CDiagnostic& test)
 {
     const int genre = test.Donne_Genre();
-    int attendu = LitAttendue(SECTION_ATTENDUES, "EXPECTED_DISTANCE");
+    int attendu = positions::LitValeurAttendue(SECTION_ATTENDUES, "EXPECTED_DISTANCE", 0);
     if (!DemandeDistance(test, attendu))
     {
         Abandonne(test);
         return;
     }
-    int netteteAttendue = LitAttendue(SECTION_ATTENDUES, "EXPECTED_SHARPNESS");
+    int netteteAttendue = positions::LitValeurAttendue(SECTION_ATTENDUES, "EXPECTED_SHARPNESS", 0);
     if ((genre == GENRE_REGLAGE || genre == GENRE_CONTROLE) && !DemandeNettete(test, netteteAttendue))
     {
         Abandonne(test);
         return;
     }
-    EcritAttendue(SECTION_ATTENDUES, "EXPECTED_DISTANCE", attendu);
+    positions::EcritValeurAttendue(SECTION_ATTENDUES, "EXPECTED_DISTANCE", attendu);
     if (genre == GENRE_REGLAGE || genre == GENRE_CONTROLE)
-        EcritAttendue(SECTION_ATTENDUES, "EXPECTED_SHARPNESS", netteteAttendue);
+        positions::EcritValeurAttendue(SECTION_ATTENDUES, "EXPECTED_SHARPNESS", netteteAttendue);
     // The camera spacer divides by the expected distance: without one nothing can be measured.
     if (attendu <= 0)
     {
@@ -571,14 +548,14 @@ void Focus(CDiagnostic& test)
 // Kinds 34 and 36: the expected distance, then the test's acquisition (evaluated at its scan end).
 void DistanceEtAcquisition(CDiagnostic& test)
 {
-    const std::string section = SectionAttendues(test);
-    int attendu = LitAttendue(section, "EXPECTED_DISTANCE");
+    const std::string section = positions::SectionValeursAttendues(test.Donne_Theme());
+    int attendu = positions::LitValeurAttendue(section, "EXPECTED_DISTANCE", 0);
     if (!DemandeDistance(test, attendu))
     {
         Abandonne(test);
         return;
     }
-    EcritAttendue(section, "EXPECTED_DISTANCE", attendu);
+    positions::EcritValeurAttendue(section, "EXPECTED_DISTANCE", attendu);
     test.GetMeasure("Expected") = attendu;
     if (test.CheckMedia() == 1)
         test.StartScanCycle();

@@ -5,8 +5,8 @@
 
 #include "rasterlib/Dib.h"
 #include "scanner/ResultatCalibration.h"
+#include "toolbase/FonctionsChaines.h"
 
-#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -72,13 +72,6 @@ class CSeanceFocale
 std::vector<double> ProfilRGB(const CMoyenneLignesCCD& moyenne, int premier, int nombre);
 
 void Trace(const char* origine, const char* texte, bool erreur = true);
-
-template <typename... T> std::string Format(const char* format, T... valeurs)
-{
-    char texte[512];
-    std::snprintf(texte, sizeof texte, format, valeurs...);
-    return texte;
-}
 
 // Kind 33.
 void RatioRgbIr(CDiagnostic& test);

@@ -106,7 +106,7 @@ bool MesureRatio(CSeanceFocale& seance, SPaire& couleur, SPaire& infrarouge, int
             return false;
         // Crosses seen on top of each other give no distance to compare with.
         if (distanceCouleur != 0)
-            test.Log(Format("Ratio=%lf", double(infrarouge.Distance()) / distanceCouleur), __FILE__,
+            test.Log(FormateTexte("Ratio=%lf", double(infrarouge.Distance()) / distanceCouleur), __FILE__,
                      __LINE__);
         if (arrete())
             return true;

@@ -194,11 +194,11 @@ eEtape CSeanceFocale::ChercheMotif(int referenceGauche, const std::vector<int>& 
         for (const int decalage : decalages)
             lignes.push_back(calculsfocale::CompteLignes(ProfilRGB(moyenne, debut + decalage, largeur)));
         if (lignes.size() == 3)
-            m_Test.Log(
-                Format("Top=%d  Center=%d  bot=%d", lignes[0].nombre, lignes[1].nombre, lignes[2].nombre),
-                __FILE__, __LINE__);
+            m_Test.Log(FormateTexte("Top=%d  Center=%d  bot=%d", lignes[0].nombre, lignes[1].nombre,
+                                    lignes[2].nombre),
+                       __FILE__, __LINE__);
         else
-            m_Test.Log(Format("Top=%d  bot=%d", lignes.front().nombre, lignes.back().nombre), __FILE__,
+            m_Test.Log(FormateTexte("Top=%d  bot=%d", lignes.front().nombre, lignes.back().nombre), __FILE__,
                        __LINE__);
         const bool trouve = std::all_of(lignes.begin(), lignes.end(),
                                         [](const calculsfocale::SLignes& l)

@@ -49,30 +49,6 @@ bool EstTestCoefG(int id)
     return Parmi(id, {38, 46, 76, 102, 154, 168, 188});
 }
 
-// The section of the program's settings holding the target's expected values, by topic.
-std::string SectionAttendues(int theme)
-{
-    static const char* const MOTS[] = {"135", "APS", "120", "DIA"};
-    return theme >= 1 && theme <= 4 ? std::string(MOTS[theme - 1]) + "_TARGET_EXPECTED_VALUES"
-                                    : std::string();
-}
-
-double LitAttendue(const std::string& section, const char* cle)
-{
-    double valeur = 0.0;
-    CIniLecture lecture(positions::FichierProgramme().c_str(), section.c_str());
-    lecture.Donne(&valeur, cle, 0.0);
-    return valeur;
-}
-
-void EcritAttendue(const std::string& section, const char* cle, double valeur)
-{
-    CIni ecriture(positions::FichierProgramme().c_str(), section.c_str(), eIniEcriture);
-    if (!ecriture.Affecte(valeur, cle))
-        TraceError(GetTracer(), "ScanDiag", __FILE__, __LINE__, "Cannot write %s in %s", cle,
-                   positions::FichierProgramme().c_str());
-}
-
 // Scan 0 with its left third taken from scan 1, where the target's zones lie; null without scan 0.
 std::unique_ptr<CDib> ComposeImage(const CDib* scan0, const CDib* scan1)
 {
@@ -117,8 +93,7 @@ std::shared_ptr<SOutilMesure> OutilZones(CDiagnostic& test, SOutilMesure::eGenre
     for (std::size_t k = 0; k < outil->zones.size(); ++k)
     {
         outil->nettetes[k] = nettete::NetteteZone(*outil->images.front(), outil->zones[k]);
-        test.Log(positions::Format("%s Sharpness Avg: %.2lf ", noms[k], outil->nettetes[k]), __FILE__,
-                 __LINE__);
+        test.Log(FormateTexte("%s Sharpness Avg: %.2lf ", noms[k], outil->nettetes[k]), __FILE__, __LINE__);
     }
     return outil;
 }
@@ -270,9 +245,9 @@ CDiagnostic::SSerieFeuille CDiagnostic::Donne_SerieFeuille() const
 
 LRESULT CDiagnostic::EvalueNettete(HWND fenetre)
 {
-    const std::string section = SectionAttendues(m_nTheme);
-    const double attendue = LitAttendue(section, "EXPECTED_DISTANCE");
-    const double max = LitAttendue(section, "EXPECTED_SHARPMAX");
+    const std::string section = positions::SectionValeursAttendues(m_nTheme);
+    const double attendue = positions::LitValeurAttendue(section, "EXPECTED_DISTANCE", 0.0);
+    const double max = positions::LitValeurAttendue(section, "EXPECTED_SHARPMAX", 0.0);
     m_pManager->SelectLensSeries(m_nId);
 
     const bool coefG = EstTestCoefG(m_nId);
@@ -316,9 +291,9 @@ LRESULT CDiagnostic::EvalueNettete(HWND fenetre)
     else
         ConclusionNettete(*outil, true, EcartHautBasAccepte(outil->nettetes[0], outil->nettetes[2]), 0);
 
-    EcritAttendue(section, "EXPECTED_SHARPMAX", outil->netteteMax);
+    positions::EcritValeurAttendue(section, "EXPECTED_SHARPMAX", outil->netteteMax);
     if (coefG)
-        EcritAttendue(section, "EXPECTED_DISTANCE", outil->distanceAttendue);
+        positions::EcritValeurAttendue(section, "EXPECTED_DISTANCE", outil->distanceAttendue);
     UpdateInterface(false);
     return 0;
 }
@@ -342,21 +317,21 @@ void CDiagnostic::ConclusionNettete(const SOutilMesure& outil, bool milieuOk, bo
         const bool objectif = Parmi(m_nId, {38, 46});
         const char* vis120Aps = Parmi(m_nId, {76, 102}) ? ", please adjust top and bottom screw" : "";
         if (ratioOk)
-            texteCoefG = positions::Format("Ratio OK (%.4lf<%.6lf<%.4lf)", min, ratio, max);
+            texteCoefG = FormateTexte("Ratio OK (%.4lf<%.6lf<%.4lf)", min, ratio, max);
         else if (ratio > max)
-            texteCoefG = positions::Format("CoeffG too large (%.6lf%c%.4lf)%s", ratio, '>', max,
-                                           objectif ? ", please screw the lens" : vis120Aps);
+            texteCoefG = FormateTexte("CoeffG too large (%.6lf%c%.4lf)%s", ratio, '>', max,
+                                      objectif ? ", please screw the lens" : vis120Aps);
         else
-            texteCoefG = positions::Format("CoeffG too small (%.6lf%c%.4lf)%s", ratio, '<', min,
-                                           objectif ? ", please unscrew the lens" : vis120Aps);
+            texteCoefG = FormateTexte("CoeffG too small (%.6lf%c%.4lf)%s", ratio, '<', min,
+                                      objectif ? ", please unscrew the lens" : vis120Aps);
     }
 
     const double milieu = outil.nettetes[1];
     const double seuil = facteur * outil.netteteMax;
-    const std::string texteMilieu =
-        milieuOk                  ? positions::Format("Middle Sharp OK (%.4lf>%.4lf)", milieu, seuil)
-        : outil.netteteMax != 0.0 ? positions::Format("Middle Sharp BAD (%.4lf<%.4lf)", milieu, seuil)
-                                  : std::string("Null value for Sharp Max");
+    const std::string texteMilieu = milieuOk ? FormateTexte("Middle Sharp OK (%.4lf>%.4lf)", milieu, seuil)
+                                    : outil.netteteMax != 0.0
+                                        ? FormateTexte("Middle Sharp BAD (%.4lf<%.4lf)", milieu, seuil)
+                                        : std::string("Null value for Sharp Max");
     const double haut = outil.nettetes[0];
     const double bas = outil.nettetes[2];
     const std::string texteHautBas = hautBasOk ? "Top and Bottom Sharpness are ok"
@@ -408,7 +383,7 @@ LRESULT CDiagnostic::EvalueBordBlanc(HWND fenetre)
     m_pManager->Donne_SerieDeuxTours().Plot(m_pInterface);
     const int offset = outil->place ? nettete::OffsetBordBlanc(outil->placee.y, outil->Donne_Hauteur()) : 0;
     GetMeasure("Offset") = offset;
-    Log(positions::Format("New White Edge Offset = %d", offset), __FILE__, __LINE__);
+    Log(FormateTexte("New White Edge Offset = %d", offset), __FILE__, __LINE__);
     if (offset == 0)
         SetStateAccepted(true);
     else

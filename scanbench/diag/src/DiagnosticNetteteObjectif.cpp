@@ -30,7 +30,7 @@ int CDiagnostic::AjusteLentilleEtCale(HWND fenetre)
     CDiagnostic& reglage = *manager->Donne_Diagnostic(TEST_REGLAGE);
     if (reglage.IsUnknown())
     {
-        Echec(*this, positions::Format("Fail: Please Launch %s", reglage.Donne_Nom().c_str()));
+        Echec(*this, FormateTexte("Fail: Please Launch %s", reglage.Donne_Nom().c_str()));
         return 0;
     }
 
@@ -50,8 +50,7 @@ int CDiagnostic::AjusteLentilleEtCale(HWND fenetre)
         // The wedge advice is taken once: a second run finds the wedge already changed and keeps it.
         if (manager->m_CoinActuel == manager->m_CoinInitial)
             manager->m_CoinActuel = static_cast<float>(manager->m_CoinActuel + delta);
-        Log(positions::Format("Please change the Wedge size, the new size should be %f",
-                              manager->m_CoinActuel),
+        Log(FormateTexte("Please change the Wedge size, the new size should be %f", manager->m_CoinActuel),
             __FILE__, __LINE__);
         GetMeasure("OurActualWedge") = manager->m_CoinActuel;
     }

@@ -89,6 +89,54 @@ std::string FichierProgramme()
     return FichierParametres("scanbench.ini");
 }
 
+std::string SectionValeursAttendues(int theme)
+{
+    static const char* const MOTS[] = {"135", "APS", "120", "DIA"};
+    return theme >= 1 && theme <= 4 ? std::string(MOTS[theme - 1]) + "_TARGET_EXPECTED_VALUES"
+                                    : std::string();
+}
+
+namespace
+{
+
+template <typename T> T LitAttendue(const std::string& section, const char* cle, T defaut)
+{
+    T valeur = defaut;
+    CIniLecture lecture(FichierProgramme().c_str(), section.c_str());
+    lecture.Donne(&valeur, cle, defaut);
+    return valeur;
+}
+
+template <typename T> void EcritAttendue(const std::string& section, const char* cle, T valeur)
+{
+    CIni ecriture(FichierProgramme().c_str(), section.c_str(), eIniEcriture);
+    if (!ecriture.Affecte(valeur, cle))
+        TraceError(GetTracer(), "ScanDiag", __FILE__, __LINE__, "Cannot write %s in %s", cle,
+                   FichierProgramme().c_str());
+}
+
+} // namespace
+
+int LitValeurAttendue(const std::string& section, const char* cle, int defaut)
+{
+    return LitAttendue(section, cle, defaut);
+}
+
+double LitValeurAttendue(const std::string& section, const char* cle, double defaut)
+{
+    return LitAttendue(section, cle, defaut);
+}
+
+void EcritValeurAttendue(const std::string& section, const char* cle, int valeur)
+{
+    EcritAttendue(section, cle, valeur);
+}
+
+void EcritValeurAttendue(const std::string& section, const char* cle, double valeur)
+{
+    EcritAttendue(section, cle, valeur);
+}
+
 int Constante(const CDiagnostic& test, const char* cle, int defaut)
 {
     int valeur = defaut;
@@ -234,9 +282,9 @@ bool CDiagnostic::SaveMeanFilmZoneImage(const CDib& image, const CRect& zone, in
     if (platform::DrawingSurface* surface = dessin.Donne_pDC())
         surface->frameRect(RectSurface({zone.left - 1, zone.top - 1, zone.right + 1, zone.bottom + 1}), BLEU);
     dessin.EndDrawGDI();
-    const std::string nom = positions::Format(passe == 0 ? "135-MeanFilmZone Prescan Lin_%04d-%d .jpg"
-                                                         : "135-MeanFilmZone Scan Lin_%04d-%d .jpg",
-                                              photo, m_nEtapeAcquisition);
+    const std::string nom = FormateTexte(passe == 0 ? "135-MeanFilmZone Prescan Lin_%04d-%d .jpg"
+                                                    : "135-MeanFilmZone Scan Lin_%04d-%d .jpg",
+                                         photo, m_nEtapeAcquisition);
     return positions::SauveJpeg(GetResultFolder() + nom, dessin);
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "diag/Diagnostic.h"
+#include "toolbase/FonctionsChaines.h"
 
-#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -19,6 +19,14 @@ namespace positions
 std::string FichierReglagesDiag();
 // The program's settings file.
 std::string FichierProgramme();
+// The section of the program's settings holding a test target's expected values for the topic (1 135,
+// 2 APS, 3 120, 4 slides), empty for the others; its values read (the default when missing) and written
+// (a failed write traced).
+std::string SectionValeursAttendues(int theme);
+int LitValeurAttendue(const std::string& section, const char* cle, int defaut);
+double LitValeurAttendue(const std::string& section, const char* cle, double defaut);
+void EcritValeurAttendue(const std::string& section, const char* cle, int valeur);
+void EcritValeurAttendue(const std::string& section, const char* cle, double valeur);
 
 // A parameter of the test's section of the constants file.
 int Constante(const CDiagnostic& test, const char* cle, int defaut);
@@ -37,13 +45,6 @@ bool SauveJpeg(const std::string& chemin, const CDib& image);
 
 // A copy of the picture turned by a multiple of 90 degrees; null without a picture.
 std::unique_ptr<CDib> CopieTournee(const CDib* image, int degres);
-
-template <typename... T> std::string Format(const char* format, T... valeurs)
-{
-    char texte[512];
-    std::snprintf(texte, sizeof texte, format, valeurs...);
-    return texte;
-}
 
 constexpr int CATEGORIE_CAL = 1;
 constexpr int CATEGORIE_CHK = 2;

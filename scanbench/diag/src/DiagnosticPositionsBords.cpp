@@ -92,10 +92,10 @@ LRESULT EvalueBordsNoirs(CDiagnostic& test, HWND fenetre)
     test.GetMeasure("RightBlackEdge") = droit;
     test.GetMeasure("BottomBlackEdge") = bas;
     test.GetMeasure("LeftBlackEdge") = gauche;
-    test.Log(Format("Black Edge - Top : %d", haut), __FILE__, __LINE__);
-    test.Log(Format("Black Edge - Right : %d", droit), __FILE__, __LINE__);
-    test.Log(Format("Black Edge - Bottom : %d", bas), __FILE__, __LINE__);
-    test.Log(Format("Black Edge - Left : %d", gauche), __FILE__, __LINE__);
+    test.Log(FormateTexte("Black Edge - Top : %d", haut), __FILE__, __LINE__);
+    test.Log(FormateTexte("Black Edge - Right : %d", droit), __FILE__, __LINE__);
+    test.Log(FormateTexte("Black Edge - Bottom : %d", bas), __FILE__, __LINE__);
+    test.Log(FormateTexte("Black Edge - Left : %d", gauche), __FILE__, __LINE__);
     const bool accepte = DansLimites(test, premier);
     Conclut(test, accepte ? "OK" : ECHEC_BORDS, accepte);
     return 0;
@@ -115,7 +115,7 @@ LRESULT EvalueBordsNoirsAuto(CDiagnostic& test, HWND fenetre)
             Conclut(test, ECHEC_IMAGE, false);
             return 0;
         }
-        outil->titre = Format("Photo %d", outil->indexPhoto);
+        outil->titre = FormateTexte("Photo %d", outil->indexPhoto);
     }
     bool echec = false;
     int maxima[4] = {0, 0, 0, 0};
@@ -138,7 +138,8 @@ LRESULT EvalueBordsNoirsAuto(CDiagnostic& test, HWND fenetre)
     {
         test.GetMeasure(noms[cote]) = maxima[cote];
         if (maxima[cote] != 0)
-            test.Log(Format("Max Auto Black Edge - %s : %d", cotes[cote], maxima[cote]), __FILE__, __LINE__);
+            test.Log(FormateTexte("Max Auto Black Edge - %s : %d", cotes[cote], maxima[cote]), __FILE__,
+                     __LINE__);
     }
     Conclut(test, echec ? ECHEC_BORDS : "OK", !echec);
     return 0;
@@ -198,13 +199,13 @@ LRESULT EvalueOffsetLedCcd(CDiagnostic& test, HWND fenetre)
 
     const int mesure = -outil->offset;
     const auto [ancienDelta, ancienneDistance] = distance();
-    test.Log(Format("old Delta LED-CCD: %d", ancienDelta), __FILE__, __LINE__);
-    test.Log(Format("old Distance (px) : %d", ancienneDistance), __FILE__, __LINE__);
-    test.Log(Format("Mesured    LED-CCD: %d", mesure), __FILE__, __LINE__);
+    test.Log(FormateTexte("old Delta LED-CCD: %d", ancienDelta), __FILE__, __LINE__);
+    test.Log(FormateTexte("old Distance (px) : %d", ancienneDistance), __FILE__, __LINE__);
+    test.Log(FormateTexte("Mesured    LED-CCD: %d", mesure), __FILE__, __LINE__);
     const int nouvelleDistance = ancienneDistance + mesure;
     const int nouveauDelta = (nouvelleDistance * 8 - 6000) / 8;
-    test.Log(Format("new Distance (px): %d", nouvelleDistance), __FILE__, __LINE__);
-    test.Log(Format("new Delta LED-CCD: %d", nouveauDelta), __FILE__, __LINE__);
+    test.Log(FormateTexte("new Distance (px): %d", nouvelleDistance), __FILE__, __LINE__);
+    test.Log(FormateTexte("new Delta LED-CCD: %d", nouveauDelta), __FILE__, __LINE__);
     if (test.Donne_Categorie() == CATEGORIE_CAL && aps)
     {
         aps->Affecte_DeltaLedCcdBase(nouveauDelta);
@@ -236,7 +237,7 @@ LRESULT EvaluateOffsetPerfo(CDiagnostic& test, HWND fenetre)
     test.AjouteOutil(outil);
     test.AfficheOutils(FEUILLE_PERFO, "Offset Perforation", fenetre);
     const int distance = test.Donne_Outils().front()->distance;
-    test.Log(Format("Distance frame - Perfo : %d", distance), __FILE__, __LINE__);
+    test.Log(FormateTexte("Distance frame - Perfo : %d", distance), __FILE__, __LINE__);
     test.GetMeasure("OffsetPerfo") = distance;
     const bool chk = test.Donne_Categorie() == CATEGORIE_CHK;
     const int minimum = chk ? 20 : 22;
@@ -244,7 +245,7 @@ LRESULT EvaluateOffsetPerfo(CDiagnostic& test, HWND fenetre)
     if (distance < minimum || distance > maximum)
         Conclut(test, "Fail: Please Run 135 CodBar Lens", false);
     else
-        Conclut(test, Format("OK : %d <= Distance frame <= %d ", minimum, maximum), true);
+        Conclut(test, FormateTexte("OK : %d <= Distance frame <= %d ", minimum, maximum), true);
     return 0;
 }
 
@@ -260,7 +261,7 @@ void CDiagnostic::ChercheBordsNoirs(const CDib* image, int index)
     if (index == PHOTO_NIVEAU_NOIR)
     {
         NiveauNoir() = chercheur.Donne_NiveauMin(true);
-        LogDepuisThread(positions::Format("BlackLevel = %d", NiveauNoir().load()));
+        LogDepuisThread(FormateTexte("BlackLevel = %d", NiveauNoir().load()));
         SelectPhoto(positions::TABLE_SCAN, index, false);
         return;
     }
@@ -274,7 +275,7 @@ void CDiagnostic::ChercheBordsNoirs(const CDib* image, int index)
         SelectPhoto(positions::TABLE_SCAN, index, false);
         return;
     }
-    LogDepuisThread(positions::Format("Found BlackEdge(s) on photo %d, Positions :", index));
+    LogDepuisThread(FormateTexte("Found BlackEdge(s) on photo %d, Positions :", index));
     std::shared_ptr<SOutilMesure> outil = OutilBord(*tournee);
     const int l = tournee->Width();
     const int h = tournee->Height();
@@ -282,22 +283,22 @@ void CDiagnostic::ChercheBordsNoirs(const CDib* image, int index)
     if (trouve(gauche))
     {
         outil->marques[SOutilMesure::GAUCHE] = {std::min(gauche, l / 3), h / 2};
-        LogDepuisThread(positions::Format("Left = %d ", gauche));
+        LogDepuisThread(FormateTexte("Left = %d ", gauche));
     }
     if (trouve(droit))
     {
         outil->marques[SOutilMesure::DROITE] = {std::max(droit, 2 * l / 3), h / 2};
-        LogDepuisThread(positions::Format("Right = %d ", droit));
+        LogDepuisThread(FormateTexte("Right = %d ", droit));
     }
     if (trouve(haut))
     {
         outil->marques[SOutilMesure::HAUT] = {l / 2, std::min(haut, h / 3)};
-        LogDepuisThread(positions::Format("Top = %d ", haut));
+        LogDepuisThread(FormateTexte("Top = %d ", haut));
     }
     if (trouve(bas))
     {
         outil->marques[SOutilMesure::BAS] = {l / 2, std::max(bas, 2 * h / 3)};
-        LogDepuisThread(positions::Format("Bottom = %d ", bas));
+        LogDepuisThread(FormateTexte("Bottom = %d ", bas));
     }
     SetPhoto(positions::TABLE_SCAN_BRUT, index, tournee.release());
     if (!outil->EstDibOK())

@@ -22,8 +22,8 @@ LRESULT CheckRgbIrCalibration(CDiagnostic& test, HWND)
         Conclut(test, "", false);
         return 0;
     }
-    const std::string couleur = manager.BuildDiagnosticPath(Format("CalRGB_IR%04d.jpg", photo));
-    const std::string infrarouge = manager.BuildDiagnosticPath(Format("DibIR_%04d.bmp", photo));
+    const std::string couleur = manager.BuildDiagnosticPath(FormateTexte("CalRGB_IR%04d.jpg", photo));
+    const std::string infrarouge = manager.BuildDiagnosticPath(FormateTexte("DibIR_%04d.bmp", photo));
     const std::unique_ptr<SResultatCalibrationRGBIR> resultat =
         LanceCalibrationRGBIR(test.Donne_Scanner(), FichierProgramme(), couleur, infrarouge);
     if (!resultat || !resultat->bSucces)
@@ -38,8 +38,8 @@ LRESULT CheckRgbIrCalibration(CDiagnostic& test, HWND)
     const bool dedans =
         resultat->nSlowScanOffset >= -SLOW_SCAN_MAX && resultat->nSlowScanOffset <= SLOW_SCAN_MAX;
     test.Affecte_Resultat(
-        Format(dedans ? "Succeeded: FastScan= %d, SlowScan= %d" : "Failed: FastScan= %d, SlowScan= %d",
-               resultat->nFastScanOffset, resultat->nSlowScanOffset));
+        FormateTexte(dedans ? "Succeeded: FastScan= %d, SlowScan= %d" : "Failed: FastScan= %d, SlowScan= %d",
+                     resultat->nFastScanOffset, resultat->nSlowScanOffset));
     Conclut(test, "", dedans);
     return 0;
 }

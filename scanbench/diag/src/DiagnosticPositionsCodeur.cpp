@@ -41,15 +41,15 @@ LRESULT CDiagnostic::CheckEncoderCalibration(HWND)
             return conclut(false);
         if (++m_nEtapeAcquisition < RUNS_DIAPO)
         {
-            Log(Format("Launch next scan...  %d/%d", m_nEtapeAcquisition + 1, RUNS_DIAPO), __FILE__,
+            Log(FormateTexte("Launch next scan...  %d/%d", m_nEtapeAcquisition + 1, RUNS_DIAPO), __FILE__,
                 __LINE__);
             StartScanCycle();
             return 0;
         }
         if (!FusionneCalibrationsDiapo())
         {
-            m_strResultat = Format("Cannot write the merged calibrations into %s",
-                                   CheminDonneesDriver("CodMountedSlide.ini").c_str());
+            m_strResultat = FormateTexte("Cannot write the merged calibrations into %s",
+                                         CheminDonneesDriver("CodMountedSlide.ini").c_str());
             return conclut(false);
         }
     }

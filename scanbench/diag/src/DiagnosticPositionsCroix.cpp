@@ -143,16 +143,16 @@ LRESULT EvaluateRatioRgbIr(CDiagnostic& test, HWND fenetre)
                                  droiteRgb.trouve, 0);
     test.SaveCrossDetectionImage(*etire, gaucheIr.rectangle, gaucheIr.trouve, droiteIr.rectangle,
                                  droiteIr.trouve, 1);
-    test.Log(Format("CoeffG IR/RGB = %.4lf", coeffG), __FILE__, __LINE__);
+    test.Log(FormateTexte("CoeffG IR/RGB = %.4lf", coeffG), __FILE__, __LINE__);
 
     if (coeffG > 0.999 && coeffG < 1.001)
         test.Affecte_Resultat("OK");
     else if (coeffG == 0.0)
         test.Affecte_Resultat("Unable to compute RGB/IR CoeffG");
     else if (coeffG < 1.0)
-        test.Affecte_Resultat(Format("RGB>IR (%.4lf) : Unscrew", coeffG));
+        test.Affecte_Resultat(FormateTexte("RGB>IR (%.4lf) : Unscrew", coeffG));
     else
-        test.Affecte_Resultat(Format("RGB<IR (%.4lf) :  Screw", coeffG));
+        test.Affecte_Resultat(FormateTexte("RGB<IR (%.4lf) :  Screw", coeffG));
     Conclut(test, "", coeffG > 0.999 && coeffG < 1.001);
     return 0;
 }
@@ -174,8 +174,8 @@ LRESULT CalibrateHOffset(CDiagnostic& test, HWND fenetre)
     const int frame0 = gestion->Donne_ValeurTable40(0, FRAMES_TABLE);
     const int frame18 = gestion->Donne_ValeurTable40(18, FRAMES_TABLE);
     const int frame35 = gestion->Donne_ValeurTable40(35, FRAMES_TABLE);
-    test.Log(Format("used: Frame0=%03d  Frame18=%03d  Frame35=%03d", frame0, frame18, frame35), __FILE__,
-             __LINE__);
+    test.Log(FormateTexte("used: Frame0=%03d  Frame18=%03d  Frame35=%03d", frame0, frame18, frame35),
+             __FILE__, __LINE__);
     test.GetMeasure("Frame0") = frame0;
     test.GetMeasure("Frame18") = frame18;
     test.GetMeasure("Frame35") = frame35;
@@ -225,7 +225,7 @@ LRESULT CalibrateHOffset(CDiagnostic& test, HWND fenetre)
     EcritReglage(test, "REFERENCE_CROSS_Y", croixPrescan.trouve.y);
 
     const int offset = (croixScan.trouve.x - croixPrescan.trouve.x) * PAS_PAR_PIXEL_PRESCAN;
-    test.Log(Format("read: Offset35=%03d", offset), __FILE__, __LINE__);
+    test.Log(FormateTexte("read: Offset35=%03d", offset), __FILE__, __LINE__);
     const int nouveau35 = offset + frame35;
     const int nouveau18 = nouveau35 / 2;
     const int nouveau0 = 0;
@@ -234,7 +234,7 @@ LRESULT CalibrateHOffset(CDiagnostic& test, HWND fenetre)
     test.GetMeasure("Frame0") = nouveau0;
     test.GetMeasure("Frame18") = nouveau18;
     test.GetMeasure("Frame35") = nouveau35;
-    test.Affecte_Resultat(Format(
+    test.Affecte_Resultat(FormateTexte(
         " Frame0=%03d  Frame18=%03d  Frame35=%03d", gestion->Donne_ValeurTable40(0, FRAMES_TABLE),
         gestion->Donne_ValeurTable40(18, FRAMES_TABLE), gestion->Donne_ValeurTable40(35, FRAMES_TABLE)));
     test.Log("set: " + test.Donne_Resultat(), __FILE__, __LINE__);

@@ -67,18 +67,18 @@ LRESULT CheckVOffset(CDiagnostic& test, HWND)
     if (test.Donne_EtapeAcquisition() == 0)
         Memoire().ancienVOffset = actuel;
     test.Log(TIRETS, __FILE__, __LINE__);
-    test.Log(Format("Actual V Offset   = %d", actuel), __FILE__, __LINE__);
+    test.Log(FormateTexte("Actual V Offset   = %d", actuel), __FILE__, __LINE__);
     // The slide prescan across the film (calibration mode 4) measured how far the window lies off centre.
     const int correction = scanner.Donne_DecalageHorizontal();
     const int nouveau = actuel + correction;
     test.GetMeasure("Offset") = nouveau;
-    test.Log(Format("Computed V Offset = %d", nouveau), __FILE__, __LINE__);
+    test.Log(FormateTexte("Computed V Offset = %d", nouveau), __FILE__, __LINE__);
 
     const int tolerance = Constante(test, "TOLERANCE", 0);
     if (std::abs(correction) <= tolerance)
     {
         test.Log(TIRETS, __FILE__, __LINE__);
-        test.Affecte_Resultat(Format("OK: Voffset accepted (%d)", nouveau));
+        test.Affecte_Resultat(FormateTexte("OK: Voffset accepted (%d)", nouveau));
         LogResultat(test);
         parametres->Affecte_DecalageCentrage(nouveau);
         Conclut(test, "", true);
@@ -99,7 +99,7 @@ LRESULT CheckVOffset(CDiagnostic& test, HWND)
         test.Affecte_Resultat("Fail: The Voffset calibration is unstable ");
         LogResultat(test);
         test.Log(TIRETS, __FILE__, __LINE__);
-        test.Log(Format("Note: The former Voffset value (%d) has been restored ", ancien), __FILE__,
+        test.Log(FormateTexte("Note: The former Voffset value (%d) has been restored ", ancien), __FILE__,
                  __LINE__);
         parametres->Affecte_DecalageCentrage(ancien);
         test.GetMeasure("Offset") = ancien;
@@ -130,9 +130,10 @@ LRESULT CheckAutofocusPosition(CDiagnostic& test, HWND)
     const int offset = scanner.Donne_DecalageVertical();
     const int nouveau = ancien - offset;
     test.Log(TIRETS, __FILE__, __LINE__);
-    test.Log(Format("Former autofocus position: %d", ancien), __FILE__, __LINE__);
-    test.Log(Format("Offset between former and new autofocus position: %d", offset), __FILE__, __LINE__);
-    test.Log(Format("new autofocus position: %d", nouveau), __FILE__, __LINE__);
+    test.Log(FormateTexte("Former autofocus position: %d", ancien), __FILE__, __LINE__);
+    test.Log(FormateTexte("Offset between former and new autofocus position: %d", offset), __FILE__,
+             __LINE__);
+    test.Log(FormateTexte("new autofocus position: %d", nouveau), __FILE__, __LINE__);
     test.Log(TIRETS, __FILE__, __LINE__);
 
     bool accepte = true;
@@ -143,22 +144,24 @@ LRESULT CheckAutofocusPosition(CDiagnostic& test, HWND)
         const int defaut = Constante(test, "DEFAULT_RESTORED_AUTOFOCUS_POSITION", 8200);
         if (nouveau < minimum || nouveau > maximum)
         {
-            test.Affecte_Resultat(Format("Fail: value out of range (%d<=%d<=%d) : restoring default (%d)",
-                                         minimum, nouveau, maximum, defaut));
+            test.Affecte_Resultat(
+                FormateTexte("Fail: value out of range (%d<=%d<=%d) : restoring default (%d)", minimum,
+                             nouveau, maximum, defaut));
             LogResultat(test);
             diapo->Affecte_PositionChariotAutofocus(defaut);
             Conclut(test, "", false);
             return 0;
         }
         diapo->Affecte_PositionChariotAutofocus(nouveau);
-        test.Affecte_Resultat(Format("OK: New autofocus position calibrated with success (%d)", nouveau));
+        test.Affecte_Resultat(
+            FormateTexte("OK: New autofocus position calibrated with success (%d)", nouveau));
     }
     else
     {
         const int tolerance = test.Donne_Categorie() == CATEGORIE_CHK ? 10 : 20;
         accepte = std::abs(offset) <= tolerance;
-        test.Affecte_Resultat(accepte ? Format("OK: Offset accepted (%d<%d)", offset, tolerance)
-                                      : Format("Fail: Offset too large (%d>%d)", offset, tolerance));
+        test.Affecte_Resultat(accepte ? FormateTexte("OK: Offset accepted (%d<%d)", offset, tolerance)
+                                      : FormateTexte("Fail: Offset too large (%d>%d)", offset, tolerance));
     }
     LogResultat(test);
     Conclut(test, "", accepte);
@@ -215,8 +218,8 @@ LRESULT AutofocusSweep(CDiagnostic& test, HWND fenetre)
     {
         const int difference = balayage.positions[static_cast<std::size_t>(i)] - position0;
         const std::string jpeg =
-            test.Donne_Manager()->BuildDiagnosticPath(Format("Autofocus%+.1d.jpg", difference));
-        test.Affecte_Resultat(Format("jpeg name : %s", jpeg.c_str()));
+            test.Donne_Manager()->BuildDiagnosticPath(FormateTexte("Autofocus%+.1d.jpg", difference));
+        test.Affecte_Resultat(FormateTexte("jpeg name : %s", jpeg.c_str()));
         LogResultat(test);
         std::error_code erreur;
         const auto octets = std::filesystem::file_size(jpeg, erreur);
@@ -224,8 +227,8 @@ LRESULT AutofocusSweep(CDiagnostic& test, HWND fenetre)
         // Each label goes with its own picture.
         const auto rang =
             static_cast<std::size_t>(std::find(std::begin(ORDRE), std::end(ORDRE), i) - std::begin(ORDRE));
-        outil->libelles[rang] = Format("Step %+.1d - Score: %d, Size: %d", difference,
-                                       balayage.scores[static_cast<std::size_t>(i)], taille)
+        outil->libelles[rang] = FormateTexte("Step %+.1d - Score: %d, Size: %d", difference,
+                                             balayage.scores[static_cast<std::size_t>(i)], taille)
                                     .substr(0, 59);
     }
     outil->positionReference = position0;
