@@ -3,6 +3,8 @@
 #include <scannersim/SimCcd.h>
 #include <scannersim/SimScanner.h>
 
+#include "Spread.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -42,19 +44,6 @@ std::vector<double> Shape(std::initializer_list<std::pair<int, double>> anchors)
         smooth[std::size_t(i)] = sum / (last - first + 1);
     }
     return smooth;
-}
-
-// A repeatable value in [-1, 1] per colour, pixel and line.
-double Jitter(int colour, int pixel, int line)
-{
-    std::uint32_t x = std::uint32_t(colour) * 3266489917u ^ std::uint32_t(pixel) * 668265263u ^
-                      std::uint32_t(line + 1) * 2246822519u;
-    x ^= x >> 15;
-    x *= 0x85EBCA77u;
-    x ^= x >> 13;
-    x *= 0xC2B2AE3Du;
-    x ^= x >> 16;
-    return double(x % 20001u) / 10000.0 - 1.0;
 }
 
 } // namespace
@@ -110,7 +99,8 @@ std::optional<double> SimScanner::ShapedRaw(int colour, int pixel, bool lit, dou
     const double scale = infrared ? 16.0 : 4.0;
     // The sensor's noise, lit or not.
     const double noise =
-        variant > 0 ? l.noise[std::size_t(colour)] * Jitter(colour, j, variant) * scale : 0.0;
+        variant > 0 ? l.noise[std::size_t(colour)] * Spread(std::uint32_t(variant + 1), colour, j, 0) * scale
+                    : 0.0;
     if (light <= 0.0 || gated)
         return dark + ccd_.Dsnu(colour, pixel) + noise;
     double level = infrared ? l.irGain * SimCcdShape(true)[std::size_t(j)] + l.irOffset

@@ -4,6 +4,7 @@
 #include <scannersim/SimScanner.h>
 
 #include "Bytes.h"
+#include "Spread.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,19 +18,6 @@ constexpr int kSettlingLines = 3;
 constexpr double kSettlingExtra = 300.0; // raw levels the first lines carry
 constexpr double kFallOff = 0.12;        // lamp light lost at the ends of the line
 constexpr int kNoisyLines = 8;           // settled lines of a noisy sensor, read in turn
-
-// A repeatable value in [-1, 1] per seed, colour, pixel and purpose.
-double Spread(std::uint32_t seed, int colour, int pixel, std::uint32_t salt)
-{
-    std::uint32_t x = seed * 2246822519u ^ std::uint32_t(colour) * 3266489917u ^
-                      std::uint32_t(pixel) * 668265263u ^ salt * 374761393u;
-    x ^= x >> 15;
-    x *= 0x85EBCA77u;
-    x ^= x >> 13;
-    x *= 0xC2B2AE3Du;
-    x ^= x >> 16;
-    return double(x % 20001u) / 10000.0 - 1.0;
-}
 
 // CCD pixels per pixel of a resolution mask.
 int BinWidth(std::uint32_t mask)

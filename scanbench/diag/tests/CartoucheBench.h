@@ -1,8 +1,7 @@
 #pragma once
 
+#include "AnalyseBench.h"
 #include "MoteurBench.h"
-
-#include "autobalance/AnalysisManager.h"
 
 #include "platform/clock.h"
 
@@ -23,15 +22,6 @@ class CartridgeBench
     {
         motor.bench.Serial();
         motor.bench.RouteToCurrentTest();
-        analyse.Init(motor.bench.r.File("Constantes/AnalysisParams"),
-                     motor.bench.r.File("Parametres/AnalysisParams"));
-        analyse.GetGestionnaireAnalyse()->Start();
-        motor.bench.Manager().Affecte_AnalysisManager(&analyse);
-    }
-    ~CartridgeBench()
-    {
-        motor.bench.manager.reset();
-        analyse.UnInit();
     }
 
     // At the next medium prompt the operator inserts this reference cartridge of data/sim (none: he
@@ -65,7 +55,7 @@ class CartridgeBench
     DiagBench& Bench() { return motor.bench; }
 
     moteurbench::MotorBench motor{scannersim::SimCarrier::Aps};
-    CAnalysisManager analyse;
+    BenchAnalysis analyse{motor.bench};
 };
 
 } // namespace cartouchebench

@@ -1,6 +1,5 @@
-#include "DiagBench.h"
+#include "AnalyseBench.h"
 
-#include "autobalance/AnalysisManager.h"
 #include "scanner/ScannerTq4400.h"
 #include "testsupport/Files.h"
 #include "toolbase/Ini.h"
@@ -27,14 +26,10 @@ class DensitesRoute : public ::testing::Test
         bench.Serial();
         CIni::Affecte_NomFicIniApplication(bench.r.File("Parametres/scanbench.ini"));
         bench.RouteToCurrentTest();
-        analyse.Init(bench.r.File("Constantes/AnalysisParams"), bench.r.File("Parametres/AnalysisParams"));
-        analyse.GetGestionnaireAnalyse()->Start();
-        bench.Manager().Affecte_AnalysisManager(&analyse);
     }
     ~DensitesRoute() override
     {
         bench.manager.reset();
-        analyse.UnInit();
         CIni::Affecte_NomFicIniApplication(precedent);
     }
 
@@ -49,7 +44,7 @@ class DensitesRoute : public ::testing::Test
     }
 
     DiagBench bench;
-    CAnalysisManager analyse;
+    BenchAnalysis analyse{bench};
     std::string precedent;
 };
 

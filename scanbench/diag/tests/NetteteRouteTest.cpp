@@ -1,6 +1,5 @@
-#include "DiagBench.h"
+#include "AnalyseBench.h"
 
-#include "autobalance/AnalysisManager.h"
 #include "carriers/PasseVue.h"
 #include "rasterlib/Dib.h"
 #include "scanner/ScannerTq4400.h"
@@ -34,14 +33,10 @@ class NetteteRoute : public ::testing::Test
         bench.Serial();
         CIni::Affecte_NomFicIniApplication(bench.r.File("Parametres/scanbench.ini"));
         bench.RouteToCurrentTest();
-        analyse.Init(bench.r.File("Constantes/AnalysisParams"), bench.r.File("Parametres/AnalysisParams"));
-        analyse.GetGestionnaireAnalyse()->Start();
-        bench.Manager().Affecte_AnalysisManager(&analyse);
     }
     ~NetteteRoute() override
     {
         bench.manager.reset();
-        analyse.UnInit();
         CIni::Affecte_NomFicIniApplication(precedent);
     }
 
@@ -81,7 +76,7 @@ class NetteteRoute : public ::testing::Test
     }
 
     DiagBench bench;
-    CAnalysisManager analyse;
+    BenchAnalysis analyse{bench};
     std::string precedent;
 };
 
