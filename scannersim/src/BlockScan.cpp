@@ -199,7 +199,7 @@ void BlockScan::RenderColour(std::uint32_t line, std::vector<std::uint8_t>& out)
         densities.assign(c.pixels, 0.0f);
         if (m_setup.film)
             m_setup.film->row(film::Layer(layer), double(motor) - m_setup.filmOffset - kRowTops[layer], grid,
-                              densities.data(), &m_setup.lens);
+                              densities.data(), &m_setup.lens, m_setup.pass);
     }
     m_exposure.ColourLine(Scratch(0).data(), Scratch(1).data(), Scratch(2).data(), out.data(), m_colourMemo);
 }
@@ -217,7 +217,7 @@ void BlockScan::RenderInfrared(std::uint32_t line, std::vector<std::uint8_t>& ou
             double(LineMotor(1, line)) - m_setup.filmOffset - kIrDistance - profile.irShiftAlong;
         const film::RowGrid grid{c.firstPixel + m_bin / 2.0 - profile.irShiftAcross, double(m_bin),
                                  int(c.pixels)};
-        m_setup.film->row(film::Layer::Infrared, along, grid, densities.data(), &m_setup.lens);
+        m_setup.film->row(film::Layer::Infrared, along, grid, densities.data(), &m_setup.lens, m_setup.pass);
     }
     m_exposure.InfraredLine(densities.data(), out.data());
 }
@@ -265,7 +265,7 @@ std::uint32_t BlockScan::SumG(std::uint32_t index) const
     const film::RowGrid grid{c.firstPixel + m_bin / 2.0, double(m_bin), int(c.pixels)};
     if (m_setup.film)
         m_setup.film->row(film::Layer::Green, double(motor) - m_setup.filmOffset - kGreenRowTops, grid,
-                          densities.data(), &m_setup.lens);
+                          densities.data(), &m_setup.lens, m_setup.pass);
     return std::uint32_t(std::min<std::uint64_t>(m_exposure.LevelSum(1, densities.data()), 0xFFFFFFFFu));
 }
 

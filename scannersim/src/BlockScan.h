@@ -48,6 +48,7 @@ class BlockScan : public ScannerMemory
         SimCarrier carrier = SimCarrier::Film135;
         int filmOffset = 0; // tops the film has moved on the motor since it was loaded
         SimLens lens;       // what blurs a sharpness chart
+        int pass = 1;       // the film's pass through the carrier since it was loaded
     };
 
     struct Channel

@@ -224,6 +224,11 @@ bool LoadFilmProfile(const std::filesystem::path& path, FilmProfile& film, std::
     number("Defects", "Seed", f.defectSeed);
     integer("Defects", "IrShiftAcross", f.irShiftAcross, -1000, 1000);
     integer("Defects", "IrShiftAlong", f.irShiftAlong, -1000, 1000);
+    integer("Defects", "ScratchPass", f.scratchPass, 0, 1000);
+    real("Defects", "ScratchAlong", f.scratchAlong, 0.0, kFar);
+    real("Defects", "ScratchLength", f.scratchLength, 1.0, kFar);
+    real("Defects", "ScratchAcross", f.scratchAcross, 0.0, 65536);
+    real("Defects", "ScratchWidth", f.scratchWidth, 1.0, 65536);
 
     integer("Slide", "Centre", f.slideCentre, -kFar, kFar);
     integer("Slide", "WindowLength", f.slideWindowLength, 8, 65536);

@@ -61,6 +61,7 @@ void SimScanner::StartScan()
     setup.carrier = s.carrier;
     setup.filmOffset = filmOffset_;
     setup.lens = lens_;
+    setup.pass = filmPass_;
     auto block = std::make_unique<BlockScan>(setup, now);
     block_ = block.get();
     autofocus_ = nullptr;
@@ -369,6 +370,7 @@ bool SimScanner::ControlMotion(const Block& b, const std::uint8_t* data)
         // A worn drive stops short of its target instead.
         if (motorFaults_.stopShort != 0 && target != from)
             target = requested - (requested > from ? motorFaults_.stopShort : -motorFaults_.stopShort);
+        NoteFilmMove(from, target);
         s.motorPosition = from;
         s.motorTarget = target;
         s.motorStartAt = now;

@@ -93,6 +93,12 @@ const FilmProfile& SimScanner::Film() const
     return film_->profile();
 }
 
+int SimScanner::FilmPass() const
+{
+    std::lock_guard lock(mutex_);
+    return filmPass_;
+}
+
 void SimScanner::ResetVolatile(bool running)
 {
     // Everything held in RAM is lost; flash, carrier and film stay as they are.
@@ -221,12 +227,20 @@ void SimScanner::RunFilmOut()
         block_->Pause(now);
     s.scanRunning = false;
     s.paused = false;
+    NoteFilmMove(from, defaults::kEjectedMotorPosition);
     s.motorPosition = from;
     s.motorTarget = defaults::kEjectedMotorPosition;
     s.motorStartAt = now;
     s.motorArriveAt =
         now + std::uint64_t(std::int64_t(from) - defaults::kEjectedMotorPosition) / timing::kMotorStepsPerMs;
     s.modeEndsAt = std::max(s.modeEndsAt, s.motorArriveAt);
+}
+
+void SimScanner::NoteFilmMove(std::int32_t from, std::int32_t to)
+{
+    const double begin = film_->begin() + filmOffset_;
+    if (state_.filmPresent && from > begin && to <= begin)
+        ++filmPass_;
 }
 
 std::uint32_t SimScanner::Escape(std::uint32_t function, const void* in, std::uint32_t inSize, void* out,
@@ -562,6 +576,7 @@ void SimScanner::LoadFilm(const FilmProfile& film)
 {
     std::lock_guard lock(mutex_);
     zeroTravel_ = 0;
+    filmPass_ = 1;
     film_ = std::make_shared<film::FilmModel>(film);
     filmOffset_ = 0;
     state_.filmPresent = true;

@@ -58,6 +58,9 @@ INSTANTIATE_TEST_SUITE_P(
                     ShippedFilm{"135-pos-36", SimCarrier::Film135, FilmMedium::Positive, 36},
                     ShippedFilm{"135-bw-24", SimCarrier::Film135, FilmMedium::BlackAndWhite, 24},
                     ShippedFilm{"135-focus", SimCarrier::Film135, FilmMedium::BlackAndWhite, 1},
+                    ShippedFilm{"135-scratch-test", SimCarrier::Film135, FilmMedium::Negative, 24},
+                    ShippedFilm{"135-scratch-pass2", SimCarrier::Film135, FilmMedium::Negative, 24},
+                    ShippedFilm{"135-dust", SimCarrier::Film135, FilmMedium::Negative, 3},
                     ShippedFilm{"aps-25", SimCarrier::Aps, FilmMedium::Negative, 25},
                     ShippedFilm{"120-neg-12", SimCarrier::Film120, FilmMedium::Negative, 12},
                     ShippedFilm{"slide-1", SimCarrier::MountedSlide, FilmMedium::Positive, 1}),
@@ -112,6 +115,8 @@ TEST(FilmProfileTest, BadValuesAreRefusedNamingTheirKey)
         {"[Magnetic]\nPrintFormats=C,X\n", "[Magnetic] PrintFormats"},
         {"[Magnetic]\nCameraRecords=2\n", "[Magnetic] CameraRecords"},
         {"[Focus]\nBest=250\n", "[Focus] Best"},
+        {"[Defects]\nScratchPass=-1\n", "[Defects] ScratchPass"},
+        {"[Defects]\nScratchWidth=0\n", "[Defects] ScratchWidth"},
     };
     for (const auto& c : cases)
     {

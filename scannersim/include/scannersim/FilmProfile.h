@@ -38,7 +38,10 @@ enum class FilmMedium
 //              track the scanner's head reads, unless CameraRecords is 0 (a camera that writes no
 //              magnetic data: only the optical print-format marks tell the format)
 //   [Defects]  Dust, Scratches, Seed, IrShiftAcross, IrShiftAlong (where the infrared channel sees
-//              the film against the colour rows, pixels and tops)
+//              the film against the colour rows, pixels and tops); ScratchPass (the film's pass
+//              through the carrier that scratches it, 0 never: the scratch shows from that pass on),
+//              ScratchAlong, ScratchLength (tops from the film's first row), ScratchAcross (pixels from
+//              the pictures' first pixel across), ScratchWidth (pixels)
 //   [Slide]    Centre (motor position of the mount window's centre), WindowLength, WindowHeight
 //   [Focus]    Best (focus encoder position 0..249 of the sharpest image)
 //   [Target]   Start, Length (the focus target: where it runs along the film, in tops of the film's
@@ -91,6 +94,13 @@ struct FilmProfile
     std::uint32_t defectSeed = 7;
     int irShiftAcross = 0;
     int irShiftAlong = 0;
+    // The scratch the carrier makes on one pass of the film (none when scratchPass is 0): a dark line
+    // along the film, opaque in every layer.
+    int scratchPass = 0;
+    double scratchAlong = 3000.0;
+    double scratchLength = 2000.0;
+    double scratchAcross = 1400.0;
+    double scratchWidth = 8.0;
 
     int slideCentre = 8200;
     int slideWindowLength = 3808; // 34 mm

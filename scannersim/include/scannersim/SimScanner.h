@@ -190,6 +190,9 @@ class SimScanner
     std::uint64_t Now() const;
     // The film in the carrier, whether or not it is present.
     const FilmProfile& Film() const;
+    // The film's pass through the carrier: 1 once loaded, one more each time the motor draws it back
+    // out of the gate (a rewind or an ejection).
+    int FilmPass() const;
 
   private:
     struct Block
@@ -242,6 +245,8 @@ class SimScanner
 
     void SetMode(std::int32_t mode);
     void RunFilmOut();
+    // A move of the film motor from `from` to `to` that draws the film back out of the gate ends its pass.
+    void NoteFilmMove(std::int32_t from, std::int32_t to);
     void StartScan();
     void BuildStatusRecord(std::uint8_t* out);
     void BuildLampRecord(std::uint8_t* out);
@@ -332,6 +337,7 @@ class SimScanner
     int filmOffset_ = 0;
     SimLens lens_;
     std::int64_t zeroTravel_ = 0; // the film's travel before the motor's last zero
+    int filmPass_ = 1;
     bool tablesFromScan_ = false; // the encoder tables answer from the last block
 
     std::map<SimMechanism, std::vector<SimStateStep>> scriptedMechanisms_;

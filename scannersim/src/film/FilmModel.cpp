@@ -171,7 +171,21 @@ void FilmModel::pictureRow(Layer layer, double rel, const RowGrid& grid, float* 
     }
 }
 
-void FilmModel::row(Layer layer, double along, const RowGrid& grid, float* out, const SimLens* lens) const
+void FilmModel::carrierScratch(double rel, const RowGrid& grid, int pass, float* out) const
+{
+    const FilmProfile& p = m_profile;
+    if (p.scratchPass == 0 || pass < p.scratchPass || rel < p.scratchAlong ||
+        rel >= p.scratchAlong + p.scratchLength)
+        return;
+    const double first = imageBegin() + p.scratchAcross - p.scratchWidth / 2.0;
+    int begin = 0, end = 0;
+    grid.range(first, first + p.scratchWidth, begin, end);
+    for (int k = begin; k < end; ++k)
+        out[k] += float(kDefectDensity);
+}
+
+void FilmModel::row(Layer layer, double along, const RowGrid& grid, float* out, const SimLens* lens,
+                    int pass) const
 {
     const double rel = along - m_profile.start;
     const bool slide = m_profile.carrier == SimCarrier::MountedSlide;
@@ -195,6 +209,7 @@ void FilmModel::row(Layer layer, double along, const RowGrid& grid, float* out, 
         for (int k = first; k < last; ++k)
             out[k] += float(kDefectDensity * span.opacity);
     }
+    carrierScratch(rel, grid, pass, out);
 }
 
 double FilmModel::densityAt(Layer layer, double along, double across) const

@@ -55,9 +55,11 @@ class FilmModel
     // The pictures in motor coordinates, missing frames left out.
     std::vector<PictureSpan> pictures() const;
 
-    // Densities of one layer along one row of pixels at film position `along`; a sharpness chart's
-    // bars are blurred by the lens, when one is given.
-    void row(Layer layer, double along, const RowGrid& grid, float* out, const SimLens* lens = nullptr) const;
+    // Densities of one layer along one row of pixels at film position `along`, on the film's pass
+    // through the carrier (the first one since it was loaded is 1); a sharpness chart's bars are
+    // blurred by the lens, when one is given.
+    void row(Layer layer, double along, const RowGrid& grid, float* out, const SimLens* lens = nullptr,
+             int pass = 1) const;
     double densityAt(Layer layer, double along, double across) const;
 
     const defects::DefectField& defects() const { return m_defects; }
@@ -76,6 +78,8 @@ class FilmModel
     double leaderDensity(Layer layer, double rel) const;
     const prescanstrip::Frame* pictureAt(double rel, int& index) const;
     void pictureRow(Layer layer, double rel, const RowGrid& grid, float* out, const SimLens* lens) const;
+    // The carrier's scratch, from the pass that made it on.
+    void carrierScratch(double rel, const RowGrid& grid, int pass, float* out) const;
 
     FilmProfile m_profile;
     prescanstrip::Roll m_roll;
