@@ -25,6 +25,11 @@ struct SOutilMesure
         OffsetPerfo,
         OffsetLedCcd,
         Autofocus,
+        // The ASPK efficacy views: a picture as it is; before (image 0) and after (image 1) the
+        // defect removal, blended; a mask (image 1) coloured and blended over a picture (image 0).
+        Image,
+        AspkMelange,
+        AspkMelangeRgbIr,
     };
     // The black-edge marks, in the order the tool takes them.
     enum eCote

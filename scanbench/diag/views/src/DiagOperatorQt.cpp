@@ -12,6 +12,7 @@
 #include "measure/OutilsBord.h"
 #include "measure/OutilsCroix.h"
 #include "measure/OutilsDecalage.h"
+#include "measure/OutilsMelange.h"
 #include "measure/OutilsNettete.h"
 #include "pages/SetModel.h"
 #include "pages/VoffsetExpectedPosition.h"
@@ -130,6 +131,11 @@ void Nettetes(CDibMesureSharp& outil, const SOutilMesure& modele)
     outil.Affecte_NetteteMax(modele.netteteMax);
 }
 
+CDib* Seconde(const SOutilMesure& modele)
+{
+    return modele.images.size() > 1 ? modele.images[1].get() : nullptr;
+}
+
 SOutilEcran OutilEcran(SOutilMesure& modele)
 {
     SOutilEcran ecran;
@@ -241,6 +247,17 @@ SOutilEcran OutilEcran(SOutilMesure& modele)
         ecran.outil = std::move(autofocus);
         break;
     }
+    case SOutilMesure::eGenre::Image:
+        ecran.outil = std::make_unique<CDibMesure>(image, false, nullptr);
+        break;
+    // The blends over the model's own copies: the second picture is the model's too.
+    case SOutilMesure::eGenre::AspkMelange:
+        ecran.outil = std::make_unique<CDibMesureAspkMerge>(image, Seconde(modele), nullptr);
+        break;
+    case SOutilMesure::eGenre::AspkMelangeRgbIr:
+        ecran.outil =
+            std::make_unique<CDibMesureAspkMergeRGBIR>(image, false, Seconde(modele), false, nullptr);
+        break;
     }
     ecran.outil->Affecte_Titre(modele.titre);
     return ecran;
