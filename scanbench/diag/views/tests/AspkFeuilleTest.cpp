@@ -55,9 +55,10 @@ class AspkFeuille : public ::testing::Test
 
 TEST_F(AspkFeuille, TheViewsOpenOnTheBlendPagesAndThePlainOnes)
 {
+    // Without the picture after the removal there is no difference to show.
     struct SCas
     {
-        bool avant;
+        bool apres;
         std::vector<std::string> onglets;
     };
     const SCas cas[] = {
@@ -69,9 +70,9 @@ TEST_F(AspkFeuille, TheViewsOpenOnTheBlendPagesAndThePlainOnes)
         CDiagnostic& test = *manager.Donne_Diagnostic(TEST_ASPK_135);
         test.ReleaseImages();
         test.SetStateRunning();
-        if (c.avant)
-            test.SetPhoto(2, 0, Photo(24, 200, true).release());
-        test.SetPhoto(3, 0, Photo(24, 200, false).release());
+        test.SetPhoto(2, 0, Photo(24, 200, true).release());
+        if (c.apres)
+            test.SetPhoto(3, 0, Photo(24, 200, false).release());
         test.SetPhoto(5, 0, Photo(8, 210, true).release());
         int vues = 0;
         QTimer regard;
@@ -88,7 +89,7 @@ TEST_F(AspkFeuille, TheViewsOpenOnTheBlendPagesAndThePlainOnes)
                 std::vector<std::string> onglets;
                 for (int i = 0; i < feuille->GetPageCount(); ++i)
                     onglets.push_back(feuille->Donne_Onglets().tabText(i).toStdString());
-                EXPECT_EQ(onglets, c.onglets) << c.avant;
+                EXPECT_EQ(onglets, c.onglets) << c.apres;
                 EXPECT_NE(dynamic_cast<CDibMesureAspkMergeDialog*>(feuille->GetPage(0)), nullptr);
                 EXPECT_NE(dynamic_cast<CDibMesureAspkMergeRGBIRDialog*>(
                               feuille->GetPage(feuille->GetPageCount() - 1)),
@@ -97,15 +98,15 @@ TEST_F(AspkFeuille, TheViewsOpenOnTheBlendPagesAndThePlainOnes)
                 {
                     feuille->SetActivePage(i);
                     EXPECT_FALSE(
-                        viewtest::grab_to_png(*feuille, (c.avant ? "avec_" : "sans_") + std::to_string(i))
+                        viewtest::grab_to_png(*feuille, (c.apres ? "avec_" : "sans_") + std::to_string(i))
                             .empty());
                 }
                 feuille->reject();
             });
         regard.start(20);
         (*manager.Donne_EvaluationsScan().Donne(TEST_ASPK_135))(test, p.bench.fenetre);
-        EXPECT_EQ(vues, 1) << c.avant;
-        EXPECT_TRUE(test.IsAccepted()) << c.avant;
+        EXPECT_EQ(vues, 1) << c.apres;
+        EXPECT_TRUE(test.IsAccepted()) << c.apres;
     }
 }
 
