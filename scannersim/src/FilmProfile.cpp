@@ -27,6 +27,16 @@ bool ParseMedium(const std::string& text, FilmMedium& medium)
     return true;
 }
 
+// "NEAR" or "FAR": the edge that carries the DX tracks.
+bool ParseDxEdge(const std::string& text, bool& far)
+{
+    const auto name = Upper(text);
+    if (name != "NEAR" && name != "FAR")
+        return false;
+    far = name == "FAR";
+    return true;
+}
+
 // "yy-mm-dd hh:mm"
 bool ParseDate(const std::string& text, std::array<int, 5>& date)
 {
@@ -211,6 +221,14 @@ bool LoadFilmProfile(const std::filesystem::path& path, FilmProfile& film, std::
     if (f.filmId >= (1u << 30))
         fail("Edge", "FilmId");
     integer("Edge", "FrameCountCode", f.frameCountCode, 0, 7);
+    if (auto v = ini.Get("Edge", "DxEdge"); v && !ParseDxEdge(*v, f.dxFarEdge))
+        fail("Edge", "DxEdge");
+    // The far edge's strip has no room beside the tracks for the short codes' frame numbers.
+    if (f.dxFarEdge && f.shortCodes)
+        fail("Edge", "DxEdge");
+    integer("Edge", "DxInterface", f.dxInterface, 96, 416);
+    if (auto v = ini.Get("Edge", "Blank"); v && !ParseFlag(*v, f.blankEdge))
+        fail("Edge", "Blank");
 
     if (auto v = ini.Get("Magnetic", "Date"); v && !ParseDate(*v, f.date))
         fail("Magnetic", "Date");

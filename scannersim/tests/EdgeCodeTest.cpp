@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <vector>
 
 namespace
 {
@@ -98,6 +100,69 @@ INSTANTIATE_TEST_SUITE_P(Films, Dx135Test, testing::Values("135-neg-24", "135-ne
                              std::replace(name.begin(), name.end(), '-', '_');
                              return name;
                          });
+
+// The DX targets of the barcode lens and DX checks: their code reads the same along either edge, the
+// tracks lie at the film's distance from the edge that carries them, a blank edge reads nothing.
+TEST(DxTargetTest, EachTargetReadsItsCodeWithItsTracksWhereTheFilmPutsThem)
+{
+    const struct
+    {
+        const char* film;
+        bool read;
+        int specifier;
+        bool farEdge;
+    } cases[] = {
+        {"dx-135-top", true, 5, false},
+        {"dx-135-bottom", true, 5, true},
+        {"dx-135-top-other-code", true, 6, false},
+        {"dx-135-unreadable", false, 0, false},
+    };
+    for (const auto& c : cases)
+    {
+        const auto film = simtest::LoadShippedFilm(c.film);
+        Harness h;
+        const Acquisition pass = EdgePass(false, film.imageHeight);
+        const std::vector<std::uint32_t> strip = ReadStrip(h, film, Lut::Linear, pass);
+        const SDxCode code = Decode(strip, pass.pixels(), DX_FILM_135);
+        EXPECT_EQ((code.dwFlags & 0x18u) == 0x18u, c.read) << c.film << std::hex << code.dwFlags;
+        if (!c.read)
+            continue;
+        EXPECT_EQ(code.nProductClass, 19) << c.film;
+        EXPECT_EQ(code.nFilmSpecifier, c.specifier) << c.film;
+
+        // The columns of either edge's strip that some mark darkens: the data and clock tracks, twelve
+        // cells each, on both sides of the interface.
+        const int columns = int(pass.pixels());
+        ASSERT_EQ(strip.size() % std::size_t(columns), 0u);
+        const int nearEdge = (film.left - int(pass.hblankBegin)) / 8;
+        const int farEdge = (film.left + film.width - int(pass.hblankBegin)) / 8;
+        std::vector<std::uint32_t> darkest(std::size_t(columns), 1023);
+        for (std::size_t i = 0; i < strip.size(); ++i)
+        {
+            auto& d = darkest[i % std::size_t(columns)];
+            d = std::min(d, Green(strip[i]));
+        }
+        std::vector<int> strips;
+        for (int x = 0; x < 64; ++x)
+            strips.insert(strips.end(), {nearEdge + x, farEdge - 64 + x});
+        std::sort(strips.begin(), strips.end());
+        // A column no mark crosses keeps the film base's level at its darkest.
+        std::uint32_t base = 0;
+        for (int x : strips)
+            base = std::max(base, darkest[std::size_t(x)]);
+        std::vector<int> marked;
+        for (int x : strips)
+            if (darkest[std::size_t(x)] < base / 3)
+                marked.push_back(x);
+        ASSERT_FALSE(marked.empty()) << c.film;
+        const double middle = (marked.front() + marked.back() + 1) / 2.0;
+        const double expected =
+            c.farEdge ? farEdge - film.dxInterface / 8.0 : nearEdge + film.dxInterface / 8.0;
+        EXPECT_NEAR(middle, expected, 1.0) << c.film;
+        EXPECT_LE(marked.back() - marked.front(), 24) << c.film;
+        EXPECT_EQ(c.farEdge, marked.front() > (nearEdge + farEdge) / 2) << c.film;
+    }
+}
 
 TEST(ApsEdgeTest, EdgeStripDecodesToTheFilmIdentification)
 {

@@ -32,7 +32,10 @@ enum class FilmMedium
 //              PictureDensity, DensitySpread, LeaderDensity (over the base across the whole film
 //              before the first picture: 0 for an unexposed leader), Seed
 //   [Edge]     ProductClass, Specifier, ShortCodes (0|1), FirstFrame (135 DX codes);
-//              FilmId, FrameCountCode (APS film identification)
+//              FilmId, FrameCountCode (APS film identification); DxEdge (NEAR|FAR: the film edge that
+//              carries the 135 DX tracks, FAR for a film turned over; long codes only), DxInterface
+//              (pixels from that edge to the interface between the data and clock tracks, 96..416),
+//              Blank (0|1: an edge the reader cannot read, no code on it)
 //   [Magnetic] Date ("yy-mm-dd hh:mm" of the first frame, one minute more per frame),
 //              PrintFormats ("C,H,P": the print format of each frame in turn); they go on the camera
 //              track the scanner's head reads, unless CameraRecords is 0 (a camera that writes no
@@ -84,6 +87,9 @@ struct FilmProfile
     int firstFrame = 1;
     std::uint32_t filmId = 123456789;
     int frameCountCode = 2;
+    bool dxFarEdge = false;
+    int dxInterface = 112; // 14 cells of the edge code
+    bool blankEdge = false;
 
     std::array<int, 5> date{98, 4, 15, 10, 30}; // year (two digits), month, day, hour, minute
     std::vector<int> printFormats{1, 2, 3};     // 1 C, 2 H, 3 P

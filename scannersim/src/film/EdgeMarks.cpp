@@ -42,15 +42,14 @@ constexpr double kApsMarkHeight = 200.0;
 constexpr double kParEdge = 64.0; // from the film's near edge, pixels
 constexpr double kParHeight = 96.0;
 
-// On 135 film the DX tracks run along the film's edge; on APS film they run inside the optical
-// print-format marks, between them and the picture.
-constexpr double kInterface135 = 14.0; // cells from the near edge
-constexpr double kInterfaceAps = 34.0;
+// On 135 film the DX tracks run along the film's edge (the profile says how far); on APS film they run
+// inside the optical print-format marks, between them and the picture.
+constexpr double kInterfaceAps = 34.0; // cells from the near edge
 
-edgestrip::TrackGeometry TrackOnLeftEdge(double interface)
+edgestrip::TrackGeometry TrackOnEdge(edgestrip::Side side, double interface)
 {
     edgestrip::TrackGeometry track;
-    track.side = edgestrip::Side::Left;
+    track.side = side;
     track.interfaceTop = track.interfaceBottom = interface;
     track.trackWidth = 12;
     track.layer = edgestrip::Layer::Green;
@@ -83,11 +82,21 @@ void EdgeMarks::paintStrips(Strips& strips) const
     const int rows = int(std::ceil(m_length / kCell)) + 1;
     const int filmColumns = m_film.width / kCell;
     const double pitch = m_film.frameLength + m_film.gap;
+    // An edge the reader cannot read carries no code at all.
+    if (m_film.blankEdge)
+        return;
     if (m_film.carrier == SimCarrier::Film135)
     {
-        strips.left = std::make_unique<edgestrip::EdgeStrip>(kStripColumns, rows, kStripBase);
+        // A film turned over in the carrier shows its DX tracks along the far edge, the interface
+        // counted from that edge.
+        const bool far = m_film.dxFarEdge;
+        auto& strip = far ? strips.right : strips.left;
+        strip = std::make_unique<edgestrip::EdgeStrip>(kStripColumns, rows, kStripBase);
         edgestrip::Film135 code;
-        code.track = TrackOnLeftEdge(kInterface135);
+        // The strip's columns count from its near side whichever edge it lines.
+        const double interface = double(m_film.dxInterface) / kCell;
+        code.track = far ? TrackOnEdge(edgestrip::Side::Right, kStripColumns - interface)
+                         : TrackOnEdge(edgestrip::Side::Left, interface);
         code.productClass = m_film.productClass;
         code.specifier = m_film.specifier;
         code.shortCodes = m_film.shortCodes;
@@ -103,9 +112,9 @@ void EdgeMarks::paintStrips(Strips& strips) const
         }
         code.firstFrame = int(std::floor(halfFrames / 2.0));
         code.firstHalf = halfFrames - 2 * code.firstFrame == 1;
-        edgestrip::EdgeStripPainter left(*strips.left);
+        edgestrip::EdgeStripPainter painter(*strip);
         // The whole film's width places the frame-number barcode on the far edge, outside this strip.
-        strips.codeRows = edgestrip::paintFilm135(left, filmColumns, rows, code);
+        strips.codeRows = edgestrip::paintFilm135(painter, filmColumns, rows, code);
         if (m_film.shortCodes)
         {
             // The far edge: the same codes with the track out of reach, so only the frame numbers land.
@@ -119,7 +128,7 @@ void EdgeMarks::paintStrips(Strips& strips) const
     {
         strips.left = std::make_unique<edgestrip::EdgeStrip>(kStripColumns, rows, kStripBase);
         edgestrip::FilmAps code;
-        code.track = TrackOnLeftEdge(kInterfaceAps);
+        code.track = TrackOnEdge(edgestrip::Side::Left, kInterfaceAps);
         code.filmId = m_film.filmId;
         code.frameCountCode = m_film.frameCountCode;
         code.productClass = m_film.productClass;
