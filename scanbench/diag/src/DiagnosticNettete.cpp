@@ -1,3 +1,4 @@
+#include "DiagnosticCodeDx.h"
 #include "DiagnosticPositions.h"
 #include "ProceduresDiagnostic.h"
 
@@ -240,6 +241,13 @@ CDiagnostic::SSerieFeuille CDiagnostic::Donne_SerieFeuille() const
         return {&manager.Donne_SerieDemiTour(), 1, -1};
     if (m_nId == 301)
         return {&manager.Donne_SerieDeuxTours(), 1, -1};
+    if (m_nId == 48)
+        return {nullptr,
+                1,
+                -1,
+                &manager.Donne_SerieCodeBarreBas(),
+                &manager.Donne_SerieCodeBarreHaut(),
+                codedx::HAUTEUR_INTERFACE_DX};
     return {};
 }
 

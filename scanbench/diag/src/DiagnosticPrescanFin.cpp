@@ -1,4 +1,4 @@
-#include "diag/Diagnostic.h"
+#include "DiagnosticCodeDx.h"
 
 #include "diag/DiagnosticManager.h"
 #include "diag/PistesMagnetiques.h"
@@ -33,13 +33,6 @@ constexpr int PHOTOS_ENDURANCE_PAR_SEPTIEME = 15;
 bool Parmi(int valeur, std::initializer_list<int> liste)
 {
     return std::find(liste.begin(), liste.end(), valeur) != liste.end();
-}
-
-std::uint32_t Mot(const std::array<std::uint8_t, 44>& record, std::size_t octet)
-{
-    std::uint32_t mot = 0;
-    std::memcpy(&mot, record.data() + octet, sizeof mot);
-    return mot;
 }
 
 } // namespace
@@ -297,15 +290,7 @@ void CDiagnostic::CheckMagneticTracks(int nbPhotos)
 
 void CDiagnostic::DisplayApsDx()
 {
-    std::array<std::uint8_t, 44> record{};
-    m_pScanner->GetBarCodeInfo(record.data());
-    const std::uint32_t drapeaux = Mot(record, 0);
-    std::string texte;
-    if (drapeaux & 0x10)
-        texte = FormateTexte("%03d-%03d, %d exp", static_cast<int>(Mot(record, 32)),
-                             static_cast<int>(Mot(record, 36)), static_cast<int>(Mot(record, 40)));
-    else if ((drapeaux & 0x8) && (drapeaux & 0x4))
-        texte = FormateTexte("%04x-0000", Mot(record, 20) * 16 + Mot(record, 24));
+    const std::string texte = codedx::TexteCodeDx(*m_pScanner);
     m_pScanner->AbortAndEject();
     Log(texte, __FILE__, __LINE__);
     SetStateQualify();

@@ -38,6 +38,7 @@ const SFeuille FEUILLES[] = {
     {{290}, 16, "Debug Autofocus"},
     {{291, 292, 296, 297, 299, 300}, 0, "IR Image"},
     {{301}, 9, "120 Vertical Offset"},
+    {{48}, 11, "135 Offset Dx Interfaces"},
 };
 
 std::time_t Maintenant()

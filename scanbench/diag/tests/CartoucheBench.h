@@ -37,18 +37,7 @@ class CartridgeBench
                                                 }});
     }
 
-    // Runs the test and hands the page its notifications until the test is no longer running (or
-    // ten virtual minutes went by).
-    CDiagnostic& RunToTheEnd(int id)
-    {
-        CDiagnostic& test = motor.Run(id);
-        for (int i = 0; i < 60000 && test.IsRunning(); ++i)
-        {
-            CDiagnostic::PumpMessages();
-            platform::current_clock().sleep(std::chrono::milliseconds(10));
-        }
-        return test;
-    }
+    CDiagnostic& RunToTheEnd(int id) { return motor.RunToTheEnd(id); }
 
     std::vector<std::string> Log() const { return motor.bench.page.LogTexts(); }
     bool Logged(const std::string& text) const { return motor.Logged(text); }

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <deque>
 #include <functional>
 #include <string>
@@ -64,6 +65,18 @@ class MotorBench
         CDiagnostic& test = bench.Test(id);
         bench.Manager().Affecte_TestCourant(id);
         test.Run(bench.fenetre);
+        return test;
+    }
+    // Runs the test and hands the page its notifications until the test is no longer running (or
+    // ten virtual minutes went by).
+    CDiagnostic& RunToTheEnd(int id)
+    {
+        CDiagnostic& test = Run(id);
+        for (int i = 0; i < 60000 && test.IsRunning(); ++i)
+        {
+            CDiagnostic::PumpMessages();
+            platform::current_clock().sleep(std::chrono::milliseconds(10));
+        }
         return test;
     }
 

@@ -30,6 +30,7 @@ class CFichierTexte;
 class CIniLecture;
 class CMeasureImage;
 class CMeasureSeries;
+class CMeasureSeriesColored;
 class CMoyenneLignesCCD;
 class CMoyenneLignesCCDIR;
 struct ResultatCalibration;
@@ -416,6 +417,10 @@ class CDiagnostic : public CScannerInterface, public CDiagnosticPageTest
         CMeasureSeries* serie = nullptr;
         int historique = 0;
         int optionSharp = -1;
+        // The barcode lens sheet: the bottom and top interfaces' series and the interfaces' height (mm).
+        CMeasureSeriesColored* codeBarreBas = nullptr;
+        CMeasureSeriesColored* codeBarreHaut = nullptr;
+        double hauteurCodeBarre = 0.0;
     };
     SSerieFeuille Donne_SerieFeuille() const;
 
@@ -513,6 +518,16 @@ class CDiagnostic : public CScannerInterface, public CDiagnosticPageTest
     // The CHP check of the cartridge just prescanned, then the next cartridge's step.
     LRESULT VerifieCodeBarreAps(HWND fenetre);
 
+    // ---- 135 DX code and barcode lens
+    static constexpr int NB_LECTURES_DX = 8;
+    // The DX texts of the 135 DX check's reads, one a read.
+    std::array<std::string, NB_LECTURES_DX>& Donne_TextesDx() { return m_TextesDx; }
+    // The 135 DX check at a prescan end: the read kept, then the next read started or the verdict set; 0.
+    LRESULT VerifieCodeDx(HWND fenetre);
+    // The barcode lens check at a DX pass end: the first pass kept and the second asked for, then the
+    // composed picture measured on the sheet and judged; 0.
+    LRESULT VerifiePositionCodBarLens(HWND fenetre);
+
     // ---- photo table flags
     void ClearSelections(int table);
     int CountSelected(int table) const;
@@ -587,6 +602,7 @@ class CDiagnostic : public CScannerInterface, public CDiagnosticPageTest
     CDiagLinearitySaturationQuantif m_Quantif;
     CDiagLinearitySaturationControl m_Controle;
     SVerificationChp m_Chp;
+    std::array<std::string, NB_LECTURES_DX> m_TextesDx;
     std::string m_strResultat;
     std::string m_strConseil;
     std::uint8_t m_nExtraHauteurAps = 0;

@@ -30,6 +30,7 @@ struct SOutilMesure
         Image,
         AspkMelange,
         AspkMelangeRgbIr,
+        CodeBarLens,
     };
     // The black-edge marks, in the order the tool takes them.
     enum eCote
@@ -95,4 +96,10 @@ struct SOutilMesure
     // Autofocus: one label a picture, and the reference (centre) position.
     std::vector<std::string> libelles;
     int positionReference = 0;
+
+    // Barcode lens: how far the top DX interface lies from the picture's top side and the bottom one
+    // from its bottom side, as the operator measured them, and the interfaces' height (mm) he entered.
+    int decalageHautDx = 0;
+    int decalageBasDx = 0;
+    double hauteurDx = 0.0;
 };
