@@ -258,6 +258,20 @@ SOutilEcran OutilEcran(SOutilMesure& modele)
         ecran.outil =
             std::make_unique<CDibMesureAspkMergeRGBIR>(image, false, Seconde(modele), false, nullptr);
         break;
+    case SOutilMesure::eGenre::CodeBarLens:
+    {
+        auto codeBarre = std::make_unique<CDibMesureCodeBarLens>(image, nullptr);
+        codeBarre->Affecte_HauteurDX(modele.hauteurDx);
+        CDibMesureCodeBarLens* outil = codeBarre.get();
+        ecran.relit = [outil, &modele]
+        {
+            modele.decalageHautDx = outil->Donne_Mesure1();
+            modele.decalageBasDx = outil->Donne_Mesure2();
+            modele.hauteurDx = outil->Donne_HauteurDX();
+        };
+        ecran.outil = std::move(codeBarre);
+        break;
+    }
     }
     ecran.outil->Affecte_Titre(modele.titre);
     return ecran;
@@ -295,6 +309,12 @@ void DiagOperatorQt::AfficheMesures(CDiagnostic& test, unsigned genre, const std
         feuille.Affecte_DiagnosticSharp(serie.serie, serie.historique);
     if (serie.optionSharp >= 0)
         feuille.Affecte_OptionSharp(static_cast<unsigned char>(serie.optionSharp));
+    if (serie.codeBarreBas || serie.codeBarreHaut)
+    {
+        feuille.Affecte_DiagnosticCodeBarLens(serie.codeBarreBas, serie.codeBarreHaut,
+                                              static_cast<unsigned char>(serie.historique));
+        feuille.Affecte_FocaleCodeBarLens(serie.hauteurCodeBarre);
+    }
     feuille.DoModal();
     for (const SOutilEcran& ecran : ecrans)
         if (ecran.relit)
