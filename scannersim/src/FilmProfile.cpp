@@ -3,6 +3,8 @@
 #include "IniFile.h"
 #include "ProfileValues.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace scannersim
@@ -76,6 +78,84 @@ bool ParsePrintFormats(const std::string& text, std::vector<int>& formats)
     }
     formats = std::move(parsed);
     return !formats.empty();
+}
+
+// The strip's keys; fail names the first bad one.
+template <typename Fail> void LoadSensito(const IniFile& ini, SensitoStrip& strip, Fail&& fail)
+{
+    constexpr const char* kSection = "Sensito";
+    constexpr int kFar = 1 << 24;
+    auto integer = [&](const char* key, int& out, int low, int high)
+    {
+        if (auto v = ini.Get(kSection, key); v && (!ParseInt(*v, out) || out < low || out > high))
+            fail(kSection, key);
+    };
+    auto flag = [&](const char* key, bool& out)
+    {
+        if (auto v = ini.Get(kSection, key); v && !ParseFlag(*v, out))
+            fail(kSection, key);
+    };
+    if (auto v = ini.Get(kSection, "Patterns");
+        v && (!ParseIntList(*v, strip.patterns) || strip.patterns.empty()))
+        fail(kSection, "Patterns");
+    if (auto v = ini.Get(kSection, "Orientation"))
+    {
+        int orientation = 0;
+        if (!ParseInt(*v, orientation) || orientation < 0 || orientation > 1)
+            fail(kSection, "Orientation");
+        strip.reversed = orientation == 1;
+    }
+    flag("UpDown", strip.upDown);
+    integer("YellowLength", strip.yellowLength, 8, kFar);
+    if (auto v = ini.Get(kSection, "Patches"))
+    {
+        std::vector<int> patches;
+        if (!ParseIntList(*v, patches) || patches.size() != strip.patches.size())
+            fail(kSection, "Patches");
+        else
+            std::copy(patches.begin(), patches.end(), strip.patches.begin());
+    }
+    integer("PatchLength", strip.patchLength, 8, kFar);
+    integer("PatchHeight", strip.patchHeight, 8, 65536);
+    static constexpr const char* kPatches[] = {"DMin", "Ld", "Hd", "DMax", "Yellow"};
+    for (std::size_t p = 0; p < strip.densities.size(); ++p)
+        if (auto v = ini.Get(kSection, kPatches[p]))
+        {
+            std::vector<double> d;
+            if (!ParseReals(*v, 3, d) || *std::min_element(d.begin(), d.end()) < 0.0 ||
+                *std::max_element(d.begin(), d.end()) > 3.4)
+                fail(kSection, kPatches[p]);
+            else
+                strip.densities[p] = {d[0], d[1], d[2]};
+        }
+    integer("Code", strip.code, 0, 9999);
+    if (auto v = ini.Get(kSection, "Identification"))
+    {
+        std::vector<int> span;
+        if (!ParseIntList(*v, span) || span.size() != 2 || span[0] >= span[1])
+            fail(kSection, "Identification");
+        else
+        {
+            strip.identificationBegin = span[0];
+            strip.identificationEnd = span[1];
+        }
+    }
+    integer("Mark", strip.mark, -kFar, kFar);
+    integer("MarkAcross", strip.markAcross, -65536, 65536);
+    if (auto v = ini.Get(kSection, "MarkDensity");
+        v && (!ParseReal(*v, strip.markDensity) || strip.markDensity < 0.0 || strip.markDensity > 3.4))
+        fail(kSection, "MarkDensity");
+    if (auto v = ini.Get(kSection, "SecondYellow"))
+    {
+        std::vector<double> second;
+        if (!ParseReals(*v, 2, second) || second[1] <= 0.0 || second[1] > 1.0 || std::fabs(second[0]) > kFar)
+            fail(kSection, "SecondYellow");
+        else
+        {
+            strip.secondYellow = int(second[0]);
+            strip.secondYellowShare = second[1];
+        }
+    }
 }
 
 } // namespace
@@ -282,6 +362,7 @@ bool LoadFilmProfile(const std::filesystem::path& path, FilmProfile& film, std::
     if (auto v = ini.Get("Sharp", "Reversed"); v && !ParseFlag(*v, f.sharpReversed))
         fail("Sharp", "Reversed");
     integer("Sharp", "WhiteEdge", f.sharpWhiteEdge, -1, 65536);
+    LoadSensito(ini, f.sensito, fail);
     if (f.imageHeight > f.width)
         fail("Film", "ImageHeight");
 

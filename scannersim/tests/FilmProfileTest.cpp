@@ -122,6 +122,14 @@ TEST(FilmProfileTest, BadValuesAreRefusedNamingTheirKey)
         {"[Focus]\nBest=250\n", "[Focus] Best"},
         {"[Defects]\nScratchPass=-1\n", "[Defects] ScratchPass"},
         {"[Defects]\nScratchWidth=0\n", "[Defects] ScratchWidth"},
+        {"[Sensito]\nPatterns=\n", "[Sensito] Patterns"},
+        {"[Sensito]\nOrientation=2\n", "[Sensito] Orientation"},
+        {"[Sensito]\nPatches=1,2,3\n", "[Sensito] Patches"},
+        {"[Sensito]\nYellow=0.1,0.2\n", "[Sensito] Yellow"},
+        {"[Sensito]\nDMax=2.0,-0.1,2.0\n", "[Sensito] DMax"},
+        {"[Sensito]\nIdentification=-800,-2500\n", "[Sensito] Identification"},
+        {"[Sensito]\nCode=12345\n", "[Sensito] Code"},
+        {"[Sensito]\nSecondYellow=-4000,1.5\n", "[Sensito] SecondYellow"},
     };
     for (const auto& c : cases)
     {

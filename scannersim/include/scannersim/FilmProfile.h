@@ -55,6 +55,48 @@ enum class FilmMedium
 //              the lens blurs, two crosses this many pixels apart across the film at magnification 1,
 //              an orientation mark), Period (pixels of a pair of bars), Reversed (0|1: the film loaded
 //              the other way round), WhiteEdge (120: rows of mask before a white edge, -1 for none)
+//   [Sensito]  Patterns (a sensitometric strip instead of pictures: tops from the film's first row to each
+//              pattern's yellow patch centre, "12000,40000"), Orientation (0|1: 1 runs the patterns
+//              against the film's travel), UpDown (0|1: the strip turned over across), YellowLength
+//              (tops), Patches ("dmin,ld,hd,dmax": tops from the yellow's centre to each patch's centre),
+//              PatchLength (tops), PatchHeight (pixels across, centred on the film), DMin, Ld, Hd, DMax,
+//              Yellow ("r,g,b" densities over the base), Code (the number printed in the identification
+//              area), Identification ("begin,end": tops from the yellow's centre), Mark (tops from the
+//              yellow's centre to the up-down mark), MarkAcross (pixels from the film's centre line to
+//              the mark, towards the line's end), MarkDensity, SecondYellow ("tops,share": a weaker yellow
+//              patch this many tops from the yellow's centre, its densities this share of the yellow's)
+struct SensitoStrip
+{
+    enum Patch
+    {
+        DMin = 0,
+        Ld = 1,
+        Hd = 2,
+        DMax = 3,
+        Yellow = 4
+    };
+    // Tops from the film's first row to each pattern's yellow patch centre; no strip when empty.
+    std::vector<int> patterns;
+    bool reversed = false;
+    bool upDown = false;
+    // Eight tops a prescan row: the yellow patch is 129 rows long, the patches' centres 143, 1282, 576
+    // and 281 rows from its centre, the identification 209 rows ending 110 rows before it.
+    int yellowLength = 1032;
+    std::array<int, 4> patches{1144, 10256, 4608, 2248};
+    int patchLength = 800;
+    int patchHeight = 1600;
+    std::array<std::array<double, 3>, 5> densities{
+        {{0.10, 0.12, 0.15}, {0.55, 0.60, 0.65}, {1.25, 1.35, 1.45}, {2.10, 2.00, 2.20}, {0.05, 0.10, 1.60}}};
+    int code = 1;
+    int identificationBegin = -2552;
+    int identificationEnd = -880;
+    int mark = 3600;
+    int markAcross = 1240;
+    double markDensity = 1.0;
+    int secondYellow = 0;
+    double secondYellowShare = 0.0; // none
+};
+
 struct FilmProfile
 {
     std::string name = "135-neg-24";
@@ -131,6 +173,8 @@ struct FilmProfile
     double sharpPeriod = 16.0;
     bool sharpReversed = false;
     int sharpWhiteEdge = -1;
+
+    SensitoStrip sensito;
 };
 
 // The defaults of a carrier's film: "135-neg-24" for the 135 carrier, a 25-frame film for APS (its

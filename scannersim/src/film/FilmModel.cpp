@@ -1,5 +1,6 @@
 #include "film/FilmModel.h"
 
+#include "film/SensitoPattern.h"
 #include "film/SharpChart.h"
 
 #include <algorithm>
@@ -196,7 +197,12 @@ void FilmModel::row(Layer layer, double along, const RowGrid& grid, float* out, 
     grid.range(m_profile.left, m_profile.left + m_profile.width, begin, end);
     std::fill(out + begin, out + end,
               float(baseDensity(layer) + leaderDensity(layer, rel) + unexposedDensity(layer)));
-    pictureRow(layer, rel, grid, out, lens);
+    // A sensitometric strip carries its patterns instead of pictures: colour dyes the infrared sees through.
+    if (m_profile.sensito.patterns.empty())
+        pictureRow(layer, rel, grid, out, lens);
+    else if (layer != Layer::Infrared)
+        SensitoPattern::Row(m_profile.sensito, int(layer), rel, m_profile.left + m_profile.width / 2.0,
+                            baseDensity(layer), grid, out);
     const bool marksShow = layer != Layer::Infrared || m_profile.medium == FilmMedium::BlackAndWhite;
     m_edges.apply(rel, grid, marksShow, out);
 
