@@ -245,10 +245,11 @@ CadreMotif LocaliseMotif(const CDib& bande, const ReglagesDetection& r, int code
     return cadre;
 }
 
-RectPatch DonneRectPatch(const ReglagesDetection& r, int patch, int ancre, int orientation)
+RectPatch DonneRectPatch(const ReglagesDetection& r, int patch, int ancre, int orientation,
+                         int hauteurDocument)
 {
     RectPatch rect;
-    rect.haut = (HAUTEUR_DOCUMENT - r.hauteur) / 2;
+    rect.haut = (hauteurDocument - r.hauteur) / 2;
     const int centre = ancre - r.largeur / 2;
     const int offset = r.offsets[static_cast<std::size_t>(patch)];
     rect.gauche = orientation == 0 ? centre + offset : centre - offset;
@@ -350,10 +351,11 @@ bool CSensitoFilmSensitoBase::MesurePatchs(const CDib& document, const std::stri
 {
     CDib copie(document);
     copie.WriteBMP(Chemin(dossierTravail, m_strNom + "Prescan.bmp").c_str());
+    const int hauteur = document.IsOK() ? static_cast<int>(document.Height()) : HAUTEUR_DOCUMENT;
 
     std::array<RectPatch, NB_PATCHS> rects{};
     for (int p = 0; p < NB_PATCHS; ++p)
-        rects[p] = DonneRectPatch(m_Reglages, p, m_nAncre, m_nOrientation);
+        rects[p] = DonneRectPatch(m_Reglages, p, m_nAncre, m_nOrientation, hauteur);
 
     // The control zones, drawn in the order and shades the operator knows.
     if (copie.IsOK() && copie.BitCount() == 24)
@@ -371,20 +373,20 @@ bool CSensitoFilmSensitoBase::MesurePatchs(const CDib& document, const std::stri
     // The driver's planar dump: red, green then blue planes of whole rows.
     const int largeur = m_Reglages.gaucheDeJaune + m_Reglages.droiteDeJaune;
     char nomDump[96];
-    std::snprintf(nomDump, sizeof nomDump, "DibPlanar16Prescan_0000_%dx%d.raw", largeur, HAUTEUR_DOCUMENT);
+    std::snprintf(nomDump, sizeof nomDump, "DibPlanar16Prescan_0000_%dx%d.raw", largeur, hauteur);
     const std::string cheminDump = Chemin(dossierDump, nomDump);
-    const std::size_t echantillons = static_cast<std::size_t>(largeur) * HAUTEUR_DOCUMENT * NB_CANAUX;
+    const std::size_t echantillons = static_cast<std::size_t>(largeur) * hauteur * NB_CANAUX;
     std::error_code ec;
     const auto taille = std::filesystem::file_size(cheminDump, ec);
     if (ec || taille != echantillons * 2)
     {
         erreur = "The strip's prescan dump " + cheminDump + " is missing or not of " +
-                 std::to_string(largeur) + "x" + std::to_string(HAUTEUR_DOCUMENT) + " pixels";
+                 std::to_string(largeur) + "x" + std::to_string(hauteur) + " pixels";
         return false;
     }
     for (const RectPatch& r : rects)
         if (m_Reglages.largeur <= 0 || m_Reglages.hauteur <= 0 || r.gauche < 0 || r.haut < 0 ||
-            r.gauche + m_Reglages.largeur > largeur || r.haut + m_Reglages.hauteur > HAUTEUR_DOCUMENT)
+            r.gauche + m_Reglages.largeur > largeur || r.haut + m_Reglages.hauteur > hauteur)
         {
             erreur = "The strip's patches do not lie inside its prescan";
             return false;
@@ -402,7 +404,7 @@ bool CSensitoFilmSensitoBase::MesurePatchs(const CDib& document, const std::stri
     const auto echantillon = [&](int plan, int x, int y)
     {
         const std::size_t i =
-            (static_cast<std::size_t>(plan) * HAUTEUR_DOCUMENT + static_cast<std::size_t>(y)) * largeur + x;
+            (static_cast<std::size_t>(plan) * hauteur + static_cast<std::size_t>(y)) * largeur + x;
         return static_cast<unsigned>(octets[2 * i]) | (static_cast<unsigned>(octets[2 * i + 1]) << 8);
     };
     const double pixels = static_cast<double>(m_Reglages.largeur) * m_Reglages.hauteur;

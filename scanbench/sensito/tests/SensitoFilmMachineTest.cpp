@@ -1,5 +1,7 @@
 #include "sensito/SensitoFilmPage.h"
 
+#include "EcranScripte.h"
+
 #include "platform/memory_message_box.h"
 #include "platform/window.h"
 #include "testsupport/TempFolder.h"
@@ -15,45 +17,6 @@ namespace
 
 using namespace SensitoFilm;
 
-// The measurement dialog as a script: what it was told, and a real window
-// handle for the driver while it is open.
-class ScriptedScreen : public ISensitoFilmEcran
-{
-  public:
-    ~ScriptedScreen() override { Ferme(); }
-    HWND Ouvre() override
-    {
-        if (!fenetre)
-            fenetre = platform::WindowRegistry::instance().create("SensitoFilmDlg");
-        ++ouvertures;
-        return fenetre;
-    }
-    void Ferme() override
-    {
-        if (fenetre)
-            platform::WindowRegistry::instance().destroy(fenetre);
-        fenetre = nullptr;
-    }
-    bool EstOuvert() const override { return fenetre != nullptr; }
-    void Affiche(const SensitoFilmEtape& etape) override { titres.push_back(etape.titre); }
-    void AfficheInstruction(const std::string&) override {}
-    void Minuterie(unsigned periodeMs) override { periode = periodeMs; }
-    void Repeint() override {}
-    void OuvreCorrection() override {}
-    Densites LitCorrections() override { return {}; }
-    void FermeCorrection() override {}
-    void OuvreDonnees() override {}
-    SensitoFilmDonneesControle LitDonnees() override { return {}; }
-    void FermeDonnees() override {}
-    void OuvreVerdict() override {}
-    void AffecteFeux(int, int) override {}
-
-    HWND fenetre = nullptr;
-    int ouvertures = 0;
-    unsigned periode = 0;
-    std::vector<std::string> titres;
-};
-
 class SensitoFilmMachineRoad : public ::testing::Test
 {
   protected:
@@ -68,7 +31,7 @@ class SensitoFilmMachineRoad : public ::testing::Test
     testsupport::TempFolder root{"sensito"};
     platform::MemoryMessageBox boxes;
     platform::MessageBoxService* previous = nullptr;
-    ScriptedScreen screen;
+    CEcranScripte screen;
 };
 
 TEST_F(SensitoFilmMachineRoad, AControlStripWithoutAReferenceOpensNothingAndStaysIdle)

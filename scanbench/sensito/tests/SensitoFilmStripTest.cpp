@@ -182,7 +182,7 @@ std::string Dump(const ReglagesDetection& r, int orientation, int rows = HAUTEUR
     const int ancre = orientation == 0 ? r.gaucheDeJaune : r.droiteDeJaune;
     for (int p = 0; p < NB_PATCHS; ++p)
     {
-        const RectPatch rect = DonneRectPatch(r, p, ancre, orientation);
+        const RectPatch rect = DonneRectPatch(r, p, ancre, orientation, rows);
         for (int c = 0; c < 3; ++c)
             for (int y = rect.haut; y < rect.haut + r.hauteur && y < rows; ++y)
                 for (int x = rect.gauche; x < rect.gauche + r.largeur; ++x)
@@ -199,10 +199,10 @@ std::string Dump(const ReglagesDetection& r, int orientation, int rows = HAUTEUR
 }
 
 // A framed document whose pixel (x, y) is blue x, green y / 2.
-CDib Document()
+CDib Document(int rows = HAUTEUR_DOCUMENT)
 {
-    CDib dib(kDumpWidth, HAUTEUR_DOCUMENT, 24);
-    for (int y = 0; y < HAUTEUR_DOCUMENT; ++y)
+    CDib dib(kDumpWidth, rows, 24);
+    for (int y = 0; y < rows; ++y)
         for (int x = 0; x < kDumpWidth; ++x)
         {
             unsigned char* p = dib.PixelPtrTopLeft(x, y);
@@ -236,9 +236,9 @@ struct StripSetup
     {
         dossier.write("Debug/" + nom, bytes);
     }
-    bool Mesure(std::string& erreur)
+    bool Mesure(std::string& erreur, int rows = HAUTEUR_DOCUMENT)
     {
-        return strip.MesurePatchs(Document(), travail, historique, (dossier.path() / "Debug").string(),
+        return strip.MesurePatchs(Document(rows), travail, historique, (dossier.path() / "Debug").string(),
                                   erreur);
     }
 
@@ -250,19 +250,22 @@ struct StripSetup
 
 TEST(SensitoFilmPatchMeasure, DensitiesAreTheRectangleSumsOverTwelveTimesThePixels)
 {
-    for (int orientation : {0, 1})
-    {
-        SCOPED_TRACE(orientation);
-        StripSetup s(orientation);
-        s.EcritDump(Dump(s.strip.Donne_Reglages(), orientation));
-        std::string erreur;
-        ASSERT_TRUE(s.Mesure(erreur)) << erreur;
-        EXPECT_EQ(s.strip.Donne_DensitesMesurees(), DensitesDeTest());
-        EXPECT_TRUE(std::filesystem::exists(s.historique + "/Reference4-ControlZones.jpg"));
-        EXPECT_TRUE(std::filesystem::exists(s.historique + "/Reference4-Id.bmp"));
-        EXPECT_TRUE(std::filesystem::exists(s.travail + "/ReferencePrescan.bmp"));
-        EXPECT_TRUE(std::filesystem::exists(s.travail + "/ReferenceBleuMoinsRouge.txt"));
-    }
+    // The driver's document is as high as its prescan line is wide: 369 rows on the 135 prescan.
+    for (int rows : {HAUTEUR_DOCUMENT, 369})
+        for (int orientation : {0, 1})
+        {
+            SCOPED_TRACE(std::to_string(rows) + " rows, orientation " + std::to_string(orientation));
+            StripSetup s(orientation);
+            s.EcritDump(Dump(s.strip.Donne_Reglages(), orientation, rows),
+                        "DibPlanar16Prescan_0000_250x" + std::to_string(rows) + ".raw");
+            std::string erreur;
+            ASSERT_TRUE(s.Mesure(erreur, rows)) << erreur;
+            EXPECT_EQ(s.strip.Donne_DensitesMesurees(), DensitesDeTest());
+            EXPECT_TRUE(std::filesystem::exists(s.historique + "/Reference4-ControlZones.jpg"));
+            EXPECT_TRUE(std::filesystem::exists(s.historique + "/Reference4-Id.bmp"));
+            EXPECT_TRUE(std::filesystem::exists(s.travail + "/ReferencePrescan.bmp"));
+            EXPECT_TRUE(std::filesystem::exists(s.travail + "/ReferenceBleuMoinsRouge.txt"));
+        }
 }
 
 // The blue (column) and green (row) values of a picture.

@@ -115,7 +115,10 @@ struct CadreMotif
     int ancre = 0;
 };
 
-// The height of a framed strip prescan, in rows.
+// The height of a framed strip prescan, in rows, on the strip scanners the
+// settings were made for. The driver frames the document as high as its
+// prescan line is wide and names its dump after that height: the measure
+// takes the height of the document it is handed.
 constexpr int HAUTEUR_DOCUMENT = 328;
 
 // Finds the pattern on a 24-bit prescan band by its yellow patch (blue minus
@@ -125,13 +128,14 @@ CadreMotif LocaliseMotif(const CDib& bande, const ReglagesDetection& reglages, i
                          const std::string& prefixe);
 
 // The rectangle (left, top, width = largeur, height = hauteur) of a patch in
-// the framed document.
+// a framed document of that many rows.
 struct RectPatch
 {
     int gauche = 0;
     int haut = 0;
 };
-RectPatch DonneRectPatch(const ReglagesDetection& reglages, int patch, int ancre, int orientation);
+RectPatch DonneRectPatch(const ReglagesDetection& reglages, int patch, int ancre, int orientation,
+                         int hauteurDocument = HAUTEUR_DOCUMENT);
 
 // A control strip's densities against its reference's aims, per level.
 Verdict CalculeVerdict(const Densites& mesure, const Densites& vise, const Limites& limites);
@@ -170,7 +174,8 @@ class CSensitoFilmSensitoBase
     CadreMotif Localise(const CDib& bande, const std::string& dossierTravail);
 
     // Measures the framed document: the five patches' densities from the
-    // driver's 16-bit planar dump in dossierDump, the control zones' picture
+    // driver's 16-bit planar dump in dossierDump (as wide as the pattern, as
+    // high as the document), the control zones' picture
     // and the identity picture into the history folder. False, with the
     // operator's message in erreur, when the dump is missing, of another size,
     // or does not hold every patch rectangle; the densities are then kept.
