@@ -165,9 +165,14 @@ std::uint32_t SimScanner::SensorLevel(std::int32_t motor) const
     return FilmLevelAt(motor);
 }
 
-// What the film sensor reads at a motor position: high where film blocks its light.
+// What the film sensor reads at a motor position: high where film blocks its light. Once an eject ran
+// a strip carrier's motor back to its mouth, the film an operator inserts there blocks it before the
+// motor draws it in.
 std::uint32_t SimScanner::FilmLevelAt(std::int32_t motor) const
 {
+    const bool strip = state_.carrier == SimCarrier::Film135 || state_.carrier == SimCarrier::Film120;
+    if (state_.filmPresent && strip && motor <= defaults::kEjectedMotorPosition)
+        return 200;
     if (!state_.filmPresent || state_.carrier == SimCarrier::None || !film_->covers(motor - filmOffset_))
         return 30;
     return 200;

@@ -237,6 +237,13 @@ TEST_P(EjectionTest, FilmMotorRunsOutBeforeTheFilmCountsAsEjected)
     EXPECT_LT(std::int32_t(h.Word(0x43)), -9000);
     EXPECT_EQ(h.sim->State().mode, 3);
     EXPECT_FALSE(h.sim->State().filmPresent);
+
+    // The next film the operator inserts into the mouth is seen there.
+    WriteCarrierRegister(h, 0, 255);
+    WriteCarrierRegister(h, 1, 128);
+    EXPECT_EQ(CarrierRegister(h, 2), 0u);
+    h.sim->LoadFilm(scannersim::DefaultFilm(c.carrier));
+    EXPECT_EQ(CarrierRegister(h, 2), 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Carriers, EjectionTest,
