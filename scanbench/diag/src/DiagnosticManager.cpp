@@ -121,6 +121,13 @@ CDiagnosticManager::CDiagnosticManager(CScannerTq4400* scanner, DiagOperator& op
         m_strModele = platform::message_box(TexteModeleInconnu(), "", MB_YESNO | MB_ICONQUESTION) == IDNO
                           ? "TQ4400"
                           : "TQ4400 Pro";
+    // The list opens on the first section the login's topic file gives tests to.
+    for (int section = 0; section < NB_CATEGORIES; ++section)
+        if (CountTopicTests(section) > 0)
+        {
+            m_nSectionCourante = section;
+            break;
+        }
 }
 
 CDiagnosticManager::~CDiagnosticManager() = default;

@@ -11,11 +11,14 @@
 #include "platform/message_box.h"
 #include "platform/paths.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 
 namespace
 {
+
+constexpr std::uint32_t ETAT_FLASH_ECRITURE_FINIE = 1;
 
 constexpr const char* SECTIONS_SUJETS[CDiagnosticPageManager::NB_CATEGORIES] = {
     "AUTOTEST", "PRESETTINGS", "SETTINGS", "CHECK", "VAL", "DEBUG"};
@@ -118,7 +121,10 @@ std::vector<CDiagnosticManager::SFichierCodeur> CDiagnosticManager::Donne_Fichie
 
 bool CDiagnosticManager::SaveFilesToFlash(CDiagnosticInterface* affichage)
 {
-    if (!m_pScanner || !m_pScanner->Flash_EtatEcritureOk())
+    // A finished write (state 1) only: the driver's own check also says yes while the flash is busy
+    // (state 3), and the erase's reset would then cut that write short. The caller may try again.
+    std::uint32_t etat = 0;
+    if (!m_pScanner || !m_pScanner->Flash_Fichier_EtatEcriture(&etat) || etat != ETAT_FLASH_ECRITURE_FINIE)
         return false;
     struct SFichier
     {

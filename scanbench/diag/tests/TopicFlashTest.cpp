@@ -95,6 +95,34 @@ TEST(DiagnosticTopicTest, ALoginNameThatIsNoPlainFileNameGivesNoTopicFile)
     }
 }
 
+TEST(DiagnosticTopicTest, TheListOpensOnTheFirstSectionTheTopicFileGivesTestsTo)
+{
+    struct Cas
+    {
+        const char* nom;
+        const char* sujets; // null: no topic file
+        int section;
+    };
+    const Cas cas[] = {
+        {"an empty auto test section is passed over", "[AUTOTEST]\n[PRESETTINGS]\neTst_Gen_Firmware=\n", 1},
+        {"the checks only", "[CHECK]\neChk_Gen_Firmware=\n", 3},
+        {"the file's filter keeps the current topic",
+         "[GENERAL]\nTopicFiltering=1\n[AUTOTEST]\neTst_135_Batch_AutoTst=\n[DEBUG]\neDbg_Dev=\n", 5},
+        {"no file keeps the settings", nullptr, 2},
+    };
+    for (const Cas& c : cas)
+    {
+        SCOPED_TRACE(c.nom);
+        DiagBench bench("prod");
+        const std::string fichier = bench.Manager().Donne_FichierSujets();
+        std::filesystem::remove(fichier);
+        if (c.sujets)
+            EcritSujets(bench, "Production", c.sujets);
+        bench.manager.reset();
+        EXPECT_EQ(bench.Manager().Donne_Categorie(), c.section);
+    }
+}
+
 namespace
 {
 
@@ -167,4 +195,27 @@ TEST(DiagnosticFlashTest, AFailureFailsTheSaveWithOrWithoutADisplay)
         }
         EXPECT_NE(bench.r.Log().find("failed"), std::string::npos);
     }
+}
+
+TEST(DiagnosticFlashTest, ABusyFlashIsLeftAloneAndTheSaveIsOfferedAgain)
+{
+    DiagBench bench("tec");
+    bench.Serial();
+    ASSERT_TRUE(bench.Manager().SaveDiagnosticFile());
+    bench.r.Sim().SetFlashFile(128, {'o', 'l', 'd'});
+    bench.r.Sim().SetFlashBusy(true);
+    ASSERT_TRUE(bench.scanner->Flash_EtatEcritureOk()) << "the exit's own check lets a busy flash through";
+    bench.r.Sim().ClearReceived();
+
+    EXPECT_FALSE(bench.Manager().SaveFilesToFlash(&bench.page));
+    EXPECT_TRUE(bench.page.log.empty());
+    EXPECT_TRUE(bench.Manager().EstFichierDiagnosticSauve()) << "the exit keeps offering the save";
+    for (const std::string& commande : bench.r.Sim().ReceivedText())
+        for (const char* flash : {"CTL B1 ", "STA B3 ", "STA B0 "}) // reset, erase, open
+            EXPECT_NE(commande.rfind(flash, 0), 0u) << commande;
+
+    bench.r.Sim().SetFlashBusy(false);
+    EXPECT_EQ(LitFlash(bench, 128), "old");
+    EXPECT_TRUE(bench.Manager().SaveFilesToFlash(&bench.page)) << "once the write has ended";
+    EXPECT_FALSE(bench.Manager().EstFichierDiagnosticSauve());
 }

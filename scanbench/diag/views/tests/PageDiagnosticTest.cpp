@@ -1,0 +1,237 @@
+#include "../../tests/CcdBench.h"
+
+#include "pages/DiagnosticHelpDlg.h"
+#include "pages/DiagnosticPageVue.h"
+
+#include "shell/ControlId.h"
+#include "shell/LogListBox.h"
+#include "toolbase/NomFichierPortable.h"
+#include "viewtest/GrabToPng.h"
+
+#include "testsupport/Files.h"
+
+#include "platform/profile.h"
+
+#include <QAbstractButton>
+#include <QAbstractEventDispatcher>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTextBrowser>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace page_diagnostic
+{
+
+using Vue = CDiagnosticPageVue;
+using P = CDiagnosticPage;
+using Prod = CDiagnosticPageProd;
+using Tec = CDiagnosticPageTec;
+
+// The production login's topics: the pre-settings hold a 135 test its topic filter keeps out, the
+// checks are empty and there is no debug section.
+constexpr const char* SUJETS = "[GENERAL]\nTopicFiltering=0\n"
+                               "[PRESETTINGS]\neTst_Gen_Firmware=\neTst_135_Encoder=\n"
+                               "[SETTINGS]\neCal_Gen_POCAdjust=\neCal_Gen_FilterDetect=\n"
+                               "[CHECK]\n"
+                               "[VAL]\neVal_Gen_Firmware=\n";
+constexpr int TEST_FIRMWARE = 7;
+constexpr int TEST_POC = 13;
+constexpr int TEST_NETTETE_135 = 46;
+
+// A diagnostic page of the program over the real engine on the simulated scanner: the page owns its
+// manager, the scripted operator answers its questions and the Qt loop is the GUI thread's pump.
+class PageSurMoteur
+{
+  public:
+    explicit PageSurMoteur(const char* login) : bench(login) {}
+
+    Vue& Montre(Vue::eGenre genre)
+    {
+        auto manager = std::make_unique<CDiagnosticManager>(bench.scanner.get(), bench.op);
+        engine = manager.get();
+        view =
+            std::make_unique<Vue>(genre, std::move(manager),
+                                  P::SContexte{bench.scanner.get(), false, 1, bench.r.root.path().string()},
+                                  bench.r.File("Tq4400"));
+        view->resize(1000, 700);
+        view->show();
+        EXPECT_TRUE(view->InitialiseUneFois());
+        EXPECT_TRUE(view->OnSetActive());
+        return *view;
+    }
+    QAbstractButton* Button(int id) const { return qobject_cast<QAbstractButton*>(FindControl(*view, id)); }
+    std::string Text(int id) const
+    {
+        const auto* edit = qobject_cast<QLineEdit*>(FindControl(*view, id));
+        return edit ? edit->text().toStdString() : "<none>";
+    }
+    std::vector<int> Listed() const
+    {
+        std::vector<int> ids;
+        for (int ligne = 0; ligne < view->Donne_Liste()->count(); ++ligne)
+            ids.push_back(view->Donne_Liste()->item(ligne)->data(Qt::UserRole).toInt());
+        return ids;
+    }
+    std::string HelpText() const
+    {
+        const CDiagnosticHelpDlg* aide = view->Donne_Aide();
+        return aide ? aide->Donne_Navigateur()->toPlainText().toStdString() : "<no help pane>";
+    }
+    // The state file a scanner keeps in its flash: the diagnosis of another program's run.
+    std::vector<std::uint8_t> EtatFlash(const std::string& serie)
+    {
+        bench.Serial(serie);
+        bench.Test(TEST_FIRMWARE).SetStateAccepted(false);
+        const std::string contenu = bench.Manager().ContenuFichierDiagnostic();
+        return {contenu.begin(), contenu.end()};
+    }
+    bool Logged(const std::string& debut) const
+    {
+        for (int ligne = 0; ligne < view->Donne_Log()->GetCount(); ++ligne)
+            if (view->Donne_Log()->GetLineText(ligne).rfind(debut, 0) == 0)
+                return true;
+        return false;
+    }
+
+    DiagBench bench;
+    // The engine's waits dispatch the page's events, the operator's clicks among them.
+    platform::ScopedThreadPump pump{[]
+                                    {
+                                        QAbstractEventDispatcher* boucle =
+                                            QAbstractEventDispatcher::instance();
+                                        return boucle && boucle->processEvents(QEventLoop::AllEvents);
+                                    }};
+    CDiagnosticManager* engine = nullptr;
+    std::unique_ptr<Vue> view;
+};
+
+TEST(PageDiagnosticTest, TheProductionPageListsShowsHelpRunsAbortsAndRestoresTheFlashStateOnce)
+{
+    PageSurMoteur p("prod");
+    for (const char* modele : {"TQ4400", "TQ4400 Pro"})
+        p.bench.r.Write(std::string("Constantes/Logins/") + modele + "-Production.cst", SUJETS);
+    p.bench.r.Sim().SetFlashFile(P::FICHIER_FLASH_ETAT, p.EtatFlash("07-12-0042"));
+    const std::string aideFirmware = NomFichierPortable(p.bench.Test(TEST_FIRMWARE).Donne_Nom()) + ".htm";
+    p.bench.r.Write("Help/Diagnostics/En/" + aideFirmware,
+                    "<html><body><h1>Firmware versions</h1></body></html>");
+
+    Vue& page = p.Montre(Vue::eGenre::Production);
+    // The first showing: the state from the flash, and the first section with tests of the login's topic.
+    EXPECT_EQ(p.Text(P::IDC_TEXTE_SCANNER), "07-12-0042");
+    EXPECT_TRUE(p.Button(Prod::IDC_CATEGORIES[0])->isChecked());
+    EXPECT_EQ(p.Listed(), std::vector<int>{TEST_FIRMWARE}) << "the login keeps the scanner's topic";
+    EXPECT_EQ(page.Donne_Liste()->item(0)->checkState(), Qt::Checked) << "Accepted in the flash's state";
+    for (const auto& [categorie, visible] :
+         {std::pair{1, true}, {2, true}, {3, false}, {4, true}, {5, false}})
+        EXPECT_EQ(p.Button(Prod::IDC_CATEGORIES[categorie - 1])->isVisible(), visible) << categorie;
+    EXPECT_NE(p.HelpText().find("Firmware versions"), std::string::npos) << p.HelpText();
+    EXPECT_FALSE(viewtest::grab_to_png(page, "help").empty());
+
+    p.Button(Prod::IDC_CATEGORIES[1])->click();
+    EXPECT_EQ(p.Listed(), (std::vector<int>{TEST_POC, 12}));
+    EXPECT_EQ(p.engine->Donne_TestCourant(), TEST_POC);
+    EXPECT_EQ(p.HelpText(),
+              "No help page for " + NomFichierPortable(p.engine->Donne_Diagnostic(TEST_POC)->Donne_Nom()));
+    EXPECT_FALSE(viewtest::grab_to_png(page, "no-help").empty());
+
+    // The POC loop runs until the operator aborts it between two passes.
+    p.bench.r.Sim().InsertCarrier(scannersim::SimCarrier::None);
+    for (int i = 0; i < 200 && p.bench.scanner->Donne_PasseVueCourante() != nullptr; ++i)
+        Sleep(100);
+    scannersim::SimCcdLine ligne;
+    ligne.shaped = true;
+    p.bench.r.Sim().SetCcdLine(ligne);
+    // The operator accepts the POC's first question, then clicks Abort while the loop runs.
+    CcdBox boite;
+    platform::ScopedInstall<platform::MessageBoxService, platform::install_message_box> boiteInstallee{
+        &boite};
+    CDiagnostic& poc = *p.engine->Donne_Diagnostic(TEST_POC);
+    int abandons = 0;
+    boite.surBoite = [&](const std::string& texte)
+    {
+        if (texte.rfind("Please adjust POC support", 0) != 0)
+            return;
+        QTimer::singleShot(0,
+                           [&]
+                           {
+                               ++abandons;
+                               if (p.Button(P::IDC_ABORT)->isEnabled())
+                                   p.Button(P::IDC_ABORT)->click();
+                               else
+                               {
+                                   ADD_FAILURE() << "Abort is greyed while the test runs";
+                                   poc.Abort(nullptr);
+                               }
+                           });
+    };
+    p.Button(P::IDC_RUN)->click();
+    EXPECT_EQ(abandons, 1);
+    EXPECT_TRUE(poc.IsRejected());
+    EXPECT_EQ(poc.Donne_Resultat(), "Aborted");
+    EXPECT_TRUE(p.Logged("Canceled by Operator"));
+    EXPECT_EQ(page.Donne_Liste()->item(0)->checkState(), Qt::Unchecked);
+    EXPECT_NE(page.Donne_Graphe(), nullptr) << "Run shows the results";
+    EXPECT_FALSE(viewtest::grab_to_png(page, "aborted").empty());
+    const std::string fichier = p.engine->Donne_FichierDiagnostic();
+    EXPECT_NE(fichier.find("Scanner_07-12-0042"), std::string::npos) << fichier;
+    std::string ligneResultat;
+    for (const std::string& l : testsupport::split_lines(testsupport::read_file(fichier)))
+        if (l.rfind(poc.Donne_Nom() + ";", 0) == 0)
+            ligneResultat = l;
+    EXPECT_NE(ligneResultat.find(";Rejected;Aborted;"), std::string::npos) << ligneResultat;
+
+    // Later showings leave the state as it is.
+    p.bench.r.Sim().SetFlashFile(P::FICHIER_FLASH_ETAT, p.EtatFlash("07-12-0043"));
+    ASSERT_TRUE(page.OnKillActive());
+    ASSERT_TRUE(page.OnSetActive());
+    EXPECT_EQ(p.Text(P::IDC_TEXTE_SCANNER), "07-12-0042");
+    EXPECT_EQ(p.engine->Donne_NumeroSerieScanner(), "07-12-0042");
+}
+
+// The technician's page shows two sections of its login's topic file, "Auto tests" and "Settings":
+// the tests the file gives the login as pre-settings are there too, the sharpness test among them.
+TEST(PageDiagnosticTest, TheTechniciansPageOffersThePreSettingsOfItsLoginsTopicFile)
+{
+    for (const char* login : {"tec", "rd"})
+    {
+        SCOPED_TRACE(login);
+        PageSurMoteur p(login);
+        Vue& page = p.Montre(Vue::eGenre::Technicien);
+        std::set<int> offerts;
+        for (int section : {Tec::IDC_AUTO_TESTS, Tec::IDC_REGLAGES})
+        {
+            p.Button(section)->click();
+            for (int theme : Tec::IDC_THEMES)
+                if (p.Button(theme)->isVisible())
+                {
+                    p.Button(theme)->click();
+                    const std::vector<int> listes = p.Listed();
+                    offerts.insert(listes.begin(), listes.end());
+                }
+        }
+        const std::vector<std::string> preReglages =
+            platform::profile_keys(p.engine->Donne_FichierSujets(), "PRESETTINGS");
+        ASSERT_FALSE(preReglages.empty());
+        for (const std::string& nom : preReglages)
+            EXPECT_EQ(offerts.count(p.engine->Donne_IdDiagnostic(nom)), 1u) << nom;
+
+        p.Button(Tec::IDC_AUTO_TESTS)->click();
+        p.Button(Tec::IDC_THEMES[1])->click();
+        const std::vector<int> listes = p.Listed();
+        const auto ligne = std::find(listes.begin(), listes.end(), TEST_NETTETE_135);
+        ASSERT_NE(ligne, listes.end());
+        page.Donne_Liste()->setCurrentRow(static_cast<int>(ligne - listes.begin()));
+        EXPECT_EQ(p.engine->Donne_TestCourant(), TEST_NETTETE_135);
+        EXPECT_FALSE(viewtest::grab_to_png(page, std::string("sharpness-") + login).empty());
+    }
+}
+
+} // namespace page_diagnostic
