@@ -7,40 +7,6 @@
 #include <string>
 #include <vector>
 
-// A message box that answers from a script, each answer able to act on the simulator first; Cancel
-// when the script is done.
-class BancBox : public platform::MessageBoxService
-{
-  public:
-    struct Answer
-    {
-        int answer;
-        std::function<void()> action;
-    };
-
-    int show(std::string_view text, std::string_view, UINT type) override
-    {
-        shown.emplace_back(std::string(text), type);
-        if (answers.empty())
-            return IDCANCEL;
-        Answer next = std::move(answers.front());
-        answers.pop_front();
-        if (next.action)
-            next.action();
-        return next.answer;
-    }
-    std::vector<std::string> Texts() const
-    {
-        std::vector<std::string> texts;
-        for (const auto& [text, type] : shown)
-            texts.push_back(text);
-        return texts;
-    }
-
-    std::deque<Answer> answers;
-    std::vector<std::pair<std::string, UINT>> shown;
-};
-
 // A diagnostic page that also keeps the curves it was given, by name.
 class BancPage : public RecordingDiagnosticInterface
 {
@@ -97,6 +63,6 @@ class BancBench
     // Before the bench: the manager's tests hold it until they go.
     BancPage page;
     DiagBench bench;
-    BancBox box;
+    ActingMessageBox box;
     platform::ScopedInstall<platform::MessageBoxService, platform::install_message_box> boxInstalled{&box};
 };

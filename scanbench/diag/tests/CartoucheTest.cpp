@@ -78,7 +78,7 @@ TEST(CartoucheSensors, BothSensorsMustFollowTheCartridgeInAndOut)
         CDiagnostic& test = b.motor.Run(kCartridgeAndDoor);
         EXPECT_EQ(test.Donne_Resultat(), c.result);
         EXPECT_EQ(test.IsAccepted(), std::string(c.result) == "OK");
-        EXPECT_EQ(b.motor.box.shown, std::vector<std::string>{"Please remove any cartridge"});
+        EXPECT_EQ(b.motor.box.Texts(), std::vector<std::string>{"Please remove any cartridge"});
     }
 }
 

@@ -10,6 +10,7 @@
 #include "pages/SerialNumber.h"
 #include "shell/LoginManager.h"
 
+#include "platform/message_box.h"
 #include "platform/message_pump.h"
 #include "platform/window.h"
 
@@ -20,6 +21,45 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+// A message box that answers from a script, each answer able to act on the simulator first as the
+// operator does between a procedure's questions; the default answer once the script is done.
+class ActingMessageBox : public platform::MessageBoxService
+{
+  public:
+    struct Answer
+    {
+        int answer = IDOK;
+        std::function<void()> action;
+    };
+
+    explicit ActingMessageBox(int parDefaut = IDCANCEL) : m_parDefaut(parDefaut) {}
+
+    int show(std::string_view text, std::string_view, UINT type) override
+    {
+        shown.emplace_back(std::string(text), type);
+        if (answers.empty())
+            return m_parDefaut;
+        Answer next = std::move(answers.front());
+        answers.pop_front();
+        if (next.action)
+            next.action();
+        return next.answer;
+    }
+    std::vector<std::string> Texts() const
+    {
+        std::vector<std::string> texts;
+        for (const auto& [text, type] : shown)
+            texts.push_back(text);
+        return texts;
+    }
+
+    std::deque<Answer> answers;
+    std::vector<std::pair<std::string, UINT>> shown;
+
+  private:
+    int m_parDefaut;
+};
 
 // A diagnostic display that keeps what it was told: texts, switches, check
 // marks, test lines, log lines with their colours and the graph's range.

@@ -270,18 +270,20 @@ TEST(FocaleFocus, AFilmWithoutThePatternKeepsAdvancingUntilAbort)
 
 TEST(FocaleSharpnessTarget, TheExpectedDistanceIsAskedKeptAndWrittenBeforeTheMedium)
 {
-    FocusBench banc;
-    banc.Bench().op.valeursEntrees = {1987};
-    // The medium refused: no acquisition starts.
-    banc.Bench().op.reponsesMedia.push_back({false, {}});
-    CDiagnostic& test = banc.Run(46);
-    EXPECT_EQ(banc.Bench().op.valeursDemandees, std::vector<std::string>{"CoeffG Expected Value"});
-    EXPECT_EQ(Reglage(banc, "Parametres/scanbench.ini", "135_TARGET_EXPECTED_VALUES", "EXPECTED_DISTANCE"),
-              "1987");
-    EXPECT_EQ(test.GetMeasure("Expected"), 1987.0);
-    EXPECT_EQ(banc.Bench().op.medias.size(), 1u);
-    EXPECT_TRUE(test.IsRejected());
-
+    {
+        FocusBench banc;
+        banc.Bench().op.valeursEntrees = {1987};
+        // The medium refused: no acquisition starts.
+        banc.Bench().op.reponsesMedia.push_back({false, {}});
+        CDiagnostic& test = banc.Run(46);
+        EXPECT_EQ(banc.Bench().op.valeursDemandees, std::vector<std::string>{"CoeffG Expected Value"});
+        EXPECT_EQ(
+            Reglage(banc, "Parametres/scanbench.ini", "135_TARGET_EXPECTED_VALUES", "EXPECTED_DISTANCE"),
+            "1987");
+        EXPECT_EQ(test.GetMeasure("Expected"), 1987.0);
+        EXPECT_EQ(banc.Bench().op.medias.size(), 1u);
+        EXPECT_TRUE(test.IsRejected());
+    }
     FocusBench annule;
     annule.Bench().op.valeursEntrees = {std::nullopt};
     CDiagnostic& abandon = annule.Run(38);

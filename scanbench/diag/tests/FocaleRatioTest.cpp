@@ -178,13 +178,14 @@ TEST(FocaleRatio, ALampNeverSteadyLosesTheScannerAndAFailedCalibrationSaysSo)
     for (const int id : {kSpacer, kRatio})
     {
         SCOPED_TRACE(id);
-        FocusBench lampe;
-        lampe.Bench().op.valeursEntrees = {2000};
-        lampe.motor.Sim().SetLampFailure(true);
-        CDiagnostic& sansLampe = lampe.Run(id);
-        EXPECT_EQ(sansLampe.Donne_Resultat(), kPerdu);
-        EXPECT_TRUE(lampe.Bench().r.Traced("Lamp_WaitSteady() timeout)"));
-
+        {
+            FocusBench lampe;
+            lampe.Bench().op.valeursEntrees = {2000};
+            lampe.motor.Sim().SetLampFailure(true);
+            CDiagnostic& sansLampe = lampe.Run(id);
+            EXPECT_EQ(sansLampe.Donne_Resultat(), kPerdu);
+            EXPECT_TRUE(lampe.Bench().r.Traced("Lamp_WaitSteady() timeout)"));
+        }
         FocusBench calibration;
         calibration.Bench().op.valeursEntrees = {2000};
         // The converter gains the calibration sends first are refused.

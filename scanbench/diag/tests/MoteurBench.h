@@ -21,33 +21,6 @@
 namespace moteurbench
 {
 
-// A message box that answers OK unless scripted, and may act on the simulator before it answers
-// as the operator does between a procedure's questions.
-class ActingBox : public platform::MessageBoxService
-{
-  public:
-    struct Answer
-    {
-        int answer = IDOK;
-        std::function<void()> action;
-    };
-
-    int show(std::string_view text, std::string_view, UINT) override
-    {
-        shown.emplace_back(text);
-        if (answers.empty())
-            return IDOK;
-        Answer next = std::move(answers.front());
-        answers.pop_front();
-        if (next.action)
-            next.action();
-        return next.answer;
-    }
-
-    std::deque<Answer> answers;
-    std::vector<std::string> shown;
-};
-
 // The diagnostic bench with a carrier in the simulator, the acting box, and the test's constants.
 class MotorBench
 {
@@ -129,7 +102,7 @@ class MotorBench
     DiagBench bench;
     // Time stands still while the procedure works: a motor runs for the time the procedure waits.
     platform::ClockParticipant participant;
-    ActingBox box;
+    ActingMessageBox box{IDOK};
     platform::ScopedInstall<platform::MessageBoxService, platform::install_message_box> boxInstalled{&box};
 };
 

@@ -77,12 +77,12 @@ TEST(MoteurDiapo, ACarriageStoppingShortIsTriedTenTimes)
     CDiagnostic& test = m.Run(kChkInertia);
     EXPECT_EQ(test.Donne_Resultat(), "Fail : Inertia NOK");
     EXPECT_EQ(PositionOrders(m.Sim()), 10);
-    EXPECT_EQ(m.box.shown, (std::vector<std::string>{"Erreur Timeout : MT_Control_Position()",
-                                                     "Erreur Position Chariot"}));
+    EXPECT_EQ(m.box.Texts(), (std::vector<std::string>{"Erreur Timeout : MT_Control_Position()",
+                                                       "Erreur Position Chariot"}));
 }
 
 // Inserts the slide carrier as the operator does when asked, and waits for the scanner to see it.
-moteurbench::ActingBox::Answer InsertSlide(MotorBench& m, bool onTheSwitch)
+ActingMessageBox::Answer InsertSlide(MotorBench& m, bool onTheSwitch)
 {
     return {IDRETRY, [&m, onTheSwitch]
             {
@@ -130,7 +130,7 @@ TEST(MoteurDiapo, TheCarriageSwitchTestSetsTheInsertionFlagAgainOnEveryEnding)
         EXPECT_EQ(test.IsAccepted(), std::string(c.result) == "OK");
         EXPECT_TRUE(clearedDuringTest);
         EXPECT_TRUE(m.bench.scanner->EstInitDiapoAutorisee());
-        EXPECT_EQ(m.box.shown.front(), "Please manually move the carrier in an intermediate position");
+        EXPECT_EQ(m.box.Texts().front(), "Please manually move the carrier in an intermediate position");
     }
 }
 

@@ -77,7 +77,7 @@ TEST(MoteurLed, ACheckKeepsTheStoredThresholdAndACalibrationNeedsMoreThanTwenty)
         EXPECT_EQ(test.Donne_Resultat(), c.result);
         EXPECT_EQ(test.IsAccepted(), c.accepted);
         EXPECT_EQ(m.Settings().Donne_SeuilDetectionFilm135(), c.storedAfter);
-        EXPECT_EQ(m.box.shown, std::vector<std::string>{"Please Remove any film from the gate"});
+        EXPECT_EQ(m.box.Texts(), std::vector<std::string>{"Please Remove any film from the gate"});
     }
 }
 
@@ -104,8 +104,8 @@ TEST(MoteurJam, TheSensorMustOpenWhenHeldAndCloseWhenReleased)
         CDiagnostic& test = m.Run(kJam135);
         EXPECT_EQ(test.Donne_Resultat(), c.result);
         EXPECT_EQ(test.IsAccepted(), std::string(c.result) == "OK");
-        EXPECT_EQ(m.box.shown, (std::vector<std::string>{"Please manually hold jam sensor (open)",
-                                                         "Please release jam sensor (close)"}));
+        EXPECT_EQ(m.box.Texts(), (std::vector<std::string>{"Please manually hold jam sensor (open)",
+                                                           "Please release jam sensor (close)"}));
     }
 }
 
@@ -314,12 +314,15 @@ TEST(MoteurEncoder, TheFilmCarrierEncoderIsJudgedInBothDirections)
 
 TEST(MoteurEncoder, TooFewRecordsFailWithTheirTextAndTooManyLoseTheScanner)
 {
-    MotorBench few(SimCarrier::Film135);
-    few.Sim().ScriptStatus(0x80, {40, 40}, false);
-    CDiagnostic& fewTest = few.Run(kEncoder135);
-    EXPECT_TRUE(fewTest.IsRejected());
-    EXPECT_EQ(fewTest.Donne_Resultat(), "Encoder Samples : 40 records, too few to judge (60 needed)");
-
+    // One bench at a time: a second bench installs its own clock, on which the first one's scanner
+    // worker would then sleep while that clock goes.
+    {
+        MotorBench few(SimCarrier::Film135);
+        few.Sim().ScriptStatus(0x80, {40, 40}, false);
+        CDiagnostic& fewTest = few.Run(kEncoder135);
+        EXPECT_TRUE(fewTest.IsRejected());
+        EXPECT_EQ(fewTest.Donne_Resultat(), "Encoder Samples : 40 records, too few to judge (60 needed)");
+    }
     MotorBench many(SimCarrier::Film135);
     many.Sim().ScriptStatus(0x80, {40000}, false);
     CDiagnostic& manyTest = many.Run(kEncoder135);

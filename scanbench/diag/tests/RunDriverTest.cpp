@@ -10,32 +10,6 @@ namespace
 
 constexpr std::uint8_t kGenStatus = 0x01;
 
-// A message box that answers from a script and may act on the simulator before it answers.
-class ActingMessageBox : public platform::MessageBoxService
-{
-  public:
-    struct Answer
-    {
-        int answer;
-        std::function<void()> action;
-    };
-
-    int show(std::string_view text, std::string_view, UINT type) override
-    {
-        shown.emplace_back(std::string(text), type);
-        if (answers.empty())
-            return IDCANCEL;
-        Answer next = std::move(answers.front());
-        answers.pop_front();
-        if (next.action)
-            next.action();
-        return next.answer;
-    }
-
-    std::deque<Answer> answers;
-    std::vector<std::pair<std::string, UINT>> shown;
-};
-
 class RunDriverTest : public ::testing::Test
 {
   protected:

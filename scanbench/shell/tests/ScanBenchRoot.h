@@ -238,6 +238,16 @@ class ScanBenchRoot
     }
 
     testsupport::TempRoot root{"scanbench"};
+    // One bench's clock at a time: a second bench's clock installed over a first bench's scanner would be
+    // the one its worker sleeps on, and it goes with the second bench.
+    struct SeulHorloge
+    {
+        SeulHorloge()
+        {
+            if (dynamic_cast<platform::VirtualClock*>(&platform::current_clock()) != nullptr)
+                ADD_FAILURE() << "a scanbench root's clock installed over another test clock";
+        }
+    } seulHorloge;
     platform::VirtualClock clock;
     platform::ScopedClock clockInstalled{clock};
     platform::MemoryMessageBox box;
