@@ -148,6 +148,8 @@ class ScriptedDiagOperator : public DiagOperator
     bool DemandeMedia(const CDiagMedia& media, HWND) override
     {
         medias.push_back(media.Donne_Nom());
+        if (surMedia)
+            surMedia(media);
         if (reponsesMedia.empty())
             return true;
         Reponse reponse = std::move(reponsesMedia.front());
@@ -257,6 +259,8 @@ class ScriptedDiagOperator : public DiagOperator
     std::vector<const CLensAdjustment*> reglagesObjectif;
     std::deque<Reponse> reponsesMedia;
     std::vector<std::string> medias;
+    // What the operator does at every medium question before he answers (e.g. loads its film).
+    std::function<void(const CDiagMedia&)> surMedia;
     std::optional<std::string> fichier;
     std::vector<std::string> fichiersDemandes;
     // The endurance end time Start gives (none: Cancel), the FIDs shown and the operator's answers.

@@ -26,14 +26,14 @@ struct SGenre
 // Every kind a test may carry and values around them, in runs of one route. The batch kinds 1 and 2
 // run as batches only through a batch definition: on a test without one they have nothing to run.
 constexpr SGenre GENRES[] = {
-    {-1, 2, Voie::NonImplemente},  {3, 29, Voie::Procedure},      {30, 32, Voie::Acquisition},
-    {33, 36, Voie::Procedure},     {37, 37, Voie::Acquisition},   {38, 42, Voie::Procedure},
-    {43, 44, Voie::Acquisition},   {46, 46, Voie::Procedure},     {48, 48, Voie::Acquisition},
-    {49, 49, Voie::Procedure},     {50, 50, Voie::Acquisition},   {53, 55, Voie::Procedure},
-    {56, 59, Voie::Acquisition},   {60, 64, Voie::Procedure},     {65, 65, Voie::NonImplemente},
-    {66, 69, Voie::Procedure},     {70, 70, Voie::NonImplemente}, {71, 78, Voie::Procedure},
-    {79, 79, Voie::NonImplemente}, {80, 91, Voie::Procedure},     {92, 96, Voie::Acquisition},
-    {97, 97, Voie::NonImplemente}, {98, 102, Voie::Acquisition},  {103, 110, Voie::Procedure},
+    {-1, 2, Voie::NonImplemente},    {3, 29, Voie::Procedure},        {30, 32, Voie::Acquisition},
+    {33, 36, Voie::Procedure},       {37, 37, Voie::Acquisition},     {38, 42, Voie::Procedure},
+    {43, 44, Voie::Acquisition},     {46, 46, Voie::Procedure},       {48, 48, Voie::Acquisition},
+    {49, 49, Voie::Procedure},       {50, 50, Voie::Acquisition},     {53, 55, Voie::Procedure},
+    {56, 59, Voie::Acquisition},     {60, 64, Voie::Procedure},       {65, 65, Voie::NonImplemente},
+    {66, 69, Voie::Procedure},       {70, 70, Voie::NonImplemente},   {71, 78, Voie::Procedure},
+    {79, 79, Voie::NonImplemente},   {80, 91, Voie::Procedure},       {92, 96, Voie::Acquisition},
+    {97, 97, Voie::NonImplemente},   {98, 102, Voie::Acquisition},    {103, 110, Voie::Procedure},
     {111, 112, Voie::NonImplemente}, {200, 200, Voie::NonImplemente},
 };
 
@@ -83,7 +83,8 @@ class RunDispatchTest : public ::testing::Test
         bench.op.reponsesMedia.clear();
         if (atteints == std::vector<int>{genre} && test.IsAccepted())
             return Voie::Procedure;
-        if (atteints.empty() && bench.op.medias.size() == 1 && test.IsRejected() && test.Donne_Resultat().empty())
+        if (atteints.empty() && bench.op.medias.size() == 1 && test.IsRejected() &&
+            test.Donne_Resultat().empty())
             return Voie::Acquisition;
         if (atteints.empty() && test.IsRejected() && test.Donne_Resultat() == "FAIL : Not Yet implemented")
             return Voie::NonImplemente;

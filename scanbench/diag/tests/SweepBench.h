@@ -1,0 +1,402 @@
+#pragma once
+
+#include "AnalyseBench.h"
+
+#include "carriers/PasseVue.h"
+#include "diag/DiagMedia.h"
+#include "diag/TablesDiagnostic.h"
+#include "scanner/ScannerTq4400.h"
+#include "toolbase/Ini.h"
+
+#include <scannersim/SimCcd.h>
+
+#include "platform/clock.h"
+#include "platform/memory_message_box.h"
+#include "platform/message_pump.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace sweep
+{
+
+// The film of data/sim/ that stands for each test medium, by medium id: what the operator inserts when
+// a test asks for it. "No" and "Any" need none.
+inline const char* FilmDuMedia(int media)
+{
+    static const char* const FILMS[] = {
+        nullptr,      nullptr,      "sharp-135",  "135-focus",
+        "135-bw-24",  "135-bw-24",  "135-bw-24",  "135-bw-24",
+        "135-neg-24", "135-neg-24", "135-neg-24", "135-neg-36",
+        "135-neg-36", "135-neg-24", "sharp-135",  "sharp-135",
+        "135-neg-24", "135-neg-24", "sharp-aps",  "aps-15",
+        "aps-15",     "aps-15",     "aps-15",     "aps-25",
+        "aps-40",     "aps-25",     "aps-25",     "aps-chp-15-magnetic",
+        "sharp-120",  "120-neg-12", "120-neg-12", "120-neg-12",
+        "120-neg-12", "120-neg-12", "slide-1",    "slide-1",
+        "slide-1",
+    };
+    return media >= 0 && media < static_cast<int>(std::size(FILMS)) ? FILMS[media] : nullptr;
+}
+
+// The carrier each start condition asks for (none for the conditions without carrier).
+inline scannersim::SimCarrier PorteurDeCondition(int condition)
+{
+    switch (condition)
+    {
+    case CDiagnostic::CONDITION_PASSE_VUE_QUELCONQUE:
+    case CDiagnostic::CONDITION_PASSE_VUE_135:
+        return scannersim::SimCarrier::Film135;
+    case CDiagnostic::CONDITION_PASSE_VUE_APS:
+        return scannersim::SimCarrier::Aps;
+    case CDiagnostic::CONDITION_PASSE_VUE_120:
+        return scannersim::SimCarrier::Film120;
+    case CDiagnostic::CONDITION_PASSE_VUE_DIAPO:
+        return scannersim::SimCarrier::MountedSlide;
+    default:
+        return scannersim::SimCarrier::None;
+    }
+}
+
+// The settings a technician writes for his test films, which the simulated films meet: the program's
+// settings file (the films' target values), and the constants of his installation that the shipped file
+// leaves to the built-in defaults, with the sweep's short durations.
+constexpr const char* REGLAGES_PROGRAMME =
+    "[MEAN_FILM_ZONE]\nLEFT_X=60\nTOP_Y=50\nRIGHT_X=110\nBOTTOM_Y=100\n"
+    "MAX_ITERATION=2\nFRAME_TO_ANALYSE=0\nRESOLUTION=1\n"
+    "[135_TARGET_EXPECTED_VALUES]\nEXPECTED_SHARPMAX=100\n"
+    "[APS_TARGET_EXPECTED_VALUES]\nEXPECTED_SHARPMAX=100\n"
+    "[120_TARGET_EXPECTED_VALUES]\nEXPECTED_SHARPMAX=100\n";
+struct SConstantesGenre
+{
+    int genre;
+    const char* cles;
+};
+constexpr const char* INTENSITE_MOTEUR =
+    "AVG_IDEAL=110\nAVG_IDEAL_MIN=80\nAVG_TOLERANCE=0.3\nECART_MAX=0.1\nDURATION_SECONDS=3\n";
+constexpr SConstantesGenre CONSTANTES[] = {{23, INTENSITE_MOTEUR}, {24, INTENSITE_MOTEUR}};
+
+inline std::string ConstantesSweep(CDiagnosticManager& manager)
+{
+    std::string texte;
+    for (int id = 0; id < NB_DIAGNOSTICS; ++id)
+        for (const SConstantesGenre& c : CONSTANTES)
+            if (LigneCatalogue(id)->nGenre == c.genre)
+                texte += "[" + manager.Donne_Diagnostic(id)->Donne_NomSection() + "]\n" + c.cles;
+    return texte;
+}
+
+// A page whose log lines call back: the sweep watches the run as it logs.
+class SweepPage : public RecordingDiagnosticInterface
+{
+  public:
+    void AddLogLine(const char* line) override
+    {
+        RecordingDiagnosticInterface::AddLogLine(line);
+        if (surLigne)
+            surLigne();
+    }
+    void AddLogLineColour(int textColour, int background, const char* line) override
+    {
+        RecordingDiagnosticInterface::AddLogLineColour(textColour, background, line);
+        if (surLigne)
+            surLigne();
+    }
+    std::function<void()> surLigne;
+};
+
+// A message box whose answer the operator's script gives from the text and the buttons shown.
+class SweepBox : public platform::MemoryMessageBox
+{
+  public:
+    int show(std::string_view text, std::string_view caption, UINT type) override
+    {
+        const int premier = MemoryMessageBox::show(text, caption, type);
+        return reponse ? reponse(std::string(text), type) : premier;
+    }
+    std::function<int(const std::string&, UINT)> reponse;
+};
+
+// The procedures that run until the operator stops them: the POC adjustment, the RGB/IR ratio, the filter
+// disk and the motor intensity cycling.
+inline bool EstSansFin(int id)
+{
+    return id == 13 || id == 37 || id == 302 || id == 303;
+}
+// Virtual time a test may run before the operator counts it as hung and stops it; the endless ones are
+// stopped after a few passes.
+inline std::chrono::minutes Budget(int id)
+{
+    return EstSansFin(id) ? std::chrono::minutes(3) : std::chrono::minutes(45);
+}
+
+// How a run of one test ended.
+struct SFin
+{
+    int etat = CDiagnostic::ETAT_INCONNU;
+    std::string resultat;
+    // The operator (the sweep) stopped it: it had run longer than its budget.
+    bool arrete = false;
+    std::vector<std::string> log;
+    std::uint64_t dureeMs = 0;
+
+    // The last lines of the page's log, for a failing row.
+    std::string DernieresLignes(std::size_t n = 8) const
+    {
+        std::string texte;
+        for (std::size_t i = log.size() > n ? log.size() - n : 0; i < log.size(); ++i)
+            texte += "\n    | " + log[i];
+        return texte;
+    }
+};
+
+inline const char* NomEtat(int etat)
+{
+    static const char* const NOMS[] = {"Unknown", "Running", "Qualify", "Accepted", "Rejected", "Useless"};
+    return etat >= 0 && etat < static_cast<int>(std::size(NOMS)) ? NOMS[etat] : "?";
+}
+
+// One fresh simulated scanner with the sweep's data root, the program's analysis and the operator
+// of the sweep: he inserts the carrier each question asks for and the film of the medium asked,
+// answers OK, Yes or Retry, and presses Abort once a test has run longer than its budget.
+class SweepBench
+{
+  public:
+    SweepBench() : precedent(CIni::Donne_NomFicIniApplication())
+    {
+        bench.Manager().SetInterface(&page);
+        bench.Serial();
+        CIni::Affecte_NomFicIniApplication(bench.r.File("Parametres/scanbench.ini"));
+        bench.r.Write("Parametres/scanbench.ini", REGLAGES_PROGRAMME);
+        bench.r.Write("Constantes/scanbench_diag.cst", ConstantesSweep(bench.Manager()));
+        // The identity the technician entered, and the scanner in its healthy state: the CCD line as the
+        // lamp lights it, the film sensor at the level of its stored threshold.
+        bench.Manager().m_RigiditeElectrique = true;
+        scannersim::SimCcdLine ligne;
+        ligne.shaped = true;
+        bench.r.Sim().SetCcdLine(ligne);
+        bench.r.Sim().SetFilmSensorLevel(160);
+        bench.RouteToCurrentTest();
+        bench.op.surMedia = [this](const CDiagMedia& media) { ChargeFilm(media.Donne_Id()); };
+        // The expected distance written on the targets (the value the quantification asks gets it too).
+        bench.op.valeurEntree = 1000;
+        box.reponse = [this](const std::string& texte, UINT boutons) { return Repond(texte, boutons); };
+        page.surLigne = [this] { Surveille(); };
+        pompePrecedente = platform::install_thread_pump(
+            [this]
+            {
+                Surveille();
+                return pompePrecedente && pompePrecedente();
+            });
+    }
+    ~SweepBench()
+    {
+        platform::install_thread_pump(std::move(pompePrecedente));
+        bench.manager.reset();
+        CIni::Affecte_NomFicIniApplication(precedent);
+    }
+    SweepBench(const SweepBench&) = delete;
+    SweepBench& operator=(const SweepBench&) = delete;
+
+    // The test run from the page until its verdict. The operator stops a test once it has run longer
+    // than its budget (virtual time); in a batch he accepts a sub-test that waits for his verdict.
+    SFin Lance(int id)
+    {
+        CDiagnostic& test = bench.Test(id);
+        bench.op.finEndurance = std::chrono::system_clock::to_time_t(platform::current_clock().wallTime() +
+                                                                     std::chrono::minutes(3));
+        const std::uint64_t debut = platform::current_clock().nowMs();
+        arrete = false;
+        surveille = true;
+        courant = -1;
+        bench.Manager().Affecte_TestCourant(id);
+        test.Run(bench.fenetre);
+        // Acquisitions end on the page's notifications.
+        while (test.IsRunning())
+        {
+            CDiagnostic::PumpMessages();
+            platform::current_clock().sleep(std::chrono::milliseconds(10));
+            Surveille();
+        }
+        surveille = false;
+        SFin fin;
+        fin.etat = test.Donne_Etat();
+        fin.resultat = test.Donne_Resultat();
+        fin.arrete = arrete;
+        fin.log = page.LogTexts();
+        fin.dureeMs = platform::current_clock().nowMs() - debut;
+        return fin;
+    }
+
+    // The carrier in the simulator, once the scanner object has it (or has seen it go).
+    void Porteur(scannersim::SimCarrier porteur)
+    {
+        bench.r.Sim().InsertCarrier(porteur);
+        const auto pret = [&]
+        {
+            const CPasseVue* passeVue = bench.scanner->Donne_PasseVueCourante();
+            if (porteur == scannersim::SimCarrier::None)
+                return passeVue == nullptr;
+            return passeVue && passeVue->Donne_Type() == static_cast<int>(porteur);
+        };
+        for (int i = 0; i < 300 && !pret(); ++i)
+            platform::current_clock().sleep(std::chrono::milliseconds(100));
+    }
+
+    // The medium's film in the carrier; the APS media named after a cartridge come in their cartridge.
+    void ChargeFilm(int media)
+    {
+        if (const char* film = FilmDuMedia(media))
+            bench.r.LoadFilm(film);
+        constexpr int PREMIERE_CARTOUCHE = 22;
+        constexpr int DERNIERE_CARTOUCHE = 27;
+        bench.r.Sim().SetCartridge(media >= PREMIERE_CARTOUCHE && media <= DERNIERE_CARTOUCHE);
+    }
+
+    // The operator's answer to a box: the carrier it asks for goes in (or out), then Retry; otherwise
+    // the affirmative button.
+    int Repond(const std::string& texte, UINT boutons)
+    {
+        static const std::pair<const char*, scannersim::SimCarrier> PORTEURS[] = {
+            {"Please Remove any Film Carrier!", scannersim::SimCarrier::None},
+            {"Please Insert any Film Carrier!", scannersim::SimCarrier::Film135},
+            {"Please Insert Film Carrier 135!", scannersim::SimCarrier::Film135},
+            {"Please Insert Film Carrier APS!", scannersim::SimCarrier::Aps},
+            {"Please Insert Film Carrier 120!", scannersim::SimCarrier::Film120},
+            {"Please Insert Film Carrier Slide!", scannersim::SimCarrier::MountedSlide},
+        };
+        for (const auto& [question, porteur] : PORTEURS)
+            if (texte == question)
+            {
+                Porteur(porteur);
+                return IDRETRY;
+            }
+        if (texte == "Please remove any cartridge" ||
+            texte.rfind("You must insert an Out of Cartridge", 0) == 0)
+        {
+            bench.r.Sim().SetCartridge(false);
+            return IDOK;
+        }
+        constexpr const char* COMMUTATEUR = "Please rotate SCSI switch to position ";
+        if (texte.rfind(COMMUTATEUR, 0) == 0)
+        {
+            bench.r.Sim().SetScsiSwitch(
+                static_cast<std::uint8_t>(std::stoi(texte.substr(std::strlen(COMMUTATEUR)))));
+            return IDRETRY;
+        }
+        switch (boutons & 0x0F)
+        {
+        case MB_OKCANCEL:
+            return IDOK;
+        case MB_ABORTRETRYIGNORE:
+            return IDIGNORE;
+        case MB_YESNOCANCEL:
+        case MB_YESNO:
+            return IDYES;
+        case MB_RETRYCANCEL:
+            return IDRETRY;
+        default:
+            return IDOK;
+        }
+    }
+
+    // The operator presses Abort on the page's current test once it has run longer than its budget;
+    // he accepts a sub-test of a batch that waits for his verdict.
+    void Surveille()
+    {
+        if (!surveille || dansSurveille)
+            return;
+        dansSurveille = true;
+        const int id = bench.Manager().Donne_TestCourant();
+        const std::uint64_t maintenant = platform::current_clock().nowMs();
+        if (id != courant)
+        {
+            courant = id;
+            debutCourant = maintenant;
+        }
+        CDiagnostic* test = bench.Manager().Donne_Diagnostic(id);
+        if (test && test->IsQualify() && test->IsInBatch())
+            test->SetVerdict(CDiagnosticPageTest::VERDICT_ACCEPTE);
+        else if (test && test->IsRunning() && !test->IsBatch() &&
+                 maintenant - debutCourant >= static_cast<std::uint64_t>(Budget(id).count()) * 60 * 1000)
+        {
+            arrete = true;
+            arretes.push_back(id);
+            test->Abort(bench.fenetre);
+        }
+        dansSurveille = false;
+    }
+
+    // The tests the operator stopped.
+    std::vector<int> arretes;
+
+    DiagBench bench;
+    BenchAnalysis analyse{bench};
+    SweepPage page;
+    SweepBox box;
+    platform::ScopedInstall<platform::MessageBoxService, platform::install_message_box> boxInstalled{&box};
+    // The clock waits for this thread: a loaded machine never makes the scanner's waits time out.
+    platform::ClockParticipant participant;
+
+  private:
+    std::string precedent;
+    platform::MessagePump pompePrecedente;
+    bool surveille = false;
+    bool dansSurveille = false;
+    bool arrete = false;
+    int courant = -1;
+    std::uint64_t debutCourant = 0;
+};
+
+// The tests a sweep runs among the candidates (the batches or the others): all with TQ_SWEEP=all, else
+// a seeded sample of the size given (TQ_SWEEP_SAMPLE scales it: a sixth of its value); TQ_SWEEP_ONLY=id,id...
+// replays some; TQ_SWEEP_SHARD=i/n takes the i-th of n shares.
+inline std::vector<int> Choix(bool batches, std::size_t echantillon)
+{
+    std::vector<int> ids;
+    for (int id = 0; id < NB_DIAGNOSTICS; ++id)
+        if ((BatchDuTest(id) != nullptr) == batches)
+            ids.push_back(id);
+    if (const char* seuls = std::getenv("TQ_SWEEP_ONLY"))
+    {
+        std::vector<int> choisis;
+        for (const char* p = seuls; *p;)
+        {
+            char* fin = nullptr;
+            const int id = static_cast<int>(std::strtol(p, &fin, 10));
+            if (std::find(ids.begin(), ids.end(), id) != ids.end())
+                choisis.push_back(id);
+            p = *fin ? fin + 1 : fin;
+        }
+        return choisis;
+    }
+    const char* mode = std::getenv("TQ_SWEEP");
+    if (!mode || std::string(mode) != "all")
+    {
+        if (const char* taille = std::getenv("TQ_SWEEP_SAMPLE"))
+            echantillon = std::max<std::size_t>(1, std::strtoul(taille, nullptr, 10) * echantillon / 306);
+        std::mt19937 hasard(4400);
+        std::shuffle(ids.begin(), ids.end(), hasard);
+        ids.resize(std::min(ids.size(), echantillon));
+        std::sort(ids.begin(), ids.end());
+    }
+    unsigned i = 0, n = 1;
+    if (const char* part = std::getenv("TQ_SWEEP_SHARD");
+        part && std::sscanf(part, "%u/%u", &i, &n) == 2 && n > 0 && i < n)
+    {
+        std::vector<int> mienne;
+        for (std::size_t j = i; j < ids.size(); j += n)
+            mienne.push_back(ids[j]);
+        return mienne;
+    }
+    return ids;
+}
+
+} // namespace sweep
