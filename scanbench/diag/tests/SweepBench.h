@@ -22,6 +22,7 @@
 #include <functional>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace sweep
@@ -81,7 +82,9 @@ struct SConstantesGenre
 };
 constexpr const char* INTENSITE_MOTEUR =
     "AVG_IDEAL=110\nAVG_IDEAL_MIN=80\nAVG_TOLERANCE=0.3\nECART_MAX=0.1\nDURATION_SECONDS=3\n";
-constexpr SConstantesGenre CONSTANTES[] = {{23, INTENSITE_MOTEUR}, {24, INTENSITE_MOTEUR}};
+// The anti-flare gate of the simulated scanner: 1481 line points.
+constexpr SConstantesGenre CONSTANTES[] = {
+    {23, INTENSITE_MOTEUR}, {24, INTENSITE_MOTEUR}, {46, "THEORIC_SIZE=2822\n"}};
 
 inline std::string ConstantesSweep(CDiagnosticManager& manager)
 {
@@ -176,12 +179,8 @@ class SweepBench
         CIni::Affecte_NomFicIniApplication(bench.r.File("Parametres/scanbench.ini"));
         bench.r.Write("Parametres/scanbench.ini", REGLAGES_PROGRAMME);
         bench.r.Write("Constantes/scanbench_diag.cst", ConstantesSweep(bench.Manager()));
-        // The identity the technician entered, and the scanner in its healthy state: the CCD line as the
-        // lamp lights it, the film sensor at the level of its stored threshold.
+        // The identity the technician entered, and the film sensor at the level of its stored threshold.
         bench.Manager().m_RigiditeElectrique = true;
-        scannersim::SimCcdLine ligne;
-        ligne.shaped = true;
-        bench.r.Sim().SetCcdLine(ligne);
         bench.r.Sim().SetFilmSensorLevel(160);
         bench.RouteToCurrentTest();
         bench.op.surMedia = [this](const CDiagMedia& media) { ChargeFilm(media.Donne_Id()); };
@@ -210,6 +209,9 @@ class SweepBench
     SFin Lance(int id)
     {
         CDiagnostic& test = bench.Test(id);
+        LigneCcd(LigneCatalogue(id)->nGenre);
+        if (panne)
+            panne(bench.r.Sim());
         bench.op.finEndurance = std::chrono::system_clock::to_time_t(platform::current_clock().wallTime() +
                                                                      std::chrono::minutes(3));
         const std::uint64_t debut = platform::current_clock().nowMs();
@@ -235,6 +237,21 @@ class SweepBench
         return fin;
     }
 
+    // The CCD line the tests of the line itself see on the bench, as the lamp lights it through the
+    // anti-flare gate; the film tests see it through the film.
+    void LigneCcd(int genre)
+    {
+        const bool ligne = (genre >= 12 && genre <= 21) || (genre >= 80 && genre <= 91) || genre == 46;
+        scannersim::SimCcdLine ccd;
+        ccd.shaped = ligne;
+        if (genre == 46)
+        {
+            ccd.gateFirst = 40 + 2 * 700;
+            ccd.gateLast = 40 + 2 * 2180;
+        }
+        bench.r.Sim().SetCcdLine(ccd);
+    }
+
     // The carrier in the simulator, once the scanner object has it (or has seen it go).
     void Porteur(scannersim::SimCarrier porteur)
     {
@@ -246,8 +263,12 @@ class SweepBench
                 return passeVue == nullptr;
             return passeVue && passeVue->Donne_Type() == static_cast<int>(porteur);
         };
+        // The scanner object's worker sees the carrier on its own thread: it is given the processor too.
         for (int i = 0; i < 300 && !pret(); ++i)
+        {
             platform::current_clock().sleep(std::chrono::milliseconds(100));
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
     }
 
     // The medium's film in the carrier; the APS media named after a cartridge come in their cartridge.
@@ -334,6 +355,8 @@ class SweepBench
         dansSurveille = false;
     }
 
+    // A fault of the scanner, set again before each test once the test's own set-up is done.
+    std::function<void(scannersim::SimScanner&)> panne;
     // The tests the operator stopped.
     std::vector<int> arretes;
 

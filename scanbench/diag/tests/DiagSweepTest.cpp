@@ -1,0 +1,118 @@
+// Every test of the catalogue run alone on a fresh, healthy simulated scanner with the sweep's data root
+// and operator: each ends with a verdict (never Running or Unknown) and the one its row expects. The
+// batches run in their own sweep. TQ_SWEEP=all runs every test (make sweep); else a seeded sample.
+#include "SweepBench.h"
+
+#include <gtest/gtest.h>
+
+#include <iostream>
+#include <map>
+#include <sstream>
+
+namespace diag_sweep
+{
+
+using namespace sweep;
+
+constexpr std::size_t ECHANTILLON = 40;
+
+struct SAttendu
+{
+    int etat;
+    // The result text's beginning; null: any.
+    const char* resultat = nullptr;
+    // Why the row cannot end as it should yet: it is run and reported, not judged.
+    const char* echecConnu = nullptr;
+};
+
+constexpr int A = CDiagnostic::ETAT_ACCEPTE;
+constexpr int R = CDiagnostic::ETAT_REJETE;
+constexpr int Q = CDiagnostic::ETAT_A_QUALIFIER;
+
+// Why a row cannot end as it should on the simulated scanner yet.
+constexpr const char* SANS_FIRMWARE =
+    "no firmware image of the module in the shipped data (\"No specified file name\")";
+
+// The tests that do not end Accepted, and why.
+const std::map<int, SAttendu> ATTENDUS = {
+    {5, {R, "FAILED", SANS_FIRMWARE}},
+    {6, {R, "FAILED", SANS_FIRMWARE}},
+    {27, {R, "FAILED", SANS_FIRMWARE}},
+    {63, {R, "FAILED", SANS_FIRMWARE}},
+    {93, {R, "FAILED", SANS_FIRMWARE}},
+    {113, {R, "FAILED", SANS_FIRMWARE}},
+    // The operator stops them: the stop rejects them.
+    {13, {R, "Aborted"}},
+    {37, {R, nullptr}},
+    {302, {R, "Aborted"}},
+    {303, {R, nullptr}},
+    {18, {R, "FAIL: Log Red too small", "the simulated calibration gives no high-resolution red log value"}},
+    {36,
+     {R, "Unable to compute RGB/IR CoeffG",
+      "the simulated black and white calibration film gives no RGB/IR CoeffG"}},
+    // The lens and wedge adjustment stands on the CoeffG adjustment's results: none on a fresh scanner.
+    {39, {R, "Fail: Please Launch 135 Sharpness CoeffG Adjust"}},
+    {58,
+     {R, "Fail: [0xC00D] COMPUTE_REDUCED_SET_FAILURE",
+      "the endurance's film scan fails in the driver's reduced set computation on the simulated film"}},
+    // The APS DX code, the front LEDs and the filter tune leave their verdict to the operator.
+    {79, {Q}},
+    {170, {Q}},
+    {237, {Q}},
+    {273, {Q, "Done."}},
+    {275, {Q}},
+    {157, {R, "FAIL : Not Yet implemented", "the 135 DX check is being built"}},
+    {168, {R, "CoeffG too small (0.000000", "no CoeffG measured on the simulated APS target"}},
+    {236, {R, "Fail : Too much Bad tracks", "the medium's simulated cartridge carries no magnetic tracks"}},
+    {261, {R, "Fail: Offset too large", "the shipped slide autofocus position is not the simulated slide's"}},
+    // No procedure.
+    {274, {R, "FAIL : Not Yet implemented"}},
+};
+
+SAttendu Attendu(int id)
+{
+    const auto trouve = ATTENDUS.find(id);
+    return trouve == ATTENDUS.end() ? SAttendu{A} : trouve->second;
+}
+
+TEST(DiagSweep, EveryTestEndsWithTheVerdictItsRowExpects)
+{
+    std::vector<std::string> connus;
+    int lances = 0;
+    for (int id : Choix(false, ECHANTILLON))
+    {
+        SweepBench b;
+        CDiagnostic& test = b.bench.Test(id);
+        const SAttendu attendu = Attendu(id);
+        const SFin fin = b.Lance(id);
+        ++lances;
+        std::ostringstream ligne;
+        ligne << "test " << id << " \"" << test.Donne_Nom() << "\" ended " << NomEtat(fin.etat) << " \""
+              << fin.resultat << "\"" << (fin.arrete ? " (stopped by the operator)" : "") << " after "
+              << fin.dureeMs / 1000 << " s";
+        std::cout << ligne.str() << std::endl;
+        const bool verdict = fin.etat != CDiagnostic::ETAT_EN_COURS && fin.etat != CDiagnostic::ETAT_INCONNU;
+        // A verdict always says why; the operator's stop of an acquisition leaves the text empty.
+        const bool texte = !fin.resultat.empty() || fin.etat == CDiagnostic::ETAT_A_QUALIFIER || fin.arrete;
+        // Even a row that cannot pass yet ends on its own with a verdict that says why.
+        EXPECT_TRUE(verdict && texte && fin.arrete == EstSansFin(id))
+            << ligne.str() << (EstSansFin(id) ? ", expected to be stopped" : ", expected to end on its own")
+            << fin.DernieresLignes();
+        if (attendu.echecConnu)
+        {
+            connus.push_back(ligne.str() + " -- " + attendu.echecConnu);
+            continue;
+        }
+        const bool bonEtat = fin.etat == attendu.etat;
+        const bool bonTexte = !attendu.resultat || fin.resultat.rfind(attendu.resultat, 0) == 0;
+        EXPECT_TRUE(bonEtat && bonTexte)
+            << ligne.str() << ", expected " << NomEtat(attendu.etat)
+            << (attendu.resultat ? std::string(" \"") + attendu.resultat + "\"" : "")
+            << fin.DernieresLignes();
+    }
+    std::cout << lances << " tests run\n";
+    for (const std::string& connu : connus)
+        std::cout << "expected failure: " << connu << "\n";
+}
+
+} // namespace diag_sweep
