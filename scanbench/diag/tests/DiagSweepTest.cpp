@@ -44,6 +44,11 @@ const std::map<int, SAttendu> ATTENDUS = {
     // The operator stops them: the stop rejects them.
     {13, {R, "Aborted"}},
     {37, {R, nullptr}},
+    {40, {R, nullptr}},
+    {41, {R, nullptr}},
+    {42, {R, nullptr}},
+    {43, {R, nullptr}},
+    {155, {R, nullptr}},
     {302, {R, "Aborted"}},
     {303, {R, nullptr}},
     {18, {R, "FAIL: Log Red too small", "the simulated calibration gives no high-resolution red log value"}},

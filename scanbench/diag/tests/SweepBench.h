@@ -127,17 +127,19 @@ class SweepBox : public platform::MemoryMessageBox
     std::function<int(const std::string&, UINT)> reponse;
 };
 
-// The procedures that run until the operator stops them: the POC adjustment, the RGB/IR ratio, the filter
-// disk and the motor intensity cycling.
+// The procedures that run until the operator stops them: the POC adjustment, the focus and camera spacer
+// procedures (the operator turns the lens meanwhile), the RGB/IR ratio, the filter disk and the motor
+// intensity cycling.
 inline bool EstSansFin(int id)
 {
-    return id == 13 || id == 37 || id == 302 || id == 303;
+    static constexpr int SANS_FIN[] = {13, 37, 40, 41, 42, 43, 155, 302, 303};
+    return std::find(std::begin(SANS_FIN), std::end(SANS_FIN), id) != std::end(SANS_FIN);
 }
 // Virtual time a test may run before the operator counts it as hung and stops it; the endless ones are
 // stopped after a few passes.
 inline std::chrono::minutes Budget(int id)
 {
-    return EstSansFin(id) ? std::chrono::minutes(3) : std::chrono::minutes(45);
+    return EstSansFin(id) ? std::chrono::minutes(3) : std::chrono::minutes(20);
 }
 
 // How a run of one test ended.
