@@ -205,6 +205,8 @@ void CDiagnostic::DemarreLinearite()
     const bool pret = m_nGenre == 69 ? m_Controle.Execute(m_hFenetre) : m_Quantif.Execute();
     if (!pret)
     {
+        // Cancelled or refused before its first acquisition: the verdict still says so.
+        m_strResultat = m_nGenre == 69 ? "FAIL : Control not started" : "FAIL : Quantification not started";
         SetStateRejected(true);
         UpdateInterface(false);
         return;

@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <optional>
 
 namespace
 {
@@ -112,6 +113,37 @@ TEST_F(DensitesRoute, AControlRightAfterItsQuantificationPasses)
     EXPECT_EQ(controle.Donne_Resultat(), "OK");
     EXPECT_TRUE(std::filesystem::exists(controle.Donne_Controle().Donne_DossierResultats() +
                                         "/Control0007Target.cst"));
+}
+
+} // namespace
+
+namespace
+{
+
+// The operator gives no twin set number, or no quantification folder to the control: the test is
+// rejected before its first acquisition, and its verdict says it never started.
+TEST_F(DensitesRoute, ALinearityRunThatCannotStartSaysSo)
+{
+    struct SCas
+    {
+        int test;
+        std::optional<int> twinSet;
+        const char* resultat;
+    };
+    for (const SCas& c :
+         {SCas{264, std::nullopt, "FAIL : Quantification not started"},
+          SCas{56, std::nullopt, "FAIL : Control not started"}, SCas{56, 7, "FAIL : Control not started"}})
+    {
+        SCOPED_TRACE(c.resultat);
+        bench.op.valeurEntree = c.twinSet;
+        bench.op.medias.clear();
+        bench.Manager().Affecte_TestCourant(c.test);
+        CDiagnostic& test = bench.Test(c.test);
+        test.Run(bench.fenetre);
+        EXPECT_TRUE(test.IsRejected());
+        EXPECT_EQ(test.Donne_Resultat(), c.resultat);
+        EXPECT_TRUE(bench.op.medias.empty());
+    }
 }
 
 } // namespace
