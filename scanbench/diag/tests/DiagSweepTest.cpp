@@ -57,6 +57,17 @@ const std::map<int, SAttendu> ATTENDUS = {
       "the simulated black and white calibration film gives no RGB/IR CoeffG"}},
     // The lens and wedge adjustment stands on the CoeffG adjustment's results: none on a fresh scanner.
     {39, {R, "Fail: Please Launch 135 Sharpness CoeffG Adjust"}},
+    {46, {R, "CoeffG too small (0.000000", "no CoeffG measured on the simulated 135 target"}},
+    {48, {R, "FAIL : Not Yet implemented", "the barcode lens check is being built"}},
+    {50, {R, "FAIL : Not Yet implemented", "the 135 DX check is being built"}},
+    {51,
+     {R, "FAIL : Target must have 36 photo at minimum",
+      "the prescan of the simulated 36-exposure film gives fewer than 36 photos"}},
+    {52, {R, "Error: No Known Pattern Type Found.", "no encoder pattern on the simulated film"}},
+    {54, {R, "FAIL : Not Yet implemented", "the scratch check is being built"}},
+    // A fresh scanner has no quantification for the control to measure against.
+    {56, {R, "FAIL : Control not started"}},
+    {65, {R, "Not OK (0 < 42)", "the simulated APS gear motor draws no current"}},
     {58,
      {R, "Fail: [0xC00D] COMPUTE_REDUCED_SET_FAILURE",
       "the endurance's film scan fails in the driver's reduced set computation on the simulated film"}},
