@@ -43,6 +43,8 @@ int CDiagnostic::Sauvegarde(HWND)
 int CDiagnostic::SauvegardeFlash()
 {
     const bool sauve = m_pManager->SaveDiagnosticFile() && m_pManager->SaveFilesToFlash(m_pInterface);
+    // Every verdict says what happened: the run emptied the result.
+    m_strResultat = sauve ? "OK" : "FAIL : Diagnostic not saved to the scanner's flash";
     if (sauve)
         SetStateAccepted(false);
     else
@@ -53,6 +55,7 @@ int CDiagnostic::SauvegardeFlash()
 int CDiagnostic::CopieDisquette()
 {
     // Accepted first: the diagnostic file going onto the medium already carries this success.
+    m_strResultat = "OK";
     SetStateAccepted(true);
     const CScanBenchApp* application = CScanBenchApp::Donne_Instance();
     CCopieFileManager copie(
@@ -66,6 +69,7 @@ int CDiagnostic::CopieDisquette()
     if (!lu || !EstFat(info.m_NomSystemeFichiers) || (libre != total && !copie.EstVide()))
     {
         platform::message_box("No Disk or Not an empty Disk !", "", MB_OK | MB_ICONERROR);
+        m_strResultat = "FAIL : No Disk or Not an empty Disk !";
         SetStateRejected(true);
         return 1;
     }
@@ -88,6 +92,7 @@ int CDiagnostic::CopieDisquette()
     }
     if (!possible)
     {
+        m_strResultat = "FAIL : Files to copy missing";
         SetStateRejected(true);
         return 1;
     }
@@ -95,6 +100,7 @@ int CDiagnostic::CopieDisquette()
     while (copie.EstLectureSeule())
         if (platform::message_box("Unprotect média please.", "", MB_YESNO | MB_ICONQUESTION) != IDYES)
         {
+            m_strResultat = "FAIL : Disk write-protected";
             SetStateRejected(true);
             return 0;
         }
@@ -106,6 +112,7 @@ int CDiagnostic::CopieDisquette()
         if (!copie.CopieFichier(i))
         {
             Log("Error on " + nom + " !", __FILE__, __LINE__);
+            m_strResultat = "FAIL : Error on " + nom + " !";
             SetStateRejected(true);
             return 0;
         }

@@ -67,7 +67,7 @@ const SPanne PANNES[] = {
      {8, 11}},
     {"a dust pixel on the CCD line",
      [](scannersim::SimScanner& s) { s.SetCcdLine(LignePoussiere()); },
-     {{14, "FAIL"}, {15, "FAIL"}, {16, "FAIL"}},
+     {{14, "Fail"}, {15, "Fail"}, {16, "Fail"}},
      {8, 20}},
     {"a lost scanner",
      [](scannersim::SimScanner& s) { s.Disconnect(); },

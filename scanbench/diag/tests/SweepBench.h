@@ -113,6 +113,14 @@ class SweepPage : public RecordingDiagnosticInterface
             surLigne();
     }
     std::function<void()> surLigne;
+    // Each run begins by resetting the display: a batch's sub-tests too.
+    void ResetDisplay(bool keepLog) override
+    {
+        RecordingDiagnosticInterface::ResetDisplay(keepLog);
+        if (surDebut)
+            surDebut();
+    }
+    std::function<void()> surDebut;
 };
 
 // A message box whose answer the operator's script gives from the text and the buttons shown.
@@ -190,6 +198,15 @@ class SweepBench
         bench.op.valeurEntree = 1000;
         box.reponse = [this](const std::string& texte, UINT boutons) { return Repond(texte, boutons); };
         page.surLigne = [this] { Surveille(); };
+        // The scanner as each test (a batch's sub-tests included) needs it, then the fault of the run.
+        page.surDebut = [this]
+        {
+            const int id = bench.Manager().Donne_TestCourant();
+            if (const SLigneCatalogue* ligne = LigneCatalogue(id))
+                LigneCcd(ligne->nGenre);
+            if (panne)
+                panne(bench.r.Sim());
+        };
         pompePrecedente = platform::install_thread_pump(
             [this]
             {
@@ -211,9 +228,6 @@ class SweepBench
     SFin Lance(int id)
     {
         CDiagnostic& test = bench.Test(id);
-        LigneCcd(LigneCatalogue(id)->nGenre);
-        if (panne)
-            panne(bench.r.Sim());
         bench.op.finEndurance = std::chrono::system_clock::to_time_t(platform::current_clock().wallTime() +
                                                                      std::chrono::minutes(3));
         const std::uint64_t debut = platform::current_clock().nowMs();
