@@ -315,6 +315,12 @@ class SweepBench
                 Porteur(porteur);
                 return IDRETRY;
             }
+        // The operator holds the jam sensor open, then lets it go.
+        if (texte == "Please manually hold jam sensor (open)" || texte == "Please release jam sensor (close)")
+        {
+            bench.r.Sim().SetJamSensorOpen(texte.find("hold") != std::string::npos);
+            return IDOK;
+        }
         if (texte == "Please remove any cartridge" ||
             texte.rfind("You must insert an Out of Cartridge", 0) == 0)
         {
