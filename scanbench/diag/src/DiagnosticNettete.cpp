@@ -392,10 +392,17 @@ LRESULT CDiagnostic::EvalueBordBlanc(HWND fenetre)
     const int offset = outil->place ? nettete::OffsetBordBlanc(outil->placee.y, outil->Donne_Hauteur()) : 0;
     GetMeasure("Offset") = offset;
     Log(FormateTexte("New White Edge Offset = %d", offset), __FILE__, __LINE__);
+    // The verdict says what was found: the offset the operator's placing gave.
     if (offset == 0)
+    {
+        m_strResultat = "OK";
         SetStateAccepted(true);
+    }
     else
+    {
+        m_strResultat = FormateTexte("Fail: White Edge Offset = %d", offset);
         SetStateRejected(true);
+    }
     UpdateInterface(false);
     return 0;
 }

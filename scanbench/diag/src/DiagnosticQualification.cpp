@@ -94,6 +94,7 @@ LRESULT CDiagnostic::VisualiseImages(HWND fenetre)
 {
     AfficheMesures(fenetre);
     Log("Done", __FILE__, __LINE__);
+    m_strResultat = "Done";
     SetStateAccepted(true);
     return 0;
 }

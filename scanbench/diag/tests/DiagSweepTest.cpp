@@ -44,8 +44,9 @@ const std::map<int, SAttendu> ATTENDUS = {
     // The operator stops them: the stop rejects them.
     {13, {R, "Aborted"}},
     {37, {R, nullptr}},
-    {40, {R, nullptr}},
-    {41, {R, nullptr}},
+    // Stopped, the camera spacer and the pre-focus give the verdict of the lens where the operator left it.
+    {40, {A, "Accepted"}},
+    {41, {R, "Rejected, need Sharpness adjustment"}},
     {42, {R, nullptr}},
     {43, {R, nullptr}},
     {155, {R, nullptr}},

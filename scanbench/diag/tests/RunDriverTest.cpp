@@ -184,6 +184,7 @@ TEST_F(RunDriverTest, TheImageViewerAndTheDevelopersTestEndAcceptedOnTheirOwn)
     CDiagnostic& viewer = bench.Test(265);
     viewer.Run(bench.fenetre);
     EXPECT_TRUE(viewer.IsAccepted()) << viewer.Donne_Resultat();
+    EXPECT_EQ(viewer.Donne_Resultat(), "Done");
     ASSERT_EQ(bench.op.feuilles.size(), 1u);
     EXPECT_EQ(bench.op.feuilles[0].legende, "Image Viewer");
     EXPECT_EQ(bench.page.LogTexts().back(), "Done");
@@ -191,6 +192,7 @@ TEST_F(RunDriverTest, TheImageViewerAndTheDevelopersTestEndAcceptedOnTheirOwn)
     CDiagnostic& dev = bench.Test(309);
     dev.Run(bench.fenetre);
     EXPECT_TRUE(dev.IsAccepted()) << dev.Donne_Resultat();
+    EXPECT_EQ(dev.Donne_Resultat(), "OK");
     EXPECT_EQ(bench.op.feuilles.size(), 1u);
 }
 
