@@ -140,7 +140,7 @@ class SweepBox : public platform::MemoryMessageBox
 // intensity cycling.
 inline bool EstSansFin(int id)
 {
-    static constexpr int SANS_FIN[] = {13, 37, 40, 41, 42, 43, 155, 302, 303};
+    static constexpr int SANS_FIN[] = {13, 37, 40, 41, 42, 43, 302, 303};
     return std::find(std::begin(SANS_FIN), std::end(SANS_FIN), id) != std::end(SANS_FIN);
 }
 // Virtual time a test may run before the operator counts it as hung and stops it; the endless ones are
