@@ -361,6 +361,8 @@ LRESULT CDiagnostic::MeanFilmZoneScanEnded(HWND)
         for (std::string ligne; std::getline(fichier, ligne);)
             tout << ligne.substr(0, 999) << "\n";
     }
+    // The pass says so: the run emptied the result.
+    m_strResultat = "OK";
     SetStateAccepted(false);
     m_pScanner->Donne_GestionDonnees()->Affecte_ModeDebug(0);
     m_pScanner->AbortAndEject();

@@ -152,6 +152,7 @@ TEST_F(DensitesZone, NoSelectedPhotoWritesNoLineAndTheLastAcquisitionGathersTheF
     std::filesystem::create_directories(Resultat(""));
     test.MeanFilmZoneScanEnded(nullptr);
     EXPECT_TRUE(test.IsAccepted());
+    EXPECT_EQ(test.Donne_Resultat(), "OK");
     EXPECT_EQ(testsupport::read_file(Resultat("MeanFilmZone_All.txt")), "");
     EXPECT_FALSE(std::filesystem::exists(Resultat("MeanFilmZone_0000.txt")));
 }

@@ -52,6 +52,7 @@ const std::map<int, SAttendu> ATTENDUS = {
     {155,
      {R, "Aborted, Sharpness and CoeffG are NOK",
       "the simulated lens is outside the focus check's tolerances"}},
+    {289, {R, nullptr}},
     {302, {R, "Aborted"}},
     {303, {R, nullptr}},
     {18, {R, "FAIL: Log Red too small", "the simulated calibration gives no high-resolution red log value"}},

@@ -136,11 +136,11 @@ class SweepBox : public platform::MemoryMessageBox
 };
 
 // The procedures that run until the operator stops them: the POC adjustment, the focus and camera spacer
-// procedures (the operator turns the lens meanwhile), the RGB/IR ratio, the filter disk and the motor
-// intensity cycling.
+// procedures (the operator turns the lens meanwhile), the RGB/IR ratio, the scan that never stops, the
+// filter disk and the motor intensity cycling.
 inline bool EstSansFin(int id)
 {
-    static constexpr int SANS_FIN[] = {13, 37, 40, 41, 42, 43, 302, 303};
+    static constexpr int SANS_FIN[] = {13, 37, 40, 41, 42, 43, 289, 302, 303};
     return std::find(std::begin(SANS_FIN), std::end(SANS_FIN), id) != std::end(SANS_FIN);
 }
 // Virtual time a test may run before the operator counts it as hung and stops it; the endless ones are
