@@ -28,8 +28,8 @@ struct SGenre
 constexpr SGenre GENRES[] = {
     {-1, 2, Voie::NonImplemente},    {3, 29, Voie::Procedure},        {30, 32, Voie::Acquisition},
     {33, 36, Voie::Procedure},       {37, 37, Voie::Acquisition},     {38, 42, Voie::Procedure},
-    {43, 44, Voie::Acquisition},     {46, 46, Voie::Procedure},       {48, 48, Voie::Acquisition},
-    {49, 49, Voie::Procedure},       {50, 50, Voie::Acquisition},     {53, 55, Voie::Procedure},
+    {43, 44, Voie::Acquisition},     {45, 47, Voie::Procedure},       {48, 48, Voie::Acquisition},
+    {49, 49, Voie::Procedure},       {50, 50, Voie::Acquisition},     {51, 55, Voie::Procedure},
     {56, 59, Voie::Acquisition},     {60, 64, Voie::Procedure},       {65, 65, Voie::NonImplemente},
     {66, 69, Voie::Procedure},       {70, 70, Voie::NonImplemente},   {71, 78, Voie::Procedure},
     {79, 79, Voie::NonImplemente},   {80, 91, Voie::Procedure},       {92, 96, Voie::Acquisition},
