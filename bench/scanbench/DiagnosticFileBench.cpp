@@ -1,3 +1,4 @@
+#include "DiagBenchOutils.h"
 #include "diag/DiagOperator.h"
 #include "diag/DiagnosticManager.h"
 
@@ -9,48 +10,6 @@
 
 namespace
 {
-
-// The file dialogs and the measurement sheet are never opened here.
-class SansOperateur : public DiagOperator
-{
-  public:
-    bool DemandeMedia(const CDiagMedia&, HWND) override { return false; }
-    std::optional<std::string> ChoisitFichier(const std::string&, const std::string&) override { return {}; }
-    void AfficheMesures(CDiagnostic&, unsigned, const std::string&, HWND) override {}
-    void AfficheOutils(const std::vector<SOutilMesure*>&, unsigned, const std::string&, HWND) override {}
-    void AfficheReglageObjectif(CLensAdjustment&, HWND) override {}
-    std::optional<std::time_t> DemandeFinEndurance(HWND) override { return {}; }
-    bool DemandeFidAps(int&, HWND) override { return false; }
-    bool EditeIdentite(CScannerIdentity&, std::string&) override { return false; }
-    bool DemandeValeur(const std::string&, const std::string&, const std::string&, int&) override
-    {
-        return false;
-    }
-    std::optional<std::string> ChoisitDossier(const std::string&, HWND) override { return {}; }
-    void GraveCD(int, const std::string&, const std::string&) override {}
-    std::optional<std::string> ChoisitModele(const std::string&) override { return {}; }
-};
-
-// A data root of its own for the run, removed at its end.
-class RacineTemporaire
-{
-  public:
-    RacineTemporaire()
-    {
-        char modele[] = "/tmp/diagbenchXXXXXX";
-        m_Chemin = mkdtemp(modele);
-        setenv("TQ4400_ROOT", m_Chemin.c_str(), 1);
-    }
-    ~RacineTemporaire()
-    {
-        unsetenv("TQ4400_ROOT");
-        std::error_code erreur;
-        std::filesystem::remove_all(m_Chemin, erreur);
-    }
-
-  private:
-    std::string m_Chemin;
-};
 
 // Every test run once: a state, a result, both times and all its measures.
 void Remplit(CDiagnosticManager& manager)
@@ -70,7 +29,7 @@ void Remplit(CDiagnosticManager& manager)
 // A save follows every verdict: the whole file is written again.
 void BM_SauveFichierDiagnostic(benchmark::State& state)
 {
-    RacineTemporaire racine;
+    RacineTemporaire racine("diagbench");
     SansOperateur operateur;
     CDiagnosticManager manager(nullptr, operateur);
     Remplit(manager);
@@ -83,7 +42,7 @@ void BM_SauveFichierDiagnostic(benchmark::State& state)
 
 void BM_ChargeFichierDiagnostic(benchmark::State& state)
 {
-    RacineTemporaire racine;
+    RacineTemporaire racine("diagbench");
     SansOperateur operateur;
     CDiagnosticManager manager(nullptr, operateur);
     Remplit(manager);

@@ -2,6 +2,7 @@
 // resolution (2016 x 1473 once turned), searched whole by the registered evaluation, and the search
 // alone on its measure image.
 
+#include "DiagBenchOutils.h"
 #include "diag/CalculsRayure.h"
 #include "diag/DiagOperator.h"
 #include "diag/DiagnosticManager.h"
@@ -25,46 +26,6 @@ constexpr int HAUTEUR = 1473; // across: 24 mm at 2 pixels a column
 constexpr int TEST_RAYURE_135 = 54;
 constexpr int TABLE_IR_RECONSTRUIT = 5;
 
-class SansOperateur : public DiagOperator
-{
-  public:
-    bool DemandeMedia(const CDiagMedia&, HWND) override { return false; }
-    std::optional<std::string> ChoisitFichier(const std::string&, const std::string&) override { return {}; }
-    void AfficheMesures(CDiagnostic&, unsigned, const std::string&, HWND) override {}
-    void AfficheOutils(const std::vector<SOutilMesure*>&, unsigned, const std::string&, HWND) override {}
-    void AfficheReglageObjectif(CLensAdjustment&, HWND) override {}
-    std::optional<std::time_t> DemandeFinEndurance(HWND) override { return {}; }
-    bool DemandeFidAps(int&, HWND) override { return false; }
-    bool EditeIdentite(CScannerIdentity&, std::string&) override { return false; }
-    bool DemandeValeur(const std::string&, const std::string&, const std::string&, int&) override
-    {
-        return false;
-    }
-    std::optional<std::string> ChoisitDossier(const std::string&, HWND) override { return {}; }
-    void GraveCD(int, const std::string&, const std::string&) override {}
-    std::optional<std::string> ChoisitModele(const std::string&) override { return {}; }
-};
-
-class RacineTemporaire
-{
-  public:
-    RacineTemporaire()
-    {
-        char modele[] = "/tmp/scratchbenchXXXXXX";
-        m_Chemin = mkdtemp(modele);
-        setenv("TQ4400_ROOT", m_Chemin.c_str(), 1);
-    }
-    ~RacineTemporaire()
-    {
-        unsetenv("TQ4400_ROOT");
-        std::error_code erreur;
-        std::filesystem::remove_all(m_Chemin, erreur);
-    }
-
-  private:
-    std::string m_Chemin;
-};
-
 // The film's clear infrared with its sensor noise, and one scratch along half the picture when asked.
 std::unique_ptr<CDib> Infrarouge(bool rayee)
 {
@@ -83,7 +44,7 @@ std::unique_ptr<CDib> Infrarouge(bool rayee)
 // Argument 1: the photo is scratched (its filtered picture is saved).
 void BM_EvaluationRayure(benchmark::State& state)
 {
-    RacineTemporaire racine;
+    RacineTemporaire racine("scratchbench");
     SansOperateur operateur;
     CDiagnosticManager manager(nullptr, operateur);
     CDiagnostic& test = *manager.Donne_Diagnostic(TEST_RAYURE_135);
