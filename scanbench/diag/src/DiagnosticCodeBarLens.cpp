@@ -21,16 +21,6 @@ constexpr int POINTS_FENETRE = 33;
 constexpr double HAUTEUR_GRAPHE = 61.5;
 constexpr COLORREF ORANGE = RGB(255, 150, 0);
 
-void Conclut(CDiagnostic& test, const std::string& texte, bool accepte)
-{
-    test.Affecte_Resultat(texte + test.Donne_Resultat());
-    if (accepte)
-        test.SetStateAccepted(true);
-    else
-        test.SetStateRejected(true);
-    test.UpdateInterface(false);
-}
-
 // A bound of the window drawn across the graph.
 std::shared_ptr<CMeasureVector> Borne(const char* nom, int valeur)
 {
@@ -46,7 +36,7 @@ LRESULT CDiagnostic::VerifiePositionCodBarLens(HWND fenetre)
     CDib* image = GetPhoto(TABLE_PRESCAN, 0);
     if (!image || !image->IsOK())
     {
-        Conclut(*this, "Fail: unable to catch preprescan", false);
+        codedx::Conclut(*this, "Fail: unable to catch preprescan", false);
         return 0;
     }
     image->Rotation_Multiple_90(e_Angle90);
@@ -60,7 +50,7 @@ LRESULT CDiagnostic::VerifiePositionCodBarLens(HWND fenetre)
         m_Media.SetMedium(codedx::MEDIA_INTERFACE_HAUT);
         if (CheckMedia() == 0)
         {
-            Conclut(*this, "Fail: user aborted", false);
+            codedx::Conclut(*this, "Fail: user aborted", false);
             return 0;
         }
         StartScanCycle();
@@ -105,9 +95,9 @@ LRESULT CDiagnostic::VerifiePositionCodBarLens(HWND fenetre)
     m_pManager->Donne_SerieCodeBarreBas().Plot(m_pInterface);
 
     if (fenetreDx.Contient(haut) && fenetreDx.Contient(bas))
-        Conclut(*this, "OK", true);
+        codedx::Conclut(*this, "OK", true);
     else
-        Conclut(*this, "Fail: Modify cod bar lens position", false);
+        codedx::Conclut(*this, "Fail: Modify cod bar lens position", false);
     SaveGraphPicture(nullptr, nullptr);
     return 0;
 }

@@ -17,6 +17,16 @@
 namespace codedx
 {
 
+void Conclut(CDiagnostic& test, const std::string& texte, bool accepte)
+{
+    test.Affecte_Resultat(texte + test.Donne_Resultat());
+    if (accepte)
+        test.SetStateAccepted(true);
+    else
+        test.SetStateRejected(true);
+    test.UpdateInterface(false);
+}
+
 namespace
 {
 
@@ -36,16 +46,6 @@ constexpr std::uint32_t DRAPEAU_FID_APS = 0x10;
 constexpr DWORD PAUSE_ENTRE_LECTURES_MS = 2000;
 // Reads 1 to 4 on the bottom interface's target, the others on the top one's.
 constexpr int LECTURES_INTERFACE_BAS = 4;
-
-void Conclut(CDiagnostic& test, const std::string& texte, bool accepte)
-{
-    test.Affecte_Resultat(texte + test.Donne_Resultat());
-    if (accepte)
-        test.SetStateAccepted(true);
-    else
-        test.SetStateRejected(true);
-    test.UpdateInterface(false);
-}
 
 void ProgressionAZero(CDiagnostic& test)
 {

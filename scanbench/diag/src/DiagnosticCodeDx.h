@@ -20,6 +20,9 @@ constexpr double HAUTEUR_INTERFACE_DX = 8.0 / 10.0;
 // identification, "%04x-0000" for a 135 product class and specifier, empty when neither was read.
 std::string TexteCodeDx(CScannerTq4400& scanner);
 
+// Puts the verdict's text before the result text, ends the test accepted or rejected and shows it.
+void Conclut(CDiagnostic& test, const std::string& texte, bool accepte);
+
 struct SVerdict
 {
     bool accepte = false;
