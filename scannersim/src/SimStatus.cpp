@@ -212,6 +212,19 @@ void SimScanner::BuildConfigRecord(std::uint8_t* out) const
         entry[1] = std::uint8_t(profile_.versions[i][1]);
         PutLe16(entry + 2, std::uint16_t(profile_.versions[i][2]));
     }
+    // A module programmed since holds the version of its image.
+    for (const auto& [module, index] : {std::pair{defaults::kModuleMotor, std::uint32_t(3)},
+                                        {defaults::kModuleLight, std::uint32_t(4)},
+                                        {defaults::kModuleCarrier, CarrierVersionIndex(state_.carrier)}})
+    {
+        const auto found = state_.peripherals.find(module);
+        if (index >= 10 || found == state_.peripherals.end() || found->second.softwareVersion < 0)
+            continue;
+        std::uint8_t* entry = out + defaults::kConfigVersionOffset + 4 * index;
+        entry[0] = std::uint8_t(found->second.softwareVersion);
+        entry[1] = 0;
+        PutLe16(entry + 2, 0);
+    }
     // The protocol version as GEN_Status_Version gives it: 0x02000000 is 2.0.0.
     std::uint8_t* protocol = out + defaults::kConfigProtocolOffset;
     protocol[0] = std::uint8_t(profile_.protocolVersion >> 24);
@@ -228,10 +241,10 @@ void SimScanner::BuildStatusRecord(std::uint8_t* out)
     std::memset(out, 0, defaults::kStatusRecordSize);
     out[0] = 1;
     out[1] = defaults::kModuleLight;
-    out[2] = std::uint8_t(profile_.versions[4][0]);
+    out[2] = SoftwareVersion(defaults::kModuleLight, 4);
     out[4] = std::uint8_t(s.lamp.millivolt / 100);
     out[5] = defaults::kModuleMotor;
-    out[6] = std::uint8_t(profile_.versions[3][0]);
+    out[6] = SoftwareVersion(defaults::kModuleMotor, 3);
     out[8] = s.motorOn ? 240 : 0;
     out[9] = 50;
     out[10] = 80;
@@ -239,7 +252,7 @@ void SimScanner::BuildStatusRecord(std::uint8_t* out)
     out[12] = 240;
     const std::uint32_t carrierVersion = CarrierVersionIndex(s.carrier);
     out[16] = std::uint8_t(std::int32_t(s.carrier) + 1);
-    out[17] = carrierVersion < 10 ? std::uint8_t(profile_.versions[carrierVersion][0]) : 0;
+    out[17] = carrierVersion < 10 ? SoftwareVersion(defaults::kModuleCarrier, carrierVersion) : 0;
     out[19] = s.cartridge ? 1 : 0;
     out[20] = CartridgeDoorOpen() ? 1 : 0;
     out[21] = jamOpen_ ? 1 : 0;

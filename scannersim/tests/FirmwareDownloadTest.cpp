@@ -292,6 +292,15 @@ TEST_F(PeripheralTest, AProgrammedImageCarriesTheModulesSoftwareVersion)
     EXPECT_EQ(h.Word(0x34), 0x8000u);
     EXPECT_EQ(h.sim->State().peripherals.at(1).softwareVersion, 41);
     EXPECT_EQ(h.sim->State().peripherals.at(2).softwareVersion, -1);
+    // The configuration and status records say so too; the light source keeps the profile's.
+    std::vector<std::uint8_t> config(52);
+    ASSERT_EQ(h.Status(0x0A, 0, 0, config), 0u);
+    EXPECT_EQ(std::vector<std::uint8_t>(&config[14], &config[18]), (std::vector<std::uint8_t>{41, 0, 0, 0}));
+    EXPECT_EQ(config[18], 40);
+    std::vector<std::uint8_t> status(1232);
+    ASSERT_EQ(h.Status(0x01, 0, 0, status), 0u);
+    EXPECT_EQ(status[6], 41);
+    EXPECT_EQ(status[2], 40);
 }
 
 TEST_F(PeripheralTest, AHeldScriptAnswersItsLastValueForEver)
