@@ -7,8 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <regex>
 #include <sstream>
 
@@ -180,6 +183,14 @@ class BancFirmwareTest : public BancReglagesTest
         platform::profile_write(b.bench.r.File("Tq4400/Constantes/tq4400data.cst"), "GENERAL",
                                 std::string("ATMEGA8_") + key, name.c_str());
     }
+    // A recognisable EEPROM content: what programming must keep.
+    std::array<std::uint8_t, 255> Eeprom() const
+    {
+        const std::vector<std::uint8_t> bytes = hexwriter::pattern(255, 3);
+        std::array<std::uint8_t, 255> content{};
+        std::copy(bytes.begin(), bytes.end(), content.begin());
+        return content;
+    }
     std::uint8_t Version(std::uint8_t module)
     {
         std::uint8_t type = 0;
@@ -251,6 +262,95 @@ TEST_F(BancFirmwareTest, CancelWhileWaitingForTheCarrierRejects)
     CDiagnostic& test = Run(27);
     EXPECT_TRUE(test.IsRejected());
     EXPECT_EQ(test.Donne_Resultat(), "FAILED : Diagnostic cancelled by User");
+}
+
+// The images the driver's data ships, as a fresh data root has them.
+struct ShippedCase
+{
+    const char* name;
+    int update;
+    int check;
+    std::uint8_t module;
+    SimCarrier carrier;
+    int versionIndex; // the module's entry in the configuration record
+    std::uint8_t version;
+};
+
+class BancShippedFirmwareTest : public BancFirmwareTest, public ::testing::WithParamInterface<ShippedCase>
+{
+};
+
+// A module of an older release is brought to the one its firmware check expects, its EEPROM kept.
+TEST_P(BancShippedFirmwareTest, TheShippedImageBringsTheModuleToTheCheckedVersion)
+{
+    const ShippedCase& c = GetParam();
+    b.Carrier(c.carrier);
+    b.Sim().SetModuleVersion(c.versionIndex, c.version - 1u, 0, 0);
+    b.Sim().SetPeripheralEeprom(c.module, Eeprom());
+    ASSERT_TRUE(Run(c.check).IsRejected()) << "the older release must fail the check first";
+
+    b.box.answers.push_back({IDNO, {}}); // a carrier programmed before
+    CDiagnostic& update = Run(c.update);
+    EXPECT_TRUE(update.IsAccepted()) << ::testing::PrintToString(b.page.LogTexts());
+    EXPECT_EQ(update.Donne_Resultat(), "OK");
+    EXPECT_EQ(Version(c.module), c.version);
+    EXPECT_EQ(b.Sim().State().peripherals.at(c.module).eeprom, Eeprom());
+    CDiagnostic& check = Run(c.check);
+    EXPECT_TRUE(check.IsAccepted()) << check.Donne_Resultat();
+}
+
+INSTANTIATE_TEST_SUITE_P(Modules, BancShippedFirmwareTest,
+                         ::testing::Values(ShippedCase{"Motor", 5, 7, 1, SimCarrier::Film135, 3, 26},
+                                           ShippedCase{"LightSource", 6, 7, 2, SimCarrier::Film135, 4, 40},
+                                           ShippedCase{"Carrier135", 27, 28, 0, SimCarrier::Film135, 6, 27},
+                                           ShippedCase{"CarrierAps", 63, 64, 0, SimCarrier::Aps, 7, 37},
+                                           ShippedCase{"Carrier120", 93, 94, 0, SimCarrier::Film120, 5, 27},
+                                           ShippedCase{"CarrierSlide", 113, 114, 0, SimCarrier::MountedSlide,
+                                                       8, 17}),
+                         [](const ::testing::TestParamInfo<ShippedCase>& info) { return info.param.name; });
+
+// A damaged image is refused whole: the update fails with the loader's report and the module keeps
+// its program, its version and its EEPROM.
+TEST_F(BancFirmwareTest, ADamagedShippedImageFailsTheUpdateAndLeavesTheModuleAsItWas)
+{
+    const std::string path = b.bench.r.File("Tq4400/Firmware/ATMEG8_moteur_v26.hex");
+    std::ifstream in(path, std::ios::binary);
+    const std::string image{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    in.close();
+    ASSERT_GT(image.size(), 200u);
+    struct Damage
+    {
+        const char* name;
+        std::string text;
+    };
+    std::string checksum = image;
+    checksum[image.find('\n') - 2] ^= 1; // the first record's checksum
+    std::string notHex = image;
+    notHex[image.find('\n') + 12] = 'G';
+    const Damage damages[] = {{"BadChecksum", checksum},
+                              {"NotHex", notHex},
+                              {"CutShort", image.substr(0, image.size() / 2)},
+                              {"Empty", ""}};
+    b.Sim().SetPeripheralEeprom(1, Eeprom());
+    const scannersim::SimPeripheral before = b.Sim().State().peripherals.at(1);
+    for (const Damage& damage : damages)
+    {
+        b.bench.r.Write("Tq4400/Firmware/ATMEG8_moteur_v26.hex", damage.text);
+        b.page.log.clear();
+        CDiagnostic& test = Run(5);
+        EXPECT_TRUE(test.IsRejected()) << damage.name;
+        EXPECT_EQ(test.Donne_Resultat(), "FAILED") << damage.name;
+        EXPECT_EQ(test.Donne_Conseil(), "1) Insert Film Carrier or check PCBA\n2) Run 'Update Firmware'\n");
+        const std::vector<std::string> log = b.page.LogTexts();
+        EXPECT_NE(std::find(log.begin(), log.end(), "Failed to load HEX file"), log.end())
+            << damage.name << ::testing::PrintToString(log);
+        const scannersim::SimPeripheral& after = b.Sim().State().peripherals.at(1);
+        EXPECT_EQ(after.program, before.program) << damage.name;
+        EXPECT_EQ(after.softwareVersion, before.softwareVersion) << damage.name;
+        EXPECT_EQ(after.eeprom, before.eeprom) << damage.name;
+        EXPECT_TRUE(b.Sim().State().peripheralImage.Empty()) << damage.name << ": nothing sent";
+    }
+    EXPECT_EQ(Version(1), 26);
 }
 
 // ---- Check Firmware

@@ -29,18 +29,8 @@ constexpr int A = CDiagnostic::ETAT_ACCEPTE;
 constexpr int R = CDiagnostic::ETAT_REJETE;
 constexpr int Q = CDiagnostic::ETAT_A_QUALIFIER;
 
-// Why a row cannot end as it should on the simulated scanner yet.
-constexpr const char* SANS_FIRMWARE =
-    "no firmware image of the module in the shipped data (\"No specified file name\")";
-
 // The tests that do not end Accepted, and why.
 const std::map<int, SAttendu> ATTENDUS = {
-    {5, {R, "FAILED", SANS_FIRMWARE}},
-    {6, {R, "FAILED", SANS_FIRMWARE}},
-    {27, {R, "FAILED", SANS_FIRMWARE}},
-    {63, {R, "FAILED", SANS_FIRMWARE}},
-    {93, {R, "FAILED", SANS_FIRMWARE}},
-    {113, {R, "FAILED", SANS_FIRMWARE}},
     // The operator stops them: the stop rejects them.
     {13, {R, "Aborted"}},
     {37, {R, nullptr}},

@@ -123,6 +123,7 @@ TEST_F(UpdateFirmwareTest, TheFileOfAModuleComesFromTheDriverConstantsUnderItsDa
     platform::profile_write(constants, "GENERAL", "ATMEGA8_SOURCE", ".\\tq4400\\HEX\\ATMEG8_light.hex");
     platform::profile_write(constants, "GENERAL", "AT4433_MOTEUR_PASSEVUE", "HEX/AT4433_motor.hex");
     platform::profile_write(constants, "GENERAL", "ATMEGA8_PASSEVUE_APS", "HEX\\ATMEG8_aps.hex");
+    platform::profile_write(constants, "GENERAL", "AT4433_SOURCE", nullptr);
     struct Case
     {
         int controller;
