@@ -51,7 +51,6 @@ const std::map<int, SAttendu> ATTENDUS = {
       "the simulated black and white calibration film gives no RGB/IR CoeffG"}},
     // The lens and wedge adjustment stands on the CoeffG adjustment's results: none on a fresh scanner.
     {39, {R, "Fail: Please Launch 135 Sharpness CoeffG Adjust"}},
-    {46, {R, "CoeffG too small (0.000000", "no CoeffG measured on the simulated 135 target"}},
     {48, {R, "FAIL : Not Yet implemented", "the barcode lens check is being built"}},
     {50, {R, "FAIL : Not Yet implemented", "the 135 DX check is being built"}},
     {51,
@@ -78,8 +77,6 @@ const std::map<int, SAttendu> ATTENDUS = {
     {74, {R, "Fail: Please Run 135 CodBar Lens"}},
     {75, {R, "Unable to compute RGB/IR CoeffG", "no RGB/IR CoeffG on the simulated APS film"}},
     {101, {R, "Unable to compute RGB/IR CoeffG", "no RGB/IR CoeffG on the simulated 120 film"}},
-    {76, {R, "CoeffG too small (0.000000", "no CoeffG measured on the simulated APS target"}},
-    {102, {R, "CoeffG too small (0.000000", "no CoeffG measured on the simulated 120 target"}},
     {78, {R, "Fail : Too much Bad tracks", "the medium's simulated cartridge carries no magnetic tracks"}},
     {169, {R, "Fail : Too much Bad tracks", "the medium's simulated cartridge carries no magnetic tracks"}},
     {80, {R, "Error: No Known Pattern Type Found.", "no encoder pattern on the simulated film"}},
@@ -103,8 +100,6 @@ const std::map<int, SAttendu> ATTENDUS = {
     // A check of the play against the calibration's: a fresh scanner has none stored.
     {151, {R, "FAIL: 135 calibration play changed!!"}},
     {161, {R, "FAIL", "the CHP check's reference cartridges are not in the constants"}},
-    {154, {R, "CoeffG too small (0.000000", "no CoeffG measured on the simulated 135 target"}},
-    {188, {R, "CoeffG too small (0.000000", "no CoeffG measured on the simulated 120 target"}},
     {158, {R, "FAIL : Not Yet implemented", "the ASPK check is being built"}},
     {175, {R, "FAIL : Not Yet implemented", "the ASPK check is being built"}},
     {190, {R, "FAIL : Not Yet implemented", "the ASPK check is being built"}},
@@ -122,7 +117,6 @@ const std::map<int, SAttendu> ATTENDUS = {
       "the quantification's target positions are not in the constants"}},
     {293, {R, "Fail: Black Edge(s) detected", "the simulated film shows black edges to the automatic check"}},
     {157, {R, "FAIL : Not Yet implemented", "the 135 DX check is being built"}},
-    {168, {R, "CoeffG too small (0.000000", "no CoeffG measured on the simulated APS target"}},
     {236, {R, "Fail : Too much Bad tracks", "the medium's simulated cartridge carries no magnetic tracks"}},
     {261, {R, "Fail: Offset too large", "the shipped slide autofocus position is not the simulated slide's"}},
     // No procedure.

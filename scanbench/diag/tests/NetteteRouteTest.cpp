@@ -179,6 +179,49 @@ TEST_F(NetteteRoute, TheCoeffGFollowsTheLensMagnification)
     EXPECT_EQ(platform::profile_read(reglages, section, "REFERENCE_BOTTOM_CROSS_X").value_or(""), haut);
 }
 
+// The APS target turned round before it is measured, and the 120 one scanned at every second pixel of
+// the line across: the crosses are found where earlier runs learned them and measure the distance
+// written on the film.
+TEST_F(NetteteRoute, TheApsAnd120TargetsMeasureTheirCoeffGToo)
+{
+    bench.op.valeurEntree = 1000;
+    struct SCas
+    {
+        int test;
+        int porteur;
+        const char* theme;
+        const char* film;
+        int hautX, hautY;
+        double grandissement;
+        const char* debut;
+    };
+    const SCas cas[] = {
+        {76, 1, "APS", "sharp-aps", 2850, 625, 1.0, "Sharp and CoeffG are OK"},
+        {102, 2, "120", "sharp-120", 2670, 350, 1.0, "Sharp and CoeffG are OK"},
+        {102, 2, "120", "sharp-120", 2670, 350, 1.01, "CoeffG too large ("},
+    };
+    const std::string reglages = bench.r.File("Parametres/scanbench_diag.ini");
+    for (const SCas& c : cas)
+    {
+        Porteur(c.porteur);
+        platform::profile_write(bench.r.File("Parametres/scanbench.ini"),
+                                std::string(c.theme) + "_TARGET_EXPECTED_VALUES", "EXPECTED_SHARPMAX", "50");
+        platform::profile_flush(bench.r.File("Parametres/scanbench.ini"));
+        const std::string section = bench.Test(c.test).Donne_NomSection();
+        platform::profile_write(reglages, section, "REFERENCE_TOP_CROSS_X", std::to_string(c.hautX).c_str());
+        platform::profile_write(reglages, section, "REFERENCE_TOP_CROSS_Y", std::to_string(c.hautY).c_str());
+        platform::profile_write(reglages, section, "REFERENCE_BOTTOM_CROSS_X",
+                                std::to_string(c.hautX).c_str());
+        platform::profile_flush(reglages);
+        scannersim::SimLens lens;
+        lens.magnification = c.grandissement;
+        CDiagnostic& test = Lance(c.test, c.film, lens);
+        EXPECT_EQ(test.Donne_Resultat().rfind(c.debut, 0), 0u) << c.film << ": " << test.Donne_Resultat();
+        EXPECT_NEAR(test.GetMeasure("Measured"), 1000 * c.grandissement, 1.0) << c.film;
+    }
+    EXPECT_TRUE(bench.op.feuillesOutils.empty());
+}
+
 TEST_F(NetteteRoute, AnApsFilmLoadedReversedIsTurnedBeforeTheEvaluation)
 {
     Porteur(1);

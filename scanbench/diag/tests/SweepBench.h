@@ -72,9 +72,9 @@ inline scannersim::SimCarrier PorteurDeCondition(int condition)
 constexpr const char* REGLAGES_PROGRAMME =
     "[MEAN_FILM_ZONE]\nLEFT_X=60\nTOP_Y=50\nRIGHT_X=110\nBOTTOM_Y=100\n"
     "MAX_ITERATION=2\nFRAME_TO_ANALYSE=0\nRESOLUTION=1\n"
-    "[135_TARGET_EXPECTED_VALUES]\nEXPECTED_SHARPMAX=100\n"
-    "[APS_TARGET_EXPECTED_VALUES]\nEXPECTED_SHARPMAX=100\n"
-    "[120_TARGET_EXPECTED_VALUES]\nEXPECTED_SHARPMAX=100\n";
+    "[135_TARGET_EXPECTED_VALUES]\nEXPECTED_SHARPMAX=100\nEXPECTED_DISTANCE=1000\n"
+    "[APS_TARGET_EXPECTED_VALUES]\nEXPECTED_SHARPMAX=100\nEXPECTED_DISTANCE=1000\n"
+    "[120_TARGET_EXPECTED_VALUES]\nEXPECTED_SHARPMAX=100\nEXPECTED_DISTANCE=1000\n";
 struct SConstantesGenre
 {
     int genre;
@@ -93,6 +93,30 @@ inline std::string ConstantesSweep(CDiagnosticManager& manager)
         for (const SConstantesGenre& c : CONSTANTES)
             if (LigneCatalogue(id)->nGenre == c.genre)
                 texte += "[" + manager.Donne_Diagnostic(id)->Donne_NomSection() + "]\n" + c.cles;
+    return texte;
+}
+
+// What earlier runs of the technician's bench learned into the diagnostic settings, by test: where the
+// crosses of each sharpness target lie in its scan.
+struct SReglagesTest
+{
+    int id;
+    const char* cles;
+};
+constexpr const char* CROIX_135 =
+    "REFERENCE_TOP_CROSS_X=3440\nREFERENCE_TOP_CROSS_Y=975\nREFERENCE_BOTTOM_CROSS_X=3440\n";
+constexpr const char* CROIX_APS =
+    "REFERENCE_TOP_CROSS_X=2850\nREFERENCE_TOP_CROSS_Y=625\nREFERENCE_BOTTOM_CROSS_X=2850\n";
+constexpr const char* CROIX_120 =
+    "REFERENCE_TOP_CROSS_X=2670\nREFERENCE_TOP_CROSS_Y=350\nREFERENCE_BOTTOM_CROSS_X=2670\n";
+constexpr SReglagesTest REGLAGES_DIAG[] = {{46, CROIX_135},  {154, CROIX_135}, {76, CROIX_APS},
+                                           {168, CROIX_APS}, {102, CROIX_120}, {188, CROIX_120}};
+
+inline std::string ReglagesDiagSweep(CDiagnosticManager& manager)
+{
+    std::string texte;
+    for (const SReglagesTest& r : REGLAGES_DIAG)
+        texte += "[" + manager.Donne_Diagnostic(r.id)->Donne_NomSection() + "]\n" + r.cles;
     return texte;
 }
 
@@ -189,6 +213,7 @@ class SweepBench
         CIni::Affecte_NomFicIniApplication(bench.r.File("Parametres/scanbench.ini"));
         bench.r.Write("Parametres/scanbench.ini", REGLAGES_PROGRAMME);
         bench.r.Write("Constantes/scanbench_diag.cst", ConstantesSweep(bench.Manager()));
+        bench.r.Write("Parametres/scanbench_diag.ini", ReglagesDiagSweep(bench.Manager()));
         // The identity the technician entered, and the film sensor at the level of its stored threshold.
         bench.Manager().m_RigiditeElectrique = true;
         bench.r.Sim().SetFilmSensorLevel(160);
