@@ -200,13 +200,22 @@ inline const char* NomEtat(int etat)
     return etat >= 0 && etat < static_cast<int>(std::size(NOMS)) ? NOMS[etat] : "?";
 }
 
+// What the operator's hands do on the running test: stop it, accept it. On the engine by default;
+// on a page of the program, its buttons.
+struct SMains
+{
+    std::function<void(CDiagnostic&)> abandonne;
+    std::function<void(CDiagnostic&)> accepte;
+};
+
 // One fresh simulated scanner with the sweep's data root, the program's analysis and the operator
 // of the sweep: he inserts the carrier each question asks for and the film of the medium asked,
 // answers OK, Yes or Retry, and presses Abort once a test has run longer than its budget.
 class SweepBench
 {
   public:
-    SweepBench() : precedent(CIni::Donne_NomFicIniApplication())
+    explicit SweepBench(const char* login = "tec")
+        : bench(login), precedent(CIni::Donne_NomFicIniApplication())
     {
         bench.Manager().SetInterface(&page);
         bench.Serial();
@@ -223,15 +232,7 @@ class SweepBench
         bench.op.valeurEntree = 1000;
         box.reponse = [this](const std::string& texte, UINT boutons) { return Repond(texte, boutons); };
         page.surLigne = [this] { Surveille(); };
-        // The scanner as each test (a batch's sub-tests included) needs it, then the fault of the run.
-        page.surDebut = [this]
-        {
-            const int id = bench.Manager().Donne_TestCourant();
-            if (const SLigneCatalogue* ligne = LigneCatalogue(id))
-                LigneCcd(ligne->nGenre);
-            if (panne)
-                panne(bench.r.Sim());
-        };
+        page.surDebut = [this] { PrepareTestCourant(); };
         pompePrecedente = platform::install_thread_pump(
             [this]
             {
@@ -248,19 +249,50 @@ class SweepBench
     SweepBench(const SweepBench&) = delete;
     SweepBench& operator=(const SweepBench&) = delete;
 
+    // From now on the operator works on a page of the program over this engine, with the bench's
+    // identity: he sets the scanner up for the test the page shows as soon as he sees it there, and
+    // his hands are the page's buttons.
+    void SuitLaPage(CDiagnosticManager& moteur, SMains boutons)
+    {
+        moteur.Donne_NumeroSerie(COMPOSANT_SCANNER)
+            ->Affecte_Texte(bench.Manager().Donne_NumeroSerieScanner());
+        moteur.m_RigiditeElectrique = true;
+        moteurPage = &moteur;
+        mains = std::move(boutons);
+    }
+    CDiagnosticManager& Moteur() { return moteurPage ? *moteurPage : bench.Manager(); }
+
+    // The scanner as the current test (a batch's sub-tests included) needs it, then the fault of the run.
+    void PrepareTestCourant()
+    {
+        if (const SLigneCatalogue* ligne = LigneCatalogue(Moteur().Donne_TestCourant()))
+            LigneCcd(ligne->nGenre);
+        if (panne)
+            panne(bench.r.Sim());
+    }
+
     // The test run from the page until its verdict. The operator stops a test once it has run longer
     // than its budget (virtual time); in a batch he accepts a sub-test that waits for his verdict.
     SFin Lance(int id)
     {
-        CDiagnostic& test = bench.Test(id);
+        return Lance(id,
+                     [this, id]
+                     {
+                         Moteur().Affecte_TestCourant(id);
+                         Moteur().Donne_Diagnostic(id)->Run(bench.fenetre);
+                     });
+    }
+    // The same when the operator starts it himself (the page's Run button on its line).
+    SFin Lance(int id, const std::function<void()>& demarre)
+    {
+        CDiagnostic& test = *Moteur().Donne_Diagnostic(id);
         bench.op.finEndurance = std::chrono::system_clock::to_time_t(platform::current_clock().wallTime() +
                                                                      std::chrono::minutes(3));
         const std::uint64_t debut = platform::current_clock().nowMs();
         arrete = false;
         surveille = true;
         courant = -1;
-        bench.Manager().Affecte_TestCourant(id);
-        test.Run(bench.fenetre);
+        demarre();
         // Acquisitions end on the page's notifications.
         while (test.IsRunning())
         {
@@ -382,22 +414,25 @@ class SweepBench
         if (!surveille || dansSurveille)
             return;
         dansSurveille = true;
-        const int id = bench.Manager().Donne_TestCourant();
+        const int id = Moteur().Donne_TestCourant();
         const std::uint64_t maintenant = platform::current_clock().nowMs();
         if (id != courant)
         {
             courant = id;
             debutCourant = maintenant;
+            // The page's display is not the sweep's: he sees the new test there.
+            if (moteurPage)
+                PrepareTestCourant();
         }
-        CDiagnostic* test = bench.Manager().Donne_Diagnostic(id);
+        CDiagnostic* test = Moteur().Donne_Diagnostic(id);
         if (test && test->IsQualify() && test->IsInBatch())
-            test->SetVerdict(CDiagnosticPageTest::VERDICT_ACCEPTE);
+            mains.accepte(*test);
         else if (test && test->IsRunning() && !test->IsBatch() &&
                  maintenant - debutCourant >= static_cast<std::uint64_t>(Budget(id).count()) * 60 * 1000)
         {
             arrete = true;
             arretes.push_back(id);
-            test->Abort(bench.fenetre);
+            mains.abandonne(*test);
         }
         dansSurveille = false;
     }
@@ -417,6 +452,9 @@ class SweepBench
 
   private:
     std::string precedent;
+    CDiagnosticManager* moteurPage = nullptr;
+    SMains mains{[this](CDiagnostic& test) { test.Abort(bench.fenetre); },
+                 [](CDiagnostic& test) { test.SetVerdict(CDiagnosticPageTest::VERDICT_ACCEPTE); }};
     platform::MessagePump pompePrecedente;
     bool surveille = false;
     bool dansSurveille = false;

@@ -1,4 +1,5 @@
 #include "../../tests/CcdBench.h"
+#include "../../tests/SweepBench.h"
 
 #include "pages/DiagnosticHelpDlg.h"
 #include "pages/DiagnosticPageVue.h"
@@ -45,13 +46,24 @@ constexpr const char* SUJETS = "[GENERAL]\nTopicFiltering=0\n"
 constexpr int TEST_FIRMWARE = 7;
 constexpr int TEST_POC = 13;
 constexpr int TEST_NETTETE_135 = 46;
+constexpr int BATCH_SCANNER = 0;
 
 // A diagnostic page of the program over the real engine on the simulated scanner: the page owns its
-// manager, the scripted operator answers its questions and the Qt loop is the GUI thread's pump.
+// manager, the scripted operator answers its questions and the Qt loop is the GUI thread's pump (before
+// what the thread pumped already: a sweep's operator watching the run).
 class PageSurMoteur
 {
   public:
-    explicit PageSurMoteur(const char* login) : bench(login) {}
+    explicit PageSurMoteur(const char* login) : propre(std::make_unique<DiagBench>(login)), bench(*propre) {}
+    // The page on another bench: its scanner, data root and operator.
+    explicit PageSurMoteur(DiagBench& autre) : bench(autre) {}
+    ~PageSurMoteur()
+    {
+        view.reset();
+        platform::install_thread_pump(std::move(precedente));
+    }
+    PageSurMoteur(const PageSurMoteur&) = delete;
+    PageSurMoteur& operator=(const PageSurMoteur&) = delete;
 
     Vue& Montre(Vue::eGenre genre)
     {
@@ -100,15 +112,30 @@ class PageSurMoteur
                 return true;
         return false;
     }
+    // The test's line selected in the list of the section shown; false when it is not listed there.
+    bool Selectionne(int id)
+    {
+        const std::vector<int> ids = Listed();
+        const auto ligne = std::find(ids.begin(), ids.end(), id);
+        if (ligne == ids.end())
+            return false;
+        view->Donne_Liste()->setCurrentRow(static_cast<int>(ligne - ids.begin()));
+        return engine->Donne_TestCourant() == id;
+    }
 
-    DiagBench bench;
+  private:
+    std::unique_ptr<DiagBench> propre;
+
+  public:
+    DiagBench& bench;
     // The engine's waits dispatch the page's events, the operator's clicks among them.
-    platform::ScopedThreadPump pump{[]
-                                    {
-                                        QAbstractEventDispatcher* boucle =
-                                            QAbstractEventDispatcher::instance();
-                                        return boucle && boucle->processEvents(QEventLoop::AllEvents);
-                                    }};
+    platform::MessagePump precedente = platform::install_thread_pump(
+        [this]
+        {
+            QAbstractEventDispatcher* boucle = QAbstractEventDispatcher::instance();
+            const bool evenements = boucle && boucle->processEvents(QEventLoop::AllEvents);
+            return (precedente && precedente()) || evenements;
+        });
     CDiagnosticManager* engine = nullptr;
     std::unique_ptr<Vue> view;
 };
@@ -231,6 +258,74 @@ TEST(PageDiagnosticTest, TheTechniciansPageOffersThePreSettingsOfItsLoginsTopicF
         page.Donne_Liste()->setCurrentRow(static_cast<int>(ligne - listes.begin()));
         EXPECT_EQ(p.engine->Donne_TestCourant(), TEST_NETTETE_135);
         EXPECT_FALSE(viewtest::grab_to_png(page, std::string("sharpness-") + login).empty());
+    }
+}
+
+// The production page over the sweep's data root and operator: the scanner batch runs from the Run
+// button to its end on the simulated scanner, and each verdict lands in the scanner's diagnostic file.
+TEST(PageDiagnosticTest, TheScannerBatchRunsFromTheRunButtonToItsEnd)
+{
+    sweep::SweepBench b("prod");
+    PageSurMoteur p(b.bench);
+    Vue& page = p.Montre(Vue::eGenre::Production);
+    b.SuitLaPage(*p.engine, {[&p](CDiagnostic&) { p.Button(P::IDC_ABORT)->click(); },
+                             [&p](CDiagnostic&) { p.Button(P::IDC_ACCEPT)->click(); }});
+    CDiagnostic& batch = *p.engine->Donne_Diagnostic(BATCH_SCANNER);
+    const CDiagBatch& definition = *batch.Donne_Batch();
+    const auto lance = [&]
+    {
+        p.Button(Prod::IDC_CATEGORIES[0])->click();
+        EXPECT_TRUE(p.Selectionne(BATCH_SCANNER)) << "the pre-settings list the scanner batch";
+        return b.Lance(BATCH_SCANNER, [&p] { p.Button(P::IDC_RUN)->click(); });
+    };
+    const auto etats = [&]
+    {
+        std::string texte;
+        for (int position = 0; position < definition.Donne_NbSousTests(); ++position)
+        {
+            const CDiagnostic& s = *p.engine->Donne_Diagnostic(definition.Donne_SousTest(position));
+            texte += "\n    " + std::to_string(s.Donne_Id()) + " " + sweep::NomEtat(s.Donne_Etat()) + " \"" +
+                     s.Donne_Resultat() + "\"";
+        }
+        return texte;
+    };
+
+    // The POC adjustment runs until the operator stops it: the batch stops there.
+    sweep::SFin fin = lance();
+    EXPECT_TRUE(batch.IsRejected()) << fin.resultat << etats();
+    EXPECT_EQ(fin.resultat, p.engine->Donne_Diagnostic(TEST_POC)->Donne_Nom() + " Aborted");
+    EXPECT_EQ(b.arretes, std::vector<int>{TEST_POC});
+    EXPECT_FALSE(viewtest::grab_to_png(page, "scanner-batch-stopped").empty());
+
+    // He accepts the adjustment he made, as its kind lets him, and runs the batch again: it goes on from
+    // the next sub-test to its end.
+    p.Button(Prod::IDC_CATEGORIES[1])->click();
+    ASSERT_TRUE(p.Selectionne(TEST_POC));
+    ASSERT_TRUE(p.Button(P::IDC_ACCEPT)->isEnabled());
+    p.Button(P::IDC_ACCEPT)->click();
+    fin = lance();
+    EXPECT_TRUE(batch.IsAccepted()) << fin.resultat << etats();
+    EXPECT_EQ(fin.resultat, "OK");
+    EXPECT_EQ(b.arretes, std::vector<int>{TEST_POC}) << "nothing else hung";
+    EXPECT_FALSE(viewtest::grab_to_png(page, "scanner-batch").empty());
+
+    // The scanner's diagnostic file holds every verdict.
+    const std::string fichier = p.engine->Donne_FichierDiagnostic();
+    const std::vector<std::string> lignes = testsupport::split_lines(testsupport::read_file(fichier));
+    const auto etatEcrit = [&](const CDiagnostic& test)
+    {
+        std::string etat = "<no line>";
+        for (const std::string& l : lignes)
+            if (l.rfind(test.Donne_Nom() + ";", 0) == 0)
+                etat = l;
+        return etat;
+    };
+    EXPECT_NE(etatEcrit(batch).find(";Accepted;OK;"), std::string::npos) << fichier;
+    for (int position = 0; position < definition.Donne_NbSousTests(); ++position)
+    {
+        const CDiagnostic& s = *p.engine->Donne_Diagnostic(definition.Donne_SousTest(position));
+        EXPECT_TRUE(s.IsAccepted()) << s.Donne_Id() << " " << s.Donne_Resultat();
+        EXPECT_NE(etatEcrit(s).find(";Accepted;"), std::string::npos) << etatEcrit(s);
     }
 }
 
