@@ -362,6 +362,19 @@ bool LoadFilmProfile(const std::filesystem::path& path, FilmProfile& film, std::
     if (auto v = ini.Get("Sharp", "Reversed"); v && !ParseFlag(*v, f.sharpReversed))
         fail("Sharp", "Reversed");
     integer("Sharp", "WhiteEdge", f.sharpWhiteEdge, -1, 65536);
+    if (auto v = ini.Get("Chart", "Crosses"))
+    {
+        std::vector<int> centres;
+        if (!ParseIntList(*v, centres) || centres.empty() || centres.size() % 2 != 0)
+            fail("Chart", "Crosses");
+        else
+        {
+            f.chartCrosses.clear();
+            for (std::size_t i = 0; i < centres.size(); i += 2)
+                f.chartCrosses.emplace_back(centres[i], centres[i + 1]);
+        }
+    }
+    real("Chart", "Ground", f.chartGround, 0.0, 4.0);
     LoadSensito(ini, f.sensito, fail);
     if (f.imageHeight > f.width)
         fail("Film", "ImageHeight");

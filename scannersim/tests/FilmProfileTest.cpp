@@ -63,7 +63,11 @@ INSTANTIATE_TEST_SUITE_P(
                     ShippedFilm{"135-dust", SimCarrier::Film135, FilmMedium::Negative, 3},
                     ShippedFilm{"aps-25", SimCarrier::Aps, FilmMedium::Negative, 25},
                     ShippedFilm{"120-neg-12", SimCarrier::Film120, FilmMedium::Negative, 12},
-                    ShippedFilm{"slide-1", SimCarrier::MountedSlide, FilmMedium::Positive, 1}),
+                    ShippedFilm{"slide-1", SimCarrier::MountedSlide, FilmMedium::Positive, 1},
+                    ShippedFilm{"135-bw-cal", SimCarrier::Film135, FilmMedium::BlackAndWhite, 3},
+                    ShippedFilm{"aps-bw-cal", SimCarrier::Aps, FilmMedium::BlackAndWhite, 3},
+                    ShippedFilm{"120-bw-cal", SimCarrier::Film120, FilmMedium::BlackAndWhite, 3},
+                    ShippedFilm{"slide-bw-cal", SimCarrier::MountedSlide, FilmMedium::BlackAndWhite, 1}),
     [](const testing::TestParamInfo<ShippedFilm>& info)
     {
         std::string name = info.param.name;
@@ -122,6 +126,9 @@ TEST(FilmProfileTest, BadValuesAreRefusedNamingTheirKey)
         {"[Focus]\nBest=250\n", "[Focus] Best"},
         {"[Defects]\nScratchPass=-1\n", "[Defects] ScratchPass"},
         {"[Defects]\nScratchWidth=0\n", "[Defects] ScratchWidth"},
+        {"[Chart]\nCrosses=100,200,300\n", "[Chart] Crosses"},
+        {"[Chart]\nCrosses=\n", "[Chart] Crosses"},
+        {"[Chart]\nGround=5\n", "[Chart] Ground"},
         {"[Sensito]\nPatterns=\n", "[Sensito] Patterns"},
         {"[Sensito]\nOrientation=2\n", "[Sensito] Orientation"},
         {"[Sensito]\nPatches=1,2,3\n", "[Sensito] Patches"},

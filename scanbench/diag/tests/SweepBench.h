@@ -34,14 +34,14 @@ inline const char* FilmDuMedia(int media)
 {
     static const char* const FILMS[] = {
         nullptr,      nullptr,      "sharp-135",  "135-focus",
-        "135-bw-24",  "135-bw-24",  "135-bw-24",  "135-bw-24",
+        "135-bw-24",  "135-bw-24",  "135-bw-cal", "135-bw-cal",
         "135-neg-24", "135-neg-24", "135-neg-24", "135-neg-36",
         "135-neg-36", "135-neg-24", "sharp-135",  "sharp-135",
         "135-neg-24", "135-neg-24", "sharp-aps",  "aps-15",
-        "aps-15",     "aps-15",     "aps-15",     "aps-25",
+        "aps-bw-cal", "aps-15",     "aps-15",     "aps-25",
         "aps-40",     "aps-25",     "aps-25",     "aps-chp-15-magnetic",
-        "sharp-120",  "120-neg-12", "120-neg-12", "120-neg-12",
-        "120-neg-12", "120-neg-12", "slide-1",    "slide-1",
+        "sharp-120",  "120-neg-12", "120-bw-cal", "120-neg-12",
+        "120-neg-12", "120-neg-12", "slide-1",    "slide-bw-cal",
         "slide-1",
     };
     return media >= 0 && media < static_cast<int>(std::size(FILMS)) ? FILMS[media] : nullptr;
@@ -97,7 +97,7 @@ inline std::string ConstantesSweep(CDiagnosticManager& manager)
 }
 
 // What earlier runs of the technician's bench learned into the diagnostic settings, by test: where the
-// crosses of each sharpness target lie in its scan.
+// crosses of each sharpness target and of each black and white calibration film lie in its scan.
 struct SReglagesTest
 {
     int id;
@@ -109,8 +109,25 @@ constexpr const char* CROIX_APS =
     "REFERENCE_TOP_CROSS_X=2850\nREFERENCE_TOP_CROSS_Y=625\nREFERENCE_BOTTOM_CROSS_X=2850\n";
 constexpr const char* CROIX_120 =
     "REFERENCE_TOP_CROSS_X=2670\nREFERENCE_TOP_CROSS_Y=350\nREFERENCE_BOTTOM_CROSS_X=2670\n";
-constexpr SReglagesTest REGLAGES_DIAG[] = {{46, CROIX_135},  {154, CROIX_135}, {76, CROIX_APS},
-                                           {168, CROIX_APS}, {102, CROIX_120}, {188, CROIX_120}};
+constexpr const char* RATIO_135 = "REFERENCE_LEFT_RGB_CROSS_X=738\nREFERENCE_LEFT_RGB_CROSS_Y=504\n"
+                                  "REFERENCE_RIGHT_RGB_CROSS_X=2209\nREFERENCE_RIGHT_RGB_CROSS_Y=504\n"
+                                  "REFERENCE_LEFT_IR_CROSS_X=738\nREFERENCE_LEFT_IR_CROSS_Y=504\n"
+                                  "REFERENCE_RIGHT_IR_CROSS_X=2209\nREFERENCE_RIGHT_IR_CROSS_Y=504\n";
+constexpr const char* RATIO_APS = "REFERENCE_LEFT_RGB_CROSS_X=733\nREFERENCE_LEFT_RGB_CROSS_Y=504\n"
+                                  "REFERENCE_RIGHT_RGB_CROSS_X=2433\nREFERENCE_RIGHT_RGB_CROSS_Y=504\n"
+                                  "REFERENCE_LEFT_IR_CROSS_X=733\nREFERENCE_LEFT_IR_CROSS_Y=504\n"
+                                  "REFERENCE_RIGHT_IR_CROSS_X=2433\nREFERENCE_RIGHT_IR_CROSS_Y=504\n";
+constexpr const char* RATIO_120 = "REFERENCE_LEFT_RGB_CROSS_X=176\nREFERENCE_LEFT_RGB_CROSS_Y=774\n"
+                                  "REFERENCE_RIGHT_RGB_CROSS_X=2376\nREFERENCE_RIGHT_RGB_CROSS_Y=774\n"
+                                  "REFERENCE_LEFT_IR_CROSS_X=176\nREFERENCE_LEFT_IR_CROSS_Y=774\n"
+                                  "REFERENCE_RIGHT_IR_CROSS_X=2376\nREFERENCE_RIGHT_IR_CROSS_Y=774\n";
+constexpr const char* RATIO_DIAPO = "REFERENCE_LEFT_RGB_CROSS_X=624\nREFERENCE_LEFT_RGB_CROSS_Y=476\n"
+                                    "REFERENCE_RIGHT_RGB_CROSS_X=1872\nREFERENCE_RIGHT_RGB_CROSS_Y=476\n"
+                                    "REFERENCE_LEFT_IR_CROSS_X=624\nREFERENCE_LEFT_IR_CROSS_Y=476\n"
+                                    "REFERENCE_RIGHT_IR_CROSS_X=1872\nREFERENCE_RIGHT_IR_CROSS_Y=476\n";
+constexpr SReglagesTest REGLAGES_DIAG[] = {
+    {46, CROIX_135},  {154, CROIX_135}, {76, CROIX_APS}, {168, CROIX_APS}, {102, CROIX_120},
+    {188, CROIX_120}, {36, RATIO_135},  {75, RATIO_APS}, {101, RATIO_120}, {125, RATIO_DIAPO}};
 
 inline std::string ReglagesDiagSweep(CDiagnosticManager& manager)
 {

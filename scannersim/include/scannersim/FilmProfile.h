@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace scannersim
@@ -55,6 +56,9 @@ enum class FilmMedium
 //              the lens blurs, two crosses this many pixels apart across the film at magnification 1,
 //              an orientation mark), Period (pixels of a pair of bars), Reversed (0|1: the film loaded
 //              the other way round), WhiteEdge (120: rows of mask before a white edge, -1 for none)
+//   [Chart]    Crosses (every picture is a dense ground, Ground its density over the base, with small
+//              clear crosses: "along,across,along,across...", tops from the picture's top as the camera
+//              exposed it and pixels from its first pixel across, for each cross's centre)
 //   [Sensito]  Patterns (a sensitometric strip instead of pictures: tops from the film's first row to each
 //              pattern's yellow patch centre, "12000,40000"), Orientation (0|1: 1 runs the patterns
 //              against the film's travel), UpDown (0|1: the strip turned over across), YellowLength
@@ -173,6 +177,11 @@ struct FilmProfile
     double sharpPeriod = 16.0;
     bool sharpReversed = false;
     int sharpWhiteEdge = -1;
+
+    // The cross chart of a calibration film in every picture, when a [Chart] section gives its crosses:
+    // each centre along (tops from the picture's top) and across (pixels from its first pixel).
+    std::vector<std::pair<double, double>> chartCrosses;
+    double chartGround = 1.6;
 
     SensitoStrip sensito;
 };

@@ -1,5 +1,6 @@
 #include "film/FilmModel.h"
 
+#include "film/CrossChart.h"
 #include "film/SensitoPattern.h"
 #include "film/SharpChart.h"
 
@@ -155,7 +156,14 @@ void FilmModel::pictureRow(Layer layer, double rel, const RowGrid& grid, float* 
     const double base = baseDensity(seen);
     const double mean = LayerOf(picture->density, seen);
     const double height = m_profile.imageHeight;
-    if (m_profile.sharpChart)
+    if (!m_profile.chartCrosses.empty())
+    {
+        CrossChart::Row(m_profile, lens, layer == Layer::Infrared, u * picture->length, imageBegin(), grid,
+                        begin, end, out);
+        for (int k = begin; k < end; ++k)
+            out[k] += float(base);
+    }
+    else if (m_profile.sharpChart)
     {
         SharpChart::Row(m_profile, lens, u, picture->length, imageBegin(), height, grid, begin, end, out);
         for (int k = begin; k < end; ++k)

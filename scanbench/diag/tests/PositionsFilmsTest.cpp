@@ -1,0 +1,56 @@
+// The RGB/IR ratio whole on the simulated scanner, on the black and white calibration films the operator
+// inserts: the crosses found where the bench learned them, in the colour scan and in the infrared image
+// the lens makes larger or smaller.
+#include "SweepBench.h"
+
+#include <scannersim/SimLens.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+namespace positions_films
+{
+
+using namespace sweep;
+
+TEST(PositionsFilms, TheRatioMeasuresHowMuchLargerTheLensMakesTheInfraredImage)
+{
+    struct SCas
+    {
+        int test;
+        double ratioInfrarouge;
+        bool accepte;
+        const char* debut;
+    };
+    const SCas cas[] = {
+        {36, 1.0, true, "OK"},
+        {36, 1.003, false, "RGB<IR ("},
+        {101, 0.997, false, "RGB>IR ("},
+    };
+    for (const SCas& c : cas)
+    {
+        SweepBench b;
+        scannersim::SimLens objectif;
+        objectif.infraredRatio = c.ratioInfrarouge;
+        b.panne = [objectif](scannersim::SimScanner& sim) { sim.SetLens(objectif); };
+        const SFin fin = b.Lance(c.test);
+        const std::string cas = "test " + std::to_string(c.test) + " at " + std::to_string(c.ratioInfrarouge);
+        EXPECT_EQ(fin.etat, c.accepte ? CDiagnostic::ETAT_ACCEPTE : CDiagnostic::ETAT_REJETE)
+            << cas << ": " << fin.resultat << fin.DernieresLignes();
+        EXPECT_EQ(fin.resultat.rfind(c.debut, 0), 0u) << cas << ": " << fin.resultat;
+        // The ratio logged is the lens's, within a pixel over the crosses' distance.
+        const std::string ligne = "CoeffG IR/RGB = ";
+        bool vu = false;
+        for (const std::string& l : fin.log)
+            if (l.rfind(ligne, 0) == 0)
+            {
+                vu = true;
+                EXPECT_NEAR(std::strtod(l.c_str() + ligne.size(), nullptr), c.ratioInfrarouge, 0.0008) << cas;
+            }
+        EXPECT_TRUE(vu) << cas << fin.DernieresLignes();
+    }
+}
+
+} // namespace positions_films
