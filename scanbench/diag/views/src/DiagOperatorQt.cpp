@@ -75,7 +75,8 @@ bool DiagOperatorQt::EditeIdentite(CScannerIdentity& identite, std::string& oper
 {
     CScannerIdentityDialog dialogue(m_pParent);
     dialogue.Affecte_Identite(&identite, &operateur);
-    return dialogue.exec() == QDialog::Accepted;
+    // Its initialisation fills the edits from the identity and sets their filters.
+    return dialogue.DoModal() == IDOK;
 }
 
 std::optional<std::string> DiagOperatorQt::ChoisitModele(const std::string& proposition)
