@@ -126,10 +126,7 @@ TEST_F(RayureRoute, AnApsAspkAsksForTheFilmAgainWhileACartridgeIsIn)
         // The cartridge is taken out only at the last question.
         if (!c.acquisition)
             bench.op.reponsesMedia.back().action = nullptr;
-        bench.Manager().Affecte_TestCourant(TEST_ASPK_APS);
-        CDiagnostic& test = bench.Test(TEST_ASPK_APS);
-        test.Run(bench.fenetre);
-        Attend(test);
+        CDiagnostic& test = bench.RunToTheEnd(TEST_ASPK_APS);
         EXPECT_EQ(bench.op.medias.size(), c.reponses.size()) << c.nom;
         const std::vector<std::string> boites = bench.r.Boxes();
         EXPECT_EQ(

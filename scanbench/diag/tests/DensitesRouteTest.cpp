@@ -34,16 +34,6 @@ class DensitesRoute : public ::testing::Test
         CIni::Affecte_NomFicIniApplication(precedent);
     }
 
-    // Pumps the page's notifications until the test has its verdict (or ten virtual minutes went by).
-    void JusquAuVerdict(CDiagnostic& test)
-    {
-        for (int i = 0; i < 60000 && test.IsRunning(); ++i)
-        {
-            CDiagnostic::PumpMessages();
-            platform::current_clock().sleep(std::chrono::milliseconds(10));
-        }
-    }
-
     DiagBench bench;
     BenchAnalysis analyse{bench};
     std::string precedent;
@@ -54,10 +44,7 @@ TEST_F(DensitesRoute, NoSelectedPhotoStillTakesEveryAcquisition)
     bench.r.Write("Parametres/scanbench.ini",
                   "[MEAN_FILM_ZONE]\nLEFT_X=60\nTOP_Y=50\nRIGHT_X=110\nBOTTOM_Y=100\n"
                   "MAX_ITERATION=2\nFRAME_TO_ANALYSE=0\nRESOLUTION=1\n");
-    bench.Manager().Affecte_TestCourant(294);
-    CDiagnostic& test = bench.Test(294);
-    test.Run(bench.fenetre);
-    JusquAuVerdict(test);
+    CDiagnostic& test = bench.RunToTheEnd(294);
     EXPECT_TRUE(test.IsAccepted()) << test.Donne_Resultat();
     int prescans = 0;
     for (const MSG& m : bench.notifications)
@@ -90,10 +77,7 @@ TEST_F(DensitesRoute, AControlRightAfterItsQuantificationPasses)
                                                        "[" + bench.Test(56).Donne_NomSection() + "]\n" +
                                                        tolerances);
     bench.op.valeurEntree = 7;
-    bench.Manager().Affecte_TestCourant(264);
-    CDiagnostic& quantif = bench.Test(264);
-    quantif.Run(bench.fenetre);
-    JusquAuVerdict(quantif);
+    CDiagnostic& quantif = bench.RunToTheEnd(264);
     ASSERT_TRUE(quantif.IsAccepted()) << quantif.Donne_Resultat();
     const std::string dossier = quantif.Donne_Quantif().Donne_DossierResultats();
     const std::string cible = dossier + "/Quantification0007Target.cst";
@@ -105,10 +89,7 @@ TEST_F(DensitesRoute, AControlRightAfterItsQuantificationPasses)
 
     bench.op.dossierChoisi = dossier;
     bench.r.box.queueAnswer(IDNO);
-    bench.Manager().Affecte_TestCourant(56);
-    CDiagnostic& controle = bench.Test(56);
-    controle.Run(bench.fenetre);
-    JusquAuVerdict(controle);
+    CDiagnostic& controle = bench.RunToTheEnd(56);
     EXPECT_TRUE(controle.IsAccepted()) << controle.Donne_Resultat();
     EXPECT_EQ(controle.Donne_Resultat(), "OK");
     EXPECT_TRUE(std::filesystem::exists(controle.Donne_Controle().Donne_DossierResultats() +

@@ -343,6 +343,25 @@ class DiagBench
         };
     }
 
+    // Runs the test from the page as the current test and hands it its notifications until its verdict.
+    CDiagnostic& RunToTheEnd(int id)
+    {
+        Manager().Affecte_TestCourant(id);
+        CDiagnostic& test = Test(id);
+        test.Run(fenetre);
+        JusquAuVerdict(test);
+        return test;
+    }
+    // Pumps the page's notifications until the test is no longer running (or ten virtual minutes went by).
+    static void JusquAuVerdict(const CDiagnostic& test)
+    {
+        for (int i = 0; i < 60000 && test.IsRunning(); ++i)
+        {
+            CDiagnostic::PumpMessages();
+            platform::current_clock().sleep(std::chrono::milliseconds(10));
+        }
+    }
+
     // Registers for a kind a procedure that ends the test with the state and result given.
     void Procedure(int genre, int etat, const std::string& resultat = "OK")
     {

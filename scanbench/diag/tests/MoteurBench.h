@@ -67,18 +67,7 @@ class MotorBench
         test.Run(bench.fenetre);
         return test;
     }
-    // Runs the test and hands the page its notifications until the test is no longer running (or
-    // ten virtual minutes went by).
-    CDiagnostic& RunToTheEnd(int id)
-    {
-        CDiagnostic& test = Run(id);
-        for (int i = 0; i < 60000 && test.IsRunning(); ++i)
-        {
-            CDiagnostic::PumpMessages();
-            platform::current_clock().sleep(std::chrono::milliseconds(10));
-        }
-        return test;
-    }
+    CDiagnostic& RunToTheEnd(int id) { return bench.RunToTheEnd(id); }
 
     // Whether the simulated motor is switched on, asked of the scanner itself.
     bool MotorOn()

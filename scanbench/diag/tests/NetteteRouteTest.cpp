@@ -59,20 +59,7 @@ class NetteteRoute : public ::testing::Test
     {
         bench.r.Sim().SetLens(lens);
         bench.op.reponsesMedia.push_back({true, [this, film] { bench.r.LoadFilm(film); }});
-        bench.Manager().Affecte_TestCourant(id);
-        CDiagnostic& test = bench.Test(id);
-        test.Run(bench.fenetre);
-        Attend(test);
-        return test;
-    }
-    // Pumps the page's notifications until the test has its verdict (or ten virtual minutes went by).
-    static void Attend(const CDiagnostic& test)
-    {
-        for (int i = 0; i < 60000 && test.IsRunning(); ++i)
-        {
-            CDiagnostic::PumpMessages();
-            platform::current_clock().sleep(std::chrono::milliseconds(10));
-        }
+        return bench.RunToTheEnd(id);
     }
 
     DiagBench bench;
@@ -268,10 +255,7 @@ TEST_F(NetteteRoute, TheWhiteEdgeOffsetIsWhereTheTechnicianSeesTheEdgeStart)
         bench.r.Sim().SetLens({});
         bench.op.reponsesMedia.push_back({true, [this, film] { bench.r.Sim().LoadFilm(film); }});
         bench.op.reponsesMesures.push_back(marque);
-        bench.Manager().Affecte_TestCourant(301);
-        CDiagnostic& test = bench.Test(301);
-        test.Run(bench.fenetre);
-        Attend(test);
+        CDiagnostic& test = bench.RunToTheEnd(301);
         EXPECT_EQ(test.GetMeasure("Offset"), c.offset);
         EXPECT_EQ(test.IsAccepted(), c.offset == 0);
     }

@@ -75,20 +75,7 @@ class RayureRoute : public ::testing::Test
     CDiagnostic& Lance(int id, const scannersim::FilmProfile& film)
     {
         bench.op.reponsesMedia.push_back({true, [this, film] { bench.r.Sim().LoadFilm(film); }});
-        bench.Manager().Affecte_TestCourant(id);
-        CDiagnostic& test = bench.Test(id);
-        test.Run(bench.fenetre);
-        Attend(test);
-        return test;
-    }
-    // Pumps the page's notifications until the test has its verdict (or ten virtual minutes went by).
-    static void Attend(const CDiagnostic& test)
-    {
-        for (int i = 0; i < 60000 && test.IsRunning(); ++i)
-        {
-            CDiagnostic::PumpMessages();
-            platform::current_clock().sleep(std::chrono::milliseconds(10));
-        }
+        return bench.RunToTheEnd(id);
     }
 
     int Logged(const std::string& debut) const
