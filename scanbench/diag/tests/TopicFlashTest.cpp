@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace
@@ -13,6 +14,19 @@ namespace
 void EcritSujets(DiagBench& bench, const std::string& login, const std::string& texte)
 {
     bench.r.Write("Constantes/Logins/" + bench.Manager().Donne_Modele() + "-" + login + ".cst", texte);
+}
+
+// Gives the production login the topic filter, as a site's own login file may.
+void ProductionFiltre(DiagBench& bench)
+{
+    const std::string logins = bench.r.File("Constantes/Logins/Login.cst");
+    std::string texte = testsupport::read_file(logins);
+    const std::size_t prod = texte.find("[LOGIN_2_DEFINITION]");
+    const std::string cle = "DiagTopicFiltering=0";
+    texte.replace(texte.find(cle, prod), cle.size(), "DiagTopicFiltering=1");
+    bench.r.Write("Constantes/Logins/Login.cst", texte);
+    CLoginManager::Libere();
+    CLoginManager::Donne_Instance()->SelectionneLogin("prod", "", bench.r.dialogs);
 }
 
 std::vector<int> TestsListes(const DiagBench& bench)
@@ -34,7 +48,7 @@ TEST(DiagnosticTopicTest, FillingFollowsTheLoginAndCountingTheFile)
 {
     struct Cas
     {
-        const char* login; // tec does not filter, prod does
+        const char* login; // tec does not filter, prod is made to
         const char* interne;
         int section;
         int theme;
@@ -50,6 +64,8 @@ TEST(DiagnosticTopicTest, FillingFollowsTheLoginAndCountingTheFile)
     {
         SCOPED_TRACE(std::string(c.login) + " section " + std::to_string(c.section));
         DiagBench bench(c.login);
+        if (std::string(c.login) == "prod")
+            ProductionFiltre(bench);
         EcritSujets(bench, c.interne, SUJETS_135_APS);
         bench.Manager().Affecte_Categorie(c.section);
         bench.Manager().Affecte_Theme(c.theme);
@@ -58,6 +74,19 @@ TEST(DiagnosticTopicTest, FillingFollowsTheLoginAndCountingTheFile)
         EXPECT_EQ(bench.Manager().CountTopicTests(c.section), c.compte);
         EXPECT_TRUE(bench.r.Boxes().empty());
     }
+}
+
+// The production page has no topic buttons: its login must not filter, or the tests of the carriers and
+// the closing "Save" its topic file lists would never show.
+TEST(DiagnosticTopicTest, TheShippedProductionLoginListsEveryTestOfItsTopicFile)
+{
+    DiagBench bench("prod");
+    bench.Manager().Affecte_Categorie(2);
+    bench.Manager().FillTestList();
+    const std::vector<int> listes = TestsListes(bench);
+    for (const int id : {130, 52})
+        EXPECT_NE(std::find(listes.begin(), listes.end(), id), listes.end()) << id;
+    EXPECT_TRUE(bench.r.Boxes().empty());
 }
 
 TEST(DiagnosticTopicTest, AnUnknownNameIsWarnedAtEachFillAndAMissingFileListsNothing)

@@ -151,10 +151,10 @@ TEST(PageDiagnosticTest, TheProductionPageListsShowsHelpRunsAbortsAndRestoresThe
                     "<html><body><h1>Firmware versions</h1></body></html>");
 
     Vue& page = p.Montre(Vue::eGenre::Production);
-    // The first showing: the state from the flash, and the first section with tests of the login's topic.
+    // The first showing: the state from the flash, and the first section with tests.
     EXPECT_EQ(p.Text(P::IDC_TEXTE_SCANNER), "07-12-0042");
     EXPECT_TRUE(p.Button(Prod::IDC_CATEGORIES[0])->isChecked());
-    EXPECT_EQ(p.Listed(), std::vector<int>{TEST_FIRMWARE}) << "the login keeps the scanner's topic";
+    EXPECT_EQ(p.Listed(), (std::vector<int>{TEST_FIRMWARE, 31})) << "the section as the topic file lists it";
     EXPECT_EQ(page.Donne_Liste()->item(0)->checkState(), Qt::Checked) << "Accepted in the flash's state";
     for (const auto& [categorie, visible] :
          {std::pair{1, true}, {2, true}, {3, false}, {4, true}, {5, false}})
