@@ -172,8 +172,9 @@ void CSensitoFilmMachine::OnCancel()
 
 void CSensitoFilmMachine::OnTimer()
 {
-    // A failing presence call is tried again at the next tick, until the machine gives up.
-    if (!Event(EVT_TIMER, nullptr) && m_bPresenceAbandonnee)
+    // A failing presence call is tried again at the next tick, until the machine gives up; a refused
+    // prescan gives up at once.
+    if (!Event(EVT_TIMER, nullptr) && m_bMesureAbandonnee)
     {
         Execute(FCT_ABORT, nullptr);
         Lance();
@@ -260,7 +261,7 @@ bool CSensitoFilmMachine::OuvreDialogue(const SensitoFilmEtape& etape)
     ZSCAN_set_msg_window(m_Handle, fenetre);
     m_pEcran->Affiche(etape);
     m_nEchecsPresence = 0;
-    m_bPresenceAbandonnee = false;
+    m_bMesureAbandonnee = false;
     m_pEcran->Minuterie(PERIODE_MINUTERIE_MS);
     return true;
 }
@@ -273,7 +274,7 @@ bool CSensitoFilmMachine::WaitFilm()
     {
         if (++m_nEchecsPresence >= ECHECS_PRESENCE_MAX)
         {
-            m_bPresenceAbandonnee = true;
+            m_bMesureAbandonnee = true;
             platform::message_box(
                 "The scanner does not say whether a film is inserted. The measure is stopped.", TITRE_BOITE,
                 MB_OK | MB_ICONERROR);
@@ -285,11 +286,10 @@ bool CSensitoFilmMachine::WaitFilm()
         return true;
     if (m_pEcran)
         m_pEcran->Minuterie(0);
-    LancePrescan();
-    return true;
+    return LancePrescan();
 }
 
-void CSensitoFilmMachine::LancePrescan()
+bool CSensitoFilmMachine::LancePrescan()
 {
     Instruction("Scanning ... please wait");
     ZSCAN_set_resolution(m_Handle, static_cast<ZSCANResolution>(1));
@@ -314,7 +314,13 @@ void CSensitoFilmMachine::LancePrescan()
         m_pAnalyse->RestartIfError();
     }
     ZSCAN_force_calibration(m_Handle, ZSCANForceYes);
-    ZSCAN_prescan(m_Handle, &analyse);
+    if (ZSCAN_prescan(m_Handle, &analyse) == ZSCAN_OK)
+        return true;
+    // No notification would ever come for a refused prescan: the operator would wait for nothing.
+    m_bMesureAbandonnee = true;
+    platform::message_box("The scanner refused the prescan. The measure is stopped.", TITRE_BOITE,
+                          MB_OK | MB_ICONERROR);
+    return false;
 }
 
 bool CSensitoFilmMachine::ReferenceInit()

@@ -332,6 +332,27 @@ TEST_F(SensitoFilmRoute, AStripWithoutAPatternEndsTheMeasureWithAMessage)
     EXPECT_FALSE(Machine().Donne_Historique().ReferenceExiste());
 }
 
+TEST_F(SensitoFilmRoute, APrescanTheScannerRefusesEndsTheMeasureWithAMessage)
+{
+    ReferenceStockee();
+    page->OnMesureControle();
+    ASSERT_EQ(Etat(), ETAT_ACQUISITION_CONTROLE);
+    // The strip goes in while another cycle of the scanner still runs: the measure's prescan is refused.
+    f.r.LoadFilm("sensito-control-good");
+    _GIAInterface analyse{};
+    f.analyse.GetAnalysisContext()->GetIAInterface(analyse);
+    ASSERT_EQ(ZSCAN_prescan(f.Handle(), &analyse), ZSCAN_OK);
+    Tique();
+    EXPECT_EQ(Etat(), ETAT_REPOS);
+    EXPECT_FALSE(ecran.EstOuvert());
+    EXPECT_EQ(ecran.periode, 0u);
+    ASSERT_EQ(f.r.Boxes().size(), 1u);
+    EXPECT_NE(f.r.Boxes()[0].find("refused the prescan"), std::string::npos) << f.r.Boxes()[0];
+    f.scanner->AttendFinCycleTravailleur();
+    EXPECT_EQ(Donnees()->Donne_ModeDebug(), BITS_OPERATEUR);
+    EXPECT_FALSE(fs::exists(Historique("Sensitos.ini")));
+}
+
 TEST_F(SensitoFilmRoute, AHandleTheDriverDoesNotHoldIsRefusedAndTheMeasureEndsWithAMessage)
 {
     for (const bool prete : {true, false})

@@ -78,7 +78,7 @@ class CSensitoFilmMachine : public CommonMachines::CMachine
 
     bool OuvreDialogue(const SensitoFilmEtape& etape);
     void Instruction(const std::string& texte);
-    void LancePrescan();
+    bool LancePrescan();
     // The planar dump bit goes back off once the machine is done with it.
     void RetireBitPlanar();
     void EvenementDialogue(int evenement);
@@ -98,5 +98,5 @@ class CSensitoFilmMachine : public CommonMachines::CMachine
     std::unique_ptr<SensitoFilm::CSensitoFilmReference> m_pReference;
     bool m_bBitPlanarPose = false;
     int m_nEchecsPresence = 0;
-    bool m_bPresenceAbandonnee = false;
+    bool m_bMesureAbandonnee = false;
 };
