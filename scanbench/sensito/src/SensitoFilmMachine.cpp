@@ -232,6 +232,7 @@ bool CSensitoFilmMachine::FonctionEnd()
 bool CSensitoFilmMachine::Cancel()
 {
     Trace("Cancel...");
+    m_Historique.OublieImagesNonSauvees(*m_pControle, *m_pReference);
     return FonctionAbort();
 }
 

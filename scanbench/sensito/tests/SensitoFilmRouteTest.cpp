@@ -19,6 +19,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 // The film process control on the simulated scanner: the page's plain class
 // with a scripted operator drives the application's own scanner through the
@@ -281,10 +282,14 @@ TEST_F(SensitoFilmRoute, EveryStripVariantIsFramedOnItsPatternAndMeasuresAsTheRe
     EXPECT_FALSE(Machine().Donne_Historique().ReferenceExiste());
 }
 
-TEST_F(SensitoFilmRoute, CancelWhileTheControlStripsDataAreAskedWritesNoRecord)
+TEST_F(SensitoFilmRoute, CancelWhileTheControlStripsDataAreAskedWritesNoRecordAndLeavesNoPicture)
 {
     ReferenceStockee();
     ASSERT_NO_FATAL_FAILURE(Controle("sensito-control-good"));
+    const std::vector<std::string> images = {Historique("Sensito0-ControlZones.jpg"),
+                                             Historique("Sensito0-Id.bmp")};
+    for (const std::string& image : images)
+        ASSERT_TRUE(fs::exists(image)) << image;
     Machine().OnCancel();
     EXPECT_EQ(Etat(), ETAT_REPOS);
     EXPECT_FALSE(ecran.EstOuvert());
@@ -293,6 +298,8 @@ TEST_F(SensitoFilmRoute, CancelWhileTheControlStripsDataAreAskedWritesNoRecord)
     EXPECT_EQ(Machine().Donne_Historique().Donne_NbControles(), 0);
     EXPECT_FALSE(fs::exists(Historique("Sensitos.ini")));
     EXPECT_FALSE(fs::exists(Historique("Sensito.csv")));
+    for (const std::string& image : images)
+        EXPECT_FALSE(fs::exists(image)) << image;
     EXPECT_EQ(Donnees()->Donne_ModeDebug(), BITS_OPERATEUR);
 }
 
