@@ -583,8 +583,10 @@ void CScanUserPage::EcritDonneesAnalyse()
         return;
     const std::string fichier =
         FormateTexte("%s%s.ini", scanner->Donne_RepertoireImages().c_str(), "AnalysisTestProgramInfo");
+    // The scanner object's own barcode record orders its words apart from this export record: the
+    // driver interface hands the same information in the export's order.
     ZSCANFilmBarcode code{};
-    scanner->GetBarCodeInfo(&code);
+    ZSCAN_get_film_barcode(m_Handle, &code);
     std::uint32_t dmin[3]{};
     scanner->Donne_DMinFilm(dmin);
     CIni ini(fichier.c_str());

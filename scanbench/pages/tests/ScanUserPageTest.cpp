@@ -10,6 +10,7 @@
 
 #include "rasterlib/Dib.h"
 #include "scanner/GestionDonnees.h"
+#include "toolbase/FonctionsChaines.h"
 #include "toolbase/Ini.h"
 
 #include "platform/profile.h"
@@ -245,6 +246,11 @@ TEST_F(ScanUserPageTest, SaveAnalysisDataWritesTheBarcodeAndTheFilmsMinimumDensi
                                 std::pair{"Barcode", "DxProductClass"}, std::pair{"FilmDMin", "DMinRed"},
                                 std::pair{"FilmDMin", "DMinGreen"}, std::pair{"FilmDMin", "DMinBlue"}})
         EXPECT_TRUE(platform::profile_read(file, section, key)) << section << " " << key;
+    // The DX number the page shows is made of the two values written.
+    const auto valeur = [&](const char* key)
+    { return std::stoi(*platform::profile_read(file, "Barcode", key)); };
+    EXPECT_EQ(FormateTexte("%04x-0000", valeur("DxProductClass") * 16 + valeur("DxCodeFilmSpecifier")),
+              page->m_strCodeBarre);
 }
 
 TEST_F(ScanUserPageTest, TheOffsetOfTheFirstAndLastFramesIsCorrectedWithoutTheMissingNeighbour)
