@@ -3,29 +3,13 @@
 
 #include "interface/ZScannerCadre.h"
 #include "interface/ZScannerValeurs.h"
+#include "scanner/CodeBarreFilm.h"
 #include "scanner/ScannerTq4400.h"
 
 using namespace zscan;
 
 namespace
 {
-
-// The scanner object's film barcode words, in its order.
-enum eMotFilm
-{
-    MOT_FLAGS,
-    MOT_DX_DEBUT,
-    MOT_DX_FIN,
-    MOT_APS_DEBUT,
-    MOT_APS_FIN,
-    MOT_CLASSE_PRODUIT,
-    MOT_SPECIFICATEUR_FILM,
-    MOT_FID_0,
-    MOT_FID_1,
-    MOT_FID_2,
-    MOT_NB_VUES,
-    NB_MOTS_FILM
-};
 
 // The scanner object's 28-byte document barcode record.
 struct SCodeBarreDocument
@@ -98,19 +82,19 @@ extern "C" ZSCAN_EXPORT int32_t ZSCAN_get_film_barcode(ZSCAN_HANDLE scanner, ZSC
                                  {
                                      auto objet = Scanner(scanner);
                                      ZSCANFilmBarcode& sortie = Sortie(barcode);
-                                     std::int32_t mots[NB_MOTS_FILM] = {};
-                                     objet->GetBarCodeInfo(mots);
-                                     sortie.flags = mots[MOT_FLAGS];
-                                     sortie.dx_position_begin = mots[MOT_DX_DEBUT];
-                                     sortie.dx_position_end = mots[MOT_DX_FIN];
-                                     sortie.dx_film_specifier = mots[MOT_SPECIFICATEUR_FILM];
-                                     sortie.dx_product_class = mots[MOT_CLASSE_PRODUIT];
-                                     sortie.aps_position_begin = mots[MOT_APS_DEBUT];
-                                     sortie.aps_position_end = mots[MOT_APS_FIN];
-                                     sortie.aps_fid[0] = mots[MOT_FID_0];
-                                     sortie.aps_fid[1] = mots[MOT_FID_1];
-                                     sortie.aps_fid[2] = mots[MOT_FID_2];
-                                     sortie.aps_frame_count = mots[MOT_NB_VUES];
+                                     CodeBarreFilm mots;
+                                     objet->GetBarCodeInfo(mots.mots.data());
+                                     sortie.flags = mots[CodeBarreFilm::DRAPEAUX];
+                                     sortie.dx_position_begin = mots[CodeBarreFilm::DX_DEBUT];
+                                     sortie.dx_position_end = mots[CodeBarreFilm::DX_FIN];
+                                     sortie.dx_film_specifier = mots[CodeBarreFilm::SPECIFICATEUR_FILM];
+                                     sortie.dx_product_class = mots[CodeBarreFilm::CLASSE_PRODUIT];
+                                     sortie.aps_position_begin = mots[CodeBarreFilm::APS_DEBUT];
+                                     sortie.aps_position_end = mots[CodeBarreFilm::APS_FIN];
+                                     sortie.aps_fid[0] = mots[CodeBarreFilm::FID_0];
+                                     sortie.aps_fid[1] = mots[CodeBarreFilm::FID_1];
+                                     sortie.aps_fid[2] = mots[CodeBarreFilm::FID_2];
+                                     sortie.aps_frame_count = mots[CodeBarreFilm::NB_VUES];
                                  });
     if (code != ZSCAN_OK)
         return code;

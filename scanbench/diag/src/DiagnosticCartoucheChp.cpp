@@ -5,9 +5,9 @@
 #include "diag/DiagnosticManager.h"
 
 #include "magtrack/MTR_ProcessedFrame.h"
+#include "scanner/CodeBarreFilm.h"
 #include "scanner/ScannerTq4400.h"
 #include "toolbase/Ini.h"
-#include "tq4400/ZScanTypes.h"
 
 #include "platform/clock.h"
 #include "toolbase/FonctionsChaines.h"
@@ -22,7 +22,6 @@ namespace
 {
 
 constexpr const char* REGLE = "----------------------------------------------";
-constexpr std::uint32_t DRAPEAU_FID_APS = 0x10;
 constexpr DWORD PAUSE_ENTRE_CARTOUCHES_MS = 10000;
 
 char LettreFormat(int code, int c, int h, int p)
@@ -162,18 +161,20 @@ LRESULT CDiagnostic::VerifieCodeBarreAps(HWND fenetre)
         return echec("Fail: No cartridge expected");
     const SCartoucheChp& cartouche = m_Chp.cartouches[static_cast<std::size_t>(m_Chp.cartoucheCourante)];
 
-    ZSCANFilmBarcode code{};
-    m_pScanner->GetBarCodeInfo(&code);
+    CodeBarreFilm code;
+    m_pScanner->GetBarCodeInfo(code.mots.data());
+    const int fid = code[CodeBarreFilm::FID_1] * 1000 + code[CodeBarreFilm::FID_2];
     const std::string attendu =
         FormateTexte("Expected: %03d-%03d", m_Chp.fidAttendu / 1000, m_Chp.fidAttendu % 1000);
-    const std::string trouve = (code.flags & cartouche::DRAPEAU_FID_APS)
-                                   ? FormateTexte("Found: %03d-%03d", code.aps_fid[1], code.aps_fid[2])
-                                   : std::string("Found: ???");
-    if (code.aps_frame_count <= 0)
+    const std::string trouve =
+        code.A(DxCode::FLAG_APS_FILM_ID)
+            ? FormateTexte("Found: %03d-%03d", code[CodeBarreFilm::FID_1], code[CodeBarreFilm::FID_2])
+            : std::string("Found: ???");
+    if (code[CodeBarreFilm::NB_VUES] <= 0)
         return echec("Fail: Wrong bar code informations");
 
     Log(cartouche::REGLE, __FILE__, __LINE__);
-    if (code.aps_fid[1] * 1000 + code.aps_fid[2] == m_Chp.fidAttendu)
+    if (fid == m_Chp.fidAttendu)
         Log(FormateTexte("FID: OK .... (%s, %s)", attendu.c_str(), trouve.c_str()), __FILE__, __LINE__);
     else
     {

@@ -5,6 +5,7 @@
 #include "diag/DiagnosticManager.h"
 
 #include "pages/DiagnosticInterface.h"
+#include "scanner/CodeBarreFilm.h"
 #include "scanner/ScannerTq4400.h"
 
 #include "platform/clock.h"
@@ -29,19 +30,6 @@ void Conclut(CDiagnostic& test, const std::string& texte, bool accepte)
 
 namespace
 {
-
-// The scanner's barcode record: eleven words, the flags first, then the DX and APS code positions, the
-// 135 product class and specifier, the three APS identification numbers and the APS frame count.
-constexpr std::size_t NB_MOTS = 11;
-constexpr std::size_t MOT_DRAPEAUX = 0;
-constexpr std::size_t MOT_CLASSE_PRODUIT = 5;
-constexpr std::size_t MOT_SPECIFICATEUR = 6;
-constexpr std::size_t MOT_FID_2 = 8;
-constexpr std::size_t MOT_FID_3 = 9;
-constexpr std::size_t MOT_NB_VUES = 10;
-constexpr std::uint32_t DRAPEAU_SPECIFICATEUR = 0x4;
-constexpr std::uint32_t DRAPEAU_CLASSE_PRODUIT = 0x8;
-constexpr std::uint32_t DRAPEAU_FID_APS = 0x10;
 
 constexpr DWORD PAUSE_ENTRE_LECTURES_MS = 2000;
 // Reads 1 to 4 on the bottom interface's target, the others on the top one's.
@@ -82,15 +70,14 @@ void PrepareCodeBarLens(CDiagnostic& test)
 
 std::string TexteCodeDx(CScannerTq4400& scanner)
 {
-    std::array<std::uint32_t, NB_MOTS> mots{};
-    static_assert(sizeof mots == 44, "the scanner's barcode record is 44 bytes");
-    scanner.GetBarCodeInfo(mots.data());
-    const std::uint32_t drapeaux = mots[MOT_DRAPEAUX];
-    if (drapeaux & DRAPEAU_FID_APS)
-        return FormateTexte("%03d-%03d, %d exp", static_cast<int>(mots[MOT_FID_2]),
-                            static_cast<int>(mots[MOT_FID_3]), static_cast<int>(mots[MOT_NB_VUES]));
-    if ((drapeaux & DRAPEAU_CLASSE_PRODUIT) && (drapeaux & DRAPEAU_SPECIFICATEUR))
-        return FormateTexte("%04x-0000", mots[MOT_CLASSE_PRODUIT] * 16 + mots[MOT_SPECIFICATEUR]);
+    CodeBarreFilm code;
+    scanner.GetBarCodeInfo(code.mots.data());
+    if (code.A(DxCode::FLAG_APS_FILM_ID))
+        return FormateTexte("%03d-%03d, %d exp", code[CodeBarreFilm::FID_1], code[CodeBarreFilm::FID_2],
+                            code[CodeBarreFilm::NB_VUES]);
+    if (code.A(DxCode::FLAG_PRODUCT_CLASS) && code.A(DxCode::FLAG_FILM_SPECIFIER))
+        return FormateTexte("%04x-0000", code[CodeBarreFilm::CLASSE_PRODUIT] * 16 +
+                                             code[CodeBarreFilm::SPECIFICATEUR_FILM]);
     return {};
 }
 
