@@ -51,7 +51,11 @@ TEST_P(BancEchecsTest, AFailedCommandGivesItsTraceAndTheKindsEnding)
     EXPECT_EQ(test.Donne_Conseil(), c.advice);
     if (c.trace)
     {
-        EXPECT_TRUE(b.bench.r.Traced(c.trace, "#ERR ScanDiag")) << c.trace;
+        std::string erreurs;
+        for (const std::string& ligne : b.bench.r.TraceLines())
+            if (ligne.rfind("#ERR", 0) == 0)
+                erreurs += "\n  " + ligne;
+        EXPECT_TRUE(b.bench.r.Traced(c.trace, "#ERR ScanDiag")) << c.trace << "; errors traced:" << erreurs;
     }
 }
 
