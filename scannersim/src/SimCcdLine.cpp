@@ -84,6 +84,12 @@ void SimScanner::SetCcdLine(const SimCcdLine& line)
     ccdLine_ = line;
 }
 
+void SimScanner::SetColourResponse(int colour, double factor)
+{
+    std::lock_guard lock(mutex_);
+    ccd_.SetColourResponse(colour, factor);
+}
+
 std::optional<double> SimScanner::ShapedRaw(int colour, int pixel, bool lit, double dark, int variant) const
 {
     const SimCcdLine& l = ccdLine_;

@@ -84,7 +84,12 @@ double CcdModel::Dsnu(int colour, int pixel) const
 
 double CcdModel::Prnu(int colour, int pixel) const
 {
-    return pixel >= 0 && pixel < kPixels ? prnu_[colour & 3][pixel] : 0.0;
+    return pixel >= 0 && pixel < kPixels ? prnu_[colour & 3][pixel] * response_[colour & 3] : 0.0;
+}
+
+void CcdModel::SetColourResponse(int colour, double factor)
+{
+    response_[colour & 3] = std::max(factor, 0.0);
 }
 
 double CcdModel::Transmission(int pixel) const
@@ -130,7 +135,8 @@ std::uint32_t SimScanner::LineSum(int colour) const
                   FilterTransmission()
             : 0.0;
     const double window = t[3] > t[2] ? ccd_.MeanTransmission(int(t[2]), int(t[3])) : 1.0;
-    const double mean = std::clamp(dark + Integration(t, colour) * light * window, 1.0, 4095.0);
+    const double mean =
+        std::clamp(dark + Integration(t, colour) * light * window * ccd_.ColourResponse(colour), 1.0, 4095.0);
     return std::uint32_t(mean) * pixels;
 }
 

@@ -171,9 +171,9 @@ std::vector<SCritere> Criteres(const CMeasureVector& profil, const SIdeal& ideal
     return criteres;
 }
 
-bool LogRougeSuffisant(long mr, long hr)
+bool LogRougeSuffisant(long mr, std::optional<long> hr)
 {
-    return mr > 40 && hr > 40;
+    return mr > 40 && hr.value_or(mr) > 40;
 }
 
 SPorte ChercheFenetre(const CMeasureVector& profil)

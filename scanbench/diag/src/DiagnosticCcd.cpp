@@ -24,6 +24,7 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 namespace
 {
@@ -32,6 +33,7 @@ constexpr int TEST_POC = 13;
 constexpr int TEST_RGB = 276;
 constexpr int TEST_CCD_ROUGE = 16;
 constexpr int TEST_ROUGE_120 = 18;
+constexpr int MASQUE_PRESCAN_HR = 4; // the high resolution class's calibration
 constexpr COLORREF COULEUR_BANDE = RGB(128, 224, 224);
 constexpr COLORREF COULEUR_MEILLEURE = RGB(0, 0, 100);
 
@@ -477,11 +479,19 @@ void CcdRedLog(CDiagnostic& test)
         return resultat ? static_cast<long>(resultat->timings[0].dwLogR) : 0;
     };
     const long mr = logRouge(2);
-    const long hr = logRouge(1);
     test.GetMeasure("MR_LogR") = static_cast<double>(mr);
-    test.GetMeasure("HR_LogR") = static_cast<double>(hr);
     test.Log(FormateTexte("MR Log Red: %6ld (must be >40)", mr), __FILE__, __LINE__);
-    test.Log(FormateTexte("HR Log Red: %6ld (must be >40)", hr), __FILE__, __LINE__);
+    // A scanner that scans this film in middle resolution only calibrated no high resolution for it:
+    // that record is another film's, or empty, and says nothing of this one.
+    std::optional<long> hr;
+    if (scanner.EstResolutionSupportee(document - 1, MASQUE_PRESCAN_HR))
+    {
+        hr = logRouge(1);
+        test.GetMeasure("HR_LogR") = static_cast<double>(*hr);
+        test.Log(FormateTexte("HR Log Red: %6ld (must be >40)", *hr), __FILE__, __LINE__);
+    }
+    else
+        test.Log("HR Log Red: not calibrated for this film", __FILE__, __LINE__);
     const bool bon = ccd::LogRougeSuffisant(mr, hr);
     test.Affecte_Resultat(bon ? "OK : Log Red big enough" : "FAIL: Log Red too small");
     test.Log(test.Donne_Resultat(), __FILE__, __LINE__);

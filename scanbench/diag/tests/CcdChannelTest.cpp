@@ -2,11 +2,16 @@
 
 #include "diag/AnalyseCcd.h"
 
+#include "scanner/GestionDonnees.h"
+#include "scanner/ResultatCalibration.h"
+#include "toolbase/FonctionsChaines.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 namespace ccdchannel
 {
@@ -215,12 +220,14 @@ TEST(CcdRedLog, FortyOnePassesAndFortyFails)
 {
     struct Cas
     {
-        long mr, hr;
+        long mr;
+        std::optional<long> hr;
         bool bon;
     };
-    for (const Cas& c :
-         {Cas{41, 41, true}, Cas{40, 41, false}, Cas{41, 40, false}, Cas{12000, 900, true}, Cas{0, 0, false}})
-        EXPECT_EQ(ccd::LogRougeSuffisant(c.mr, c.hr), c.bon) << c.mr << " " << c.hr;
+    // No high resolution calibration: the middle one decides alone.
+    for (const Cas& c : {Cas{41, 41, true}, Cas{40, 41, false}, Cas{41, 40, false}, Cas{12000, 900, true},
+                         Cas{0, 0, false}, Cas{41, std::nullopt, true}, Cas{40, std::nullopt, false}})
+        EXPECT_EQ(ccd::LogRougeSuffisant(c.mr, c.hr), c.bon) << c.mr << " " << c.hr.value_or(-1);
 }
 
 TEST_F(CcdChannelTest, TheRedLogCheckPassesAtOnceWhenTheRedTestIsAccepted)
@@ -232,6 +239,74 @@ TEST_F(CcdChannelTest, TheRedLogCheckPassesAtOnceWhenTheRedTestIsAccepted)
     EXPECT_TRUE(test.IsAccepted());
     EXPECT_EQ(test.Donne_Resultat(), "OK : the CCD Red test has passed so there's no derogation needs");
     EXPECT_FALSE(b.Logged("Simulate Calibration"));
+}
+
+// The check's calibration on the simulator: its red log values follow the sensor's red response, and
+// a red weak enough to integrate to the line's end fails the check. The simulated scanner is no Pro
+// model: it scans 120 film in middle resolution only, so the 120 check has no high resolution to judge.
+struct RedLogCase
+{
+    const char* name;
+    int test;
+    double redResponse;
+    bool accepted;
+    bool highResolution;
+};
+
+class CcdRedLogTest : public CcdChannelTest, public ::testing::WithParamInterface<RedLogCase>
+{
+};
+
+TEST_P(CcdRedLogTest, TheSimulatedCalibrationsRedLogGivesTheVerdict)
+{
+    const RedLogCase& c = GetParam();
+    b.Sim().SetColourResponse(0, c.redResponse);
+    CDiagnostic& test = b.Run(c.test);
+    ASSERT_TRUE(b.Logged("Simulation Done")) << test.Donne_Resultat();
+    EXPECT_EQ(test.IsAccepted(), c.accepted) << test.GetStateText();
+    EXPECT_EQ(test.Donne_Resultat(), c.accepted ? "OK : Log Red big enough" : "FAIL: Log Red too small");
+    // A healthy red leaves room on each class calibrated; a weak one integrates to the gate's end.
+    const long mr = static_cast<long>(test.GetMeasure("MR_LogR"));
+    EXPECT_TRUE(b.Logged(FormateTexte("MR Log Red: %6ld (must be >40)", mr)));
+    EXPECT_EQ(mr > 40, c.accepted) << mr;
+    if (c.highResolution)
+    {
+        const long hr = static_cast<long>(test.GetMeasure("HR_LogR"));
+        EXPECT_TRUE(b.Logged(FormateTexte("HR Log Red: %6ld (must be >40)", hr)));
+        EXPECT_EQ(hr > 40, c.accepted) << hr;
+    }
+    else
+    {
+        EXPECT_TRUE(b.Logged("HR Log Red: not calibrated for this film"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Responses, CcdRedLogTest,
+                         ::testing::Values(RedLogCase{"NegaHealthy", 17, 1.0, true, true},
+                                           RedLogCase{"NegaWeakRed", 17, 0.3, false, true},
+                                           RedLogCase{"Film120Healthy", 18, 1.0, true, false},
+                                           RedLogCase{"Film120WeakRed", 18, 0.3, false, false},
+                                           RedLogCase{"ChkNegaWeakRed", 140, 0.3, false, true},
+                                           RedLogCase{"ValFilm120Healthy", 212, 1.0, true, true}),
+                         [](const ::testing::TestParamInfo<RedLogCase>& info) { return info.param.name; });
+
+// The red integration the calibration finds goes as the inverse of the red response: the log value
+// (the gate's end less the integration) is the chosen one within the calibration's own tolerance.
+TEST_F(CcdChannelTest, TheRedLogFollowsTheSensorsRedResponse)
+{
+    const auto integrationRouge = [this](double reponse)
+    {
+        b.Sim().SetColourResponse(0, reponse);
+        CDiagnostic& test = b.Run(17);
+        const ResultatCalibration* resultat =
+            b.bench.scanner->Donne_GestionDonnees()->Donne_ResultatCalibration(2);
+        EXPECT_TRUE(resultat && b.Logged("Simulation Done")) << test.Donne_Resultat();
+        return resultat ? static_cast<double>(resultat->timings[0].dwTgF) - test.GetMeasure("MR_LogR") : 0.0;
+    };
+    const double sain = integrationRouge(1.0);
+    const double affaibli = integrationRouge(0.8);
+    ASSERT_GT(sain, 0);
+    EXPECT_NEAR(affaibli / sain, 1.0 / 0.8, 0.04);
 }
 
 // ---- offsets

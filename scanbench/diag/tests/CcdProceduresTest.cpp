@@ -250,6 +250,8 @@ struct CcdFailure
     std::function<void(CcdBench&)> inject;
     const char* trace;
     const char* result;
+    // The box the operator is shown first, if any.
+    const char* box = nullptr;
 };
 
 class CcdFailureTest : public ::testing::TestWithParam<CcdFailure>
@@ -269,6 +271,11 @@ TEST_P(CcdFailureTest, AFailureEndsTheTestWithAVerdict)
     if (c.trace)
     {
         EXPECT_TRUE(b.bench.r.Traced(c.trace, "#ERR ScanDiag")) << c.trace;
+    }
+    if (c.box)
+    {
+        ASSERT_FALSE(b.box.shown().empty());
+        EXPECT_EQ(b.box.shown().front().text, c.box);
     }
 }
 
@@ -295,6 +302,10 @@ INSTANTIATE_TEST_SUITE_P(
         CcdFailure{"NoiseCalibration", 308, SimCarrier::Film120,
                    [](CcdBench& b) { FailControl(b, 0x04, 100); }, "Calibration longue() échec",
                    "FAIL: Calibration error"},
+        // The calibration moves the disk four times before the move to the closed position.
+        CcdFailure{"NoiseFilterMove", 308, SimCarrier::Film120,
+                   [](CcdBench& b) { b.Sim().FailCommandAfter(kControl, kFilterMove, 4); }, nullptr, kLost,
+                   "Erreur lors du deplacement sur filtre PositionObture"},
         CcdFailure{"NoiseAcquisition", 308, SimCarrier::Film120,
                    [](CcdBench& b)
                    {

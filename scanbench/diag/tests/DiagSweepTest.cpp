@@ -45,7 +45,6 @@ const std::map<int, SAttendu> ATTENDUS = {
     {289, {R, nullptr}},
     {302, {R, "Aborted"}},
     {303, {R, nullptr}},
-    {18, {R, "FAIL: Log Red too small", "the simulated calibration gives no high-resolution red log value"}},
     // The lens and wedge adjustment stands on the CoeffG adjustment's results: none on a fresh scanner.
     {39, {R, "Fail: Please Launch 135 Sharpness CoeffG Adjust"}},
     {48, {R, "FAIL : Not Yet implemented", "the barcode lens check is being built"}},

@@ -33,7 +33,12 @@ class CcdModel
     static double Light(std::uint32_t millivolt, std::uint32_t gainCode, bool infrared);
 
     double Dsnu(int colour, int pixel) const;
+    // A pixel's response, its colour's response included.
     double Prnu(int colour, int pixel) const;
+    // The sensor's response to one colour as a factor on the lamp's light (1 as built): a sensor that
+    // lost some of its red needs a longer red integration, which the calibration finds.
+    double ColourResponse(int colour) const { return response_[colour & 3]; }
+    void SetColourResponse(int colour, double factor);
     double Transmission(int pixel) const;
     double MeanTransmission(int first, int last) const;
     int WindowFirst() const { return windowFirst_; }
@@ -48,6 +53,7 @@ class CcdModel
     int windowLast_;
     std::array<std::vector<double>, 4> dsnu_;
     std::array<std::vector<double>, 4> prnu_;
+    std::array<double, 4> response_{1.0, 1.0, 1.0, 1.0};
 };
 
 } // namespace scannersim

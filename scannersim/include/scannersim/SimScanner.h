@@ -173,6 +173,10 @@ class SimScanner
     // The CCD line of the sensor's bench tests: its shaped profile and faults, from the next fixed
     // acquisition on.
     void SetCcdLine(const SimCcdLine& line);
+    // The sensor's response to a colour (0 R .. 3 IR) from the next acquisition on, as a factor on the
+    // lamp's light: a red as weak as an aged sensor's makes the calibration integrate red longer, and
+    // its red log value (the line's gate end less the red integration) smaller.
+    void SetColourResponse(int colour, double factor);
 
     // Record of received blocks.
     std::vector<ReceivedBlock> Received() const;

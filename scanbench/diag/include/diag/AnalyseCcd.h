@@ -2,6 +2,7 @@
 
 #include "measure/MeasureVector.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -59,8 +60,9 @@ struct SCritere
 std::vector<SCritere> Criteres(const CMeasureVector& profil, const SIdeal& ideal, const SAnalyse& a,
                                double bruit, bool infrarouge, bool libre);
 
-// The red log values of the middle and high resolution calibrations are both above 40.
-bool LogRougeSuffisant(long mr, long hr);
+// The red log values of the middle and high resolution calibrations are both above 40; without a
+// high resolution calibration (a film the scanner scans in middle resolution only), the middle one is.
+bool LogRougeSuffisant(long mr, std::optional<long> hr);
 
 // The anti-flare gate seen on a profile: from the middle outwards, the first points at or below
 // 1 % of the profile's range above its minimum (an edge never reached stays at the middle).
