@@ -252,6 +252,29 @@ void BlockScan::Read(int channel, std::uint64_t offset, std::uint32_t length, st
     }
 }
 
+std::uint32_t BlockScan::LineSum(int channel, std::uint32_t line) const
+{
+    const int c = channel & 1;
+    const Channel& geometry = m_channels[std::size_t(c)];
+    if (!geometry.active || line >= geometry.lines)
+        return 0;
+    auto& densities = Scratch(1);
+    densities.assign(geometry.pixels, 0.0f);
+    if (m_setup.film)
+    {
+        const auto& profile = m_setup.film->profile();
+        const bool infrared = c == 1;
+        const double along = double(LineMotor(c, line)) - m_setup.filmOffset -
+                             (infrared ? kIrDistance + profile.irShiftAlong : kGreenRowTops);
+        const film::RowGrid grid{geometry.firstPixel + m_bin / 2.0 - (infrared ? profile.irShiftAcross : 0),
+                                 double(m_bin), int(geometry.pixels)};
+        m_setup.film->row(infrared ? film::Layer::Infrared : film::Layer::Green, along, grid,
+                          densities.data(), &m_setup.lens, m_setup.pass);
+    }
+    return std::uint32_t(
+        std::min<std::uint64_t>(m_exposure.LevelSum(c == 1 ? 3 : 1, densities.data()), 0xFFFFFFFFu));
+}
+
 std::uint32_t BlockScan::SumG(std::uint32_t index) const
 {
     const Channel& c = m_channels[0];

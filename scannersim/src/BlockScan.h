@@ -87,6 +87,9 @@ class BlockScan : public ScannerMemory
     const std::vector<EncoderRecord>& Records() const { return m_records; }
     std::size_t TimeStampCount(int channel, std::uint64_t nowMs) const;
     std::int32_t TimeStamp(int channel, std::uint32_t line) const;
+    // Sum of the 12-bit levels of a channel's line as the scanner stamps it: the green of the colour line,
+    // the infrared line's own.
+    std::uint32_t LineSum(int channel, std::uint32_t line) const;
     // Sum of the green levels of the colour line at motor position 8 x index (8 x (index - 6) in a
     // prescan); 0 outside the window.
     std::uint32_t SumG(std::uint32_t index) const;

@@ -375,6 +375,16 @@ bool LoadFilmProfile(const std::filesystem::path& path, FilmProfile& film, std::
         }
     }
     real("Chart", "Ground", f.chartGround, 0.0, 4.0);
+    real("Grating", "Period", f.gratingPeriod, 2.0, 100000.0);
+    real("Grating", "Density", f.gratingDensity, 0.0, 4.0);
+    if (auto v = ini.Get("Grating", "Across"))
+    {
+        std::vector<int> across;
+        if (!ParseIntList(*v, across) || across.size() != 2 || across[0] < 0 || across[1] <= across[0])
+            fail("Grating", "Across");
+        else
+            f.gratingAcross = {across[0], across[1]};
+    }
     LoadSensito(ini, f.sensito, fail);
     if (f.imageHeight > f.width)
         fail("Film", "ImageHeight");

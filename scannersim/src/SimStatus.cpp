@@ -639,16 +639,22 @@ bool SimScanner::StatusRecords(const Block& b, std::uint8_t* data)
                 return 0;
             return fromScan ? std::uint32_t(block_->TimeStamp(b.param1, line)) : s.timeStamps[b.param1][line];
         };
-        // The sum reported with each stamp is the running sum of the stamps so far.
+        // A scan's line comes with the sum of its pixels' levels; scripted stamps, with the running sum of
+        // the stamps so far.
         const std::uint32_t first = b.param2 & 0xFFFFFF;
         std::uint32_t sum = 0;
-        for (std::uint32_t i = 0; i < first && i < count; ++i)
-            sum += stamp(i);
+        if (!fromScan)
+            for (std::uint32_t i = 0; i < first && i < count; ++i)
+                sum += stamp(i);
         for (std::uint32_t i = 0; i < (b.param2 >> 24); ++i)
         {
-            const std::uint32_t value = stamp(first + i);
+            const std::uint32_t line = first + i;
+            const std::uint32_t value = stamp(line);
             sum += value;
-            PutLe32(data + 4 * i, b.number == sta::kTimeStamps ? value : sum);
+            std::uint32_t reported = value;
+            if (b.number == sta::kTimeStampSums)
+                reported = fromScan ? (line < count ? block_->LineSum(b.param1, line) : 0) : sum;
+            PutLe32(data + 4 * i, reported);
         }
         return true;
     }

@@ -67,7 +67,10 @@ INSTANTIATE_TEST_SUITE_P(
                     ShippedFilm{"135-bw-cal", SimCarrier::Film135, FilmMedium::BlackAndWhite, 3},
                     ShippedFilm{"aps-bw-cal", SimCarrier::Aps, FilmMedium::BlackAndWhite, 3},
                     ShippedFilm{"120-bw-cal", SimCarrier::Film120, FilmMedium::BlackAndWhite, 3},
-                    ShippedFilm{"slide-bw-cal", SimCarrier::MountedSlide, FilmMedium::BlackAndWhite, 1}),
+                    ShippedFilm{"slide-bw-cal", SimCarrier::MountedSlide, FilmMedium::BlackAndWhite, 1},
+                    ShippedFilm{"135-bw-long", SimCarrier::Film135, FilmMedium::BlackAndWhite, 12},
+                    ShippedFilm{"aps-bw-long", SimCarrier::Aps, FilmMedium::BlackAndWhite, 15},
+                    ShippedFilm{"120-bw-long", SimCarrier::Film120, FilmMedium::BlackAndWhite, 12}),
     [](const testing::TestParamInfo<ShippedFilm>& info)
     {
         std::string name = info.param.name;
@@ -129,6 +132,8 @@ TEST(FilmProfileTest, BadValuesAreRefusedNamingTheirKey)
         {"[Chart]\nCrosses=100,200,300\n", "[Chart] Crosses"},
         {"[Chart]\nCrosses=\n", "[Chart] Crosses"},
         {"[Chart]\nGround=5\n", "[Chart] Ground"},
+        {"[Grating]\nPeriod=1\n", "[Grating] Period"},
+        {"[Grating]\nAcross=300,200\n", "[Grating] Across"},
         {"[Sensito]\nPatterns=\n", "[Sensito] Patterns"},
         {"[Sensito]\nOrientation=2\n", "[Sensito] Orientation"},
         {"[Sensito]\nPatches=1,2,3\n", "[Sensito] Patches"},

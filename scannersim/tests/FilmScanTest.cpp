@@ -2,6 +2,7 @@
 // driver computes, infrared at the CCD distance with the film's dust where the colour rows see it,
 // SumG line sums that place a scan on the prescan, encoder records that follow the motor.
 #include "FilmReading.h"
+#include "ShippedFilm.h"
 
 #include <scannersim/FilmProfile.h>
 
@@ -269,5 +270,40 @@ TEST_P(EncoderTest, InfraredLineSeesItsColourLine96EncoderStepsAway)
 }
 
 INSTANTIATE_TEST_SUITE_P(Directions, EncoderTest, testing::Values(0, 1));
+
+// The sums stamped with each line are its pixels' levels: over the encoder calibration film's bars they
+// rise and fall with the bars, dense every 15 tops, the infrared's as the colour's.
+TEST_F(Scan, LineSumsFollowTheBarsOfTheFilmUnderEachLine)
+{
+    h.sim->LoadFilm(LoadShippedFilm("135-bw-long"));
+    Acquisition a = Block(PhotoWindow(h.sim->Film(), 1), 1, 0, true);
+    a.hblankBegin = 2890;
+    a.hblankEnd = 2910;
+    Acquire(h, a);
+    for (std::uint8_t channel : {0, 1})
+    {
+        SCOPED_TRACE(int(channel));
+        const std::uint32_t count = h.Word(0x84, channel);
+        ASSERT_GT(count, 2000u);
+        std::vector<std::uint32_t> sums;
+        for (std::uint32_t first = 0; first < count; first += 128)
+        {
+            const std::uint32_t n = std::min<std::uint32_t>(128, count - first);
+            std::vector<std::uint8_t> chunk(4 * n);
+            ASSERT_EQ(h.Status(0x83, channel, first | (n << 24), chunk), 0u);
+            for (std::uint32_t i = 0; i < n; ++i)
+                sums.push_back(Le32(&chunk[4 * i]));
+        }
+        // Within the picture: two levels, each at most 20 pixels of 12 bits, the clear one well above.
+        const auto [low, high] = std::minmax_element(sums.begin() + 600, sums.begin() + 2600);
+        EXPECT_LE(*high, 20u * 4095u);
+        EXPECT_GT(*high, 2 * *low);
+        const std::uint32_t middle = (*low + *high) / 2;
+        int rises = 0;
+        for (std::size_t i = 600; i < 2600; ++i)
+            rises += sums[i] <= middle && sums[i + 1] > middle;
+        EXPECT_NEAR(rises, 2000 / 15, 2);
+    }
+}
 
 } // namespace

@@ -13,6 +13,8 @@ namespace
 
 constexpr int COUPE = 30;
 constexpr double ECART_PLATEAU = 10.0;
+// A thousandth of an encoder count: below it the coefficients' distances to the ideal ramp are rounding.
+constexpr double ECART_ARRONDI_CODEUR = 1e-3;
 // A value computed at its limit is within it, whatever the rounding of its computation.
 constexpr double ARRONDI = 1e-9;
 
@@ -212,11 +214,15 @@ SAnalyseCodeur AnalyseTableCodeur(const std::vector<double>& valeurs)
     }
     const double min = d.Donne_Minimum();
     const double max = d.Donne_Maximum();
-    if (max > min)
+    // The distances are scaled to their range; a range within the rounding of the coefficients kept as
+    // floats is a straight ramp, with nothing to scale up.
+    if (max - min > ECART_ARRONDI_CODEUR)
     {
         d.AddConstant(-(max + min) / 2.0);
         d.MultiplyBy(1.0 / (max - min));
     }
+    else
+        d.AddConstant(-(max + min) / 2.0);
     analyse.lissee = Lisse(d, 35);
     const CMeasureVector& basses = analyse.lissee;
     analyse.moyennes = Lisse(d, 20) - basses;

@@ -180,6 +180,18 @@ TEST(MoteurAnalyse, AnIdealRampHasNoPeaksOrWavesAndASpikeMakesPeaks)
     EXPECT_GT(peaks.pics, waves.pics);
 }
 
+// A calibration of a perfect encoder, its coefficients kept as floats: the rounding of the float is no
+// deviation to scale up to the whole range.
+TEST(MoteurAnalyse, AStraightRampKeptAsFloatsHasNoPeaksOrWaves)
+{
+    std::vector<double> ramp(500);
+    for (int i = 0; i < 500; ++i)
+        ramp[static_cast<std::size_t>(i)] = static_cast<float>(std::fmod(404.512 + i, 500.0));
+    const SAnalyseCodeur analyse = AnalyseTableCodeur(ramp);
+    EXPECT_EQ(analyse.pics, 0);
+    EXPECT_EQ(analyse.ondes, 0);
+}
+
 TEST(MoteurAnalyse, SlotsMergeTheBestScoresKeepingCloseValues)
 {
     // Scores rank slot 2, then 0, then 1; slot 3 comes last and is left out with three best.

@@ -33,15 +33,15 @@ namespace sweep
 inline const char* FilmDuMedia(int media)
 {
     static const char* const FILMS[] = {
-        nullptr,      nullptr,      "sharp-135",  "135-focus",
-        "135-bw-24",  "135-bw-24",  "135-bw-cal", "135-bw-cal",
-        "135-neg-24", "135-neg-24", "135-neg-24", "135-neg-36",
-        "135-neg-36", "135-neg-24", "sharp-135",  "sharp-135",
-        "135-neg-24", "135-neg-24", "sharp-aps",  "aps-15",
-        "aps-bw-cal", "aps-15",     "aps-15",     "aps-25",
-        "aps-40",     "aps-25",     "aps-25",     "aps-chp-15-magnetic",
-        "sharp-120",  "120-neg-12", "120-bw-cal", "120-neg-12",
-        "120-neg-12", "120-neg-12", "slide-1",    "slide-bw-cal",
+        nullptr,       nullptr,       "sharp-135",  "135-focus",
+        "135-bw-long", "135-bw-24",   "135-bw-cal", "135-bw-cal",
+        "135-neg-24",  "135-neg-24",  "135-neg-24", "135-neg-36",
+        "135-neg-36",  "135-neg-24",  "sharp-135",  "sharp-135",
+        "135-neg-24",  "135-neg-24",  "sharp-aps",  "aps-bw-long",
+        "aps-bw-cal",  "aps-15",      "aps-15",     "aps-25",
+        "aps-40",      "aps-25",      "aps-25",     "aps-chp-15-magnetic",
+        "sharp-120",   "120-bw-long", "120-bw-cal", "120-neg-12",
+        "120-neg-12",  "120-neg-12",  "slide-1",    "slide-bw-cal",
         "slide-1",
     };
     return media >= 0 && media < static_cast<int>(std::size(FILMS)) ? FILMS[media] : nullptr;

@@ -59,6 +59,10 @@ enum class FilmMedium
 //   [Chart]    Crosses (every picture is a dense ground, Ground its density over the base, with small
 //              clear crosses: "along,across,along,across...", tops from the picture's top as the camera
 //              exposed it and pixels from its first pixel across, for each cross's centre)
+//   [Grating]  Period (tops along the film of a dense and a clear bar: every picture carries bars across
+//              the film, the pattern an encoder calibration times the lines by), Density (of the dense bars
+//              over the base), Across ("begin,end": pixels from the picture's first pixel across where the
+//              bars run; the whole picture by default)
 //   [Sensito]  Patterns (a sensitometric strip instead of pictures: tops from the film's first row to each
 //              pattern's yellow patch centre, "12000,40000"), Orientation (0|1: 1 runs the patterns
 //              against the film's travel), UpDown (0|1: the strip turned over across), YellowLength
@@ -182,6 +186,13 @@ struct FilmProfile
     // each centre along (tops from the picture's top) and across (pixels from its first pixel).
     std::vector<std::pair<double, double>> chartCrosses;
     double chartGround = 1.6;
+
+    // The encoder calibration's bars in every picture, when a [Grating] section gives their period:
+    // dense then clear along the film from each picture's top, over [begin, end) across (end -1: to the
+    // picture's last pixel).
+    double gratingPeriod = 0.0;
+    double gratingDensity = 1.2;
+    std::array<int, 2> gratingAcross{0, -1};
 
     SensitoStrip sensito;
 };

@@ -172,6 +172,17 @@ void FilmModel::pictureRow(Layer layer, double rel, const RowGrid& grid, float* 
     else
         m_scenes[std::size_t(index)].row(int(seen), u, (grid.at(begin) - imageBegin()) / height,
                                          grid.step / height, end - begin, mean, base, out + begin);
+    if (m_profile.gratingPeriod > 0.0)
+    {
+        // The bars cover whatever else the picture shows where they run.
+        const double row = u * picture->length;
+        const bool dense = std::fmod(row, m_profile.gratingPeriod) < m_profile.gratingPeriod / 2.0;
+        const double last = m_profile.gratingAcross[1] < 0 ? height : m_profile.gratingAcross[1];
+        int first = 0, past = 0;
+        grid.range(imageBegin() + m_profile.gratingAcross[0], imageBegin() + last, first, past);
+        for (int k = std::max(first, begin); k < std::min(past, end); ++k)
+            out[k] = float(base + (dense ? m_profile.gratingDensity : 0.0));
+    }
     if (coverage < 1.0)
     {
         const double around = base + unexposedDensity(layer);
