@@ -189,6 +189,18 @@ TEST(MoteurEncoderFiles, PeaksEqualToTheLimitPassAndAreLoggedOk)
     EXPECT_EQ(test.GetMeasure("PeakThreshold"), 4000);
 }
 
+TEST(MoteurEncoderFiles, ABumpInTheTableIsTooMuchPeaks)
+{
+    ASSERT_GT(analysemoteur::AnalyseTableCodeur(Table(2.0)).pics, 4000);
+    MotorBench m(SimCarrier::Film135);
+    const std::string folder = m.bench.r.File("Check");
+    WriteTable(folder + "/Cod135.ini", 2.0);
+    CDiagnostic& test = m.bench.Test(kCalEncoder135);
+    EXPECT_FALSE(test.VerifieFichierCodeur(folder, kCalEncoder135));
+    EXPECT_EQ(test.Donne_Resultat().rfind("Too much peaks", 0), 0u) << test.Donne_Resultat();
+    EXPECT_TRUE(m.Logged("HF standard deviation = "));
+}
+
 TEST(MoteurEncoderFiles, TheAlgorithmCalibrationFindsTheFileInAnyCaseInASubfolder)
 {
     MotorBench m(SimCarrier::Film135);

@@ -98,8 +98,8 @@ const std::string kNoTops = CCalCodeurE3::Donne_TexteErreur(CCalCodeurE3::CAL_PA
 INSTANTIATE_TEST_SUITE_P(
     Runs, PositionsEncoderTest,
     ::testing::Values(
-        // The calibration of the made-up film leaves a table with sharp residual steps.
-        EncoderCase{"CalibratedWithPeaks", kEncoder135, true, false, 0, "Too much peaks", false, 0},
+        // The made-up film's even perforations and steady lag calibrate to a straight table.
+        EncoderCase{"Calibrated", kEncoder135, true, false, 0, kCalibrated.c_str(), true, 0},
         EncoderCase{"NoScanFiles", kEncoder135, false, false, 0, kNoTops.c_str(), false, 0},
         // The slide runs stop at the first failing one, its slot left empty.
         EncoderCase{"SlideRunFails", kEncoderSlide, false, true, 3, kNoTops.c_str(), false, 3},

@@ -1,6 +1,5 @@
-// The RGB/IR ratio whole on the simulated scanner, on the black and white calibration films the operator
-// inserts: the crosses found where the bench learned them, in the colour scan and in the infrared image
-// the lens makes larger or smaller.
+// The RGB/IR ratio and the encoder calibration whole on the simulated scanner, on the black and white
+// calibration films the operator inserts.
 #include "SweepBench.h"
 
 #include <scannersim/SimLens.h>
@@ -15,6 +14,8 @@ namespace positions_films
 
 using namespace sweep;
 
+// The crosses found where the bench learned them, in the colour scan and in the infrared image the lens
+// makes larger or smaller.
 TEST(PositionsFilms, TheRatioMeasuresHowMuchLargerTheLensMakesTheInfraredImage)
 {
     struct SCas
@@ -50,6 +51,34 @@ TEST(PositionsFilms, TheRatioMeasuresHowMuchLargerTheLensMakesTheInfraredImage)
                 EXPECT_NEAR(std::strtod(l.c_str() + ligne.size(), nullptr), c.ratioInfrarouge, 0.0008) << cas;
             }
         EXPECT_TRUE(vu) << cas << fin.DernieresLignes();
+    }
+}
+
+// The encoder calibration whole on the simulated scanner: the lines timed against the encoder on the bars
+// of the calibration film the operator inserts; a film of ordinary pictures has no pattern to time them by.
+TEST(PositionsFilms, TheEncoderCalibrationTimesTheLinesOnTheFilmsBars)
+{
+    struct SCas
+    {
+        int test;
+        const char* film;
+        bool accepte;
+        const char* resultat;
+    };
+    const SCas cas[] = {
+        {52, "135-bw-long", true, "Encoder Calibration Succeeded."},
+        {52, "135-bw-24", false, "Error: No Known Pattern Type Found."},
+        {104, "120-bw-long", true, "Encoder Calibration Succeeded."},
+    };
+    for (const SCas& c : cas)
+    {
+        SweepBench b;
+        const std::string film = c.film;
+        b.bench.op.surMedia = [&b, film](const CDiagMedia&) { b.bench.r.LoadFilm(film); };
+        const SFin fin = b.Lance(c.test);
+        EXPECT_EQ(fin.etat, c.accepte ? CDiagnostic::ETAT_ACCEPTE : CDiagnostic::ETAT_REJETE)
+            << c.film << ": " << fin.resultat << fin.DernieresLignes();
+        EXPECT_EQ(fin.resultat, c.resultat) << c.film;
     }
 }
 
