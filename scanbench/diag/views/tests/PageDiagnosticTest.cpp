@@ -4,6 +4,9 @@
 #include "pages/DiagnosticHelpDlg.h"
 #include "pages/DiagnosticPageVue.h"
 
+#include "graph/GraphProps.h"
+#include "graph/GraphWnd.h"
+
 #include "shell/ControlId.h"
 #include "shell/LogListBox.h"
 #include "toolbase/NomFichierPortable.h"
@@ -327,6 +330,51 @@ TEST(PageDiagnosticTest, TheScannerBatchRunsFromTheRunButtonToItsEnd)
         EXPECT_TRUE(s.IsAccepted()) << s.Donne_Id() << " " << s.Donne_Resultat();
         EXPECT_NE(etatEcrit(s).find(";Accepted;"), std::string::npos) << etatEcrit(s);
     }
+}
+
+// The technician runs the CCD blue test from his page: the verdict and the channel's profile with its
+// band on the page's graph, on a healthy sensor without a carrier.
+TEST(PageDiagnosticTest, TheTechnicianRunsTheCcdBlueTestToAVerdictWithItsCurvesOnTheGraph)
+{
+    constexpr int TEST_CCD_BLEU = 14;
+    PageSurMoteur p("tec");
+    p.bench.r.Sim().InsertCarrier(scannersim::SimCarrier::None);
+    for (int i = 0; i < 200 && p.bench.scanner->Donne_PasseVueCourante() != nullptr; ++i)
+        Sleep(100);
+    scannersim::SimCcdLine ligne;
+    ligne.shaped = true;
+    p.bench.r.Sim().SetCcdLine(ligne);
+    Vue& page = p.Montre(Vue::eGenre::Technicien);
+    bool listee = false;
+    for (int section : {Tec::IDC_AUTO_TESTS, Tec::IDC_REGLAGES})
+    {
+        p.Button(section)->click();
+        for (int theme : Tec::IDC_THEMES)
+            if (!listee && p.Button(theme)->isVisible())
+            {
+                p.Button(theme)->click();
+                listee = p.Selectionne(TEST_CCD_BLEU);
+            }
+        if (listee)
+            break;
+    }
+    ASSERT_TRUE(listee) << "the technician's page offers the CCD blue test";
+
+    p.Button(P::IDC_RUN)->click();
+    const CDiagnostic& test = *p.engine->Donne_Diagnostic(TEST_CCD_BLEU);
+    EXPECT_TRUE(test.IsAccepted()) << test.Donne_Resultat();
+    EXPECT_EQ(test.Donne_Resultat(), "OK");
+    EXPECT_TRUE(p.Logged("Pattern OK  : Above Min and Below Max"));
+    const CGraphWnd* graphe = page.Donne_Graphe();
+    ASSERT_NE(graphe, nullptr);
+    std::set<std::string> courbes;
+    int position = 0;
+    for (const CGraphProps* courbe = graphe->GetFirstCurve(&position); courbe;
+         courbe = graphe->GetNextCurve(&position))
+        courbes.insert(courbe->GetTitle());
+    for (const char* nom : {"CCD BLUE", "Ideal Min", "Ideal Max", "Noise"})
+        EXPECT_EQ(courbes.count(nom), 1u) << nom;
+    EXPECT_FALSE(viewtest::grab_to_png(page, "ccd-blue").empty());
 }
 
 } // namespace page_diagnostic
