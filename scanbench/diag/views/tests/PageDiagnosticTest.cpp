@@ -58,6 +58,16 @@ class PageSurMoteur
 {
   public:
     explicit PageSurMoteur(const char* login) : propre(std::make_unique<DiagBench>(login)), bench(*propre) {}
+    // No carrier in, and the sensor's line shaped as the lamp lights it: the bench of the CCD tests.
+    void BancCapteur()
+    {
+        bench.r.Sim().InsertCarrier(scannersim::SimCarrier::None);
+        for (int i = 0; i < 200 && bench.scanner->Donne_PasseVueCourante() != nullptr; ++i)
+            Sleep(100);
+        scannersim::SimCcdLine ligne;
+        ligne.shaped = true;
+        bench.r.Sim().SetCcdLine(ligne);
+    }
     // The page on another bench: its scanner, data root and operator.
     explicit PageSurMoteur(DiagBench& autre) : bench(autre) {}
     ~PageSurMoteur()
@@ -173,12 +183,7 @@ TEST(PageDiagnosticTest, TheProductionPageListsShowsHelpRunsAbortsAndRestoresThe
     EXPECT_FALSE(viewtest::grab_to_png(page, "no-help").empty());
 
     // The POC loop runs until the operator aborts it between two passes.
-    p.bench.r.Sim().InsertCarrier(scannersim::SimCarrier::None);
-    for (int i = 0; i < 200 && p.bench.scanner->Donne_PasseVueCourante() != nullptr; ++i)
-        Sleep(100);
-    scannersim::SimCcdLine ligne;
-    ligne.shaped = true;
-    p.bench.r.Sim().SetCcdLine(ligne);
+    p.BancCapteur();
     // The operator accepts the POC's first question, then clicks Abort while the loop runs.
     CcdBox boite;
     platform::ScopedInstall<platform::MessageBoxService, platform::install_message_box> boiteInstallee{
@@ -338,12 +343,7 @@ TEST(PageDiagnosticTest, TheTechnicianRunsTheCcdBlueTestToAVerdictWithItsCurvesO
 {
     constexpr int TEST_CCD_BLEU = 14;
     PageSurMoteur p("tec");
-    p.bench.r.Sim().InsertCarrier(scannersim::SimCarrier::None);
-    for (int i = 0; i < 200 && p.bench.scanner->Donne_PasseVueCourante() != nullptr; ++i)
-        Sleep(100);
-    scannersim::SimCcdLine ligne;
-    ligne.shaped = true;
-    p.bench.r.Sim().SetCcdLine(ligne);
+    p.BancCapteur();
     Vue& page = p.Montre(Vue::eGenre::Technicien);
     bool listee = false;
     for (int section : {Tec::IDC_AUTO_TESTS, Tec::IDC_REGLAGES})
