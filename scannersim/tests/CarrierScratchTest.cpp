@@ -165,7 +165,14 @@ TEST_F(CarrierScratch, TheInfraredSeesTheScratchFromThePassThatMadeIt)
 
 TEST(CarrierScratchFilms, TheScratchTestFilmsScratchFromTheirProfilesPass)
 {
-    EXPECT_EQ(LoadShippedFilm("135-scratch-test").scratchPass, 0);
+    // The clean film of each carrier: nothing the infrared would show as a scratch, on any pass.
+    for (const char* propre : {"135-scratch-test", "aps-scratch-test", "120-scratch-test"})
+    {
+        const scannersim::FilmProfile film = LoadShippedFilm(propre);
+        EXPECT_EQ(film.scratchPass, 0) << propre;
+        EXPECT_EQ(film.scratches, 0) << propre;
+        EXPECT_EQ(film.dust, 0) << propre;
+    }
     const scannersim::FilmProfile rayee = LoadShippedFilm("135-scratch-pass2");
     EXPECT_EQ(rayee.scratchPass, 2);
     EXPECT_EQ(rayee.dust, 0);

@@ -60,6 +60,8 @@ INSTANTIATE_TEST_SUITE_P(
                     ShippedFilm{"135-focus", SimCarrier::Film135, FilmMedium::BlackAndWhite, 1},
                     ShippedFilm{"135-scratch-test", SimCarrier::Film135, FilmMedium::Negative, 24},
                     ShippedFilm{"135-scratch-pass2", SimCarrier::Film135, FilmMedium::Negative, 24},
+                    ShippedFilm{"aps-scratch-test", SimCarrier::Aps, FilmMedium::Negative, 25},
+                    ShippedFilm{"120-scratch-test", SimCarrier::Film120, FilmMedium::Negative, 10},
                     ShippedFilm{"135-dust", SimCarrier::Film135, FilmMedium::Negative, 3},
                     ShippedFilm{"aps-25", SimCarrier::Aps, FilmMedium::Negative, 25},
                     ShippedFilm{"120-neg-12", SimCarrier::Film120, FilmMedium::Negative, 12},

@@ -164,6 +164,8 @@ LRESULT CDiagnostic::EtapeScanLinearite(CDiagLinearitySaturationType& partie, bo
     if (!controle)
     {
         m_Quantif.Termine();
+        // The quantification only measures: its pass still says so (the run emptied the result).
+        m_strResultat = "OK";
         SetStateAccepted(false);
     }
     else

@@ -79,6 +79,7 @@ TEST_F(DensitesRoute, AControlRightAfterItsQuantificationPasses)
     bench.op.valeurEntree = 7;
     CDiagnostic& quantif = bench.RunToTheEnd(264);
     ASSERT_TRUE(quantif.IsAccepted()) << quantif.Donne_Resultat();
+    EXPECT_EQ(quantif.Donne_Resultat(), "OK");
     const std::string dossier = quantif.Donne_Quantif().Donne_DossierResultats();
     const std::string cible = dossier + "/Quantification0007Target.cst";
     const double prescan = std::stod(platform::profile_read(cible, "Q-RESULTS", "QP3GVMOY").value_or("0"));

@@ -29,6 +29,12 @@ constexpr int A = CDiagnostic::ETAT_ACCEPTE;
 constexpr int R = CDiagnostic::ETAT_REJETE;
 constexpr int Q = CDiagnostic::ETAT_A_QUALIFIER;
 
+// Why the magnetic track checks fail on any film: the copies after the perfect one keep no good flags
+// and their texts, named after their index, match no good text.
+constexpr const char* PISTES_UNE_BONNE =
+    "the driver stops checking a frame's magnetic copies at the first perfect one, so a photo shows one "
+    "good track where the check's defaults want three";
+
 // The tests that do not end Accepted, and why.
 const std::map<int, SAttendu> ATTENDUS = {
     // The operator stops them: the stop rejects them.
@@ -41,37 +47,32 @@ const std::map<int, SAttendu> ATTENDUS = {
     {43, {R, nullptr}},
     {155,
      {R, "Aborted, Sharpness and CoeffG are NOK",
-      "the simulated lens is outside the focus check's tolerances"}},
+      "the operator enters the targets' 1000 as the focus film's distance and sharpness, where its "
+      "crosses lie 2000 apart"}},
     {289, {R, nullptr}},
     {302, {R, "Aborted"}},
     {303, {R, nullptr}},
     // The lens and wedge adjustment stands on the CoeffG adjustment's results: none on a fresh scanner.
     {39, {R, "Fail: Please Launch 135 Sharpness CoeffG Adjust"}},
-    {48,
-     {R, "Fail: Modify cod bar lens position",
-      "the sweep's film for the barcode lens medium is no DX target"}},
     {51,
      {R, "FAIL : Target must have 36 photo at minimum",
-      "the prescan of the simulated 36-exposure film gives fewer than 36 photos"}},
-    {54,
-     {R, "FAIL: There's a scratch on the photo", "the scratch check finds a scratch on the sweep's film"}},
+      "the sweep's film for the 36-exposure calibration medium is 135-bw-24: 24 pictures and no cross"}},
     // A fresh scanner has no quantification for the control to measure against.
     {56, {R, "FAIL : Control not started"}},
-    {65, {R, "Not OK (0 < 42)", "the simulated APS gear motor draws no current"}},
     // The APS DX code, the front LEDs and the filter tune leave their verdict to the operator.
     {79, {Q}},
     {170, {Q}},
     {237, {Q}},
     {273, {Q, "Done."}},
     {275, {Q}},
-    {82,
-     {R, "FAIL: There's a scratch on the photo", "the scratch check finds a scratch on the sweep's film"}},
-    {106,
-     {R, "FAIL: There's a scratch on the photo", "the scratch check finds a scratch on the sweep's film"}},
     // The APS offset stands on the barcode lens check's results: none on a fresh scanner.
     {74, {R, "Fail: Please Run 135 CodBar Lens"}},
-    {78, {R, "Fail : Too much Bad tracks", "the medium's simulated cartridge carries no magnetic tracks"}},
-    {169, {R, "Fail : Too much Bad tracks", "the medium's simulated cartridge carries no magnetic tracks"}},
+    {82,
+     {R, "FAIL: There's a scratch on the photo 0",
+      "the simulated APS infrared of a clean film has no pixel noise: each line is flat on one of two "
+      "levels a code apart, so the threshold (the mode less 6 % of the range) darkens whole lines"}},
+    {78, {R, "Fail : Too much Bad tracks", PISTES_UNE_BONNE}},
+    {169, {R, "Fail : Too much Bad tracks", PISTES_UNE_BONNE}},
     {81,
      {R, "RGB/IR Calibration Failed: Cannot find Marker in IR image.",
       "the simulated APS scan's infrared image runs the other way along from its colour image"}},
@@ -91,15 +92,11 @@ const std::map<int, SAttendu> ATTENDUS = {
     {130, {R, "FAIL : No Disk or Not an empty Disk !"}},
     // A check of the play against the calibration's: a fresh scanner has none stored.
     {151, {R, "FAIL: 135 calibration play changed!!"}},
-    {161, {R, "FAIL", "the CHP check's reference cartridges are not in the constants"}},
     {184, {R, "FAIL: 120 calibration play changed!!"}},
     {195, {R, "FAIL: slide calibration play changed!!"}},
     {199, {R, "Fail: Offset too large", "the shipped slide autofocus position is not the simulated slide's"}},
-    {264,
-     {R, "FAIL : Quantification not started",
-      "the quantification's target positions are not in the constants"}},
     {293, {R, "Fail: Black Edge(s) detected", "the simulated film shows black edges to the automatic check"}},
-    {236, {R, "Fail : Too much Bad tracks", "the medium's simulated cartridge carries no magnetic tracks"}},
+    {236, {R, "Fail : Too much Bad tracks", PISTES_UNE_BONNE}},
     {261, {R, "Fail: Offset too large", "the shipped slide autofocus position is not the simulated slide's"}},
     // No procedure.
     {274, {R, "FAIL : Not Yet implemented"}},

@@ -4,6 +4,7 @@
 
 #include "carriers/PasseVue.h"
 #include "diag/DiagMedia.h"
+#include "diag/OutilMesure.h"
 #include "diag/TablesDiagnostic.h"
 #include "scanner/ScannerTq4400.h"
 #include "toolbase/Ini.h"
@@ -33,15 +34,42 @@ namespace sweep
 inline const char* FilmDuMedia(int media)
 {
     static const char* const FILMS[] = {
-        nullptr,       nullptr,       "sharp-135",  "135-focus",
-        "135-bw-long", "135-bw-24",   "135-bw-cal", "135-bw-cal",
-        "135-neg-24",  "135-neg-24",  "135-neg-24", "135-neg-36",
-        "135-neg-36",  "135-neg-24",  "sharp-135",  "sharp-135",
-        "135-neg-24",  "135-neg-24",  "sharp-aps",  "aps-bw-long",
-        "aps-bw-cal",  "aps-15",      "aps-15",     "aps-25",
-        "aps-40",      "aps-25",      "aps-25",     "aps-chp-15-magnetic",
-        "sharp-120",   "120-bw-long", "120-bw-cal", "120-neg-12",
-        "120-neg-12",  "120-neg-12",  "slide-1",    "slide-bw-cal",
+        nullptr,
+        nullptr,
+        "sharp-135",
+        "135-focus",
+        "135-bw-long",
+        "135-bw-24",
+        "135-bw-cal",
+        "135-bw-cal",
+        "135-neg-24",
+        "135-neg-24",
+        "135-neg-24",
+        "135-neg-36",
+        "135-neg-36",
+        "135-scratch-test",
+        "dx-135-bottom",
+        "dx-135-top",
+        "135-neg-24",
+        "135-neg-24",
+        "sharp-aps",
+        "aps-bw-long",
+        "aps-bw-cal",
+        "aps-15",
+        "aps-15",
+        "aps-25",
+        "aps-40",
+        "aps-25",
+        "aps-scratch-test",
+        "aps-chp-15-magnetic",
+        "sharp-120",
+        "120-bw-long",
+        "120-bw-cal",
+        "120-neg-12",
+        "120-neg-12",
+        "120-scratch-test",
+        "slide-1",
+        "slide-bw-cal",
         "slide-1",
     };
     return media >= 0 && media < static_cast<int>(std::size(FILMS)) ? FILMS[media] : nullptr;
@@ -74,7 +102,9 @@ constexpr const char* REGLAGES_PROGRAMME =
     "MAX_ITERATION=2\nFRAME_TO_ANALYSE=0\nRESOLUTION=1\n"
     "[135_TARGET_EXPECTED_VALUES]\nEXPECTED_SHARPMAX=100\nEXPECTED_DISTANCE=1000\n"
     "[APS_TARGET_EXPECTED_VALUES]\nEXPECTED_SHARPMAX=100\nEXPECTED_DISTANCE=1000\n"
-    "[120_TARGET_EXPECTED_VALUES]\nEXPECTED_SHARPMAX=100\nEXPECTED_DISTANCE=1000\n";
+    "[120_TARGET_EXPECTED_VALUES]\nEXPECTED_SHARPMAX=100\nEXPECTED_DISTANCE=1000\n"
+    "[CHECK_APS_CHP]\nCARTRIDGE_1_FID1=45\nCARTRIDGE_1_FID2=678\n"
+    "CARTRIDGE_2_FID1=123\nCARTRIDGE_2_FID2=456\n";
 struct SConstantesGenre
 {
     int genre;
@@ -82,9 +112,36 @@ struct SConstantesGenre
 };
 constexpr const char* INTENSITE_MOTEUR =
     "AVG_IDEAL=110\nAVG_IDEAL_MIN=80\nAVG_TOLERANCE=0.3\nECART_MAX=0.1\nDURATION_SECONDS=3\n";
+// The reference cartridges of the print-format check: the two APS films of data/sim that carry print
+// formats, one magnetic and one optical, with the formats of their frames.
+constexpr const char* CARTOUCHES_CHP =
+    "NB_CARTRIDGES=2\nMAX_WRONG_FID=1\nMAX_ERR_PRESCAN=1\nWRONG_CHP_RATE=10\n"
+    "CARTRIDGE_1_MANUFACTURER=Reference\nCARTRIDGE_1_NB_VIEW=15\nCARTRIDGE_1_CODING_TYPE=0\n"
+    "CARTRIDGE_1_CHP=CHPHHCPHCHPPHCH\n"
+    "CARTRIDGE_2_MANUFACTURER=Reference\nCARTRIDGE_2_NB_VIEW=25\nCARTRIDGE_2_CODING_TYPE=1\n"
+    "CARTRIDGE_2_CHP=PCHHCPHCCHPHCPPHCHHPCCHPH\n";
+// The cartridge each of them names in the medium asked.
+inline const char* FilmDeCartoucheChp(const std::string& media)
+{
+    if (media == "Reference 15 frames Magnetic")
+        return "aps-chp-15-magnetic";
+    if (media == "Reference 25 frames Optical")
+        return "aps-chp-25-optical";
+    return nullptr;
+}
+// The linearity target of the quantification: its origin and grey-scale crosses on the prescan of its
+// one analysed frame, and the film's frame code.
+constexpr const char* MIRE_LINEARITE =
+    "MIRE_ORIGINE_X=0\nMIRE_ORIGINE_Y=0\nMIRE_ECHELLE_X=100\nMIRE_ECHELLE_Y=100\n"
+    "PRESCAN_ORIGINE_X=20\nPRESCAN_ORIGINE_Y=200\nPRESCAN_ECHELLE_X=120\nPRESCAN_ECHELLE_Y=100\n"
+    "MIRE_GREY_LEFT_X=10\nMIRE_GREY_TOP_Y=40\nMIRE_GREY_RIGHT_X=30\nMIRE_GREY_BOTTOM_Y=20\n"
+    "FRAMES_TO_ANALYSE=1\nCODE_VUE_00=3\nMAX_ITERATION=2\nRESOLUTION=1\nASPK=0\n";
 // The anti-flare gate of the simulated scanner: 1481 line points.
-constexpr SConstantesGenre CONSTANTES[] = {
-    {23, INTENSITE_MOTEUR}, {24, INTENSITE_MOTEUR}, {46, "THEORIC_SIZE=2822\n"}};
+constexpr SConstantesGenre CONSTANTES[] = {{23, INTENSITE_MOTEUR},
+                                           {24, INTENSITE_MOTEUR},
+                                           {46, "THEORIC_SIZE=2822\n"},
+                                           {60, CARTOUCHES_CHP},
+                                           {68, MIRE_LINEARITE}};
 
 inline std::string ConstantesSweep(CDiagnosticManager& manager)
 {
@@ -241,10 +298,10 @@ class SweepBench
         bench.r.Write("Constantes/scanbench_diag.cst", ConstantesSweep(bench.Manager()));
         bench.r.Write("Parametres/scanbench_diag.ini", ReglagesDiagSweep(bench.Manager()));
         // The identity the technician entered, and the film sensor at the level of its stored threshold.
-        bench.Manager().m_RigiditeElectrique = true;
+        Identite(bench.Manager());
         bench.r.Sim().SetFilmSensorLevel(160);
         bench.RouteToCurrentTest();
-        bench.op.surMedia = [this](const CDiagMedia& media) { ChargeFilm(media.Donne_Id()); };
+        bench.op.surMedia = [this](const CDiagMedia& media) { ChargeFilm(media); };
         // The expected distance written on the targets (the value the quantification asks gets it too).
         bench.op.valeurEntree = 1000;
         box.reponse = [this](const std::string& texte, UINT boutons) { return Repond(texte, boutons); };
@@ -273,17 +330,29 @@ class SweepBench
     {
         moteur.Donne_NumeroSerie(COMPOSANT_SCANNER)
             ->Affecte_Texte(bench.Manager().Donne_NumeroSerieScanner());
-        moteur.m_RigiditeElectrique = true;
+        Identite(moteur);
         moteurPage = &moteur;
         mains = std::move(boutons);
     }
     CDiagnosticManager& Moteur() { return moteurPage ? *moteurPage : bench.Manager(); }
 
+    // What the technician measured on the scanner and entered in its identity: the electric rigidity
+    // test passed, the APS gear motor's current on his meter.
+    static void Identite(CDiagnosticManager& moteur)
+    {
+        moteur.m_RigiditeElectrique = true;
+        moteur.m_CourantMoteurAps = 55;
+    }
+
     // The scanner as the current test (a batch's sub-tests included) needs it, then the fault of the run.
     void PrepareTestCourant()
     {
         if (const SLigneCatalogue* ligne = LigneCatalogue(Moteur().Donne_TestCourant()))
+        {
             LigneCcd(ligne->nGenre);
+            if (ligne->nGenre == GENRE_CODBAR_LENS)
+                MarqueInterfacesDx();
+        }
         if (panne)
             panne(bench.r.Sim());
     }
@@ -342,6 +411,23 @@ class SweepBench
         bench.r.Sim().SetCcdLine(ccd);
     }
 
+    // On the barcode lens sheet the operator puts the two marks on the DX interfaces where the targets
+    // show them through a well-placed lens: 37 pixels under the picture's top and above its bottom.
+    static constexpr int GENRE_CODBAR_LENS = 45;
+    void MarqueInterfacesDx()
+    {
+        bench.op.reponsesMesures.push_back(
+            [](CDiagnostic& test)
+            {
+                if (test.Donne_Outils().empty())
+                    return;
+                constexpr int INTERFACE_DX = 37;
+                SOutilMesure& outil = *test.Donne_Outils().front();
+                outil.decalageHautDx = INTERFACE_DX;
+                outil.decalageBasDx = INTERFACE_DX;
+            });
+    }
+
     // The carrier in the simulator, once the scanner object has it (or has seen it go).
     void Porteur(scannersim::SimCarrier porteur)
     {
@@ -361,14 +447,17 @@ class SweepBench
         }
     }
 
-    // The medium's film in the carrier; the APS media named after a cartridge come in their cartridge.
-    void ChargeFilm(int media)
+    // The medium's film in the carrier (the reference cartridge the print-format check names); the APS
+    // media named after a cartridge come in their cartridge.
+    void ChargeFilm(const CDiagMedia& media)
     {
-        if (const char* film = FilmDuMedia(media))
+        const char* film = FilmDeCartoucheChp(media.Donne_Nom());
+        if (film || (film = FilmDuMedia(media.Donne_Id())))
             bench.r.LoadFilm(film);
         constexpr int PREMIERE_CARTOUCHE = 22;
         constexpr int DERNIERE_CARTOUCHE = 27;
-        bench.r.Sim().SetCartridge(media >= PREMIERE_CARTOUCHE && media <= DERNIERE_CARTOUCHE);
+        bench.r.Sim().SetCartridge(media.Donne_Id() >= PREMIERE_CARTOUCHE &&
+                                   media.Donne_Id() <= DERNIERE_CARTOUCHE);
     }
 
     // The operator's answer to a box: the carrier it asks for goes in (or out), then Retry; otherwise
