@@ -97,12 +97,14 @@ CBufferOctets* CImIO::BuildBufJPG(const CDib* dib, int qualite, int ordreCouleur
     }
 
     // The codec grows its output as needed, so a photo that compresses badly is never lost to a
-    // buffer sized in advance.
+    // buffer sized in advance. The file starts with the picture's top row: the last one in memory
+    // of a bottom-up bitmap, the first of a top-down one.
     unsigned char* sortie = nullptr;
     unsigned long tailleSortie = 0;
-    const int resultat = tjCompress2(
-        compresseur.get(), dib->GetBits(), largeur, static_cast<int>(dib->Pitch()), hauteur, formatPixel,
-        &sortie, &tailleSortie, TJSAMP_420, std::clamp(qualite, 1, 100), TJFLAG_ACCURATEDCT);
+    const int drapeaux = TJFLAG_ACCURATEDCT | (dib->Height() > 0 ? TJFLAG_BOTTOMUP : 0);
+    const int resultat =
+        tjCompress2(compresseur.get(), dib->GetBits(), largeur, static_cast<int>(dib->Pitch()), hauteur,
+                    formatPixel, &sortie, &tailleSortie, TJSAMP_420, std::clamp(qualite, 1, 100), drapeaux);
     std::unique_ptr<unsigned char, LibereTampon> tampon(sortie);
     if (resultat != 0 || !sortie || tailleSortie == 0)
     {

@@ -14,8 +14,9 @@ constexpr int IMIO_COULEUR_BGR = 2;
 class CImIO
 {
   public:
-    // The first row in memory is the top of the photo. A new buffer owned by the caller, or null
-    // (logged) when the bitmap is missing, not 24-bit, or cannot be encoded. Encodings never overlap.
+    // The file's first row is the bitmap's top row (its last in memory, bottom-up as every bitmap
+    // of the suite), so outside viewers show it as the program does. A new buffer owned by the caller, or
+    // null (logged) when the bitmap is missing, not 24-bit, or cannot be encoded. Encodings never overlap.
     static CBufferOctets* BuildBufJPG(const CDib* dib, int qualite, int ordreCouleur);
     // True when the whole buffer is in the file. It is written beside the file under a temporary
     // name and renamed over it, so a failure (full disk, unwritable folder) is logged and leaves any

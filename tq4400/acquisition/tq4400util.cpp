@@ -92,8 +92,9 @@ CDib* ChargeJpeg(const std::string& chemin, int largeurMax, int hauteurMax)
     auto dib = std::make_unique<CDib>(l, ht, 8 * canaux);
     if (!dib->GetBits())
         return nullptr;
+    // The file's first row is the picture's top: the last row of the bottom-up bitmap.
     if (tjDecompress2(h.get(), octets.data(), octets.size(), dib->GetBits(), l,
-                      static_cast<int>(dib->Pitch()), ht, cmjn ? TJPF_CMYK : TJPF_BGR, 0) != 0)
+                      static_cast<int>(dib->Pitch()), ht, cmjn ? TJPF_CMYK : TJPF_BGR, TJFLAG_BOTTOMUP) != 0)
         return nullptr;
     return dib.release();
 }

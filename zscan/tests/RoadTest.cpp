@@ -40,8 +40,9 @@ fs::path Repository()
     return fs::path(source ? source : ".");
 }
 
-// The comparison grid: cells along the film (down the photo, its first rows the picture's first) and
-// across it (along the photo's rows).
+// The comparison grid: cells along the film (down the photo) and across it (along the photo's rows).
+// A photo opens with its bitmap's top: the scan runs back along the film and the rendering turns it, so
+// the photo's first rows are the last the simulator draws (u = 1) and its last rows the first (u = 0).
 constexpr int kAlong = 48;
 constexpr int kAcross = 32;
 // The scene is sampled this many times finer than a cell; the photo's place is searched this many
@@ -155,8 +156,8 @@ class Scene
         for (int c = 0; c < 3; ++c)
             for (int r = 0; r < kRows; ++r)
             {
-                pictures.densities(picture, c, (r - kSearchAlong + 0.5) * du, (0.5 - kSearchAcross) * dv, dv,
-                                   kColumns, row.data());
+                pictures.densities(picture, c, 1.0 - (r - kSearchAlong + 0.5) * du,
+                                   (0.5 - kSearchAcross) * dv, dv, kColumns, row.data());
                 for (int k = 0; k < kColumns; ++k)
                     Sum(c, r + 1, k + 1) = Sum(c, r, k + 1) + Sum(c, r + 1, k) - Sum(c, r, k) +
                                            (positive ? -row[std::size_t(k)] : row[std::size_t(k)]);

@@ -25,7 +25,9 @@ void ScanInfrarouge(ScanSimule& c, std::uint32_t modeDebug)
 }
 
 // The photo and its infrared image; specks are where the infrared is dark inside the carrier's
-// window, and a speck shows in the photo (a negative: dense is bright) when its green is high.
+// window, and a speck shows in the photo (a negative: dense is bright) when its green is high. The
+// infrared image's rows from its top are the scan's rows; the test's analysis lays them from the
+// photo's bottom row up, and the file opens with the photo's top.
 struct PhotoEtInfrarouge
 {
     explicit PhotoEtInfrarouge(ScanSimule& c)
@@ -48,7 +50,10 @@ struct PhotoEtInfrarouge
                 if (Speck(x, y))
                 {
                     ++specks;
-                    vus += photo.rgb[(static_cast<std::size_t>(y + dy) * photo.largeur + x) * 3 + 1] > 120;
+                    vus += photo.rgb[(static_cast<std::size_t>(photo.hauteur - 1 - (y + dy)) * photo.largeur +
+                                      x) *
+                                         3 +
+                                     1] > 120;
                 }
         return {specks, specks ? double(vus) / specks : 0.0};
     }

@@ -42,6 +42,8 @@ std::vector<std::uint8_t> RenduAttendu(CScannerTq4400& scanner, std::uint32_t lo
 
 // The photo's JPEG against its words in the scanner's memory after the scan (its block the last
 // one read): JPEG at quality 95 with 2x2 chroma, a small mean error, only the sharpest edges further off.
+// The test's analysis lays the scan's rows from the bitmap's bottom row up; the file opens with the
+// bitmap's top, the scan's last row.
 void ImageDuScanner(ScanSimule& c, int index)
 {
     ImageDecodee jpeg;
@@ -57,9 +59,11 @@ void ImageDuScanner(ScanSimule& c, int index)
     std::size_t loin = 0;
     int minimum = 255;
     int maximum = 0;
+    const std::size_t ligne = static_cast<std::size_t>(jpeg.largeur) * 3;
     for (std::size_t i = 0; i < attendu.size(); ++i)
     {
-        const int ecart = std::abs(int(jpeg.rgb[i]) - int(attendu[i]));
+        const std::size_t retourne = attendu.size() - (i / ligne + 1) * ligne + i % ligne;
+        const int ecart = std::abs(int(jpeg.rgb[retourne]) - int(attendu[i]));
         somme += ecart;
         loin += ecart > 12;
         minimum = std::min<int>(minimum, attendu[i]);

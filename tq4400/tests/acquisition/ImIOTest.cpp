@@ -1,4 +1,5 @@
 #include "acquisition/ImIO.h"
+#include "acquisition/tq4400util.h"
 
 #include "rasterlib/Dib.h"
 #include "runtime/TracerTestSupport.h"
@@ -21,14 +22,14 @@
 namespace
 {
 
-// A smooth photo-like bitmap: the first row in memory is the top of the picture.
+// A smooth photo-like bitmap, y counted from its top.
 std::unique_ptr<CDib> Degrade(int largeur, int hauteur)
 {
     auto dib = std::make_unique<CDib>(largeur, hauteur, 24);
     for (int y = 0; y < hauteur; ++y)
         for (int x = 0; x < largeur; ++x)
         {
-            unsigned char* p = dib->GetBits() + y * dib->Pitch() + 3 * x;
+            unsigned char* p = dib->PixelPtrTopLeft(x, y);
             p[0] = static_cast<unsigned char>(40 + 160 * x / largeur);                    // blue
             p[1] = static_cast<unsigned char>(30 + 180 * y / hauteur);                    // green
             p[2] = static_cast<unsigned char>(200 - 120 * (x + y) / (largeur + hauteur)); // red
@@ -61,13 +62,34 @@ Decode Decompresse(const std::uint8_t* jpeg, std::size_t taille)
     return d;
 }
 
+// The decoded rows from the file's first, the bitmap's from its top.
 double EcartMoyen(const CDib& dib, const Decode& d)
 {
     double somme = 0;
     for (int y = 0; y < d.hauteur; ++y)
         for (int x = 0; x < 3 * d.largeur; ++x)
-            somme += std::abs(int(dib.GetBits()[y * dib.Pitch() + x]) - int(d.bgr[3 * y * d.largeur + x]));
+            somme += std::abs(int(dib.PixelPtrTopLeft(0, y)[x]) - int(d.bgr[3 * y * d.largeur + x]));
     return somme / (3.0 * d.largeur * d.hauteur);
+}
+
+// A picture dark but for a white band along its top, as any outside viewer should show it.
+std::unique_ptr<CDib> BandeEnHaut(int largeur, int hauteur, int bande)
+{
+    auto dib = std::make_unique<CDib>(largeur, hauteur, 24);
+    dib->Fill24Bits(0x00202020);
+    for (int y = 0; y < bande; ++y)
+        std::fill_n(dib->PixelPtrTopLeft(0, y), 3 * largeur, 255);
+    return dib;
+}
+
+// The mean level of rows [debut, fin) of a decoded picture.
+double MoyenneLignes(const Decode& d, int debut, int fin)
+{
+    double somme = 0;
+    for (int y = debut; y < fin; ++y)
+        for (int x = 0; x < 3 * d.largeur; ++x)
+            somme += d.bgr[static_cast<std::size_t>(3 * y * d.largeur + x)];
+    return somme / (3.0 * d.largeur * (fin - debut));
 }
 
 std::vector<std::uint8_t> LitOctets(const std::string& chemin)
@@ -98,9 +120,9 @@ TEST(ImIO, EncodesTheBitmapAsSubsampledJpegThatDecodesBackWithinTheQualityTolera
     ASSERT_FALSE(d.bgr.empty());
     EXPECT_EQ(d.sousEchantillonnage, TJSAMP_420);
     EXPECT_LT(EcartMoyen(*dib, d), 2.0);
-    // Not flipped: the top-left pixel stays the top-left one.
-    EXPECT_NEAR(d.bgr[1], dib->GetBits()[1], 4);
-    EXPECT_NEAR(d.bgr[3 * 101 * 66 + 1], dib->GetBits()[66 * dib->Pitch() + 1], 4);
+    // Upright: the top-left pixel stays the top-left one.
+    EXPECT_NEAR(d.bgr[1], dib->PixelPtrTopLeft(0, 0)[1], 4);
+    EXPECT_NEAR(d.bgr[3 * 101 * 66 + 1], dib->PixelPtrTopLeft(0, 66)[1], 4);
 
     const Decode g = Decompresse(grossier->Donne_Donnees(), grossier->Donne_Taille());
     EXPECT_LT(grossier->Donne_Taille(), fin->Donne_Taille());
@@ -186,4 +208,25 @@ TEST(ImIO, AFailedWriteIsReportedAndKeepsTheEarlierFile)
         EXPECT_TRUE(ContientTrace(TextesTrace(tracer), "(The file could not be accessed.)"));
     }
     EXPECT_EQ(NombreFichiers(dossier.path()), 1u);
+}
+
+// Any outside decoder opens the file with the picture's top first, and the program reads it back the
+// way it wrote it.
+TEST(ImIO, TheFileOpensWithThePictureTopFirstAndReadsBackUpright)
+{
+    testsupport::TempFolder dossier;
+    const auto dib = BandeEnHaut(48, 40, 8);
+    const std::string chemin = dossier.file("croix.jpg");
+    ASSERT_TRUE(CImIO::SauveJpeg(chemin, dib.get(), 95, IMIO_COULEUR_BGR));
+    const std::vector<std::uint8_t> octets = LitOctets(chemin);
+    const Decode d = Decompresse(octets.data(), octets.size());
+    ASSERT_EQ(d.hauteur, 40);
+    EXPECT_GT(MoyenneLignes(d, 0, 6), 240.0);
+    EXPECT_LT(MoyenneLignes(d, 34, 40), 50.0);
+
+    std::unique_ptr<CDib> relue(ChargeImage(chemin, 0, 0));
+    ASSERT_TRUE(relue);
+    ASSERT_EQ(relue->Height(), 40);
+    EXPECT_GT(relue->PixelPtrTopLeft(10, 2)[1], 240);
+    EXPECT_LT(relue->PixelPtrTopLeft(10, 37)[1], 50);
 }
