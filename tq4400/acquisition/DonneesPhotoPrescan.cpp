@@ -270,8 +270,12 @@ bool CDonneesPhotoPrescan::EnvoieParametresSCSI()
     {
         TraceInfo(tracer, ORIGINE, __FILE__, __LINE__,
                   "InitLutDSN(Res=%d, Set=%d, TypeFilm=%d) pour %d pixels", masque, 0, type, pixels);
+        // The over-exposure compensation of the prescan's resolution (the calibration sweeps it), over
+        // the APS film's own level.
         const int niveau = type == TYPE_APS ? NIVEAU_LUT_APS : 0;
-        const int compensations[3] = {niveau, niveau, niveau};
+        const TripletInt compensation = gestion->Donne_CompensationPrescan(masque);
+        const int compensations[3] = {niveau + compensation[0], niveau + compensation[1],
+                                      niveau + compensation[2]};
         m_pScanProcess->Donne_LutIndirecte()->Calcule(dsnu, pixels, m_pScanner->Donne_ParamLutNoir(),
                                                       niveaux.data(), offsets.data(), compensations);
     }

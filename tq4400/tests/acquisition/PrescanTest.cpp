@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <filesystem>
 
@@ -295,4 +296,55 @@ TEST(Prescan, ASlideGivesOneDocumentAroundItsWindow)
     const SDescripteurImage& cadre = s.Scanner().Donne_PhotoPrescan(0)->Cadre;
     EXPECT_NEAR((cadre.nDebut + cadre.nFin) / 2.0, centre, 4.0);
     EXPECT_EQ(cadre.nFin - cadre.nDebut, film.slideWindowLength / 8);
+}
+
+namespace
+{
+
+// The mean of each colour field (red, green, blue) over the prescan's strip.
+std::array<double, 3> MoyennesBande(const SDescripteurImage& bande)
+{
+    std::array<double, 3> somme{};
+    const std::size_t mots = static_cast<std::size_t>(bande.nLargeur) * bande.dwHauteur;
+    for (std::size_t i = 0; i < mots; ++i)
+    {
+        const std::uint32_t m = bande.pPixels[i];
+        somme[0] += m >> 22;
+        somme[1] += (m >> 12) & 0x3FF;
+        somme[2] += m & 0xFFF;
+    }
+    for (double& s : somme)
+        s /= static_cast<double>(mots);
+    return somme;
+}
+
+} // namespace
+
+// The prescan's over-exposure compensation of its resolution (what the calibration sweep sets) takes
+// that much more dark level away: more light, lower densities on every channel; none leaves the
+// strip as the black levels give it.
+TEST(Prescan, TheOverExposureCompensationOfItsResolutionShiftsTheStripsDensities)
+{
+    for (const char* nom : {"slide-1", "aps-25"})
+    {
+        SCOPED_TRACE(nom);
+        std::vector<std::array<double, 3>> moyennes;
+        for (const int compensation : {-60, 0, 60})
+        {
+            PrescanSimule s;
+            ASSERT_TRUE(s.ChargeFilm(nom));
+            s.Scanner().Donne_GestionDonnees()->Affecte_CompensationPrescan(
+                s.Scanner().Donne_MasqueResolution(), {compensation, compensation, compensation});
+            ASSERT_TRUE(s.Prescan());
+            s.MessagesPrescan();
+            const SDescripteurImage* bande = s.Scanner().Donne_BufferPrescan();
+            ASSERT_TRUE(bande && bande->pPixels && bande->nLargeur > 0 && bande->dwHauteur > 0);
+            moyennes.push_back(MoyennesBande(*bande));
+        }
+        for (int c = 0; c < 3; ++c)
+        {
+            EXPECT_GT(moyennes[0][c], moyennes[1][c] + 1.0) << "channel " << c;
+            EXPECT_GT(moyennes[1][c], moyennes[2][c] + 1.0) << "channel " << c;
+        }
+    }
 }
