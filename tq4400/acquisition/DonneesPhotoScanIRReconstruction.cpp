@@ -43,16 +43,25 @@ std::string Formate(const char* format, const std::string& dossier, int index)
     return texte;
 }
 
-// The raw infrared lines into the bitmap, buffer line i on bitmap row i from the top.
-void CopieIRBrut(CDib& dib, const CBufferOctets* buffer)
+// The raw infrared lines into the bitmap, buffer line i (pasLigne bytes apart) on bitmap row i from the
+// top, as many of its first pixels as the bitmap is wide.
+void CopieIRBrut(CDib& dib, const CBufferOctets* buffer, int pasLigne)
 {
     const int largeur = dib.Width();
-    for (int i = 0;
-         buffer && i < dib.Height() &&
-         static_cast<std::size_t>(i + 1) * static_cast<std::size_t>(largeur) <= buffer->Donne_Taille();
+    for (int i = 0; buffer && i < dib.Height() &&
+                    static_cast<std::size_t>(i) * static_cast<std::size_t>(pasLigne) +
+                            static_cast<std::size_t>(largeur) <=
+                        buffer->Donne_Taille();
          ++i)
-        std::copy_n(buffer->Donne_Donnees() + static_cast<std::size_t>(i) * largeur, largeur,
+        std::copy_n(buffer->Donne_Donnees() + static_cast<std::size_t>(i) * pasLigne, largeur,
                     dib.PixelPtrTopLeft(0, i));
+}
+
+// Bytes from one infrared line to the next: the line has the colour line's pixels, which a slide's
+// photo does not take whole.
+int PasLigneIR(const CDonneesPhoto& photo, int largeur)
+{
+    return std::max(photo.Donne_PixelsParLigne(), largeur);
 }
 
 CVecteurDonneesCodeur* VecteurDuBloc(CScanProcess& scanProcess, int index)
@@ -90,6 +99,7 @@ bool CDonneesPhotoScanIR::ReconstructionDibIR(CDib& dib, const std::uint16_t* co
     CVecteurDonneesCodeur* vecteur = VecteurDuBloc(*m_pScanProcess, m_nIndex);
     const int largeur = dib.Width();
     const int hauteur = dib.Height();
+    const int pasLigne = PasLigneIR(*this, largeur);
     const std::uint8_t* brut = m_pBufferIR ? m_pBufferIR->Donne_Donnees() : nullptr;
 
     auto echec = [&]
@@ -133,7 +143,8 @@ bool CDonneesPhotoScanIR::ReconstructionDibIR(CDib& dib, const std::uint16_t* co
     const int decalage = std::clamp(decalageX, -largeur, largeur);
     // Rows are taken within what was read, even when the photo is taller than its acquisition.
     const auto lignesLues =
-        static_cast<int>(m_pBufferIR->Donne_Taille() / static_cast<std::uint32_t>(std::max(largeur, 1)));
+        static_cast<int>((m_pBufferIR->Donne_Taille() + static_cast<std::uint32_t>(pasLigne - largeur)) /
+                         static_cast<std::uint32_t>(std::max(pasLigne, 1)));
     const int derniere = std::min(hauteur, lignesLues) - 1;
     if (derniere < 0)
         return echec();
@@ -144,7 +155,7 @@ bool CDonneesPhotoScanIR::ReconstructionDibIR(CDib& dib, const std::uint16_t* co
             return echec();
         const double p = std::clamp(position - oIr - decalageLignes, 0.0, static_cast<double>(derniere));
         const auto k = static_cast<std::size_t>(std::nearbyint(p));
-        const std::uint8_t* source = brut + k * static_cast<std::size_t>(largeur);
+        const std::uint8_t* source = brut + k * static_cast<std::size_t>(pasLigne);
         std::uint8_t* ligne = dib.PixelPtrTopLeft(0, j);
         auto f = [&](int s) -> std::uint8_t
         {
@@ -189,7 +200,7 @@ void CDonneesPhotoScanIR::TraitementDonneesDefereSpecifique(CImage3x16Planar& im
     if (CScannerInterface* client =
             InterfaceQuiCapte(m_pScanner->Donne_ScannerInterface(), &CScannerInterface::Donne_CatchIRRaw))
     {
-        CopieIRBrut(dib, m_pBufferIR.get());
+        CopieIRBrut(dib, m_pBufferIR.get(), PasLigneIR(*this, dib.Width()));
         client->CatchIRRaw(&dib, m_nNumeroAcquisition, m_nIndex);
     }
     const CPasseVue* passeVue = m_pScanner->Donne_PasseVueCourante();
@@ -197,7 +208,7 @@ void CDonneesPhotoScanIR::TraitementDonneesDefereSpecifique(CImage3x16Planar& im
     if (type >= 0 && type <= 3)
         ReconstructionDibIR(dib, gestion.Donne_TableCompensation16(Masque()));
     else
-        CopieIRBrut(dib, m_pBufferIR.get());
+        CopieIRBrut(dib, m_pBufferIR.get(), PasLigneIR(*this, dib.Width()));
     m_pBufferIR.reset();
 
     // The infrared rows are built from the top in the scan's order. The rendering lays the colour the
