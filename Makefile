@@ -119,12 +119,13 @@ run: deps $(RELEASE_DIR)/build.ninja
 	./scripts/run-main.sh $(RELEASE_DIR)
 
 # scanbench on a data root laid out from data/ (SCANBENCH_ROOT, default build/scanbench-root)
-# and the default simulated scanner; SCANBENCH_ARGS are its parameters.
+# and the default simulated scanner, with the simulated modules' firmware images the build
+# made; SCANBENCH_ARGS are its parameters.
 SCANBENCH_ROOT ?= build/scanbench-root
 SCANBENCH_ARGS ?= Login=tec Language=english
 scanbench: deps $(RELEASE_DIR)/build.ninja
-	cmake --build $(RELEASE_DIR) -j $(JOBS) --target run_programs scanbench
-	./scanbench/shell/app/lay-out-root.sh $(SCANBENCH_ROOT)
+	cmake --build $(RELEASE_DIR) -j $(JOBS) --target run_programs scanbench module_images
+	./scanbench/shell/app/lay-out-root.sh $(SCANBENCH_ROOT) . $(RELEASE_DIR)/module-images
 	TQ4400_ROOT=$(abspath $(SCANBENCH_ROOT)) $(RELEASE_DIR)/bin/scanbench $(SCANBENCH_ARGS)
 
 # The defect-removal benchmarks compare with OpenCV's inpainting: only this target

@@ -6,6 +6,8 @@
 #include "rasterlib/Dib.h"
 #include "runtime/ModeDebug.h"
 #include "scanner/GestionDonnees.h"
+#include "shell/ScanbenchIniDefaut.h"
+#include "shell/SmartFileIni.h"
 
 #include "platform/clock.h"
 #include "platform/gdi_constants.h"
@@ -251,6 +253,27 @@ TEST_F(EmbarquePageTest, TheOpenedPathsAreKeptAndReadBackByTheNextPage)
     EXPECT_EQ(tec.m_strCheminCPU, "/firmware/1.hex");
     EXPECT_EQ(tec.m_strCheminACEX, "/firmware/2.hex");
     EXPECT_EQ(tec.m_strNom, r.DeviceName());
+}
+
+// The settings file the program writes at its first start names the two release files under the
+// root's HEX folder; a file without them leaves both paths empty.
+TEST_F(EmbarquePageTest, TheFirstPathsAreThoseOfTheProgramsSettingsFile)
+{
+    const std::string fresh = r.File("Parametres/fresh.ini");
+    const CSmartFileIni regenerated(fresh, SCANBENCH_VERSION, ScanbenchIniDefaut());
+    ASSERT_TRUE(regenerated.EstRegenere());
+    const CEmbarquePage first(scanner.get(), fresh, false, r.File(""));
+    EXPECT_EQ(first.m_strCheminCPU, ".\\HEX\\tq44ram_v3-1-3.hex");
+    EXPECT_EQ(first.m_strCheminACEX, ".\\HEX\\acex_v5-0-2.hex");
+    const CEmbarquePageTec tec(scanner.get(), fresh, false);
+    EXPECT_EQ(tec.m_strCheminCPU, first.m_strCheminCPU);
+    EXPECT_EQ(tec.m_strCheminACEX, first.m_strCheminACEX);
+
+    const std::string bare = r.File("Parametres/bare.ini");
+    r.Write("Parametres/bare.ini", "[APP_VERSION]\nVersion=5.0.14\n");
+    const CEmbarquePage empty(scanner.get(), bare, false, r.File(""));
+    EXPECT_EQ(empty.m_strCheminCPU, "");
+    EXPECT_EQ(empty.m_strCheminACEX, "");
 }
 
 TEST_F(EmbarquePageTest, TheTitleCarriesTheVersionAndTheUpdateGateMode)

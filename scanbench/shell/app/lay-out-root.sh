@@ -1,11 +1,20 @@
 #!/bin/sh
 # Lays out a scanbench data root from the repository's data/: scanbench's own
 # Constantes/ and Parametres/ at the top, the driver's files under Tq4400/.
+# Given the build's folder of simulated module images (tools/hexwriter), puts
+# them where the driver constants (Tq4400/Firmware/) and the Modules page's
+# default paths (HEX/) name them: such a root is the simulator's only.
 # Files already in the root are kept (the settings a run wrote stay).
-# usage: lay-out-root.sh <root> [repository]
+# usage: lay-out-root.sh <root> [repository] [module images folder]
 set -eu
-root=${1:?usage: lay-out-root.sh <root> [repository]}
+root=${1:?usage: lay-out-root.sh <root> [repository] [module images folder]}
 repo=${2:-$(cd "$(dirname "$0")/../../.." && pwd)}
+images=${3:-}
 mkdir -p "$root/Tq4400"
 cp -R -n "$repo/data/Constantes" "$repo/data/Parametres" "$root/"
 cp -R -n "$repo/data/Tq4400/." "$root/Tq4400/"
+if [ -n "$images" ]; then
+    mkdir -p "$root/Tq4400/Firmware" "$root/HEX"
+    cp -n "$images"/*.hex "$root/Tq4400/Firmware/"
+    cp -n "$images"/*.hex "$root/HEX/"
+fi

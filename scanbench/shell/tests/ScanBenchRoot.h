@@ -112,6 +112,8 @@ class ScanBenchRoot
         fs::copy(SourceData() / "Constantes", root.path() / "Constantes", options);
         fs::copy(SourceData() / "Parametres", root.path() / "Parametres", options);
         fs::copy(SourceData() / "Tq4400", root.path() / "Tq4400", options);
+        // The peripheral modules' images the driver constants name, made in the build tree only.
+        fs::copy(TQ_MODULE_IMAGES, root.path() / "Tq4400" / "Firmware", options);
     }
 
     std::string File(const std::string& name) const { return root.file(name); }
