@@ -32,6 +32,11 @@ constexpr std::uint32_t kEepromReadDone = 0x8004;
 constexpr std::uint32_t kVerifyOk = 0x8004;
 constexpr std::uint32_t kReadBusy = 0x8005;
 constexpr std::uint32_t kBadProgram = 0x8008;
+// The carrier's film sensor: where film is in the gate, where none is, and where none is while the
+// LEDs light the sensor (0.8 of it is the shipped FILM_DETECTION_THRESHOLD, 128).
+constexpr std::uint32_t kSensorFilm = 200;
+constexpr std::uint32_t kSensorNoFilm = 30;
+constexpr std::uint8_t kSensorLitNoFilm = 160;
 // A module image holds its software version at this byte address (the tools' HEX writer puts it there).
 constexpr std::uint32_t kModuleVersionAddress = 0x10;
 

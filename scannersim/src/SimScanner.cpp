@@ -172,10 +172,10 @@ std::uint32_t SimScanner::FilmLevelAt(std::int32_t motor) const
 {
     const bool strip = state_.carrier == SimCarrier::Film135 || state_.carrier == SimCarrier::Film120;
     if (state_.filmPresent && strip && motor <= defaults::kEjectedMotorPosition)
-        return 200;
+        return defaults::kSensorFilm;
     if (!state_.filmPresent || state_.carrier == SimCarrier::None || !film_->covers(motor - filmOffset_))
-        return 30;
-    return 200;
+        return defaults::kSensorNoFilm;
+    return defaults::kSensorFilm;
 }
 
 void SimScanner::EnterRunning()

@@ -124,7 +124,8 @@ std::uint8_t SimScanner::SoftwareVersion(std::uint8_t module, std::uint32_t vers
 
 // The carrier module's registers: 0 its type byte (the LED command written there is kept apart),
 // 1 the carrier's software version (so is the threshold written there), 2 bit 0 set while the film
-// sensor's level reaches that threshold, 8 the sensor's level, 11 the slide carrier's focus encoder.
+// sensor's level reaches that threshold, 8 the sensor's level (raised by the LEDs when no film is in
+// the gate), 11 the slide carrier's focus encoder.
 std::uint8_t SimScanner::CarrierRegister(std::uint8_t reg, std::uint32_t versionIndex)
 {
     const auto& s = state_;
@@ -147,7 +148,13 @@ std::uint8_t SimScanner::CarrierRegister(std::uint8_t reg, std::uint32_t version
         return level >= s.filmDetectionThreshold ? 1 : 0;
     }
     case 8:
-        return std::uint8_t(sensorLevel_ >= 0 ? std::uint32_t(sensorLevel_) : level);
+        if (sensorLevel_ >= 0)
+            return std::uint8_t(sensorLevel_);
+        // Lit by the carrier's LEDs with no film in the gate, the sensor reads the level whose 0.8 is
+        // the shipped detection threshold: what the LED calibration measures.
+        if (written(0) != 0 && level == defaults::kSensorNoFilm)
+            return defaults::kSensorLitNoFilm;
+        return std::uint8_t(level);
     case 11:
         return s.carrier == SimCarrier::MountedSlide ? std::uint8_t(FocusNow(Now())) : 0;
     default:

@@ -50,6 +50,29 @@ TEST(CarrierRegisterTest, DetectionBitComparesTheFilmWithTheThresholdWrittenToRe
     EXPECT_EQ(CarrierRegister(h, 2), 0u);
 }
 
+// The LEDs light the film sensor: with no film in the gate it reads higher while they are on, at the
+// level whose 0.8 is the shipped threshold of 128; film reads its own level either way.
+TEST(CarrierRegisterTest, RegisterEightRisesWithTheLedsWhenNoFilmIsInTheGate)
+{
+    struct Case
+    {
+        bool film;
+        std::uint8_t led;
+        std::uint32_t level;
+    };
+    for (const Case& c :
+         {Case{false, 0, 30}, Case{false, 255, 160}, Case{true, 0, 200}, Case{true, 255, 200}})
+    {
+        SCOPED_TRACE(::testing::Message() << "film " << c.film << " LED " << int(c.led));
+        Harness h = WithCarrier(SimCarrier::Film135);
+        h.sim->SetFilmPresent(c.film);
+        WriteCarrierRegister(h, 0, c.led);
+        EXPECT_EQ(CarrierRegister(h, 8), c.level);
+        WriteCarrierRegister(h, 1, 128);
+        EXPECT_EQ(CarrierRegister(h, 2), c.film ? 1u : 0u) << "the detection bit sees the film alone";
+    }
+}
+
 TEST(CarrierRegisterTest, RegisterZeroReadsTheCarriersTypeByteWhateverTheLedCommand)
 {
     struct Case

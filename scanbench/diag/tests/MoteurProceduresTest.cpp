@@ -81,6 +81,19 @@ TEST(MoteurLed, ACheckKeepsTheStoredThresholdAndACalibrationNeedsMoreThanTwenty)
     }
 }
 
+// On the default scanner the operator takes the film out as asked: the LEDs then light the sensor
+// to the level the shipped threshold was set from, and a check finds it unchanged.
+TEST(MoteurLed, ACheckWithTheGateEmptiedFindsTheShippedThreshold)
+{
+    MotorBench m(SimCarrier::Film135);
+    m.Settings().Affecte_SeuilDetectionFilm135(128);
+    m.box.answers.push_back({IDOK, [&] { m.Sim().SetFilmPresent(false); }});
+    CDiagnostic& test = m.Run(kChkLed135);
+    EXPECT_EQ(test.Donne_Resultat(), "Ok : Threshold unchanged (old=128 new=128)");
+    EXPECT_TRUE(test.IsAccepted());
+    EXPECT_EQ(m.Settings().Donne_SeuilDetectionFilm135(), 128);
+}
+
 struct JamCase
 {
     bool opensWhenHeld;
