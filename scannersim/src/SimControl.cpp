@@ -510,9 +510,14 @@ bool SimScanner::ControlMotion(const Block& b, const std::uint8_t* data)
         return true;
     case ctl::kAutofocusPosition:
     {
-        // The focus turns forward to the position (the encoder's zero exactly, any other with its overshoot).
+        // The focus turns forward to the position (the encoder's zero exactly, any other with its
+        // overshoot). The lens cam loads the motor more the further it turns: a worn motor coasts up
+        // to the spread's counts further at the far end of the travel than near its zero.
         const auto from = std::int32_t(FocusNow(now));
-        const std::int32_t to = b.param1 == 0 ? 0 : (b.param1 + focusInertia_) % AutofocusImage::kFocusSteps;
+        const auto target = std::int32_t(b.param1 % AutofocusImage::kFocusSteps);
+        const std::int32_t overshoot =
+            focusInertia_ + focusInertiaSpread_ * target / (AutofocusImage::kFocusSteps - 1);
+        const std::int32_t to = b.param1 == 0 ? 0 : (target + overshoot) % AutofocusImage::kFocusSteps;
         const std::int32_t counts =
             ((to - from) % AutofocusImage::kFocusSteps + AutofocusImage::kFocusSteps) %
             AutofocusImage::kFocusSteps;

@@ -197,6 +197,9 @@ bool LoadSimProfile(const std::filesystem::path& path, SimProfile& profile, std:
     if (auto v = ini.Get("Mechanics", "FocusInertia");
         v && (!ParseInt(*v, p.focusInertia) || p.focusInertia < 0 || p.focusInertia > 249))
         fail("Mechanics", "FocusInertia");
+    if (auto v = ini.Get("Mechanics", "FocusInertiaSpread");
+        v && (!ParseInt(*v, p.focusInertiaSpread) || p.focusInertiaSpread < 0 || p.focusInertiaSpread > 249))
+        fail("Mechanics", "FocusInertiaSpread");
 
     if (auto v = ini.Get("Optics", "FilmWindow"))
     {

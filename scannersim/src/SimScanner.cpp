@@ -69,6 +69,7 @@ SimScanner::SimScanner(const SimProfile& profile, Clock clock)
     flashBusy_ = profile_.flashBusy;
     readState3_ = profile_.readState3;
     focusInertia_ = profile_.focusInertia;
+    focusInertiaSpread_ = profile_.focusInertiaSpread;
     failReadChunk_ = profile_.failReadChunk;
     state_.carrier = profile_.carrier;
     state_.filmPresent = profile_.filmPresent;
@@ -774,10 +775,11 @@ void SimScanner::SetEncoderInfos(std::vector<std::array<std::uint8_t, 8>> infos)
     tablesFromScan_ = false;
 }
 
-void SimScanner::SetFocusInertia(std::int32_t counts)
+void SimScanner::SetFocusInertia(std::int32_t counts, std::int32_t spread)
 {
     std::lock_guard lock(mutex_);
     focusInertia_ = counts;
+    focusInertiaSpread_ = spread;
 }
 
 void SimScanner::SetTimeStamps(std::uint8_t selector, std::vector<std::uint32_t> values)

@@ -125,6 +125,32 @@ TEST(CarrierRegisterTest, RegisterElevenFollowsTheFocusMotorRoundItsEncoder)
     EXPECT_EQ(CarrierRegister(h, 11), 5u); // forward through 249
 }
 
+// A worn focus motor coasts further the further its cam turns: its spread of counts is added in
+// proportion to the target, nothing near the zero, all of it at 249; a profile chooses both.
+TEST(CarrierRegisterTest, AFocusMotorsOvershootGrowsTowardsTheFarEndByItsSpread)
+{
+    struct Case
+    {
+        std::uint32_t target;
+        std::uint32_t reached;
+    };
+    auto profile = Harness::Running();
+    profile.carrier = SimCarrier::MountedSlide;
+    profile.focusInertia = 10;
+    profile.focusInertiaSpread = 3;
+    Harness h(profile);
+    for (const Case& c : {Case{49, 59}, Case{99, 110}, Case{149, 160}, Case{199, 211}, Case{249, 12}})
+    {
+        ASSERT_EQ(h.Control(0xA2, c.target), 0u);
+        h.Wait(2000);
+        EXPECT_EQ(CarrierRegister(h, 11), c.reached) << c.target;
+    }
+    h.sim->SetFocusInertia(6);
+    ASSERT_EQ(h.Control(0xA2, 249), 0u);
+    h.Wait(2000);
+    EXPECT_EQ(CarrierRegister(h, 11), 5u) << "no spread: the same overshoot everywhere";
+}
+
 struct SequenceCase
 {
     const char* name;

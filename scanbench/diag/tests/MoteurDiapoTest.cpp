@@ -57,6 +57,43 @@ TEST(MoteurDiapo, TheMeasuredInertiaIsStoredOrJudgedAgainstTheCarriers)
     }
 }
 
+// The autofocus position orders among the blocks the simulator received.
+int AutofocusOrders(scannersim::SimScanner& sim)
+{
+    int orders = 0;
+    for (const auto& block : sim.Received())
+        orders +=
+            block.function == stillimage::kEscapeControl && block.block.size() > 2 && block.block[2] == 0xA2;
+    return orders;
+}
+
+struct SpreadCase
+{
+    int spread; // extra counts the worn focus motor coasts at the far end of its travel
+    const char* result;
+    int orders; // autofocus moves: two per position, five positions, five repetitions, and one more
+};
+
+// A worn focus motor coasts further the further it turns: over the five targets a spread of 2 stays
+// in the measurement's tolerance, one of 3 (10 near the zero, 13 at 249) ends it at once.
+TEST(MoteurDiapo, AnInertiaSpreadOfThreeStepsEndsTheMeasurementAtOnce)
+{
+    for (const SpreadCase& c :
+         {SpreadCase{0, "OK", 51}, SpreadCase{2, "OK", 51}, SpreadCase{3, "Fail : Inertia NOK", 11}})
+    {
+        SCOPED_TRACE(c.spread);
+        MotorBench m(SimCarrier::MountedSlide);
+        Slide(m).Affecte_InertieAutofocus(10.0f);
+        m.Sim().SetFocusInertia(10, c.spread);
+        m.Sim().ClearReceived();
+        CDiagnostic& test = m.Run(kChkInertia);
+        EXPECT_EQ(test.Donne_Resultat(), c.result);
+        EXPECT_EQ(AutofocusOrders(m.Sim()), c.orders);
+        EXPECT_TRUE(m.Logged(c.spread == 3 ? "measured inertia: 255.000000" : "measured inertia: 10.000000"));
+        EXPECT_EQ(Slide(m).Donne_InertieAutofocus(), 10.0f);
+    }
+}
+
 // The film motor's position orders among the blocks the simulator received.
 int PositionOrders(scannersim::SimScanner& sim)
 {

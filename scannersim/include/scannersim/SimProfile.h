@@ -37,7 +37,8 @@ struct SimErrorPair
 //              programming-enable word, first byte in the top bits: 0x00AC5300)
 //   [Mechanics] TransmissionPlay (the carrier motor's play in tops, signed), PlaySpread (each calibration
 //              measures it up to this many tops either side, from the seed), FocusInertia (the slide
-//              carrier's focus motor stops this many encoder counts past its target)
+//              carrier's focus motor stops this many encoder counts past its target), FocusInertiaSpread
+//              (and up to this many more towards the far end of its travel, 0..249)
 //   [Optics]   FilmWindow ("first,last" CCD pixels of the carrier's window), DsnuLevels (dark spread of
 //              a pixel, levels either side), PrnuPercent (response spread of a pixel, percent either side)
 //   [Faults]   Disconnected, NeverReady, FlashBusy, ReadState3 (0|1), FailExchange (n-th escape fails),
@@ -77,6 +78,7 @@ struct SimProfile
     std::int32_t transmissionPlay = 12;
     std::uint32_t playSpread = 0;
     std::int32_t focusInertia = 10;
+    std::int32_t focusInertiaSpread = 0;
 
     // The carrier's window: 3100 pixels centred where the shipped 135 line windows are (1424 to 4376),
     // so that the calibration finds it wide enough and centres the photo on the film's pictures.

@@ -129,8 +129,9 @@ class SimScanner
     void SetTransmissionPlay(std::int32_t play);
     // The level the carrier's film sensor reads (SPI register 8), -1 for the film's own.
     void SetFilmSensorLevel(int level);
-    // The slide carrier's focus motor stops this many encoder counts past a commanded position.
-    void SetFocusInertia(std::int32_t counts);
+    // The slide carrier's focus motor stops this many encoder counts past a commanded position near
+    // its zero, and up to spread counts more towards the far end of its travel.
+    void SetFocusInertia(std::int32_t counts, std::int32_t spread = 0);
     // What MT_Status_InfoMagnetique answers until the next run with magnetic read (32768 bytes kept).
     void SetMagneticBuffer(const std::vector<std::uint8_t>& buffer);
     void SetTimeStamps(std::uint8_t selector, std::vector<std::uint32_t> values);
@@ -352,6 +353,7 @@ class SimScanner
     std::uint64_t focusEndAt_ = 0;
     SimMotorFaults motorFaults_;
     std::int32_t focusInertia_ = 10;
+    std::int32_t focusInertiaSpread_ = 0;
     bool jamOpen_ = false;
     // ---- the APS cartridge's door sensor
     std::optional<bool> doorStuck_;
