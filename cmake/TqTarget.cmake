@@ -38,11 +38,20 @@ function(tq_target_defaults target)
     $<$<COMPILE_LANGUAGE:C>:-Wall -Wextra>)
 endfunction()
 
+# A library's files compiled in batches: the headers they share (the driver's, Qt's) are parsed once per batch
+# instead of once per file, which takes a third off a fresh build. Names a file keeps to itself must then differ
+# across its library (a batch is one translation unit).
+option(TQ_LIBRARY_UNITY "Each library's files compiled in batches" ON)
+set(TQ_LIBRARY_UNITY_BATCH 8 CACHE STRING "Library files compiled together in one batch")
+
 # tq_add_library(name SHARED|STATIC|OBJECT src...)
 # A folder's include/ is public (what other libraries may use), src/ private.
 function(tq_add_library name type)
   add_library(${name} ${type} ${ARGN})
   tq_target_defaults(${name})
+  if(TQ_LIBRARY_UNITY)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${TQ_LIBRARY_UNITY_BATCH})
+  endif()
   if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/include)
     target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include)
   endif()

@@ -1,5 +1,7 @@
 #include "autobalance/AnalyseAE.h"
 
+#include "AnalyseCommun.h"
+
 #include "autobalance/AppliqueSpots.h"
 
 #include "spotmeasure/MesureSpots.h"
@@ -8,23 +10,6 @@
 
 #include <algorithm>
 #include <cstring>
-
-namespace
-{
-
-// A path field of a record must hold its terminator.
-bool cheminValide(const char* path)
-{
-    return std::memchr(path, '\0', TAILLE_CHEMIN) != nullptr;
-}
-
-void copieTexte(char* destination, const char* text)
-{
-    std::strncpy(destination, text, TAILLE_CHEMIN - 1);
-    destination[TAILLE_CHEMIN - 1] = '\0';
-}
-
-} // namespace
 
 CAnalyseAE::CAnalyseAE() : CAutoBalanceInterface(analyse::FILM_EXPOSURE) {}
 

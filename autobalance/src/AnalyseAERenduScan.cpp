@@ -1,5 +1,7 @@
 #include "autobalance/AnalyseAE.h"
 
+#include "AnalyseCommun.h"
+
 #include "rasterlib/BitmapInfo.h"
 #include "rasterlib/Dib.h"
 
@@ -9,8 +11,6 @@
 
 namespace
 {
-
-constexpr std::uint32_t CANAUX = 3;
 
 bool formatRendu(const ALGImage& image)
 {
@@ -29,7 +29,7 @@ bool scanComplet(const ALGImage& scan)
     return !(scan.dwFlags & ALG_HAS_BYTE_SIZE) || scan.nByteSize >= octets;
 }
 
-std::uint32_t code10(std::uint16_t sample)
+std::uint32_t code10Echantillon(std::uint16_t sample)
 {
     return std::min<std::uint32_t>(sample >> 2, 1023u);
 }
@@ -80,9 +80,9 @@ bool CAnalyseAE::LanceRenderScan(int index, ALGImage* scan, const SParamRenderSc
         const std::uint16_t* table = m_Calculateur.TranspositionSystemeNega();
         for (std::size_t i = 0; i < plan; ++i)
         {
-            rouge[i] = static_cast<std::uint16_t>(4 * table[code10(rouge[i])]);
-            vert[i] = static_cast<std::uint16_t>(4 * table[code10(vert[i])]);
-            bleu[i] = static_cast<std::uint16_t>(4 * table[code10(bleu[i])]);
+            rouge[i] = static_cast<std::uint16_t>(4 * table[code10Echantillon(rouge[i])]);
+            vert[i] = static_cast<std::uint16_t>(4 * table[code10Echantillon(vert[i])]);
+            bleu[i] = static_cast<std::uint16_t>(4 * table[code10Echantillon(bleu[i])]);
         }
     }
 

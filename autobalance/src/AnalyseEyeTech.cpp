@@ -1,5 +1,6 @@
 #include "autobalance/AnalyseEyeTech.h"
 
+#include "AnalyseCommun.h"
 #include "EyeTechLibrairie.h"
 
 #include "platform/clock.h"
@@ -19,18 +20,6 @@ namespace
 constexpr float DECALAGES[3] = {1.1f, 0.95f, 0.8f};
 constexpr std::uint32_t PAUSE_ARRET_MS = 1000;
 constexpr const char* LUT_EN_PLACE = "EyeTech4Corvane.lut";
-
-bool cheminValide(const char* path)
-{
-    return std::memchr(path, '\0', TAILLE_CHEMIN) != nullptr;
-}
-
-void copieTexte(char* destination, const char* text)
-{
-    const std::size_t longueur = strnlen(text, TAILLE_CHEMIN - 1);
-    std::memcpy(destination, text, longueur);
-    destination[longueur] = '\0';
-}
 
 using Tables = std::array<std::array<std::uint16_t, CAnalyseEyeTech::TAILLE_TABLE>, 3>;
 

@@ -1,5 +1,6 @@
 #include "autobalance/AnalyseEyeTech.h"
 
+#include "AnalyseCommun.h"
 #include "EyeTechLibrairie.h"
 
 #include "rasterlib/BitmapInfo.h"
@@ -10,8 +11,6 @@
 
 namespace
 {
-
-constexpr std::uint32_t CANAUX = 3;
 
 bool dimensionsValides(std::uint32_t width, std::uint32_t height)
 {

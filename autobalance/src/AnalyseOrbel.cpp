@@ -1,5 +1,7 @@
 #include "autobalance/AnalyseOrbel.h"
 
+#include "AnalyseCommun.h"
+
 #include "orbelbridge/OrbelInterface.h"
 
 #include "rasterlib/BitmapInfo.h"
@@ -9,25 +11,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-
-namespace
-{
-
-constexpr std::uint32_t CANAUX = 3;
-
-bool cheminValide(const char* path)
-{
-    return std::memchr(path, '\0', TAILLE_CHEMIN) != nullptr;
-}
-
-void copieTexte(char* destination, const char* text)
-{
-    const std::size_t longueur = strnlen(text, TAILLE_CHEMIN - 1);
-    std::memcpy(destination, text, longueur);
-    destination[longueur] = '\0';
-}
-
-} // namespace
 
 CAnalyseOrbel::CAnalyseOrbel() : CAutoBalanceInterface(analyse::ORBEL) {}
 

@@ -14,10 +14,6 @@ namespace dx
 namespace
 {
 
-constexpr int APS_FID_ROWS = 1300;
-constexpr int POSITION_SHIFT = 837;
-constexpr int DX_POSITION_LENGTH = 200;
-
 const char* boolText(bool value)
 {
     return value ? "TRUE" : "FALSE";
@@ -183,7 +179,7 @@ void CDecodeurDx::takeFrameNumber(const CBDecodes& codes, int filmType, SDxCode&
 
     result.nFrameNumber = frame[used];
     result.bSemiFrame = half[used];
-    result.DxPosition.nBegin = static_cast<int>(codes.position[used]) + POSITION_SHIFT;
+    result.DxPosition.nBegin = static_cast<int>(codes.position[used]) + DX_POSITION_SHIFT;
     result.DxPosition.nEnd = result.DxPosition.nBegin + DX_POSITION_LENGTH;
     result.dwFlags |= DX_HAS_DX_POSITION | DX_HAS_FRAME_NUMBER | DX_HAS_SEMI_FRAME;
     if (m_debug)
@@ -207,7 +203,7 @@ void CDecodeurDx::takeApsFields(const CBDecodes& codes, SDxCode& result) const
     result.nApsFilmID[0] = int32_t((number / 1000000) % 1000);
     result.nApsFilmID[1] = int32_t((number / 1000) % 1000);
     result.nApsFilmID[2] = int32_t(number % 1000);
-    result.FidPosition.nBegin = static_cast<int>(codes.position[0]) + POSITION_SHIFT;
+    result.FidPosition.nBegin = static_cast<int>(codes.position[0]) + DX_POSITION_SHIFT;
     result.FidPosition.nEnd = 0;
     result.dwFlags |= DX_HAS_FID_POSITION | DX_HAS_APS_FILM_ID | DX_HAS_APS_FRAME_COUNT;
     DX_LOG0("found FID = %03d.%03d.%03d", result.nApsFilmID[0], result.nApsFilmID[1], result.nApsFilmID[2]);

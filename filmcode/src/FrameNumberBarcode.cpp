@@ -18,8 +18,6 @@ constexpr int FIRST_OFFSET = 14;
 constexpr int LAST_OFFSET = 66;
 constexpr int OFFSET_STEP = 4;
 constexpr int HALF_FRAME_ROWS = 264;
-constexpr int DX_POSITION_SHIFT = 837;
-constexpr int DX_POSITION_LENGTH = 200;
 constexpr uint32_t FRAME_BITS = DX_HAS_DX_POSITION | DX_HAS_FRAME_NUMBER | DX_HAS_SEMI_FRAME;
 
 const char* const DASHES = "    SDX / --------------------------------------------------";

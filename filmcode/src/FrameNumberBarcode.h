@@ -12,6 +12,10 @@
 namespace dx
 {
 
+// Where a DX code's position starts after its frame barcode, and its length, in rows.
+inline constexpr int DX_POSITION_SHIFT = 837;
+inline constexpr int DX_POSITION_LENGTH = 200;
+
 class FrameNumberBarcode
 {
   public:

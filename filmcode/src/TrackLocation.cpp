@@ -14,7 +14,6 @@ namespace
 {
 
 constexpr int FOUND_NOTE = 1000;
-constexpr int APS_FID_ROWS = 1300;
 
 } // namespace
 

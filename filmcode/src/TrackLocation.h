@@ -6,6 +6,9 @@
 namespace dx
 {
 
+// Rows of an APS strip that carry the film identity track before its DX part.
+inline constexpr int APS_FID_ROWS = 1300;
+
 struct LineTest
 {
     int note = 0;    // 1000 when a clock-like column was found

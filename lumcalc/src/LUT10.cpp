@@ -1,5 +1,6 @@
 #include "lumcalc/LUT10.h"
 
+#include "Borne10.h"
 #include "CleIni.h"
 
 #include "rasterlib/LUT.h"
@@ -12,16 +13,6 @@
 #include <cmath>
 #include <cstring>
 #include <vector>
-
-namespace
-{
-
-std::uint16_t borne10(int value)
-{
-    return static_cast<std::uint16_t>(std::clamp(value, 0, static_cast<int>(CLUT10::VALEUR_MAX)));
-}
-
-} // namespace
 
 CLUT10::CLUT10(const std::uint16_t* src)
 {

@@ -1,5 +1,6 @@
 #include "lumcalc/LUT10_Coul.h"
 
+#include "Borne10.h"
 #include "CleIni.h"
 
 #include "rasterlib/Dib.h"
@@ -34,11 +35,6 @@ int decouper(const std::string& texte, int valeurs[3])
         debut = fin + 1;
     }
     return n;
-}
-
-std::uint16_t borne10(int value)
-{
-    return static_cast<std::uint16_t>(std::clamp(value, 0, static_cast<int>(CLUT10::VALEUR_MAX)));
 }
 
 } // namespace

@@ -10,8 +10,8 @@
 namespace
 {
 
-constexpr uint32_t kNone = 0xFFFFFFFF;
-constexpr size_t kTrackBytes = sizeof(Track::data);
+constexpr uint32_t kNoField = 0xFFFFFFFF;
+constexpr size_t kTrackCapacity = sizeof(Track::data);
 constexpr int kLastKnownFormat = 42;
 constexpr uint32_t kOpticalFrameNumberItem = 133;
 constexpr uint32_t kOpticalParItem = 134;
@@ -40,7 +40,7 @@ uint32_t FindField(int idCode, MTRTrackType track)
         if (onTrack && !f.outside && f.idCode == idCode)
             return i;
     }
-    return kNone;
+    return kNoField;
 }
 
 std::unique_ptr<CMTRDataItem> OpticalItem(uint32_t field, uint32_t itemId)
@@ -153,19 +153,19 @@ uint32_t CMTRRecord::DecodeTrack(const Track& track, MTRTrackType type)
     if (format > kLastKnownFormat)
         flags |= ER_VERSION_WARNING;
     // A track longer than its data area is read no further than the area.
-    if (track.length < 0 || static_cast<size_t>(track.length) > kTrackBytes)
+    if (track.length < 0 || static_cast<size_t>(track.length) > kTrackCapacity)
         flags = ER_FRAMING_ERROR;
-    const size_t used = std::clamp<int64_t>(track.length, 0, kTrackBytes);
+    const size_t used = std::clamp<int64_t>(track.length, 0, kTrackCapacity);
 
     size_t pos = 0;
     while (pos < used)
     {
         const uint8_t* block = track.data + pos;
-        const uint8_t lengthChar = pos + 2 < kTrackBytes ? block[2] : 0;
+        const uint8_t lengthChar = pos + 2 < kTrackCapacity ? block[2] : 0;
         if (lengthChar == 0)
             break;
         const uint32_t field = FindField(MTRCharNumber(block[0]), type);
-        uint32_t item = kNone;
+        uint32_t item = kNoField;
         uint32_t blockFlags = 0;
         const int length = MTRCharNumber(lengthChar);
         if (!GoodParity(lengthChar))
@@ -186,7 +186,7 @@ uint32_t CMTRRecord::DecodeTrack(const Track& track, MTRTrackType type)
             {
                 blockFlags = ER_INVALID_BYTE_STREAM;
             }
-            else if (field == kNone)
+            else if (field == kNoField)
             {
                 blockFlags = ER_LOGIC_ERROR;
             }
@@ -248,7 +248,7 @@ uint32_t CMTRRecord::AddOpticalFrameData(const OpticalFrameDataIn* optical)
     constexpr uint32_t field = MTR_FIELD_FRAME_OPTICAL;
     if (!optical)
     {
-        RecordFailure(ER_FRAME_DATA_NOT_PROVIDED, MTR_TRACK_OPTICAL, field, kNone);
+        RecordFailure(ER_FRAME_DATA_NOT_PROVIDED, MTR_TRACK_OPTICAL, field, kNoField);
         return ER_FRAME_DATA_NOT_PROVIDED;
     }
     uint32_t flags = 0;
@@ -274,7 +274,7 @@ uint32_t CMTRRecord::AddOpticalFrameData(const OpticalFrameDataIn* optical)
         flags |= AddOpticalItem(item.release());
     }
     if (flags)
-        RecordFailure(flags, MTR_TRACK_OPTICAL, field, kNone);
+        RecordFailure(flags, MTR_TRACK_OPTICAL, field, kNoField);
     return flags ? flags : ER_SUCCESS;
 }
 
@@ -283,7 +283,7 @@ uint32_t CMTRRecord::AddOpticalLeaderData(const OpticalLeaderDataIn* optical)
     constexpr uint32_t field = MTR_FIELD_LEADER_OPTICAL;
     if (!optical)
     {
-        RecordFailure(ER_LEADER_DATA_NOT_PROVIDED, MTR_TRACK_OPTICAL, field, kNone);
+        RecordFailure(ER_LEADER_DATA_NOT_PROVIDED, MTR_TRACK_OPTICAL, field, kNoField);
         return ER_LEADER_DATA_NOT_PROVIDED;
     }
     uint32_t flags = 0;
@@ -318,7 +318,7 @@ uint32_t CMTRRecord::AddOpticalLeaderData(const OpticalLeaderDataIn* optical)
     if (optical->ssu != 255)
         flags |= AddOpticalInt(field, kSsuItem, optical->ssu);
     if (flags)
-        RecordFailure(flags, MTR_TRACK_OPTICAL, field, kNone);
+        RecordFailure(flags, MTR_TRACK_OPTICAL, field, kNoField);
     return flags ? flags : ER_SUCCESS;
 }
 
@@ -327,7 +327,7 @@ uint32_t CMTRRecord::AddTrailerData(const TrailerDataIn* trailer)
     constexpr uint32_t field = MTR_FIELD_TRAILER;
     if (!trailer)
     {
-        RecordFailure(ER_TRAILER_DATA_NOT_PROVIDED, MTR_TRACK_OPTICAL, field, kNone);
+        RecordFailure(ER_TRAILER_DATA_NOT_PROVIDED, MTR_TRACK_OPTICAL, field, kNoField);
         return ER_TRAILER_DATA_NOT_PROVIDED;
     }
     uint32_t flags = 0;
@@ -338,6 +338,6 @@ uint32_t CMTRRecord::AddTrailerData(const TrailerDataIn* trailer)
     if (trailer->lotNumber != 0xFFFFFFFF)
         flags |= AddOpticalInt(field, kLotNumberItem, trailer->lotNumber);
     if (flags)
-        RecordFailure(flags, MTR_TRACK_OPTICAL, field, kNone);
+        RecordFailure(flags, MTR_TRACK_OPTICAL, field, kNoField);
     return flags ? flags : ER_SUCCESS;
 }

@@ -7,7 +7,7 @@
 namespace
 {
 
-constexpr MTRSlotDef kValueMap[] = {
+constexpr MTRSlotDef kProcessedFrameMap[] = {
     {offsetof(CMTR_ProcessedFrame, m_RenderEnlargementRotation1), 8, 75},
     {offsetof(CMTR_ProcessedFrame, m_LocalProductCode1), 8, 90},
     {offsetof(CMTR_ProcessedFrame, m_ReorderCropInstructions1), 20, 71},
@@ -106,6 +106,6 @@ void CMTR_ProcessedFrame::SetScratchPad(const ScratchPad& value)
 
 const MTRSlotDef* CMTR_ProcessedFrame::ValueMap(size_t& count)
 {
-    count = sizeof(kValueMap) / sizeof(kValueMap[0]);
-    return kValueMap;
+    count = sizeof(kProcessedFrameMap) / sizeof(kProcessedFrameMap[0]);
+    return kProcessedFrameMap;
 }

@@ -7,7 +7,7 @@
 namespace
 {
 
-constexpr MTRSlotDef kValueMap[] = {
+constexpr MTRSlotDef kProcessedLeaderMap[] = {
     {offsetof(CMTR_ProcessedLeader, m_OpticalLotNumber), 4, 135},
     {offsetof(CMTR_ProcessedLeader, m_OpticalFilmProductClass), 1, 136},
     {offsetof(CMTR_ProcessedLeader, m_OpticalFilmSpecifier), 1, 137},
@@ -66,6 +66,6 @@ void CMTR_ProcessedLeader::SetUserInputfilmStripTitle(const UserInputTitle& valu
 
 const MTRSlotDef* CMTR_ProcessedLeader::ValueMap(size_t& count)
 {
-    count = sizeof(kValueMap) / sizeof(kValueMap[0]);
-    return kValueMap;
+    count = sizeof(kProcessedLeaderMap) / sizeof(kProcessedLeaderMap[0]);
+    return kProcessedLeaderMap;
 }

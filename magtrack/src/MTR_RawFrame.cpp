@@ -7,7 +7,7 @@
 namespace
 {
 
-constexpr MTRSlotDef kValueMap[] = {
+constexpr MTRSlotDef kRawFrameMap[] = {
     {offsetof(CMTR_RawFrame, m_OpticalFrameNumber), 4, 133},
     {offsetof(CMTR_RawFrame, m_OpticalPAR), 4, 134},
     {offsetof(CMTR_RawFrame, m_RenderEnlargementRotation1), 8, 75},
@@ -109,6 +109,6 @@ void CMTR_RawFrame::SetVendorDefinedData(const VendorData& value)
 
 const MTRSlotDef* CMTR_RawFrame::ValueMap(size_t& count)
 {
-    count = sizeof(kValueMap) / sizeof(kValueMap[0]);
-    return kValueMap;
+    count = sizeof(kRawFrameMap) / sizeof(kRawFrameMap[0]);
+    return kRawFrameMap;
 }

@@ -7,7 +7,7 @@
 namespace
 {
 
-constexpr MTRSlotDef kValueMap[] = {
+constexpr MTRSlotDef kRawLeaderMap[] = {
     {offsetof(CMTR_RawLeader, m_OpticalLotNumber), 4, 135},
     {offsetof(CMTR_RawLeader, m_OpticalFilmProductClass), 1, 136},
     {offsetof(CMTR_RawLeader, m_OpticalFilmSpecifier), 1, 137},
@@ -90,6 +90,6 @@ void CMTR_RawLeader::SetScratchPad(const ScratchPad& value)
 
 const MTRSlotDef* CMTR_RawLeader::ValueMap(size_t& count)
 {
-    count = sizeof(kValueMap) / sizeof(kValueMap[0]);
-    return kValueMap;
+    count = sizeof(kRawLeaderMap) / sizeof(kRawLeaderMap[0]);
+    return kRawLeaderMap;
 }

@@ -15,11 +15,6 @@ std::shared_ptr<const ProfileDocument> load(std::string_view path)
     return ProfileCache::instance().load(std::string(path));
 }
 
-bool storable(std::string_view text)
-{
-    return text.find_first_of("\r\n") == std::string_view::npos;
-}
-
 bool storable_key(std::string_view section, std::string_view key)
 {
     // A line break, a ']' in a section or a '=' in a key would store other keys than the caller's.

@@ -10,6 +10,12 @@
 namespace platform
 {
 
+// A line break in a name or value would store other lines than the caller's.
+inline bool storable(std::string_view text)
+{
+    return text.find_first_of("\r\n") == std::string_view::npos;
+}
+
 // One INI file as lines, kept byte for byte so that a write changes only the
 // lines it must; the section and key index is rebuilt after every change.
 class ProfileDocument

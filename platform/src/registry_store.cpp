@@ -21,11 +21,6 @@ constexpr std::string_view kDwordPrefix = "dword:";
 std::mutex g_pathMutex;
 std::optional<std::filesystem::path> g_pathOverride;
 
-bool storable(std::string_view text)
-{
-    return text.find_first_of("\r\n") == std::string_view::npos;
-}
-
 std::string value_key(std::string_view name)
 {
     return name.empty() ? std::string("@") : std::string(name);

@@ -1,5 +1,6 @@
 #include "rasterfx/CorrectCoul.h"
 
+#include "Bitmap24.h"
 #include "ClonesSimd.h"
 #include "CorrectCoulLettres.h"
 
@@ -188,11 +189,6 @@ CLONES_SIMD void saturerLigne(const unsigned char* src, unsigned char* dst, int 
             d[2] = static_cast<unsigned char>(sortie[2][i]);
         }
     }
-}
-
-bool bitmap24(const CDib* dib)
-{
-    return dib && dib->IsOK() && dib->BitCount() == 24 && dib->Width() > 0 && dib->Height() > 0;
 }
 
 } // namespace

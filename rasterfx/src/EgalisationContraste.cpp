@@ -1,5 +1,6 @@
 #include "rasterfx/EgalisationContraste.h"
 
+#include "Bitmap24.h"
 #include "Ycc601.h"
 
 #include "rasterlib/Dib.h"
@@ -39,11 +40,6 @@ int pointBlanc(const Histogramme& h, std::int64_t seuil)
             return v;
     }
     return 0;
-}
-
-bool bitmap24(const CDib* dib)
-{
-    return dib && dib->IsOK() && dib->BitCount() == 24 && dib->Width() > 0 && dib->Height() > 0;
 }
 
 } // namespace

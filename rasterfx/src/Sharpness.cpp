@@ -1,5 +1,6 @@
 #include "rasterfx/Sharpness.h"
 
+#include "Bitmap24.h"
 #include "ClonesSimd.h"
 #include "MasqueActivite.h"
 #include "SharpnessTables.h"
@@ -21,11 +22,6 @@ using sharpness::Plan;
 // Smallest pictures whose first neighbourhood sums stay inside the picture.
 constexpr int COTE_MIN_3X3 = 10;
 constexpr int HAUTEUR_MIN_5X5 = 9;
-
-bool bitmap24(const CDib* dib)
-{
-    return dib && dib->IsOK() && dib->BitCount() == 24 && dib->Width() > 0 && dib->Height() > 0;
-}
 
 // Luminance of one row, (blue + green + red) / 3 (what the division-by-3 table holds).
 CLONES_SIMD void luminance_ligne(const unsigned char* __restrict p, unsigned char* __restrict l, int largeur)

@@ -1,5 +1,7 @@
 #include "toolbase/FonctionRGB_Base.h"
 
+#include "DeuxDecimales.h"
+
 #include "toolbase/Ini.h"
 #include "toolbase/IniLecture.h"
 #include "toolbase/TexteNombre.h"
@@ -13,13 +15,6 @@ namespace
 {
 
 constexpr const char* CLE_NB = "NB";
-
-std::string deuxDecimales(double v)
-{
-    char b[400];
-    const auto r = std::to_chars(b, b + sizeof b, v, std::chars_format::fixed, 2);
-    return r.ec == std::errc() ? std::string(b, r.ptr) : std::string("0.00");
-}
 
 bool canalValide(int canal)
 {

@@ -1,5 +1,7 @@
 #include "toolbase/FonctionsChaines.h"
 
+#include "DeuxDecimales.h"
+
 #include "platform/utf.h"
 
 #include <algorithm>
@@ -17,13 +19,6 @@ constexpr unsigned long MASQUE_32_BITS = 0xFFFFFFFFul;
 constexpr unsigned long KIO = 1024ul;
 constexpr unsigned long MIO = 1048576ul;
 constexpr unsigned long GIO = 1073741824ul;
-
-std::string deuxDecimales(double valeur)
-{
-    char buffer[64];
-    const auto r = std::to_chars(buffer, buffer + sizeof buffer, valeur, std::chars_format::fixed, 2);
-    return std::string(buffer, r.ptr);
-}
 
 } // namespace
 
