@@ -1,9 +1,11 @@
 #include "rasterlib/Dib.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 namespace
 {
@@ -300,6 +302,42 @@ inline int melange(int q, int s, int huitiemes)
     }
 }
 
+// One row's blend with the share fixed at compile time: the loop then has no branch and vectorises, which
+// matters to the measurement tools that blend whole scans again at every move of the operator.
+template <int HUITIEMES>
+void melangeLigne(unsigned char* out, const unsigned char* first, const unsigned char* second, long count)
+{
+    for (long i = 0; i < count; ++i)
+        out[i] = static_cast<unsigned char>(melange(first[i], second[i], HUITIEMES));
+}
+
+// The same where the second picture's white (255) lets the first show through.
+template <int HUITIEMES>
+void melangeLigneTransparente(unsigned char* out, const unsigned char* first, const unsigned char* second,
+                              long count)
+{
+    for (long i = 0; i < count; ++i)
+        out[i] =
+            static_cast<unsigned char>(second[i] == 255 ? first[i] : melange(first[i], second[i], HUITIEMES));
+}
+
+using MelangeLigne = void (*)(unsigned char*, const unsigned char*, const unsigned char*, long);
+
+template <int... H>
+constexpr std::array<MelangeLigne, sizeof...(H)> melanges(std::integer_sequence<int, H...>)
+{
+    return {&melangeLigne<H>...};
+}
+
+template <int... H>
+constexpr std::array<MelangeLigne, sizeof...(H)> melangesTransparents(std::integer_sequence<int, H...>)
+{
+    return {&melangeLigneTransparente<H>...};
+}
+
+constexpr auto MELANGES = melanges(std::make_integer_sequence<int, 9>{});
+constexpr auto MELANGES_TRANSPARENTS = melangesTransparents(std::make_integer_sequence<int, 9>{});
+
 } // namespace
 
 void CDib::MergeBits(unsigned char*& out, const unsigned char*& first, const unsigned char*& second,
@@ -307,10 +345,7 @@ void CDib::MergeBits(unsigned char*& out, const unsigned char*& first, const uns
 {
     const int huitiemes = share;
     if (huitiemes >= 0 && huitiemes <= 8)
-    {
-        for (long i = 0; i < count; ++i)
-            out[i] = static_cast<unsigned char>(melange(first[i], second[i], huitiemes));
-    }
+        MELANGES[huitiemes](out, first, second, count);
     out += count;
     first += count;
     second += count;
@@ -321,11 +356,7 @@ void CDib::MergeBitsAvecTransparence(unsigned char*& out, const unsigned char*& 
 {
     const int huitiemes = share;
     if (huitiemes >= 0 && huitiemes <= 8)
-    {
-        for (long i = 0; i < count; ++i)
-            out[i] = static_cast<unsigned char>(second[i] == 255 ? first[i]
-                                                                 : melange(first[i], second[i], huitiemes));
-    }
+        MELANGES_TRANSPARENTS[huitiemes](out, first, second, count);
     out += count;
     first += count;
     second += count;
