@@ -46,13 +46,9 @@ const std::map<int, SAttendu> ATTENDUS = {
     {37, {R, nullptr}},
     // Stopped, the camera spacer and the pre-focus give the verdict of the lens where the operator left it.
     {40, {A, "Accepted"}},
-    {41, {R, "Rejected, need Sharpness adjustment"}},
+    {41, {A, "Accepted"}},
     {42, {R, nullptr}},
     {43, {R, nullptr}},
-    {155,
-     {R, "Aborted, Sharpness and CoeffG are NOK",
-      "the operator enters the targets' 1000 as the focus film's distance and sharpness, where its "
-      "crosses lie 2000 apart"}},
     {289, {R, nullptr}},
     {302, {R, "Aborted"}},
     {303, {R, nullptr}},

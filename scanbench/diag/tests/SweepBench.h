@@ -352,6 +352,8 @@ class SweepBench
             LigneCcd(ligne->nGenre);
             if (ligne->nGenre == GENRE_CODBAR_LENS)
                 MarqueInterfacesDx();
+            if (ligne->nGenre >= GENRE_PREMIER_FOCUS && ligne->nGenre <= GENRE_DERNIER_FOCUS)
+                ValeursFilmFocus(ligne->nGenre);
         }
         if (panne)
             panne(bench.r.Sim());
@@ -426,6 +428,20 @@ class SweepBench
                 outil.decalageHautDx = INTERFACE_DX;
                 outil.decalageBasDx = INTERFACE_DX;
             });
+    }
+
+    // The focus procedures ask what is written on the focus film: its crosses' distance (they lie 2000
+    // line pixels apart) and, for the adjustment and its check, its sharpness.
+    static constexpr int GENRE_PREMIER_FOCUS = 38;
+    static constexpr int GENRE_DERNIER_FOCUS = 42;
+    void ValeursFilmFocus(int genre)
+    {
+        constexpr int DISTANCE_FILM_FOCUS = 2000;
+        constexpr int NETTETE_FILM_FOCUS = 50;
+        bench.op.valeursEntrees.clear();
+        bench.op.valeursEntrees.push_back(DISTANCE_FILM_FOCUS);
+        if (genre == GENRE_PREMIER_FOCUS || genre == GENRE_PREMIER_FOCUS + 1)
+            bench.op.valeursEntrees.push_back(NETTETE_FILM_FOCUS);
     }
 
     // The carrier in the simulator, once the scanner object has it (or has seen it go).
