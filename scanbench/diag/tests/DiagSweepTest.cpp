@@ -73,12 +73,6 @@ const std::map<int, SAttendu> ATTENDUS = {
       "levels a code apart, so the threshold (the mode less 6 % of the range) darkens whole lines"}},
     {78, {R, "Fail : Too much Bad tracks", PISTES_UNE_BONNE}},
     {169, {R, "Fail : Too much Bad tracks", PISTES_UNE_BONNE}},
-    {81,
-     {R, "RGB/IR Calibration Failed: Cannot find Marker in IR image.",
-      "the simulated APS scan's infrared image runs the other way along from its colour image"}},
-    {125,
-     {R, "Unable to compute RGB/IR CoeffG", "the simulated slide scan's infrared lines are out of step"}},
-    {127, {R, "Failed: FastScan=", "the simulated slide scan's infrared lines are out of step"}},
     // The endurance ends when its time is up and leaves its verdict to the operator, as the IR prescans do.
     {58, {Q}},
     {84, {Q}},
