@@ -161,6 +161,7 @@ bool LoadSimProfile(const std::filesystem::path& path, SimProfile& profile, std:
     flag("Device", "Cartridge", p.cartridge);
     number("Device", "Seed", p.seed);
     flag("Device", "Booted", p.booted);
+    flag("Device", "FlashInitialised", p.flashInitialised);
 
     number("Firmware", "ProtocolVersion", p.protocolVersion);
     if (ini.Get("Firmware", "CpuImageCrc"))

@@ -75,6 +75,7 @@ SimScanner::SimScanner(const SimProfile& profile, Clock clock)
     state_.filmPresent = profile_.filmPresent;
     state_.cartridge = profile_.cartridge;
     state_.photoMemory = profile_.photoMemory;
+    state_.flashWritten = profile_.flashInitialised;
     // Errors of the profile wait for the firmware: they show from its first run on.
     for (const auto& error : profile_.hardwareErrors)
         state_.pendingErrors.push_back(error);
@@ -845,6 +846,13 @@ void SimScanner::SetFlashFile(std::uint32_t number, std::vector<std::uint8_t> co
     std::lock_guard lock(mutex_);
     state_.flashFiles[number] = std::move(content);
     state_.flashWritten = true;
+}
+
+void SimScanner::SetFlashBlank()
+{
+    std::lock_guard lock(mutex_);
+    state_.flashFiles.clear();
+    state_.flashWritten = false;
 }
 
 std::vector<ReceivedBlock> SimScanner::Received() const

@@ -624,11 +624,26 @@ TEST(FlashTest, FileShrunkUnderAnOpenHandleReadsAsEnded)
     EXPECT_EQ(more, std::vector<std::uint8_t>(16, 0));
 }
 
+TEST(FlashTest, TheAreaReportsWhetherTheFactorySetItUpUntilItIsWritten)
+{
+    // A scanner leaves the factory with its file area set up: finished, holding no file.
+    Harness usine;
+    EXPECT_EQ(usine.Word(0xB4), 1u);
+    EXPECT_EQ(usine.Word(0xB0, 'r', 0), 0xFFFFFFFFu);
+    // One whose area was never written says so until the first write.
+    scannersim::SimProfile vierge = Harness::Running();
+    vierge.flashInitialised = false;
+    Harness h(vierge);
+    EXPECT_EQ(h.Word(0xB4), 0u);
+    ASSERT_EQ(h.Control(0xB1, 0, 0, {}), 0u); // the file system's reset sets it up
+    h.Wait(1000);
+    EXPECT_EQ(h.Word(0xB4), 1u);
+}
+
 TEST(FlashTest, MissingFileAndBusyFlashAreRefused)
 {
     Harness h;
     EXPECT_EQ(h.Word(0xB0, 'r', 9), 0xFFFFFFFFu);
-    EXPECT_EQ(h.Word(0xB4), 0u); // nothing ever written
     h.sim->SetFlashBusy(true);
     EXPECT_EQ(h.Word(0xB4), 3u);
     EXPECT_EQ(h.Word(0xB0, 'w', 0), 0xFFFFFFFFu);

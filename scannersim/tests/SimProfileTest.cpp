@@ -24,7 +24,7 @@ TEST_F(SimProfileTest, ReadsEverySectionOverTheDefaults)
 {
     const auto path =
         Write("pro.ini", "; a Pro on SCSI\n[device]\nName = \"Bench Pro\"\nModel=TQ4400 Pro\nBus=scsi\n"
-                         "Carrier=APS\nCartridge=1\nBooted=1\n"
+                         "Carrier=APS\nCartridge=1\nBooted=1\nFlashInitialised=0\n"
                          "[Firmware]\nProtocolVersion=0x02000000\nCpuImageCrc=0x1234\n"
                          "PhotoMemory=0x20000000\n[Versions]\nACEX=5.1.300\n[Controllers]\nFC_APS=1\n"
                          "[Optics]\nFilmWindow = 1000, 3000\nDsnuLevels=0\n"
@@ -40,6 +40,7 @@ TEST_F(SimProfileTest, ReadsEverySectionOverTheDefaults)
     EXPECT_EQ(profile.carrier, scannersim::SimCarrier::Aps);
     EXPECT_TRUE(profile.cartridge);
     EXPECT_TRUE(profile.booted);
+    EXPECT_FALSE(profile.flashInitialised);
     EXPECT_TRUE(profile.checkCpuCrc);
     EXPECT_EQ(profile.cpuImageCrc, 0x1234u);
     EXPECT_FALSE(profile.checkAcexCrc);

@@ -28,7 +28,9 @@ struct SimErrorPair
 //   [Device]   Name, Vendor, Model, InternalName, Bus (USB|SCSI), Port, Carrier (135|APS|120|SLIDE|NONE),
 //              Film (the film loaded: "<name>.film" beside the profile, else in the folder named by
 //              TQ4400_FILMS; "135-neg-24" is built in), FilmPresent (0|1), Cartridge (0|1), Seed,
-//              Booted (0|1: firmware already running at power-on)
+//              Booted (0|1: firmware already running at power-on), FlashInitialised (0|1: the flash file
+//              area set up at the factory; 0 reports it never written, and the service program then saves
+//              to a removable medium)
 //   [Firmware] ProtocolVersion, CpuImageCrc, AcexImageCrc (optional CRC-32 the monitor checks before boot),
 //              BootMs (ACEX boot to standby), PhotoMemory (bytes)
 //   [Versions] Flash, ACEX, MAX, Motor, Filter, FC_120, FC_135, FC_APS, FC_DIA, TQ44RAM ("a.b.c")
@@ -57,6 +59,7 @@ struct SimProfile
     bool cartridge = false;
     std::uint32_t seed = 1;
     bool booted = false;
+    bool flashInitialised = true;
 
     std::uint32_t protocolVersion = 0x02000000;
     bool checkCpuCrc = false;

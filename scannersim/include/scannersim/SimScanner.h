@@ -148,6 +148,9 @@ class SimScanner
     void SetPeripheralSignature(std::uint8_t module, std::array<std::uint8_t, 3> signature);
     void SetPeripheralEeprom(std::uint8_t module, const std::array<std::uint8_t, 255>& content);
     void SetFlashFile(std::uint32_t number, std::vector<std::uint8_t> content);
+    // The flash file area as on a scanner whose area was never set up: no file, write state 0 until
+    // the first write (the profile's FlashInitialised=0).
+    void SetFlashBlank();
 
     // The bench without film: carrier LEDs, filter disk, supply rails, lamp ADC, SCSI switch, front panel.
     void SetCarrierLeds(SimLed top, SimLed bottom);
