@@ -82,8 +82,6 @@ const std::map<int, SAttendu> ATTENDUS = {
     {292, {Q}},
     {297, {Q}},
     {300, {Q}},
-    // No removable disk on the bench and a flash that cannot take the state: nothing to save to.
-    {130, {R, "FAIL : No Disk or Not an empty Disk !"}},
     // A check of the play against the calibration's: a fresh scanner has none stored.
     {151, {R, "FAIL: 135 calibration play changed!!"}},
     {184, {R, "FAIL: 120 calibration play changed!!"}},

@@ -68,7 +68,7 @@ class SupportFactice : public CSystemeVolumes
 };
 
 // The engine's bench with an identity, the installer the service kit leaves beside the driver's
-// files, a flash that cannot be written, and the medium installed as the system's.
+// files, a flash area never set up, and the medium installed as the system's.
 class SauvegardeCopie : public ::testing::Test
 {
   protected:
@@ -76,6 +76,7 @@ class SauvegardeCopie : public ::testing::Test
     {
         bench.Serial();
         bench.r.Write("Tq4400/Tq4400Install.exe", "installer");
+        bench.r.Sim().SetFlashBlank();
         precedent = CSystemeVolumes::Installe(&systeme);
     }
     ~SauvegardeCopie() override { CSystemeVolumes::Installe(precedent); }
@@ -101,19 +102,37 @@ class SauvegardeCopie : public ::testing::Test
     CSystemeVolumes* precedent = nullptr;
 };
 
-TEST_F(SauvegardeCopie, AWritableFlashTakesTheStateAndNoMediumIsAskedFor)
+// A scanner as it leaves the factory: the state goes to its flash, no medium is asked for.
+TEST(SauvegardeFlash, AFactoryScannerTakesTheDataAndStateFilesInItsFlash)
 {
-    bench.r.Sim().SetFlashFile(3, {1, 2, 3}); // a finished write: the flash can take a new one
-    CDiagnostic& test = Sauve();
-    EXPECT_TRUE(test.IsAccepted());
+    DiagBench bench;
+    bench.Serial();
+    CDiagnostic& test = bench.Test(TEST_SAUVEGARDE);
+    test.Run(bench.fenetre);
+    EXPECT_TRUE(test.IsAccepted()) << test.Donne_Resultat();
     EXPECT_EQ(test.Donne_Resultat(), "OK");
     EXPECT_TRUE(bench.r.Boxes().empty());
-    EXPECT_TRUE(SurLeSupport().empty());
     EXPECT_FALSE(bench.Manager().EstFichierDiagnosticSauve());
-    const std::string etat = bench.r.File("flash_128");
-    ASSERT_TRUE(bench.scanner->Flash_LitFichier(128, etat));
-    EXPECT_NE(testsupport::read_file(etat).find(bench.Manager().Donne_NumeroSerieScanner()),
-              std::string::npos);
+    const auto& flash = bench.r.Sim().State().flashFiles;
+    const auto texte = [&flash](std::uint32_t numero)
+    {
+        const auto fichier = flash.find(numero);
+        return fichier == flash.end() ? std::string("<none>")
+                                      : std::string(fichier->second.begin(), fichier->second.end());
+    };
+    EXPECT_EQ(texte(0), testsupport::read_file(bench.r.File("Tq4400/tq4400data.ini")));
+    const std::string etat = texte(128);
+    EXPECT_EQ(etat, testsupport::read_file(bench.Manager().Donne_FichierDiagnostic()));
+    EXPECT_NE(etat.find("07-12-0042"), std::string::npos);
+    EXPECT_EQ(flash.size(), 2u) << "no encoder calibrated: no encoder file";
+}
+
+TEST_F(SauvegardeCopie, AWritableFlashTakesTheStateAndNoMediumIsAskedFor)
+{
+    bench.r.Sim().SetFlashFile(3, {1, 2, 3}); // a first write sets the area up
+    CDiagnostic& test = Sauve();
+    EXPECT_TRUE(test.IsAccepted());
+    EXPECT_TRUE(SurLeSupport().empty());
 }
 
 TEST_F(SauvegardeCopie, AGoodCopyWritesTheNamesAtTheMediumsRootAndClearsTheChangedFlag)
