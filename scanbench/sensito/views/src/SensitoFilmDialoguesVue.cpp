@@ -245,8 +245,9 @@ int CSensitoFilmDiagnosticDlg::Donne_Feu(int idImage) const
     return -1;
 }
 
-CSensitoFilmDlg::CSensitoFilmDlg(CSensitoFilmMachine* machine, const std::string& dossierFeux)
-    : QDialog(nullptr), m_pMachine(machine), m_strDossierFeux(dossierFeux), m_pTitre(new QLineEdit(this)),
+CSensitoFilmDlg::CSensitoFilmDlg(CSensitoFilmMachine* machine, const std::string& dossierFeux,
+                                 QWidget* parent)
+    : QDialog(parent), m_pMachine(machine), m_strDossierFeux(dossierFeux), m_pTitre(new QLineEdit(this)),
       m_pInstruction(new QLineEdit(this)), m_pGroupeReference(new QGroupBox("Reference strip", this)),
       m_pGroupeControle(new QGroupBox("Control strip", this)),
       m_pImageReference(new QLabel(m_pGroupeReference)), m_pImageControle(new QLabel(m_pGroupeControle)),

@@ -14,7 +14,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-CSensitoFilmEcranVue::CSensitoFilmEcranVue() : m_pMinuterie(new QTimer(this))
+CSensitoFilmEcranVue::CSensitoFilmEcranVue(QWidget* proprietaire)
+    : m_pProprietaire(proprietaire), m_pMinuterie(new QTimer(this))
 {
     QObject::connect(m_pMinuterie, &QTimer::timeout, this,
                      [this]
@@ -38,7 +39,7 @@ HWND CSensitoFilmEcranVue::Ouvre()
     if (!m_pDialogue)
     {
         ++m_nGeneration;
-        m_pDialogue = new CSensitoFilmDlg(m_pMachine, m_strDossierFeux);
+        m_pDialogue = new CSensitoFilmDlg(m_pMachine, m_strDossierFeux, m_pProprietaire);
         // Handed over from the event loop, never from inside the bridge's drain, and
         // dropped once the dialog that received it has gone.
         const unsigned generation = m_nGeneration;
@@ -165,7 +166,7 @@ CSensitoFilmPageVue::CSensitoFilmPageVue(const std::string& dossier, CScannerTq4
       m_pMotDePasse(new QLineEdit(this)), m_pTimer(new QTimer(this))
 {
     setWindowTitle("Film Process Control");
-    m_pEcran = std::make_unique<CSensitoFilmEcranVue>();
+    m_pEcran = std::make_unique<CSensitoFilmEcranVue>(this);
     m_pPage = std::make_unique<CSensitoFilmPage>(dossier, scanner, analyse, m_pEcran.get());
     m_pEcran->Affecte_Machine(&m_pPage->Machine());
     m_pEcran->Affecte_DossierFeux(m_pPage->Machine().Donne_DossierConstantes());

@@ -8,11 +8,13 @@
 
 #include <QCoreApplication>
 #include <QDateTimeEdit>
+#include <QDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -76,6 +78,44 @@ TEST(SensitoFilmVues, ThePageKeepsTheControlButtonForStoredReferencesAndLocksThe
     // Leaving the page closes the dialog; Cancel had nothing left to do.
     page.OnKillActive();
     EXPECT_EQ(page.Donne_Ecran().Donne_Dialogue(), nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// The program's sheet runs modal; the measure's dialog, opened from its page, still takes the
+// operator's clicks (a window outside the sheet would not get them).
+TEST(SensitoFilmVues, TheMeasurementDialogTakesClicksWhileTheProgramsSheetIsModal)
+{
+    struct Appuis : QObject
+    {
+        bool eventFilter(QObject*, QEvent* evenement) override
+        {
+            nombre += evenement->type() == QEvent::MouseButtonPress;
+            return false;
+        }
+        int nombre = 0;
+    } appuis;
+    testsupport::TempRoot racine;
+    racine.write("SensitoFilm/History/References.ini", "[REFERENCE_0_CORRECTION]\nDENSITY_DMin_R=0\n");
+    QDialog feuille;
+    auto* page = new CSensitoFilmPageVue(racine.path().string(), nullptr, nullptr, &feuille);
+    ASSERT_TRUE(page->Create());
+    page->OnInitDialog();
+    page->OnSetActive();
+    feuille.setWindowModality(Qt::ApplicationModal);
+    feuille.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&feuille));
+
+    page->Donne_BoutonControle()->click();
+    CSensitoFilmDlg* dialogue = page->Donne_Ecran().Donne_Dialogue();
+    ASSERT_NE(dialogue, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialogue));
+    QLineEdit* instruction = dialogue->Donne_Instruction();
+    instruction->installEventFilter(&appuis);
+    QTest::mouseClick(dialogue->windowHandle(), Qt::LeftButton, {},
+                      instruction->mapTo(dialogue, instruction->rect().center()));
+    EXPECT_EQ(appuis.nombre, 1);
+
+    page->OnKillActive();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 

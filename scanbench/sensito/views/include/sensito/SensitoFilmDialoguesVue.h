@@ -108,7 +108,8 @@ class CSensitoFilmDlg : public QDialog
     static constexpr int IDC_IMAGE_CONTROLE = 1881;
     static constexpr int IDC_GROUPE_CONTROLE = 1882;
 
-    CSensitoFilmDlg(CSensitoFilmMachine* machine, const std::string& dossierFeux);
+    // parent: the window the dialog belongs to; it stays a window of its own.
+    CSensitoFilmDlg(CSensitoFilmMachine* machine, const std::string& dossierFeux, QWidget* parent = nullptr);
 
     void Affiche(const SensitoFilmEtape& etape);
     void AfficheInstruction(const std::string& texte);

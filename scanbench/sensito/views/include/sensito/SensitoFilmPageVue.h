@@ -24,7 +24,9 @@ class WindowBridge;
 class CSensitoFilmEcranVue : public QObject, public ISensitoFilmEcran
 {
   public:
-    CSensitoFilmEcranVue();
+    // proprietaire: the page; the dialog belongs to its window, so that the program's
+    // modal sheet does not block it.
+    explicit CSensitoFilmEcranVue(QWidget* proprietaire = nullptr);
     ~CSensitoFilmEcranVue() override;
 
     void Affecte_Machine(CSensitoFilmMachine* machine) { m_pMachine = machine; }
@@ -50,6 +52,7 @@ class CSensitoFilmEcranVue : public QObject, public ISensitoFilmEcran
     void AffecteFeux(int revelateur, int fixBlanchiment) override;
 
   private:
+    QWidget* m_pProprietaire;
     std::string m_strDossierFeux;
     CSensitoFilmMachine* m_pMachine = nullptr;
     QPointer<CSensitoFilmDlg> m_pDialogue;
