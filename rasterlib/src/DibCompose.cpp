@@ -303,40 +303,26 @@ inline int melange(int q, int s, int huitiemes)
 }
 
 // One row's blend with the share fixed at compile time: the loop then has no branch and vectorises, which
-// matters to the measurement tools that blend whole scans again at every move of the operator.
-template <int HUITIEMES>
+// matters to the measurement tools that blend whole scans again at every move of the operator. With
+// TRANSPARENT the second picture's white (255) lets the first show through.
+template <bool TRANSPARENT, int HUITIEMES>
 void melangeLigne(unsigned char* out, const unsigned char* first, const unsigned char* second, long count)
 {
     for (long i = 0; i < count; ++i)
-        out[i] = static_cast<unsigned char>(melange(first[i], second[i], HUITIEMES));
-}
-
-// The same where the second picture's white (255) lets the first show through.
-template <int HUITIEMES>
-void melangeLigneTransparente(unsigned char* out, const unsigned char* first, const unsigned char* second,
-                              long count)
-{
-    for (long i = 0; i < count; ++i)
-        out[i] =
-            static_cast<unsigned char>(second[i] == 255 ? first[i] : melange(first[i], second[i], HUITIEMES));
+        out[i] = static_cast<unsigned char>(
+            TRANSPARENT && second[i] == 255 ? first[i] : melange(first[i], second[i], HUITIEMES));
 }
 
 using MelangeLigne = void (*)(unsigned char*, const unsigned char*, const unsigned char*, long);
 
-template <int... H>
+template <bool TRANSPARENT, int... H>
 constexpr std::array<MelangeLigne, sizeof...(H)> melanges(std::integer_sequence<int, H...>)
 {
-    return {&melangeLigne<H>...};
+    return {&melangeLigne<TRANSPARENT, H>...};
 }
 
-template <int... H>
-constexpr std::array<MelangeLigne, sizeof...(H)> melangesTransparents(std::integer_sequence<int, H...>)
-{
-    return {&melangeLigneTransparente<H>...};
-}
-
-constexpr auto MELANGES = melanges(std::make_integer_sequence<int, 9>{});
-constexpr auto MELANGES_TRANSPARENTS = melangesTransparents(std::make_integer_sequence<int, 9>{});
+constexpr auto MELANGES = melanges<false>(std::make_integer_sequence<int, 9>{});
+constexpr auto MELANGES_TRANSPARENTS = melanges<true>(std::make_integer_sequence<int, 9>{});
 
 } // namespace
 
