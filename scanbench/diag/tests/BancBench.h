@@ -3,6 +3,7 @@
 #include "DiagBench.h"
 
 #include "measure/MeasureVector.h"
+#include "platform/clock.h"
 
 #include <string>
 #include <vector>
@@ -46,13 +47,21 @@ class BancBench
     {
         bench.Manager().SetInterface(&page);
         bench.Serial();
+        // The scanner object starts up on its own thread, on this thread's clock: a test sets the
+        // simulator up once the start-up has greeted the carrier, so the two never interleave.
+        if (bench.r.Sim().State().carrier != scannersim::SimCarrier::None)
+            bench.r.WaitCarrierGreeting();
     }
 
     // The carrier in the simulator, once the scanner object has set it up (or dropped it).
     void Carrier(scannersim::SimCarrier carrier)
     {
         bench.r.Sim().InsertCarrier(carrier);
-        const bool present = carrier != scannersim::SimCarrier::None;
+        AwaitCarrier(carrier != scannersim::SimCarrier::None);
+    }
+    // Until the scanner object has set a carrier up (or dropped it), as after a carrier's module restarts.
+    void AwaitCarrier(bool present = true)
+    {
         for (int i = 0; i < 200 && (bench.scanner->Donne_PasseVueCourante() != nullptr) != present; ++i)
             Sleep(100);
         ASSERT_EQ(bench.scanner->Donne_PasseVueCourante() != nullptr, present);
@@ -65,4 +74,6 @@ class BancBench
     DiagBench bench;
     ActingMessageBox box;
     platform::ScopedInstall<platform::MessageBoxService, platform::install_message_box> boxInstalled{&box};
+    // The clock waits for this thread: a loaded machine never makes the scanner's waits time out.
+    platform::ClockParticipant participant;
 };

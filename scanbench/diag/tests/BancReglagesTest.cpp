@@ -295,6 +295,8 @@ TEST_P(BancShippedFirmwareTest, TheShippedImageBringsTheModuleToTheCheckedVersio
     EXPECT_EQ(update.Donne_Resultat(), "OK");
     EXPECT_EQ(Version(c.module), c.version);
     EXPECT_EQ(b.Sim().State().peripherals.at(c.module).eeprom, Eeprom());
+    // The operator checks once the scanner has found its carrier again after the module restarted.
+    b.AwaitCarrier();
     CDiagnostic& check = Run(c.check);
     EXPECT_TRUE(check.IsAccepted()) << check.Donne_Resultat();
 }

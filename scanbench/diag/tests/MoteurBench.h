@@ -27,11 +27,13 @@ class MotorBench
   public:
     explicit MotorBench(scannersim::SimCarrier carrier)
     {
-        Carrier(carrier);
+        Carrier(carrier, true);
         bench.Manager();
     }
 
-    void Carrier(scannersim::SimCarrier carrier)
+    // A test that starts with a slide carrier waits for the scanner's own zero search on insertion too:
+    // the focus goes to its zero first and the carriage last, and the test counts its own orders after.
+    void Carrier(scannersim::SimCarrier carrier, bool awaitZeroSearch = false)
     {
         // The carrier types of the driver in the simulator's order: 135, APS, 120, slide.
         const int type = carrier == scannersim::SimCarrier::None ? -1 : static_cast<int>(carrier);
@@ -50,6 +52,10 @@ class MotorBench
         // The scanner greets a new carrier on its own thread (its intensity record, the FIFO emptied).
         if (type != -1)
             bench.r.WaitCarrierGreeting();
+        constexpr std::uint8_t carriageZero = 0xA0;
+        if (awaitZeroSearch && carrier == scannersim::SimCarrier::MountedSlide)
+            bench.r.WaitControlOrder(carriageZero,
+                                     "the scanner object never sent the slide carriage to its zero");
         bench.r.Sim().ClearReceived();
     }
 

@@ -152,17 +152,23 @@ class ScanBenchRoot
     // record, then the reset of the intensity FIFO): a test of what that greeting sets waits for it.
     void WaitCarrierGreeting(std::size_t index = 0) const
     {
-        constexpr std::uint32_t control = 0x1002;
         constexpr std::uint8_t reinit = 0x5A;
+        WaitControlOrder(reinit, "the scanner object never greeted its carrier", index);
+    }
+
+    // Waits until the n-th simulator has received the control order of that number.
+    void WaitControlOrder(std::uint8_t number, const char* failure, std::size_t index = 0) const
+    {
+        constexpr std::uint32_t control = 0x1002;
         for (int attempt = 0; attempt < 20000; ++attempt)
         {
             for (const auto& received : Sim(index).Received())
-                if (received.function == control && received.block.size() > 2 && received.block[2] == reinit)
+                if (received.function == control && received.block.size() > 2 && received.block[2] == number)
                     return;
             // On the clock: a test thread taking part in it lets time move for the worker meanwhile.
             platform::current_clock().sleep(std::chrono::milliseconds(10));
         }
-        ADD_FAILURE() << "the scanner object never greeted its carrier";
+        ADD_FAILURE() << failure;
     }
 
     // A film of data/sim/ loaded into the n-th simulator's carrier.
