@@ -36,6 +36,20 @@ std::vector<std::uint32_t> Prescan(const std::vector<std::uint8_t>& niveaux, std
     return mots;
 }
 
+// The descriptor of a prescan-sized image the driver hands over or gets back.
+ALGImage Descripteur(std::uint32_t flags, std::uint32_t format, void* pixels, std::size_t octets, int canaux)
+{
+    ALGImage image{};
+    image.dwFlags = flags;
+    image.dwFormat = format;
+    image.nWidth = kLargeur;
+    image.nHeight = kHauteur;
+    image.pPixels = pixels;
+    image.nByteSize = static_cast<std::uint32_t>(octets);
+    image.nChannels = static_cast<std::uint32_t>(canaux);
+    return image;
+}
+
 void AnalyseUnFilm(_GIAInterface& gia, FuzzInput& in)
 {
     GIAOpenOrderParam ordre{static_cast<std::int32_t>(in.takeInRange(0, 3)),
@@ -54,13 +68,7 @@ void AnalyseUnFilm(_GIAInterface& gia, FuzzInput& in)
     {
         for (std::vector<std::uint32_t>& mots : prescans)
         {
-            ALGImage image{};
-            image.dwFlags = 0x4F;
-            image.dwFormat = ALG_FORMAT_PACKED30;
-            image.nWidth = kLargeur;
-            image.nHeight = kHauteur;
-            image.pPixels = mots.data();
-            image.nByteSize = static_cast<std::uint32_t>(mots.size() * 4);
+            ALGImage image = Descripteur(0x4F, ALG_FORMAT_PACKED30, mots.data(), mots.size() * 4, 0);
             GIAAddImageParam ajout{};
             gia.cbAddImage(gia.pContext, &image, &ajout);
         }
@@ -72,14 +80,7 @@ void AnalyseUnFilm(_GIAInterface& gia, FuzzInput& in)
             std::vector<unsigned char> octets(pas * kHauteur);
             for (int i = 0; i < photos; ++i)
             {
-                ALGImage sortie{};
-                sortie.dwFlags = 0xCF;
-                sortie.dwFormat = ALG_FORMAT_BITMAP8;
-                sortie.nWidth = kLargeur;
-                sortie.nHeight = kHauteur;
-                sortie.pPixels = octets.data();
-                sortie.nByteSize = static_cast<std::uint32_t>(octets.size());
-                sortie.nChannels = 3;
+                ALGImage sortie = Descripteur(0xCF, ALG_FORMAT_BITMAP8, octets.data(), octets.size(), 3);
                 GIAPrescanRenderParam rendu{};
                 rendu.nRender = 1;
                 gia.cbRenderPrescan(gia.pContext, i, &rendu, &sortie);
