@@ -42,13 +42,14 @@ int CDiagnostic::Sauvegarde(HWND)
 
 int CDiagnostic::SauvegardeFlash()
 {
-    const bool sauve = m_pManager->SaveDiagnosticFile() && m_pManager->SaveFilesToFlash(m_pInterface);
-    // Every verdict says what happened: the run emptied the result.
-    m_strResultat = sauve ? "OK" : "FAIL : Diagnostic not saved to the scanner's flash";
-    if (sauve)
-        SetStateAccepted(false);
-    else
-        SetStateRejected(false);
+    // The verdict first, as on the medium: the state file going into the flash carries this success.
+    m_strResultat = "OK";
+    SetStateAccepted(false);
+    if (m_pManager->SaveDiagnosticFile() && m_pManager->SaveFilesToFlash(m_pInterface))
+        return 0;
+    // The local file tells the failure; the changed flag stays set, so the exit offers the save again.
+    m_strResultat = "FAIL : Diagnostic not saved to the scanner's flash";
+    SetStateRejected(true);
     return 0;
 }
 

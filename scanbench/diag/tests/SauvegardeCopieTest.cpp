@@ -102,29 +102,61 @@ class SauvegardeCopie : public ::testing::Test
     CSystemeVolumes* precedent = nullptr;
 };
 
-// A scanner as it leaves the factory: the state goes to its flash, no medium is asked for.
-TEST(SauvegardeFlash, AFactoryScannerTakesTheDataAndStateFilesInItsFlash)
+// The Save test's own line in a diagnostic file's text, from its name to the line's end.
+std::string LigneSauvegarde(DiagBench& bench, const std::string& texte)
 {
-    DiagBench bench;
-    bench.Serial();
-    CDiagnostic& test = bench.Test(TEST_SAUVEGARDE);
-    test.Run(bench.fenetre);
-    EXPECT_TRUE(test.IsAccepted()) << test.Donne_Resultat();
-    EXPECT_EQ(test.Donne_Resultat(), "OK");
-    EXPECT_TRUE(bench.r.Boxes().empty());
-    EXPECT_FALSE(bench.Manager().EstFichierDiagnosticSauve());
-    const auto& flash = bench.r.Sim().State().flashFiles;
-    const auto texte = [&flash](std::uint32_t numero)
+    const std::size_t debut = texte.find(bench.Test(TEST_SAUVEGARDE).Donne_Nom() + ";");
+    if (debut == std::string::npos)
+        return "<none>";
+    return texte.substr(debut, texte.find('\n', debut) - debut);
+}
+
+// A scanner as it leaves the factory: the state goes to its flash, no medium is asked for. The local
+// state file and its copy in the flash carry the verdict the page shows, and the exit offers the save
+// again only when the flash does not hold that state.
+TEST(SauvegardeFlash, AFactoryScannerTakesTheDataAndStateFilesWithTheirVerdictInItsFlash)
+{
+    struct Cas
     {
-        const auto fichier = flash.find(numero);
-        return fichier == flash.end() ? std::string("<none>")
-                                      : std::string(fichier->second.begin(), fichier->second.end());
+        const char* nom;
+        bool echec; // the state file's write into the flash fails
+        const char* verdict;
     };
-    EXPECT_EQ(texte(0), testsupport::read_file(bench.r.File("Tq4400/tq4400data.ini")));
-    const std::string etat = texte(128);
-    EXPECT_EQ(etat, testsupport::read_file(bench.Manager().Donne_FichierDiagnostic()));
-    EXPECT_NE(etat.find("07-12-0042"), std::string::npos);
-    EXPECT_EQ(flash.size(), 2u) << "no encoder calibrated: no encoder file";
+    const Cas cas[] = {
+        {"flash written", false, ";Accepted;OK;"},
+        {"state file refused", true, ";Rejected;FAIL : Diagnostic not saved to the scanner's flash;"},
+    };
+    for (const Cas& c : cas)
+    {
+        SCOPED_TRACE(c.nom);
+        DiagBench bench;
+        bench.Serial();
+        if (c.echec)
+            bench.r.Sim().FailCommandAfter(0x1003, 0xB0, 1); // the second file's open: the state file
+        CDiagnostic& test = bench.Test(TEST_SAUVEGARDE);
+        test.Run(bench.fenetre);
+        EXPECT_EQ(test.IsAccepted(), !c.echec) << test.Donne_Resultat();
+        EXPECT_TRUE(bench.r.Boxes().empty());
+        EXPECT_EQ(bench.Manager().EstFichierDiagnosticSauve(), c.echec);
+        const std::string local = testsupport::read_file(bench.Manager().Donne_FichierDiagnostic());
+        EXPECT_NE(LigneSauvegarde(bench, local).find(c.verdict), std::string::npos)
+            << LigneSauvegarde(bench, local);
+
+        const auto& flash = bench.r.Sim().State().flashFiles;
+        const auto texte = [&flash](std::uint32_t numero)
+        {
+            const auto fichier = flash.find(numero);
+            return fichier == flash.end() ? std::string("<none>")
+                                          : std::string(fichier->second.begin(), fichier->second.end());
+        };
+        EXPECT_EQ(texte(0), testsupport::read_file(bench.r.File("Tq4400/tq4400data.ini")));
+        if (c.echec)
+            continue;
+        const std::string etat = texte(128);
+        EXPECT_EQ(etat, local);
+        EXPECT_NE(etat.find("07-12-0042"), std::string::npos);
+        EXPECT_EQ(flash.size(), 2u) << "no encoder calibrated: no encoder file";
+    }
 }
 
 TEST_F(SauvegardeCopie, AWritableFlashTakesTheStateAndNoMediumIsAskedFor)
