@@ -259,6 +259,8 @@ int CEmbarquePage::OnTelechargeACEX()
 
 int CEmbarquePage::OnResetProgrammeTout()
 {
+    // The files programmed are those the edits show, not the ones last opened or downloaded.
+    EchangeDonnees(true);
     Journal("START");
     if (!m_pScanner)
     {

@@ -221,6 +221,25 @@ TEST_F(EmbarquePageTest, ResetAndProgramAllLogsTheReportAndSetsTheOvertorqueBitA
     EXPECT_TRUE(donnees.EstModeDebug(MODE_DEBUG_OVERTORQUE));
 }
 
+// The page starts on the settings' release names, which a simulator root lacks; the operator
+// types the shipped images into the edits and programs at once.
+TEST_F(EmbarquePageTest, ResetAndProgramAllProgramsTheFilesTheEditsShow)
+{
+    page.m_strCheminCPU = ".\\HEX\\tq44ram_v3-1-3.hex";
+    page.m_strCheminACEX = ".\\HEX\\acex_v5-0-2.hex";
+    page.Affecte_Echange(
+        [this](bool sauve)
+        {
+            if (sauve)
+            {
+                page.m_strCheminCPU = "Tq4400/Firmware/TQ44RAM.hex";
+                page.m_strCheminACEX = "Tq4400/Firmware/ACEX.hex";
+            }
+        });
+    EXPECT_EQ(page.OnResetProgrammeTout(), CEmbarquePage::OK);
+    EXPECT_EQ(Log(), Framed("OK"));
+}
+
 TEST_F(EmbarquePageTest, AFailedResetAndProgramAllLogsFailedAndLeavesTheDebugMask)
 {
     page.m_strCheminCPU = r.File("Tq4400/Firmware/missing.hex");
