@@ -16,6 +16,8 @@ int LanceScanBench(const std::vector<std::string>& parametres, CDialoguesDemarra
         CApplicationScanBench fenetres(app, fabrique);
         fenetres.Prepare();
         fenetres.Execute();
+        // Pages keep the scanner until they are gone: they go first.
+        fenetres.LiberePages();
         app.DeconnecteScanner();
     }
     return 0;

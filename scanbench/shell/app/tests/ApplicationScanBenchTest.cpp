@@ -202,6 +202,38 @@ TEST_F(MainSheet, AWholeRunEndsWithTheConfirmedClose)
     EXPECT_THAT(r.Log(), ::testing::HasSubstr("Fin de l'appli"));
 }
 
+// A page that tells, as it goes, whether the application still had its scanner.
+class ScannerWitness : public QWidget
+{
+  public:
+    explicit ScannerWitness(bool& scannerAtEnd) : m_ScannerAtEnd(scannerAtEnd) {}
+    ~ScannerWitness() override
+    {
+        const CScanBenchApp* app = CScanBenchApp::Donne_Instance();
+        m_ScannerAtEnd = app && app->Donne_Scanner();
+    }
+
+  private:
+    bool& m_ScannerAtEnd;
+};
+
+TEST_F(MainSheet, ThePagesGoBeforeTheScannerTheyHold)
+{
+    bool scannerAtEnd = false;
+    CFabriquePages witness;
+    witness.Enregistre(0, [&] { return std::make_unique<ScannerWitness>(scannerAtEnd); });
+    r.box.queueAnswer(IDOK);
+    QTimer::singleShot(0,
+                       []
+                       {
+                           for (QWidget* w : QApplication::topLevelWidgets())
+                               if (auto* sheet = qobject_cast<CMonSheet*>(w); sheet && sheet->isVisible())
+                                   sheet->Donne_BoutonClose().click();
+                       });
+    EXPECT_EQ(LanceScanBench({"Login=tec", "Language=english"}, r.dialogs, witness), 0);
+    EXPECT_TRUE(scannerAtEnd);
+}
+
 TEST_F(MainSheet, ARefusedCatalogueEndsTheRunWithAnErrorCode)
 {
     std::filesystem::remove(r.File("Constantes/scanbench_diag.cst"));
