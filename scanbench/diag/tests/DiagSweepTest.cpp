@@ -29,10 +29,6 @@ constexpr int A = CDiagnostic::ETAT_ACCEPTE;
 constexpr int R = CDiagnostic::ETAT_REJETE;
 constexpr int Q = CDiagnostic::ETAT_A_QUALIFIER;
 
-// The slide prescan runs over the autofocus position +/- 2200 tops, where the simulated slide's window
-// is centred, yet finds it 17 prescan rows before the middle.
-constexpr const char* PRESCAN_DIAPO =
-    "the slide prescan finds the simulated window 136 tops before the middle of a prescan centred on it";
 // Why the magnetic track checks fail on any film: the copies after the perfect one keep no good flags
 // and their texts, named after their index, match no good text.
 constexpr const char* PISTES_UNE_BONNE =
@@ -86,13 +82,12 @@ const std::map<int, SAttendu> ATTENDUS = {
     {151, {R, "FAIL: 135 calibration play changed!!"}},
     {184, {R, "FAIL: 120 calibration play changed!!"}},
     {195, {R, "FAIL: slide calibration play changed!!"}},
-    {199, {R, "Fail: Offset too large", PRESCAN_DIAPO}},
     {293,
      {R, "Fail: Black Edge(s) detected",
-      "the scans of the simulated 36-exposure film drift along it: photo 1 ends with about 50 rows of "
-      "frame gap, shrinking to none near photo 30"}},
+      "this debug scan places the photos with the shipped scan-offset table (0, 60, 120 tops at frames 0, "
+      "18, 35) instead of registering them on the prescan, and the simulated film has no such drift: photo "
+      "2 starts with 49 rows of frame gap, shrinking to 1 on photo 30"}},
     {236, {R, "Fail : Too much Bad tracks", PISTES_UNE_BONNE}},
-    {261, {R, "Fail: Offset too large", PRESCAN_DIAPO}},
     // No procedure.
     {274, {R, "FAIL : Not Yet implemented"}},
 };
