@@ -269,13 +269,15 @@ CSensitoFilmDlg::CSensitoFilmDlg(CSensitoFilmMachine* machine, const std::string
     SetControlId(*m_pImageControle, IDC_IMAGE_CONTROLE);
     SetControlId(*m_pOK, 1);
     SetControlId(*m_pAnnuler, 2);
+    // Pictures of a fixed size, in the identity's proportions: the operator reads both code numbers at the
+    // question, whatever room the step's other fields take (a growing dialog squeezed them to a line).
     for (QLabel* image : {m_pImageReference, m_pImageControle})
     {
-        image->setMinimumSize(328, 60);
+        image->setFixedSize(264, 150);
         image->setScaledContents(true);
     }
-    (new QVBoxLayout(m_pGroupeReference))->addWidget(m_pImageReference);
-    (new QVBoxLayout(m_pGroupeControle))->addWidget(m_pImageControle);
+    (new QVBoxLayout(m_pGroupeReference))->addWidget(m_pImageReference, 0, Qt::AlignCenter);
+    (new QVBoxLayout(m_pGroupeControle))->addWidget(m_pImageControle, 0, Qt::AlignCenter);
     new QVBoxLayout(m_pZoneEnfants);
 
     auto* boutons = new QHBoxLayout;

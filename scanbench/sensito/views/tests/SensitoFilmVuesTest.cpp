@@ -2,6 +2,7 @@
 #include "sensito/SensitoFilmPageVue.h"
 
 #include "rasterlib/Dib.h"
+#include "shell/ControlId.h"
 #include "shell/FilterEdit.h"
 #include "testsupport/TempFolder.h"
 #include "viewtest/GrabToPng.h"
@@ -33,15 +34,16 @@ std::string DossierFeux()
     return (std::filesystem::path(source ? source : ".") / "data" / "Constantes" / "Sensito").string();
 }
 
-// A strip's identity: grey steps along, a dark code band across.
+// A strip's identity in the size the measure gives it (its band turned upright): grey steps along, a dark
+// code band across.
 CDib Identite(int decalage)
 {
-    CDib dib(328, 60, 24);
-    for (int y = 0; y < 60; ++y)
-        for (int x = 0; x < 328; ++x)
+    CDib dib(369, 209, 24);
+    for (int y = 0; y < dib.Height(); ++y)
+        for (int x = 0; x < dib.Width(); ++x)
         {
             unsigned char* p = dib.PixelPtrTopLeft(x, y);
-            const int niveau = (y > 20 && y < 30 && (x + decalage) % 16 < 6) ? 20 : 60 + (x / 41) * 24;
+            const int niveau = (y > 80 && y < 120 && (x + decalage) % 16 < 6) ? 20 : 60 + (x / 41) * 24;
             p[0] = p[1] = p[2] = static_cast<unsigned char>(niveau);
             if (x / 41 == 4)
                 p[0] = 30;
@@ -119,22 +121,36 @@ TEST(SensitoFilmVues, TheMeasurementDialogTakesClicksWhileTheProgramsSheetIsModa
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-TEST(SensitoFilmVues, TheMeasurementDialogShowsItsStepAndBothIdentities)
+// At the question the operator compares the two code numbers: the questionnaire that opens beside them, in a
+// dialog already on the screen, squeezes neither picture out of the identity's proportions.
+TEST(SensitoFilmVues, TheMeasurementDialogShowsItsStepAndBothIdentitiesReadable)
 {
     CSensitoFilmDlg dialogue(nullptr, DossierFeux());
     EXPECT_EQ(dialogue.Donne_Titre()->text(), "UNKNOWN");
     EXPECT_TRUE(dialogue.Donne_GroupeReference()->isHidden());
+    dialogue.Affiche({"Control strip", "CONTROL", "Please wait...", false, true, true, true});
+    dialogue.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialogue));
+
+    const CDib reference = Identite(0);
+    const CDib controle = Identite(5);
+    dialogue.AfficheIdentites(&reference, &controle);
     dialogue.Affiche(
         {"Control strip", "CONTROL",
          "Does the control strip have the same code number as the reference strip? Yes - OK No - CANCEL",
          true, true, true, true});
-    const CDib reference = Identite(0);
-    const CDib controle = Identite(5);
-    dialogue.AfficheIdentites(&reference, &controle);
     dialogue.OuvreDonnees();
-    dialogue.show();
+    QCoreApplication::processEvents();
     EXPECT_EQ(dialogue.windowTitle(), "Control strip");
     EXPECT_FALSE(dialogue.Donne_GroupeControle()->isHidden());
+    const double proportion = static_cast<double>(reference.Width()) / reference.Height();
+    for (int id : {CSensitoFilmDlg::IDC_IMAGE_REFERENCE, CSensitoFilmDlg::IDC_IMAGE_CONTROLE})
+    {
+        const QWidget* image = FindControl(dialogue, id);
+        ASSERT_NE(image, nullptr);
+        EXPECT_NEAR(static_cast<double>(image->width()) / image->height(), proportion, 0.05)
+            << id << ": " << image->width() << " x " << image->height();
+    }
     EXPECT_FALSE(viewtest::grab_to_png(dialogue, "sensito_measure").empty());
 }
 
