@@ -1,6 +1,7 @@
 #include "LineExposure.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -15,11 +16,12 @@ constexpr double kDensityStep = 1.0 / 512.0;
 constexpr int kTransmissionEntries = 4096; // densities 0 to 8
 constexpr int kLevels = 4096;              // 12-bit converter
 
+// Held in place, never freed: a scanner's thread may still expose a line while the program exits.
 const float* TransmissionTable()
 {
-    static const std::vector<float> table = []
+    static const std::array<float, kTransmissionEntries> table = []
     {
-        std::vector<float> t(kTransmissionEntries);
+        std::array<float, kTransmissionEntries> t{};
         for (int i = 0; i < kTransmissionEntries; ++i)
             t[std::size_t(i)] = float(std::pow(10.0, -i * kDensityStep));
         return t;

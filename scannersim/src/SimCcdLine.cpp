@@ -48,33 +48,34 @@ std::vector<double> Shape(std::initializer_list<std::pair<int, double>> anchors)
 
 } // namespace
 
+// Never freed: a scanner's thread may still shape a line while the program exits.
 const std::vector<double>& SimCcdShape(bool infrared)
 {
-    static const std::vector<double> visible = Shape({{0, 590},
-                                                      {80, 580},
-                                                      {480, 310},
-                                                      {980, 475},
-                                                      {1280, 410},
-                                                      {1580, 410},
-                                                      {1980, 475},
-                                                      {2480, 310},
-                                                      {2880, 580},
-                                                      {2975, 590}});
-    static const std::vector<double> ir = Shape({{0, 85},
-                                                 {46, 120},
-                                                 {96, 133},
-                                                 {476, 135},
-                                                 {806, 145},
-                                                 {976, 150},
-                                                 {1236, 155},
-                                                 {1376, 155},
-                                                 {1736, 150},
-                                                 {2076, 145},
-                                                 {2306, 135},
-                                                 {2871, 133},
-                                                 {2917, 120},
-                                                 {2967, 85},
-                                                 {2975, 0}});
+    static const std::vector<double>& visible = *new std::vector<double>(Shape({{0, 590},
+                                                                                {80, 580},
+                                                                                {480, 310},
+                                                                                {980, 475},
+                                                                                {1280, 410},
+                                                                                {1580, 410},
+                                                                                {1980, 475},
+                                                                                {2480, 310},
+                                                                                {2880, 580},
+                                                                                {2975, 590}}));
+    static const std::vector<double>& ir = *new std::vector<double>(Shape({{0, 85},
+                                                                           {46, 120},
+                                                                           {96, 133},
+                                                                           {476, 135},
+                                                                           {806, 145},
+                                                                           {976, 150},
+                                                                           {1236, 155},
+                                                                           {1376, 155},
+                                                                           {1736, 150},
+                                                                           {2076, 145},
+                                                                           {2306, 135},
+                                                                           {2871, 133},
+                                                                           {2917, 120},
+                                                                           {2967, 85},
+                                                                           {2975, 0}}));
     return infrared ? ir : visible;
 }
 

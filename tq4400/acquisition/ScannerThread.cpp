@@ -48,6 +48,13 @@ CScannerTq4400Thread::CScannerTq4400Thread(CScannerTq4400& scanner, FabriquePhot
 
 CScannerTq4400Thread::~CScannerTq4400Thread()
 {
+    Arrete();
+}
+
+void CScannerTq4400Thread::Arrete()
+{
+    if (!m_Thread.joinable())
+        return;
     CTracer* tracer = GetTracer();
     TraceInfo(tracer, ORIGINE_THREAD, __FILE__, __LINE__, "---- ~CScannerTq4400Thread() [debut]\n");
     const std::uint64_t debut = GetTickCount64();

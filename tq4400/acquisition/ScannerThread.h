@@ -53,6 +53,7 @@ class CScannerTq4400Thread : public ITravailleurScanner, public CPurify
 
     explicit CScannerTq4400Thread(CScannerTq4400& scanner, FabriquePhoto fabrique = {});
     ~CScannerTq4400Thread() override;
+    void Arrete() override;
 
     CScannerTq4400Thread(const CScannerTq4400Thread&) = delete;
     CScannerTq4400Thread& operator=(const CScannerTq4400Thread&) = delete;

@@ -59,7 +59,10 @@ CScannerTq4400::CScannerTq4400(HWND fenetreClient, int indexDevice, SServicesSca
 
 CScannerTq4400::~CScannerTq4400()
 {
-    // The worker goes first: it calls back into everything below.
+    // The worker goes first: it calls back into everything below, its own last step included (which
+    // may start the next cycle through it), so it is stopped while still in place.
+    if (m_pThread)
+        m_pThread->Arrete();
     m_pThread.reset();
     LibereDocuments();
     Affecte_BufferPrescan(nullptr);

@@ -50,6 +50,9 @@ class ITravailleurScanner
     virtual void ReinitialiseScanProcess() = 0;
     // Clears the manager's image descriptor.
     virtual void EffaceDescripteurImage() = 0;
+    // Stops the worker and waits for its thread: nothing calls back from it afterwards. The scanner
+    // object stops it before it lets it go, since a last step may still start a cycle through it.
+    virtual void Arrete() = 0;
 };
 
 // The calibration of the light path that the pass before a prescan runs.

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <regex>
 #include <sstream>
@@ -156,12 +157,13 @@ TEST_F(HostTest, ScansEveryPictureOfTheDefaultFilmIntoAJpegFile)
     }
 }
 
-// An output that raises a signal in the host's own thread once it has shown a line holding a text,
-// as Ctrl-C or a kill would at that moment of the run.
-class SignalAtLine : public std::streambuf
+// An output that acts in the host's own thread once it has shown a line holding a text: raises a
+// signal, as Ctrl-C or a kill would at that moment of the run, or ends the program.
+class ActAtLine : public std::streambuf
 {
   public:
-    SignalAtLine(std::string text, int signal) : m_text(std::move(text)), m_signal(signal) {}
+    ActAtLine(std::string text, std::function<void()> act) : m_text(std::move(text)), m_act(std::move(act)) {}
+    ActAtLine(std::string text, int signal) : ActAtLine(std::move(text), [signal] { std::raise(signal); }) {}
     const std::string& Shown() const { return m_shown; }
 
   protected:
@@ -173,10 +175,10 @@ class SignalAtLine : public std::streambuf
         m_line.push_back(static_cast<char>(c));
         if (c == '\n' || c == '\r')
         {
-            if (!m_raised && m_line.find(m_text) != std::string::npos)
+            if (!m_acted && m_line.find(m_text) != std::string::npos)
             {
-                m_raised = true;
-                std::raise(m_signal);
+                m_acted = true;
+                m_act();
             }
             m_line.clear();
         }
@@ -185,10 +187,10 @@ class SignalAtLine : public std::streambuf
 
   private:
     const std::string m_text;
-    const int m_signal;
+    const std::function<void()> m_act;
     std::string m_shown;
     std::string m_line;
-    bool m_raised = false;
+    bool m_acted = false;
 };
 
 // Ctrl-C or SIGTERM at three moments of a run: the cycle under way is cancelled through the driver,
@@ -217,7 +219,7 @@ TEST_F(HostTest, AnInterruptionCancelsTheCycleClosesTheScannerAndKeepsTheFilesWr
         Scanner("");
         fs::remove_all(m_options.output);
         m_err.str("");
-        SignalAtLine shown(c.at, c.signal);
+        ActAtLine shown(c.at, c.signal);
         std::ostream out(&shown);
         platform::VirtualClock clock;
         platform::ScopedClock installed(clock);
@@ -251,6 +253,34 @@ TEST_F(HostTest, AnInterruptionCancelsTheCycleClosesTheScannerAndKeepsTheFilesWr
         }
         else
             EXPECT_EQ(kept, 0);
+    }
+}
+
+// A host that gives up: the program ends at three moments of a run with its scanner still open and a
+// cycle under way, the driver unloaded by the exit. The exit is clean (a sanitizer report would change
+// its status) and every file left in the output folder is a whole picture.
+TEST_F(HostTest, AHostThatEndsDuringARunLeavesOnlyWholePictures)
+{
+    m_options.highResolution = false;
+    for (const char* at : {"Edge code pass done", "Scan: 60%", "Scan: 90%"})
+    {
+        SCOPED_TRACE(at);
+        Scanner("");
+        fs::remove_all(m_options.output);
+        EXPECT_EXIT(
+            {
+                ActAtLine shown(at, [] { std::exit(0); });
+                std::ostream out(&shown);
+                platform::VirtualClock clock;
+                platform::ScopedClock installed(clock);
+                zscan::RunHost(m_options, {out, m_err, false, platform::Clock::kForever});
+                std::exit(3); // the run ended before that line
+            },
+            ::testing::ExitedWithCode(0), "");
+        std::error_code ec;
+        for (const auto& entry : fs::directory_iterator(m_options.output, ec))
+            EXPECT_TRUE(testsupport::ReadPictureLevels(entry.path().string()).has_value())
+                << entry.path() << " does not decode";
     }
 }
 

@@ -28,6 +28,7 @@ class CTravailleurDeTest : public ITravailleurScanner
     void Affecte_OptionTaille(int o) override { option = o; }
     void ReinitialiseScanProcess() override { ++nbReinitialisations; }
     void EffaceDescripteurImage() override {}
+    void Arrete() override {}
 
     bool cycleEnCours = false;
     int nbDemarrages = 0;
