@@ -24,6 +24,24 @@ bool EndsWithFilm(SimCarrier carrier)
     return carrier == SimCarrier::Aps || carrier == SimCarrier::Film135 || carrier == SimCarrier::Film120;
 }
 
+// The grain an infrared line reads through APS film: a small density noise, the same for a pixel of a
+// line at a motor position on every pass, spreading the line over a few codes as a real one is.
+void AddInfraredGrain(std::int32_t motor, std::uint32_t seed, std::vector<float>& densities)
+{
+    constexpr float kGrain = 0.012f; // density: about a code and a half of the infrared byte
+    for (std::size_t j = 0; j < densities.size(); ++j)
+    {
+        std::uint64_t x = (std::uint64_t(std::uint32_t(motor)) << 32) ^ (std::uint64_t(seed) << 20) ^ j;
+        x += 0x9E3779B97F4A7C15ull;
+        x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
+        x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
+        x ^= x >> 31;
+        // Two uniform halves: a triangular spread of +/- kGrain.
+        const float u = float(x & 0xFFFF) / 65535.0f + float((x >> 16) & 0xFFFF) / 65535.0f - 1.0f;
+        densities[j] += kGrain * u;
+    }
+}
+
 } // namespace
 
 double BlockScan::EncoderRatio(SimCarrier carrier)
@@ -218,6 +236,8 @@ void BlockScan::RenderInfrared(std::uint32_t line, std::vector<std::uint8_t>& ou
         const film::RowGrid grid{c.firstPixel + m_bin / 2.0 - profile.irShiftAcross, double(m_bin),
                                  int(c.pixels)};
         m_setup.film->row(film::Layer::Infrared, along, grid, densities.data(), &m_setup.lens, m_setup.pass);
+        if (m_setup.carrier == SimCarrier::Aps)
+            AddInfraredGrain(LineMotor(1, line), profile.seed, densities);
     }
     m_exposure.InfraredLine(densities.data(), out.data());
 }

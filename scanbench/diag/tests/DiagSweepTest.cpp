@@ -63,10 +63,6 @@ const std::map<int, SAttendu> ATTENDUS = {
     {275, {Q}},
     // The APS offset stands on the barcode lens check's results: none on a fresh scanner.
     {74, {R, "Fail: Please Run 135 CodBar Lens"}},
-    {82,
-     {R, "FAIL: There's a scratch on the photo 0",
-      "the simulated APS infrared of a clean film has no pixel noise: each line is flat on one of two "
-      "levels a code apart, so the threshold (the mode less 6 % of the range) darkens whole lines"}},
     {78, {R, "Fail : Too much Bad tracks", PISTES_UNE_BONNE}},
     {169, {R, "Fail : Too much Bad tracks", PISTES_UNE_BONNE}},
     // The endurance ends when its time is up and leaves its verdict to the operator, as the IR prescans do.
