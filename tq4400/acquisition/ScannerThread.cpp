@@ -118,11 +118,12 @@ void CScannerTq4400Thread::AbortUtilisateur()
         DemarreCycleVerrouille();
 }
 
-void CScannerTq4400Thread::TermineCycle()
+UINT CScannerTq4400Thread::TermineCycle()
 {
     std::lock_guard garde(m_VerrouCycle);
     if (!m_bAbort)
         m_bEnCours = false;
+    return m_MessageFin;
 }
 
 void CScannerTq4400Thread::TermineCycleAvorte()
@@ -498,8 +499,7 @@ void CScannerTq4400Thread::EtapeFin()
     // The cycle is over before the host hears of it, so it may start the next one at once; a cancel that
     // came during its last step has the abort steps follow.
     m_Manager.Affecte_ModeCycle(0);
-    TermineCycle();
-    Poste(m_MessageFin);
+    Poste(TermineCycle());
 }
 
 void CScannerTq4400Thread::EtapeAbort()

@@ -77,7 +77,9 @@ class CScannerTq4400Thread : public ITravailleurScanner, public CPurify
     bool DemarreCycleVerrouille();
     // The end of a cycle that ended normally; a cancel that came during its last step has the abort steps
     // follow instead.
-    void TermineCycle();
+    // Ends the cycle and gives its end message, read under the cycle's lock: once the cycle is over, a
+    // cancel may start the next one, which sets that cycle's messages.
+    UINT TermineCycle();
     // The end of a cycle through its abort or error step: a cancel that came meanwhile is met by it.
     void TermineCycleAvorte();
     // The DX pass hands over to the prescan's own cycle.
