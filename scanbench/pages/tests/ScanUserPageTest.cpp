@@ -20,8 +20,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 
 namespace
 {
@@ -340,29 +342,30 @@ TEST_F(ScanUserPageTest, ALoginWithoutAdvancedScanNeverTouchesTheAdvancedKeys)
     Page();
 }
 
-// The mean absolute difference between neighbouring grey levels along the rows.
-double Detail(const std::string& path)
+// How much the edges of a picture steepen in another scan of it: the steps between neighbouring grey
+// levels along the rows, summed over the first picture's steps of 8 to 47 levels, in the second over
+// the first. The after-AE sharpening works on each pixel's 3 x 3 neighbourhood and fades out as a
+// pixel's difference from its neighbours nears the strength 80: it steepens such edges and leaves
+// gentle gradients, smooth patterns and the hardest edges as they are. A mean step over the whole
+// picture, mostly smooth, hides it behind whatever else differs between two scans.
+double Raidissement(const testsupport::GreyPicture& avant, const testsupport::GreyPicture& apres)
 {
-    const std::string bytes = testsupport::read_file(path);
-    tjhandle decoder = tjInitDecompress();
-    int width = 0, height = 0, subsampling = 0, colours = 0;
-    auto* data = reinterpret_cast<unsigned char*>(const_cast<char*>(bytes.data()));
-    tjDecompressHeader3(decoder, data, static_cast<unsigned long>(bytes.size()), &width, &height,
-                        &subsampling, &colours);
-    std::vector<unsigned char> grey(static_cast<std::size_t>(width) * height);
-    tjDecompress2(decoder, data, static_cast<unsigned long>(bytes.size()), grey.data(), width, 0, height,
-                  TJPF_GRAY, 0);
-    tjDestroy(decoder);
-    double sum = 0;
-    for (int y = 0; y < height; ++y)
-        for (int x = 1; x < width; ++x)
-            sum += std::abs(grey[y * width + x] - grey[y * width + x - 1]);
-    return sum / (static_cast<double>(width - 1) * height);
+    constexpr int BORD_MIN = 8;
+    constexpr int BORD_MAX = 48;
+    double pas = 0.0;
+    double pasApres = 0.0;
+    for (int y = 0; y < avant.height; ++y)
+        for (int x = 1; x < avant.width; ++x)
+            if (const int marche = std::abs(avant.At(x, y) - avant.At(x - 1, y));
+                marche >= BORD_MIN && marche < BORD_MAX)
+            {
+                pas += marche;
+                pasApres += std::abs(apres.At(x, y) - apres.At(x - 1, y));
+            }
+    return pas > 0.0 ? pasApres / pas : 0.0;
 }
 
-// Left disabled: the measured detail of the sharpened file came out lower than the plain one; the
-// measure or the strength needs looking at before it guards anything.
-TEST_F(ScanUserPageTest, DISABLED_AnAfterAeSharpeningShowsInTheSavedImageAndAChangeDuringAScanWaitsForTheNext)
+TEST_F(ScanUserPageTest, AnAfterAeSharpeningShowsInTheSavedImageAndAChangeDuringAScanWaitsForTheNext)
 {
     page->OnInitDialog();
     page->m_nResolution = 2;
@@ -371,24 +374,29 @@ TEST_F(ScanUserPageTest, DISABLED_AnAfterAeSharpeningShowsInTheSavedImageAndACha
         Prescan();
         bande.SetImageMark(1, true);
         Scan();
-        return Detail(Jpegs(page->m_strDossier.substr(1)).back().string());
+        return testsupport::ReadGreyPicture(Jpegs(page->m_strDossier.substr(1)).back().string())
+            .value_or(testsupport::GreyPicture{});
     };
     CObjetsGlobaux::Instance().Corrections().Affecte_Drapeaux(false, false);
-    const double plain = scanOne();
+    const testsupport::GreyPicture plain = scanOne();
+    ASSERT_GT(plain.width, 0);
+    EXPECT_DOUBLE_EQ(Raidissement(plain, scanOne()), 1.0) << "two plain scans of one frame agree";
     CCorrectionsImage::SCopie sharp = CObjetsGlobaux::Instance().Corrections().Donne();
     sharp.nettete.Affecte_Sharpness(30);
     sharp.bNetteteApresAE = true;
     CObjetsGlobaux::Instance().Corrections().Affecte(sharp);
-    const double sharpened = scanOne();
-    EXPECT_GT(sharpened, plain * 1.2) << plain << " " << sharpened;
+    const double sharpened = Raidissement(plain, scanOne());
+    EXPECT_GT(sharpened, 1.3);
 
     // Switched off as the scan starts: the scan keeps what held at its start.
-    Prescan();
+    ASSERT_NO_FATAL_FAILURE(Prescan());
     bande.SetImageMark(1, true);
     page->OnScan();
     CObjetsGlobaux::Instance().Corrections().Affecte_Drapeaux(false, false);
     ASSERT_TRUE(Pompe({0x8005, 0x8009}));
-    EXPECT_NEAR(Detail(Jpegs(page->m_strDossier.substr(1)).back().string()), sharpened, sharpened * 0.05);
+    const auto kept = testsupport::ReadGreyPicture(Jpegs(page->m_strDossier.substr(1)).back().string());
+    ASSERT_TRUE(kept);
+    EXPECT_NEAR(Raidissement(plain, *kept), sharpened, 0.01);
 }
 
 } // namespace

@@ -25,30 +25,51 @@ struct PictureLevels
     double litShare = 0.0;
 };
 
-// The levels of a JPEG file; none when it does not decode.
-inline std::optional<PictureLevels> ReadPictureLevels(const std::string& path)
+// The grey levels of a JPEG file, row after row from the top; none when it does not decode.
+struct GreyPicture
+{
+    int width = 0;
+    int height = 0;
+    std::vector<unsigned char> grey;
+
+    int At(int x, int y) const { return grey[static_cast<std::size_t>(y) * width + x]; }
+};
+
+inline std::optional<GreyPicture> ReadGreyPicture(const std::string& path)
 {
     const std::string bytes = read_file(path);
     tjhandle decoder = tjInitDecompress();
     if (!decoder)
         return std::nullopt;
-    PictureLevels levels;
+    GreyPicture picture;
     int subsampling = 0;
     int colours = 0;
-    std::vector<unsigned char> grey;
     auto* data = reinterpret_cast<unsigned char*>(const_cast<char*>(bytes.data()));
     bool ok =
         !bytes.empty() && tjDecompressHeader3(decoder, data, static_cast<unsigned long>(bytes.size()),
-                                              &levels.width, &levels.height, &subsampling, &colours) == 0;
+                                              &picture.width, &picture.height, &subsampling, &colours) == 0;
     if (ok)
     {
-        grey.resize(static_cast<std::size_t>(levels.width) * levels.height);
-        ok = tjDecompress2(decoder, data, static_cast<unsigned long>(bytes.size()), grey.data(), levels.width,
-                           0, levels.height, TJPF_GRAY, 0) == 0;
+        picture.grey.resize(static_cast<std::size_t>(picture.width) * picture.height);
+        ok = tjDecompress2(decoder, data, static_cast<unsigned long>(bytes.size()), picture.grey.data(),
+                           picture.width, 0, picture.height, TJPF_GRAY, 0) == 0;
     }
     tjDestroy(decoder);
-    if (!ok || levels.width < 8 || levels.height < 8)
+    if (!ok)
         return std::nullopt;
+    return picture;
+}
+
+// The levels of a JPEG file; none when it does not decode.
+inline std::optional<PictureLevels> ReadPictureLevels(const std::string& path)
+{
+    const std::optional<GreyPicture> picture = ReadGreyPicture(path);
+    if (!picture || picture->width < 8 || picture->height < 8)
+        return std::nullopt;
+    PictureLevels levels;
+    levels.width = picture->width;
+    levels.height = picture->height;
+    const std::vector<unsigned char>& grey = picture->grey;
 
     constexpr int CELLS = 8;
     constexpr double DARK = 12.0;
