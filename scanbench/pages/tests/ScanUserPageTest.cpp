@@ -399,4 +399,35 @@ TEST_F(ScanUserPageTest, AnAfterAeSharpeningShowsInTheSavedImageAndAChangeDuring
     EXPECT_NEAR(Raidissement(plain, *kept), sharpened, 0.01);
 }
 
+class ScanUserPage120Test : public ScanUserPageTest
+{
+  protected:
+    ScanUserPage120Test() : ScanUserPageTest(nullptr)
+    {
+        f.r.Sim().InsertCarrier(scannersim::SimCarrier::Film120);
+        f.r.LoadFilm("120-neg-12");
+        Sleep(2000);
+    }
+};
+
+TEST_F(ScanUserPage120Test, A120FilmShowsItsDetectedFrameSizeAndOffersEvery120Size)
+{
+    page->OnInitDialog();
+    EXPECT_EQ(page->m_strPasseVue, "120") << "no size before a prescan read the film";
+    EXPECT_TRUE(page->m_bTailleVisible);
+    const std::vector<std::pair<std::string, int>> tailles{{"Auto", 0},    {"Custom", 1}, {"6 x 6", 3},
+                                                           {"4.5 x 6", 2}, {"7 x 6", 4},  {"8 x 6", 5},
+                                                           {"9 x 6", 6},   {"11 x 6", 7}, {"17 x 6", 8}};
+    EXPECT_EQ(page->m_Tailles, tailles);
+    EXPECT_EQ(page->m_nTaille, 0);
+
+    ASSERT_NO_FATAL_FAILURE(Prescan());
+    ASSERT_FALSE(page->m_strCodeBarre.empty());
+    page->OnPassePoll();
+    ZSCANDibSize dimensions{};
+    ZSCAN_get_theorical_dib_size(f.Handle(), static_cast<ZSCANResolution>(page->m_nResolution), &dimensions);
+    EXPECT_EQ(page->m_strPasseVue, "[6x6 : " + std::to_string(dimensions.width) + "x" +
+                                       std::to_string(dimensions.height) + "] 120");
+}
+
 } // namespace
