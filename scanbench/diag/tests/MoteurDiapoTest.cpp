@@ -57,15 +57,9 @@ TEST(MoteurDiapo, TheMeasuredInertiaIsStoredOrJudgedAgainstTheCarriers)
     }
 }
 
-// The autofocus position orders among the blocks the simulator received.
-int AutofocusOrders(scannersim::SimScanner& sim)
-{
-    int orders = 0;
-    for (const auto& block : sim.Received())
-        orders +=
-            block.function == stillimage::kEscapeControl && block.block.size() > 2 && block.block[2] == 0xA2;
-    return orders;
-}
+// The autofocus position and film motor position orders, as the simulator receives them.
+constexpr std::uint8_t kAutofocusPosition = 0xA2;
+constexpr std::uint8_t kMotorPosition = 0x40;
 
 struct SpreadCase
 {
@@ -88,20 +82,10 @@ TEST(MoteurDiapo, AnInertiaSpreadOfThreeStepsEndsTheMeasurementAtOnce)
         m.Sim().ClearReceived();
         CDiagnostic& test = m.Run(kChkInertia);
         EXPECT_EQ(test.Donne_Resultat(), c.result);
-        EXPECT_EQ(AutofocusOrders(m.Sim()), c.orders);
+        EXPECT_EQ(m.bench.r.ControlOrders(kAutofocusPosition), c.orders);
         EXPECT_TRUE(m.Logged(c.spread == 3 ? "measured inertia: 255.000000" : "measured inertia: 10.000000"));
         EXPECT_EQ(Slide(m).Donne_InertieAutofocus(), 10.0f);
     }
-}
-
-// The film motor's position orders among the blocks the simulator received.
-int PositionOrders(scannersim::SimScanner& sim)
-{
-    int orders = 0;
-    for (const auto& block : sim.Received())
-        orders +=
-            block.function == stillimage::kEscapeControl && block.block.size() > 2 && block.block[2] == 0x40;
-    return orders;
 }
 
 TEST(MoteurDiapo, ACarriageStoppingShortIsTriedTenTimes)
@@ -113,7 +97,7 @@ TEST(MoteurDiapo, ACarriageStoppingShortIsTriedTenTimes)
     m.Sim().ClearReceived();
     CDiagnostic& test = m.Run(kChkInertia);
     EXPECT_EQ(test.Donne_Resultat(), "Fail : Inertia NOK");
-    EXPECT_EQ(PositionOrders(m.Sim()), 10);
+    EXPECT_EQ(m.bench.r.ControlOrders(kMotorPosition), 10);
     EXPECT_EQ(m.box.Texts(), (std::vector<std::string>{"Erreur Timeout : MT_Control_Position()",
                                                        "Erreur Position Chariot"}));
 }

@@ -156,15 +156,24 @@ class ScanBenchRoot
         WaitControlOrder(reinit, "the scanner object never greeted its carrier", index);
     }
 
+    // How many control orders of that number the n-th simulator has received.
+    int ControlOrders(std::uint8_t number, std::size_t index = 0) const
+    {
+        constexpr std::uint32_t control = 0x1002;
+        int orders = 0;
+        for (const auto& received : Sim(index).Received())
+            orders +=
+                received.function == control && received.block.size() > 2 && received.block[2] == number;
+        return orders;
+    }
+
     // Waits until the n-th simulator has received the control order of that number.
     void WaitControlOrder(std::uint8_t number, const char* failure, std::size_t index = 0) const
     {
-        constexpr std::uint32_t control = 0x1002;
         for (int attempt = 0; attempt < 20000; ++attempt)
         {
-            for (const auto& received : Sim(index).Received())
-                if (received.function == control && received.block.size() > 2 && received.block[2] == number)
-                    return;
+            if (ControlOrders(number, index) > 0)
+                return;
             // On the clock: a test thread taking part in it lets time move for the worker meanwhile.
             platform::current_clock().sleep(std::chrono::milliseconds(10));
         }
