@@ -7,11 +7,16 @@
 
 #include "toolbase/Ini.h"
 
+#include <scannersim/SimLens.h>
+
 #include "platform/window.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdlib>
 #include <cstring>
+#include <map>
 
 namespace
 {
@@ -229,6 +234,69 @@ TEST_F(NetteteRGBPageTest, ClosingDuringAPassWaitsForTheWorker)
     const auto message = platform::WindowRegistry::instance().get(window, std::chrono::milliseconds(0));
     ASSERT_TRUE(message.has_value());
     EXPECT_EQ(message->message, CReglageNetteteDial::WM_ERREUR_THREAD);
+    platform::WindowRegistry::instance().destroy(window);
+}
+
+// The focus film's target under the line, its left, centre and right crosses sharp at lens positions
+// -1, 0 and 1: as the lens sweeps, each part's figure peaks where its cross is in focus and falls away on
+// either side, and its best figure is the one seen there.
+TEST_F(NetteteRGBPageTest, SweepingTheLensPutsEachPartsBestFigureWhereItsCrossIsInFocus)
+{
+    r.LoadFilm("135-focus");
+    ASSERT_TRUE(scanner->FL_Control_Lampe(12000, false, 0));
+    ASSERT_TRUE(scanner->FL_Control_Position(3));
+    ASSERT_TRUE(scanner->SRAM_Control_Ecriture_LutLin(4, 0));
+    ASSERT_TRUE(scanner->MT_Control_PositionZero());
+    ASSERT_TRUE(scanner->MT_Control_Position(500));
+    platform::current_clock().sleep(std::chrono::seconds(5));
+    auto dialog = Dialog();
+    // The line within the carrier's window, lit for 4000 ticks.
+    dialog->Affecte_TimingsCCD({0, 5000, 1400, 4088, 5000, 5000, 5000, 0, 20, 9000});
+    const HWND window = platform::WindowRegistry::instance().create("sharpness");
+    dialog->OnLancer(window);
+
+    constexpr std::uint8_t prnuStart = 0x7A;
+    constexpr std::array<int, 3> sharpAt = {-1, 0, 1};
+    for (const int colour :
+         {CReglageNetteteDial::ROUGE, CReglageNetteteDial::VERT, CReglageNetteteDial::BLEU})
+    {
+        dialog->OnCouleur(colour);
+        std::map<int, std::array<double, 3>> figures;
+        for (int position = -3; position <= 3; ++position)
+        {
+            scannersim::SimLens lens;
+            for (std::size_t k = 0; k < 3; ++k)
+                lens.defocus[k] = 0.4 * std::abs(position - sharpAt[k]);
+            const int started = r.ControlOrders(prnuStart);
+            r.Sim().SetLens(lens);
+            // The second acquisition since the lens turned starts once the first, made through it, is read.
+            for (int wait = 0; wait < 600 && r.ControlOrders(prnuStart) < started + 2; ++wait)
+                platform::current_clock().sleep(std::chrono::milliseconds(100));
+            ASSERT_GE(r.ControlOrders(prnuStart), started + 2) << "no acquisition at " << position;
+            ASSERT_TRUE(dialog->Dessine());
+            for (std::size_t k = 0; k < 3; ++k)
+                figures[position][k] = dialog->Donne_Parties()[k].nettete;
+        }
+        for (std::size_t k = 0; k < 3; ++k)
+        {
+            const int focus = sharpAt[k];
+            EXPECT_EQ(dialog->Donne_Parties()[k].meilleure, figures[focus][k]) << colour << " part " << k;
+            // Each step away from the focus blurs the cross further, until its lines are gone.
+            for (int position = -3; position <= 3; ++position)
+            {
+                const int away = std::abs(position - focus);
+                const int nearer = position + (position < focus ? 1 : -1);
+                if (away > 0 && away <= 2)
+                    EXPECT_LT(figures[position][k], figures[nearer][k])
+                        << colour << " part " << k << " at " << position;
+                else if (away > 2)
+                    EXPECT_LE(figures[position][k], figures[nearer][k])
+                        << colour << " part " << k << " at " << position;
+            }
+        }
+    }
+    EXPECT_TRUE(r.Boxes().empty());
+    dialog->OnStopper();
     platform::WindowRegistry::instance().destroy(window);
 }
 
