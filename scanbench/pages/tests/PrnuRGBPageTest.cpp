@@ -7,6 +7,8 @@
 #include "graph/GraphProps.h"
 #include "toolbase/Ini.h"
 
+#include <scannersim/SimCcd.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -250,6 +252,48 @@ TEST_F(PrnuRGBPageTest, EachFailedStepSaysWhichAndKeepsThePreviousData)
     page->OnAcquisition();
     EXPECT_EQ(r.Boxes(), std::vector<std::string>{"Impossible de récupérer le PRNU"});
     EXPECT_EQ(page->Donne_Profils(), profiles);
+}
+
+// A sensor whose every line carries its own noise, lit through the filter disk's first slot: the
+// profiles, averaged over the lines read, keep the lamp's shape along the line and stray from the
+// noiseless line's by no more than the noise's peak (6 quarter levels: 24 raw levels), most far less.
+TEST_F(PrnuRGBPageTest, ANoisySensorsProfilesShowItsNonUniformityWithinItsNoise)
+{
+    LampOn();
+    ASSERT_TRUE(scanner->FL_Control_Position(44));
+    platform::current_clock().sleep(std::chrono::seconds(5));
+    auto page = Page();
+    Uniform(*page);
+    const auto acquire = [&](double noise)
+    {
+        scannersim::SimCcdLine line;
+        line.shaped = true;
+        line.gain = 0.35;
+        line.noise = {noise, noise, noise, 0};
+        r.Sim().SetCcdLine(line);
+        page->OnAcquisition();
+        return page->Donne_Profils();
+    };
+    const auto clean = acquire(0);
+    const auto noisy = acquire(6);
+    ASSERT_TRUE(r.Boxes().empty());
+    for (std::size_t c = 0; c < 3; ++c)
+    {
+        ASSERT_EQ(noisy[c].size(), 2192u);
+        const auto [min, max] = std::minmax_element(clean[c].begin(), clean[c].end());
+        EXPECT_GT(*max - *min, 50) << c << ": the lamp's shape along the line";
+        int largest = 0;
+        double sum = 0;
+        for (std::size_t j = 0; j < clean[c].size(); ++j)
+        {
+            const int deviation = std::abs(int(noisy[c][j]) - int(clean[c][j]));
+            largest = std::max(largest, deviation);
+            sum += deviation;
+        }
+        EXPECT_GT(largest, 0) << c << ": the noise shows";
+        EXPECT_LE(largest, 24) << c;
+        EXPECT_LT(sum / double(clean[c].size()), 6.0) << c << ": the lines' average tames the noise";
+    }
 }
 
 } // namespace
