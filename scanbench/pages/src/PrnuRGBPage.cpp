@@ -433,7 +433,8 @@ void CPrnuRGBPage::Trace()
     for (std::uint32_t i = 0; i < m_TailleLigne; ++i)
         for (std::size_t c = 0; c < 3; ++c)
             g.AddPoint(courbes[c], i, m_Profils[c][i], FALSE, -1);
-    g.Refresh(0);
+    // The points went in without drawing: the plot and its rulers are drawn once, whole.
+    g.Refresh(-1);
 }
 
 bool CPrnuRGBPage::OnSauver(const std::string& chemin)

@@ -8,6 +8,7 @@
 #include "pages/VoirImageDialVue.h"
 
 #include "ScanBenchRoot.h"
+#include "graph/GraphPanel.h"
 #include "graph/GraphWnd.h"
 #include "measure/PhotoDialZoom.h"
 #include "shell/ControlId.h"
@@ -17,6 +18,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -127,7 +129,20 @@ TEST_F(SensorPagesVueTest, ThePrnuPageAcquiresAndChartsTheProfiles)
     for (const auto& [id, text] : values)
         Control<QLineEdit>(view, id)->setText(text);
     Control<QRadioButton>(view, CPrnuRGBPage::IDC_LIN)->setChecked(true);
-    Control<QPushButton>(view, CPrnuRGBPage::IDC_ACQUISITION)->click();
+    view.show();
+    const auto plot = [&]
+    {
+        Control<QPushButton>(view, CPrnuRGBPage::IDC_ACQUISITION)->click();
+        QApplication::processEvents();
+        return view.Donne_Graphe()->findChild<CGraphPanel*>()->grab().toImage();
+    };
+    // In the dark, then lit: the plot shows the second acquisition's profiles, far higher.
+    const QImage dark = plot();
+    ASSERT_TRUE(scanner->FL_Control_Lampe(12000, false, 0));
+    ASSERT_TRUE(scanner->FL_Control_Position(3));
+    platform::current_clock().sleep(std::chrono::seconds(5));
+    const QImage lit = plot();
+    EXPECT_NE(lit, dark);
     EXPECT_TRUE(r.Boxes().empty());
     EXPECT_EQ(Control<QLineEdit>(view, CPrnuRGBPage::IDC_TAILLE_LIGNE)->text(), "2192");
     EXPECT_TRUE(Control<QPushButton>(view, CPrnuRGBPage::IDC_SAUVER)->isEnabled());
