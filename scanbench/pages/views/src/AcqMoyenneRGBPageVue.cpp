@@ -178,11 +178,18 @@ bool CAcqMoyenneRGBPageVue::Echange(bool sauve)
     const std::size_t i = static_cast<std::size_t>(m_Page.Donne_Configuration());
     if (!sauve)
     {
+        // Every tick shows the values again: an edit whose text is unchanged keeps the operator's
+        // selection and caret, so a value can be typed over while the acquisition runs.
+        const auto montre = [](QLineEdit* edit, std::uint32_t valeur)
+        {
+            const QString texte = QString::number(valeur);
+            if (edit->text() != texte)
+                edit->setText(texte);
+        };
         for (const P::SEdit& e : P::Edits())
-            m_Edits.at(e.id)->setText(
-                QString::number(e.timing ? m_Page.Timings().*e.timing : m_Page.Gains().*e.gain));
+            montre(m_Edits.at(e.id), e.timing ? m_Page.Timings().*e.timing : m_Page.Gains().*e.gain);
         for (std::size_t c = 0; c < 3; ++c)
-            m_Moyennes[c]->setText(QString::number(m_Page.Donne_Moyennes()[c]));
+            montre(m_Moyennes[c], m_Page.Donne_Moyennes()[c]);
         m_Configurations[i]->setChecked(true);
         return true;
     }

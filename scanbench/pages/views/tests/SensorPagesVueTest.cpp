@@ -99,6 +99,20 @@ TEST_F(SensorPagesVueTest, TheLineAveragePageDrawsItsStripsOnTheTimer)
     QApplication::processEvents();
     EXPECT_NE(Control<QLineEdit>(view, CAcqMoyenneRGBPage::IDC_MOYENNES[0])->text(), "0");
     EXPECT_EQ(view.Donne_Page().Gains().dwGainR, 150u);
+    // The operator selects the gain and types over it while the ticks go on.
+    QLineEdit* gain = Control<QLineEdit>(view, 1129);
+    view.show();
+    view.activateWindow();
+    gain->setFocus();
+    QApplication::processEvents();
+    gain->selectAll();
+    platform::current_clock().sleep(std::chrono::milliseconds(200));
+    QApplication::processEvents();
+    EXPECT_TRUE(gain->hasSelectedText());
+    gain->insert("200");
+    platform::current_clock().sleep(std::chrono::milliseconds(200));
+    QApplication::processEvents();
+    EXPECT_EQ(view.Donne_Page().Gains().dwGainR, 200u);
     Control<QPushButton>(view, CAcqMoyenneRGBPage::IDC_STOP)->click();
     Control<QRadioButton>(view, CAcqMoyenneRGBPage::IDC_PREMIERE_CONFIGURATION + 4)->click();
     EXPECT_EQ(view.Donne_Page().Donne_Configuration(), 4);
