@@ -573,7 +573,10 @@ bool SimScanner::ControlElectronics(const Block& b, const std::uint8_t* data)
             s.timingRegs[i] = GetLe32(data + 4 * i);
         return true;
     case ctl::kPurgeScsi:
+        // What waits on the link is dropped, a fixed acquisition's lines too: the reads that follow give
+        // the channel's memory or its idle pattern, not those lines again.
         s.readBytes = s.acquired;
+        s.fixedActive = false;
         return true;
     case ctl::kDma:
         if (b.param1 > 1)

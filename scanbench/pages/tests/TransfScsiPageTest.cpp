@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdio>
 #include <cstring>
 
@@ -154,6 +155,25 @@ TEST_F(TransfScsiPageTest, ClearPurgesThenReceivesFromTheStart)
     EXPECT_TRUE(r.TrafficMatches("scanbench/pages", "transfer_purge_receive.log"));
     EXPECT_TRUE(page.Donne_Pixels().empty());
     EXPECT_EQ(page.Donne_Dump().front().texte.substr(0, 60), PatternLine(0, 0));
+}
+
+// A sensor acquisition's lines wait on the link until they are read; "Effacer" drops them, and what
+// follows is the channel's own pattern again.
+TEST_F(TransfScsiPageTest, ClearDropsTheLinesASensorAcquisitionLeft)
+{
+    TimingsCCD timings = {0, 5000, 1904, 4096, 8000, 8000, 8000, 0, 20, 9000};
+    ASSERT_TRUE(scanner->CCD_Control_TimingRegs(timings));
+    const std::array<std::uint32_t, 5> acquisition = {0, 1, 4, 32768, 0};
+    ASSERT_TRUE(scanner->PRNU_Control_Debut(acquisition.data()));
+    CTransfScsiPage page(scanner.get(), ini);
+    page.OnRecevoir();
+    ASSERT_FALSE(page.Donne_Dump().empty());
+    EXPECT_NE(page.Donne_Dump().front().texte.substr(0, 60), PatternLine(0, 0)) << "the acquisition's lines";
+    page.OnEffacer();
+    EXPECT_TRUE(r.Boxes().empty());
+    EXPECT_EQ(page.Donne_Dump().front().texte.substr(0, 60), PatternLine(0, 0));
+    page.OnRecevoir();
+    EXPECT_EQ(page.Donne_Dump().front().texte.substr(12, 48), PatternLine(0, 65536).substr(12, 48));
 }
 
 TEST_F(TransfScsiPageTest, FailuresKeepThePreviousDumpAndSayWhich)
