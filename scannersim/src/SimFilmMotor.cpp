@@ -22,6 +22,8 @@ constexpr std::uint64_t kOvertorqueAfterMs = 1000;
 constexpr std::size_t kMaxEncoderRecords = 65536;
 constexpr std::uint32_t kOvertorque = 0x4002;
 constexpr std::uint32_t kCurrentSpike = 60;
+constexpr std::uint8_t kSpeedRegister = 1; // the ACEX's: measured speed in the upper half
+constexpr int kSpeedNoise = 2;             // the encoder period measurement's, either way
 
 std::int32_t Wrap(std::int32_t count)
 {
@@ -109,7 +111,7 @@ void SimScanner::StartRun(std::uint64_t now)
     s.runWay = direction == 0 ? 1 : -1;
     if (motorFaults_.reversedWiring)
         s.runWay = -s.runWay;
-    s.runStepsPerMs = 2000.0 / consigne;
+    s.runStepsPerMs = motorFaults_.stalled ? 0.0 : 2000.0 / consigne;
     s.recordPeriodUs = consigne / 2.0;
     s.running = true;
     s.runStartAt = now;
@@ -122,6 +124,13 @@ void SimScanner::StartRun(std::uint64_t now)
     }
     s.nextRecordUs = double(now) * 1000.0 + s.recordPeriodUs;
     s.recordsMade = 0;
+    s.speedLoop.Start(s.motorSetpoints);
+}
+
+void SimScanner::ShowSpeed(std::uint32_t speed)
+{
+    std::uint32_t& reg = state_.acexRegs[kSpeedRegister];
+    reg = (speed << 16) | (reg & 0xFFFF);
 }
 
 void SimScanner::StopRun(std::uint64_t now)
@@ -133,6 +142,13 @@ void SimScanner::StopRun(std::uint64_t now)
     s.running = false;
     s.motorPosition = s.motorTarget = at;
     s.motorStartAt = s.motorArriveAt = now;
+    // The regulation brakes the motor to a stop.
+    SimSpeedLoop& loop = s.speedLoop;
+    loop.speed = loop.smoothed = 0.0;
+    if (loop.measured == 0)
+        return;
+    loop.measured = 0;
+    ShowSpeed(0);
 }
 
 void SimScanner::StartMoveRecords(std::uint64_t)
@@ -160,6 +176,7 @@ void SimScanner::RecordMotion(std::uint64_t now)
         return;
     const std::uint64_t from = s.recordedUntil;
     s.recordedUntil = now;
+    RecordSpeed(now);
     RecordEncoder(from, now);
     RecordCurrent(from, now);
     RecordDump(from, now);
@@ -172,10 +189,38 @@ void SimScanner::RecordMotion(std::uint64_t now)
     }
 }
 
+void SimScanner::RecordSpeed(std::uint64_t to)
+{
+    auto& s = state_;
+    if (!s.running || motorFaults_.stalled)
+        return;
+    SimSpeedLoop& loop = s.speedLoop;
+    while (s.runStartAt + (loop.periods + 1) * SimSpeedLoop::kPeriodMs <= to)
+    {
+        loop.Step(int(Mix(profile_.seed + 0x5EEDu, loop.periods) % (2 * kSpeedNoise + 1)) - kSpeedNoise);
+        // A run records its tables from their start; what it has not reached yet reads 0.
+        if (loop.periods == 1)
+        {
+            for (auto* table : {&s.hsyncDelays, &s.pwmTable, &s.motorCurrents})
+                std::fill(table->begin(), table->end(), 0u);
+            s.loopRecords = 0;
+            s.loopTablesRecorded = true;
+        }
+        if (s.loopRecords < s.hsyncDelays.size())
+        {
+            s.hsyncDelays[s.loopRecords] = loop.measured;
+            s.pwmTable[s.loopRecords] = loop.pwm;
+            s.motorCurrents[s.loopRecords] = loop.current;
+            ++s.loopRecords;
+        }
+        ShowSpeed(loop.measured);
+    }
+}
+
 void SimScanner::RecordEncoder(std::uint64_t, std::uint64_t to)
 {
     auto& s = state_;
-    if (s.encoderScripted)
+    if (s.encoderScripted || (s.running && motorFaults_.stalled))
         return;
     auto step = [&](std::int32_t way)
     {

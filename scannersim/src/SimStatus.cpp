@@ -437,10 +437,14 @@ bool SimScanner::StatusMotion(const Block& b, std::uint8_t* data)
 {
     auto& s = state_;
     const std::uint64_t now = Now();
-    auto table = [&](std::uint32_t base, std::uint32_t spread, std::uint32_t salt)
+    // The speed loop's tables once a run has recorded them; fixed numbers before.
+    auto table = [&](const std::vector<std::uint32_t>& recorded, std::uint32_t base, std::uint32_t spread,
+                     std::uint32_t salt)
     {
         for (std::uint32_t i = 0; i < b.param2; ++i)
-            PutLe32(data + 4 * i, Synthetic(profile_.seed + salt, i, base, spread));
+            PutLe32(data + 4 * i, !s.loopTablesRecorded ? Synthetic(profile_.seed + salt, i, base, spread)
+                                  : i < recorded.size() ? recorded[i]
+                                                        : 0);
     };
     switch (b.number)
     {
@@ -451,16 +455,16 @@ bool SimScanner::StatusMotion(const Block& b, std::uint8_t* data)
         std::memcpy(data, s.motorSetpoints.data(), s.motorSetpoints.size());
         return true;
     case sta::kHsyncDelays:
-        table(1000, 16, 1);
+        table(s.hsyncDelays, 1000, 16, 1);
         return true;
     case sta::kMotorTop:
         PutLe32(data, std::uint32_t(MotorNow(now)));
         return true;
     case sta::kApsCurrents:
-        table(300, 50, 2);
+        table(s.motorCurrents, 300, 50, 2);
         return true;
     case sta::kPwmTable:
-        table(128, 64, 3);
+        table(s.pwmTable, 128, 64, 3);
         return true;
     case sta::kFifo:
         for (std::uint32_t i = 0; i < b.param2 && i < s.fifo.size(); ++i)

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstring>
 
 namespace
@@ -271,13 +273,52 @@ TEST_F(MoteurPageTest, TheBestGainsAreTheTrialWithTheSmallestError)
     EXPECT_EQ(page.Donne_MeilleurBloc(), (CMoteurPage::SBloc{40, 0, 250, 1000, 30, 100, 12}));
 }
 
-TEST_F(MoteurPageTest, AMotorStandingStillRecordsNothing)
+TEST_F(MoteurPageTest, OnTheSimulatedMotorTheBestGainsHaveTheSmallestErrorOfTheGrid)
 {
-    // The speed register does not move: every trial is abandoned.
-    ASSERT_TRUE(scanner->ACEX_Control_EcritureReg(1, 250u << 16));
+    // Three KI, three KP and two KD: eighteen trials, the last one the three minima.
+    const CMoteurPage::SGains min{1000, 10, 100};
+    page.m_Champs.max = {41000, 50, 1100};
+    page.m_Champs.pas = {20000, 20, 1000};
+    // Each trial's error alone: a search whose bounds are that trial.
+    std::vector<std::pair<CMoteurPage::SGains, std::uint32_t>> errors;
+    for (const std::int32_t ki : {1000, 21000, 41000})
+        for (const std::int32_t kp : {10, 30, 50})
+            for (const std::int32_t kd : {100, 1100})
+            {
+                const CMoteurPage::SGains gains{ki, kp, kd};
+                CMoteurPage alone(scanner.get(), ini, r.root.path().string());
+                alone.OnInitDialog();
+                alone.m_Champs.min = alone.m_Champs.max = gains;
+                alone.OnAutoStart();
+                alone.OnTimer(CMoteurPage::ID_TIMER);
+                ASSERT_EQ(alone.m_Champs.meilleur, gains) << "every trial completes";
+                errors.emplace_back(gains, alone.m_Champs.meilleureErreur);
+            }
+    const auto [best, worst] = std::minmax_element(
+        errors.begin(), errors.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+    EXPECT_GT(worst->second, best->second + 30) << "the gains change the motor's response";
+    r.box.clear();
+    page.m_Champs.min = min;
+    page.OnAutoStart();
+    for (std::size_t tick = 0; timer && tick < errors.size(); ++tick)
+        page.OnTimer(CMoteurPage::ID_TIMER);
+    EXPECT_EQ(r.Boxes(), std::vector<std::string>{"Automatic Settings Done"});
+    EXPECT_EQ(page.m_Champs.meilleureErreur, best->second);
+    const auto reported = std::find_if(errors.begin(), errors.end(),
+                                       [this](const auto& e) { return e.first == page.m_Champs.meilleur; });
+    ASSERT_NE(reported, errors.end());
+    EXPECT_EQ(reported->second, best->second);
+    const CMoteurPage::SBloc block = page.Donne_MeilleurBloc();
+    EXPECT_EQ((CMoteurPage::SGains{block.ki, block.kp, block.kd}), page.m_Champs.meilleur);
+}
+
+TEST_F(MoteurPageTest, AStalledMotorRecordsNothing)
+{
+    r.Sim().SetMotorFaults({.stalled = true});
     page.OnAutoStart();
     for (int tick = 0; tick < 3; ++tick)
         page.OnTimer(CMoteurPage::ID_TIMER);
+    EXPECT_TRUE(r.Sim().State().motorOn);
     EXPECT_EQ(page.m_Champs.meilleureErreur, static_cast<std::uint32_t>(CMoteurPage::ERREUR_INITIALE));
     EXPECT_EQ(page.m_Champs.meilleur, CMoteurPage::SGains{});
     page.OnAutoStop();
@@ -285,34 +326,33 @@ TEST_F(MoteurPageTest, AMotorStandingStillRecordsNothing)
     EXPECT_FALSE(r.Sim().State().motorOn);
 }
 
-TEST_F(MoteurPageTest, TheDumpsWriteTheMotorsTablesAndDrawOneCurveEach)
+TEST_F(MoteurPageTest, TheDumpsWriteTheTablesTheMotorRecordedAndDrawOneCurveEach)
 {
-    std::vector<std::uint32_t> hsync(1024);
-    std::vector<std::uint32_t> pwm(1024);
-    std::vector<std::uint32_t> aps(1024);
-    ASSERT_TRUE(scanner->MT_Status_DelaisHsync(1024, hsync.data()));
-    ASSERT_TRUE(scanner->MT_Status_TableauPWM(1024, pwm.data()));
-    ASSERT_TRUE(scanner->MT_Status_TableauCourantsAPS(1024, aps.data()));
-    const std::array<std::uint32_t, 3> fifo = {40, 2, 7};
-    ASSERT_TRUE(scanner->FIFO_Control_EnvoiDonnees(fifo.data()));
+    // The current samples armed and emptied, then a second's run of the selected setpoint.
+    page.OnResetIntensite();
+    page.OnStart();
+    platform::current_clock().sleep(std::chrono::seconds(1));
+    page.OnStop();
     page.OnDelaisHsync();
     page.OnTablePwm();
     page.OnIntensite();
     page.OnIntensiteAps();
-    EXPECT_EQ(Read("HSync.txt"), Lines(hsync));
-    EXPECT_EQ(Read("PWM.txt"), Lines(pwm));
-    std::vector<std::uint32_t> current;
-    for (std::uint32_t i = 0; i < 40; ++i)
-        current.push_back(7 + 2 * i);
-    EXPECT_EQ(Read("Courant.txt"), Lines(current));
-    EXPECT_EQ(Read("CourantAPS.txt"), Lines(aps));
+    const scannersim::SimState& sim = r.Sim().State();
+    EXPECT_EQ(Read("HSync.txt"), Lines(sim.hsyncDelays));
+    EXPECT_EQ(Read("PWM.txt"), Lines(sim.pwmTable));
+    EXPECT_EQ(Read("Courant.txt"), Lines(sim.fifo));
+    EXPECT_EQ(Read("CourantAPS.txt"), Lines(sim.motorCurrents));
+    // What the run recorded: the speed reaching the setpoint 250 within the second, the current
+    // samples of the whole run.
+    EXPECT_NEAR(static_cast<double>(sim.hsyncDelays[499]), 250, 10);
+    EXPECT_EQ(sim.hsyncDelays[500], 0u);
+    EXPECT_GE(sim.fifo.size(), 200u);
     EXPECT_EQ(chart.Donne_NbTraces(), 4);
-    // The PWM of setpoint 250 at initial PWM 40 is drawn at the scale 6.25, its line at 250.
     double x = 0;
     double y = 0;
     ASSERT_NE(graph.GetCurve(0), nullptr);
     graph.GetCurve(0)->GetPoint(0, &x, &y);
-    EXPECT_EQ(y, 1000) << "the current dumps' setpoint line replaced it";
+    EXPECT_EQ(y, 1000) << "the current dumps' setpoint line replaced the others'";
     EXPECT_TRUE(r.Boxes().empty());
 }
 

@@ -302,6 +302,9 @@ class SimScanner
     std::int32_t RunPosition(std::uint64_t now) const;
     void StartMoveRecords(std::uint64_t now);
     void RecordMotion(std::uint64_t now);
+    // The speed loop's control periods up to `to`: the tables it records and register 1's speed.
+    void RecordSpeed(std::uint64_t to);
+    void ShowSpeed(std::uint32_t speed);
     void RecordDump(std::uint64_t from, std::uint64_t to);
     void RecordCurrent(std::uint64_t from, std::uint64_t to);
     void RecordEncoder(std::uint64_t from, std::uint64_t to);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <scannersim/FirmwareLog.h>
+#include <scannersim/SimFilmMotor.h>
 #include <scannersim/SimProfile.h>
 
 #include <array>
@@ -179,6 +180,14 @@ struct SimState
     std::int32_t runWay = 1;
     double runStepsPerMs = 0.0;
     bool overtorqueRaised = false;
+    SimSpeedLoop speedLoop;
+    // What the speed loop records from the start of a run, a value each control period: the measured
+    // speed (the HSYNC delays), the PWM and the motor current. Fixed numbers until the first run.
+    bool loopTablesRecorded = false;
+    std::uint32_t loopRecords = 0;
+    std::vector<std::uint32_t> hsyncDelays = std::vector<std::uint32_t>(1024);
+    std::vector<std::uint32_t> pwmTable = std::vector<std::uint32_t>(1024);
+    std::vector<std::uint32_t> motorCurrents = std::vector<std::uint32_t>(1024);
     // What the motion recorded up to this time of the clock: carrier encoder records (their count
     // and the time stamp of the next, in ticks of 0.25 us), motor current samples, the coder dump.
     std::uint64_t recordedUntil = 0;
