@@ -287,11 +287,15 @@ TEST_F(NetteteRGBPageTest, SweepingTheLensPutsEachPartsBestFigureWhereItsCrossIs
                 const int away = std::abs(position - focus);
                 const int nearer = position + (position < focus ? 1 : -1);
                 if (away > 0 && away <= 2)
+                {
                     EXPECT_LT(figures[position][k], figures[nearer][k])
                         << colour << " part " << k << " at " << position;
+                }
                 else if (away > 2)
+                {
                     EXPECT_LE(figures[position][k], figures[nearer][k])
                         << colour << " part " << k << " at " << position;
+                }
             }
         }
     }
