@@ -25,6 +25,7 @@
 #include "platform/timer.h"
 #include "toolbase/FonctionsChaines.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 
@@ -597,17 +598,36 @@ void CScanUserPage::EcritDonneesAnalyse()
     ini.Affecte(static_cast<int>(dmin[2]), "DMinBlue", "FilmDMin");
 }
 
+// The frame of a document, kept among those taken for the documents of now.
+CMTR_ProcessedFrame* CScanUserPage::PrendTrameMtr(int document,
+                                                  std::vector<std::unique_ptr<CMTR_ProcessedFrame>>& prises)
+{
+    CMTR_ProcessedFrame* trame = nullptr;
+    ZSCAN_get_mtr_processed_frame(m_Handle, document, &trame);
+    const auto meme = [trame](const std::unique_ptr<CMTR_ProcessedFrame>& prise)
+    { return prise.get() == trame; };
+    if (!trame || std::any_of(prises.begin(), prises.end(), meme))
+        return trame;
+    const auto deja = std::find_if(m_TramesMtr.begin(), m_TramesMtr.end(), meme);
+    if (deja != m_TramesMtr.end())
+        prises.push_back(std::move(*deja));
+    else
+        prises.emplace_back(trame);
+    return trame;
+}
+
 void CScanUserPage::AjouteVignettes()
 {
-    for (int i = 0;; ++i)
+    std::vector<std::unique_ptr<CMTR_ProcessedFrame>> prises;
+    int i = 0;
+    for (;; ++i)
     {
         ZSCANDocumentBarcode code{};
         ZSCAN_get_document_barcode(m_Handle, i, &code);
         std::unique_ptr<CDib> dib = DibDocument(i);
         if (!dib)
             break;
-        CMTR_ProcessedFrame* trame = nullptr;
-        ZSCAN_get_mtr_processed_frame(m_Handle, i, &trame);
+        CMTR_ProcessedFrame* trame = PrendTrameMtr(i, prises);
         TraceDebug(GetTracer(), ORIGINE, __FILE__, __LINE__, "**** Ajoute image %p number %d\n",
                    static_cast<void*>(dib.get()), i);
         m_Bande.AddImage(std::move(dib));
@@ -636,6 +656,13 @@ void CScanUserPage::AjouteVignettes()
             break;
         }
     }
+    // Documents past the last thumbnail keep their frames too; the frames of documents gone
+    // are freed.
+    std::int32_t documents = 0;
+    ZSCAN_get_document_count(m_Handle, &documents);
+    for (; i < documents; ++i)
+        PrendTrameMtr(i, prises);
+    m_TramesMtr = std::move(prises);
 }
 
 void CScanUserPage::CadrageManuel()

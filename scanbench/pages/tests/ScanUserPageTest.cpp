@@ -430,4 +430,60 @@ TEST_F(ScanUserPage120Test, A120FilmShowsItsDetectedFrameSizeAndOffersEvery120Si
                                        std::to_string(dimensions.height) + "] 120");
 }
 
+// An APS cartridge whose pictures carry their print format: from the camera record of the
+// magnetic track, or from the optical marks alone when the track has none.
+struct CartoucheAps
+{
+    const char* film;
+    const char* formats; // C, H or P per picture
+    const char* codeBarre;
+};
+
+class ScanUserPageApsTest : public ScanUserPageTest, public ::testing::WithParamInterface<CartoucheAps>
+{
+  protected:
+    ScanUserPageApsTest() : ScanUserPageTest(nullptr)
+    {
+        f.r.Sim().InsertCarrier(scannersim::SimCarrier::Aps);
+        f.r.LoadFilm(GetParam().film);
+        f.r.Sim().SetCartridge(true);
+        Sleep(2000);
+    }
+};
+
+TEST_P(ScanUserPageApsTest, EachThumbnailShowsThePrintFormatOfItsPicture)
+{
+    page->OnInitDialog();
+    EXPECT_EQ(page->m_strPasseVue, "APS");
+    EXPECT_FALSE(page->m_bTailleVisible);
+    ASSERT_NO_FATAL_FAILURE(Prescan());
+    EXPECT_EQ(page->m_strCodeBarre, GetParam().codeBarre);
+    const auto verifieFormats = [this]
+    {
+        const std::string formats = GetParam().formats;
+        ASSERT_EQ(strip.GetCount(), static_cast<int>(formats.size()));
+        for (int i = 0; i < strip.GetCount(); ++i)
+        {
+            const char lettre = formats[static_cast<std::size_t>(i)];
+            const float attendu = lettre == 'C' ? 3.0f / 2 : lettre == 'H' ? 16.0f / 9 : 3.0f;
+            EXPECT_FLOAT_EQ(strip.Item(i).format, attendu) << "picture " << i << " " << lettre;
+        }
+    };
+    verifieFormats();
+
+    // Framed again, the film keeps its pictures and the page reads their formats again.
+    CScanUserPage::SDialogues dialogs;
+    dialogs.decalage = [](CMissframingDial& dialog) { return dialog.OnOK(); };
+    page->Affecte_Dialogues(dialogs);
+    page->OnMessage(CScanUserPage::MSG_DOUBLE_CLIC, 1, 0);
+    ASSERT_TRUE(Pompe({0x8003, 0x8009}));
+    ASSERT_EQ(f.recus.back(), 0x8003u);
+    verifieFormats();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cartouches, ScanUserPageApsTest,
+    ::testing::Values(CartoucheAps{"aps-chp-15-magnetic", "CHPHHCPHCHPPHCH", "045-678, 15 exp"},
+                      CartoucheAps{"aps-chp-25-optical", "PCHHCPHCCHPHCPPHCHHPCCHPH", "123-456, 25 exp"}));
+
 } // namespace

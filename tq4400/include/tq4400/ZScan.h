@@ -82,7 +82,8 @@ extern "C"
     ZSCAN_EXPORT int32_t ZSCAN_get_film_dmin(ZSCAN_HANDLE scanner, ZSCANFilmDmin* dmin);
     ZSCAN_EXPORT int32_t ZSCAN_get_aps_optical_par(ZSCAN_HANDLE scanner, int32_t document_index,
                                                    int32_t* optical_par);
-    // The frames stay the driver's: the same pointer for every call on one document.
+    // The driver never frees a frame it handed over: the host does, once. Every call on one
+    // document gives the same pointer, also after the film is framed again.
     ZSCAN_EXPORT int32_t ZSCAN_get_mtr_processed_frame(ZSCAN_HANDLE scanner, int32_t document_index,
                                                        CMTR_ProcessedFrame** mtr);
     ZSCAN_EXPORT int32_t ZSCAN_get_mtr_raw_frame(ZSCAN_HANDLE scanner, int32_t document_index,

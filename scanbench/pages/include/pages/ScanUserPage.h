@@ -19,6 +19,7 @@
 
 class CAnalysisManager;
 class CDib;
+class CMTR_ProcessedFrame;
 class CEditCorrectCoulAndSharp;
 class CMissframingDial;
 class CScannerTq4400;
@@ -212,6 +213,8 @@ class CScanUserPage : public CScannerInterface
     void FinPrescan();
     void EcritDonneesAnalyse();
     void AjouteVignettes();
+    CMTR_ProcessedFrame* PrendTrameMtr(int document,
+                                       std::vector<std::unique_ptr<CMTR_ProcessedFrame>>& prises);
     void CadrageManuel();
     void DecalageCadre(int document);
     void FinScan();
@@ -232,6 +235,9 @@ class CScanUserPage : public CScannerInterface
     std::uint32_t m_nLampeMaxMs = 120000;
     std::uint32_t m_dwTickLampe = 0;
     std::uint32_t m_nDelaiRedemarrage = 0;
+    // The magnetic frames the driver handed over for its documents. It gives the same frame on
+    // every request and never frees it: the page frees those no document points at any more.
+    std::vector<std::unique_ptr<CMTR_ProcessedFrame>> m_TramesMtr;
     // What the catch applies, taken from the program's corrections at each acquisition start.
     mutable std::mutex m_VerrouCorrections;
     CCorrectionsImage::SCopie m_CorrectionsAcquisition;
