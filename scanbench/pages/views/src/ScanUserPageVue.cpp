@@ -16,6 +16,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QSizePolicy>
 #include <QVBoxLayout>
 
 // The strip on screen as the page's strip.
@@ -52,6 +53,10 @@ CScanUserPageVue::CScanUserPageVue(CScannerTq4400* scanner, CAnalysisManager* an
     SetControlId(*m_pBande, CScanUserPage::IDC_BANDE);
     SetControlId(*m_pTailles, CScanUserPage::IDC_TAILLE);
     m_pBande->setMinimumSize(360, 300);
+    // "Cancel" hides the strip: its room stays, so the lines above it do not spread down the page.
+    QSizePolicy place = m_pBande->sizePolicy();
+    place.setRetainSizeWhenHidden(true);
+    m_pBande->setSizePolicy(place);
 
     using P = CScanUserPage;
     auto* commandes = new QVBoxLayout;

@@ -17,7 +17,9 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QTest>
 #include <QToolButton>
@@ -122,6 +124,15 @@ TEST(ScanPageVueTest, TheUserPageShowsTheCarrierAndItsButtonsAsAtInitialisation)
         EXPECT_EQ(view.Donne_Bouton(CScanUserPage::IDC_HIGH_RES)->Donne_Etat(), 0);
         EXPECT_EQ(view.Donne_Page().m_nResolution, 2);
         EXPECT_FALSE(viewtest::grab_to_png(view, "scan_user_page").empty());
+
+        // "Cancel" hides the emptied strip: the lines above it stay where they were.
+        const QLabel& status = view.Donne_Texte(CScanUserPage::IDC_STATUS);
+        view.layout()->activate();
+        const QRect avant = status.geometry();
+        QTest::mouseClick(view.Donne_Bouton(CScanUserPage::IDC_CANCEL), Qt::LeftButton);
+        QCoreApplication::sendPostedEvents();
+        view.layout()->activate();
+        EXPECT_EQ(status.geometry(), avant);
     }
     CLoginManager::Libere();
     CRegistreScanners::Instance().Rend(reinterpret_cast<ZSCAN_HANDLE>(scanner.get()));
