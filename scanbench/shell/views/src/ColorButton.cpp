@@ -83,7 +83,9 @@ void CColorButton::Affecte_Couleur(COLORREF colour)
 QSize CColorButton::sizeHint() const
 {
     const QFontMetrics metrics(font());
-    return QSize(metrics.horizontalAdvance(text()) + 24, metrics.height() + 10);
+    // A radio or check box draws its label right of the box, which takes a line's height.
+    const int boite = m_Type == TypeRadio || m_Type == TypeCase ? metrics.height() + 6 : 0;
+    return QSize(metrics.horizontalAdvance(text()) + 24 + boite, metrics.height() + 10);
 }
 
 void CColorButton::enterEvent(QEnterEvent* event)

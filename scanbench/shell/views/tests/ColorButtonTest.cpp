@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QEnterEvent>
+#include <QPainter>
 #include <QPushButton>
 #include <QTest>
 
@@ -174,6 +175,46 @@ TEST_F(ColorButtonTest, RadioBoxShowsItsStateInTheFrameColour)
     const QImage over = look(*radio, "on_over");
     EXPECT_EQ(QColor(over.pixel(centre)), kAccent);
     EXPECT_EQ(QColor(over.pixel(2, 2)), kLight) << "the whole item lights up";
+}
+
+// The rightmost column holding a dark pixel, -1 without one.
+int DerniereColonneSombre(const QImage& image)
+{
+    for (int x = image.width() - 1; x >= 0; --x)
+        for (int y = 0; y < image.height(); ++y)
+            if (qGray(image.pixel(x, y)) < 80)
+                return x;
+    return -1;
+}
+
+TEST_F(ColorButtonTest, ARadioOrCheckBoxAtItsSizeHintShowsItsWholeLabel)
+{
+    const QString label = "Garbage ( no index )";
+    for (int type : {int(CColorButton::TypeRadio), int(CColorButton::TypeCase)})
+    {
+        CColorButton* button = make(label, 20 + type);
+        if (type == CColorButton::TypeRadio)
+            button->Init(20 + type, 20 + type);
+        else
+            button->Affecte_Type(type);
+        button->resize(button->sizeHint());
+        parent.show();
+        // The label alone in the same font, from the left edge.
+        const QFontMetrics metrics(button->font());
+        QImage seul(metrics.horizontalAdvance(label) + 20, metrics.height(), QImage::Format_RGB32);
+        seul.fill(Qt::white);
+        {
+            QPainter painter(&seul);
+            painter.setFont(button->font());
+            painter.setPen(Qt::black);
+            painter.drawText(seul.rect(), Qt::AlignLeft | Qt::AlignVCenter, label);
+        }
+        const int debutTexte = metrics.height() + 24;
+        EXPECT_NEAR(DerniereColonneSombre(
+                        look(*button, type == CColorButton::TypeRadio ? "radio_label" : "box_label")),
+                    debutTexte + DerniereColonneSombre(seul), 1)
+            << type;
+    }
 }
 
 TEST_F(ColorButtonTest, SwatchShowsItsColourLightenedUnderTheMouse)

@@ -4,6 +4,7 @@
 #include "platform/virtual_clock.h"
 
 #include "testsupport/ScopedEnv.h"
+#include "viewtest/GrabToPng.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -57,6 +58,7 @@ TEST_F(EditFolderBuilderTest, SampleFollowsThePrefixAndTheSuffixButtons)
         {
             EXPECT_EQ(Sample(dialog), "tests_Garbage");
             EXPECT_EQ(dialog.Donne_BoutonSuffixe(3)->Donne_Etat(), 1);
+            EXPECT_FALSE(viewtest::grab_to_png(dialog, "folder_builder").empty());
             dialog.Donne_EditPrefixe()->clear();
             QTest::keyClicks(dialog.Donne_EditPrefixe(), "run/1.b");
             EXPECT_EQ(dialog.Donne_EditPrefixe()->text().toStdString(), "run1b");
