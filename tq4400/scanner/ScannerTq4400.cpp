@@ -78,7 +78,12 @@ void CScannerTq4400::InitialiseDonnees(SServicesScanner services)
     SetGS_Error(0, 0);
     m_nGSWarning = 0;
     m_nDernierWarning = 0;
-    m_ParametresCourants = {{{0, 0}, {0, 0}, {1, 1}, {0, 0}}};
+    constexpr std::array<std::pair<int, int>, 4> PARAMETRES_DEPART{{{0, 0}, {0, 0}, {1, 1}, {0, 0}}};
+    for (std::size_t i = 0; i < PARAMETRES_DEPART.size(); ++i)
+    {
+        m_ParametresCourants[i].first = PARAMETRES_DEPART[i].first;
+        m_ParametresCourants[i].second = PARAMETRES_DEPART[i].second;
+    }
     Affecte_ResetEnCours(false);
     m_InterfaceAnalyse.Raz();
     if (!EstOuvert())
@@ -154,7 +159,7 @@ bool CScannerTq4400::EstResetEnCours() const
 
 int CScannerTq4400::Donne_ParametreCourant(int i) const
 {
-    return i >= 0 && i < 4 ? m_ParametresCourants[i].first : 0;
+    return i >= 0 && i < 4 ? m_ParametresCourants[i].first.load() : 0;
 }
 
 std::uint8_t* CScannerTq4400::Donne_BufferParametreCourant(int i) const

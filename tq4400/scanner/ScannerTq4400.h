@@ -283,12 +283,13 @@ class CScannerTq4400 : public CScannerTq4400BasNiveau,
     std::vector<std::unique_ptr<CPhotoPrescan>> m_vPhotosPrescan;
     SDescripteurImage m_BufferComplet{};
     // Entries 0 and 1: used count and a 64 KiB buffer; 2: forced document type and media;
-    // 3: document size and detected document size.
-    std::array<std::pair<int, int>, 4> m_ParametresCourants{};
+    // 3: document size and detected document size. The worker's carrier watch reads the forced
+    // type while the host's thread sets it.
+    std::array<std::pair<std::atomic<int>, std::atomic<int>>, 4> m_ParametresCourants{};
     std::array<std::unique_ptr<std::uint8_t[]>, 2> m_BuffersCourants;
     std::atomic<bool> m_bForceCalibration{false};
     bool m_bFormatNomImage = true;
-    bool m_bForceTypeDocument = false;
+    std::atomic<bool> m_bForceTypeDocument{false};
     bool m_bUtiliseSpk = false;
     int m_nQualiteSpk = 0;
     int m_nResolution = 3;
