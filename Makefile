@@ -81,12 +81,17 @@ test-clang: clang-deps $(CLANG_DIR)/build.ninja
 		ctest --output-on-failure -j $(JOBS) --timeout 600
 
 # The threaded parts under ThreadSanitizer: tracer, cycle and loop threads, copy thread,
-# events, threads, timers and window queues, the virtual clock, two scanners at once. Not part of `make test`.
+# events, threads, timers and window queues, the virtual clock, two scanners at once, the scan
+# pages whose window thread drives the driver's worker. Not part of `make test`.
 TSAN_TESTS := platform_ClockTest platform_SyncTest platform_ThreadTest platform_TimerTest \
 	platform_WindowTest toolbase_CopieFichiersThreadTest toolbase_CycleThreadTest \
 	scannersim_SimClockTest tq4400_BoucleThreadTest tq4400_TracerTest \
 	orbelbridge_ThreadOrbelTest orbelbridge_OrbelScannerV1Test tq4400_TwoScannersTest \
-	scanbench_measure_FftMagnitudeTest tq4400_ZScanAnnulationTest
+	scanbench_measure_FftMagnitudeTest tq4400_ZScanAnnulationTest \
+	scanbench_pages_ScanUserPageTest scanbench_pages_ScanPageTest scanbench_pages_views_ScanPagesVueTest
+# Qt and GLib are not instrumented: see the file. The scan pages' tests run their films for a quarter of an
+# hour under the runtime, hence the longer timeout.
+TSAN_RUN_OPTIONS := suppressions=$(CURDIR)/cmake/tsan-suppressions.txt
 empty :=
 space := $(empty) $(empty)
 
@@ -94,9 +99,9 @@ $(TSAN_DIR)/build.ninja:
 	cmake -S . -B $(TSAN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTQ_TSAN=ON
 
 tsan: deps $(TSAN_DIR)/build.ninja
-	cmake --build $(TSAN_DIR) -j $(JOBS) --target $(TSAN_TESTS)
-	cd $(TSAN_DIR) && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
-		ctest --output-on-failure -j $(JOBS) --timeout 600 -R '^($(subst $(space),|,$(strip $(TSAN_TESTS))))$$'
+	TSAN_OPTIONS="$(TSAN_RUN_OPTIONS)" cmake --build $(TSAN_DIR) -j $(JOBS) --target $(TSAN_TESTS)
+	cd $(TSAN_DIR) && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 $(TSAN_RUN_OPTIONS)" \
+		ctest --output-on-failure -j $(JOBS) --timeout 3600 -R '^($(subst $(space),|,$(strip $(TSAN_TESTS))))$$'
 
 # Every fuzz target (or those named in FUZZ_TARGETS) for FUZZ_SECONDS each.
 $(FUZZ_DIR)/build.ninja:
