@@ -338,6 +338,7 @@ ResultatCalibration* CGestionDonnees::Donne_ResultatCalibration(int masque) cons
 void CGestionDonnees::Affecte_ResultatCalibration(int masque, const ResultatCalibration& resultat)
 {
     *m_Resultats[ClasseResolution(masque)] = resultat;
+    m_bResultatsCalibres = true;
 }
 
 int CGestionDonnees::Donne_EtatCalibration(int masque) const

@@ -117,6 +117,8 @@ class CGestionDonnees : public CPurify
     void Affecte_DeltaMoteur(int masque, int v) { m_DeltaMoteur[IndexResolution(masque)] = v; }
     ResultatCalibration* Donne_ResultatCalibration(int masque) const;
     void Affecte_ResultatCalibration(int masque, const ResultatCalibration& resultat);
+    // Whether a complete calibration has filled the results: a short one only refreshes them.
+    bool Donne_ResultatsCalibres() const { return m_bResultatsCalibres; }
     int Donne_EtatCalibration(int masque) const;
     // Set 0 normal, 1 over (any other set reads set 0).
     TimingsCCD Donne_TimingsCalibres(int masque, int set) const;
@@ -281,6 +283,7 @@ class CGestionDonnees : public CPurify
     SStabilisation m_StabObscurite{5, 2, 0.1};
     std::array<std::array<TripletDouble, 2>, NB_RESOLUTIONS> m_NiveauxNoir{};
     std::array<std::unique_ptr<ResultatCalibration>, 2> m_Resultats; // 0 middle class, 1 high class
+    bool m_bResultatsCalibres = false;
     std::array<int, NB_FRAMES_TABLE> m_OffsetsFrames{};
     int m_NbFramesOffsets = 23;
     int m_MinimumSumGDynamic = 5;

@@ -713,8 +713,11 @@ bool CScannerTq4400::CAL_Prescan2()
             std::unique_lock<std::mutex> verrou(derniere.verrou);
             const bool premiere = derniere.premiereDue;
             const bool modeCodeur = m_nModeAcquisition == 1;
+            // The record of the last calibration is the process's, the results are this scanner's: a scanner
+            // opened after another one closed has none yet, and a short calibration would work on empty sets.
             const bool complete = premiere || m_bForceCalibration || derniere.typeDocument != typeDocument ||
-                                  derniere.media != Donne_Media() || derniere.modeCodeur != modeCodeur;
+                                  derniere.media != Donne_Media() || derniere.modeCodeur != modeCodeur ||
+                                  !m_pGestionDonnees->Donne_ResultatsCalibres();
             verrou.unlock();
             if ((premiere || nouveau != 0) && !CTL_PositionFiltreObture(true, true))
             {

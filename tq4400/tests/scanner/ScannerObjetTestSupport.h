@@ -7,6 +7,7 @@
 #include "ParametresTestSupport.h"
 #include "platform/virtual_clock.h"
 #include "platform/window.h"
+#include "scanner/GestionDonnees.h"
 #include "scanner/ScannerTq4400.h"
 #include "testsupport/InstalledScanners.h"
 
@@ -38,7 +39,8 @@ class CTravailleurDeTest : public ITravailleurScanner
     std::vector<SPhotoDemandee> photos;
 };
 
-// A calibration that answers as told and counts its runs.
+// A calibration that answers as told and counts its runs; a complete one that succeeds leaves its
+// results in the scanner's data, as the real one does.
 class CCalibrationDeTest : public ICalibrationScanner
 {
   public:
@@ -48,10 +50,12 @@ class CCalibrationDeTest : public ICalibrationScanner
         int nbCompletes = 0;
         int nbCourtes = 0;
     };
-    explicit CCalibrationDeTest(Etat& etat) : m_Etat(etat) {}
+    CCalibrationDeTest(Etat& etat, CGestionDonnees& donnees) : m_Etat(etat), m_Donnees(donnees) {}
     bool Calibre(int) override
     {
         ++m_Etat.nbCompletes;
+        if (m_Etat.reussit)
+            m_Donnees.Affecte_ResultatCalibration(4, *m_Donnees.Donne_ResultatCalibration(4));
         return m_Etat.reussit;
     }
     bool CalibreCourte(int) override
@@ -63,6 +67,7 @@ class CCalibrationDeTest : public ICalibrationScanner
 
   private:
     Etat& m_Etat;
+    CGestionDonnees& m_Donnees;
 };
 
 // One simulated scanner with the shipped driver files under a root of the test's own, the virtual
@@ -80,8 +85,11 @@ class ScannerSimule
             m_pTravailleur = travailleur.get();
             return std::unique_ptr<ITravailleurScanner>(std::move(travailleur));
         };
-        services.calibration = [this](CScannerTq4400&)
-        { return std::unique_ptr<ICalibrationScanner>(std::make_unique<CCalibrationDeTest>(m_Calibration)); };
+        services.calibration = [this](CScannerTq4400& scanner)
+        {
+            return std::unique_ptr<ICalibrationScanner>(
+                std::make_unique<CCalibrationDeTest>(m_Calibration, *scanner.Donne_GestionDonnees()));
+        };
         m_pScanner = std::make_unique<CScannerTq4400>(m_Fenetre, profil.name.c_str(), std::move(services));
     }
     ~ScannerSimule()
