@@ -348,3 +348,51 @@ TEST(Prescan, TheOverExposureCompensationOfItsResolutionShiftsTheStripsDensities
         }
     }
 }
+
+// The compensation is kept per resolution class and per channel: one stored for the prescan's own
+// class moves only the channels it names; one stored for the other class leaves the strip as none.
+TEST(Prescan, OnlyTheCompensationOfItsOwnClassAndChannelMovesTheStrip)
+{
+    struct SCas
+    {
+        const char* nom;
+        bool autreClasse;
+        TripletInt compensation;
+        std::array<bool, 3> bouge;
+    };
+    const SCas cas[] = {
+        {"red alone", false, {60, 0, 0}, {true, false, false}},
+        {"blue alone", false, {0, 0, 60}, {false, false, true}},
+        {"other class", true, {60, 60, 60}, {false, false, false}},
+    };
+    std::array<double, 3> sans{};
+    {
+        PrescanSimule s;
+        ASSERT_TRUE(s.ChargeFilm("slide-1"));
+        ASSERT_TRUE(s.Prescan());
+        s.MessagesPrescan();
+        ASSERT_TRUE(s.Scanner().Donne_BufferPrescan());
+        sans = MoyennesBande(*s.Scanner().Donne_BufferPrescan());
+    }
+    for (const SCas& c : cas)
+    {
+        SCOPED_TRACE(c.nom);
+        PrescanSimule s;
+        ASSERT_TRUE(s.ChargeFilm("slide-1"));
+        const int masque = s.Scanner().Donne_MasqueResolution();
+        const bool haute = masque == 1 || masque == 4;
+        s.Scanner().Donne_GestionDonnees()->Affecte_CompensationPrescan(
+            c.autreClasse ? (haute ? 8 : 4) : masque, c.compensation);
+        ASSERT_TRUE(s.Prescan());
+        s.MessagesPrescan();
+        ASSERT_TRUE(s.Scanner().Donne_BufferPrescan());
+        const std::array<double, 3> avec = MoyennesBande(*s.Scanner().Donne_BufferPrescan());
+        for (int k = 0; k < 3; ++k)
+        {
+            if (c.bouge[k])
+                EXPECT_LT(avec[k], sans[k] - 1.0) << "channel " << k;
+            else
+                EXPECT_DOUBLE_EQ(avec[k], sans[k]) << "channel " << k;
+        }
+    }
+}
