@@ -144,7 +144,7 @@ void SimScanner::StopRun(std::uint64_t now)
     s.motorStartAt = s.motorArriveAt = now;
     // The regulation brakes the motor to a stop.
     SimSpeedLoop& loop = s.speedLoop;
-    loop.speed = loop.smoothed = 0.0;
+    loop.speed = loop.smoothed = loop.counted = 0.0;
     if (loop.measured == 0)
         return;
     loop.measured = 0;

@@ -1,7 +1,7 @@
-// The film motor's speed regulation: a PID in the firmware's fixed-point scales on a motor of a
-// few hundred milliseconds' inertia, its speed seen through the encoder's period measurement. Small
-// gains leave the motor short of its set-point for long, a large integral gain overshoots, a large
-// proportional one or derivative one shakes it with the measurement's noise.
+// The film motor's speed regulation: a PID in the firmware's fixed-point scales on a motor that
+// comes up to speed in some tens of milliseconds, its speed seen through the encoder's period
+// measurement. Small gains leave the motor short of its set-point, a large integral gain overshoots
+// and swings, a large proportional one shakes it through the measurement's delay.
 #include <scannersim/SimFilmMotor.h>
 
 #include "Bytes.h"
@@ -15,8 +15,8 @@ namespace
 {
 
 constexpr double kPeriod = double(SimSpeedLoop::kPeriodMs);
-constexpr double kInertiaMs = 300.0;  // the motor and film's time constant
-constexpr double kSmoothingMs = 20.0; // the encoder period measurement's
+constexpr double kInertiaMs = 60.0;   // the motor and film's time constant
+constexpr double kSmoothingMs = 10.0; // the encoder period measurement's
 constexpr double kSpeedPerPwm = 6.0;  // the speed a PWM unit holds, load aside
 constexpr double kLoad = 20.0;        // the speed the film's drag takes off
 constexpr double kPwmMax = 255.0;
@@ -47,8 +47,8 @@ void SimSpeedLoop::Start(const std::array<std::uint8_t, 28>& block)
 
 void SimSpeedLoop::Step(int noise)
 {
-    // The measurement is the last period's: the encoder's counts come in after it ends.
-    measured = std::uint32_t(std::max<long>(std::lround(smoothed) + noise, 0));
+    // The measurement comes a period after the counts it is made of.
+    measured = std::uint32_t(std::max<long>(std::lround(counted) + noise, 0));
     const std::int32_t error = setpoint - std::int32_t(measured);
     const std::int32_t change = periods == 0 ? 0 : error - lastError;
     lastError = error;
@@ -67,6 +67,7 @@ void SimSpeedLoop::Step(int noise)
     const double held = std::max(kSpeedPerPwm * drive - kLoad, 0.0);
     current = std::uint32_t(
         std::lround(std::max(kIdleCurrent + kCurrentPerPwm * (drive - (speed + kLoad) / kSpeedPerPwm), 0.0)));
+    counted = smoothed;
     speed += (held - speed) * kPeriod / kInertiaMs;
     smoothed += (speed - smoothed) * kPeriod / kSmoothingMs;
     ++periods;

@@ -63,20 +63,25 @@ std::vector<std::uint32_t> Table(Harness& h, std::uint8_t command)
     return values;
 }
 
-TEST(SpeedLoopTest, TheGainsMakeTheMotorSluggishOvershootOrSettle)
+TEST(SpeedLoopTest, TheGainsMakeTheMotorSettleFallShortOvershootOrShake)
 {
     struct Case
     {
         Gains gains;
-        std::int32_t lowest, highest; // the speeds' bounds from 200 ms on
-        std::int32_t firstBelow;      // the speed at 200 ms is under this
-        std::int32_t peakAbove;       // and the highest over this
+        std::int32_t lowFrom, lowTo;   // the lowest speed from 200 ms on lies within these
+        std::int32_t highFrom, highTo; // and the highest within these
         const char* what;
     };
     const Case cases[] = {
-        {{2000, 50, 300}, kSetpoint - 8, kSetpoint + 8, kSetpoint + 8, 0, "settled"},
-        {{1000, 10, 100}, 0, kSetpoint + 15, kSetpoint - 20, 0, "sluggish"},
-        {{50000, 10, 100}, 0, 1000, 1000, kSetpoint + 40, "overshooting"},
+        {{2000, 50, 300}, kSetpoint - 8, kSetpoint, kSetpoint, kSetpoint + 8, "settled"},
+        {{0, 10, 100},
+         kSetpoint - 20,
+         kSetpoint - 5,
+         kSetpoint - 20,
+         kSetpoint - 5,
+         "short without integral"},
+        {{50000, 10, 100}, 0, kSetpoint - 30, kSetpoint + 40, 1000, "overshooting and swinging"},
+        {{2000, 500, 300}, 0, kSetpoint - 8, kSetpoint + 25, 1000, "shaking"},
     };
     for (const Case& c : cases)
     {
@@ -84,10 +89,10 @@ TEST(SpeedLoopTest, TheGainsMakeTheMotorSluggishOvershootOrSettle)
         Start(h, c.gains);
         const std::vector<std::int32_t> speeds = Speeds(h);
         const auto [low, high] = std::minmax_element(speeds.begin(), speeds.end());
-        EXPECT_GE(*low, c.lowest) << c.what;
-        EXPECT_LE(*high, c.highest) << c.what;
-        EXPECT_LT(speeds.front(), c.firstBelow) << c.what;
-        EXPECT_GT(*high, c.peakAbove) << c.what;
+        EXPECT_GE(*low, c.lowFrom) << c.what;
+        EXPECT_LE(*low, c.lowTo) << c.what;
+        EXPECT_GE(*high, c.highFrom) << c.what;
+        EXPECT_LE(*high, c.highTo) << c.what;
     }
 }
 

@@ -36,6 +36,7 @@ struct SimSpeedLoop
     std::uint32_t periods = 0; // control periods since the run started
     double speed = 0.0;        // the motor's
     double smoothed = 0.0;     // as the encoder's period measurement sees it
+    double counted = 0.0;      // what it counted over the last period, measured over the next
     double integral = 0.0;
     std::int32_t lastError = 0;
     std::uint32_t measured = 0; // the last measurement
