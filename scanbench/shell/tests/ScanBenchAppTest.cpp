@@ -7,6 +7,7 @@
 #include "diag/DiagnosticSauvegarde.h"
 #include "scanner/GestionDonnees.h"
 #include "scanner/ScannerTq4400.h"
+#include "tq4400/ZScan.h"
 
 #include "platform/clock.h"
 
@@ -68,8 +69,13 @@ TEST_F(ScanBenchAppTest, StartsOnTheOnlyScannerAndEndsInOrder)
         ASSERT_NE(app.Donne_ListesNommees(), nullptr);
         EXPECT_FALSE(app.Donne_Scanner()->Donne_GestionDonnees()->EstSauvegardeFinale());
         EXPECT_FALSE(app.EstOptionDonneesPhoto(CScanBenchApp::MODE_DEBUG_OVERTORQUE)) << "no AutoBoot";
+        // The driver's functions take the scanner the application holds as their handle, until it lets it go.
+        const auto handle = reinterpret_cast<ZSCAN_HANDLE>(app.Donne_Scanner());
+        HWND fenetre = nullptr;
+        EXPECT_EQ(ZSCAN_get_msg_window(handle, &fenetre), ZSCAN_OK);
         app.DeconnecteScanner();
         EXPECT_EQ(app.Donne_Scanner(), nullptr);
+        EXPECT_EQ(ZSCAN_get_msg_window(handle, &fenetre), ZSCAN_ERR_INVALID_HANDLE);
     }
     EXPECT_EQ(CScanBenchApp::Donne_Instance(), nullptr);
     const std::string log = r.Log();
