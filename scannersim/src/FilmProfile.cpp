@@ -375,6 +375,8 @@ bool LoadFilmProfile(const std::filesystem::path& path, FilmProfile& film, std::
         }
     }
     real("Chart", "Ground", f.chartGround, 0.0, 4.0);
+    integer("Chart", "Arm", f.chartArm, 2, 1000);
+    integer("Chart", "HalfThickness", f.chartHalfThickness, 1, 100);
     real("Grating", "Period", f.gratingPeriod, 2.0, 100000.0);
     real("Grating", "Density", f.gratingDensity, 0.0, 4.0);
     if (auto v = ini.Get("Grating", "Across"))

@@ -50,9 +50,9 @@ const std::map<int, SAttendu> ATTENDUS = {
     {303, {R, nullptr}},
     // The lens and wedge adjustment stands on the CoeffG adjustment's results: none on a fresh scanner.
     {39, {R, "Fail: Please Launch 135 Sharpness CoeffG Adjust"}},
-    {51,
-     {R, "FAIL : Target must have 36 photo at minimum",
-      "the sweep's film for the 36-exposure calibration medium is 135-bw-24: 24 pictures and no cross"}},
+    // The shipped scan offsets move the last frames' scans along the film, which the simulated transport
+    // does not drift: the first calibration measures the whole offset and asks for another run.
+    {51, {R, "TRY AGAIN:"}},
     // A fresh scanner has no quantification for the control to measure against.
     {56, {R, "FAIL : Control not started"}},
     // The APS DX code, the front LEDs and the filter tune leave their verdict to the operator.

@@ -39,7 +39,7 @@ inline const char* FilmDuMedia(int media)
         "sharp-135",
         "135-focus",
         "135-bw-long",
-        "135-bw-24",
+        "135-bw-cal-36",
         "135-bw-cal",
         "135-bw-cal",
         "135-neg-24",
@@ -182,9 +182,12 @@ constexpr const char* RATIO_DIAPO = "REFERENCE_LEFT_RGB_CROSS_X=624\nREFERENCE_L
                                     "REFERENCE_RIGHT_RGB_CROSS_X=1872\nREFERENCE_RIGHT_RGB_CROSS_Y=476\n"
                                     "REFERENCE_LEFT_IR_CROSS_X=624\nREFERENCE_LEFT_IR_CROSS_Y=476\n"
                                     "REFERENCE_RIGHT_IR_CROSS_X=1872\nREFERENCE_RIGHT_IR_CROSS_Y=476\n";
-constexpr SReglagesTest REGLAGES_DIAG[] = {
-    {46, CROIX_135},  {154, CROIX_135}, {76, CROIX_APS}, {168, CROIX_APS}, {102, CROIX_120},
-    {188, CROIX_120}, {36, RATIO_135},  {75, RATIO_APS}, {101, RATIO_120}, {125, RATIO_DIAPO}};
+// Where the long calibration film's top cross lies in the first prescan picture.
+constexpr const char* CROIX_H_OFFSET_135 = "REFERENCE_CROSS_X=247\nREFERENCE_CROSS_Y=75\n";
+constexpr SReglagesTest REGLAGES_DIAG[] = {{46, CROIX_135},    {154, CROIX_135},        {76, CROIX_APS},
+                                           {168, CROIX_APS},   {102, CROIX_120},        {188, CROIX_120},
+                                           {36, RATIO_135},    {75, RATIO_APS},         {101, RATIO_120},
+                                           {125, RATIO_DIAPO}, {51, CROIX_H_OFFSET_135}};
 
 inline std::string ReglagesDiagSweep(CDiagnosticManager& manager)
 {

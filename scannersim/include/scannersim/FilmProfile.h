@@ -186,6 +186,11 @@ struct FilmProfile
     // each centre along (tops from the picture's top) and across (pixels from its first pixel).
     std::vector<std::pair<double, double>> chartCrosses;
     double chartGround = 1.6;
+    // Each cross's arms (pixels from its centre) and half thickness: a half-resolution scan still shows
+    // the default cross a few pixels thick; a chart read on scans brought down to the prescan's size
+    // needs thicker lines.
+    int chartArm = 40;
+    int chartHalfThickness = 3;
 
     // The encoder calibration's bars in every picture, when a [Grating] section gives their period:
     // dense then clear along the film from each picture's top, over [begin, end) across (end -1: to the

@@ -13,7 +13,8 @@ void CrossChart::Row(const FilmProfile& film, const SimLens* lens, bool infrared
     const double middle = film.imageHeight / 2.0;
     // Clearest on its middle lines, so that its centre is one pixel in every channel: the middle of the
     // pixel the profile names.
-    const double t = kHalfThickness + 0.5;
+    const double t = film.chartHalfThickness + 0.5;
+    const double arm = film.chartArm;
     for (int k = begin; k < end; ++k)
     {
         const double across = grid.at(k) - imageBegin;
@@ -22,9 +23,9 @@ void CrossChart::Row(const FilmProfile& film, const SimLens* lens, bool infrared
         {
             const double a = std::fabs(along - alongCentre - 0.5);
             const double c = std::fabs(across - middle - (acrossCentre + 0.5 - middle) * scale);
-            if (a < t && c <= kArm)
+            if (a < t && c <= arm)
                 share = std::min(share, a / t);
-            if (c < t && a <= kArm)
+            if (c < t && a <= arm)
                 share = std::min(share, c / t);
         }
         out[k] = float(film.chartGround * share);

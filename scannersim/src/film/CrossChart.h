@@ -15,11 +15,6 @@ namespace scannersim::film
 class CrossChart
 {
   public:
-    // Each cross's arms (pixels from its centre) and half thickness, so that a half-resolution scan
-    // still shows a cross a few pixels thick.
-    static constexpr int kArm = 40;
-    static constexpr int kHalfThickness = 3;
-
     // Densities over the base of the picture row at `along` (tops from the picture's top, as the camera
     // exposed it) at the samples [begin, end) of the grid, the picture's first pixel across at
     // imageBegin. A cross centred on pixel (a, c) is clearest at (a + 0.5, c + 0.5).
