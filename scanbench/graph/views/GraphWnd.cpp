@@ -14,7 +14,8 @@
 
 CGraphWnd::CGraphWnd(int maxCurves) : QWidget(nullptr), GraphModel(maxCurves)
 {
-    setAttribute(Qt::WA_OpaquePaintEvent);
+    // The frame's parts leave gaps (round the point list's dock): the window's colour fills them.
+    setAutoFillBackground(true);
 }
 
 CGraphWnd::~CGraphWnd()

@@ -5,6 +5,8 @@
 #include "measure/FrameGraphExterne.h"
 #include "viewtest/GrabToPng.h"
 
+#include <QImage>
+#include <QPalette>
 #include <QPointer>
 
 #include <filesystem>
@@ -152,6 +154,29 @@ TEST_F(ChartPictureTest, GrabOfAChartWithRulersAndPointList)
     const std::filesystem::path file = viewtest::grab_to_png(*page);
     ASSERT_FALSE(file.empty());
     EXPECT_TRUE(std::filesystem::exists(file));
+}
+
+// Where none of the frame's parts lies (round the point list's dock, its title bar), the chart shows the
+// window's colour (the frame's own separators aside), never what was on the screen before: an offscreen
+// grab shows that as black.
+TEST_F(ChartPictureTest, TheFramesUncoveredPartsShowTheWindowColour)
+{
+    const QImage grab = page->grab().toImage();
+    const QColor fond = chart->palette().color(QPalette::Window);
+    int libres = 0;
+    int auFond = 0;
+    int noirs = 0;
+    for (int y = 0; y < HEIGHT; y += 4)
+        for (int x = 0; x < WIDTH; x += 4)
+            if (chart->childAt(x, y) == Frame())
+            {
+                ++libres;
+                auFond += grab.pixelColor(x, y) == fond;
+                noirs += grab.pixelColor(x, y) == QColor(Qt::black);
+            }
+    ASSERT_GT(libres, 0);
+    EXPECT_EQ(noirs, 0) << "of " << libres << " uncovered points";
+    EXPECT_GT(auFond, libres * 9 / 10);
 }
 
 class DetachTest : public ChartFixture
