@@ -407,6 +407,9 @@ TEST(FaultSweep, EveryFaultAtEveryExchangeEndsCleanlyAndLeavesTheDriverUsable)
     for (const auto& [k, panne] : runs)
     {
         const Parcours p = balayage.Lance(panne, k, &reference, famille);
+        // A replay says what it hit, so that two replays of one printed line can be compared.
+        if (!famille.empty())
+            std::cout << "replay k=" << k << " fault: " << Nom(panne) << " hit: " << p.commande << "\n";
         std::ostringstream texte;
         for (const std::string& probleme : p.problemes)
             texte << "\n  " << probleme;
