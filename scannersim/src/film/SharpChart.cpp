@@ -1,7 +1,9 @@
 #include "film/SharpChart.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <vector>
 
 namespace scannersim::film
 {
@@ -65,12 +67,67 @@ double Cross(double along, double across)
     return l;
 }
 
+// The bars' lightness across the line is the same on every picture row that crosses them: the blur's
+// error functions cost most of a sharpness scan, so a thread keeps the last line it worked out.
+struct BarsLine
+{
+    double period = 0.0, first = 0.0, step = 0.0, imageBegin = 0.0, height = 0.0;
+    int begin = 0, end = 0;
+    bool reversed = false;
+    std::array<double, 3> defocus{};
+
+    bool operator==(const BarsLine&) const = default;
+};
+
+const std::vector<double>& BarsLightness(const FilmProfile& film, const SimLens* lens, double imageBegin,
+                                         double height, const RowGrid& grid, int begin, int end)
+{
+    thread_local BarsLine kept;
+    thread_local std::vector<double> light;
+    thread_local bool filled = false;
+    const BarsLine wanted{film.sharpPeriod,
+                          grid.first,
+                          grid.step,
+                          imageBegin,
+                          height,
+                          begin,
+                          end,
+                          film.sharpReversed,
+                          lens ? lens->defocus : std::array<double, 3>{}};
+    if (filled && kept == wanted)
+        return light;
+    light.assign(std::size_t(std::max(0, end - begin)), 0.0);
+    for (int k = begin; k < end; ++k)
+    {
+        const double pixel = grid.at(k) - imageBegin;
+        const double v = pixel / height;
+        double y = kLineUpwards ? 1.0 - v : v;
+        if (film.sharpReversed)
+            y = 1.0 - y;
+        // The blur follows the line's place, whichever way the film lies.
+        const double sigma = SharpChart::kLensSpread + Defocus(lens, v);
+        light[std::size_t(k - begin)] =
+            SharpChart::kBarDark +
+            (SharpChart::kBarLight - SharpChart::kBarDark) * ClearShare(y * height, film.sharpPeriod, sigma);
+    }
+    kept = wanted;
+    filled = true;
+    return light;
+}
+
 } // namespace
 
 void SharpChart::Row(const FilmProfile& film, const SimLens* lens, double u, double length, double imageBegin,
                      double height, const RowGrid& grid, int begin, int end, float* out)
 {
     const double magnification = lens ? lens->magnification : 1.0;
+    const double across = film.sharpReversed ? 1.0 - u : u;
+    const std::vector<double>* bars =
+        across < 1.0 / 3.0 ? &BarsLightness(film, lens, imageBegin, height, grid, begin, end) : nullptr;
+    // Most rows pass beside the crosses: their arms reach no further along than kCrossArm.
+    const double spread = film.sharpCrossDistance * magnification / 2.0;
+    const double crossAlong = (across - kCrossAlong) * length;
+    const bool crossesOnRow = std::fabs(crossAlong) <= kCrossArm;
     for (int k = begin; k < end; ++k)
     {
         const double pixel = grid.at(k) - imageBegin;
@@ -89,17 +146,13 @@ void SharpChart::Row(const FilmProfile& film, const SimLens* lens, double u, dou
             light = kMask;
         else if (film.sharpWhiteEdge >= 0 && row < film.sharpWhiteEdge + kWhiteEdgeRows)
             light = kWhite;
-        else if (x < 1.0 / 3.0)
-        {
-            // The blur follows the line's place, whichever way the film lies.
-            const double sigma = kLensSpread + Defocus(lens, pixel / height);
-            light = kBarDark + (kBarLight - kBarDark) * ClearShare(row, film.sharpPeriod, sigma);
-        }
+        else if (bars)
+            light = (*bars)[std::size_t(k - begin)];
         else if (x >= 0.58 && x < 0.76 && y >= 0.3 && y < 0.7)
             light = kMark;
-        const double spread = film.sharpCrossDistance * magnification / 2.0;
-        for (const double centre : {height / 2.0 - spread, height / 2.0 + spread})
-            light = std::min(light, Cross((x - kCrossAlong) * length, row - centre));
+        if (crossesOnRow)
+            for (const double centre : {height / 2.0 - spread, height / 2.0 + spread})
+                light = std::min(light, Cross(crossAlong, row - centre));
         const double density = kDarkDensity + (kLightDensity - kDarkDensity) * light;
         out[k] = float(density);
     }
