@@ -224,6 +224,51 @@ FilmProfile DefaultFilm(SimCarrier carrier)
     return film;
 }
 
+// The linearity patches of [Chart]: as many density triples as rectangles, every density within what
+// film holds even on the last frame.
+template <typename Fail> void LoadChartPatches(const IniFile& ini, FilmProfile& film, Fail&& fail)
+{
+    constexpr const char* kSection = "Chart";
+    constexpr double kMaxDensity = 3.4;
+    if (auto v = ini.Get(kSection, "PatchStep");
+        v && (!ParseReal(*v, film.chartPatchStep) || film.chartPatchStep < 0.0 || film.chartPatchStep > 1.0))
+        fail(kSection, "PatchStep");
+    const auto rectangles = ini.Get(kSection, "Patches");
+    const auto densities = ini.Get(kSection, "PatchDensities");
+    if (!rectangles && !densities)
+        return;
+    std::vector<int> places;
+    if (!rectangles || !ParseIntList(*rectangles, places) || places.empty() || places.size() % 4 != 0)
+    {
+        fail(kSection, "Patches");
+        return;
+    }
+    const std::size_t count = places.size() / 4;
+    std::vector<double> values;
+    if (!densities || !ParseReals(*densities, count * 3, values))
+    {
+        fail(kSection, "PatchDensities");
+        return;
+    }
+    const double last = film.chartPatchStep * (film.frames - 1);
+    std::vector<ChartPatch> patches;
+    for (std::size_t i = 0; i < count; ++i)
+    {
+        ChartPatch patch{double(places[4 * i]),
+                         double(places[4 * i + 1]),
+                         double(places[4 * i + 2]),
+                         double(places[4 * i + 3]),
+                         {values[3 * i], values[3 * i + 1], values[3 * i + 2]}};
+        if (patch.length < 1.0 || patch.height < 1.0)
+            fail(kSection, "Patches");
+        for (const double d : patch.density)
+            if (d < 0.0 || d + last > kMaxDensity)
+                fail(kSection, "PatchDensities");
+        patches.push_back(patch);
+    }
+    film.chartPatches = std::move(patches);
+}
+
 bool LoadFilmProfile(const std::filesystem::path& path, FilmProfile& film, std::string& error)
 {
     IniFile ini;
@@ -377,6 +422,7 @@ bool LoadFilmProfile(const std::filesystem::path& path, FilmProfile& film, std::
     real("Chart", "Ground", f.chartGround, 0.0, 4.0);
     integer("Chart", "Arm", f.chartArm, 2, 1000);
     integer("Chart", "HalfThickness", f.chartHalfThickness, 1, 100);
+    LoadChartPatches(ini, f, fail);
     real("Grating", "Period", f.gratingPeriod, 2.0, 100000.0);
     real("Grating", "Density", f.gratingDensity, 0.0, 4.0);
     if (auto v = ini.Get("Grating", "Across"))

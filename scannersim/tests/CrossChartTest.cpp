@@ -16,7 +16,7 @@ using namespace simtest;
 
 // Densities over the base of a picture's row (tops from its top), at the pixels across given.
 std::vector<double> Over(const scannersim::FilmPictures& pictures, int layer, double along,
-                         const std::vector<double>& across)
+                         const std::vector<double>& across, int picture = 0)
 {
     const scannersim::FilmProfile& film = pictures.profile();
     const double length = film.frameLength;
@@ -24,7 +24,8 @@ std::vector<double> Over(const scannersim::FilmPictures& pictures, int layer, do
     for (const double x : across)
     {
         float value = 0.0f;
-        pictures.densities(0, layer, (along + 0.5) / length, (x + 0.5) / film.imageHeight, 1.0, 1, &value);
+        pictures.densities(picture, layer, (along + 0.5) / length, (x + 0.5) / film.imageHeight, 1.0, 1,
+                           &value);
         out.push_back(value - film.base[std::size_t(layer)]);
     }
     return out;
@@ -72,5 +73,36 @@ INSTANTIATE_TEST_SUITE_P(Films, CrossChartTest,
                                      c = '_';
                              return name;
                          });
+
+// The linearity film's patches: flat at their densities all over, the ground just outside, every frame
+// a step denser than the one before.
+TEST(LinearityChart, EachPatchIsFlatAtItsDensityAndDenserByTheStepOnEachFrame)
+{
+    const scannersim::FilmProfile film = LoadShippedFilm("135-lin-sat-4");
+    ASSERT_EQ(film.chartPatches.size(), 4u);
+    ASSERT_GT(film.chartPatchStep, 0.0);
+    const scannersim::FilmPictures pictures(film);
+    ASSERT_EQ(pictures.count(), film.frames);
+    for (int picture = 0; picture < pictures.count(); ++picture)
+        for (const scannersim::ChartPatch& patch : film.chartPatches)
+            for (int layer = 0; layer < 3; ++layer)
+            {
+                SCOPED_TRACE("frame " + std::to_string(picture) + " patch at " + std::to_string(patch.along) +
+                             " layer " + std::to_string(layer));
+                const double expected = patch.density[std::size_t(layer)] + film.chartPatchStep * picture;
+                const double a = patch.along;
+                const double halfLength = patch.length / 2.0 - 1.0;
+                const double halfHeight = patch.height / 2.0 - 1.0;
+                for (const double along : {a - halfLength, a, a + halfLength})
+                    for (const double d :
+                         Over(pictures, layer, along,
+                              {patch.across - halfHeight, patch.across, patch.across + halfHeight}, picture))
+                        EXPECT_NEAR(d, expected, 1e-3);
+                for (const double d :
+                     Over(pictures, layer, a, {patch.across - halfHeight - 4, patch.across + halfHeight + 4},
+                          picture))
+                    EXPECT_NEAR(d, film.chartGround, 1e-3);
+            }
+}
 
 } // namespace

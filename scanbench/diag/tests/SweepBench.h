@@ -50,7 +50,7 @@ inline const char* FilmDuMedia(int media)
         "135-scratch-test",
         "dx-135-bottom",
         "dx-135-top",
-        "135-neg-24",
+        "135-lin-sat-4",
         "135-neg-24",
         "sharp-aps",
         "aps-bw-long",
@@ -129,12 +129,18 @@ inline const char* FilmDeCartoucheChp(const std::string& media)
         return "aps-chp-25-optical";
     return nullptr;
 }
-// The linearity target of the quantification: its origin and grey-scale crosses on the prescan of its
-// one analysed frame, and the film's frame code.
+// The linearity target of the quantification, as the linearity film draws it: the origin and scale
+// crosses 420 by 280 prescan pixels apart, the patches' rectangles (inside the film's, which are 8 pixels
+// wider on each side) in prescan pixels from the origin cross, across growing downwards. Its one
+// analysed frame carries code 3.
 constexpr const char* MIRE_LINEARITE =
-    "MIRE_ORIGINE_X=0\nMIRE_ORIGINE_Y=0\nMIRE_ECHELLE_X=100\nMIRE_ECHELLE_Y=100\n"
-    "PRESCAN_ORIGINE_X=20\nPRESCAN_ORIGINE_Y=200\nPRESCAN_ECHELLE_X=120\nPRESCAN_ECHELLE_Y=100\n"
-    "MIRE_GREY_LEFT_X=10\nMIRE_GREY_TOP_Y=40\nMIRE_GREY_RIGHT_X=30\nMIRE_GREY_BOTTOM_Y=20\n"
+    "MIRE_ORIGINE_X=0\nMIRE_ORIGINE_Y=0\nMIRE_ECHELLE_X=420\nMIRE_ECHELLE_Y=-280\n"
+    "PRESCAN_ORIGINE_X=40\nPRESCAN_ORIGINE_Y=40\nPRESCAN_ECHELLE_X=460\nPRESCAN_ECHELLE_Y=320\n"
+    "SEARCH_RECT_SIZE_X=40\nSEARCH_RECT_SIZE_Y=40\n"
+    "MIRE_RED_LEFT_X=50\nMIRE_RED_TOP_Y=50\nMIRE_RED_RIGHT_X=114\nMIRE_RED_BOTTOM_Y=114\n"
+    "MIRE_GREEN_LEFT_X=160\nMIRE_GREEN_TOP_Y=50\nMIRE_GREEN_RIGHT_X=224\nMIRE_GREEN_BOTTOM_Y=114\n"
+    "MIRE_BLUE_LEFT_X=270\nMIRE_BLUE_TOP_Y=50\nMIRE_BLUE_RIGHT_X=334\nMIRE_BLUE_BOTTOM_Y=114\n"
+    "MIRE_GREY_LEFT_X=160\nMIRE_GREY_TOP_Y=170\nMIRE_GREY_RIGHT_X=224\nMIRE_GREY_BOTTOM_Y=234\n"
     "FRAMES_TO_ANALYSE=1\nCODE_VUE_00=3\nMAX_ITERATION=2\nRESOLUTION=1\nASPK=0\n";
 // The anti-flare gate of the simulated scanner: 1481 line points.
 constexpr SConstantesGenre CONSTANTES[] = {{23, INTENSITE_MOTEUR},

@@ -58,7 +58,10 @@ enum class FilmMedium
 //              the other way round), WhiteEdge (120: rows of mask before a white edge, -1 for none)
 //   [Chart]    Crosses (every picture is a dense ground, Ground its density over the base, with small
 //              clear crosses: "along,across,along,across...", tops from the picture's top as the camera
-//              exposed it and pixels from its first pixel across, for each cross's centre)
+//              exposed it and pixels from its first pixel across, for each cross's centre), Arm,
+//              HalfThickness; Patches (flat patches over that ground: "along,across,length,height" for
+//              each, its centre as the crosses' and its size), PatchDensities ("r,g,b" over the base for
+//              each patch in turn), PatchStep (density every patch gains on each later frame)
 //   [Grating]  Period (tops along the film of a dense and a clear bar: every picture carries bars across
 //              the film, the pattern an encoder calibration times the lines by), Density (of the dense bars
 //              over the base), Across ("begin,end": pixels from the picture's first pixel across where the
@@ -103,6 +106,17 @@ struct SensitoStrip
     double markDensity = 1.0;
     int secondYellow = 0;
     double secondYellowShare = 0.0; // none
+};
+
+// One patch of a linearity chart: its centre (tops along from the picture's top, pixels across from its
+// first pixel), its size, and its densities over the base on the film's first frame.
+struct ChartPatch
+{
+    double along = 0.0;
+    double across = 0.0;
+    double length = 0.0;
+    double height = 0.0;
+    std::array<double, 3> density{};
 };
 
 struct FilmProfile
@@ -191,6 +205,9 @@ struct FilmProfile
     // needs thicker lines.
     int chartArm = 40;
     int chartHalfThickness = 3;
+    // The linearity chart's patches over the ground, each frame's this much denser than the one before.
+    std::vector<ChartPatch> chartPatches;
+    double chartPatchStep = 0.0;
 
     // The encoder calibration's bars in every picture, when a [Grating] section gives their period:
     // dense then clear along the film from each picture's top, over [begin, end) across (end -1: to the

@@ -1,6 +1,7 @@
 #include "film/FilmModel.h"
 
 #include "film/CrossChart.h"
+#include "film/PatchChart.h"
 #include "film/SensitoPattern.h"
 #include "film/SharpChart.h"
 
@@ -156,10 +157,12 @@ void FilmModel::pictureRow(Layer layer, double rel, const RowGrid& grid, float* 
     const double base = baseDensity(seen);
     const double mean = LayerOf(picture->density, seen);
     const double height = m_profile.imageHeight;
-    if (!m_profile.chartCrosses.empty())
+    if (!m_profile.chartCrosses.empty() || !m_profile.chartPatches.empty())
     {
         CrossChart::Row(m_profile, lens, layer == Layer::Infrared, u * picture->length, imageBegin(), grid,
                         begin, end, out);
+        PatchChart::Row(m_profile, lens, int(seen), m_spans[std::size_t(index)].index, u * picture->length,
+                        imageBegin(), grid, begin, end, out);
         for (int k = begin; k < end; ++k)
             out[k] += float(base);
     }
