@@ -30,9 +30,6 @@ constexpr std::size_t kMagneticSamples = 4096;
 // Modes 13 to 20 light the front panel's LEDs.
 constexpr std::uint8_t kFirstPanelMode = 13;
 constexpr std::uint8_t kLastPanelMode = 20;
-// The slide carriage coasts this many tops past a commanded position.
-constexpr std::int32_t kCarriageInertia = 80;
-
 // The lamp and tables as an acquisition starting now sees them: no light while the lamp is off or
 // failed, or the filter wheel moves or closes the light path.
 LineExposure::Setup ExposureOf(const SimState& s, const CcdModel& ccd)
@@ -268,6 +265,8 @@ bool SimScanner::ControlModules(const Block& b, const std::uint8_t* data)
             s.filmDetectionThreshold = value;
         if (b.param1 == defaults::kModuleLight && reg == 2)
             s.filterPeriod = value;
+        if (b.param1 == defaults::kModuleCarrier && s.carrier == SimCarrier::MountedSlide)
+            SlideRegisterWritten(reg, value, now);
         return true;
     }
     case ctl::kSpiRead:
@@ -366,7 +365,7 @@ bool SimScanner::ControlMotion(const Block& b, const std::uint8_t* data)
         const std::int32_t from = MotorNow(now);
         // The slide carriage coasts past the commanded position; the film motor's regulation stops it.
         if (s.carrier == SimCarrier::MountedSlide && target != from)
-            target += target > from ? kCarriageInertia : -kCarriageInertia;
+            target += CarriageCoast(from, target);
         // A worn drive stops short of its target instead.
         if (motorFaults_.stopShort != 0 && target != from)
             target = requested - (requested > from ? motorFaults_.stopShort : -motorFaults_.stopShort);
@@ -509,33 +508,14 @@ bool SimScanner::ControlMotion(const Block& b, const std::uint8_t* data)
         StartAutofocus();
         return true;
     case ctl::kAutofocusPosition:
-    {
-        // The focus turns forward to the position (the encoder's zero exactly, any other with its
-        // overshoot). The lens cam loads the motor more the further it turns: a worn motor coasts up
-        // to the spread's counts further at the far end of the travel than near its zero.
-        const auto from = std::int32_t(FocusNow(now));
-        const auto target = std::int32_t(b.param1 % AutofocusImage::kFocusSteps);
-        const std::int32_t overshoot =
-            focusInertia_ + focusInertiaSpread_ * target / (AutofocusImage::kFocusSteps - 1);
-        const std::int32_t to = b.param1 == 0 ? 0 : (target + overshoot) % AutofocusImage::kFocusSteps;
-        const std::int32_t counts =
-            ((to - from) % AutofocusImage::kFocusSteps + AutofocusImage::kFocusSteps) %
-            AutofocusImage::kFocusSteps;
-        const std::uint32_t ms = 100 + 4 * std::uint32_t(counts);
-        focusFrom_ = from;
-        focusTo_ = to;
-        focusStartAt_ = now;
-        focusEndAt_ = now + ms;
-        StartSequence(SimMechanism::FocusMove, {{0, ms}, {1, 0}});
-        if (Sequence(SimMechanism::FocusMove).Last() != 1)
-            focusEndAt_ = ~std::uint64_t(0) / 2; // a scripted move that never ends never arrives
+        StartFocusMove(b.param1, now);
         return true;
-    }
     case ctl::kAutofocusSetpoint:
         s.autofocusSetpoint = b.param1;
         return true;
     case ctl::kAutofocusStop:
         focusTo_ = std::int32_t(FocusNow(now));
+        focusRunning_ = false;
         focusFrom_ = focusTo_;
         focusStartAt_ = focusEndAt_ = now;
         Sequence(SimMechanism::Autofocus).Start({{0, 0}}, now);

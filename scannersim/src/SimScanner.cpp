@@ -129,6 +129,8 @@ void SimScanner::ResetVolatile(bool running)
     sequences_.clear();
     focusFrom_ = focusTo_ = 0;
     focusStartAt_ = focusEndAt_ = 0;
+    focusRunning_ = false;
+    focusPwm_ = kFocusPwmDefault;
     for (auto& lut : state_.luts)
         lut.assign(defaults::kLutEntries, 0);
     for (std::uint8_t module : {defaults::kModuleCarrier, defaults::kModuleMotor, defaults::kModuleLight})
@@ -546,17 +548,6 @@ void SimScanner::StartSequence(SimMechanism mechanism, std::vector<SimStateStep>
     }
     Sequence(mechanism).Start(std::move(steps), Now());
     Advance(Now());
-}
-
-std::uint32_t SimScanner::FocusNow(std::uint64_t now) const
-{
-    constexpr std::int32_t kSteps = AutofocusImage::kFocusSteps;
-    if (neverReady_ || now >= focusEndAt_ || focusEndAt_ <= focusStartAt_)
-        return std::uint32_t(neverReady_ && now < focusEndAt_ ? focusFrom_ : focusTo_);
-    // The focus motor only turns forward.
-    const std::int32_t distance = ((focusTo_ - focusFrom_) % kSteps + kSteps) % kSteps;
-    const double done = double(now - focusStartAt_) / double(focusEndAt_ - focusStartAt_);
-    return std::uint32_t((focusFrom_ + std::int32_t(distance * done)) % kSteps);
 }
 
 // ---- test API ----

@@ -125,7 +125,8 @@ std::uint8_t SimScanner::SoftwareVersion(std::uint8_t module, std::uint32_t vers
 // The carrier module's registers: 0 its type byte (the LED command written there is kept apart),
 // 1 the carrier's software version (so is the threshold written there), 2 bit 0 set while the film
 // sensor's level reaches that threshold, 8 the sensor's level (raised by the LEDs when no film is in
-// the gate), 11 the slide carrier's focus encoder.
+// the gate), 11 the slide carrier's focus encoder; the slide carrier reads its carriage's zero switch in
+// 9 and its slide switch in 10 (what is written there drives its focus motor).
 std::uint8_t SimScanner::CarrierRegister(std::uint8_t reg, std::uint32_t versionIndex)
 {
     const auto& s = state_;
@@ -155,6 +156,10 @@ std::uint8_t SimScanner::CarrierRegister(std::uint8_t reg, std::uint32_t version
         if (written(0) != 0 && level == defaults::kSensorNoFilm)
             return defaults::kSensorLitNoFilm;
         return std::uint8_t(level);
+    case 9:
+        return s.carrier == SimCarrier::MountedSlide ? std::uint8_t(s.carriageAtZero ? 1 : 0) : written(reg);
+    case 10:
+        return s.carrier == SimCarrier::MountedSlide ? std::uint8_t(s.filmPresent ? 1 : 0) : written(reg);
     case 11:
         return s.carrier == SimCarrier::MountedSlide ? std::uint8_t(FocusNow(Now())) : 0;
     default:

@@ -151,6 +151,62 @@ TEST(CarrierRegisterTest, AFocusMotorsOvershootGrowsTowardsTheFarEndByItsSpread)
     EXPECT_EQ(CarrierRegister(h, 11), 5u) << "no spread: the same overshoot everywhere";
 }
 
+// The focus motor coasts past its target by its inertia at the usual PWM of 200, in proportion to a
+// PWM written to register 10, and less when its travel is too short to bring it up to speed.
+TEST(CarrierRegisterTest, TheFocusOvershootGrowsWithThePwmAndWithATravelLongEnoughToReachSpeed)
+{
+    struct Case
+    {
+        int pwm; // -1: never written
+        std::uint8_t target;
+        std::uint32_t reached;
+        std::uint32_t fullSpeed; // the overshoot of a long move at that PWM
+    };
+    for (const Case& c :
+         {Case{-1, 100, 110, 10}, Case{200, 100, 110, 10}, Case{100, 100, 105, 5}, Case{255, 100, 112, 12},
+          Case{200, 15, 20, 10}, Case{100, 15, 17, 5}, Case{200, 249, 9, 10}})
+    {
+        SCOPED_TRACE(::testing::Message() << "PWM " << c.pwm << " to " << int(c.target));
+        Harness h = WithCarrier(SimCarrier::MountedSlide);
+        ASSERT_EQ(h.Control(0xA2, 0), 0u); // from the encoder's zero
+        h.Wait(2000);
+        if (c.pwm >= 0)
+            WriteCarrierRegister(h, 10, std::uint8_t(c.pwm));
+        WriteCarrierRegister(h, 9, c.target); // the same move as the position command's
+        h.Wait(2000);
+        EXPECT_EQ(CarrierRegister(h, 11), c.reached);
+        ASSERT_EQ(h.Control(0xA2, std::uint8_t((c.reached + 50) % 250)), 0u);
+        h.Wait(2000);
+        EXPECT_EQ(CarrierRegister(h, 11), (c.reached + 50 + c.fullSpeed) % 250)
+            << "the position command coasts alike at that PWM";
+    }
+}
+
+TEST(CarrierRegisterTest, TheSlidesFocusRunsOnRegisterSevenAndItsSwitchesReadInNineAndTen)
+{
+    Harness h = WithCarrier(SimCarrier::MountedSlide);
+    ASSERT_EQ(h.Control(0xA2, 0), 0u);
+    h.Wait(2000);
+    WriteCarrierRegister(h, 7, 1);
+    h.Wait(400);
+    EXPECT_EQ(CarrierRegister(h, 11), 102u); // a count every 4 ms, read 410 ms after the start
+    h.Wait(400);
+    EXPECT_EQ(CarrierRegister(h, 11), 205u);
+    WriteCarrierRegister(h, 7, 0);
+    h.Wait(1000);
+    const std::uint32_t stopped = CarrierRegister(h, 11);
+    h.Wait(1000);
+    EXPECT_EQ(CarrierRegister(h, 11), stopped);
+
+    EXPECT_EQ(CarrierRegister(h, 10), 1u); // a slide in its mount
+    h.sim->SetFilmPresent(false);
+    EXPECT_EQ(CarrierRegister(h, 10), 0u);
+    EXPECT_EQ(CarrierRegister(h, 9), 0u);
+    ASSERT_EQ(h.Control(0xA0), 0u);
+    h.Wait(5000);
+    EXPECT_EQ(CarrierRegister(h, 9), 1u); // on its zero switch
+}
+
 struct SequenceCase
 {
     const char* name;
@@ -252,6 +308,15 @@ TEST(SlideMechanicsTest, CarriageCoastsPastItsCommandedPositionAndLeavesItsZeroS
     ASSERT_EQ(h.Control(0x40, 0, 3000), 0u);
     h.Wait(2000);
     EXPECT_EQ(h.Word(0x43), 2920u);
+    // A long move reaches the drive's top speed and coasts further: outside 100 tops of its target.
+    ASSERT_EQ(h.Control(0xA0), 0u);
+    h.Wait(5000);
+    ASSERT_EQ(h.Control(0x40, 0, 8800), 0u);
+    h.Wait(2000);
+    EXPECT_EQ(h.Word(0x43), 8800u + 140u);
+    ASSERT_EQ(h.Control(0x40, 0, 8800), 0u); // commanded again, it comes back within
+    h.Wait(2000);
+    EXPECT_EQ(h.Word(0x43), 8800u - 80u);
 }
 
 struct EjectionCase

@@ -360,6 +360,17 @@ class SimScanner
     SimMotorFaults motorFaults_;
     std::int32_t focusInertia_ = 10;
     std::int32_t focusInertiaSpread_ = 0;
+    // ---- the slide carrier's focus motor and carriage (SimSlide.cpp)
+    static constexpr std::int32_t kFocusPwmDefault = 200;
+    // The focus turns forward to a position: the encoder's zero exactly, any other with its overshoot.
+    void StartFocusMove(std::uint32_t position, std::uint64_t now);
+    // The carrier module's registers 7 (run), 9 (focus target) and 10 (focus motor PWM).
+    void SlideRegisterWritten(std::uint8_t reg, std::uint8_t value, std::uint64_t now);
+    std::int32_t FocusOvershoot(std::int32_t target, std::int32_t travel) const;
+    // How far past a commanded position the carriage stops (signed, in the move's direction).
+    static std::int32_t CarriageCoast(std::int32_t from, std::int32_t target);
+    std::int32_t focusPwm_ = kFocusPwmDefault;
+    bool focusRunning_ = false; // turning on its own since focusStartAt_, from focusFrom_
     bool jamOpen_ = false;
     // ---- the APS cartridge's door sensor
     std::optional<bool> doorStuck_;
