@@ -11,6 +11,7 @@
 #include "pages/DiagnosticPageVue.h"
 #include "pages/EmbarquePageVue.h"
 #include "pages/NetteteRGBPageVue.h"
+#include "pages/PasseVueDiapoPageVue.h"
 #include "pages/PrnuRGBPageVue.h"
 #include "pages/ProgPeripheriquePageVue.h"
 #include "pages/ProgrammeEepromPageVue.h"
@@ -226,6 +227,13 @@ TEST(PageFactory, TheSensorPagesComeUnderTheirCodes)
     EXPECT_NE(qobject_cast<CPrnuRGBPageVue*>(fabrique.Cree(23).get()), nullptr);
     EXPECT_NE(qobject_cast<CAcqMoyenneRGBPageVue*>(fabrique.Cree(24).get()), nullptr);
     EXPECT_NE(qobject_cast<CNetteteRGBPageVue*>(fabrique.Cree(25).get()), nullptr);
+}
+
+TEST(PageFactory, TheSlideGatePageComesUnderItsCodeAndItsClassName)
+{
+    const CFabriquePages fabrique = CFabriquePages::PagesScanBench();
+    EXPECT_NE(qobject_cast<CPasseVueDiapoPageVue*>(fabrique.Cree(18).get()), nullptr);
+    EXPECT_NE(qobject_cast<CPasseVueDiapoPageVue*>(fabrique.CreeParNom("CPasseVueDiapoPage").get()), nullptr);
 }
 
 TEST(PageFactory, TheFirmwarePagesAreMadeByTheirCodesAndTheReadOnlyOneByItsClassNameOnly)
