@@ -471,10 +471,13 @@ bool SimScanner::ControlMotion(const Block& b, const std::uint8_t* data)
                       {{1, 100}, {3, 300}, {4, timing::kApsPerfo - 400}, {13, 0}});
         return true;
     case ctl::kApsDisengage:
+        apsPartialRemoval_ = false;
         StartSequence(SimMechanism::ApsDisengage,
                       {{101, 100}, {105, timing::kApsDisengage - 300}, {107, 200}, {1, 0}});
         return true;
     case ctl::kApsPosition:
+        // Back to the film's start: the partial removal, which the removal word follows too.
+        apsPartialRemoval_ = b.param2 == 0;
         StartSequence(SimMechanism::ApsPosition, {{101, 100}, {105, timing::kApsPosition - 100}, {1, 0}});
         moveTo(std::int32_t(b.param2));
         return true;

@@ -96,8 +96,9 @@ std::uint8_t SimScanner::SpiRegister(std::uint8_t module, std::uint8_t reg)
         versionIndex = 3;
     else if (module == defaults::kModuleLight)
         versionIndex = 4;
+    // A controller held in reset answers nothing: the bus reads all ones.
     if (module == defaults::kModuleCarrier)
-        return CarrierRegister(reg, versionIndex);
+        return s.carrierResetLow ? 0xFF : CarrierRegister(reg, versionIndex);
     // Register 0 the hardware version, register 1 the software version.
     if (reg == 1 && versionIndex < 10)
         return SoftwareVersion(module, versionIndex);
@@ -145,9 +146,7 @@ std::uint8_t SimScanner::CarrierRegister(std::uint8_t reg, std::uint32_t version
     case 1:
         return SoftwareVersion(defaults::kModuleCarrier, versionIndex);
     case 2:
-    {
-        return level >= s.filmDetectionThreshold ? 1 : 0;
-    }
+        return CarrierStatusByte(level);
     case 8:
         if (sensorLevel_ >= 0)
             return std::uint8_t(sensorLevel_);
@@ -418,7 +417,7 @@ bool SimScanner::StatusModules(const Block& b, std::uint8_t* data)
         {
             const std::uint32_t level =
                 i < s.filmLevels.size() ? s.filmLevels[i] : FilmLevelAt(std::int32_t(i * 100));
-            PutLe32(data + 8 * i, i * 100);
+            PutLe32(data + 8 * i, i < filmLevelPositions_.size() ? filmLevelPositions_[i] : i * 100);
             data[8 * i + 4] = std::uint8_t(b.param1);
             data[8 * i + 5] = std::uint8_t(std::min<std::uint32_t>(level, 255));
         }
@@ -488,13 +487,13 @@ bool SimScanner::StatusMotion(const Block& b, std::uint8_t* data)
         std::memcpy(data, s.magneticBuffer.data(), s.magneticBuffer.size());
         return true;
     case sta::kApsEngage:
-        PutLe32(data, s.apsEngage);
+        PutLe32(data, ApsEngageWord());
         return true;
     case sta::kApsP4:
         PutLe32(data, s.apsP4);
         return true;
     case sta::kApsDisengage:
-        PutLe32(data, s.apsDisengage);
+        PutLe32(data, ApsRemovalWord());
         return true;
     case sta::kApsPosition:
         PutLe32(data, s.apsPosition);

@@ -123,6 +123,12 @@ class SimScanner
     // carrier (SetCartridge, byte 19), closed once it is out or ejected, unless a faulty sensor sticks
     // at one reading (nothing: it works again).
     void SetCartridgeDoorStuck(std::optional<bool> open);
+    // ---- the APS carrier's status byte (carrier register 2): bit 0 film seen, bit 1 reel arm (the film
+    // drawn out onto the carrier's reel), bit 2 no cartridge, bit 3 gate opened; 255 while the controller,
+    // held in reset, answers nothing. The operator opens or closes the APS gate.
+    void SetApsGateOpen(bool open);
+    // The positions the film-level records carry (100 apart from 0 unless set; empty: back to that).
+    void SetFilmLevelPositions(std::vector<std::uint32_t> positions);
     // The operator holds the carrier's jam sensor open (status byte 21) or releases it.
     void SetJamSensorOpen(bool open);
     // The carrier motor's play from now on (the profile's TransmissionPlay until then).
@@ -375,6 +381,15 @@ class SimScanner
     // ---- the APS cartridge's door sensor
     std::optional<bool> doorStuck_;
     bool CartridgeDoorOpen() const;
+    // ---- the APS carrier's status byte and removal states
+    std::uint8_t CarrierStatusByte(std::uint32_t filmLevel) const;
+    // The engagement and removal state words: 0 on a carrier that is not an APS one; a positioning to
+    // the film's start is the partial removal, reported on the removal word as well.
+    std::uint32_t ApsEngageWord() const;
+    std::uint32_t ApsRemovalWord() const;
+    bool apsGateOpen_ = false;
+    bool apsPartialRemoval_ = false;
+    std::vector<std::uint32_t> filmLevelPositions_;
     int sensorLevel_ = -1;
 };
 
