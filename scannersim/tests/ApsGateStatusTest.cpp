@@ -9,8 +9,8 @@
 namespace
 {
 
-using simtest::Harness;
 using scannersim::SimCarrier;
+using simtest::Harness;
 
 constexpr std::uint8_t kReadRegister = 0x11;
 constexpr std::uint8_t kRegister = 0x10;
