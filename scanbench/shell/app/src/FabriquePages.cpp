@@ -14,6 +14,7 @@
 #include "pages/FiltrePageVue.h"
 #include "pages/MoteurPageVue.h"
 #include "pages/NetteteRGBPageVue.h"
+#include "pages/PasseVueApsPageVue.h"
 #include "pages/PasseVueDiapoPageVue.h"
 #include "pages/PasseVuePageVue.h"
 #include "pages/PrnuRGBPageVue.h"
@@ -152,6 +153,8 @@ CFabriquePages CFabriquePages::PagesScanBench()
         {15, "CFiltrePage",
          [] { return std::make_unique<CFiltrePageVue>(ScannerApplication(), FichierIniApplication()); }},
         {16, "CPasseVuePage", [] { return std::make_unique<CPasseVuePageVue>(ScannerApplication()); }},
+        {17, "CPasseVueApsPage",
+         [] { return std::make_unique<CPasseVueApsPageVue>(ScannerApplication(), FichierIniApplication()); }},
         {18, "CPasseVueDiapoPage",
          [] { return std::make_unique<CPasseVueDiapoPageVue>(ScannerApplication(), DossierApplication()); }},
         {19, "CProgPeripheriquePage",

@@ -1,0 +1,108 @@
+#include "pages/PasseVueApsPageVue.h"
+
+#include "ControleVue.h"
+
+#include "ScanBenchRoot.h"
+#include "viewtest/GrabToPng.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QImage>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace
+{
+
+using Aps = CPasseVueApsPage;
+
+class PasseVueApsPageVueTest : public ::testing::Test
+{
+  protected:
+    PasseVueApsPageVueTest() : scanner(r.OpenScanner())
+    {
+        r.WaitCarrierGreeting();
+        r.Sim().InsertCarrier(scannersim::SimCarrier::Aps);
+        r.Sim().SetCartridge(true);
+    }
+
+    std::string Ini() const { return r.File("Parametres/scanbench.ini"); }
+    static QString Text(const QWidget& view, int id) { return Control<QLineEdit>(view, id)->text(); }
+
+    ScanBenchRoot r;
+    platform::ClockParticipant participant;
+    std::unique_ptr<CScannerTq4400> scanner;
+};
+
+TEST_F(PasseVueApsPageVueTest, TheSetPointComboKeepsTheEditsOfTheRecordItLeaves)
+{
+    constexpr int kSetpoint = 1321;
+    {
+        CPasseVueApsPageVue view(scanner.get(), Ini());
+        ASSERT_TRUE(view.Create());
+        auto* combo = Control<QComboBox>(view, Aps::IDC_COMBO_CONSIGNES);
+        auto* sens = Control<QCheckBox>(view, Aps::IDC_SENS);
+        ASSERT_NE(combo, nullptr);
+        EXPECT_FALSE(sens->isChecked());
+        Control<QLineEdit>(view, kSetpoint)->setText("1234");
+        sens->setChecked(true);
+        combo->setCurrentIndex(2);
+        EXPECT_EQ(Text(view, kSetpoint), "1000");
+        EXPECT_EQ(Text(view, 1315), "100");
+        Control<QLineEdit>(view, 1315)->setText("99");
+        combo->setCurrentIndex(0);
+        EXPECT_EQ(Text(view, kSetpoint), "1234");
+        EXPECT_TRUE(sens->isChecked());
+        EXPECT_EQ(view.Donne_Page().m_Consignes[2].APS_PWM_INIT_BAS, 99);
+
+        Control<QPushButton>(view, Aps::IDC_ECRIT_CONSIGNES)->click();
+        std::int32_t sent[13];
+        std::memcpy(sent, r.Sim().State().apsSetpoints[0].data(), sizeof sent);
+        EXPECT_EQ(sent[2], 1234); // the set-point, third word of the record
+        EXPECT_EQ(sent[1], 1);    // the direction
+        EXPECT_TRUE(r.Boxes().empty());
+    }
+    // Written when the page went.
+    const Aps relue(scanner.get(), Ini());
+    EXPECT_EQ(relue.m_Consignes[0].PV_CONSIGNE, 1234);
+    EXPECT_EQ(relue.m_Consignes[2].APS_PWM_INIT_BAS, 99);
+}
+
+TEST_F(PasseVueApsPageVueTest, TheStatusAndTheFilmLevelsOnTheScreen)
+{
+    std::vector<std::uint32_t> levels(20);
+    for (std::size_t i = 0; i < levels.size(); ++i)
+        levels[i] = i % 2 ? 200 : 40;
+    r.Sim().SetFilmLevels(levels);
+    CPasseVueApsPageVue view(scanner.get(), Ini());
+    view.resize(1100, 760);
+    ASSERT_TRUE(view.Create());
+    Control<QPushButton>(view, Aps::IDC_TYPE_PASSE_VUE)->click();
+    EXPECT_EQ(Text(view, Aps::IDC_TYPE), "APS");
+    EXPECT_EQ(Text(view, Aps::IDC_CARTOUCHE), "1");
+    EXPECT_EQ(Text(view, Aps::IDC_BRAS), "0");
+    Control<QPushButton>(view, Aps::IDC_NIVEAUX_INSTANTANE)->click();
+    EXPECT_TRUE(r.Boxes().empty());
+    const Aps& page = view.Donne_Page();
+    ASSERT_EQ(page.m_PointsNiveaux.size(), 20u);
+    const QWidget* zone = FindControl(view, Aps::IDC_ZONE_NIVEAUX);
+    EXPECT_EQ(page.m_FondNiveaux.TopLeft(),
+              CPoint(zone->mapTo(&view, QPoint(0, 0)).x(), zone->mapTo(&view, QPoint(0, 0)).y()));
+
+    const std::filesystem::path grab = viewtest::grab_to_png(view, "aps_gate");
+    ASSERT_FALSE(grab.empty());
+    const QImage image(QString::fromStdString(grab.string()));
+    // The area is white where the profile does not pass, and the profile is drawn through its points.
+    EXPECT_EQ(image.pixel(page.m_FondNiveaux.left + 20, page.m_FondNiveaux.top + 3), qRgb(255, 255, 255));
+    for (const std::size_t i : {std::size_t(3), std::size_t(8), std::size_t(12)})
+    {
+        const CPoint& point = page.m_PointsNiveaux[i];
+        EXPECT_LT(qGray(image.pixel(point.x, point.y)), 128) << i;
+    }
+}
+
+} // namespace
