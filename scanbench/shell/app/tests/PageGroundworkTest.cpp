@@ -11,6 +11,7 @@
 #include "pages/DiagnosticPageVue.h"
 #include "pages/EmbarquePageVue.h"
 #include "pages/NetteteRGBPageVue.h"
+#include "pages/PasseVueApsPageVue.h"
 #include "pages/PasseVueDiapoPageVue.h"
 #include "pages/PrnuRGBPageVue.h"
 #include "pages/ProgPeripheriquePageVue.h"
@@ -234,6 +235,13 @@ TEST(PageFactory, TheSlideGatePageComesUnderItsCodeAndItsClassName)
     const CFabriquePages fabrique = CFabriquePages::PagesScanBench();
     EXPECT_NE(qobject_cast<CPasseVueDiapoPageVue*>(fabrique.Cree(18).get()), nullptr);
     EXPECT_NE(qobject_cast<CPasseVueDiapoPageVue*>(fabrique.CreeParNom("CPasseVueDiapoPage").get()), nullptr);
+}
+
+TEST(PageFactory, TheApsGatePageComesUnderItsCodeAndItsClassName)
+{
+    const CFabriquePages fabrique = CFabriquePages::PagesScanBench();
+    EXPECT_NE(qobject_cast<CPasseVueApsPageVue*>(fabrique.Cree(17).get()), nullptr);
+    EXPECT_NE(qobject_cast<CPasseVueApsPageVue*>(fabrique.CreeParNom("CPasseVueApsPage").get()), nullptr);
 }
 
 TEST(PageFactory, TheFirmwarePagesAreMadeByTheirCodesAndTheReadOnlyOneByItsClassNameOnly)
