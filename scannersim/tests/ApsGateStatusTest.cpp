@@ -6,7 +6,7 @@
 
 #include <vector>
 
-namespace
+namespace apsgatestatustest
 {
 
 using scannersim::SimCarrier;
@@ -136,4 +136,4 @@ TEST(ApsGateStatus, FilmLevelRecordsCarryTheirGivenPositions)
     EXPECT_EQ(records[21], 30u);
 }
 
-} // namespace
+} // namespace apsgatestatustest

@@ -12,7 +12,7 @@
 
 #include <cstring>
 
-namespace
+namespace passevueapspagetest
 {
 
 using scannersim::SimCarrier;
@@ -499,4 +499,4 @@ TEST_F(PasseVueApsPageTest, TheSettingsAreWrittenWhenTheWindowIsDestroyed)
     EXPECT_EQ(r.Boxes(), std::vector<std::string>{});
 }
 
-} // namespace
+} // namespace passevueapspagetest

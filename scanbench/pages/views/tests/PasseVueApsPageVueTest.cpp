@@ -15,7 +15,7 @@
 
 #include <cstring>
 
-namespace
+namespace passevueapspagevuetest
 {
 
 using Aps = CPasseVueApsPage;
@@ -105,4 +105,4 @@ TEST_F(PasseVueApsPageVueTest, TheStatusAndTheFilmLevelsOnTheScreen)
     }
 }
 
-} // namespace
+} // namespace passevueapspagevuetest
