@@ -208,8 +208,9 @@ bool CPasseVueDiapoPage::FaitAutofocus()
     descripteur.pPixels = pixels.data();
     EcritImageBrute16(descripteur, Chemin("testaf.raw"), 0, 0);
 
-    if (meilleure < 0)
-        return Erreur("Erreur Autofocus : aucune ligne du balayage n'a de position focus");
+    // A sweep with no line sharper than another (no light, no table) measured nothing.
+    if (meilleure < 0 || nettete[static_cast<std::size_t>(meilleure)] == 0)
+        return Erreur("Erreur Autofocus : aucune ligne nette dans le balayage");
     m_ResultatAutofocus = static_cast<int>(focus[static_cast<std::size_t>(meilleure)]);
     TraceInfo(GetTracer(), diapo::ORIGINE, __FILE__, __LINE__, "Autofocus : ligne %d, nettete %d, focus %d",
               meilleure, nettete[static_cast<std::size_t>(meilleure)], m_ResultatAutofocus);

@@ -257,6 +257,18 @@ INSTANTIATE_TEST_SUITE_P(Balayages, AutofocusDiapoTest,
                          ::testing::Values(AutofocusCas{140, 0}, AutofocusCas{60, 200},
                                            AutofocusCas{230, 200}));
 
+TEST_F(PasseVueDiapoPageTest, ASweepWithNoSharperLineIsNoAutofocus)
+{
+    // No table written since the scanner started: every level of the sweep reads 0.
+    page->m_ResultatAutofocus = 77;
+    page->OnAutofocus();
+    EXPECT_EQ(r.Boxes(), (std::vector<std::string>{"Erreur Autofocus : aucune ligne nette dans le balayage",
+                                                   "Erreur General : DoAutofocus()"}));
+    EXPECT_EQ(page->m_ResultatAutofocus, 77);
+    // The sweep's lines are still written for the technician.
+    EXPECT_EQ(Balayage().size(), 1200u);
+}
+
 TEST_F(PasseVueDiapoPageTest, AMalformedAutofocusSizeIsRefusedBeforeAnyLineIsCounted)
 {
     struct Cas
@@ -302,6 +314,7 @@ TEST_F(PasseVueDiapoPageTest, TheValidationCycleWritesAPairOfImagesPerFocusPosit
         r.box.clear();
         page->m_NbPasAutofocus = c.positions;
         page->OnCycleComplet();
+        EXPECT_NEAR(page->m_ResultatAutofocus, 140, 2);
         ASSERT_EQ(r.Boxes().size(), 1u);
         EXPECT_EQ(r.Boxes()[0].rfind("Temps global d'execution du cycle : ", 0), 0u) << r.Boxes()[0];
         std::set<std::string> attendus;

@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <vector>
+
 namespace
 {
 
@@ -140,14 +142,18 @@ CPasseVueDiapoPageVue::CPasseVueDiapoPageVue(CScannerTq4400* scanner, std::strin
     voir->setEnabled(false);
     grilleInertie->addWidget(voir, 2, 1);
 
-    auto* droite = new QVBoxLayout;
-    droite->addWidget(focus);
-    droite->addWidget(inertie);
-    droite->addStretch();
+    // The boxes keep their height and stand at the top of a tall page.
     auto* racine = new QHBoxLayout(this);
-    racine->addWidget(registres);
-    racine->addWidget(cycle);
-    racine->addLayout(droite);
+    for (const std::vector<QWidget*>& colonne :
+         {std::vector<QWidget*>{registres}, std::vector<QWidget*>{cycle},
+          std::vector<QWidget*>{focus, inertie}})
+    {
+        auto* boites = new QVBoxLayout;
+        for (QWidget* boite : colonne)
+            boites->addWidget(boite);
+        boites->addStretch();
+        racine->addLayout(boites);
+    }
 
     m_Page.Affecte_Echange([this](bool sauve) { Echange(sauve); });
     Echange(false);
