@@ -376,6 +376,7 @@ bool LoadFilmProfile(const std::filesystem::path& path, FilmProfile& film, std::
     integer("Slide", "Centre", f.slideCentre, -kFar, kFar);
     integer("Slide", "WindowLength", f.slideWindowLength, 8, 65536);
     integer("Slide", "WindowHeight", f.slideWindowHeight, 8, 65536);
+    integer("Slide", "Across", f.slideAcross, -1000, 1000);
     if (f.carrier == SimCarrier::MountedSlide)
     {
         // The mount's window is the film: its place follows the slide keys.
@@ -383,7 +384,7 @@ bool LoadFilmProfile(const std::filesystem::path& path, FilmProfile& film, std::
         f.frameLength = f.slideWindowLength;
         f.start = f.slideCentre - f.slideWindowLength / 2;
         f.width = f.imageHeight = f.slideWindowHeight;
-        f.left = kGateCentre - f.slideWindowHeight / 2;
+        f.left = kGateCentre + f.slideAcross - f.slideWindowHeight / 2;
     }
     integer("Focus", "Best", f.bestFocus, 0, 249);
     f.target = f.target || ini.Get("Target", "Start").has_value();

@@ -146,6 +146,7 @@ TEST(FilmProfileTest, BadValuesAreRefusedNamingTheirKey)
         // Frame 24 of the default film would hold 1 + 23 x 0.2 over the base: more than film holds.
         {"[Chart]\nPatches=100,200,50,50\nPatchDensities=1,1,1\nPatchStep=0.2\n", "[Chart] PatchDensities"},
         {"[Chart]\nPatchStep=2\n", "[Chart] PatchStep"},
+        {"[Film]\nCarrier=SLIDE\n[Slide]\nAcross=1001\n", "[Slide] Across"},
         {"[Grating]\nPeriod=1\n", "[Grating] Period"},
         {"[Grating]\nAcross=300,200\n", "[Grating] Across"},
         {"[Sensito]\nPatterns=\n", "[Sensito] Patterns"},

@@ -46,7 +46,9 @@ enum class FilmMedium
 //              through the carrier that scratches it, 0 never: the scratch shows from that pass on),
 //              ScratchAlong, ScratchLength (tops from the film's first row), ScratchAcross (pixels from
 //              the pictures' first pixel across), ScratchWidth (pixels)
-//   [Slide]    Centre (motor position of the mount window's centre), WindowLength, WindowHeight
+//   [Slide]    Centre (motor position of the mount window's centre), WindowLength, WindowHeight,
+//              Across (pixels from the carrier's window centre to the mount window's centre across the
+//              line: a slide mounted off centre)
 //   [Focus]    Best (focus encoder position 0..249 of the sharpest image)
 //   [Target]   Start, Length (the focus target: where it runs along the film, in tops of the film's
 //              travel since it was loaded), Crosses ("l,c,r": line pixels of each cross's first line at
@@ -175,6 +177,7 @@ struct FilmProfile
     int slideCentre = 8200;
     int slideWindowLength = 3808; // 34 mm
     int slideWindowHeight = 2500; // 23 mm
+    int slideAcross = 0;
 
     int bestFocus = 120;
 
