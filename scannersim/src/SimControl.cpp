@@ -134,6 +134,8 @@ void SimScanner::StartAutofocus()
     for (int c = 0; c < 2; ++c)
         s.scanTotal[c] = memory_->Total(c);
     s.acquired = {0, 0};
+    // Like a scan's, the sweep's image is read from its start.
+    s.readBytes = {0, 0};
     // The sweep's image replaces a calibration's fixed lines, which would otherwise still answer the reads.
     s.fixedActive = false;
     StartSequence(SimMechanism::Autofocus, {{1, timing::kAutofocus}, {0, 0}});

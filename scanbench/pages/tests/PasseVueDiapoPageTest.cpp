@@ -235,6 +235,13 @@ TEST_P(AutofocusDiapoTest, TheAutofocusFindsTheSlidesBestFocus)
     EXPECT_GE(page->m_ResultatAutofocus, c.meilleur - 1);
     EXPECT_LE(page->m_ResultatAutofocus, c.meilleur);
 
+    // A second sweep right after reads its own image: the same focus.
+    const int premier = page->m_ResultatAutofocus;
+    r.box.clear();
+    page->OnAutofocus();
+    EXPECT_EQ(r.Boxes(), std::vector<std::string>{"Autofocus OK"});
+    EXPECT_NEAR(page->m_ResultatAutofocus, premier, 1);
+
     const auto lignes = Balayage();
     ASSERT_EQ(lignes.size(), 1200u);
     EXPECT_TRUE(std::filesystem::exists(r.root.path() / "testaf.raw"));
