@@ -193,22 +193,46 @@ TEST(AcquisitionRoute, ARefusedScanFailsNotReadyAndTheDriversErrorFollows)
     EXPECT_EQ(fin.resultat, "Fail: [0xC002] USB/SCSI Communication Failure");
 }
 
-// A motor overtorque during the scan: the error box, the test failed with the error's text, the scanner's
-// pending error cleared, and no scan end to evaluate.
+// The scanner fails during the scan: a motor overtorque, a data block lost on the link, or a scan with no
+// photo the film has (the constants ask the RGB/IR calibration for photo 5 of a film of three). Each time
+// the driver posts its error instead of the scan end: the error box, the test failed with the error's
+// text, the scanner's pending error cleared, and no evaluation.
 TEST(AcquisitionRoute, AScannerErrorDuringTheScanFailsWithItsTextAndIsCleared)
 {
-    SweepBench b;
-    AvantNotification(b, DEBUT_SCAN, [&] { b.bench.r.Sim().RaiseHardwareError(0x4002, 5); });
-    const SFin fin = b.Lance(35);
-    EXPECT_EQ(fin.etat, CDiagnostic::ETAT_REJETE);
-    EXPECT_EQ(fin.resultat, "Fail: [0x4002] Motor Overtorque Forward");
-    EXPECT_EQ(b.bench.scanner->GetGS_Error(), 0);
-    EXPECT_EQ(Notifications(b.bench), (std::vector<UINT>{DEBUT_PRESCAN, FIN_PRESCAN, DEBUT_SCAN, ERREUR}));
-    EXPECT_EQ(Lignes(fin.log, "Middle Sharpness Avg: "), 0);
-    const std::vector<platform::MemoryMessageBox::Shown> boites = b.box.shown();
-    ASSERT_FALSE(boites.empty());
-    EXPECT_EQ(boites.back().text.rfind("Erreur:\n", 0), 0u);
-    EXPECT_NE(boites.back().text.find("Motor Overtorque Forward"), std::string::npos);
+    struct SCas
+    {
+        const char* nom;
+        int test;
+        std::function<void(scannersim::SimScanner&)> panne;
+        const char* resultat;
+    };
+    const SCas cas[] = {
+        {"overtorque", 35, [](scannersim::SimScanner& s) { s.RaiseHardwareError(0x4002, 5); },
+         "Fail: [0x4002] Motor Overtorque Forward"},
+        {"lost block", 35, [](scannersim::SimScanner& s) { s.FailReadChunk(1); },
+         "Fail: [0xC002] USB/SCSI Communication Failure"},
+        {"no photo", 53, [](scannersim::SimScanner&) {}, "Fail: [0xC00B] SCAN_WHITHOUT_SELECTION"},
+    };
+    for (const SCas& c : cas)
+    {
+        SCOPED_TRACE(c.nom);
+        SweepBench b;
+        b.bench.r.Write("Constantes/scanbench_diag.cst", ConstantesSweep(b.bench.Manager()) + "[" +
+                                                             b.bench.Test(53).Donne_NomSection() +
+                                                             "]\nFRAME_TO_ANALYSE=5\n");
+        AvantNotification(b, DEBUT_SCAN, [&] { c.panne(b.bench.r.Sim()); });
+        const SFin fin = b.Lance(c.test);
+        EXPECT_EQ(fin.etat, CDiagnostic::ETAT_REJETE);
+        EXPECT_EQ(fin.resultat.rfind(c.resultat, 0), 0u) << fin.resultat;
+        EXPECT_EQ(b.bench.scanner->GetGS_Error(), 0);
+        EXPECT_EQ(Notifications(b.bench),
+                  (std::vector<UINT>{DEBUT_PRESCAN, FIN_PRESCAN, DEBUT_SCAN, ERREUR}));
+        EXPECT_EQ(Lignes(fin.log, "Scan Ended"), 0);
+        const std::vector<platform::MemoryMessageBox::Shown> boites = b.box.shown();
+        ASSERT_FALSE(boites.empty());
+        EXPECT_EQ(boites.back().text.rfind("Erreur:\n", 0), 0u);
+        EXPECT_NE(boites.back().text.find(c.resultat + 6), std::string::npos) << boites.back().text;
+    }
 }
 
 } // namespace acquisition_route
