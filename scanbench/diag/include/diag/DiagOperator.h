@@ -10,6 +10,7 @@
 #include <vector>
 
 class CDiagMedia;
+class CDiagnosticReportSource;
 class CDiagnostic;
 class CLensAdjustment;
 class CScannerIdentity;
@@ -48,4 +49,7 @@ class DiagOperator : public CDialoguesLinearite
     virtual bool EditeIdentite(CScannerIdentity& identite, std::string& operateur) = 0;
     // The model dialog with the proposed model chosen; the operator's model, nothing unless OK.
     virtual std::optional<std::string> ChoisitModele(const std::string& proposition) = 0;
+    // The report printed on the printer the operator chooses: 0 when it was sent, -1 when no
+    // printer was chosen or a job could not start. Without printers nothing is printed.
+    virtual int ImprimeRapport(CDiagnosticReportSource&) { return -1; }
 };

@@ -2,6 +2,7 @@
 
 #include "diag/Diagnostic.h"
 #include "diag/DiagnosticPageManager.h"
+#include "diag/DiagnosticReportSource.h"
 #include "diag/TablesDiagnostic.h"
 
 #include "measure/LensAdjustment.h"
@@ -59,7 +60,9 @@ class CTableEvaluations
 // diagnosis as a whole: its identity (the manager is that identity), the
 // operator, the diagnostic file and the driver settings copied beside it.
 // Everything runs on the GUI thread.
-class CDiagnosticManager : public CScannerIdentity, public CDiagnosticPageManager
+class CDiagnosticManager : public CScannerIdentity,
+                           public CDiagnosticPageManager,
+                           public CDiagnosticReportSource
 {
   public:
     static constexpr const char* DOSSIER_DIAGNOSTICS = "Diagnostics";
@@ -156,6 +159,13 @@ class CDiagnosticManager : public CScannerIdentity, public CDiagnosticPageManage
     std::string Donne_TexteScanner() const override { return Donne_NumeroSerieScanner(); }
     std::string Donne_TexteOperateur() const override { return m_strOperateur; }
     void RestoreAcquisitionSetting(bool pourDiagnostics) override;
+
+    // ---- the printed report: the identity, then the two lines of every test
+    // On the printer the operator chooses; nothing when he chooses none.
+    void PrintDiagnosticFile();
+    std::string Donne_LigneEntete(int test) override;
+    std::string Donne_LigneResultat(int test) override;
+    void MesureColonnes(int test, const std::string& ligne, int* largeurs, int nombre) override;
 
     // ---- topics of the current login: "<root>/Constantes/Logins/<model>-<login>.cst"
     // Empty when the login's internal name is not a plain file name.

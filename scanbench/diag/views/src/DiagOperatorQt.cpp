@@ -18,6 +18,7 @@
 #include "pages/VoffsetExpectedPosition.h"
 #include "shell/DibMark.h"
 #include "shell/MesuresSheet.h"
+#include "shell/PrinterManager.h"
 #include "shell/SaveCD.h"
 #include "shell/ScannerIdentityDialog.h"
 
@@ -345,4 +346,14 @@ void DiagOperatorQt::AfficheOutils(const std::vector<SOutilMesure*>& outils, uns
     for (const SOutilEcran& ecran : ecrans)
         if (ecran.relit)
             ecran.relit();
+}
+
+int DiagOperatorQt::ImprimeRapport(CDiagnosticReportSource& rapport)
+{
+    return NouvelleImprimante()->PrintScannerReport(rapport);
+}
+
+std::unique_ptr<CPrinterManager> DiagOperatorQt::NouvelleImprimante()
+{
+    return std::make_unique<CPrinterManager>();
 }

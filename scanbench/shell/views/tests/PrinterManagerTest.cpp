@@ -1,3 +1,5 @@
+#include "PdfPrinterManager.h"
+
 #include "shell/PrinterManager.h"
 #include "shell/ScannerIdentity.h"
 
@@ -23,35 +25,6 @@
 
 namespace
 {
-
-// A printer the test chooses: PDF files in a folder, one per job.
-class PdfPrinterManager : public CPrinterManager
-{
-  public:
-    explicit PdfPrinterManager(std::filesystem::path folder, bool chosen = true)
-        : m_Folder(std::move(folder)), m_Chosen(chosen)
-    {
-    }
-
-    std::filesystem::path file(const std::string& job) const { return m_Folder / (job + ".pdf"); }
-
-  protected:
-    bool DialogueImpression(QPrinter& printer) override
-    {
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setPageOrientation(QPageLayout::Portrait);
-        return m_Chosen;
-    }
-    bool ImprimanteParDefaut(QPrinter&) override { return false; }
-    void AvantJob(QPrinter& printer, const std::string& documentName) override
-    {
-        printer.setOutputFileName(QString::fromStdString(file(documentName).string()));
-    }
-
-  private:
-    std::filesystem::path m_Folder;
-    bool m_Chosen;
-};
 
 // A table of test lines in place of the diagnostic engine.
 class TableSource : public CDiagnosticReportSource

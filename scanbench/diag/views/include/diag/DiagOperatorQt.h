@@ -2,6 +2,10 @@
 
 #include "diag/DiagOperator.h"
 
+#include <memory>
+
+class CPrinterManager;
+
 class QWidget;
 
 // The engine's dialogs on screen, owned by the diagnostic page's widget.
@@ -25,6 +29,11 @@ class DiagOperatorQt : public DiagOperator
     void AfficheOutils(const std::vector<SOutilMesure*>& outils, unsigned genre, const std::string& legende,
                        HWND parent) override;
     void AfficheReglageObjectif(CLensAdjustment& reglage, HWND parent) override;
+    int ImprimeRapport(CDiagnosticReportSource& rapport) override;
+
+  protected:
+    // The printer of one report: the print dialog's choice.
+    virtual std::unique_ptr<CPrinterManager> NouvelleImprimante();
 
   private:
     QWidget* m_pParent;
