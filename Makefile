@@ -82,13 +82,15 @@ test-clang: clang-deps $(CLANG_DIR)/build.ninja
 
 # The threaded parts under ThreadSanitizer: tracer, cycle and loop threads, copy thread,
 # events, threads, timers and window queues, the virtual clock, two scanners at once, the scan
-# pages whose window thread drives the driver's worker. Not part of `make test`.
+# pages whose window thread drives the driver's worker, the diagnostics' image catches. Not part
+# of `make test`.
 TSAN_TESTS := platform_ClockTest platform_SyncTest platform_ThreadTest platform_TimerTest \
 	platform_WindowTest toolbase_CopieFichiersThreadTest toolbase_CycleThreadTest \
 	scannersim_SimClockTest tq4400_BoucleThreadTest tq4400_TracerTest \
 	orbelbridge_ThreadOrbelTest orbelbridge_OrbelScannerV1Test tq4400_TwoScannersTest \
 	scanbench_measure_FftMagnitudeTest tq4400_ZScanAnnulationTest \
-	scanbench_pages_ScanUserPageTest scanbench_pages_ScanPageTest scanbench_pages_views_ScanPagesVueTest
+	scanbench_pages_ScanUserPageTest scanbench_pages_ScanPageTest scanbench_pages_views_ScanPagesVueTest \
+	scanbench_diag_CapturesTest
 # Qt and GLib are not instrumented: see the file. The scan pages' tests run their films for a quarter of an
 # hour under the runtime, hence the longer timeout.
 TSAN_RUN_OPTIONS := suppressions=$(CURDIR)/cmake/tsan-suppressions.txt
