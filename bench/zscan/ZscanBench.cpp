@@ -6,6 +6,7 @@
 // (sim_cpu_s), libjpeg-turbo's own time encoding the same photos in this process (jpeg_alone_cpu_s)
 // and what the road costs over that encoding: road_over_jpeg = (cpu_s - sim_cpu_s) / jpeg_alone_cpu_s.
 
+#include "FilmRun.h"
 #include "ScanSession.h"
 
 #include "autobalance/AnalysisContext.h"
@@ -99,32 +100,10 @@ Compress RealCompress()
     return real;
 }
 
-// A run's folders: data root and output; removed at the end.
-class Run
-{
-  public:
-    Run()
-    {
-        std::string pattern = (fs::temp_directory_path() / "zscan-bench-XXXXXX").string();
-        m_folder = ::mkdtemp(pattern.data());
-        const fs::path repository(TQ_SOURCE_DIR);
-        fs::create_directories(m_folder / "root");
-        for (const char* folder : {"Tq4400", "Constantes", "Parametres"})
-            fs::copy(repository / "data" / folder, m_folder / "root" / folder, fs::copy_options::recursive);
-        ::setenv("TQ4400_ROOT", (m_folder / "root").c_str(), 1);
-        ::setenv("TQ4400_FILMS", (repository / "data" / "sim").c_str(), 1);
-    }
-    ~Run() { fs::remove_all(m_folder); }
-    fs::path Output() const { return m_folder / "out"; }
-
-  private:
-    fs::path m_folder;
-};
-
 // Runs the host as options say, once per iteration, and sets the counters; the wall time, 0 on failure.
 double Measure(benchmark::State& state, zscan::Options options)
 {
-    Run run;
+    FilmRun run;
     options.output = run.Output();
     // zscan writes the scanner profile holding the film.
     options.film = "135-neg-24";
