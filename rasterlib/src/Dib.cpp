@@ -2,8 +2,8 @@
 
 #include "DibFormat.h"
 #include "DibLog.h"
-#include "PixelMemory.h"
 #include "rasterlib/DibDC.h"
+#include "rasterlib/PixelMemory.h"
 
 #include <cinttypes>
 #include <cstdio>

@@ -1,7 +1,7 @@
 #include "rasterlib/Dib.h"
 
 #include "DibFormat.h"
-#include "PixelMemory.h"
+#include "rasterlib/PixelMemory.h"
 
 #include <sys/stat.h>
 

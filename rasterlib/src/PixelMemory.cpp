@@ -1,4 +1,4 @@
-#include "PixelMemory.h"
+#include "rasterlib/PixelMemory.h"
 
 #include <sys/mman.h>
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "acquisition/AllocateurPlans.h"
 #include "acquisition/ParamPhotoScan.h"
 #include "image/DescripteurImage.h"
 #include "scanner/BufferOctets.h"
@@ -24,12 +25,22 @@ struct EtatDonnees
     std::uint32_t dwErreur = 0;
 };
 
-// Three 16-bit planes (red, green, blue) of width x height values in one allocation.
+// Three 16-bit planes (red, green, blue) of width x height values in one allocation, which keeps
+// its capacity (and what it held) when the planes shrink and grow again.
 struct CImage3x16Planar
 {
+    using Valeurs = std::vector<std::uint16_t, AllocateurPlans<std::uint16_t>>;
+
+    CImage3x16Planar() = default;
+    // Planes whose allocations compteur counts.
+    explicit CImage3x16Planar(std::atomic<std::uint64_t>* compteur)
+        : valeurs(AllocateurPlans<std::uint16_t>(compteur))
+    {
+    }
+
     int nLargeur = 0;
     int nHauteur = 0;
-    std::vector<std::uint16_t> valeurs;
+    Valeurs valeurs;
 
     std::uint16_t* Plan(int canal) { return valeurs.data() + static_cast<std::size_t>(canal) * Taille(); }
     const std::uint16_t* Plan(int canal) const

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "acquisition/ImIO.h"
 #include "acquisition/ManagerDonneesPhoto.h"
 #include "acquisition/ScanProcess.h"
 #include "carriers/PasseVue.h"
@@ -38,6 +39,29 @@ CDonneesPhotoScan::CDonneesPhotoScan(CScannerTq4400* scanner, CManagerDonneesPho
 }
 
 CDonneesPhotoScan::~CDonneesPhotoScan() = default;
+
+CReserveBuffers* CDonneesPhotoScan::ReserveCouleur() const
+{
+    return m_pManager ? &m_pManager->Donne_ReserveCouleur() : nullptr;
+}
+
+void CDonneesPhotoScan::LibereDonneesBrutes()
+{
+    m_pBufferRGB.reset();
+}
+
+std::size_t CDonneesPhotoScan::Donne_NbValeursPlans() const
+{
+    const int facteur = Masque() == 1 ? 8 : 4;
+    return 3 * static_cast<std::size_t>(std::max(m_Document.nHauteur * facteur, 0)) *
+           static_cast<std::size_t>(std::max(m_Document.nLargeur * facteur, 0));
+}
+
+std::size_t CDonneesPhotoScan::Donne_TailleMaxJpeg() const
+{
+    const int facteur = Masque() == 1 ? 8 : 4;
+    return CImIO::TailleMaxJPG(m_Document.nHauteur * facteur, m_Document.nLargeur * facteur);
+}
 
 int CDonneesPhotoScan::Masque() const
 {
@@ -258,7 +282,7 @@ void CDonneesPhotoScan::LectureDonnees(::EtatDonnees& etat)
     const std::uint32_t taille = m_ParamPhoto.Fenetre[CANAL_RGB].dwTaille;
     if (!m_pBufferRGB)
     {
-        m_pBufferRGB = std::make_unique<CBufferOctets>(taille);
+        m_pBufferRGB = CReserveBuffers::Prend(ReserveCouleur(), taille);
         TraceDebug(tracer, "ScanThread", __FILE__, __LINE__, "Allocation pour la photo %p",
                    static_cast<void*>(this));
     }
@@ -339,7 +363,7 @@ void CDonneesPhotoScan::CopieBufferDonnees(const CBufferOctets& source)
 {
     const std::uint32_t taille = m_ParamPhoto.Fenetre[CANAL_RGB].dwTaille;
     if (!m_pBufferRGB || m_pBufferRGB->Donne_Taille() != taille)
-        m_pBufferRGB = std::make_unique<CBufferOctets>(taille);
+        m_pBufferRGB = CReserveBuffers::Prend(ReserveCouleur(), taille);
     std::copy_n(source.Donne_Donnees(), std::min(taille, source.Donne_Taille()),
                 m_pBufferRGB->Donne_Donnees());
 }

@@ -6,6 +6,7 @@
 
 #include "acquisition/DocumentScan.h"
 #include "acquisition/DonneesPhoto.h"
+#include "acquisition/ReserveBuffers.h"
 
 class CDib;
 struct ALGImage;
@@ -49,6 +50,10 @@ class CDonneesPhotoScan : public CDonneesPhoto
     std::unique_ptr<CDib> ScanCompo();
     // Registers the scan on the prescan; false when a shift of the data failed.
     bool GestionSumG();
+    // The 16-bit values the composed planes of the photo take, and the bytes its JPEG may take (its
+    // Initialise done): what a scan's buffers are sized for.
+    std::size_t Donne_NbValeursPlans() const;
+    std::size_t Donne_TailleMaxJpeg() const;
 
     const SDocumentScan& Donne_Document() const { return m_Document; }
     bool EstDsnu() const { return m_bDsnu; }
@@ -61,6 +66,8 @@ class CDonneesPhotoScan : public CDonneesPhoto
     // Motor steps per acquired line of the scan's resolution.
     int PasParLigne() const;
     int Masque() const;
+    // The scanner's reserve of colour buffers (none without a manager).
+    CReserveBuffers* ReserveCouleur() const;
     // Copies the colour buffer of another photo over this one's (the slide's second pass).
     void CopieBufferDonnees(const CBufferOctets& source);
     std::string CheminImage() const;
@@ -75,11 +82,13 @@ class CDonneesPhotoScan : public CDonneesPhoto
     // Queues the photo for treatment once its data are complete, its encoder data read (with
     // infrared defect removal) and its registration done; false (a GS error pending) otherwise.
     virtual bool TermineAcquisition();
+    // Gives the raw data back to the scanner's reserve once the photo is treated.
+    virtual void LibereDonneesBrutes();
 
-    std::unique_ptr<CBufferOctets> m_pBufferRGB;
+    CReserveBuffers::Buffer m_pBufferRGB;
     std::uint32_t m_dwOffsetDejaTransfere = 0;
     std::uint32_t m_dwHauteurReelle = 0;
-    std::unique_ptr<CBufferOctets> m_pBufferJpeg;
+    CReserveBuffers::Buffer m_pBufferJpeg;
     std::unique_ptr<CDib> m_pDibResultat;
     bool m_bAttentePartielle = true;
     std::uint64_t m_DebutAttentePartielle = 0;

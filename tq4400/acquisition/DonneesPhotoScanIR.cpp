@@ -164,7 +164,8 @@ void CDonneesPhotoScanIR::LectureDonnees(::EtatDonnees& etat)
     m_bAttentePartielleIR = true;
     const std::uint32_t taille = m_ParamPhoto.Fenetre[CANAL_IR].dwTaille;
     if (!m_pBufferIR)
-        m_pBufferIR = std::make_unique<CBufferOctets>(taille);
+        m_pBufferIR =
+            CReserveBuffers::Prend(m_pManager ? &m_pManager->Donne_ReserveInfrarouge() : nullptr, taille);
     if (m_dwOffsetDejaTransfereIR > taille || n > taille - m_dwOffsetDejaTransfereIR)
     {
         TraceError(tracer, ORIGINE_DATA, __FILE__, __LINE__,
@@ -199,6 +200,12 @@ bool CDonneesPhotoScanIR::TermineAcquisition()
         return false;
     }
     return CDonneesPhotoScan::TermineAcquisition();
+}
+
+void CDonneesPhotoScanIR::LibereDonneesBrutes()
+{
+    CDonneesPhotoScan::LibereDonneesBrutes();
+    m_pBufferIR.reset();
 }
 
 bool CDonneesPhotoScanIR::RecaleLignes(int direction, int lignes)

@@ -41,11 +41,12 @@ class CDonneesPhotoScanIR : public CDonneesPhotoScan
 
   protected:
     bool TermineAcquisition() override;
+    void LibereDonneesBrutes() override;
 
   private:
     bool m_bIRComplet = false;
     std::uint32_t m_dwOffsetDejaTransfereIR = 0;
-    std::unique_ptr<CBufferOctets> m_pBufferIR;
+    CReserveBuffers::Buffer m_pBufferIR;
     bool m_bAttentePartielleIR = true;
     std::uint64_t m_DebutAttentePartielleIR = 0;
     const CSpkManager* m_pSpk;

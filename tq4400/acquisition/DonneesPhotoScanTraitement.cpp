@@ -122,6 +122,12 @@ std::string CDonneesPhotoScan::CheminImage() const
 
 bool CDonneesPhotoScan::TraitementDonneesDefere(bool analyseEcrit)
 {
+    // Whatever the outcome, the raw data are done with once the photo is composed.
+    struct SLibere
+    {
+        CDonneesPhotoScan& photo;
+        ~SLibere() { photo.LibereDonneesBrutes(); }
+    } libere{*this};
     CTracer* tracer = GetTracer();
     CGestionDonnees& gestion = *m_pScanner->Donne_GestionDonnees();
     const DWORD debut = GetTickCount();
@@ -146,8 +152,9 @@ bool CDonneesPhotoScan::TraitementDonneesDefere(bool analyseEcrit)
     for (int essai = 0; m_pDibResultat && essai < ESSAIS_JPEG; ++essai)
     {
         const DWORD debutEssai = GetTickCount();
-        m_pBufferJpeg.reset(
-            CImIO::BuildBufJPG(m_pDibResultat.get(), gestion.Donne_QualiteJpeg(), IMIO_COULEUR_BGR));
+        m_pBufferJpeg =
+            CImIO::BuildBufJPG(m_pDibResultat.get(), gestion.Donne_QualiteJpeg(), IMIO_COULEUR_BGR,
+                               m_pManager ? &m_pManager->Donne_ReserveJpeg() : nullptr);
         if (m_pBufferJpeg)
         {
             TraceDebug(tracer, ORIGINE_DEFERE, __FILE__, __LINE__, "BuildBufJPG(%s) : OK in %d ms",
@@ -405,7 +412,10 @@ std::unique_ptr<CDib> CDonneesPhotoScan::RenduApresRetraitDefauts(const SCompo& 
         std::unique_ptr<CDib> avant;
         if (m_pScanner->Donne_Media() == MEDIA_POSITIF)
         {
-            CImage3x16Planar copie = image;
+            CImage3x16Planar& copie = m_pManager->Donne_CopieImagePlanar();
+            copie.nLargeur = image.nLargeur;
+            copie.nHauteur = image.nHauteur;
+            copie.valeurs.assign(image.valeurs.begin(), image.valeurs.end());
             avant = RenduAnalyse(copie);
         }
         else

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -35,11 +36,6 @@ struct LibereCompresseur
     void operator()(void* handle) const { tjDestroy(handle); }
 };
 
-struct LibereTampon
-{
-    void operator()(unsigned char* tampon) const { tjFree(tampon); }
-};
-
 bool EchecFichier(const std::string& chemin, int erreur)
 {
     TraceError(GetTracer(), ORIGINE, __FILE__, __LINE__, "CFileStatus Status failed on %s (%s)",
@@ -67,7 +63,16 @@ bool EcritTout(int fd, const std::uint8_t* donnees, std::size_t taille, int& err
 
 } // namespace
 
-CBufferOctets* CImIO::BuildBufJPG(const CDib* dib, int qualite, int ordreCouleur)
+std::size_t CImIO::TailleMaxJPG(int largeur, int hauteur)
+{
+    if (largeur <= 0 || hauteur <= 0)
+        return 0;
+    const unsigned long taille = tjBufSize(largeur, hauteur, TJSAMP_420);
+    return taille == static_cast<unsigned long>(-1) ? 0 : static_cast<std::size_t>(taille);
+}
+
+CReserveBuffers::Buffer CImIO::BuildBufJPG(const CDib* dib, int qualite, int ordreCouleur,
+                                           CReserveBuffers* reserve)
 {
     if (!dib)
         return nullptr;
@@ -96,36 +101,37 @@ CBufferOctets* CImIO::BuildBufJPG(const CDib* dib, int qualite, int ordreCouleur
         return nullptr;
     }
 
-    // The codec grows its output as needed, so a photo that compresses badly is never lost to a
-    // buffer sized in advance. The file starts with the picture's top row: the last one in memory
+    // Encoded straight into the buffer, sized for the codec's worst case, so a photo that compresses
+    // badly is never lost to it. The file starts with the picture's top row: the last one in memory
     // of a bottom-up bitmap, the first of a top-down one.
-    unsigned char* sortie = nullptr;
-    unsigned long tailleSortie = 0;
-    const int drapeaux = TJFLAG_ACCURATEDCT | (dib->Height() > 0 ? TJFLAG_BOTTOMUP : 0);
-    const int resultat =
-        tjCompress2(compresseur.get(), dib->GetBits(), largeur, static_cast<int>(dib->Pitch()), hauteur,
-                    formatPixel, &sortie, &tailleSortie, TJSAMP_420, std::clamp(qualite, 1, 100), drapeaux);
-    std::unique_ptr<unsigned char, LibereTampon> tampon(sortie);
-    if (resultat != 0 || !sortie || tailleSortie == 0)
-    {
-        TraceError(GetTracer(), ORIGINE, __FILE__, __LINE__, "Can't write image\n");
-        TraceError(GetTracer(), ORIGINE, __FILE__, __LINE__, "%s\n", tjGetErrorStr2(compresseur.get()));
-        TraceError(GetTracer(), ORIGINE, __FILE__, __LINE__, "Error during the JPEG creation\n");
-        return nullptr;
-    }
-
+    const std::size_t capacite = TailleMaxJPG(largeur, hauteur);
+    CReserveBuffers::Buffer buffer;
     try
     {
-        auto buffer = std::make_unique<CBufferOctets>();
-        buffer->Alloue(static_cast<std::uint32_t>(tailleSortie));
-        std::memcpy(buffer->Donne_Donnees(), sortie, tailleSortie);
-        return buffer.release();
+        if (capacite == 0 || capacite > UINT32_MAX)
+            throw std::bad_alloc();
+        buffer = CReserveBuffers::Prend(reserve, static_cast<std::uint32_t>(capacite));
     }
     catch (const std::bad_alloc&)
     {
         TraceError(GetTracer(), ORIGINE, __FILE__, __LINE__, "Error during the JPEG creation\n");
         return nullptr;
     }
+    unsigned char* sortie = buffer->Donne_Donnees();
+    unsigned long tailleSortie = static_cast<unsigned long>(capacite);
+    const int drapeaux = TJFLAG_ACCURATEDCT | TJFLAG_NOREALLOC | (dib->Height() > 0 ? TJFLAG_BOTTOMUP : 0);
+    const int resultat =
+        tjCompress2(compresseur.get(), dib->GetBits(), largeur, static_cast<int>(dib->Pitch()), hauteur,
+                    formatPixel, &sortie, &tailleSortie, TJSAMP_420, std::clamp(qualite, 1, 100), drapeaux);
+    if (resultat != 0 || sortie != buffer->Donne_Donnees() || tailleSortie == 0 || tailleSortie > capacite)
+    {
+        TraceError(GetTracer(), ORIGINE, __FILE__, __LINE__, "Can't write image\n");
+        TraceError(GetTracer(), ORIGINE, __FILE__, __LINE__, "%s\n", tjGetErrorStr2(compresseur.get()));
+        TraceError(GetTracer(), ORIGINE, __FILE__, __LINE__, "Error during the JPEG creation\n");
+        return nullptr;
+    }
+    CReserveBuffers::Montre(buffer, static_cast<std::uint32_t>(tailleSortie));
+    return buffer;
 }
 
 bool CImIO::SauveBuffer(const std::string& chemin, const CBufferOctets* buffer)
@@ -167,6 +173,6 @@ bool CImIO::SauveBuffer(const std::string& chemin, const CBufferOctets* buffer)
 
 bool CImIO::SauveJpeg(const std::string& chemin, const CDib* dib, int qualite, int ordreCouleur)
 {
-    std::unique_ptr<CBufferOctets> buffer(BuildBufJPG(dib, qualite, ordreCouleur));
+    const CReserveBuffers::Buffer buffer = BuildBufJPG(dib, qualite, ordreCouleur);
     return buffer && SauveBuffer(chemin, buffer.get());
 }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
+
+#include "acquisition/ReserveBuffers.h"
 
 class CBufferOctets;
 class CDib;
@@ -15,9 +18,13 @@ class CImIO
 {
   public:
     // The file's first row is the bitmap's top row (its last in memory, bottom-up as every bitmap
-    // of the suite), so outside viewers show it as the program does. A new buffer owned by the caller, or
-    // null (logged) when the bitmap is missing, not 24-bit, or cannot be encoded. Encodings never overlap.
-    static CBufferOctets* BuildBufJPG(const CDib* dib, int qualite, int ordreCouleur);
+    // of the suite), so outside viewers show it as the program does. A buffer of reserve (one of its own
+    // without), or null (logged) when the bitmap is missing, not 24-bit, or cannot be encoded. Encodings
+    // never overlap.
+    static CReserveBuffers::Buffer BuildBufJPG(const CDib* dib, int qualite, int ordreCouleur,
+                                               CReserveBuffers* reserve = nullptr);
+    // The most bytes the JPEG of a largeur x hauteur bitmap takes.
+    static std::size_t TailleMaxJPG(int largeur, int hauteur);
     // True when the whole buffer is in the file. It is written beside the file under a temporary
     // name and renamed over it, so a failure (full disk, unwritable folder) is logged and leaves any
     // earlier file of that name as it was and no partial file behind.

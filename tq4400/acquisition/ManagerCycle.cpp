@@ -1,6 +1,8 @@
 // Cycle set-up and block commands of the photo data manager.
+#include <algorithm>
 #include <cstdlib>
 
+#include "acquisition/DonneesPhotoScan.h"
 #include "acquisition/ManagerDonneesPhoto.h"
 #include "carriers/PasseVue.h"
 #include "runtime/Tracer.h"
@@ -91,6 +93,8 @@ bool CManagerDonneesPhoto::InitialiseScan()
         return false;
     CalculeLBA();
     CalculeTailleTotale();
+    if (EstScan())
+        DimensionneRoute();
     const ParamDMA dma = m_pScanner->Donne_GestionDonnees()->Donne_ParamDMA(masque, type);
     if (!m_pScanner->DMA_Control_TransfertSRAM(&dma))
     {
@@ -98,6 +102,35 @@ bool CManagerDonneesPhoto::InitialiseScan()
         return false;
     }
     return true;
+}
+
+void CManagerDonneesPhoto::DimensionneRoute()
+{
+    std::size_t couleur = 0;
+    std::size_t infrarouge = 0;
+    std::size_t jpeg = 0;
+    std::size_t plans = 0;
+    for (const auto& photo : m_vCollection)
+        if (const auto* scan = dynamic_cast<const CDonneesPhotoScan*>(photo.get()))
+        {
+            const SParamPhotoScan& param = scan->Donne_ParamPhoto();
+            couleur = std::max<std::size_t>(couleur, param.Fenetre[CANAL_RGB].dwTaille);
+            infrarouge = std::max<std::size_t>(infrarouge, param.Fenetre[CANAL_IR].dwTaille);
+            jpeg = std::max(jpeg, scan->Donne_TailleMaxJpeg());
+            plans = std::max(plans, scan->Donne_NbValeursPlans());
+        }
+    m_ReserveCouleur.Dimensionne(couleur);
+    m_ReserveInfrarouge.Dimensionne(infrarouge);
+    m_ReserveJpeg.Dimensionne(jpeg);
+    // Kept from scan to scan, unless far larger than this one needs.
+    CImage3x16Planar::Valeurs& valeurs = m_ImagePlanar.valeurs;
+    if (valeurs.capacity() / 2 > plans)
+        CImage3x16Planar::Valeurs(valeurs.get_allocator()).swap(valeurs);
+    if (valeurs.capacity() < plans)
+    {
+        valeurs.clear();
+        valeurs.reserve(plans);
+    }
 }
 
 bool CManagerDonneesPhoto::ConstruitBlocsPrescan(int typePasseVue)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -9,6 +10,7 @@
 
 #include "acquisition/DonneesPhoto.h"
 #include "acquisition/PhotoBloc.h"
+#include "acquisition/ReserveBuffers.h"
 #include "acquisition/ScanProcess.h"
 #include "platform/win_types.h"
 #include "scanner/DxCode.h"
@@ -74,6 +76,15 @@ class CManagerDonneesPhoto : public CPurify
     // The treatment road's own, on the treatment thread only: the planar image every scan photo composes
     // into, and the calibration set whose DSNU tables were last computed (2: none yet).
     CImage3x16Planar& Donne_ImagePlanar() { return m_ImagePlanar; }
+    // A copy of the planes, for the rendering before defect removal some photos show.
+    CImage3x16Planar& Donne_CopieImagePlanar() { return m_CopieImagePlanar; }
+    // The reserves of the scan road's raw buffers: the photos read their colour and infrared data into
+    // them and encode their JPEG into them, handing each buffer back once done with it.
+    CReserveBuffers& Donne_ReserveCouleur() { return m_ReserveCouleur; }
+    CReserveBuffers& Donne_ReserveInfrarouge() { return m_ReserveInfrarouge; }
+    CReserveBuffers& Donne_ReserveJpeg() { return m_ReserveJpeg; }
+    // The blocks the planes allocated since the manager was made.
+    std::uint64_t Donne_NbAllocationsPlans() const { return m_nAllocationsPlans.load(); }
     int Donne_SetDsnuCourant() const { return m_nSetDsnuCourant; }
     void Affecte_SetDsnuCourant(int set) { m_nSetDsnuCourant = set; }
     CDonneesPhoto* PhotoCourante() const { return m_PhotoBlocManager.Donne_PhotoCourante(); }
@@ -117,6 +128,8 @@ class CManagerDonneesPhoto : public CPurify
     bool ConstruitBlocsScan(int maxPhotos, int typePasseVue, int masque);
     void CalculeLBA();
     void CalculeTailleTotale();
+    // Sizes the road's buffers and planes for the largest photo of the scan (their Initialise done).
+    void DimensionneRoute();
     bool EstEnCartouche(bool* enCartouche, const char* origine);
     bool EcritSeuilEtLed(const char* origine, const char* formatSeuil, const char* texteLed);
     bool EteintMoteurs(const char* texteAps);
@@ -141,7 +154,12 @@ class CManagerDonneesPhoto : public CPurify
     // The pause state last sent; a scan starts unpaused.
     bool m_bPauseEnvoyee = false;
     CScanProcess m_ScanProcess;
-    CImage3x16Planar m_ImagePlanar;
+    CReserveBuffers m_ReserveCouleur;
+    CReserveBuffers m_ReserveInfrarouge;
+    CReserveBuffers m_ReserveJpeg;
+    std::atomic<std::uint64_t> m_nAllocationsPlans{0};
+    CImage3x16Planar m_ImagePlanar{&m_nAllocationsPlans};
+    CImage3x16Planar m_CopieImagePlanar{&m_nAllocationsPlans};
     int m_nSetDsnuCourant = 2;
     CPhotoBlocManager m_PhotoBlocManager;
 };

@@ -60,7 +60,8 @@ std::uint32_t TotalMots(const std::vector<std::unique_ptr<CBufferOctets>>& buffe
 
 std::uint32_t* Assemble(const std::vector<std::unique_ptr<CBufferOctets>>& buffers, std::uint32_t nbMots)
 {
-    auto* mots = new std::uint32_t[std::max<std::uint32_t>(nbMots, 1)]();
+    // Written whole below: the blocks cover every word.
+    auto* mots = new std::uint32_t[std::max<std::uint32_t>(nbMots, 1)];
     std::size_t position = 0;
     const std::size_t capacite = static_cast<std::size_t>(nbMots) * 4;
     for (const auto& b : buffers)
@@ -133,7 +134,7 @@ void CDonneesPhoto::DecoupeLignes(const std::uint32_t* mots, std::uint32_t nbMot
     imageApres = SDescripteurImage{};
     if (utiles == ppl)
     {
-        auto* copie = new std::uint32_t[std::max<std::uint32_t>(nbMots, 1)]();
+        auto* copie = new std::uint32_t[std::max<std::uint32_t>(nbMots, 1)];
         std::copy(mots, mots + nbMots, copie);
         RecaleCanaux(copie, nbMots, ppl, d, imageComplete);
         return;

@@ -110,8 +110,8 @@ TEST(ImIO, EncodesTheBitmapAsSubsampledJpegThatDecodesBackWithinTheQualityTolera
     CurrentTestTracer tracer;
     // An odd width checks the row padding; the top row is the first in memory.
     const auto dib = Degrade(101, 67);
-    std::unique_ptr<CBufferOctets> fin(CImIO::BuildBufJPG(dib.get(), 95, IMIO_COULEUR_BGR));
-    std::unique_ptr<CBufferOctets> grossier(CImIO::BuildBufJPG(dib.get(), 10, IMIO_COULEUR_BGR));
+    const auto fin = CImIO::BuildBufJPG(dib.get(), 95, IMIO_COULEUR_BGR);
+    const auto grossier = CImIO::BuildBufJPG(dib.get(), 10, IMIO_COULEUR_BGR);
     ASSERT_TRUE(fin && grossier);
 
     const Decode d = Decompresse(fin->Donne_Donnees(), fin->Donne_Taille());
@@ -131,7 +131,7 @@ TEST(ImIO, EncodesTheBitmapAsSubsampledJpegThatDecodesBackWithinTheQualityTolera
 
 TEST(ImIO, APhotoLargerThanItsPixelCountStillEncodes)
 {
-    // Noise compresses worse than one byte a pixel: the output grows instead of failing.
+    // Noise compresses worse than one byte a pixel: the buffer holds the codec's worst case.
     auto dib = std::make_unique<CDib>(64, 64, 24);
     std::uint32_t graine = 12345;
     for (int i = 0; i < 64 * static_cast<int>(dib->Pitch()); ++i)
@@ -139,7 +139,7 @@ TEST(ImIO, APhotoLargerThanItsPixelCountStillEncodes)
         graine = graine * 1103515245u + 12345u;
         dib->GetBits()[i] = static_cast<unsigned char>(graine >> 24);
     }
-    std::unique_ptr<CBufferOctets> jpeg(CImIO::BuildBufJPG(dib.get(), 100, IMIO_COULEUR_BGR));
+    const auto jpeg = CImIO::BuildBufJPG(dib.get(), 100, IMIO_COULEUR_BGR);
     ASSERT_TRUE(jpeg);
     EXPECT_GT(jpeg->Donne_Taille(), 64u * 64u);
     EXPECT_EQ(Decompresse(jpeg->Donne_Donnees(), jpeg->Donne_Taille()).largeur, 64);
