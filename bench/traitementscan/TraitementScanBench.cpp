@@ -102,6 +102,8 @@ void TraitementPhoto135HauteResolution(benchmark::State& state)
     decalages.nVert = F;
     decalages.nBleu = 2 * F;
     std::size_t octetsJpeg = 0;
+    // The scanner's JPEG buffers, kept from photo to photo as on the road.
+    CReserveBuffers reserveJpeg;
     // One photo's treatment into its bitmap and JPEG; false when a step failed.
     auto traite = [&](std::unique_ptr<CDib>& dib)
     {
@@ -128,8 +130,8 @@ void TraitementPhoto135HauteResolution(benchmark::State& state)
         GIAScanRenderInfo reponse{};
         if (!interfaceAnalyse.RenderScan(0, &scan, &param, &sortie, &reponse))
             return false;
-        const std::unique_ptr<CBufferOctets> jpeg(
-            CImIO::BuildBufJPG(dib.get(), QUALITE_DEFAUT, IMIO_COULEUR_BGR));
+        const CReserveBuffers::Buffer jpeg =
+            CImIO::BuildBufJPG(dib.get(), QUALITE_DEFAUT, IMIO_COULEUR_BGR, &reserveJpeg);
         if (!jpeg)
             return false;
         octetsJpeg = jpeg->Donne_Taille();
