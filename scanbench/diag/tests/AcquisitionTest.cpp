@@ -1,4 +1,5 @@
 #include "DiagBench.h"
+#include "ImageReperee.h"
 
 #include "rasterlib/Dib.h"
 #include "scanner/GestionDonnees.h"
@@ -56,21 +57,6 @@ std::vector<int> DeA(int premier, int fin)
     for (int i = premier; i < fin; ++i)
         photos.push_back(i);
     return photos;
-}
-
-// A 24-bit bitmap whose pixel values tell where they were.
-CDib Image(int largeur, int hauteur)
-{
-    CDib image(largeur, hauteur, 24);
-    for (int y = 0; y < hauteur; ++y)
-        for (int x = 0; x < largeur; ++x)
-        {
-            unsigned char* p = image.PixelPtrTopLeft(x, y);
-            p[0] = static_cast<unsigned char>(x * 10);
-            p[1] = static_cast<unsigned char>(y * 10);
-            p[2] = 200;
-        }
-    return image;
 }
 
 class AcquisitionTest : public ::testing::Test
@@ -261,7 +247,7 @@ TEST_F(AcquisitionTest, AFlaggedPhotoThatNeverArrivedFailsTheTestAndEjects)
     test.SetStateRunning();
     test.SelectPhoto(3, 0, true);
     test.SelectPhoto(3, 1, true);
-    test.SetPhoto(3, 0, new CDib(Image(2, 2)));
+    test.SetPhoto(3, 0, new CDib(ImageReperee(2, 2)));
     bool evaluee = false;
     bench.Manager().Donne_EvaluationsScan().Enregistre(35,
                                                        [&](CDiagnostic&, HWND)
@@ -294,7 +280,7 @@ TEST_F(AcquisitionTest, TheScanEndRunsTheTestsEvaluationThenEjects)
                                                        });
     test.SetStateRunning();
     test.SelectPhoto(3, 0, true);
-    test.SetPhoto(3, 0, new CDib(Image(2, 2)));
+    test.SetPhoto(3, 0, new CDib(ImageReperee(2, 2)));
     bench.r.ClearTraffic();
     test.OnScanEnded(0, 0);
     EXPECT_TRUE(test.IsAccepted());

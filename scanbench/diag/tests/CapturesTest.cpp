@@ -1,6 +1,7 @@
 // The image catches, which the driver calls on its worker and treatment threads while the GUI thread
 // reads the tables: each keeps its own copy. Runs under ThreadSanitizer too (make tsan).
 #include "DiagBench.h"
+#include "ImageReperee.h"
 
 #include "rasterlib/Dib.h"
 
@@ -14,21 +15,6 @@
 namespace captures
 {
 
-// A 24-bit bitmap whose pixel values tell where they were.
-CDib Image(int largeur, int hauteur)
-{
-    CDib image(largeur, hauteur, 24);
-    for (int y = 0; y < hauteur; ++y)
-        for (int x = 0; x < largeur; ++x)
-        {
-            unsigned char* p = image.PixelPtrTopLeft(x, y);
-            p[0] = static_cast<unsigned char>(x * 10);
-            p[1] = static_cast<unsigned char>(y * 10);
-            p[2] = 200;
-        }
-    return image;
-}
-
 class CapturesTest : public ::testing::Test
 {
   protected:
@@ -39,7 +25,7 @@ class CapturesTest : public ::testing::Test
 TEST_F(CapturesTest, CatchesKeepTurnedCopiesFromTheDriversThreads)
 {
     CDiagnostic& test = bench.Test(35);
-    const CDib source = Image(6, 4);
+    const CDib source = ImageReperee(6, 4);
     {
         std::jthread traitement(
             [&]
@@ -91,7 +77,7 @@ TEST_F(CapturesTest, TestsThatKeepNoScanPixelsGetEmptyBitmapsAndNoLine)
     {
         SCOPED_TRACE(id);
         CDiagnostic& test = bench.Test(id);
-        CDib image = Image(6, 4);
+        CDib image = ImageReperee(6, 4);
         test.CatchAfterAE(&image, 0, 5);
         ASSERT_NE(test.GetPhoto(3, 5), nullptr);
         EXPECT_EQ(test.GetPhoto(3, 5)->Width(), 0);
@@ -114,14 +100,14 @@ TEST_F(CapturesTest, TheFullPrescanIsCutToTheTestsBand)
     {
         SCOPED_TRACE(c.test);
         CDiagnostic& test = bench.Test(c.test);
-        CDib image = Image(3, c.hauteur);
+        CDib image = ImageReperee(3, c.hauteur);
         test.CatchFullPrescan(&image);
         const CDib* copie = test.GetPhoto(0, 0);
         ASSERT_NE(copie, nullptr);
         EXPECT_EQ(copie->Height(), c.gardee);
         EXPECT_EQ(copie->PixelPtrTopLeft(0, 0)[1], static_cast<unsigned char>(c.premiereLigne * 10));
     }
-    CDib image = Image(3, 2000);
+    CDib image = ImageReperee(3, 2000);
     bench.Test(35).CatchFullPrescan(&image);
     bench.Test(35).CatchFullPrePrescan(&image);
     EXPECT_EQ(bench.Test(35).GetPhoto(0, 0), nullptr);
