@@ -59,8 +59,10 @@ LineExposure::LineExposure(const Setup& setup) : m_pixels(setup.pixels), m_table
             lit ? CcdModel::Light(setup.millivolt,
                                   infrared ? 0 : setup.gains[std::size_t(converter)] & 0xFFFF, infrared)
                 : 0.0;
-        const double dark = CcdModel::DarkLevel(
-            infrared ? 0 : setup.gains[std::size_t(3 + converter)] & 0xFFFF, setup.linePeriod);
+        const double dark =
+            CcdModel::DarkLevel(infrared ? 0 : setup.gains[std::size_t(3 + converter)] & 0xFFFF,
+                                setup.linePeriod) +
+            (infrared ? 0.0 : setup.blackShift[std::size_t(layer)]);
         auto& darkRow = m_dark[std::size_t(layer)];
         auto& responseRow = m_response[std::size_t(layer)];
         darkRow.resize(m_pixels);

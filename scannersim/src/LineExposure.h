@@ -36,6 +36,7 @@ class LineExposure
         std::uint32_t linePeriod = 0;            // microseconds, for the dark current
         std::uint32_t millivolt = 0;             // the lamp as it lights the film (0: dark)
         bool infraredLamp = false;
+        std::array<double, 3> blackShift{}; // levels the colour converters' black moves by
         std::shared_ptr<const SramTables> tables;
         // CCD pixels where the carrier lets the full light through besides its window.
         std::function<bool(int)> open;

@@ -91,6 +91,12 @@ void SimScanner::SetColourResponse(int colour, double factor)
     ccd_.SetColourResponse(colour, factor);
 }
 
+void SimScanner::SetPrescanBlack(const std::array<int, 3>& levels)
+{
+    std::lock_guard lock(mutex_);
+    profile_.prescanBlack = levels;
+}
+
 std::optional<double> SimScanner::ShapedRaw(int colour, int pixel, bool lit, double dark, int variant) const
 {
     const SimCcdLine& l = ccdLine_;

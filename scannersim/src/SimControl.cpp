@@ -55,6 +55,10 @@ void SimScanner::StartScan()
     if (s.filmPresent && s.carrier != SimCarrier::None)
         setup.film = film_;
     setup.exposure = ExposureOf(s, ccd_);
+    // Only the prescan's fast sweep moves the converters' black.
+    if (StepsPerLine(setup.record.resolution) == 8)
+        for (std::size_t c = 0; c < 3; ++c)
+            setup.exposure.blackShift[c] = profile_.prescanBlack[c];
     setup.carrier = s.carrier;
     setup.filmOffset = filmOffset_;
     setup.lens = lens_;

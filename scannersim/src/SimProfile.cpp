@@ -218,6 +218,16 @@ bool LoadSimProfile(const std::filesystem::path& path, SimProfile& profile, std:
     if (p.prnuPercent >= 100)
         fail("Optics", "PrnuPercent");
 
+    if (auto v = ini.Get("Converter", "PrescanBlack"))
+    {
+        std::vector<int> shift;
+        if (!ParseIntList(*v, shift) || shift.size() != 3 ||
+            std::any_of(shift.begin(), shift.end(), [](int s) { return s < -100 || s > 100; }))
+            fail("Converter", "PrescanBlack");
+        else
+            std::copy(shift.begin(), shift.end(), p.prescanBlack.begin());
+    }
+
     flag("Faults", "Disconnected", p.disconnected);
     flag("Faults", "NeverReady", p.neverReady);
     flag("Faults", "FlashBusy", p.flashBusy);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 
 namespace
@@ -54,5 +55,39 @@ TEST_P(CcdScanTest, EmptyCarrierScansReadTheModelsPixels)
 INSTANTIATE_TEST_SUITE_P(Lamp, CcdScanTest, testing::Values(false, true),
                          [](const testing::TestParamInfo<bool>& info)
                          { return info.param ? "Lit" : "Dark"; });
+
+// The converters' black moves during the prescan's fast sweep only: the same dark lines read that many
+// levels off at 8 tops a line, as they were at the scans' paces.
+TEST(CcdScanBlackTest, ThePrescansBlackShiftShowsOnPrescansOnly)
+{
+    constexpr std::array<int, 3> kShift{-3, 0, 2};
+    for (const std::uint32_t resolution : {1u, 2u, 8u})
+    {
+        SCOPED_TRACE(resolution);
+        Harness h;
+        h.sim->SetFilmPresent(false);
+        LoadLut(h, Lut::Linear);
+        Acquisition a;
+        a.resolution = resolution;
+        a.strip = 0;
+        a.rgbBegin = 1000;
+        a.rgbEnd = 1000 + 10 * a.steps();
+        a.hblankBegin = 1600;
+        a.hblankEnd = 1760;
+        const std::size_t words = std::size_t(a.lines()) * a.pixels();
+        Acquire(h, a);
+        const auto before = ReadColour(h, 0, words);
+        h.sim->SetPrescanBlack(kShift);
+        Acquire(h, a);
+        const auto after = ReadColour(h, 0, words);
+        const bool prescan = resolution == 8;
+        for (std::size_t i = 0; i < words; ++i)
+        {
+            EXPECT_EQ(int(Red(after[i])) - int(Red(before[i])), prescan ? kShift[0] : 0) << i;
+            EXPECT_EQ(int(Green(after[i])) - int(Green(before[i])), prescan ? kShift[1] : 0) << i;
+            EXPECT_EQ(int(Blue(after[i])) - int(Blue(before[i])), prescan ? kShift[2] : 0) << i;
+        }
+    }
+}
 
 } // namespace

@@ -28,6 +28,7 @@ TEST_F(SimProfileTest, ReadsEverySectionOverTheDefaults)
                          "[Firmware]\nProtocolVersion=0x02000000\nCpuImageCrc=0x1234\n"
                          "PhotoMemory=0x20000000\n[Versions]\nACEX=5.1.300\n[Controllers]\nFC_APS=1\n"
                          "[Optics]\nFilmWindow = 1000, 3000\nDsnuLevels=0\n"
+                         "[Converter]\nPrescanBlack=-3, 0, 2\n"
                          "[Faults]\nHardwareErrors=0x4002:2, 0x4003:1\nFailReadChunk=3\n");
     scannersim::SimProfile profile;
     std::string error;
@@ -55,6 +56,7 @@ TEST_F(SimProfileTest, ReadsEverySectionOverTheDefaults)
     EXPECT_EQ(profile.filmWindowLast, 3000u);
     EXPECT_EQ(profile.dsnuLevels, 0u);
     EXPECT_EQ(profile.prnuPercent, 4u);
+    EXPECT_EQ(profile.prescanBlack, (std::array<int, 3>{-3, 0, 2}));
 }
 
 struct BadProfile
@@ -91,6 +93,8 @@ const BadProfile kBadProfiles[] = {
     {"Window", "[Optics]\nFilmWindow=3000,1000\n", "[Optics] FilmWindow"},
     {"WindowPair", "[Optics]\nFilmWindow=3000\n", "[Optics] FilmWindow"},
     {"Prnu", "[Optics]\nPrnuPercent=100\n", "[Optics] PrnuPercent"},
+    {"BlackCount", "[Converter]\nPrescanBlack=-3,0\n", "[Converter] PrescanBlack"},
+    {"BlackRange", "[Converter]\nPrescanBlack=0,101,0\n", "[Converter] PrescanBlack"},
     {"Section", "[Device\nName=x\n", "malformed section"},
     {"Line", "[Device]\njust words\n", "expected key=value"},
     {"EmptyName", "[Device]\nName=\n", "[Device] Name"},

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <filesystem>
 #include <optional>
+#include <regex>
 
 namespace
 {
@@ -53,6 +54,53 @@ TEST_F(DensitesRoute, NoSelectedPhotoStillTakesEveryAcquisition)
     const std::string dossier =
         bench.Manager().Donne_DiagnosticFolder() + bench.manager->Donne_NomScanner() + "/";
     EXPECT_EQ(testsupport::read_file(dossier + "MeanFilmZone_All.txt"), "");
+}
+
+} // namespace
+
+namespace
+{
+
+// Photos 0 and 2 of the over-exposure film: each gets its file, its header first, then one line per
+// acquisition for the prescan and one for the scan, each after the time and a tab; the last acquisition
+// gathers them in photo order.
+TEST_F(DensitesRoute, EachSelectedPhotoGetsItsHeaderAndItsTimedLines)
+{
+    bench.r.LoadFilm("135-surex-4");
+    bench.r.Write("Parametres/scanbench.ini",
+                  "[MEAN_FILM_ZONE]\nLEFT_X=60\nTOP_Y=50\nRIGHT_X=110\nBOTTOM_Y=100\n"
+                  "MAX_ITERATION=2\nFRAME_TO_ANALYSE=5\nRESOLUTION=1\nSAUVE_SCAN_RENDU=3\n");
+    CDiagnostic& test = bench.RunToTheEnd(294);
+    ASSERT_TRUE(test.IsAccepted()) << test.Donne_Resultat();
+    const std::string dossier =
+        bench.Manager().Donne_DiagnosticFolder() + bench.manager->Donne_NomScanner() + "/";
+    const std::string temps = "\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\t";
+    const std::string valeurs = "\\t\\d+\\.\\d{6}\\t\\d+\\.\\d{6}\\t\\d+\\.\\d{6}";
+    const std::string prescan =
+        temps + "Prescan image rendue" + valeurs + "\\tPrescan image densite" + valeurs + "\\n";
+    const std::string scan =
+        temps + "Scan Image Rendue" + valeurs + "\\tScan Image Densité" + valeurs + "\\n";
+    std::string tous;
+    for (int photo : {0, 2})
+    {
+        SCOPED_TRACE(photo);
+        const std::string entete =
+            "\t\tMean Film Zone\nRésolution = MR\nASPK = Non\nNombre d'itérations = 2\n"
+            "Force calibration: Non\nPhoto analysée: " +
+            std::to_string(photo) +
+            "\nZone analysée(en pixel prescan): (60,50)(110,100)\n"
+            "Sauvegarde prescan densite:\tAucun\nSauvegarde prescan rendu:\tAucun\n"
+            "Sauvegarde scan densite:\tAucun\nSauvegarde scan rendu:\t\tDernier\n";
+        const std::string texte =
+            testsupport::read_file(dossier + "MeanFilmZone_000" + std::to_string(photo) + ".txt");
+        ASSERT_EQ(texte.substr(0, std::min(texte.size(), entete.size())), entete) << texte;
+        EXPECT_TRUE(
+            std::regex_match(texte.substr(entete.size()), std::regex(prescan + scan + prescan + scan)))
+            << texte;
+        tous += texte;
+    }
+    EXPECT_FALSE(std::filesystem::exists(dossier + "MeanFilmZone_0001.txt"));
+    EXPECT_EQ(testsupport::read_file(dossier + "MeanFilmZone_All.txt"), tous);
 }
 
 } // namespace

@@ -121,7 +121,10 @@ TEST(DensitesZoneReglages, DumpNamesTakeOneIndexAndStayInTheirFolder)
 
 TEST_F(DensitesZone, TheShippedZeroZoneEndsTheMeanFilmZoneWithItsLine)
 {
-    Programme("LEFT_X=0\nTOP_Y=0\nRIGHT_X=0\nBOTTOM_Y=0\nMAX_ITERATION=0\nFRAME_TO_ANALYSE=0\n");
+    // The program's settings as shipped: a fresh root takes them.
+    bench.r.Write("Parametres/scanbench.ini",
+                  testsupport::read_file(ScanBenchRoot::SourceData().parent_path() /
+                                         "scanbench/shell/data/scanbench_default.ini"));
     CDiagnostic& test = bench.Test(294);
     (*bench.Manager().Donne_Procedures().Donne(95))(test);
     EXPECT_TRUE(test.IsRejected());

@@ -51,7 +51,7 @@ inline const char* FilmDuMedia(int media)
         "dx-135-bottom",
         "dx-135-top",
         "135-lin-sat-4",
-        "135-neg-24",
+        "135-surex-4",
         "sharp-aps",
         "aps-bw-long",
         "aps-bw-cal",

@@ -3,6 +3,7 @@
 #include <scannersim/FilmProfile.h>
 #include <scannersim/SimCarrier.h>
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -43,6 +44,8 @@ struct SimErrorPair
 //              (and up to this many more towards the far end of its travel, 0..249)
 //   [Optics]   FilmWindow ("first,last" CCD pixels of the carrier's window), DsnuLevels (dark spread of
 //              a pixel, levels either side), PrnuPercent (response spread of a pixel, percent either side)
+//   [Converter] PrescanBlack ("r,g,b": converter levels the colour black moves by while the carrier
+//              sweeps at the prescan's pace, -100..100; 0 as built)
 //   [Faults]   Disconnected, NeverReady, FlashBusy, ReadState3 (0|1), FailExchange (n-th escape fails),
 //              FailReadChunk (n-th read chunk fails), HardwareErrors ("code:action,code:action")
 struct SimProfile
@@ -89,6 +92,11 @@ struct SimProfile
     std::uint32_t filmWindowLast = 4450;
     std::uint32_t dsnuLevels = 3;
     std::uint32_t prnuPercent = 4;
+
+    // The film motor's drive at the prescan's pace (8 tops a line) couples into the converters: their
+    // colour black sits this many levels off the black the calibration measured on still lines. The
+    // slower scans do not show it; the prescan's over-exposure compensation is what makes up for it.
+    std::array<int, 3> prescanBlack{0, 0, 0};
 
     bool disconnected = false;
     bool neverReady = false;

@@ -187,6 +187,8 @@ class SimScanner
     // lamp's light: a red as weak as an aged sensor's makes the calibration integrate red longer, and
     // its red log value (the line's gate end less the red integration) smaller.
     void SetColourResponse(int colour, double factor);
+    // The colour black's shift during the prescan's sweep ("r,g,b" levels), from the next acquisition on.
+    void SetPrescanBlack(const std::array<int, 3>& levels);
 
     // Record of received blocks.
     std::vector<ReceivedBlock> Received() const;
