@@ -269,6 +269,34 @@ template <typename Fail> void LoadChartPatches(const IniFile& ini, FilmProfile& 
     film.chartPatches = std::move(patches);
 }
 
+// The unexposed borders of [Borders]: frames of the film, one width for each, each border narrower than
+// half the picture.
+template <typename Fail> void LoadBorders(const IniFile& ini, FilmProfile& film, Fail&& fail)
+{
+    constexpr const char* kSection = "Borders";
+    const auto frames = ini.Get(kSection, "Frames");
+    const auto widths = ini.Get(kSection, "Widths");
+    if (!frames && !widths)
+        return;
+    std::vector<int> indexes;
+    if (!frames || !ParseIntList(*frames, indexes) || indexes.empty() ||
+        std::any_of(indexes.begin(), indexes.end(), [&](int i) { return i < 0 || i >= film.frames; }))
+    {
+        fail(kSection, "Frames");
+        return;
+    }
+    std::vector<int> sizes;
+    const double narrowest = std::min<double>(film.imageHeight, film.frameLength) / 2.0;
+    if (!widths || !ParseIntList(*widths, sizes) || sizes.size() != indexes.size() ||
+        std::any_of(sizes.begin(), sizes.end(), [&](int w) { return w < 1 || w >= narrowest; }))
+    {
+        fail(kSection, "Widths");
+        return;
+    }
+    film.borderFrames = std::move(indexes);
+    film.borderWidths = std::move(sizes);
+}
+
 bool LoadFilmProfile(const std::filesystem::path& path, FilmProfile& film, std::string& error)
 {
     IniFile ini;
@@ -435,6 +463,7 @@ bool LoadFilmProfile(const std::filesystem::path& path, FilmProfile& film, std::
             f.gratingAcross = {across[0], across[1]};
     }
     LoadSensito(ini, f.sensito, fail);
+    LoadBorders(ini, f, fail);
     if (f.imageHeight > f.width)
         fail("Film", "ImageHeight");
 

@@ -53,6 +53,10 @@ const std::map<int, SAttendu> ATTENDUS = {
     // The shipped scan offsets move the last frames' scans along the film, which the simulated transport
     // does not drift: the first calibration measures the whole offset and asks for another run.
     {51, {R, "TRY AGAIN:"}},
+    // The same shipped offsets place the debug scan's photos along the film without registering them on
+    // the prescan: on the target, whose pictures reach their edges, the first photos start with frame gap
+    // (49 rows on photo 2, 1 on photo 30). With the table the calibration leaves, the run is Accepted.
+    {293, {R, "Fail: Black Edge(s) detected"}},
     // A fresh scanner has no quantification for the control to measure against.
     {56, {R, "FAIL : Control not started"}},
     // The APS DX code, the front LEDs and the filter tune leave their verdict to the operator.
@@ -79,11 +83,6 @@ const std::map<int, SAttendu> ATTENDUS = {
     {151, {R, "FAIL: 135 calibration play changed!!"}},
     {184, {R, "FAIL: 120 calibration play changed!!"}},
     {195, {R, "FAIL: slide calibration play changed!!"}},
-    {293,
-     {R, "Fail: Black Edge(s) detected",
-      "this debug scan places the photos with the shipped scan-offset table (0, 60, 120 tops at frames 0, "
-      "18, 35) instead of registering them on the prescan, and the simulated film has no such drift: photo "
-      "2 starts with 49 rows of frame gap, shrinking to 1 on photo 30"}},
     {236, {R, "Fail : Too much Bad tracks", PISTES_UNE_BONNE}},
     // No procedure.
     {274, {R, "FAIL : Not Yet implemented"}},

@@ -201,10 +201,14 @@ TEST_F(LedCcd, TheMeasuredOffsetDecidesAndCalibrationWritesTheNewDeltaIntoTheAps
     EXPECT_EQ(p.bench.op.feuillesOutils.back().genre, 8u);
     EXPECT_EQ(p.bench.op.feuillesOutils.back().legende, "Offset Led Ccd");
 
-    // Saved with the diagnostic file, the driver's settings give the new delta back.
+    // Saved with the diagnostic file, the driver's settings give the new delta back, over whatever the
+    // carrier holds meanwhile.
     p.bench.Manager().SaveDiagnosticFile();
+    aps.Affecte_DeltaLedCcdBase(0);
+    aps.Affecte_OffsetDeltaLedCcd(7);
     p.bench.scanner->Donne_GestionDonnees()->Echange_INI(true);
     EXPECT_EQ(aps.Donne_DeltaLedCcd(), 105);
+    EXPECT_EQ(aps.Donne_OffsetDeltaLedCcd(), 0);
 }
 
 TEST_F(LedCcd, OnA135CarrierItComputesWithTheDefaultDeltaAndWritesNothing)

@@ -46,7 +46,7 @@ inline const char* FilmDuMedia(int media)
         "135-neg-24",
         "135-neg-24",
         "135-neg-36",
-        "135-neg-36",
+        "135-target-36",
         "135-scratch-test",
         "dx-135-bottom",
         "dx-135-top",

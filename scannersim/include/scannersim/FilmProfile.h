@@ -68,6 +68,9 @@ enum class FilmMedium
 //              the film, the pattern an encoder calibration times the lines by), Density (of the dense bars
 //              over the base), Across ("begin,end": pixels from the picture's first pixel across where the
 //              bars run; the whole picture by default)
+//   [Borders]  Frames ("3,7": frames whose pictures the camera left with an unexposed border, as a gate
+//              opened too wide leaves it), Widths (the border of each of those frames in turn: tops along,
+//              pixels across, inside the picture on its four sides)
 //   [Sensito]  Patterns (a sensitometric strip instead of pictures: tops from the film's first row to each
 //              pattern's yellow patch centre, "12000,40000"), Orientation (0|1: 1 runs the patterns
 //              against the film's travel), UpDown (0|1: the strip turned over across), YellowLength
@@ -218,6 +221,11 @@ struct FilmProfile
     double gratingPeriod = 0.0;
     double gratingDensity = 1.2;
     std::array<int, 2> gratingAcross{0, -1};
+
+    // Pictures with an unexposed border inside their four edges: the film's frame indexes and each
+    // border's width (tops along, pixels across).
+    std::vector<int> borderFrames;
+    std::vector<int> borderWidths;
 
     SensitoStrip sensito;
 };

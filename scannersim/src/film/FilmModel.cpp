@@ -186,11 +186,36 @@ void FilmModel::pictureRow(Layer layer, double rel, const RowGrid& grid, float* 
         for (int k = std::max(first, begin); k < std::min(past, end); ++k)
             out[k] = float(base + (dense ? m_profile.gratingDensity : 0.0));
     }
+    unexposedBorder(m_spans[std::size_t(index)].index, std::floor(rel) + 0.5 - picture->begin,
+                    picture->length, float(base + unexposedDensity(layer)), grid, begin, end, out);
     if (coverage < 1.0)
     {
         const double around = base + unexposedDensity(layer);
         for (int k = begin; k < end; ++k)
             out[k] = float(around + (out[k] - around) * coverage);
+    }
+}
+
+void FilmModel::unexposedBorder(int frame, double along, double length, float around, const RowGrid& grid,
+                                int begin, int end, float* out) const
+{
+    const std::vector<int>& frames = m_profile.borderFrames;
+    const auto found = std::find(frames.begin(), frames.end(), frame);
+    if (found == frames.end())
+        return;
+    const double width = m_profile.borderWidths[std::size_t(found - frames.begin())];
+    if (along < width || along >= length - width)
+    {
+        std::fill(out + begin, out + end, around);
+        return;
+    }
+    for (const double first : {imageBegin(), imageEnd() - width})
+    {
+        int from = 0, past = 0;
+        grid.range(first, first + width, from, past);
+        from = std::max(from, begin);
+        past = std::max(from, std::min(past, end));
+        std::fill(out + from, out + past, around);
     }
 }
 

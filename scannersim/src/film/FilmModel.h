@@ -78,6 +78,9 @@ class FilmModel
     double leaderDensity(Layer layer, double rel) const;
     const prescanstrip::Frame* pictureAt(double rel, int& index) const;
     void pictureRow(Layer layer, double rel, const RowGrid& grid, float* out, const SimLens* lens) const;
+    // The unexposed border the profile gives a frame's picture, at `along` tops from its first row.
+    void unexposedBorder(int frame, double along, double length, float around, const RowGrid& grid, int begin,
+                         int end, float* out) const;
     // The carrier's scratch, from the pass that made it on.
     void carrierScratch(double rel, const RowGrid& grid, int pass, float* out) const;
 
