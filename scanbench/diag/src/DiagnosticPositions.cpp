@@ -203,6 +203,9 @@ void CDiagnostic::FindCross(SRechercheCroix& recherche)
     const CDib* image = recherche.chercheur ? recherche.chercheur->Donne_pDib() : nullptr;
     if (!image || !image->IsOK())
         return;
+    // The rectangle and point asked for, before the margin clamps them: the operator's cross moves them
+    // whole, so that a search clamped into a corner (nothing learned yet) starts again around his cross.
+    CRect demande = recherche.rectangle;
     for (;;)
     {
         recherche.trouve = CPoint();
@@ -212,8 +215,8 @@ void CDiagnostic::FindCross(SRechercheCroix& recherche)
         const auto borne = [marge](int valeur, int taille)
         { return std::max(marge, std::min(valeur, taille - marge - 1)); };
         CRect& rectangle = recherche.rectangle;
-        rectangle = {borne(rectangle.left, largeur), borne(rectangle.top, hauteur),
-                     borne(rectangle.right, largeur), borne(rectangle.bottom, hauteur)};
+        rectangle = {borne(demande.left, largeur), borne(demande.top, hauteur), borne(demande.right, largeur),
+                     borne(demande.bottom, hauteur)};
         const CPoint reference(borne(recherche.reference.x, largeur), borne(recherche.reference.y, hauteur));
 
         CPoint centre;
@@ -243,10 +246,9 @@ void CDiagnostic::FindCross(SRechercheCroix& recherche)
         if (!outil->place)
             return;
         // The operator's cross: the search starts again around it.
-        rectangle.left += outil->placee.x - reference.x;
-        rectangle.right += outil->placee.x - reference.x;
-        rectangle.top += outil->placee.y - reference.y;
-        rectangle.bottom += outil->placee.y - reference.y;
+        const int dx = outil->placee.x - recherche.reference.x;
+        const int dy = outil->placee.y - recherche.reference.y;
+        demande = {demande.left + dx, demande.top + dy, demande.right + dx, demande.bottom + dy};
         recherche.reference = outil->placee;
     }
 }

@@ -58,7 +58,7 @@ TEST_F(CrossSearch, TheOperatorsCrossRestartsTheSearchThereAndClosingEndsWithout
     EXPECT_TRUE(recherche.trouvee);
     EXPECT_EQ(recherche.trouve, CPoint(300, 200));
     EXPECT_EQ(recherche.reference, CPoint(300, 200));
-    EXPECT_EQ(recherche.rectangle, CRect(252, 152, 350, 250));
+    EXPECT_EQ(recherche.rectangle, CRect(250, 150, 350, 250));
     EXPECT_TRUE(test.Donne_Outils().empty());
 
     // Closed without placing: no cross, the point stays (0, 0).
@@ -69,6 +69,30 @@ TEST_F(CrossSearch, TheOperatorsCrossRestartsTheSearchThereAndClosingEndsWithout
     EXPECT_EQ(p.bench.op.feuillesOutils.size(), 2u);
     EXPECT_EQ(p.bench.op.feuillesOutils.back().genre, 17u);
     EXPECT_EQ(p.bench.op.feuillesOutils.back().legende, "Cross Finder");
+}
+
+// Nothing learned yet: the point (0, 0) and its rectangle clamped into the corner. The operator's cross
+// moves the whole rectangle asked for onto it, not the corner that was left of it.
+TEST_F(CrossSearch, TheOperatorsCrossMovesTheWholeRectangleWhenNothingWasLearned)
+{
+    auto image = PlainPicture(400, 300, 200);
+    PaintCross(*image, 248, 75, 20);
+    CDibBorderFinder chercheur(image.get());
+    p.bench.op.reponsesOutils.push_back(
+        [](const std::vector<SOutilMesure*>& outils)
+        {
+            ASSERT_EQ(outils.size(), 1u);
+            EXPECT_EQ(outils[0]->recherche, CRect(2, 2, 75, 150));
+            outils[0]->place = true;
+            outils[0]->placee = {248, 75};
+        });
+    CDiagnostic::SRechercheCroix recherche{&chercheur, 0,     {0, 0}, {-75, -150, 75, 150},
+                                           {},         false, "H",    nullptr};
+    test.FindCross(recherche);
+    EXPECT_TRUE(recherche.trouvee);
+    EXPECT_EQ(recherche.trouve, CPoint(248, 75));
+    EXPECT_EQ(recherche.rectangle, CRect(173, 2, 323, 225));
+    EXPECT_EQ(p.bench.op.feuillesOutils.size(), 1u);
 }
 
 TEST_F(CrossSearch, TheVariantChoosesADarkOrABrightCross)
