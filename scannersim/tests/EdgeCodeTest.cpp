@@ -19,6 +19,11 @@ namespace
 
 using namespace simtest;
 
+// The shipped 135 scan's height across the film (TAILLE_PHOTO_HAUTEUR) and the shipped width of the bands
+// at either side of the strip where the reader seeks the tracks (DX_INTERFACE_MAX).
+constexpr int kShippedHeight135 = 2952;
+constexpr int kShippedInterfaceMax = 80;
+
 // The pre-prescan as the driver programs it: the colour integration of red and green at their
 // longest, blue dark, the line widened to the film's edges, 8200 tops (135) or 20500 (APS).
 Acquisition EdgePass(bool aps, int pictureHeight)
@@ -27,9 +32,11 @@ Acquisition EdgePass(bool aps, int pictureHeight)
     a.resolution = 8;
     a.rgbEnd = aps ? 20500 : 8200;
     const int widen = aps ? 1704 - pictureHeight / 2 : 1056;
-    // The window the calibration centres on the carrier's window for the picture's height.
-    const int first = aps ? 2900 - pictureHeight / 2 : 1600;
-    const int last = aps ? first + pictureHeight : 4200;
+    // The window the calibration centres on the carrier's window (1350 to 4450): the picture's height on
+    // APS, the shipped 135 scan's 2952 pixels across on 135.
+    const int height = aps ? pictureHeight : kShippedHeight135;
+    const int first = 2900 - height / 2;
+    const int last = first + height;
     a.hblankBegin = std::uint32_t(std::max(0, first - widen));
     a.hblankEnd = std::uint32_t(last + widen);
     a.log = {10, 10, 100u - 1500u, 0};
@@ -53,7 +60,7 @@ SDxCode Decode(const std::vector<std::uint32_t>& strip, std::uint32_t width, int
         return code;
     EXPECT_EQ(DX_verify_context(context), 0);
     EXPECT_EQ(DX_set_film_type(context, filmType), 0);
-    EXPECT_EQ(DX_set_interface_max(context, 60), 0);
+    EXPECT_EQ(DX_set_interface_max(context, kShippedInterfaceMax), 0);
     EXPECT_EQ(DX_find_and_decode(context), 0);
     EXPECT_EQ(DX_get_barcode(context, &code), 0);
     DX_destroy_context(context);

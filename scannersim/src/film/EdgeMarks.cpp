@@ -42,6 +42,11 @@ constexpr double kApsMarkHeight = 200.0;
 constexpr double kParEdge = 64.0; // from the film's near edge, pixels
 constexpr double kParHeight = 96.0;
 
+// The frame-number barcode of short DX codes runs along the far edge between the edge and the
+// perforations, as the DX tracks do along the near one: its 12 columns lie 5 to 17 cells (0.3 to
+// 1.1 mm) from the edge, clear of the holes 2 mm in, where the reader's bands reach past the film.
+constexpr int kFrameCodeOffset = 14; // the painter's columns from the far edge
+
 // On 135 film the DX tracks run along the film's edge (the profile says how far); on APS film they run
 // inside the optical print-format marks, between them and the picture.
 constexpr double kInterfaceAps = 34.0; // cells from the near edge
@@ -101,6 +106,7 @@ void EdgeMarks::paintStrips(Strips& strips) const
         code.specifier = m_film.specifier;
         code.shortCodes = m_film.shortCodes;
         code.halfFrameRows = pitch / (2 * kCell);
+        code.frameCodeOffset = kFrameCodeOffset;
         // The first picture's code would lie before the film's first row: the first code on the
         // film is the first one that fits, with the number of its own half frame.
         code.firstRow = (m_film.leader + m_film.frameLength / 2) / kCell - kDxMarkRows / 2 - kDxFrameDistance;
