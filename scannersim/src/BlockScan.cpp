@@ -231,8 +231,9 @@ void BlockScan::RenderInfrared(std::uint32_t line, std::vector<std::uint8_t>& ou
     if (m_setup.film)
     {
         const auto& profile = m_setup.film->profile();
-        const double along =
-            double(LineMotor(1, line)) - m_setup.filmOffset - kIrDistance - profile.irShiftAlong;
+        // The driver's windows refer to the green row: the infrared row lies its distance behind that one.
+        const double along = double(LineMotor(1, line)) - m_setup.filmOffset - kGreenRowTops - kIrDistance -
+                             profile.irShiftAlong;
         const film::RowGrid grid{c.firstPixel + m_bin / 2.0 - profile.irShiftAcross, double(m_bin),
                                  int(c.pixels)};
         m_setup.film->row(film::Layer::Infrared, along, grid, densities.data(), &m_setup.lens, m_setup.pass);
@@ -285,7 +286,7 @@ std::uint32_t BlockScan::LineSum(int channel, std::uint32_t line) const
         const auto& profile = m_setup.film->profile();
         const bool infrared = c == 1;
         const double along = double(LineMotor(c, line)) - m_setup.filmOffset -
-                             (infrared ? kIrDistance + profile.irShiftAlong : kGreenRowTops);
+                             (infrared ? kGreenRowTops + kIrDistance + profile.irShiftAlong : kGreenRowTops);
         const film::RowGrid grid{geometry.firstPixel + m_bin / 2.0 - (infrared ? profile.irShiftAcross : 0),
                                  double(m_bin), int(geometry.pixels)};
         m_setup.film->row(infrared ? film::Layer::Infrared : film::Layer::Green, along, grid,

@@ -1,7 +1,7 @@
 #pragma once
 // One acquisition block: the film motor sweeps the block's windows at the regulation set-point's
 // speed while the CCD's colour rows (red 16 tops and green 8 tops behind blue) and its infrared row
-// (kIrDistance tops further) fill the two channel memories line by line, from the window's begin
+// (kIrDistance tops behind green) fill the two channel memories line by line, from the window's begin
 // (any direction but 1) or its end (direction 1, back out of the carrier). It also keeps what the scanner
 // records on the way: encoder records of the carrier's circular encoder, the time stamp of every line, and
 // the SumG line sums indexed by motor position / 8.

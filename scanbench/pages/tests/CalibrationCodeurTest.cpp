@@ -22,10 +22,6 @@ namespace fs = std::filesystem;
 TEST(CalibrationCodeur, TheEncoderRunScansTheFirstDocumentAndShowsTheCalibrationsText)
 {
     ScanFixture f("135-bw-long");
-    // The test thread takes part in the clock: time waits while it hands the page a notification.
-    platform::ClockParticipant participant;
-    // The scanner object knows its carrier once its worker has greeted it.
-    f.r.WaitCarrierGreeting();
     const std::string codeur = CheminDonneesDriver("Cod135.ini");
     fs::remove(codeur);
     CCalibrationPage page(f.scanner.get(), f.r.File("Parametres/scanbench.ini"), f.r.root.path().string(),

@@ -8,6 +8,8 @@
 #include "platform/clock.h"
 #include "platform/window.h"
 
+#include <scannersim/FilmProfile.h>
+
 #include <chrono>
 #include <functional>
 #include <initializer_list>
@@ -24,10 +26,13 @@ class ScanFixture
     {
         if (film)
             r.LoadFilm(film);
-        scanner = r.OpenScanner();
-        CRegistreScanners::Instance().Emprunte(scanner.get());
-        analyse.Init(r.File("Constantes/AnalysisParams"), r.File("Parametres/AnalysisParams"));
-        analyse.GetGestionnaireAnalyse()->Start();
+        Ouvre();
+    }
+    // A film the test made, a shipped one changed.
+    explicit ScanFixture(const scannersim::FilmProfile& film)
+    {
+        r.Sim().LoadFilm(film);
+        Ouvre();
     }
     ~ScanFixture()
     {
@@ -60,7 +65,22 @@ class ScanFixture
         return false;
     }
 
+  private:
+    void Ouvre()
+    {
+        scanner = r.OpenScanner();
+        CRegistreScanners::Instance().Emprunte(scanner.get());
+        analyse.Init(r.File("Constantes/AnalysisParams"), r.File("Parametres/AnalysisParams"));
+        analyse.GetGestionnaireAnalyse()->Start();
+        // A page starts its acquisitions only once the scanner object has taken the carrier in.
+        r.WaitCarrierGreeting();
+    }
+
+  public:
     ScanBenchRoot r;
+    // The test thread takes part in the clock from the start: time waits while it sets up, hands the
+    // page a notification or checks what came, rather than running on with the scanner's worker alone.
+    platform::ClockParticipant participant;
     std::unique_ptr<CScannerTq4400> scanner;
     CAnalysisManager analyse;
     HWND fenetre = platform::WindowRegistry::instance().create("page");
