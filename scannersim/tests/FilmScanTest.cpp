@@ -143,15 +143,16 @@ TEST_F(Scan, DustInTheInfraredLiesAtTheCcdDistanceAndTheFilmsShift)
             if (infrared[std::size_t(line) * pixels + x] * 2 >= clear)
                 continue;
             ++dark;
-            for (int dl = -8; dl <= 8; ++dl)
+            for (int dl = -12; dl <= 12; ++dl)
                 for (int dx = -8; dx <= 8; ++dx)
                     score[{dl, dx}] += dense(int(line) - dl, int(x) - dx);
         }
     ASSERT_GT(dark, 200);
     const auto best = std::max_element(score.begin(), score.end(),
                                        [](const auto& x, const auto& y) { return x.second < y.second; });
-    // 10 tops and 6 pixels at middle resolution: 5 lines and 3 pixels.
-    EXPECT_EQ(best->first, std::make_pair(5, 3));
+    // The green row, which the infrared distance is counted from, 8 tops behind blue, and the film's
+    // 10 tops and 6 pixels, at middle resolution: 9 lines and 3 pixels.
+    EXPECT_EQ(best->first, std::make_pair(9, 3));
     EXPECT_GT(best->second, dark * 8 / 10);
 }
 
