@@ -200,7 +200,10 @@ bool CDonneesMagnetiqueAPS::AnalyseTrames()
         m_TexteTrames[i] = texte;
     }
 
+    // Every copy is checked, not only those up to the first perfect one: the record's flags are
+    // each track's status for the service program, which counts the good tracks of a frame.
     m_Resultat.fill(0);
+    int parfaite = -1;
     for (std::size_t i = 0; i < trames.size(); ++i)
     {
         const bool pariteOk = PremiereErreurParite(trames[i]) < 0;
@@ -211,12 +214,15 @@ bool CDonneesMagnetiqueAPS::AnalyseTrames()
         for (std::size_t k = 1; k < trames[i].size(); ++k)
             ou ^= trames[i][k];
         m_bCrcOk[i] = (ou & 0x7F) == 0;
-        if (m_bCrcOk[i])
-        {
-            TraceDebug(GetTracer(), ORIGINE, __FILE__, __LINE__, "La trame %d est parfaite :-)", int(i));
-            std::copy(trames[i].begin(), trames[i].end(), m_Resultat.begin());
-            return true;
-        }
+        if (m_bCrcOk[i] && parfaite < 0)
+            parfaite = int(i);
+    }
+    if (parfaite >= 0)
+    {
+        TraceDebug(GetTracer(), ORIGINE, __FILE__, __LINE__, "La trame %d est parfaite :-)", parfaite);
+        const Trame& retenue = trames[std::size_t(parfaite)];
+        std::copy(retenue.begin(), retenue.end(), m_Resultat.begin());
+        return true;
     }
 
     while (trames.size() > 1 && SupprimeTrameLongue(trames))

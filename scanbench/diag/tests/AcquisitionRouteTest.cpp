@@ -131,6 +131,20 @@ TEST(AcquisitionRoute, AReturnTestIsJudgedOnItsPrescanAlone)
     EXPECT_EQ(b.bench.Test(79).GetPhoto(TABLE_SCAN, 0), nullptr);
 }
 
+// The magnetic track check on the 25-exposure cartridge: the head passes three sound copies of every
+// frame's record, and each counts as a good track, so the film passes on the check's defaults.
+TEST(AcquisitionRoute, EveryMagneticCopyTheHeadReadCountsAsAGoodTrack)
+{
+    SweepBench b;
+    const SFin fin = b.Lance(78);
+    EXPECT_EQ(fin.etat, CDiagnostic::ETAT_ACCEPTE) << fin.resultat << fin.DernieresLignes(12);
+    EXPECT_EQ(fin.resultat, "OK: read:25/0/0/0-good:25/0/0/0");
+    EXPECT_EQ(Lignes(fin.log, "Photo:"), 25);
+    EXPECT_EQ(std::count_if(fin.log.begin(), fin.log.end(),
+                            [](const std::string& l) { return l.ends_with(" OK"); }),
+              75);
+}
+
 // A slide test scans photo 0 only whatever its kind asked (the RGB/IR calibration asks photo 1), and the
 // endurance keeps no pixels of its scans: an empty bitmap stands for the photo that came.
 TEST(AcquisitionRoute, SlideTestsScanPhotoZeroAndTheEnduranceKeepsEmptyBitmaps)

@@ -29,12 +29,6 @@ constexpr int A = CDiagnostic::ETAT_ACCEPTE;
 constexpr int R = CDiagnostic::ETAT_REJETE;
 constexpr int Q = CDiagnostic::ETAT_A_QUALIFIER;
 
-// Why the magnetic track checks fail on any film: the copies after the perfect one keep no good flags
-// and their texts, named after their index, match no good text.
-constexpr const char* PISTES_UNE_BONNE =
-    "the driver stops checking a frame's magnetic copies at the first perfect one, so a photo shows one "
-    "good track where the check's defaults want three";
-
 // The tests that do not end Accepted, and why.
 const std::map<int, SAttendu> ATTENDUS = {
     // The operator stops them: the stop rejects them.
@@ -67,8 +61,6 @@ const std::map<int, SAttendu> ATTENDUS = {
     {275, {Q}},
     // The APS offset stands on the barcode lens check's results: none on a fresh scanner.
     {74, {R, "Fail: Please Run 135 CodBar Lens"}},
-    {78, {R, "Fail : Too much Bad tracks", PISTES_UNE_BONNE}},
-    {169, {R, "Fail : Too much Bad tracks", PISTES_UNE_BONNE}},
     // The endurance ends when its time is up and leaves its verdict to the operator, as the IR prescans do.
     {58, {Q}},
     {84, {Q}},
@@ -83,7 +75,6 @@ const std::map<int, SAttendu> ATTENDUS = {
     {151, {R, "FAIL: 135 calibration play changed!!"}},
     {184, {R, "FAIL: 120 calibration play changed!!"}},
     {195, {R, "FAIL: slide calibration play changed!!"}},
-    {236, {R, "Fail : Too much Bad tracks", PISTES_UNE_BONNE}},
     // No procedure.
     {274, {R, "FAIL : Not Yet implemented"}},
 };

@@ -122,6 +122,57 @@ TEST(AnalyseTramesTest, FirstPerfectCopyIsKept)
     EXPECT_EQ(donnees.Donne_TexteTrame(1).substr(0, 15), debut);
 }
 
+// The flags of every copy are the tracks' status that the service program counts: the copies after
+// the first perfect one are checked too, while the result stays the first perfect copy.
+TEST(AnalyseTramesTest, EveryCopyIsCheckedAndTheFirstPerfectOneKept)
+{
+    const Octets bonne = Enregistrement(30, 21);
+    const Octets autre = Enregistrement(30, 22);
+    Octets abimee = bonne;
+    abimee[6] = BreakParity(abimee[6]);
+    Octets sansCrc = bonne;
+    sansCrc.back() = WithParity(std::uint8_t((sansCrc.back() + 1) & 0x7F));
+    struct Cas
+    {
+        const char* nom;
+        std::vector<Octets> trames;
+        std::array<bool, 3> parite;
+        std::array<bool, 3> crc;
+        Octets retenue;
+    };
+    const std::vector<Cas> cas = {
+        {"three perfect copies", {bonne, bonne, bonne}, {true, true, true}, {true, true, true}, bonne},
+        {"a bad parity and a bad check after the perfect one",
+         {bonne, abimee, sansCrc},
+         {true, false, true},
+         {true, false, false},
+         bonne},
+        {"two perfect copies after a damaged one",
+         {abimee, autre, bonne},
+         {false, true, true},
+         {false, true, true},
+         autre},
+    };
+    for (const Cas& c : cas)
+    {
+        SCOPED_TRACE(c.nom);
+        Flux flux;
+        flux.Zeros(4);
+        for (const Octets& trame : c.trames)
+            flux.Trame(trame);
+        bool trouve = false;
+        const auto donnees = Analyse(flux, trouve);
+        EXPECT_TRUE(trouve);
+        ASSERT_EQ(donnees.Donne_NbTrames(), 3);
+        for (int i = 0; i < 3; ++i)
+        {
+            EXPECT_EQ(donnees.Donne_bPariteOk(i), c.parite[std::size_t(i)]) << "copy " << i;
+            EXPECT_EQ(donnees.Donne_bCrcOk(i), c.crc[std::size_t(i)]) << "copy " << i;
+        }
+        EXPECT_EQ(Resultat(donnees), Resultat(c.retenue));
+    }
+}
+
 TEST(AnalyseTramesTest, CopyLongerThan64BytesIsSkippedAndTheNextOneUsed)
 {
     const Octets longue = Enregistrement(65, 2);
@@ -464,7 +515,10 @@ TEST_F(MagnetiqueFilmSimule, EachFrameGivesItsDateAndPrintFormat)
         ASSERT_NE(photo, nullptr) << "frame " << k;
         ASSERT_TRUE(photo->AnalyseTrames()) << "frame " << k;
         EXPECT_EQ(photo->Donne_NbTrames(), 3) << "frame " << k;
-        EXPECT_TRUE(photo->Donne_bCrcOk(0)) << "frame " << k;
+        // The head passes three sound copies: each is a good track.
+        for (int t = 0; t < 3; ++t)
+            EXPECT_TRUE(photo->Donne_bPariteOk(t) && photo->Donne_bCrcOk(t))
+                << "frame " << k << " copy " << t;
         AttendValeursDuFilm(m_Film, k, Lit(*photo));
     }
 }
