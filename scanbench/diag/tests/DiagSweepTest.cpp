@@ -64,6 +64,7 @@ const std::map<int, SAttendu> ATTENDUS = {
     // The endurance ends when its time is up and leaves its verdict to the operator, as the IR prescans do.
     {58, {Q}},
     {84, {Q}},
+    {108, {Q}},
     {129, {Q}},
     {291, {Q}},
     {296, {Q}},
