@@ -122,6 +122,8 @@ int CDiagnostic::TestBelt()
     AddGraphCurve(&hautes, RGB(0, 0, 255), false);
     if (!m_pScanner->FL_Control_Lampe(0, false, EXTINCTION_LAMPE_MS))
         return Echoue("FL_Control_Lampe() Failed");
+    // The curves are the technician's to judge; the verdict still says the run went through.
+    Affecte_Resultat("Done");
     SetStateAccepted(true);
     return 0;
 }

@@ -84,6 +84,7 @@ TEST_P(MoteurBeltTest, TheBandsEdgesFollowTheBelt)
     CDiagnostic& test = belt.b.Run(kBeltTest);
 
     EXPECT_TRUE(test.IsAccepted()) << test.Donne_Resultat();
+    EXPECT_EQ(test.Donne_Resultat(), "Done");
     EXPECT_EQ(belt.Range("LOW"), c.low);
     EXPECT_EQ(belt.Range("HIGH"), c.high);
     EXPECT_TRUE(belt.Logged(c.lowLine)) << c.lowLine;
