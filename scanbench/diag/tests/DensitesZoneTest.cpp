@@ -1,4 +1,4 @@
-#include "DiagBench.h"
+#include "PositionsBench.h"
 
 #include "algframe/ALGImage.h"
 #include "scanner/GestionDonnees.h"
@@ -221,5 +221,63 @@ TEST_F(DensitesZone, ASweepWhoseSettingsTurnUnusableStopsWithoutMeasuring)
     EXPECT_TRUE(test.IsRejected());
     EXPECT_EQ(test.Donne_Resultat(), "FAIL : MAX_ITERATION 0: at least one acquisition is needed");
 }
+
+} // namespace
+
+namespace
+{
+
+// The scan's raw dump the driver wrote in its image folder, renamed into the results folder after the
+// kind, the photo, the picture's size and the acquisition; a file already there is never replaced.
+struct SCasDump
+{
+    const char* nom;
+    int test;
+    const char* renomme;
+    bool dejaLa;
+};
+
+class DumpsZone : public DensitesZone, public ::testing::WithParamInterface<SCasDump>
+{
+};
+
+TEST_P(DumpsZone, TheScanDumpTakesItsKindsNameInTheResultsFolder)
+{
+    const SCasDump& c = GetParam();
+    const std::string cles =
+        "LEFT_X=1\nTOP_Y=1\nRIGHT_X=3\nBOTTOM_Y=3\nMAX_ITERATION=1\nSAUVE_SCAN_DENSITE=2\n"
+        "SCAN_DENSITY_FILE_NAME_HR=Dump_%04d.raw\nSCAN_DENSITY_FILE_NAME_MR=Dump_%04d.raw\n";
+    Programme(cles + "FRAME_TO_ANALYSE=1\n");
+    Constantes(bench.Test(55).Donne_NomSection(),
+               cles + "FRAME_TO_ANALYSE=0\nMIN_COMPENSATION=0\nMAX_COMPENSATION=0\nPREHEAT_SECONDS=0\n");
+    std::filesystem::create_directories(Resultat(""));
+    const std::string dossierImages = bench.scanner->Donne_RepertoireImages();
+    ASSERT_FALSE(dossierImages.empty());
+    std::filesystem::create_directories(dossierImages);
+    const std::string source = dossierImages + "Dump_0000.raw";
+    std::ofstream(source) << "dump";
+    if (c.dejaLa)
+        std::ofstream(Resultat(c.renomme)) << "kept";
+    CDiagnostic& test = bench.Test(c.test);
+    test.SetPhoto(3, 0, PlainPicture(40, 30, 100).release());
+    if (c.test == 55)
+        test.SurExScanEnded(nullptr);
+    else
+        test.MeanFilmZoneScanEnded(nullptr);
+    EXPECT_TRUE(test.IsAccepted()) << test.Donne_Resultat();
+    EXPECT_EQ(testsupport::read_file(Resultat(c.renomme)), c.dejaLa ? "kept" : "dump");
+    EXPECT_EQ(std::filesystem::exists(source), c.dejaLa);
+    const char* autre = c.test == 55 ? "135-MeanFilmZone Scan Log Planar16_0000_40x30-0.raw"
+                                     : "135-SurExComp Scan Log Planar16_0000_40x30-0.raw";
+    EXPECT_FALSE(std::filesystem::exists(Resultat(autre)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, DumpsZone,
+    ::testing::Values(SCasDump{"SurEx", 55, "135-SurExComp Scan Log Planar16_0000_40x30-0.raw", false},
+                      SCasDump{"MeanFilmZone", 294, "135-MeanFilmZone Scan Log Planar16_0000_40x30-0.raw",
+                               false},
+                      SCasDump{"AlreadyThere", 55, "135-SurExComp Scan Log Planar16_0000_40x30-0.raw", true}),
+    [](const ::testing::TestParamInfo<SCasDump>& info) { return info.param.nom; });
 
 } // namespace
