@@ -8,11 +8,14 @@
 #include "shell/PropertyPageSizable.h"
 
 #include "pages/AcqMoyenneRGBPageVue.h"
+#include "pages/CalibrationFilmPageVue.h"
+#include "pages/CalibrationPageVue.h"
 #include "pages/DiagnosticPageVue.h"
 #include "pages/EmbarquePageVue.h"
 #include "pages/NetteteRGBPageVue.h"
 #include "pages/PasseVueApsPageVue.h"
 #include "pages/PasseVueDiapoPageVue.h"
+#include "pages/PasseVuePageVue.h"
 #include "pages/PrnuRGBPageVue.h"
 #include "pages/ProgPeripheriquePageVue.h"
 #include "pages/ProgrammeEepromPageVue.h"
@@ -230,18 +233,32 @@ TEST(PageFactory, TheSensorPagesComeUnderTheirCodes)
     EXPECT_NE(qobject_cast<CNetteteRGBPageVue*>(fabrique.Cree(25).get()), nullptr);
 }
 
-TEST(PageFactory, TheSlideGatePageComesUnderItsCodeAndItsClassName)
+template <class Vue> bool EstVue(QWidget* page)
 {
-    const CFabriquePages fabrique = CFabriquePages::PagesScanBench();
-    EXPECT_NE(qobject_cast<CPasseVueDiapoPageVue*>(fabrique.Cree(18).get()), nullptr);
-    EXPECT_NE(qobject_cast<CPasseVueDiapoPageVue*>(fabrique.CreeParNom("CPasseVueDiapoPage").get()), nullptr);
+    return qobject_cast<Vue*>(page) != nullptr;
 }
 
-TEST(PageFactory, TheApsGatePageComesUnderItsCodeAndItsClassName)
+TEST(PageFactory, TheGateAndCalibrationPagesComeUnderTheirCodesAndTheirClassNames)
 {
+    struct Cas
+    {
+        int code;
+        const char* nom;
+        bool (*estVue)(QWidget*);
+    };
+    const Cas cas[] = {
+        {1, "CCalibrationFilmPage", EstVue<CCalibrationFilmPageVue>},
+        {16, "CPasseVuePage", EstVue<CPasseVuePageVue>},
+        {17, "CPasseVueApsPage", EstVue<CPasseVueApsPageVue>},
+        {18, "CPasseVueDiapoPage", EstVue<CPasseVueDiapoPageVue>},
+        {26, "CCalibrationPage", EstVue<CCalibrationPageVue>},
+    };
     const CFabriquePages fabrique = CFabriquePages::PagesScanBench();
-    EXPECT_NE(qobject_cast<CPasseVueApsPageVue*>(fabrique.Cree(17).get()), nullptr);
-    EXPECT_NE(qobject_cast<CPasseVueApsPageVue*>(fabrique.CreeParNom("CPasseVueApsPage").get()), nullptr);
+    for (const Cas& c : cas)
+    {
+        EXPECT_TRUE(c.estVue(fabrique.Cree(c.code).get())) << c.code;
+        EXPECT_TRUE(c.estVue(fabrique.CreeParNom(c.nom).get())) << c.nom;
+    }
 }
 
 TEST(PageFactory, TheFirmwarePagesAreMadeByTheirCodesAndTheReadOnlyOneByItsClassNameOnly)
