@@ -127,13 +127,17 @@ run: deps $(RELEASE_DIR)/build.ninja
 
 # scanbench on a data root laid out from data/ (SCANBENCH_ROOT, default build/scanbench-root)
 # and the default simulated scanner, with the simulated modules' firmware images the build
-# made; SCANBENCH_ARGS are its parameters.
+# made; SCANBENCH_ARGS are its parameters. The scanner's bench panel (BenchPanel.ini in the
+# root) is where the person at the bench turns its switches and changes its carrier.
 SCANBENCH_ROOT ?= build/scanbench-root
 SCANBENCH_ARGS ?= Login=tec Language=english
 scanbench: deps $(RELEASE_DIR)/build.ninja
 	cmake --build $(RELEASE_DIR) -j $(JOBS) --target run_programs scanbench module_images
 	./scanbench/shell/app/lay-out-root.sh $(SCANBENCH_ROOT) . $(RELEASE_DIR)/module-images
-	TQ4400_ROOT=$(abspath $(SCANBENCH_ROOT)) $(RELEASE_DIR)/bin/scanbench $(SCANBENCH_ARGS)
+	cp -n data/sim/BenchPanel.ini $(SCANBENCH_ROOT)/
+	@echo "Bench panel of the simulated scanner: $(abspath $(SCANBENCH_ROOT))/BenchPanel.ini"
+	TQ4400_ROOT=$(abspath $(SCANBENCH_ROOT)) TQ4400_BENCH_PANEL=$(abspath $(SCANBENCH_ROOT))/BenchPanel.ini \
+		TQ4400_FILMS=$${TQ4400_FILMS:-$(abspath data/sim)} $(RELEASE_DIR)/bin/scanbench $(SCANBENCH_ARGS)
 
 # The defect-removal benchmarks compare with OpenCV's inpainting: only this target
 # installs it, and the release tree is configured again so that they find it.

@@ -1,5 +1,6 @@
 #include <scannersim/SimProfile.h>
 
+#include "FilmLookup.h"
 #include "IniFile.h"
 #include "ProfileValues.h"
 
@@ -65,9 +66,9 @@ bool ParseErrors(const std::string& text, std::vector<SimErrorPair>& errors)
     return true;
 }
 
-// A film named by a device profile: "<name>.film" beside the profile, then in TQ4400_FILMS; the
-// built-in film needs no file.
-bool FindFilm(const std::string& name, const std::filesystem::path& profileFolder, FilmProfile& film,
+} // namespace
+
+bool FindFilm(const std::string& name, const std::filesystem::path& folder, FilmProfile& film,
               std::string& message)
 {
     if (name.empty() || name.find_first_of("/\\") != std::string::npos || name == "." || name == "..")
@@ -75,12 +76,12 @@ bool FindFilm(const std::string& name, const std::filesystem::path& profileFolde
         message = "\"" + name + "\" is not a film name";
         return false;
     }
-    std::vector<std::filesystem::path> folders{profileFolder};
+    std::vector<std::filesystem::path> folders{folder};
     if (const char* films = std::getenv("TQ4400_FILMS"); films && *films)
         folders.emplace_back(films);
-    for (const auto& folder : folders)
+    for (const auto& place : folders)
     {
-        const auto file = folder / (name + ".film");
+        const auto file = place / (name + ".film");
         std::error_code error;
         if (std::filesystem::is_regular_file(file, error))
             return LoadFilmProfile(file, film, message);
@@ -90,11 +91,9 @@ bool FindFilm(const std::string& name, const std::filesystem::path& profileFolde
         film = DefaultFilm();
         return true;
     }
-    message = "no film profile \"" + name + ".film\" beside the profile or in TQ4400_FILMS";
+    message = "no film profile \"" + name + ".film\" in " + folder.string() + " or in TQ4400_FILMS";
     return false;
 }
-
-} // namespace
 
 std::string SafeFileName(const std::string& text)
 {
@@ -156,6 +155,13 @@ bool LoadSimProfile(const std::filesystem::path& path, SimProfile& profile, std:
         std::string message;
         if (!FindFilm(*v, path.parent_path(), p.film, message) && bad.empty())
             bad = path.string() + ": [Device] Film: " + message;
+    }
+    if (auto v = ini.Get("Device", "BenchPanel"))
+    {
+        if (v->empty())
+            fail("Device", "BenchPanel");
+        else
+            p.benchPanel = path.parent_path() / *v;
     }
     flag("Device", "FilmPresent", p.filmPresent);
     flag("Device", "Cartridge", p.cartridge);

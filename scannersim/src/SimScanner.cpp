@@ -1,6 +1,7 @@
 #include <scannersim/SimScanner.h>
 
 #include "AutofocusImage.h"
+#include "BenchPanel.h"
 #include "BlockScan.h"
 #include "Bytes.h"
 #include "CommandNumbers.h"
@@ -81,6 +82,11 @@ SimScanner::SimScanner(const SimProfile& profile, Clock clock)
         state_.pendingErrors.push_back(error);
     ResetVolatile(profile_.booted);
     FillDefaultTables();
+    if (!profile_.benchPanel.empty())
+    {
+        panel_ = std::make_unique<BenchPanel>(profile_.benchPanel);
+        ReadBenchPanel();
+    }
 }
 
 SimScanner::~SimScanner() = default;
@@ -255,6 +261,9 @@ void SimScanner::NoteFilmMove(std::int32_t from, std::int32_t to)
 std::uint32_t SimScanner::Escape(std::uint32_t function, const void* in, std::uint32_t inSize, void* out,
                                  std::uint32_t outSize, std::uint32_t* returned)
 {
+    // What was done at the bench since the last block, as the scanner would have seen it happen.
+    if (panel_)
+        ReadBenchPanel();
     std::lock_guard lock(mutex_);
     if (returned)
         *returned = 0;

@@ -123,6 +123,9 @@ void SimulatedDevices::LoadLocked()
     if (!folder || !*folder)
     {
         profiles.emplace_back(); // the built-in TQ4400 by QYX on USB with a 135 carrier
+        // It has no profile file to name a bench panel in.
+        if (const char* panel = std::getenv("TQ4400_BENCH_PANEL"); panel && *panel)
+            profiles.back().benchPanel = panel;
     }
     else
     {

@@ -86,6 +86,20 @@ TEST(DeviceListTest, BuiltInDefaultIsOneTq4400OnUsb)
     EXPECT_EQ(scanner->Profile().carrier, scannersim::SimCarrier::Film135);
 }
 
+// The built-in default has no profile file to name a bench panel in: TQ4400_BENCH_PANEL names it.
+TEST(DeviceListTest, BuiltInDefaultTakesTheBenchPanelTheEnvironmentNames)
+{
+    ::unsetenv("TQ4400_DEVICES");
+    ::setenv("TQ4400_BENCH_PANEL", "/bench/panel.ini", 1);
+    SimulatedDevices::Instance().Reload();
+    const auto scanner = SimulatedDevices::Instance().ScannerAt(0);
+    ::unsetenv("TQ4400_BENCH_PANEL");
+    SimulatedDevices::Instance().Reload();
+    ASSERT_TRUE(scanner);
+    EXPECT_EQ(scanner->Profile().benchPanel, fs::path("/bench/panel.ini"));
+    EXPECT_TRUE(SimulatedDevices::Instance().ScannerAt(0)->Profile().benchPanel.empty());
+}
+
 TEST(DeviceListTest, ProfilesAreListedInFileNameOrder)
 {
     DeviceFolder folder;

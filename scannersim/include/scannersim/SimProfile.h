@@ -31,7 +31,7 @@ struct SimErrorPair
 //              TQ4400_FILMS; "135-neg-24" is built in), FilmPresent (0|1), Cartridge (0|1), Seed,
 //              Booted (0|1: firmware already running at power-on), FlashInitialised (0|1: the flash file
 //              area set up at the factory; 0 reports it never written, and the service program then saves
-//              to a removable medium)
+//              to a removable medium), BenchPanel (the bench panel file, beside the profile unless absolute)
 //   [Firmware] ProtocolVersion, CpuImageCrc, AcexImageCrc (optional CRC-32 the monitor checks before boot),
 //              BootMs (ACEX boot to standby), PhotoMemory (bytes)
 //   [Versions] Flash, ACEX, MAX, Motor, Filter, FC_120, FC_135, FC_APS, FC_DIA, TQ44RAM ("a.b.c")
@@ -63,6 +63,10 @@ struct SimProfile
     std::uint32_t seed = 1;
     bool booted = false;
     bool flashInitialised = true;
+    // The bench panel: an INI file whose [Bench] section the person at the bench edits while the
+    // simulator runs, as he would turn the scanner's switches and change its carrier (SimScanner.h).
+    // Empty: none.
+    std::filesystem::path benchPanel;
 
     std::uint32_t protocolVersion = 0x02000000;
     bool checkCpuCrc = false;

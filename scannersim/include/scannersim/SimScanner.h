@@ -26,6 +26,7 @@ namespace scannersim
 {
 
 class AutofocusImage;
+class BenchPanel;
 class BlockScan;
 class ScannerMemory;
 class StateSequence;
@@ -180,6 +181,15 @@ class SimScanner
     // The front panel modes (13 to 20) set so far.
     std::vector<std::uint8_t> PanelModes() const;
 
+    // The bench panel of the profile, read when the simulator starts and again before the first block
+    // after each change of the file. Its [Bench] keys act as the setters above when their value
+    // changes (a key left as it was does not undo what happened since):
+    //   Carrier (135|APS|120|SLIDE|NONE: the carrier in, empty), Film (a film profile's name, beside
+    //   the panel or in TQ4400_FILMS: that film in the carrier), FilmPresent (0|1), Cartridge (0|1),
+    //   ScsiSwitch (0..255), JamSensorOpen (0|1: held open), ApsGateOpen (0|1).
+    // Why its last reading left something as it was, empty when nothing did.
+    std::string BenchPanelError() const;
+
     // The CCD line of the sensor's bench tests: its shaped profile and faults, from the next fixed
     // acquisition on.
     void SetCcdLine(const SimCcdLine& line);
@@ -235,6 +245,9 @@ class SimScanner
                 const char* text, std::uint32_t v1 = 0, std::uint32_t v2 = 0);
     void LoadNextError();
     void PutWarning(std::uint32_t code);
+
+    // Applies what changed on the bench panel since it was last read.
+    void ReadBenchPanel();
 
     std::uint32_t DoEscape(std::uint32_t function, const std::uint8_t* in, std::uint32_t inSize,
                            std::uint8_t* out, std::uint32_t outSize, ReceivedBlock& record);
@@ -393,6 +406,10 @@ class SimScanner
     bool apsPartialRemoval_ = false;
     std::vector<std::uint32_t> filmLevelPositions_;
     int sensorLevel_ = -1;
+    // ---- the bench panel (SimBenchPanel.cpp); taken before mutex_, never while it is held
+    mutable std::mutex panelMutex_;
+    std::unique_ptr<BenchPanel> panel_;
+    std::string panelError_;
 };
 
 } // namespace scannersim

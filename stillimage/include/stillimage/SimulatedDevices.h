@@ -23,9 +23,10 @@ namespace stillimage
 // only, so its lock file is its own and goes away with the device.
 SourceDevice SimulatedDevice(std::shared_ptr<scannersim::SimScanner> scanner);
 
-// The default source: the devices read from the profiles of TQ4400_DEVICES (or the built-in default)
-// the first time they are asked for, and again whenever TQ4400_DEVICES names another folder. A device
-// keeps its simulator, and therefore its state, across CreateDevice calls, as a real scanner would.
+// The default source: the devices read from the profiles of TQ4400_DEVICES (or the built-in default,
+// with the bench panel TQ4400_BENCH_PANEL names) the first time they are asked for, and again whenever
+// TQ4400_DEVICES names another folder. A device keeps its simulator, and therefore its state, across
+// CreateDevice calls, as a real scanner would.
 class SimulatedDevices final : public DeviceSource
 {
   public:
