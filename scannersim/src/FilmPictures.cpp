@@ -47,6 +47,16 @@ int FilmPictures::frameIndex(int picture) const
     return m_frames.at(std::size_t(picture));
 }
 
+double FilmPictures::firstPixel() const
+{
+    return m_model->imageBegin();
+}
+
+double FilmPictures::endPixel() const
+{
+    return m_model->imageEnd();
+}
+
 void FilmPictures::densities(int picture, int layer, double u, double v0, double dv, int count,
                              float* out) const
 {

@@ -1,18 +1,20 @@
 // The road as a user takes it: zscan scans each simulated film of data/sim with the shipped constants,
 // and every JPEG file is compared with the picture the simulator drew on that frame. Each photo must
-// show its own picture, upright and positive, and nothing of the film around it: its picture's edges at
-// its own edges, within 1 % of its size.
+// show its own picture, upright and positive, and nothing of the film around it but the window's
+// margin: its picture's edges where the window puts them, within 1 % of its size.
 //
 // make test runs a sample of the films; TQ_ROAD=all runs them all (ctest -L road).
 
 #include "ScanSession.h"
 
 #include "platform/clock.h"
+#include "platform/profile.h"
 #include "platform/virtual_clock.h"
 #include "testsupport/ScopedEnv.h"
 #include "testsupport/TempFolder.h"
 
 #include <scannersim/FilmPictures.h>
+#include <scannersim/SimProfile.h>
 
 #include <gtest/gtest.h>
 #include <turbojpeg.h>
@@ -51,8 +53,34 @@ constexpr int kFine = 8;
 constexpr int kSearchAlong = kAlong * kFine / 20;
 constexpr int kSearchAcross = kAcross * kFine / 20;
 
-// A photo reduced to the grid: the mean of each colour over each cell, three planes of kAlong x kAcross,
-// cell (i along, j across) at i + j * kAlong.
+// Where a photo's picture lies across it, as fractions of its width, and how many CCD pixels the photo
+// spans across the film. A photo is the window the calibration centres on the carrier's window. On
+// 135 and 120 film and slides that window is the picture's height. On APS it is the shipped photo
+// height, which takes the perforation track beside the picture, as the prescan's frame finder needs it
+// in its window, and a strip of the coded edge: there the picture lies where it falls in the window.
+struct Across
+{
+    double first = 0.0;
+    double last = 1.0;
+    double pixels = 0.0;
+};
+
+Across AcrossOf(const scannersim::FilmPictures& pictures)
+{
+    const scannersim::FilmProfile& film = pictures.profile();
+    if (film.carrier != scannersim::SimCarrier::Aps)
+        return {0.0, 1.0, double(film.imageHeight)};
+    const std::optional<std::string> shipped =
+        platform::profile_read((Repository() / "data" / "Tq4400" / "Constantes" / "tq4400data.cst").string(),
+                               "TAILLE_PHOTO_ScanHR_APS", "TAILLE_PHOTO_HAUTEUR");
+    const double window = shipped ? std::stod(*shipped) : 0.0;
+    const scannersim::SimProfile scanner;
+    const double first = (scanner.filmWindowFirst + scanner.filmWindowLast) / 2.0 - window / 2.0;
+    return {(pictures.firstPixel() - first) / window, (pictures.endPixel() - first) / window, window};
+}
+
+// A photo reduced to the grid over its picture: the mean of each colour over each cell, three planes
+// of kAlong x kAcross, cell (i along, j across) at i + j * kAlong.
 struct Photo
 {
     int width = 0;
@@ -60,7 +88,7 @@ struct Photo
     std::vector<double> cells;
 };
 
-std::optional<Photo> ReadPhoto(const fs::path& file)
+std::optional<Photo> ReadPhoto(const fs::path& file, const Across& across)
 {
     std::ifstream in(file, std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -83,12 +111,14 @@ std::optional<Photo> ReadPhoto(const fs::path& file)
     tjDestroy(decoder);
     if (!ok)
         return std::nullopt;
+    const int first = std::clamp(int(std::lround(across.first * photo.width)), 0, photo.width - kAcross);
+    const int end = std::clamp(int(std::lround(across.last * photo.width)), first + kAcross, photo.width);
     photo.cells.assign(3 * kAlong * kAcross, 0.0);
     std::vector<int> counts(kAlong * kAcross, 0);
     for (int y = 0; y < photo.height; ++y)
-        for (int x = 0; x < photo.width; ++x)
+        for (int x = first; x < end; ++x)
         {
-            const int cell = y * kAlong / photo.height + x * kAcross / photo.width * kAlong;
+            const int cell = y * kAlong / photo.height + (x - first) * kAcross / (end - first) * kAlong;
             const unsigned char* pixel = &rgb[(std::size_t(y) * photo.width + x) * 3];
             for (int c = 0; c < 3; ++c)
                 photo.cells[std::size_t(c * kAlong * kAcross + cell)] += pixel[c];
@@ -240,6 +270,8 @@ TEST_P(RoadTest, EveryPhotoShowsItsOwnPictureUprightPositiveAndAlone)
         Repository() / "data" / "sim" / (std::string(road.film) + ".film"), film, error))
         << error;
     const scannersim::FilmPictures pictures(film);
+    const Across window = AcrossOf(pictures);
+    ASSERT_GT(window.pixels, 0.0) << "no shipped photo height";
 
     zscan::Options options;
     options.film = road.film;
@@ -273,7 +305,7 @@ TEST_P(RoadTest, EveryPhotoShowsItsOwnPictureUprightPositiveAndAlone)
         if (!fs::exists(file))
             break;
         SCOPED_TRACE(file.filename().string());
-        const std::optional<Photo> photo = ReadPhoto(file);
+        const std::optional<Photo> photo = ReadPhoto(file, window);
         ASSERT_TRUE(photo.has_value()) << "does not decode";
 
         // A frame the camera left unexposed is scanned as the blank film it is.
@@ -293,9 +325,9 @@ TEST_P(RoadTest, EveryPhotoShowsItsOwnPictureUprightPositiveAndAlone)
         next = best + 1;
         const Scene& scene = scenes[std::size_t(best)];
 
-        // Its size is the picture's at the scan's resolution, the same factor both ways.
+        // Its size is the window's at the scan's resolution, the same factor both ways.
         const double alongFactor = film.frameLength / photo->height;
-        const double acrossFactor = double(film.imageHeight) / photo->width;
+        const double acrossFactor = window.pixels / photo->width;
         EXPECT_NEAR(alongFactor, road.high ? 1.0 : 2.0, 0.01 * (road.high ? 1.0 : 2.0))
             << photo->width << " x " << photo->height;
         EXPECT_NEAR(acrossFactor, road.high ? 1.0 : 2.0, 0.01 * (road.high ? 1.0 : 2.0))
@@ -308,7 +340,8 @@ TEST_P(RoadTest, EveryPhotoShowsItsOwnPictureUprightPositiveAndAlone)
             EXPECT_GT(upright, Correlation(photo->cells, scene.Cells(0, 0, along, across)))
                 << "mirrored along " << along << ", across " << across;
 
-        // In place: the shift that fits best is within 1 % of the photo's size either way.
+        // In place: the shift that fits best is within 1 % of the photo's size either way from where the
+        // window puts the picture.
         int bestU = 0, bestV = 0;
         double fit = -2.0;
         for (int su = -kSearchAlong; su <= kSearchAlong; ++su)
@@ -320,15 +353,15 @@ TEST_P(RoadTest, EveryPhotoShowsItsOwnPictureUprightPositiveAndAlone)
                     bestV = sv;
                 }
         const double along = 100.0 * bestU / (kAlong * kFine);
-        const double across = 100.0 * bestV / (kAcross * kFine);
+        const double across = 100.0 * bestV / (kAcross * kFine) * (window.last - window.first);
         if (std::getenv("TQ_ROAD_VERBOSE"))
             std::printf(
                 "%s: picture %d, correlation %.3f, best %.3f at %+.2f %% along, %+.2f %% across, %d x %d\n",
                 file.filename().c_str(), best, upright, fit, along, across, photo->width, photo->height);
         EXPECT_LE(std::abs(along), 1.0)
-            << "the picture lies " << along << " % along the film from the photo's";
+            << "the picture lies " << along << " % of the photo along the film from its place";
         EXPECT_LE(std::abs(across), 1.0)
-            << "the picture lies " << across << " % across the film from the photo's";
+            << "the picture lies " << across << " % of the photo across the film from its place";
     }
     EXPECT_GT(photos, 0) << out.str() << err.str();
     EXPECT_GE(photos, pictures.count() - 1) << "no picture left out but a faint one" << out.str();

@@ -30,6 +30,9 @@ class FilmPictures
     // Pictures on the film, in film order (missing frames left out), and the frame index of each.
     int count() const;
     int frameIndex(int picture) const;
+    // CCD pixels across the film where the pictures begin, and the pixel past their last.
+    double firstPixel() const;
+    double endPixel() const;
 
     // Density (red 0, green 1, blue 2) of picture `picture` at row u, at columns v0 + k dv (k < count).
     void densities(int picture, int layer, double u, double v0, double dv, int count, float* out) const;
