@@ -2,6 +2,7 @@
 
 #include "IniFile.h"
 #include "ProfileValues.h"
+#include "film/EdgeMarks.h"
 
 #include <algorithm>
 #include <cmath>
@@ -297,6 +298,67 @@ template <typename Fail> void LoadBorders(const IniFile& ini, FilmProfile& film,
     film.borderWidths = std::move(sizes);
 }
 
+// The APS perforation marks of [Perforations]: under the pictures, the whole mark on the film.
+template <typename Fail> void LoadPerforations(const IniFile& ini, FilmProfile& film, Fail&& fail)
+{
+    constexpr const char* kSection = "Perforations";
+    const auto text = ini.Get(kSection, "Distance");
+    if (!text)
+        return;
+    const double picturesEnd = film.left + (film.width - film.imageHeight) / 2.0 + film.imageHeight;
+    const double room = film.left + film.width - picturesEnd - film::EdgeMarks::kApsMarkHeight;
+    int distance = 0;
+    if (film.carrier != SimCarrier::Aps || !ParseInt(*text, distance) || distance < 0 || distance > room)
+    {
+        fail(kSection, "Distance");
+        return;
+    }
+    film.perforationDistance = distance;
+}
+
+// The LED-CCD target of [LedMark]: its bars on the film, edge zones beside the pictures to carry them.
+template <typename Fail> void LoadLedMark(const IniFile& ini, FilmProfile& film, Fail&& fail)
+{
+    constexpr const char* kSection = "LedMark";
+    const auto along = ini.Get(kSection, "Along");
+    const auto offset = ini.Get(kSection, "Offset");
+    const auto length = ini.Get(kSection, "Length");
+    const auto density = ini.Get(kSection, "Density");
+    if (!along && !offset && !length && !density)
+        return;
+    const double filmLength =
+        film.leader + film.frames * (film.frameLength + film.gap) - film.gap + film.trailer;
+    double bar = film.ledLength;
+    if (length && (!ParseReal(*length, bar) || bar < 8.0 || bar > filmLength))
+    {
+        fail(kSection, "Length");
+        return;
+    }
+    double place = 0.0;
+    if (!along || !ParseReal(*along, place) || place < 0.0 || place + bar > filmLength ||
+        film.imageHeight >= film.width)
+    {
+        fail(kSection, "Along");
+        return;
+    }
+    double shift = 0.0;
+    if (offset && (!ParseReal(*offset, shift) || place + shift < 0.0 || place + shift + bar > filmLength))
+    {
+        fail(kSection, "Offset");
+        return;
+    }
+    double dense = film.ledDensity;
+    if (density && (!ParseReal(*density, dense) || dense < 0.0 || dense > 3.4))
+    {
+        fail(kSection, "Density");
+        return;
+    }
+    film.ledAlong = place;
+    film.ledOffset = shift;
+    film.ledLength = bar;
+    film.ledDensity = dense;
+}
+
 bool LoadFilmProfile(const std::filesystem::path& path, FilmProfile& film, std::string& error)
 {
     IniFile ini;
@@ -466,6 +528,8 @@ bool LoadFilmProfile(const std::filesystem::path& path, FilmProfile& film, std::
     LoadBorders(ini, f, fail);
     if (f.imageHeight > f.width)
         fail("Film", "ImageHeight");
+    LoadPerforations(ini, f, fail);
+    LoadLedMark(ini, f, fail);
 
     if (!bad.empty())
     {

@@ -157,6 +157,17 @@ TEST(FilmProfileTest, BadValuesAreRefusedNamingTheirKey)
         {"[Borders]\nFrames=1,2\nWidths=10\n", "[Borders] Widths"},
         {"[Borders]\nFrames=1\nWidths=0\n", "[Borders] Widths"},
         {"[Borders]\nFrames=1\nWidths=1473\n", "[Borders] Widths"},
+        // Perforation marks placed under the pictures are APS marks, wholly on the film: the default APS
+        // film leaves 448 pixels from its pictures' far edge to its own, a mark takes 200.
+        {"[Perforations]\nDistance=256\n", "[Perforations] Distance"},
+        {"[Film]\nCarrier=APS\n[Perforations]\nDistance=-1\n", "[Perforations] Distance"},
+        {"[Film]\nCarrier=APS\n[Perforations]\nDistance=249\n", "[Perforations] Distance"},
+        {"[LedMark]\nOffset=100\n", "[LedMark] Along"},
+        {"[LedMark]\nAlong=-5\n", "[LedMark] Along"},
+        {"[Film]\nImageHeight=4296\n[LedMark]\nAlong=100\n", "[LedMark] Along"},
+        {"[LedMark]\nAlong=100\nOffset=-200\n", "[LedMark] Offset"},
+        {"[LedMark]\nAlong=100\nLength=4\n", "[LedMark] Length"},
+        {"[LedMark]\nAlong=100\nDensity=5\n", "[LedMark] Density"},
         {"[Sensito]\nPatterns=\n", "[Sensito] Patterns"},
         {"[Sensito]\nOrientation=2\n", "[Sensito] Orientation"},
         {"[Sensito]\nPatches=1,2,3\n", "[Sensito] Patches"},

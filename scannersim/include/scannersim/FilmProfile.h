@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -71,6 +72,12 @@ enum class FilmMedium
 //   [Borders]  Frames ("3,7": frames whose pictures the camera left with an unexposed border, as a gate
 //              opened too wide leaves it), Widths (the border of each of those frames in turn: tops along,
 //              pixels across, inside the picture on its four sides)
+//   [Perforations] Distance (APS: pixels across from the pictures' far edge to the perforation marks, which
+//              then lie that far under every picture instead of by the film's far edge)
+//   [LedMark]  Along (tops from the film's first row to a dense bar across the pictures' width: the mark the
+//              CCD band reads), Offset (tops from it to the bars across the film's two edge zones outside the
+//              pictures, negative before it: the marks the carrier's LED bands read), Length (tops of each
+//              bar along), Density (over the base)
 //   [Sensito]  Patterns (a sensitometric strip instead of pictures: tops from the film's first row to each
 //              pattern's yellow patch centre, "12000,40000"), Orientation (0|1: 1 runs the patterns
 //              against the film's travel), UpDown (0|1: the strip turned over across), YellowLength
@@ -226,6 +233,17 @@ struct FilmProfile
     // border's width (tops along, pixels across).
     std::vector<int> borderFrames;
     std::vector<int> borderWidths;
+
+    // APS perforation marks this many pixels across under the pictures' far edge; by the film's far edge
+    // when not given.
+    std::optional<int> perforationDistance;
+
+    // The LED-CCD target, when a [LedMark] section gives its place: a bar across the pictures' width and
+    // bars across both edge zones `ledOffset` tops further along, each `ledLength` tops long.
+    std::optional<double> ledAlong;
+    double ledOffset = 0.0;
+    double ledLength = 64.0;
+    double ledDensity = 1.5;
 
     SensitoStrip sensito;
 };

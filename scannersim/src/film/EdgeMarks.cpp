@@ -33,8 +33,7 @@ constexpr double kPerforationHeight = 243.0;
 constexpr double kApsPairShift = 102.0 * EdgeMarks::kCell;
 constexpr double kApsPairHalf = 170.0 * EdgeMarks::kCell;
 constexpr double kApsMarkLength = 12.0 * EdgeMarks::kCell;
-constexpr double kApsMarkEdge = 300.0; // from the film's far edge, pixels
-constexpr double kApsMarkHeight = 200.0;
+constexpr double kApsMarkEdge = 300.0; // from the film's far edge, pixels, unless the profile places them
 
 // APS optical print-format marks beside each picture's first rows: none for value 0 (H), a short
 // early run for 1 (P), a later one for 2 (C) (in tops from the picture's first row). The camera exposes them
@@ -202,9 +201,12 @@ int EdgeMarks::opticalValue(int pictureIndex) const
 
 void EdgeMarks::applyApsMarks(double rel, const RowGrid& grid, bool marksShow, float* out) const
 {
+    const double picturesEnd = m_film.left + (m_film.width - m_film.imageHeight) / 2.0 + m_film.imageHeight;
+    const double from = m_film.perforationDistance
+                            ? picturesEnd + *m_film.perforationDistance
+                            : m_film.left + m_film.width - kApsMarkEdge - kApsMarkHeight;
     const auto hole = [&]
     {
-        const double from = m_film.left + m_film.width - kApsMarkEdge - kApsMarkHeight;
         int begin = 0, end = 0;
         grid.range(from, from + kApsMarkHeight, begin, end);
         std::fill(out + begin, out + end, 0.0f);

@@ -31,6 +31,8 @@ class EdgeMarks
     static constexpr int kStripColumns = 64;
     // Density of an exposed edge mark over the film base.
     static constexpr double kMarkDensity = 1.2;
+    // Pixels across of an APS perforation mark.
+    static constexpr double kApsMarkHeight = 200.0;
 
     EdgeMarks(const FilmProfile& film, std::vector<PictureSpan> pictures, double length);
 

@@ -219,6 +219,29 @@ void FilmModel::unexposedBorder(int frame, double along, double length, float ar
     }
 }
 
+void FilmModel::ledMarks(Layer layer, double rel, const RowGrid& grid, float* out) const
+{
+    const FilmProfile& p = m_profile;
+    if (!p.ledAlong)
+        return;
+    // Silver bars: dense in every layer, the infrared's too.
+    const auto bar = [&](double from, double to)
+    {
+        int begin = 0, end = 0;
+        grid.range(from, to, begin, end);
+        std::fill(out + begin, out + end, float(baseDensity(layer) + p.ledDensity));
+    };
+    const double middle = *p.ledAlong;
+    if (rel >= middle && rel < middle + p.ledLength)
+        bar(imageBegin(), imageEnd());
+    const double edges = middle + p.ledOffset;
+    if (rel >= edges && rel < edges + p.ledLength)
+    {
+        bar(p.left, imageBegin());
+        bar(imageEnd(), p.left + p.width);
+    }
+}
+
 void FilmModel::carrierScratch(double rel, const RowGrid& grid, int pass, float* out) const
 {
     const FilmProfile& p = m_profile;
@@ -250,6 +273,7 @@ void FilmModel::row(Layer layer, double along, const RowGrid& grid, float* out, 
     else if (layer != Layer::Infrared)
         SensitoPattern::Row(m_profile.sensito, int(layer), rel, m_profile.left + m_profile.width / 2.0,
                             baseDensity(layer), grid, out);
+    ledMarks(layer, rel, grid, out);
     const bool marksShow = layer != Layer::Infrared || m_profile.medium == FilmMedium::BlackAndWhite;
     m_edges.apply(rel, grid, marksShow, out);
 

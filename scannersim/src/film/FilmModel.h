@@ -81,6 +81,8 @@ class FilmModel
     // The unexposed border the profile gives a frame's picture, at `along` tops from its first row.
     void unexposedBorder(int frame, double along, double length, float around, const RowGrid& grid, int begin,
                          int end, float* out) const;
+    // The LED-CCD target's bars: across the pictures' width, and across the edge zones further along.
+    void ledMarks(Layer layer, double rel, const RowGrid& grid, float* out) const;
     // The carrier's scratch, from the pass that made it on.
     void carrierScratch(double rel, const RowGrid& grid, int pass, float* out) const;
 
