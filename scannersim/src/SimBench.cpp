@@ -3,6 +3,7 @@
 #include <scannersim/SimScanner.h>
 
 #include "Defaults.h"
+#include "LineShape.h"
 
 #include <algorithm>
 #include <cmath>
@@ -161,7 +162,8 @@ double SimScanner::FilterTransmission(int pixel) const
     // On the sensor's bench the beam spans a few steps of the disk across the CCD line: a slot's
     // edge passing through it lights the line from one end, and the disk between slots is dark.
     const double across = kBeamHalfSteps * (2.0 * pixel / CcdModel::kPixels - 1.0);
-    if (ccdLine_.shaped && std::abs(steps + across - (kFirstSlot + slot * kSlotPitch)) > kSlotHalfSteps)
+    if (LineShaped(ccdLine_, state_.carrier) &&
+        std::abs(steps + across - (kFirstSlot + slot * kSlotPitch)) > kSlotHalfSteps)
         return 0.0;
     // Negative, 120 (or the grid), chrome.
     constexpr std::array<double, 3> disk120{1.0, 1.0, 1.0};

@@ -3,6 +3,7 @@
 #include <scannersim/SimCcd.h>
 #include <scannersim/SimScanner.h>
 
+#include "LineShape.h"
 #include "Spread.h"
 
 #include <algorithm>
@@ -100,7 +101,7 @@ void SimScanner::SetPrescanBlack(const std::array<int, 3>& levels)
 std::optional<double> SimScanner::ShapedRaw(int colour, int pixel, bool lit, double dark, int variant) const
 {
     const SimCcdLine& l = ccdLine_;
-    if (!l.shaped)
+    if (!LineShaped(ccdLine_, state_.carrier))
         return std::nullopt;
     const bool infrared = colour == 3;
     const bool gated = l.gateFirst >= 0 && (pixel < l.gateFirst || pixel >= l.gateLast);

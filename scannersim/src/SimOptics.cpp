@@ -4,6 +4,7 @@
 #include <scannersim/SimScanner.h>
 
 #include "Bytes.h"
+#include "LineShape.h"
 #include "Spread.h"
 
 #include <algorithm>
@@ -164,8 +165,8 @@ void SimScanner::StartFixedAcquisition()
     const std::vector<double> target = TargetTransmission(infrared, pixels, width);
     // A noisy line differs from one line to the next: a few settled lines are read in turn.
     const auto& noise = ccdLine_.noise;
-    const bool noisy =
-        ccdLine_.shaped && std::any_of(noise.begin(), noise.end(), [](double n) { return n > 0; });
+    const bool noisy = LineShaped(ccdLine_, state_.carrier) &&
+                       std::any_of(noise.begin(), noise.end(), [](double n) { return n > 0; });
     const int settled = noisy ? kNoisyLines : 1;
     s.fixedNoisyLines.assign(std::size_t(settled - 1), {});
     for (int settling = 0; settling < 1 + settled; ++settling)

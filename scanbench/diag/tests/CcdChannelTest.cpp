@@ -53,6 +53,18 @@ TEST_P(CcdHealthyTest, AHealthyScannerPassesTheChannel)
 
 INSTANTIATE_TEST_SUITE_P(Channels, CcdHealthyTest, ::testing::Values(14, 15, 16, 86, 19, 137, 208));
 
+// With its carrier out, the scanner as built shows the lamp's profile along the whole line, not a
+// carrier's window: its channels pass on the bench without a line shaped for them.
+TEST_F(CcdChannelTest, WithTheCarrierOutTheLineAsBuiltPassesTheChannels)
+{
+    for (int id : {14, 19})
+    {
+        b.Line(SimCcdLine{});
+        CDiagnostic& test = b.Run(id);
+        EXPECT_TRUE(test.IsAccepted()) << id << " " << test.Donne_Resultat();
+    }
+}
+
 TEST_F(CcdChannelTest, AChkTestAcceptsAProfileJustAboveTheBandThatTheTstTestRefuses)
 {
     // One per cent above the ideal maximum everywhere: inside the Chk test's 2 % margin.
