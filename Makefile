@@ -120,10 +120,12 @@ $(RELEASE_DIR)/build.ninja:
 release: deps $(RELEASE_DIR)/build.ninja
 	cmake --build $(RELEASE_DIR) -j $(JOBS)
 
-# Only what the scan loads: the libraries, the partner stand-ins and zscan.
+# Only what the scan loads: the libraries, the partner stand-ins and zscan. The photos go to out/, with
+# a contact sheet of them all in out/contact-sheet.jpg.
 run: deps $(RELEASE_DIR)/build.ninja
 	cmake --build $(RELEASE_DIR) -j $(JOBS) --target run_programs
 	./scripts/run-main.sh $(RELEASE_DIR)
+	./scripts/contact-sheet.sh out
 
 # scanbench on a data root laid out from data/ (SCANBENCH_ROOT, default build/scanbench-root)
 # and the default simulated scanner, with the simulated modules' firmware images the build

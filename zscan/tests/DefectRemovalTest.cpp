@@ -12,8 +12,10 @@
 #include <turbojpeg.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <filesystem>
+#include <numeric>
 #include <optional>
 #include <regex>
 #include <sstream>
@@ -58,7 +60,7 @@ std::optional<Image> Decode(const fs::path& file)
     return ok ? std::optional<Image>(std::move(image)) : std::nullopt;
 }
 
-// One run of the host on a three-picture 135 negative, with or without its dust and scratches.
+// One run of the host on the 135 negative of the simulator, with or without its dust and scratches.
 struct HostRun
 {
     int status = -1;
@@ -77,44 +79,56 @@ struct HostRun
     }
 };
 
+// The short film: three pictures carrying the dust and scratches of a whole film.
 constexpr int PHOTOS = 3;
-// The dust specks and scratches of the film profile, spread over its pictures.
 constexpr int DUST = 24;
 constexpr int SCRATCHES = 3;
 // Leader, pictures with their gaps and trailer of the short film, in motor steps.
 constexpr int FILM_LENGTH = 2400 + PHOTOS * 4032 + (PHOTOS - 1) * 224 + 2400;
 
-HostRun Scan(bool defects, bool removal, const std::string& library = "spk",
+struct Film
+{
+    bool whole = false; // the film as shipped, or the short one
+    bool high = false;  // resolution
+    bool defects = true;
+};
+
+HostRun Scan(const Film& film, bool removal, const std::string& library = "spk",
              zscan::AnalysisChoice analysis = zscan::AnalysisChoice::EyeTech)
 {
     testsupport::TempRoot root("zscandefects");
     for (const char* folder : {"Tq4400", "Constantes", "Parametres"})
         fs::copy(RemovalRepository() / "data" / folder, root.path() / folder, fs::copy_options::recursive);
-    // The prescans run to the end of the short film, so the frame cutter finds its pictures and not a
-    // row of empty frames past it.
-    const fs::path constants = root.path() / "Tq4400" / "Constantes" / "tq4400data.cst";
-    std::string text = testsupport::read_file(constants.string());
-    for (const char* section : {"[PARAM_TAILLE_PrescanHR_135]", "[PARAM_TAILLE_PrescanMR_135]"})
-    {
-        const std::size_t key = text.find("NBLIGNES=", text.find(section));
-        const std::size_t value = key + std::string("NBLIGNES=").size();
-        text.replace(value, text.find('\n', value) - value, std::to_string(FILM_LENGTH));
-    }
-    testsupport::write_file(constants.string(), text);
-    std::string film =
+    std::string text =
         testsupport::read_file((RemovalRepository() / "data" / "sim" / "135-neg-24.film").string());
-    film = std::regex_replace(film, std::regex("Frames=24"), "Frames=" + std::to_string(PHOTOS));
-    film = std::regex_replace(film, std::regex("Dust=[0-9]+\nScratches=[0-9]+"),
-                              defects ? "Dust=" + std::to_string(DUST) +
-                                            "\nScratches=" + std::to_string(SCRATCHES)
-                                      : std::string("Dust=0\nScratches=0"));
+    if (!film.whole)
+    {
+        // The prescans run to the end of the short film, so the frame cutter finds its pictures and not
+        // a row of empty frames past it.
+        const fs::path constants = root.path() / "Tq4400" / "Constantes" / "tq4400data.cst";
+        std::string values = testsupport::read_file(constants.string());
+        for (const char* section : {"[PARAM_TAILLE_PrescanHR_135]", "[PARAM_TAILLE_PrescanMR_135]"})
+        {
+            const std::size_t key = values.find("NBLIGNES=", values.find(section));
+            const std::size_t value = key + std::string("NBLIGNES=").size();
+            values.replace(value, values.find('\n', value) - value, std::to_string(FILM_LENGTH));
+        }
+        testsupport::write_file(constants.string(), values);
+        text = std::regex_replace(text, std::regex("Frames=24"), "Frames=" + std::to_string(PHOTOS));
+        text =
+            std::regex_replace(text, std::regex("Dust=[0-9]+\nScratches=[0-9]+"),
+                               "Dust=" + std::to_string(DUST) + "\nScratches=" + std::to_string(SCRATCHES));
+    }
+    if (!film.defects)
+        text = std::regex_replace(text, std::regex("Dust=[0-9]+\nScratches=[0-9]+"),
+                                  std::string("Dust=0\nScratches=0"));
     fs::create_directories(root.path() / "films");
-    testsupport::write_file((root.path() / "films" / "dusty.film").string(), film);
+    testsupport::write_file((root.path() / "films" / "dusty.film").string(), text);
     testsupport::ScopedEnv films("TQ4400_FILMS", (root.path() / "films").string());
 
     zscan::Options options;
     options.film = "dusty";
-    options.highResolution = false;
+    options.highResolution = film.high;
     options.output = root.path() / "out";
     options.defectRemoval = removal;
     options.defectLibrary = library;
@@ -132,14 +146,22 @@ HostRun Scan(bool defects, bool removal, const std::string& library = "spk",
     run.out = out.str() + err.str();
     for (const auto& entry : fs::directory_iterator(root.path() / "Logs"))
         run.log += testsupport::read_file(entry.path().string());
-    for (int photo = 1; photo <= PHOTOS; ++photo)
+    for (int photo = 1;; ++photo)
     {
         char name[32];
         std::snprintf(name, sizeof name, "scan%04d.jpg", photo);
-        if (const auto image = Decode(options.output / name))
-            run.photos.push_back(*image);
+        const auto image = Decode(options.output / name);
+        if (!image)
+            break;
+        run.photos.push_back(*image);
     }
     return run;
+}
+
+HostRun Scan(bool defects, bool removal, const std::string& library = "spk",
+             zscan::AnalysisChoice analysis = zscan::AnalysisChoice::EyeTech)
+{
+    return Scan(Film{false, false, defects}, removal, library, analysis);
 }
 
 int Difference(const Image& a, const Image& b, std::size_t pixel)
@@ -150,61 +172,151 @@ int Difference(const Image& a, const Image& b, std::size_t pixel)
     return sum;
 }
 
-// At the defects (where the run without removal departs from the clean film) the run with removal is
-// closer to the clean film by the margin; far from them it is the run without removal.
-void ExpectDefectsRemoved(const HostRun& clean, const HostRun& dirty, const HostRun& removed)
+// How far a removal brought the defects back to the clean film: at the defects (where the run without
+// removal departs from the clean film) the departure before and after removal, and far from them what
+// the removal changed.
+struct Departure
 {
-    constexpr int DEFECT = 60;         // summed over the three channels
-    constexpr double CLOSER = 0.25;    // at most this share of the defects' departure is left
-    constexpr double UNCHANGED = 0.05; // mean difference far from the defects: next to none
-    constexpr int FAR = 12;            // pixels between a defect and what counts as away from it
-    ASSERT_EQ(clean.photos.size(), static_cast<std::size_t>(PHOTOS));
-    ASSERT_EQ(dirty.photos.size(), clean.photos.size());
-    ASSERT_EQ(removed.photos.size(), clean.photos.size());
     long long defectPixels = 0;
     double before = 0;
     double after = 0;
     double away = 0;
+    double fit = 0; // the clean photo's difference from the one with defects, away from them
     long long awayPixels = 0;
-    for (int p = 0; p < PHOTOS; ++p)
+    // The share of each photo's departure left, for the photos with defects.
+    std::vector<std::pair<int, double>> photosLeft;
+
+    double Left() const { return before > 0 ? after / before : 1.0; }
+};
+
+constexpr int DEFECT = 60; // summed over the three channels
+constexpr int FAR = 12;    // pixels between a defect and what counts as away from it
+
+// The clean photo as the run with defects renders it. The rendering's tables come from each run's
+// prescan, which sees the dust too, and they map each colour on its own: every level of the clean
+// photo takes the median level the other photo shows where the clean one has it. The defects cover too
+// few pixels to move a median.
+Image AsRenderedBy(const Image& clean, const Image& other)
+{
+    Image image = clean;
+    for (std::size_t c = 0; c < 3; ++c)
     {
-        const Image& c = clean.photos[p];
-        const Image& d = dirty.photos[p];
+        std::vector<std::array<long long, 256>> counts(256);
+        for (auto& row : counts)
+            row.fill(0);
+        for (std::size_t i = c; i < clean.rgb.size(); i += 3)
+            ++counts[clean.rgb[i]][other.rgb[i]];
+        std::array<int, 256> level{};
+        std::array<bool, 256> seen{};
+        for (int v = 0; v < 256; ++v)
+        {
+            const long long total = std::accumulate(counts[v].begin(), counts[v].end(), 0LL);
+            long long below = 0;
+            for (int w = 0; total > 0 && w < 256; ++w)
+                if ((below += counts[v][w]) * 2 >= total)
+                {
+                    level[v] = w;
+                    seen[v] = true;
+                    break;
+                }
+        }
+        // Levels the clean photo never shows take their nearest neighbour's.
+        for (int v = 0; v < 256; ++v)
+            for (int k = 1; !seen[v] && k < 256; ++k)
+                for (int n : {v - k, v + k})
+                    if (!seen[v] && n >= 0 && n < 256 && seen[n])
+                        level[v] = level[n], seen[v] = true;
+        for (std::size_t i = c; i < image.rgb.size(); i += 3)
+            image.rgb[i] = static_cast<unsigned char>(level[clean.rgb[i]]);
+    }
+    return image;
+}
+
+Departure Measure(const HostRun& clean, const HostRun& dirty, const HostRun& removed)
+{
+    Departure d;
+    for (std::size_t p = 0; p < clean.photos.size(); ++p)
+    {
+        const Image& u = dirty.photos[p];
+        if (u.width != clean.photos[p].width || u.height != clean.photos[p].height)
+        {
+            ADD_FAILURE() << "photo " << p + 1 << " is " << u.width << " x " << u.height << " with defects, "
+                          << clean.photos[p].width << " x " << clean.photos[p].height << " clean";
+            continue;
+        }
+        const Image c = AsRenderedBy(clean.photos[p], u);
         const Image& r = removed.photos[p];
-        ASSERT_EQ(d.width, c.width);
-        ASSERT_EQ(d.height, c.height);
-        ASSERT_EQ(r.width, c.width);
-        ASSERT_EQ(r.height, c.height);
+        if (r.width != c.width || r.height != c.height)
+        {
+            ADD_FAILURE() << "photo " << p + 1 << " is " << r.width << " x " << r.height << " removed";
+            continue;
+        }
         const std::size_t pixels = static_cast<std::size_t>(c.width) * c.height;
-        std::vector<unsigned char> defect(pixels, 0);
         std::vector<unsigned char> near(pixels, 0);
+        double before = 0;
+        double after = 0;
         for (std::size_t i = 0; i < pixels; ++i)
         {
-            if (Difference(d, c, i) <= DEFECT)
+            if (Difference(u, c, i) <= DEFECT)
                 continue;
-            defect[i] = 1;
-            ++defectPixels;
-            before += Difference(d, c, i);
+            ++d.defectPixels;
+            before += Difference(u, c, i);
             after += Difference(r, c, i);
             const int x = static_cast<int>(i % c.width);
             const int y = static_cast<int>(i / c.width);
             for (int yy = std::max(0, y - FAR); yy <= std::min(c.height - 1, y + FAR); ++yy)
-                for (int xx = std::max(0, x - FAR); xx <= std::min(c.width - 1, x + FAR); ++xx)
-                    near[static_cast<std::size_t>(yy) * c.width + xx] = 1;
+                std::fill_n(near.begin() + static_cast<std::ptrdiff_t>(yy) * c.width + std::max(0, x - FAR),
+                            std::min(c.width - 1, x + FAR) - std::max(0, x - FAR) + 1, 1);
         }
+        d.before += before;
+        d.after += after;
+        if (before > 0)
+            d.photosLeft.emplace_back(static_cast<int>(p) + 1, after / before);
         for (std::size_t i = 0; i < pixels; ++i)
         {
             if (near[i])
                 continue;
-            away += Difference(r, d, i);
-            ++awayPixels;
+            d.away += Difference(r, u, i);
+            d.fit += Difference(c, u, i);
+            ++d.awayPixels;
         }
     }
-    ASSERT_GT(defectPixels, 0) << "the film shows its dust and scratches";
-    EXPECT_LT(after, CLOSER * before) << "at " << defectPixels << " defect pixels";
-    ASSERT_GT(awayPixels, 0);
-    EXPECT_LT(away / awayPixels, UNCHANGED);
+    return d;
 }
+
+std::string Describe(const Departure& d)
+{
+    std::ostringstream text;
+    text << 100.0 * d.Left() << " % of the departure left at " << d.defectPixels << " defect pixels (fit "
+         << (d.awayPixels ? d.fit / d.awayPixels : 0.0) << ");";
+    for (const auto& [photo, left] : d.photosLeft)
+        text << " " << photo << ": " << static_cast<int>(100.0 * left + 0.5) << " %";
+    return text.str();
+}
+
+// At the defects the run with removal is closer to the clean film by the margin; far from them it is
+// the run without removal.
+void ExpectDefectsRemoved(const HostRun& clean, const HostRun& dirty, const HostRun& removed, double closer)
+{
+    constexpr double UNCHANGED = 0.05; // mean difference far from the defects: next to none
+    constexpr double FIT = 4.0;        // the same away from the defects, but for a level here and there
+    ASSERT_FALSE(clean.photos.empty());
+    ASSERT_EQ(dirty.photos.size(), clean.photos.size());
+    ASSERT_EQ(removed.photos.size(), clean.photos.size());
+    const Departure d = Measure(clean, dirty, removed);
+    ASSERT_GT(d.defectPixels, 0) << "the film shows its dust and scratches";
+    EXPECT_LT(d.Left(), closer) << Describe(d);
+    if (std::getenv("TQ_DEFECTS_VERBOSE"))
+        std::printf("%s\n", Describe(d).c_str());
+    ASSERT_GT(d.awayPixels, 0);
+    EXPECT_LT(d.away / d.awayPixels, UNCHANGED);
+    EXPECT_LT(d.fit / d.awayPixels, FIT) << "the clean film, rendered as the film with defects, is the same";
+}
+
+// spk leaves at most this share of the defects' departure from the clean film.
+constexpr double SPK_LEFT = 0.20;
+// xspk, which leaves a scratch here and there at high resolution, at most this share.
+constexpr double XSPK_LEFT = 0.25;
 
 TEST(DefectRemoval, SpkAndXspkTakeTheDustAndScratchesOutAndLeaveTheRestAsItWas)
 {
@@ -216,11 +328,11 @@ TEST(DefectRemoval, SpkAndXspkTakeTheDustAndScratchesOutAndLeaveTheRestAsItWas)
         ASSERT_EQ(run->status, 0) << run->out;
     {
         SCOPED_TRACE("spk");
-        ExpectDefectsRemoved(clean, dirty, spk);
+        ExpectDefectsRemoved(clean, dirty, spk, SPK_LEFT);
     }
     {
         SCOPED_TRACE("xspk");
-        ExpectDefectsRemoved(clean, dirty, xspk);
+        ExpectDefectsRemoved(clean, dirty, xspk, XSPK_LEFT);
     }
     // spk counts what it found: nothing on the clean film, something on every dusty picture, and over the
     // pictures about the specks and scratches the film carries (a few fall between the pictures, a long
@@ -240,6 +352,39 @@ TEST(DefectRemoval, SpkAndXspkTakeTheDustAndScratchesOutAndLeaveTheRestAsItWas)
     EXPECT_EQ(xspk.DefectCounts(), std::vector<int>(PHOTOS, 0));
     EXPECT_TRUE(dirty.DefectCounts().empty());
 }
+
+// The whole film as shipped, at each resolution: every photo with dust or scratches, the large specks of
+// high resolution among them, each defect's infrared found where the colour rows saw it. make test runs
+// the short film above; TQ_ROAD=all runs these (ctest -L road).
+class WholeFilmDefects : public testing::TestWithParam<bool>
+{
+};
+
+TEST_P(WholeFilmDefects, SpkAndXspkTakeOutTheDustAndScratchesOfEveryPhoto)
+{
+    const char* all = std::getenv("TQ_ROAD");
+    if (!(all && std::string(all) == "all"))
+        GTEST_SKIP() << "the whole film is outside make test: TQ_ROAD=all runs it";
+    const bool high = GetParam();
+    const HostRun clean = Scan(Film{true, high, false}, true);
+    const HostRun dirty = Scan(Film{true, high, true}, false);
+    const HostRun spk = Scan(Film{true, high, true}, true, "spk");
+    const HostRun xspk = Scan(Film{true, high, true}, true, "xspk");
+    for (const HostRun* run : {&clean, &dirty, &spk, &xspk})
+        ASSERT_EQ(run->status, 0) << run->out;
+    {
+        SCOPED_TRACE("spk");
+        ExpectDefectsRemoved(clean, dirty, spk, SPK_LEFT);
+    }
+    {
+        SCOPED_TRACE("xspk");
+        ExpectDefectsRemoved(clean, dirty, xspk, XSPK_LEFT);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Resolutions, WholeFilmDefects, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info)
+                         { return std::string(info.param ? "high" : "middle"); });
 
 TEST(DefectRemoval, ALibraryMissingAnEntryPointLeavesRemovalOffAndTheScanCompletes)
 {
