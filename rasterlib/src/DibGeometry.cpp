@@ -1,4 +1,5 @@
 #include "rasterlib/Dib.h"
+#include "rasterlib/DibTournee.h"
 #include "rasterlib/RectInterieur.h"
 
 #include "PixelIndex.h"
@@ -54,69 +55,10 @@ bool CDib::Rotation_Multiple_90(e_Angle angle)
         return true;
     if (angle != e_Angle90 && angle != e_Angle180 && angle != e_Angle270)
         return false;
-
-    const int W = Width();
-    const int H = Height();
-    const int bits = BitCount();
-    const bool quart = angle != e_Angle180;
-    CDib nouveau(quart ? H : W, quart ? W : H, bits);
-    if (!nouveau.IsOK())
+    const std::unique_ptr<CDib> nouveau = CopieTournee(*this, angle);
+    if (!nouveau || !nouveau->IsOK())
         return false;
-    const int nW = nouveau.Width();
-    const int nH = nouveau.Height();
-
-    // Old position of new pixel (x, y), all in memory-order coordinates.
-    auto source = [&](int x, int y, int& ox, int& oy)
-    {
-        if (angle == e_Angle90)
-        {
-            ox = W - 1 - y;
-            oy = x;
-        }
-        else if (angle == e_Angle270)
-        {
-            ox = y;
-            oy = H - 1 - x;
-        }
-        else
-        {
-            ox = W - 1 - x;
-            oy = H - 1 - y;
-        }
-    };
-
-    if (bits >= 8)
-    {
-        const int octets = bits / 8;
-        const long pitch = Pitch();
-        for (int y = 0; y < nH; ++y)
-        {
-            int ox = 0;
-            int oy = 0;
-            source(0, y, ox, oy);
-            const unsigned char* s = PixelPtr(ox, oy);
-            // Along a new row the old pixel moves by one row (quarter turns) or one pixel back.
-            const long pas = angle == e_Angle90 ? pitch : angle == e_Angle270 ? -pitch : -octets;
-            unsigned char* d = nouveau.PixelPtr(0, y);
-            for (int x = 0; x < nW; ++x, d += octets, s += pas)
-                std::memcpy(d, s, octets);
-        }
-    }
-    else
-    {
-        for (int y = 0; y < nH; ++y)
-        {
-            unsigned char* d = nouveau.PixelPtr(0, y);
-            for (int x = 0; x < nW; ++x)
-            {
-                int ox = 0;
-                int oy = 0;
-                source(x, y, ox, oy);
-                pixel_index::ecrire(d, x, bits, pixel_index::lire(PixelPtr(0, oy), ox, bits));
-            }
-        }
-    }
-    Transfert(nouveau);
+    Transfert(*nouveau);
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "TestImages.h"
 
+#include "rasterlib/DibTournee.h"
 #include "rasterlib/RectExterieur.h"
 #include "rasterlib/RectInterieur.h"
 
@@ -67,6 +68,59 @@ TEST(DibRotation, OtherAnglesAreRefusedUnchanged)
     EXPECT_EQ(dib->Width(), 3);
     EXPECT_TRUE(dib->Rotation_Multiple_90(static_cast<e_Angle>(0)));
     EXPECT_EQ(lire24(*dib, 2, 1), attendu24(2, 1));
+}
+
+// A picture larger than the turn's working tiles, with padded rows: every pixel of the turned copy comes
+// from where its angle's map says, the padding is cleared and the source stays as it was.
+TEST(DibCopieTournee, EveryPixelOfALargePictureFollowsItsAnglesMap)
+{
+    DossierTemporaire dossier;
+    const auto source = codee24(150, 71);
+    const CDib avant(*source);
+    const int W = source->Width();
+    const int H = source->Height();
+    struct Cas
+    {
+        e_Angle angle;
+        int largeur;
+        // Old position (memory order) of the new pixel (x, y).
+        int (*ancienX)(int x, int y, int W, int H);
+        int (*ancienY)(int x, int y, int W, int H);
+    };
+    const Cas cas[] = {
+        {static_cast<e_Angle>(0), W, [](int x, int, int, int) { return x; },
+         [](int, int y, int, int) { return y; }},
+        {e_Angle90, H, [](int, int y, int W, int) { return W - 1 - y; },
+         [](int x, int, int, int) { return x; }},
+        {e_Angle180, W, [](int x, int, int W, int) { return W - 1 - x; },
+         [](int, int y, int, int H) { return H - 1 - y; }},
+        {e_Angle270, H, [](int, int y, int, int) { return y; },
+         [](int x, int, int, int H) { return H - 1 - x; }},
+    };
+    for (const Cas& c : cas)
+    {
+        SCOPED_TRACE(static_cast<int>(c.angle));
+        const std::unique_ptr<CDib> copie = CopieTournee(*source, c.angle);
+        ASSERT_NE(copie, nullptr);
+        ASSERT_EQ(copie->Width(), c.largeur);
+        ASSERT_EQ(copie->Height(), W * H / c.largeur);
+        int fausses = 0;
+        for (int y = 0; y < copie->Height(); ++y)
+            for (int x = 0; x < copie->Width(); ++x)
+                fausses +=
+                    lire24(*copie, x, y) == attendu24(c.ancienX(x, y, W, H), c.ancienY(x, y, W, H)) ? 0 : 1;
+        EXPECT_EQ(fausses, 0);
+        if (c.angle == static_cast<e_Angle>(0))
+            continue;
+        int rembourrage = 0;
+        for (int y = 0; y < copie->Height(); ++y)
+            for (long octet = copie->Width() * 3L; octet < copie->Pitch(); ++octet)
+                rembourrage += copie->PixelPtr(0, y)[octet];
+        EXPECT_EQ(rembourrage, 0);
+    }
+    EXPECT_TRUE(memesPixels(*source, avant));
+    EXPECT_EQ(CopieTournee(*source, static_cast<e_Angle>(45)), nullptr);
+    EXPECT_EQ(CopieTournee(CDib(), e_Angle90)->Width(), 0);
 }
 
 TEST(DibCrop, ReversedRectangleIsNormalisedAndCountsFromTheTop)

@@ -8,6 +8,7 @@
 #include "pages/DiagnosticInterface.h"
 #include "pages/ErreurScanner.h"
 #include "rasterlib/Dib.h"
+#include "rasterlib/DibTournee.h"
 #include "runtime/ModeDebug.h"
 #include "runtime/Tracer.h"
 #include "scanner/GestionDonnees.h"
@@ -649,9 +650,10 @@ void CDiagnostic::GardeCopie(int table, int index, const CDib* image, bool tourn
 {
     if (index < 0 || index >= NB_PHOTOS_TABLE || (!vide && !image))
         return;
-    auto copie = vide ? std::make_unique<CDib>() : std::make_unique<CDib>(*image);
-    if (tourne && !vide)
-        copie->Rotation_Multiple_90(e_Angle90);
+    // A turned copy is made turned: one pass into one block, on the driver's thread.
+    std::unique_ptr<CDib> copie = vide     ? std::make_unique<CDib>()
+                                  : tourne ? CopieTournee(*image, e_Angle90)
+                                           : std::make_unique<CDib>(*image);
     SetPhoto(table, index, copie.release());
     if (ligne)
         LogDepuisThread(ligne);
