@@ -27,6 +27,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 namespace
 {
@@ -650,7 +651,10 @@ void CDiagnostic::GardeCopie(int table, int index, const CDib* image, bool tourn
 {
     if (index < 0 || index >= NB_PHOTOS_TABLE || (!vide && !image))
         return;
-    // A turned copy is made turned: one pass into one block, on the driver's thread.
+    // The copy goes into a block made ahead, and a turned copy is made turned: one pass into one block.
+    std::optional<pixel_memory::SourceInstallee> reserve;
+    if (m_pManager)
+        reserve.emplace(m_pManager->Donne_ReserveCopies());
     std::unique_ptr<CDib> copie = vide     ? std::make_unique<CDib>()
                                   : tourne ? CopieTournee(*image, e_Angle90)
                                            : std::make_unique<CDib>(*image);

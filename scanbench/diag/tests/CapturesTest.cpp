@@ -3,17 +3,51 @@
 #include "DiagBench.h"
 #include "ImageReperee.h"
 
+#include "diag/ReserveCopies.h"
 #include "rasterlib/Dib.h"
+#include "rasterlib/PixelMemory.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <chrono>
+#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
 
 namespace captures
 {
+
+// Waits, a few seconds at most, for the reserve to have n blocks ready.
+bool AttendPrets(const CReserveCopies& reserve, std::size_t n)
+{
+    for (int i = 0; i < 10000 && reserve.Donne_NbPrets() < n; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return reserve.Donne_NbPrets() >= n;
+}
+
+bool PagesEnPlace(unsigned char* bloc, std::size_t taille)
+{
+    const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    std::vector<unsigned char> etats((taille + page - 1) / page);
+    return mincore(bloc, taille, etats.data()) == 0 &&
+           std::all_of(etats.begin(), etats.end(), [](unsigned char e) { return (e & 1) != 0; });
+}
+
+bool MemesOctets(const CDib& a, const CDib& b)
+{
+    if (a.Width() != b.Width() || a.Height() != b.Height() || a.BitCount() != b.BitCount())
+        return false;
+    const auto utiles = static_cast<std::size_t>(a.Width()) * 3;
+    for (int y = 0; y < a.Height(); ++y)
+        if (std::memcmp(a.PixelPtr(0, y), b.PixelPtr(0, y), utiles) != 0)
+            return false;
+    return true;
+}
 
 class CapturesTest : public ::testing::Test
 {
@@ -113,6 +147,53 @@ TEST_F(CapturesTest, TheFullPrescanIsCutToTheTestsBand)
     EXPECT_EQ(bench.Test(35).GetPhoto(0, 0), nullptr);
     bench.Test(48).CatchFullPrePrescan(&image);
     EXPECT_NE(bench.Test(48).GetPhoto(0, 0), nullptr);
+}
+
+// Once a size is asked for, blocks of it are made ahead with their pages in place; a size nobody asks
+// for any more gives its blocks back, so the reserve never holds more than its sizes' blocks.
+TEST(ReserveCopiesTest, ASizeAskedForIsMadeAheadAndOneLeftBehindIsGivenBack)
+{
+    CReserveCopies reserve;
+    const std::size_t premiere = pixel_memory::taille_bloc(10u << 20);
+    EXPECT_EQ(reserve.prendre(premiere), nullptr);
+    ASSERT_TRUE(AttendPrets(reserve, CReserveCopies::NB_PRETS));
+    unsigned char* bloc = reserve.prendre(premiere);
+    ASSERT_NE(bloc, nullptr);
+    EXPECT_TRUE(PagesEnPlace(bloc, premiere));
+    pixel_memory::liberer(bloc);
+
+    for (std::size_t mo : {12u, 14u})
+        EXPECT_EQ(reserve.prendre(pixel_memory::taille_bloc(mo << 20)), nullptr);
+    ASSERT_TRUE(AttendPrets(reserve, CReserveCopies::NB_PRETS * CReserveCopies::NB_TAILLES));
+    EXPECT_EQ(reserve.Donne_NbPrets(), CReserveCopies::NB_PRETS * CReserveCopies::NB_TAILLES);
+    EXPECT_EQ(reserve.prendre(premiere), nullptr);
+}
+
+// Photos large enough for blocks made ahead: the next photo's copies go into them, and each copy holds
+// its photo, turned where its table keeps it turned.
+TEST_F(CapturesTest, LargePhotosAreCopiedIntoBlocksMadeAhead)
+{
+    CDiagnostic& test = bench.Test(35);
+    CReserveCopies& reserve = bench.Manager().Donne_ReserveCopies();
+    CDib image = ImageReperee(3000, 1200);
+    CDib tournee(image);
+    ASSERT_TRUE(tournee.Rotation_Multiple_90(e_Angle90));
+    test.CatchRawScanDib(&image, 0, 0);
+    test.CatchAfterAE(&image, 0, 0);
+    ASSERT_TRUE(AttendPrets(reserve, CReserveCopies::NB_PRETS));
+    // The first photo's second copy may already have found a block: count from here.
+    const std::size_t pris = reserve.Donne_NbPris();
+    test.CatchRawScanDib(&image, 0, 1);
+    test.CatchAfterAE(&image, 0, 1);
+    EXPECT_EQ(reserve.Donne_NbPris(), pris + 2);
+    for (int index : {0, 1})
+    {
+        SCOPED_TRACE(index);
+        ASSERT_NE(test.GetPhoto(1, index), nullptr);
+        ASSERT_NE(test.GetPhoto(3, index), nullptr);
+        EXPECT_TRUE(MemesOctets(*test.GetPhoto(1, index), image));
+        EXPECT_TRUE(MemesOctets(*test.GetPhoto(3, index), tournee));
+    }
 }
 
 } // namespace captures

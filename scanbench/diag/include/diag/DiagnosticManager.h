@@ -3,6 +3,7 @@
 #include "diag/Diagnostic.h"
 #include "diag/DiagnosticPageManager.h"
 #include "diag/DiagnosticReportSource.h"
+#include "diag/ReserveCopies.h"
 #include "diag/TablesDiagnostic.h"
 
 #include "measure/LensAdjustment.h"
@@ -90,6 +91,8 @@ class CDiagnosticManager : public CScannerIdentity,
     // The analysis whose callbacks every prescan takes: the program's, or a test's own.
     CAnalysisManager* Donne_AnalysisManager() const { return m_pAnalyse; }
     void Affecte_AnalysisManager(CAnalysisManager* analyse) { m_pAnalyse = analyse; }
+    // The blocks the tests' catches copy the driver's photos into, made ahead off the driver's threads.
+    CReserveCopies& Donne_ReserveCopies() { return m_ReserveCopies; }
 
     // Null outside 0..309.
     CDiagnostic* Donne_Diagnostic(int id) const;
@@ -206,6 +209,8 @@ class CDiagnosticManager : public CScannerIdentity,
     int m_nThemeCourant = 0;
     std::string m_strOperateur;
     int m_nSectionCourante = 2;
+    // Outlives the tests, whose catches take its blocks.
+    CReserveCopies m_ReserveCopies;
     std::array<std::unique_ptr<CDiagnostic>, NB_DIAGNOSTICS> m_Tests;
     std::string m_strDossier;
     std::string m_strFichierConstantes;
