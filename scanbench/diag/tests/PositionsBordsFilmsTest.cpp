@@ -4,6 +4,7 @@
 #include "ShippedFilm.h"
 #include "SweepBench.h"
 
+#include "rasterlib/Dib.h"
 #include "scanner/GestionDonnees.h"
 
 #include <scannersim/FilmProfile.h>
@@ -32,12 +33,6 @@ void TableCalibree(SweepBench& b)
         b.PrepareTestCourant();
         b.bench.scanner->Donne_GestionDonnees()->Affecte_OffsetsScan(0, 0, 0);
     };
-}
-
-SFin LanceSur(SweepBench& b, int test, const scannersim::FilmProfile& film)
-{
-    b.bench.op.surMedia = [&b, film](const CDiagMedia&) { b.bench.r.Sim().LoadFilm(film); };
-    return b.Lance(test);
 }
 
 // The operator's eye on the black-edge sheet: from the middle of each border he drags its mark inwards
@@ -124,7 +119,7 @@ TEST(PositionsBordsFilms, TheAutomaticRunFindsTheCamerasBordersAndTheGapAMisplac
         if (c.calibree)
             TableCalibree(b);
         const std::string quoi = std::string(c.film) + (c.calibree ? " calibrated" : " shipped table");
-        const SFin fin = LanceSur(b, TEST_BORDS_AUTO, simtest::LoadShippedFilm(c.film));
+        const SFin fin = b.LanceSur(TEST_BORDS_AUTO, simtest::LoadShippedFilm(c.film));
         EXPECT_EQ(fin.etat, c.accepte ? CDiagnostic::ETAT_ACCEPTE : CDiagnostic::ETAT_REJETE)
             << quoi << ": " << fin.resultat << fin.DernieresLignes();
         EXPECT_EQ(fin.resultat, c.accepte ? "OK" : "Fail: Black Edge(s) detected") << quoi;
@@ -181,7 +176,7 @@ TEST(PositionsBordsFilms, The120PhotoAllowsHalfAPercentOfItsHalfSize)
                 EXPECT_EQ(outils[0]->Donne_Hauteur(), 1700);
                 PoseLesMarques(*outils[0]);
             });
-        const SFin fin = LanceSur(b, TEST_BORDS_120, film);
+        const SFin fin = b.LanceSur(TEST_BORDS_120, film);
         const std::string quoi = "border " + std::to_string(c.largeur);
         EXPECT_EQ(fin.etat, c.accepte ? CDiagnostic::ETAT_ACCEPTE : CDiagnostic::ETAT_REJETE)
             << quoi << ": " << fin.resultat << fin.DernieresLignes();

@@ -18,12 +18,6 @@ constexpr int TEST_CAL_AUTOFOCUS = 123;
 constexpr int TEST_CHK_AUTOFOCUS = 199;
 constexpr int TEST_VAL_AUTOFOCUS = 261;
 
-SFin LanceSur(SweepBench& b, int test, const std::string& film)
-{
-    b.bench.op.surMedia = [&b, film](const CDiagMedia&) { b.bench.r.LoadFilm(film); };
-    return b.Lance(test);
-}
-
 // A slide in the middle of its mount passes the check; one mounted 24 pixels off centre is measured 16
 // off: the check rejects it and leaves the carrier's offset, the calibration sets it, acquires again to
 // verify, and finds the slide centred in the window the new offset moved.
@@ -46,7 +40,7 @@ TEST(PositionsDiapoFilms, TheVerticalCentringFollowsTheSlidesPlaceAcross)
     {
         SweepBench b;
         const std::string quoi = std::string(c.film) + " test " + std::to_string(c.test);
-        const SFin fin = LanceSur(b, c.test, c.film);
+        const SFin fin = b.LanceSur(c.test, c.film);
         EXPECT_EQ(fin.etat, c.accepte ? CDiagnostic::ETAT_ACCEPTE : CDiagnostic::ETAT_REJETE)
             << quoi << ": " << fin.resultat << fin.DernieresLignes();
         EXPECT_EQ(fin.resultat, c.resultat) << quoi;
@@ -80,7 +74,7 @@ TEST(PositionsDiapoFilms, TheAutofocusChecksMeasureTheSlidesOffsetAlong)
     {
         SweepBench b;
         const std::string quoi = std::string(c.film) + " test " + std::to_string(c.test);
-        const SFin fin = LanceSur(b, c.test, c.film);
+        const SFin fin = b.LanceSur(c.test, c.film);
         EXPECT_EQ(fin.etat, c.accepte ? CDiagnostic::ETAT_ACCEPTE : CDiagnostic::ETAT_REJETE)
             << quoi << ": " << fin.resultat << fin.DernieresLignes();
         EXPECT_EQ(fin.resultat, c.resultat) << quoi;

@@ -73,9 +73,7 @@ TEST(PositionsFilms, TheEncoderCalibrationTimesTheLinesOnTheFilmsBars)
     for (const SCas& c : cas)
     {
         SweepBench b;
-        const std::string film = c.film;
-        b.bench.op.surMedia = [&b, film](const CDiagMedia&) { b.bench.r.LoadFilm(film); };
-        const SFin fin = b.Lance(c.test);
+        const SFin fin = b.LanceSur(c.test, c.film);
         EXPECT_EQ(fin.etat, c.accepte ? CDiagnostic::ETAT_ACCEPTE : CDiagnostic::ETAT_REJETE)
             << c.film << ": " << fin.resultat << fin.DernieresLignes();
         EXPECT_EQ(fin.resultat, c.resultat) << c.film;

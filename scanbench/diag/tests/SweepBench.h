@@ -9,6 +9,7 @@
 #include "scanner/ScannerTq4400.h"
 #include "toolbase/Ini.h"
 
+#include <scannersim/FilmProfile.h>
 #include <scannersim/SimCcd.h>
 
 #include "platform/clock.h"
@@ -378,6 +379,18 @@ class SweepBench
                          Moteur().Affecte_TestCourant(id);
                          Moteur().Donne_Diagnostic(id)->Run(bench.fenetre);
                      });
+    }
+    // The test run with the operator loading the given film when the test asks for its medium: a shipped
+    // film by name, or one a test made.
+    SFin LanceSur(int id, const std::string& film)
+    {
+        bench.op.surMedia = [this, film](const CDiagMedia&) { bench.r.LoadFilm(film); };
+        return Lance(id);
+    }
+    SFin LanceSur(int id, const scannersim::FilmProfile& film)
+    {
+        bench.op.surMedia = [this, film](const CDiagMedia&) { bench.r.Sim().LoadFilm(film); };
+        return Lance(id);
     }
     // The same when the operator starts it himself (the page's Run button on its line).
     SFin Lance(int id, const std::function<void()>& demarre)
