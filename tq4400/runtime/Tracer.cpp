@@ -7,6 +7,7 @@
 #include <ctime>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include <sys/stat.h>
@@ -118,10 +119,17 @@ CTracer::CTracer(const char* baseName, const char* settingsFile, bool writerThre
       m_bThread(writerThread), m_bReserve(reserved), m_nFichiersGardes(std::max(filesKept, 2)),
       m_nTailleMax(maxFileSize)
 {
-    std::lock_guard lock(m_Verrou);
-    // Entries raised while the first file is chosen (a failed deletion) need a ring already.
-    m_pQueue = std::make_unique<CTracerQueue>(CTracerQueue::CAPACITE_MAX);
-    OuvreFichier();
+    {
+        std::lock_guard fichier(m_VerrouFichier);
+        {
+            std::lock_guard lock(m_Verrou);
+            // Entries raised while the first file is chosen (a failed deletion) need a ring already.
+            m_pQueue = std::make_unique<CTracerQueue>(CTracerQueue::CAPACITE_MAX);
+        }
+        OuvreFichier();
+    }
+    // Flushed only once this lock is given back: the writer thread takes the file's lock first.
+    std::unique_lock lock(m_Verrou);
     if (m_bShowDebug)
     {
         auto ring = std::make_unique<CTracerQueue>(1);
@@ -136,6 +144,7 @@ CTracer::CTracer(const char* baseName, const char* settingsFile, bool writerThre
     TraceConfiguration();
     m_pExclusions = std::make_unique<CTracerExclusions>();
     LitExclusions();
+    lock.unlock();
     Flush();
 }
 
@@ -145,16 +154,21 @@ CTracer::~CTracer()
     // The writer thread flushes under our lock: stop it before taking the lock.
     m_pThread.reset();
 
-    std::lock_guard lock(m_Verrou);
-    // No longer offered to other threads from here on.
-    CTracer* self = this;
-    g_pTracerCourant.compare_exchange_strong(self, nullptr);
-    while (auto entry = m_pQueue->Retire())
-        Ecrit(std::move(entry), false);
+    {
+        std::lock_guard lock(m_Verrou);
+        // No longer offered to other threads from here on.
+        CTracer* self = this;
+        g_pTracerCourant.compare_exchange_strong(self, nullptr);
+        while (auto entry = m_pQueue->Retire())
+            Ecrit(std::move(entry), false);
+    }
     Flush();
+    std::lock_guard fichier(m_VerrouFichier);
+    std::lock_guard lock(m_Verrou);
     m_pQueue.reset();
     m_pExclusions.reset();
     FermeFichier();
+    m_bFichierOuvert = false;
 }
 
 void CTracer::TraceConfiguration()
@@ -171,14 +185,19 @@ void CTracer::TraceConfiguration()
     TraceConfig(this, ORIGINE, __FILE__, __LINE__, "CTracer %s events 'Warning'", montre(m_bShowWarning));
     TraceConfig(this, ORIGINE, __FILE__, __LINE__, "CTracer %s events 'Error'", montre(m_bShowError));
     TraceConfig(this, ORIGINE, __FILE__, __LINE__, "CTracer %s events 'Abort'", montre(m_bShowAbort));
-    TraceConfig(this, ORIGINE, __FILE__, __LINE__, "CTracer header %s Date", inclut(m_bHeaderDate));
-    TraceConfig(this, ORIGINE, __FILE__, __LINE__, "CTracer header %s Time", inclut(m_bHeaderTime));
-    TraceConfig(this, ORIGINE, __FILE__, __LINE__, "CTracer header %s Type", inclut(m_bHeaderType));
-    TraceConfig(this, ORIGINE, __FILE__, __LINE__, "CTracer header %s Origin", inclut(m_bHeaderOrigin));
-    TraceConfig(this, ORIGINE, __FILE__, __LINE__, "CTracer header %s ThreadId", inclut(m_bHeaderThread));
-    TraceConfig(this, ORIGINE, __FILE__, __LINE__, "CTracer header %s Line num", inclut(m_bHeaderLine));
-    TraceConfig(this, ORIGINE, __FILE__, __LINE__, "CTracer header %s Filename", inclut(m_bHeaderFilename));
-    TraceConfig(this, ORIGINE, __FILE__, __LINE__, "CTracer header %s FullPath", inclut(m_bHeaderPath));
+    TraceConfig(this, ORIGINE, __FILE__, __LINE__, "CTracer header %s Date", inclut(EstEnTete(ENTETE_DATE)));
+    TraceConfig(this, ORIGINE, __FILE__, __LINE__, "CTracer header %s Time", inclut(EstEnTete(ENTETE_TIME)));
+    TraceConfig(this, ORIGINE, __FILE__, __LINE__, "CTracer header %s Type", inclut(EstEnTete(ENTETE_TYPE)));
+    TraceConfig(this, ORIGINE, __FILE__, __LINE__, "CTracer header %s Origin",
+                inclut(EstEnTete(ENTETE_ORIGIN)));
+    TraceConfig(this, ORIGINE, __FILE__, __LINE__, "CTracer header %s ThreadId",
+                inclut(EstEnTete(ENTETE_THREAD)));
+    TraceConfig(this, ORIGINE, __FILE__, __LINE__, "CTracer header %s Line num",
+                inclut(EstEnTete(ENTETE_LINE)));
+    TraceConfig(this, ORIGINE, __FILE__, __LINE__, "CTracer header %s Filename",
+                inclut(EstEnTete(ENTETE_FILENAME)));
+    TraceConfig(this, ORIGINE, __FILE__, __LINE__, "CTracer header %s FullPath",
+                inclut(EstEnTete(ENTETE_PATH)));
     TraceConfig(this, ORIGINE, __FILE__, __LINE__, "CTracer %s Visual Trace",
                 m_bOutputVisual ? "writes" : "ignores");
 }
@@ -191,31 +210,44 @@ std::string CTracer::Donne_NomFichierIni() const
     return platform::join_path(platform::data_root().string(), "Tracer.ini");
 }
 
-void CTracer::Lecture_INI()
+CTracer::SReglages CTracer::Lecture_INI() const
 {
     const std::string file = Donne_NomFichierIni();
     CIniLecture ini(file.c_str(), SECTION);
-    bool lxVersion = false;
-    ini.Echange(lxVersion, false, "LX_Version");
-    m_bLxVersion = lxVersion;
-    ini.Echange(m_bOutputVisual, false, "Output_Visual");
-    ini.Echange(m_bShowDebug, false, "Show_Debug");
-    ini.Echange(m_bShowInfo, true, "Show_Info");
-    ini.Echange(m_bShowWarning, true, "Show_Warning");
-    ini.Echange(m_bHeaderDate, true, "Header_Date");
-    ini.Echange(m_bHeaderTime, true, "Header_Time");
-    ini.Echange(m_bHeaderType, true, "Header_Type");
-    ini.Echange(m_bHeaderOrigin, true, "Header_Origin");
-    ini.Echange(m_bHeaderThread, false, "Header_Thread");
-    ini.Echange(m_bHeaderLine, true, "Header_Line");
-    ini.Echange(m_bHeaderFilename, true, "Header_Filename");
-    ini.Echange(m_bHeaderPath, false, "Header_Path");
-    std::string exclusions;
-    ini.Echange(exclusions, "", "Exclude_Origine");
-    m_TexteExclusions.Affecte(exclusions.c_str());
+    SReglages r;
+    ini.Echange(r.lxVersion, false, "LX_Version");
+    ini.Echange(r.outputVisual, false, "Output_Visual");
+    ini.Echange(r.showDebug, false, "Show_Debug");
+    ini.Echange(r.showInfo, true, "Show_Info");
+    ini.Echange(r.showWarning, true, "Show_Warning");
+    ini.Echange(r.enTetes[ENTETE_DATE], true, "Header_Date");
+    ini.Echange(r.enTetes[ENTETE_TIME], true, "Header_Time");
+    ini.Echange(r.enTetes[ENTETE_TYPE], true, "Header_Type");
+    ini.Echange(r.enTetes[ENTETE_ORIGIN], true, "Header_Origin");
+    ini.Echange(r.enTetes[ENTETE_THREAD], false, "Header_Thread");
+    ini.Echange(r.enTetes[ENTETE_LINE], true, "Header_Line");
+    ini.Echange(r.enTetes[ENTETE_FILENAME], true, "Header_Filename");
+    ini.Echange(r.enTetes[ENTETE_PATH], false, "Header_Path");
+    ini.Echange(r.exclusions, "", "Exclude_Origine");
+    return r;
 }
 
-void CTracer::Sauvegarde_INI()
+void CTracer::Applique(const SReglages& r)
+{
+    m_bLxVersion = r.lxVersion;
+    m_bOutputVisual = r.outputVisual;
+    m_bShowDebug = r.showDebug;
+    m_bShowInfo = r.showInfo;
+    m_bShowWarning = r.showWarning;
+    unsigned bits = 0;
+    for (int part = 0; part <= ENTETE_FILENAME; ++part)
+        if (r.enTetes[part])
+            bits |= 1u << part;
+    m_nEnTetes = bits;
+    m_TexteExclusions.Affecte(r.exclusions.c_str());
+}
+
+void CTracer::Sauvegarde_INI(const SReglages& r) const
 {
     const std::string file = Donne_NomFichierIni();
     std::error_code error;
@@ -231,20 +263,20 @@ void CTracer::Sauvegarde_INI()
             ini.Affecte(value.c_str(), key);
     };
     auto booleen = [](bool value) { return std::string(value ? "1" : "0"); };
-    ecrit("LX_Version", booleen(m_bLxVersion));
-    ecrit("Show_Debug", booleen(m_bShowDebug));
-    ecrit("Show_Info", booleen(m_bShowInfo));
-    ecrit("Show_Warning", booleen(m_bShowWarning));
-    ecrit("Output_Visual", booleen(m_bOutputVisual));
-    ecrit("Header_Date", booleen(m_bHeaderDate));
-    ecrit("Header_Time", booleen(m_bHeaderTime));
-    ecrit("Header_Type", booleen(m_bHeaderType));
-    ecrit("Header_Origin", booleen(m_bHeaderOrigin));
-    ecrit("Header_Thread", booleen(m_bHeaderThread));
-    ecrit("Header_Line", booleen(m_bHeaderLine));
-    ecrit("Header_Path", booleen(m_bHeaderPath));
-    ecrit("Header_Filename", booleen(m_bHeaderFilename));
-    ecrit("Exclude_Origine", m_TexteExclusions.Texte());
+    ecrit("LX_Version", booleen(r.lxVersion));
+    ecrit("Show_Debug", booleen(r.showDebug));
+    ecrit("Show_Info", booleen(r.showInfo));
+    ecrit("Show_Warning", booleen(r.showWarning));
+    ecrit("Output_Visual", booleen(r.outputVisual));
+    ecrit("Header_Date", booleen(r.enTetes[ENTETE_DATE]));
+    ecrit("Header_Time", booleen(r.enTetes[ENTETE_TIME]));
+    ecrit("Header_Type", booleen(r.enTetes[ENTETE_TYPE]));
+    ecrit("Header_Origin", booleen(r.enTetes[ENTETE_ORIGIN]));
+    ecrit("Header_Thread", booleen(r.enTetes[ENTETE_THREAD]));
+    ecrit("Header_Line", booleen(r.enTetes[ENTETE_LINE]));
+    ecrit("Header_Path", booleen(r.enTetes[ENTETE_PATH]));
+    ecrit("Header_Filename", booleen(r.enTetes[ENTETE_FILENAME]));
+    ecrit("Exclude_Origine", r.exclusions);
 }
 
 std::string CTracer::ResoutBase() const
@@ -298,15 +330,22 @@ bool CTracer::SupprimePlusAncien(int allowed)
     return true;
 }
 
+// Under the file's lock, never under the entries' lock: the settings file and the folder are read and
+// written while the other threads go on tracing.
 void CTracer::OuvreFichier()
 {
-    std::lock_guard lock(m_Verrou);
-    Lecture_INI();
-    Sauvegarde_INI();
-    m_bShowConfig = true;
-    m_bShowError = true;
-    m_bShowAbort = true;
+    const SReglages reglages = Lecture_INI();
+    {
+        std::lock_guard lock(m_Verrou);
+        Applique(reglages);
+        m_bShowConfig = true;
+        m_bShowError = true;
+        m_bShowAbort = true;
+    }
+    Sauvegarde_INI(reglages);
 
+    // A failed deletion traces: its text waits in the buffer for the new file.
+    m_bRotation = true;
     while (SupprimePlusAncien(m_nFichiersGardes - 1))
     {
     }
@@ -328,10 +367,13 @@ void CTracer::OuvreFichier()
     FermeFichier();
     std::error_code error;
     fs::create_directories(fs::path(name).parent_path(), error);
-    m_strNomFichier = name;
     m_pFichier = std::fopen(name.c_str(), "ab");
     if (m_pFichier)
         std::setvbuf(m_pFichier, nullptr, _IONBF, 0);
+    m_bRotation = false;
+    std::lock_guard lock(m_Verrou);
+    m_strNomFichier = name;
+    m_bFichierOuvert = m_pFichier != nullptr;
 }
 
 void CTracer::FermeFichier()
@@ -390,27 +432,9 @@ void CTracer::AjouteExclusion(const char* word)
 
 bool CTracer::EstEnTete(int part) const
 {
-    switch (part)
-    {
-    case ENTETE_DATE:
-        return m_bHeaderDate;
-    case ENTETE_TIME:
-        return m_bHeaderTime;
-    case ENTETE_TYPE:
-        return m_bHeaderType;
-    case ENTETE_ORIGIN:
-        return m_bHeaderOrigin;
-    case ENTETE_THREAD:
-        return m_bHeaderThread;
-    case ENTETE_LINE:
-        return m_bHeaderLine;
-    case ENTETE_PATH:
-        return m_bHeaderPath;
-    case ENTETE_FILENAME:
-        return m_bHeaderFilename;
-    default:
+    if (part < 0 || part > ENTETE_FILENAME)
         return true;
-    }
+    return ((m_nEnTetes.load(std::memory_order_relaxed) >> part) & 1u) != 0;
 }
 
 bool CTracer::EstAffiche(int level) const
@@ -437,7 +461,7 @@ bool CTracer::EstAffiche(int level) const
 void CTracer::AjouteEntree(int level, const char* origin, const char* file, int line, const char* format,
                            va_list args)
 {
-    std::lock_guard lock(m_Verrou);
+    // Formatted before any lock: the other threads wait only for the entry's place in the ring.
     auto entry = std::make_unique<CTracerEntry>(level, origin);
     CTracerString& text = entry->Texte();
 
@@ -479,22 +503,29 @@ void CTracer::AjouteEntree(int level, const char* origin, const char* file, int 
 
 void CTracer::Trace(std::unique_ptr<CTracerEntry> entry)
 {
-    std::lock_guard lock(m_Verrou);
-    if (!m_pQueue)
-        return;
-    const int level = entry->Donne_Niveau();
-    if (auto oldest = m_pQueue->Ajoute(std::move(entry)))
-        Ecrit(std::move(oldest), false);
-    if (level >= TRACE_WARNING && level <= TRACE_ABORT)
-        while (m_pQueue)
-        {
-            auto waiting = m_pQueue->Retire();
-            if (!waiting)
-                break;
-            Ecrit(std::move(waiting), true);
-        }
-    if (!m_bThread)
-        Flush();
+    bool deborde = false;
+    {
+        std::lock_guard lock(m_Verrou);
+        if (!m_pQueue)
+            return;
+        const int level = entry->Donne_Niveau();
+        if (auto oldest = m_pQueue->Ajoute(std::move(entry)))
+            Ecrit(std::move(oldest), false);
+        if (level >= TRACE_WARNING && level <= TRACE_ABORT)
+            while (auto waiting = m_pQueue->Retire())
+                Ecrit(std::move(waiting), true);
+        deborde = std::exchange(m_bDeborde, false);
+    }
+    if (deborde)
+    {
+        // The caller that filled the buffer past its size writes it.
+        EcritTampon(true);
+        TraceWarning(this, ORIGINE, __FILE__, __LINE__, "FLUSH BECAUSE CTRACER SIZE EXEED 256Ko");
+    }
+    else if (!m_bThread)
+        // Without a writer thread a call's text is in the file when the call returns: wait for a write in
+        // progress (a short one, never the entries' lock), whose holder may already have taken this text.
+        EcritTampon(true);
 }
 
 void CTracer::Ecrit(std::unique_ptr<CTracerEntry> entry, bool forced)
@@ -521,24 +552,53 @@ void CTracer::AjouteTexte(const CTracerEntry& entry)
     m_Tampon.AjouteTexte(entry.Texte().Texte(), entry.Texte().Longueur());
     if (m_Tampon.Longueur() <= TAILLE_MAX_TAMPON)
         return;
-    if (!m_pFichier || m_bLxVersion)
+    if (!m_bFichierOuvert || m_bLxVersion)
     {
         // Nothing can take the text: drop it rather than grow without bound.
         m_Tampon.Vide();
         return;
     }
-    Flush();
-    TraceWarning(this, ORIGINE, __FILE__, __LINE__, "FLUSH BECAUSE CTRACER SIZE EXEED 256Ko");
+    m_bDeborde = true;
 }
 
 void CTracer::Flush()
 {
-    std::lock_guard lock(m_Verrou);
-    if (!m_pFichier || m_bLxVersion)
-        return;
-    if (m_Tampon.Longueur() > 0)
-        std::fwrite(m_Tampon.Texte(), 1, m_Tampon.Longueur(), m_pFichier);
-    m_Tampon.Vide();
+    EcritTampon(true);
+}
+
+void CTracer::EcritTampon(bool attendre)
+{
+    for (;;)
+    {
+        std::unique_lock fichier(m_VerrouFichier, std::defer_lock);
+        if (attendre)
+            fichier.lock();
+        else if (!fichier.try_lock())
+            return;
+        // A rotation in progress on this thread: its text goes to the new file.
+        if (m_bRotation || !m_pFichier)
+            return;
+        {
+            std::lock_guard lock(m_Verrou);
+            if (m_bLxVersion)
+                return;
+            m_Sortie.assign(m_Tampon.Texte(), m_Tampon.Longueur());
+            m_Tampon.Vide();
+        }
+        EcritFichier(m_Sortie);
+        fichier.unlock();
+        // Text added while the file was busy was left to this thread.
+        std::lock_guard lock(m_Verrou);
+        if (m_Tampon.Longueur() == 0)
+            return;
+        attendre = false;
+    }
+}
+
+void CTracer::EcritFichier(const std::string& texte)
+{
+    if (!texte.empty())
+        std::fwrite(texte.data(), 1, texte.size(), m_pFichier);
     std::fflush(m_pFichier);
 
     struct stat status

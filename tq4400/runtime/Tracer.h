@@ -75,9 +75,26 @@ class CTracer
   private:
     friend class CTracerThread;
 
+    // The settings file's values, read and written back without holding the entries' lock.
+    struct SReglages
+    {
+        bool lxVersion = false;
+        bool outputVisual = false;
+        bool showDebug = false;
+        bool showInfo = true;
+        bool showWarning = true;
+        bool enTetes[ENTETE_FILENAME + 1] = {true, true, true, true, false, true, false, true};
+        std::string exclusions;
+    };
+
     void OuvreFichier();
-    void Lecture_INI();
-    void Sauvegarde_INI();
+    SReglages Lecture_INI() const;
+    void Sauvegarde_INI(const SReglages& reglages) const;
+    void Applique(const SReglages& reglages);
+    // Writes the buffer's text to the file; waits for a write in progress when asked, else leaves the
+    // text to the thread writing, which looks at the buffer again once its write is done.
+    void EcritTampon(bool attendre);
+    void EcritFichier(const std::string& texte);
     bool SupprimePlusAncien(int allowed);
     void EcritSeparateur();
     void TraceConfiguration();
@@ -90,7 +107,12 @@ class CTracer
     void FermeFichier();
     std::string ResoutBase() const;
 
+    // The entries' lock: the ring, the buffer and the settings. Held only to add or take text, never
+    // across a write to the file.
     mutable std::recursive_mutex m_Verrou;
+    // The file's lock: the file, its writes and its rotation. Taken before m_Verrou, never waited for while
+    // m_Verrou is held. Recursive: a rotation traces its own failures.
+    std::recursive_mutex m_VerrouFichier;
 
     bool m_bOutputVisual = false;
     bool m_bShowConfig = true;
@@ -99,19 +121,19 @@ class CTracer
     bool m_bShowWarning = true;
     bool m_bShowError = true;
     bool m_bShowAbort = true;
-    bool m_bHeaderDate = true;
-    bool m_bHeaderTime = true;
-    bool m_bHeaderType = true;
-    bool m_bHeaderOrigin = true;
-    bool m_bHeaderThread = false;
-    bool m_bHeaderLine = true;
-    bool m_bHeaderPath = false;
-    bool m_bHeaderFilename = true;
+    // One bit per header part: entries are formatted before the lock is taken.
+    std::atomic<unsigned> m_nEnTetes{0};
     // Read by the level functions before they take the lock.
     std::atomic<bool> m_bLxVersion{false};
 
+    // Under m_VerrouFichier.
     std::FILE* m_pFichier = nullptr;
+    std::string m_Sortie;
+    bool m_bRotation = false;
+    // Whether a file takes the text (a rotation in progress counts as open): read under m_Verrou alone.
+    std::atomic<bool> m_bFichierOuvert{false};
     CTracerString m_Tampon;
+    bool m_bDeborde = false;
     CTracerString m_TexteExclusions;
     std::unique_ptr<CTracerExclusions> m_pExclusions;
     std::unique_ptr<CTracerThread> m_pThread;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <ctime>
 #include <filesystem>
@@ -466,6 +467,69 @@ TEST_F(TracerTest, ManyThreadsWriteWholeLines)
                       });
     EXPECT_EQ(workers, 800);
 }
+
+// Without a writer thread a caller reads the log right after its call (a test's failure text, a
+// technician's tail): its line is in the file when the call returns, even while others write.
+TEST_F(TracerTest, ACallsLineIsInTheFileWhenItReturns)
+{
+    ShortHeader();
+    auto tracer = Make();
+    std::atomic<int> missing{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back(
+            [this, &tracer, &missing, t]
+            {
+                for (int n = 0; n < 300; ++n)
+                {
+                    TraceWarning(tracer.get(), "Worker", "a.cpp", 1, "thread %d entry %d", t, n);
+                    const std::string line =
+                        "thread " + std::to_string(t) + " entry " + std::to_string(n) + "\n";
+                    if (testsupport::read_file(LogFile(0)).find(line) == std::string::npos)
+                        ++missing;
+                }
+            });
+    for (auto& thread : threads)
+        thread.join();
+    EXPECT_EQ(missing.load(), 0);
+}
+
+// Rotations while four threads trace: the text of a caller that finds the file busy is written by the
+// thread writing, into whichever file is open then, never lost nor written twice.
+class TracerRotationTest : public TracerTest, public testing::WithParamInterface<bool>
+{
+};
+
+TEST_P(TracerRotationTest, EveryLineReachesOneFileOnce)
+{
+    ShortHeader();
+    Set("Show_Debug", "1");
+    // 2 MB of text: the writer thread's buffer overflows four times, the callers' files rotate often.
+    auto tracer = Make(GetParam(), 1000, 65536);
+    const std::string pad(1000, 'p');
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back(
+            [&tracer, &pad, t]
+            {
+                for (int n = 0; n < 500; ++n)
+                    TraceInfo(tracer.get(), "Worker", "a.cpp", 1, "thread %d entry %d %s", t, n, pad.c_str());
+            });
+    for (auto& thread : threads)
+        thread.join();
+    tracer.reset();
+    std::vector<std::string> seen;
+    for (int index = 0; fs::exists(LogFile(index)); ++index)
+        for (const std::string& line : Lines(index))
+            if (line.starts_with("-Inf Worker"))
+                seen.push_back(line);
+    EXPECT_TRUE(fs::exists(LogFile(2))) << "the files rotated";
+    std::sort(seen.begin(), seen.end());
+    EXPECT_EQ(seen.size(), 2000u);
+    EXPECT_EQ(std::adjacent_find(seen.begin(), seen.end()), seen.end()) << "a line written twice";
+}
+
+INSTANTIATE_TEST_SUITE_P(WriterThreadOrCallers, TracerRotationTest, testing::Bool());
 
 struct OriginCase
 {
