@@ -31,12 +31,6 @@ constexpr int THEME_APS = 2;
 constexpr int GENRE_PERFO = 57;
 constexpr int MEDIA_CIBLE_APS = 18;
 
-SFin LanceSur(SweepBench& b, int test, const scannersim::FilmProfile& film)
-{
-    b.bench.op.surMedia = [&b, film](const CDiagMedia&) { b.bench.r.Sim().LoadFilm(film); };
-    return b.Lance(test);
-}
-
 int Plus(const unsigned char* p)
 {
     return std::max({p[0], p[1], p[2]});
@@ -109,7 +103,7 @@ TEST(PositionsApsFilms, ThePerforationDistanceTheFilmHasIsMeasuredAndHeldAgainst
                 mesuree = MesurePerforation(*outils[0]->Donne_Image());
                 outils[0]->distance = mesuree;
             });
-        const SFin fin = LanceSur(b, TEST_PERFO, film);
+        const SFin fin = b.LanceSur(TEST_PERFO, film);
         const std::string quoi = std::to_string(c.distance) + (c.controle ? " check" : "");
         EXPECT_EQ(mesuree, c.distance) << quoi;
         EXPECT_EQ(fin.etat, c.accepte ? CDiagnostic::ETAT_ACCEPTE : CDiagnostic::ETAT_REJETE)
@@ -186,7 +180,7 @@ TEST(PositionsApsFilms, TheLedMarksOffsetTheFilmShowsIsMeasuredAndTheCalibration
                 deplacement = ccd - led;
                 outils[0]->offset = -deplacement;
             });
-        const SFin fin = LanceSur(b, c.test, film);
+        const SFin fin = b.LanceSur(c.test, film);
         const std::string quoi = std::to_string(c.test) + " shift " + std::to_string(c.decalage);
         EXPECT_EQ(deplacement, c.decalage) << quoi;
         EXPECT_EQ(fin.etat, c.accepte ? CDiagnostic::ETAT_ACCEPTE : CDiagnostic::ETAT_REJETE)
