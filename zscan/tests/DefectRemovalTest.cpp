@@ -318,22 +318,43 @@ constexpr double SPK_LEFT = 0.20;
 // xspk, which leaves a scratch here and there at high resolution, at most this share.
 constexpr double XSPK_LEFT = 0.25;
 
-TEST(DefectRemoval, SpkAndXspkTakeTheDustAndScratchesOutAndLeaveTheRestAsItWas)
+// The film scanned clean, dusty without removal and dusty through each engine; each engine takes the
+// defects out, within its share, and leaves the rest as it was.
+struct Removals
 {
-    const HostRun clean = Scan(false, true);
-    const HostRun dirty = Scan(true, false);
-    const HostRun spk = Scan(true, true, "spk");
-    const HostRun xspk = Scan(true, true, "xspk");
-    for (const HostRun* run : {&clean, &dirty, &spk, &xspk})
+    HostRun clean, dirty, spk, xspk;
+};
+
+void ScanAndExpectRemovals(const Film& dusty, Removals& runs)
+{
+    Film clean = dusty;
+    clean.defects = false;
+    runs.clean = Scan(clean, true);
+    runs.dirty = Scan(dusty, false);
+    runs.spk = Scan(dusty, true, "spk");
+    runs.xspk = Scan(dusty, true, "xspk");
+    for (const HostRun* run : {&runs.clean, &runs.dirty, &runs.spk, &runs.xspk})
         ASSERT_EQ(run->status, 0) << run->out;
     {
         SCOPED_TRACE("spk");
-        ExpectDefectsRemoved(clean, dirty, spk, SPK_LEFT);
+        ExpectDefectsRemoved(runs.clean, runs.dirty, runs.spk, SPK_LEFT);
     }
     {
         SCOPED_TRACE("xspk");
-        ExpectDefectsRemoved(clean, dirty, xspk, XSPK_LEFT);
+        ExpectDefectsRemoved(runs.clean, runs.dirty, runs.xspk, XSPK_LEFT);
     }
+}
+
+TEST(DefectRemoval, SpkAndXspkTakeTheDustAndScratchesOutAndLeaveTheRestAsItWas)
+{
+    Removals runs;
+    ScanAndExpectRemovals(Film{}, runs);
+    if (testing::Test::HasFatalFailure())
+        return;
+    const HostRun& clean = runs.clean;
+    const HostRun& dirty = runs.dirty;
+    const HostRun& spk = runs.spk;
+    const HostRun& xspk = runs.xspk;
     // spk counts what it found: nothing on the clean film, something on every dusty picture, and over the
     // pictures about the specks and scratches the film carries (a few fall between the pictures, a long
     // scratch may reach two of them); xspk keeps no count and the driver logs 0; without removal nothing
@@ -365,21 +386,8 @@ TEST_P(WholeFilmDefects, SpkAndXspkTakeOutTheDustAndScratchesOfEveryPhoto)
     const char* all = std::getenv("TQ_ROAD");
     if (!(all && std::string(all) == "all"))
         GTEST_SKIP() << "the whole film is outside make test: TQ_ROAD=all runs it";
-    const bool high = GetParam();
-    const HostRun clean = Scan(Film{true, high, false}, true);
-    const HostRun dirty = Scan(Film{true, high, true}, false);
-    const HostRun spk = Scan(Film{true, high, true}, true, "spk");
-    const HostRun xspk = Scan(Film{true, high, true}, true, "xspk");
-    for (const HostRun* run : {&clean, &dirty, &spk, &xspk})
-        ASSERT_EQ(run->status, 0) << run->out;
-    {
-        SCOPED_TRACE("spk");
-        ExpectDefectsRemoved(clean, dirty, spk, SPK_LEFT);
-    }
-    {
-        SCOPED_TRACE("xspk");
-        ExpectDefectsRemoved(clean, dirty, xspk, XSPK_LEFT);
-    }
+    Removals runs;
+    ScanAndExpectRemovals(Film{true, GetParam(), true}, runs);
 }
 
 INSTANTIATE_TEST_SUITE_P(Resolutions, WholeFilmDefects, testing::Bool(),
