@@ -1,11 +1,13 @@
 #include "autobalance/AnalyseAE.h"
 
 #include "AnalyseCommun.h"
+#include "ParTranches.h"
 
-#include "rasterlib/BitmapInfo.h"
 #include "rasterlib/Dib.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cstring>
 #include <vector>
 
@@ -40,6 +42,122 @@ bool tablesVides(const CAnalyseAE::SPhotoAE& photo)
     return std::all_of(debut, debut + sizeof photo.Tables, [](unsigned char o) { return o == 0; });
 }
 
+// Working tables read by the sample's top 14 bits, so the pixel loop needs no bound test: codes past
+// 1023 read the last entry.
+constexpr std::size_t NB_INDICES = 1u << 14;
+// Rows below this many a thread are not worth one.
+constexpr std::uint32_t LIGNES_MIN_PAR_TRANCHE = 128;
+
+std::vector<unsigned char> tablesDeTravail(const CAnalyseAE::SPhotoAE& photo)
+{
+    constexpr int DERNIER = CAnalyseAE::TAILLE_TABLE - 1;
+    std::vector<unsigned char> travail(3 * NB_INDICES);
+    for (std::size_t c = 0; c < 3; ++c)
+        for (std::size_t i = 0; i < NB_INDICES; ++i)
+        {
+            const int code = static_cast<int>(std::min<std::size_t>(i, DERNIER));
+            travail[c * NB_INDICES + i] = photo.Tables[c][std::min(4 * code / 3, DERNIER)];
+        }
+    return travail;
+}
+
+// What the rendering of a scan reads and writes: the rows are independent of each other.
+struct SRendu
+{
+    std::array<std::uint16_t*, CANAUX> plans{};   // red, green, blue
+    std::array<const unsigned char*, 3> tables{}; // red, green, blue, by sample >> 2
+    // Positive film: each sample is first carried into the negative system, in place.
+    const std::uint16_t* transposition = nullptr;
+    unsigned char* bits = nullptr;
+    std::size_t pas = 0;
+    std::uint32_t largeur = 0;
+    std::uint32_t hauteur = 0;
+    // Scan row 0 is the bitmap's top row (the last in memory).
+    bool parLeHaut = false;
+};
+
+void transposeLigne(const std::uint16_t* table, std::uint16_t* echantillons, std::uint32_t largeur)
+{
+    for (std::uint32_t x = 0; x < largeur; ++x)
+        echantillons[x] = static_cast<std::uint16_t>(4 * table[code10Echantillon(echantillons[x])]);
+}
+
+// One row into 24-bit pixels (blue, green, red); the row's padding bytes are cleared.
+void rendLigne(const SRendu& rendu, const std::uint16_t* __restrict lr, const std::uint16_t* __restrict lv,
+               const std::uint16_t* __restrict lb, unsigned char* __restrict p)
+{
+    const unsigned char* __restrict tr = rendu.tables[0];
+    const unsigned char* __restrict tv = rendu.tables[1];
+    const unsigned char* __restrict tb = rendu.tables[2];
+    const std::uint32_t largeur = rendu.largeur;
+    std::size_t x = 0;
+    if constexpr (std::endian::native == std::endian::little)
+    {
+        // Four pixels as one 64-bit and one 32-bit word.
+        for (; x + 4 <= largeur; x += 4, p += 12)
+        {
+            const std::uint64_t b0 = tb[lb[x] >> 2], v0 = tv[lv[x] >> 2], r0 = tr[lr[x] >> 2];
+            const std::uint64_t b1 = tb[lb[x + 1] >> 2], v1 = tv[lv[x + 1] >> 2], r1 = tr[lr[x + 1] >> 2];
+            const std::uint64_t b2 = tb[lb[x + 2] >> 2], v2 = tv[lv[x + 2] >> 2], r2 = tr[lr[x + 2] >> 2];
+            const std::uint32_t b3 = tb[lb[x + 3] >> 2], v3 = tv[lv[x + 3] >> 2], r3 = tr[lr[x + 3] >> 2];
+            const std::uint64_t debut =
+                b0 | v0 << 8 | r0 << 16 | b1 << 24 | v1 << 32 | r1 << 40 | b2 << 48 | v2 << 56;
+            const std::uint32_t fin = static_cast<std::uint32_t>(r2) | b3 << 8 | v3 << 16 | r3 << 24;
+            std::memcpy(p, &debut, sizeof debut);
+            std::memcpy(p + sizeof debut, &fin, sizeof fin);
+        }
+    }
+    for (; x < largeur; ++x, p += 3)
+    {
+        p[0] = tb[lb[x] >> 2];
+        p[1] = tv[lv[x] >> 2];
+        p[2] = tr[lr[x] >> 2];
+    }
+    const std::size_t remplis = std::size_t{3} * largeur;
+    std::memset(p, 0, rendu.pas - remplis);
+}
+
+void rendLignes(const SRendu& rendu, std::uint32_t debut, std::uint32_t fin)
+{
+    for (std::uint32_t r = debut; r < fin; ++r)
+    {
+        const std::size_t ligne = rendu.parLeHaut ? rendu.hauteur - 1 - r : r;
+        const std::size_t decalage = std::size_t{r} * rendu.largeur;
+        std::uint16_t* lr = rendu.plans[0] + decalage;
+        std::uint16_t* lv = rendu.plans[1] + decalage;
+        std::uint16_t* lb = rendu.plans[2] + decalage;
+        if (rendu.transposition)
+            for (std::uint16_t* l : {lr, lv, lb})
+                transposeLigne(rendu.transposition, l, rendu.largeur);
+        rendLigne(rendu, lr, lv, lb, rendu.bits + ligne * rendu.pas);
+    }
+}
+
+// A bitmap laid over the scan's own samples: the planes transposed whole first, then each pixel's
+// samples read before its bytes are written, row after row on the calling thread.
+void rendSurLeScan(const SRendu& rendu)
+{
+    const std::size_t plan = std::size_t{rendu.largeur} * rendu.hauteur;
+    if (rendu.transposition)
+        for (std::uint16_t* echantillons : rendu.plans)
+            transposeLigne(rendu.transposition, echantillons, static_cast<std::uint32_t>(plan));
+    for (std::uint32_t r = 0; r < rendu.hauteur; ++r)
+    {
+        const std::size_t ligne = rendu.parLeHaut ? rendu.hauteur - 1 - r : r;
+        unsigned char* p = rendu.bits + ligne * rendu.pas;
+        const std::size_t debut = std::size_t{r} * rendu.largeur;
+        for (std::uint32_t x = 0; x < rendu.largeur; ++x, p += 3)
+        {
+            const unsigned char b = rendu.tables[2][rendu.plans[2][debut + x] >> 2];
+            const unsigned char v = rendu.tables[1][rendu.plans[1][debut + x] >> 2];
+            const unsigned char r = rendu.tables[0][rendu.plans[0][debut + x] >> 2];
+            p[0] = b;
+            p[1] = v;
+            p[2] = r;
+        }
+    }
+}
+
 } // namespace
 
 bool CAnalyseAE::LanceRenderScan(int index, ALGImage* scan, const SParamRenderScan* param, ALGImage* out,
@@ -61,66 +179,28 @@ bool CAnalyseAE::LanceRenderScan(int index, ALGImage* scan, const SParamRenderSc
     if (tablesVides(*photo) && !RempliTablesDeLAnalyse(*photo))
         return false;
 
-    BITMAPINFO entete{};
-    entete.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    entete.bmiHeader.biWidth = static_cast<LONG>(largeur);
-    entete.bmiHeader.biHeight = static_cast<LONG>(hauteur);
-    entete.bmiHeader.biPlanes = 1;
-    entete.bmiHeader.biBitCount = 24;
-    entete.bmiHeader.biCompression = BI_RGB;
-    entete.bmiHeader.biSizeImage = out->nByteSize;
-    CDib rendu(&entete, static_cast<unsigned char*>(out->pPixels));
-
     const std::size_t plan = std::size_t{largeur} * hauteur;
     std::uint16_t* rouge = static_cast<std::uint16_t*>(scan->pPixels);
-    std::uint16_t* vert = rouge + plan;
-    std::uint16_t* bleu = vert + plan;
-    if (EstPositif())
-    {
-        const std::uint16_t* table = m_Calculateur.TranspositionSystemeNega();
-        for (std::size_t i = 0; i < plan; ++i)
-        {
-            rouge[i] = static_cast<std::uint16_t>(4 * table[code10Echantillon(rouge[i])]);
-            vert[i] = static_cast<std::uint16_t>(4 * table[code10Echantillon(vert[i])]);
-            bleu[i] = static_cast<std::uint16_t>(4 * table[code10Echantillon(bleu[i])]);
-        }
-    }
+    SRendu rendu;
+    rendu.plans = {rouge, rouge + plan, rouge + 2 * plan};
+    rendu.transposition = EstPositif() ? m_Calculateur.TranspositionSystemeNega() : nullptr;
+    rendu.bits = static_cast<unsigned char*>(out->pPixels);
+    rendu.pas = static_cast<std::size_t>(CDib::ScanBytes(largeur, 24));
+    rendu.largeur = largeur;
+    rendu.hauteur = hauteur;
+    rendu.parLeHaut = (param && param->Option1 != 0) != (m_Document == analyse::DOC_APS);
+    const std::vector<unsigned char> tables = tablesDeTravail(*photo);
+    rendu.tables = {tables.data(), tables.data() + NB_INDICES, tables.data() + 2 * NB_INDICES};
 
-    // Working tables read by the sample's top 14 bits, so the pixel loop needs no bound test:
-    // codes past 1023 read the last entry.
-    constexpr std::size_t NB_INDICES = 1u << 14;
-    std::vector<unsigned char> travail(3 * NB_INDICES);
-    for (int c = 0; c < 3; ++c)
-    {
-        for (std::size_t i = 0; i < NB_INDICES; ++i)
-        {
-            const int code = static_cast<int>(std::min<std::size_t>(i, TAILLE_TABLE - 1));
-            travail[c * NB_INDICES + i] = photo->Tables[c][std::min(4 * code / 3, TAILLE_TABLE - 1)];
-        }
-    }
-    const unsigned char* tableRouge = travail.data();
-    const unsigned char* tableVerte = tableRouge + NB_INDICES;
-    const unsigned char* tableBleue = tableVerte + NB_INDICES;
-
-    const bool parLeHaut = (param && param->Option1 != 0) != (m_Document == analyse::DOC_APS);
-    for (std::uint32_t r = 0; r < hauteur; ++r)
-    {
-        const int ligne = static_cast<int>(parLeHaut ? hauteur - 1 - r : r);
-        unsigned char* p = rendu.PixelPtr(0, ligne);
-        const std::size_t debut = std::size_t{r} * largeur;
-        const std::uint16_t* lr = rouge + debut;
-        const std::uint16_t* lv = vert + debut;
-        const std::uint16_t* lb = bleu + debut;
-        for (std::uint32_t x = 0; x < largeur; ++x, p += 3)
-        {
-            // Read everything before writing: the bytes written may not alias the samples.
-            const unsigned char b = tableBleue[lb[x] >> 2];
-            const unsigned char v = tableVerte[lv[x] >> 2];
-            const unsigned char r = tableRouge[lr[x] >> 2];
-            p[0] = b;
-            p[1] = v;
-            p[2] = r;
-        }
-    }
+    const auto debutSortie = reinterpret_cast<std::uintptr_t>(rendu.bits);
+    const auto debutScan = reinterpret_cast<std::uintptr_t>(rouge);
+    const bool recouvre = debutSortie < debutScan + 3 * plan * sizeof(std::uint16_t) &&
+                          debutScan < debutSortie + rendu.pas * hauteur;
+    if (recouvre)
+        rendSurLeScan(rendu);
+    else
+        analyse::ParTranches(hauteur, LIGNES_MIN_PAR_TRANCHE,
+                             [&rendu](std::uint32_t debut, std::uint32_t fin)
+                             { rendLignes(rendu, debut, fin); });
     return true;
 }
