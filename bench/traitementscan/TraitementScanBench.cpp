@@ -38,16 +38,21 @@ std::int64_t ProcessusNs()
     return static_cast<std::int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
 }
 
-// The bitmap encoded by libjpeg-turbo alone, as the driver calls it.
-void JpegSeul(const CDib& dib)
+// The bitmap encoded by libjpeg-turbo alone, as the driver calls it: straight into a buffer kept from
+// photo to photo and sized for the worst case (letting the library allocate its output costs as much
+// again as the encoding).
+void JpegSeul(const CDib& dib, std::vector<unsigned char>& sortie)
 {
+    const int largeur = static_cast<int>(dib.Width());
+    const int hauteur = std::abs(static_cast<int>(dib.Height()));
+    sortie.resize(tjBufSize(largeur, hauteur, TJSAMP_420));
     tjhandle compresseur = tjInitCompress();
-    unsigned char* sortie = nullptr;
-    unsigned long taille = 0;
-    tjCompress2(compresseur, dib.GetBits(), static_cast<int>(dib.Width()), static_cast<int>(dib.Pitch()),
-                std::abs(static_cast<int>(dib.Height())), TJPF_BGR, &sortie, &taille, TJSAMP_420,
-                QUALITE_DEFAUT, TJFLAG_ACCURATEDCT);
-    tjFree(sortie);
+    unsigned char* donnees = sortie.data();
+    unsigned long taille = sortie.size();
+    tjCompress2(compresseur, dib.GetBits(), largeur, static_cast<int>(dib.Pitch()), hauteur, TJPF_BGR,
+                &donnees, &taille, TJSAMP_420, QUALITE_DEFAUT,
+                TJFLAG_ACCURATEDCT | TJFLAG_NOREALLOC | (dib.Height() > 0 ? TJFLAG_BOTTOMUP : 0));
+    benchmark::DoNotOptimize(donnees);
     tjDestroy(compresseur);
 }
 
@@ -147,6 +152,8 @@ void TraitementPhoto135HauteResolution(benchmark::State& state)
     }
     Duree route;
     Duree jpegSeul;
+    std::vector<unsigned char> sortieSeule;
+    JpegSeul(*dib, sortieSeule);
     for (auto _ : state)
     {
         bool reussi = true;
@@ -159,7 +166,7 @@ void TraitementPhoto135HauteResolution(benchmark::State& state)
         route.murNs += photo.murNs;
         route.cpuNs += photo.cpuNs;
         state.PauseTiming();
-        const Duree bare = Mesure([&] { JpegSeul(*dib); });
+        const Duree bare = Mesure([&] { JpegSeul(*dib, sortieSeule); });
         jpegSeul.murNs += bare.murNs;
         jpegSeul.cpuNs += bare.cpuNs;
         state.ResumeTiming();
