@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -132,5 +133,109 @@ TEST(RecalageCanaux, TheDsnuTablesCorrectEachWordByItsPixelInTheLineBeforeThePla
         EXPECT_EQ(image.Plan(0)[x], ((attendus[4 + x] >> 22) & 0x3FF) * 4) << x;
         EXPECT_EQ(image.Plan(1)[x], ((attendus[2 + x] >> 12) & 0x3FF) * 4) << x;
         EXPECT_EQ(image.Plan(2)[x], (attendus[x] & 0xFFF) * 4) << x;
+    }
+}
+
+namespace
+{
+
+// A layout of the planes over the acquired lines.
+struct SDisposition
+{
+    const char* nom;
+    int ppl;
+    int largeur;
+    int lignesAcquises;
+    int hauteur;
+    SDecalagesCanaux decalages;
+    bool sansPrnu;
+};
+
+SDecalagesCanaux Decalages(int rouge, int vert, int bleu)
+{
+    SDecalagesCanaux d;
+    d.nRouge = rouge;
+    d.nVert = vert;
+    d.nBleu = bleu;
+    return d;
+}
+
+} // namespace
+
+TEST(RecalageCanaux, EachPlaneValueChainsTheDsnuOfItsPixelAndItsBlackOffsetWhateverTheLayout)
+{
+    // Long enough to be split among threads, with lines past the data at the end.
+    const SDisposition dispositions[] = {
+        {"down the film", 40, 40, 700, 690, Decalages(8, 4, 0), false},
+        {"up the film", 40, 40, 700, 690, Decalages(0, 4, 8), false},
+        {"narrower than the line", 40, 33, 700, 700, Decalages(8, 4, 0), false},
+        {"wider than the line", 40, 47, 700, 600, Decalages(8, 4, 0), false},
+        {"scaled only", 40, 36, 700, 700, Decalages(0, 4, 8), true},
+    };
+    // Four pixels with their own dark levels; the rest of the line has no tables.
+    std::vector<std::uint32_t> niveaux;
+    for (std::uint32_t p = 0; p < 4; ++p)
+        niveaux.insert(niveaux.end(), {5 + 60 * p, 200 - 40 * p, 30 + 50 * p});
+    constexpr double NIVEAUX[3] = {1000, 1000, 1000};
+    constexpr double BASE_ZERO[3] = {0, 0, 0};
+    constexpr int SANS_COMPENSATION[3] = {0, 0, 0};
+    CLutIndirecte lut;
+    ASSERT_EQ(lut.Calcule(niveaux.data(), 4, 300, NIVEAUX, BASE_ZERO, SANS_COMPENSATION), 4);
+
+    for (const SDisposition& t : dispositions)
+    {
+        SCOPED_TRACE(t.nom);
+        std::vector<std::uint32_t> mots(static_cast<std::size_t>(t.ppl) * t.lignesAcquises);
+        std::uint32_t graine = 99;
+        for (std::uint32_t& mot : mots)
+            mot = graine = graine * 1103515245u + 12345u;
+        std::vector<std::uint32_t> noirs(static_cast<std::size_t>(t.ppl) - 3);
+        for (std::size_t j = 0; j < noirs.size(); ++j)
+            noirs[j] = Mot(static_cast<std::uint32_t>(j * 7 % 300), static_cast<std::uint32_t>(j * 13 % 500),
+                           static_cast<std::uint32_t>(j * 29 % 3000));
+        // Each word through the tables of its pixel in the acquired line, then the formula.
+        std::vector<std::uint32_t> corriges = mots;
+        for (std::size_t k = 0; k < corriges.size(); ++k)
+            lut.Applique(corriges[k], static_cast<int>(k % static_cast<std::size_t>(t.ppl)));
+        auto attendu = [&](int canal, int x, int y) -> std::uint16_t
+        {
+            const int decalages[3] = {t.decalages.nRouge, t.decalages.nVert, t.decalages.nBleu};
+            const std::size_t k = static_cast<std::size_t>(y) * std::max(t.ppl, t.largeur) +
+                                  static_cast<std::size_t>(decalages[canal]) * t.ppl + x;
+            if (k >= corriges.size())
+                return 0;
+            const int bits = canal == 0 ? 22 : canal == 1 ? 12 : 0;
+            const auto valeur = static_cast<int>((corriges[k] >> bits) & (canal == 2 ? 0xFFFu : 0x3FFu));
+            if (t.sansPrnu)
+                return static_cast<std::uint16_t>(valeur * 4);
+            const std::uint32_t noir = noirs[static_cast<std::size_t>(x) % noirs.size()];
+            const auto n = static_cast<int>((noir >> bits) & (canal == 2 ? 0xFFFu : 0x3FFu));
+            return static_cast<std::uint16_t>(std::clamp(valeur - n, 0, 1023) * 4);
+        };
+        // The planes of a larger photo before: every value must be written again.
+        CImage3x16Planar image;
+        image.valeurs.assign(static_cast<std::size_t>(t.largeur) * (t.hauteur + 50) * 3, 0xFFFF);
+        CDonneesPhoto::FillImage3x16PlanarAvecPrnu(
+            mots.data(), static_cast<std::uint32_t>(mots.size()), t.ppl, t.largeur, t.hauteur, t.decalages,
+            &lut, noirs.data(), static_cast<int>(noirs.size()), t.sansPrnu, image);
+        ASSERT_EQ(image.nLargeur, t.largeur);
+        ASSERT_EQ(image.nHauteur, t.hauteur);
+        ASSERT_EQ(image.valeurs.size(), static_cast<std::size_t>(t.largeur) * t.hauteur * 3);
+        // Lines the data no longer cover for every channel are 0 whole.
+        const int disponibles = std::min(t.hauteur, (t.ppl * t.lignesAcquises - t.decalages.Plus() * t.ppl) /
+                                                        std::max(t.ppl, t.largeur));
+        int ecarts = 0;
+        for (int canal = 0; canal < 3; ++canal)
+            for (int y = 0; y < t.hauteur; ++y)
+                for (int x = 0; x < t.largeur; ++x)
+                {
+                    const std::uint16_t voulu = y < disponibles ? attendu(canal, x, y) : 0;
+                    const std::uint16_t obtenu =
+                        image.Plan(canal)[static_cast<std::size_t>(y) * t.largeur + x];
+                    if (obtenu != voulu && ++ecarts <= 5)
+                        ADD_FAILURE() << "channel " << canal << " at " << x << "," << y << ": " << obtenu
+                                      << " instead of " << voulu;
+                }
+        EXPECT_EQ(ecarts, 0);
     }
 }

@@ -1,0 +1,219 @@
+// The three 16-bit planes of a scan from its packed words: each plane line is made in one pass over
+// the three acquired lines its channels come from, the dark-signal tables and the black offsets
+// taken off on the way, the lines split among a few threads.
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "acquisition/DonneesPhoto.h"
+#include "acquisition/ParLignes.h"
+#include "platform/clock.h"
+#include "runtime/Tracer.h"
+#include "scanner/LutIndirecte.h"
+
+namespace
+{
+
+// A channel's place in a packed word: red bits 22-31, green 12-21, blue the 12-bit field 0-11.
+template <int N> struct Canal;
+template <> struct Canal<0>
+{
+    static constexpr int DECALAGE = 22;
+    static constexpr std::uint32_t MASQUE = 0x3FF;
+};
+template <> struct Canal<1>
+{
+    static constexpr int DECALAGE = 12;
+    static constexpr std::uint32_t MASQUE = 0x3FF;
+};
+template <> struct Canal<2>
+{
+    static constexpr int DECALAGE = 0;
+    static constexpr std::uint32_t MASQUE = 0xFFF;
+};
+
+// Each word's channel through its pixel's dark-signal row (a pixel without rows keeps its value).
+template <int N>
+void ChampsDsnu(const std::uint32_t* __restrict mots, const std::uint16_t* const* __restrict lignesLut,
+                std::uint32_t* __restrict champs, int n)
+{
+    for (int x = 0; x < n; ++x)
+    {
+        const std::uint32_t v = (mots[x] >> Canal<N>::DECALAGE) & Canal<N>::MASQUE;
+        const std::uint16_t* ligne = lignesLut[x];
+        champs[x] =
+            ligne ? ligne[std::min<std::uint32_t>(v, CLutIndirecte::NB_ENTREES - 1)] & Canal<N>::MASQUE : v;
+    }
+}
+
+// The channel field of each word times 4, as it is.
+template <int DECALAGE, std::uint32_t MASQUE>
+void Echelle(const std::uint32_t* __restrict mots, std::uint16_t* __restrict sortie, int n)
+{
+    for (int x = 0; x < n; ++x)
+        sortie[x] = static_cast<std::uint16_t>(((mots[x] >> DECALAGE) & MASQUE) * 4);
+}
+
+// The channel field of each word less its column's black offset, kept within 0..1023, times 4.
+template <int DECALAGE, std::uint32_t MASQUE>
+void Prnu(const std::uint32_t* __restrict mots, const std::int32_t* __restrict noirs,
+          std::uint16_t* __restrict sortie, int n)
+{
+    for (int x = 0; x < n; ++x)
+    {
+        const std::int32_t v = static_cast<std::int32_t>((mots[x] >> DECALAGE) & MASQUE) - noirs[x];
+        sortie[x] = static_cast<std::uint16_t>(std::clamp(v, 0, 1023) * 4);
+    }
+}
+
+// What one channel of a plane line needs: its dark-signal rows per column (empty without DSNU on
+// the way), its black offsets per column (empty when only scaled) and its plane.
+struct SCanalPlan
+{
+    std::vector<const std::uint16_t*> lignesLut;
+    std::vector<std::int32_t> noirs;
+    std::uint16_t* plan = nullptr;
+    std::size_t decalage = 0; // words from a line's start to the acquired line of the channel
+};
+
+// One channel of one plane line from the words of its acquired line; champs holds a line of
+// corrected fields when the dark-signal tables come on the way.
+template <int N>
+void LigneCanal(const std::uint32_t* mots, const SCanalPlan& canal, std::uint32_t* champs,
+                std::uint16_t* sortie, int n)
+{
+    constexpr int DECALAGE = Canal<N>::DECALAGE;
+    constexpr std::uint32_t MASQUE = Canal<N>::MASQUE;
+    if (!canal.lignesLut.empty())
+    {
+        ChampsDsnu<N>(mots, canal.lignesLut.data(), champs, n);
+        if (canal.noirs.empty())
+            Echelle<0, MASQUE>(champs, sortie, n);
+        else
+            Prnu<0, MASQUE>(champs, canal.noirs.data(), sortie, n);
+    }
+    else if (canal.noirs.empty())
+        Echelle<DECALAGE, MASQUE>(mots, sortie, n);
+    else
+        Prnu<DECALAGE, MASQUE>(mots, canal.noirs.data(), sortie, n);
+}
+
+// The dark-signal tables over every word in place, each word by its pixel in the line: for layouts
+// where plane lines and acquired lines don't share their columns.
+void DsnuEnPlace(std::uint32_t* mots, std::uint32_t nbMots, int ppl, const CLutIndirecte& dsnu)
+{
+    if (ppl <= 0)
+    {
+        for (std::uint32_t k = 0; k < nbMots; ++k)
+            dsnu.Applique(mots[k], 0);
+        return;
+    }
+    const auto largeurLigne = static_cast<std::uint32_t>(ppl);
+    const int lignes = static_cast<int>((nbMots + largeurLigne - 1) / largeurLigne);
+    ParLignes(lignes,
+              [&](int premiere, int fin)
+              {
+                  for (int y = premiere; y < fin; ++y)
+                  {
+                      const std::uint32_t debutLigne = static_cast<std::uint32_t>(y) * largeurLigne;
+                      const std::uint32_t finLigne = std::min(nbMots, debutLigne + largeurLigne);
+                      for (std::uint32_t k = debutLigne; k < finLigne; ++k)
+                          dsnu.Applique(mots[k], static_cast<int>(k - debutLigne));
+                  }
+              });
+}
+
+} // namespace
+
+void CDonneesPhoto::FillImage3x16PlanarAvecPrnu(std::uint32_t* mots, std::uint32_t nbMots, int ppl,
+                                                int largeur, int hauteur, const SDecalagesCanaux& d,
+                                                const CLutIndirecte* dsnu, const std::uint32_t* offsetsNoirs,
+                                                int nbOffsets, bool sansPrnu, CImage3x16Planar& image)
+{
+    CTracer* tracer = GetTracer();
+    const DWORD debut = GetTickCount();
+    const int pas = std::max(ppl, largeur);
+    int disponibles = 0;
+    if (pas > 0)
+    {
+        const std::int64_t reste =
+            static_cast<std::int64_t>(nbMots) - static_cast<std::int64_t>(d.Plus()) * ppl;
+        disponibles = reste > 0 ? static_cast<int>(std::min<std::int64_t>(reste / pas, hauteur)) : 0;
+    }
+    const DWORD debutAlloc = GetTickCount();
+    // Every value is written by the pass below: the lines the data cover from them, the rest as 0.
+    image.nLargeur = largeur;
+    image.nHauteur = hauteur;
+    image.valeurs.resize(image.Taille() * 3);
+    TraceDebug(tracer, "", __FILE__, __LINE__, "ReAlloc pImage3x16Planar en %d",
+               static_cast<int>(GetTickCount() - debutAlloc));
+    const int colonnes = std::max(largeur, 0);
+    SCanalPlan canaux[3];
+    if (dsnu)
+    {
+        const DWORD debutLut = GetTickCount();
+        // A plane column is the same pixel of the line in each acquired line when the plane is no
+        // wider than the line: the tables then come in the plane's own pass.
+        if (ppl > 0 && largeur <= ppl)
+            for (int c = 0; c < 3; ++c)
+            {
+                canaux[c].lignesLut.resize(static_cast<std::size_t>(colonnes));
+                for (int x = 0; x < colonnes; ++x)
+                    canaux[c].lignesLut[static_cast<std::size_t>(x)] = dsnu->Donne_LignePixel(c, x);
+            }
+        else
+            DsnuEnPlace(mots, nbMots, ppl, *dsnu);
+        TraceDebug(tracer, "", __FILE__, __LINE__, "SUREX / DSNU : Application de la Lut en %d ms\n",
+                   static_cast<int>(GetTickCount() - debutLut));
+    }
+    if (sansPrnu)
+        TraceDebug(tracer, "", __FILE__, __LINE__, "MODE_DEBUG_PAS_DE_PRNU");
+    else
+        // Each column's black offsets, taken apart once for all lines (0 without a ring).
+        for (int c = 0; c < 3; ++c)
+        {
+            std::vector<std::int32_t>& noirs = canaux[c].noirs;
+            noirs.assign(static_cast<std::size_t>(colonnes), 0);
+            if (offsetsNoirs && nbOffsets > 0)
+                for (int x = 0; x < colonnes; ++x)
+                {
+                    const std::uint32_t noir = offsetsNoirs[x % nbOffsets];
+                    noirs[static_cast<std::size_t>(x)] =
+                        static_cast<std::int32_t>(c == 0   ? (noir >> 22) & 0x3FF
+                                                  : c == 1 ? (noir >> 12) & 0x3FF
+                                                           : noir & 0xFFF);
+                }
+        }
+    const int decalages[3] = {d.nRouge, d.nVert, d.nBleu};
+    for (int c = 0; c < 3; ++c)
+    {
+        canaux[c].plan = image.Plan(c);
+        canaux[c].decalage = static_cast<std::size_t>(decalages[c]) * static_cast<std::size_t>(ppl);
+    }
+    const bool dsnuEnChemin = !canaux[0].lignesLut.empty();
+    ParLignes(hauteur,
+              [&](int premiere, int fin)
+              {
+                  std::vector<std::uint32_t> champs(dsnuEnChemin ? static_cast<std::size_t>(colonnes) : 0);
+                  for (int y = premiere; y < fin; ++y)
+                  {
+                      const std::size_t p = static_cast<std::size_t>(y) * static_cast<std::size_t>(colonnes);
+                      if (y >= disponibles)
+                      {
+                          for (const SCanalPlan& canal : canaux)
+                              std::fill_n(canal.plan + p, colonnes, std::uint16_t{0});
+                          continue;
+                      }
+                      const std::uint32_t* ligne =
+                          mots + static_cast<std::size_t>(y) * static_cast<std::size_t>(pas);
+                      LigneCanal<0>(ligne + canaux[0].decalage, canaux[0], champs.data(), canaux[0].plan + p,
+                                    colonnes);
+                      LigneCanal<1>(ligne + canaux[1].decalage, canaux[1], champs.data(), canaux[1].plan + p,
+                                    colonnes);
+                      LigneCanal<2>(ligne + canaux[2].decalage, canaux[2], champs.data(), canaux[2].plan + p,
+                                    colonnes);
+                  }
+              });
+    TraceDebug(tracer, "", __FILE__, __LINE__, "\tFillImage3x16PlanarAvecPrnu en %d\n",
+               static_cast<int>(GetTickCount() - debut));
+}
