@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "acquisition/ParLignes.h"
 #include "giainterface/GIAInterface.h"
 
 // The smallest analysis a scan renders through: its information word 2 is 0 (the driver writes the
@@ -46,18 +47,27 @@ struct AnalyseRenduTest
         }
         const auto* plans = static_cast<const std::uint16_t*>(scan->pPixels);
         const std::size_t plan = static_cast<std::size_t>(scan->nWidth) * scan->nHeight;
-        for (std::uint32_t y = 0; y < sortie->nHeight && y < scan->nHeight; ++y)
-        {
-            auto* ligne = static_cast<std::uint8_t*>(sortie->pPixels) +
-                          static_cast<std::size_t>(y) * sortie->nBytesPerRow;
-            for (std::uint32_t x = 0; x < sortie->nWidth && x < scan->nWidth; ++x)
-            {
-                const std::size_t p = static_cast<std::size_t>(y) * scan->nWidth + x;
-                ligne[3 * x] = Octet(plans[2 * plan + p]);
-                ligne[3 * x + 1] = Octet(plans[plan + p]);
-                ligne[3 * x + 2] = Octet(plans[p]);
-            }
-        }
+        const std::uint32_t largeur = std::min(sortie->nWidth, scan->nWidth);
+        // Each row alone, as a scan's rendering goes: split among threads.
+        ParLignes(static_cast<int>(std::min(sortie->nHeight, scan->nHeight)),
+                  [&](int premiere, int fin)
+                  {
+                      for (int y = premiere; y < fin; ++y)
+                      {
+                          const std::size_t debut = static_cast<std::size_t>(y) * scan->nWidth;
+                          const std::uint16_t* rouge = plans + debut;
+                          const std::uint16_t* vert = plans + plan + debut;
+                          const std::uint16_t* bleu = plans + 2 * plan + debut;
+                          auto* ligne = static_cast<std::uint8_t*>(sortie->pPixels) +
+                                        static_cast<std::size_t>(y) * sortie->nBytesPerRow;
+                          for (std::uint32_t x = 0; x < largeur; ++x)
+                          {
+                              ligne[3 * x] = Octet(bleu[x]);
+                              ligne[3 * x + 1] = Octet(vert[x]);
+                              ligne[3 * x + 2] = Octet(rouge[x]);
+                          }
+                      }
+                  });
         return true;
     }
 
