@@ -6,6 +6,7 @@
 #include <atomic>
 #include <barrier>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -107,9 +108,23 @@ Stalls g_Stalls;
 std::barrier<> g_Start(THREADS);
 std::barrier<> g_End(THREADS);
 
-void TraceFromThreads(benchmark::State& state, bool writerThread)
+// A call's text formatted into the thread's own buffer: what the machine alone stalls the same loop.
+void FormatAlone(CTracer*, int thread, int n)
 {
-    CTracer* tracer = Tracers().Get(writerThread);
+    thread_local char text[256];
+    std::snprintf(text, sizeof text, "thread %d entry %d value %08X", thread, n,
+                  static_cast<unsigned>(n * 2654435761u));
+    benchmark::DoNotOptimize(text);
+}
+
+void Trace(CTracer* tracer, int thread, int n)
+{
+    TraceInfo(tracer, "ScanScsi", __FILE__, __LINE__, "thread %d entry %d value %08X", thread, n,
+              static_cast<unsigned>(n * 2654435761u));
+}
+
+template <void (*Call)(CTracer*, int, int)> void TraceFromThreads(benchmark::State& state, CTracer* tracer)
+{
     if (state.thread_index() == 0)
         g_Stalls.Clear();
     g_Start.arrive_and_wait();
@@ -119,8 +134,7 @@ void TraceFromThreads(benchmark::State& state, bool writerThread)
     for (auto _ : state)
     {
         const auto start = std::chrono::steady_clock::now();
-        TraceInfo(tracer, "ScanScsi", __FILE__, __LINE__, "thread %d entry %d value %08X",
-                  state.thread_index(), n, static_cast<unsigned>(n * 2654435761u));
+        Call(tracer, state.thread_index(), n);
         const std::int64_t stall =
             std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start)
                 .count();
@@ -142,15 +156,22 @@ void TraceFromThreads(benchmark::State& state, bool writerThread)
 
 void BM_TraceDriverTracer(benchmark::State& state)
 {
-    TraceFromThreads(state, false);
+    TraceFromThreads<Trace>(state, Tracers().Get(false));
 }
 
 void BM_TraceWriterThreadTracer(benchmark::State& state)
 {
-    TraceFromThreads(state, true);
+    TraceFromThreads<Trace>(state, Tracers().Get(true));
+}
+
+// The floor under both: the longest a thread of this machine stalls doing no more than formatting.
+void BM_FormatWithoutTracer(benchmark::State& state)
+{
+    TraceFromThreads<FormatAlone>(state, nullptr);
 }
 
 } // namespace
 
 BENCHMARK(BM_TraceDriverTracer)->Threads(THREADS)->UseRealTime();
 BENCHMARK(BM_TraceWriterThreadTracer)->Threads(THREADS)->UseRealTime();
+BENCHMARK(BM_FormatWithoutTracer)->Threads(THREADS)->UseRealTime();

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "runtime/TracerString.h"
+#include "runtime/TracerVerrou.h"
 
 class CTracerEntry;
 class CTracerExclusions;
@@ -109,10 +110,10 @@ class CTracer
 
     // The entries' lock: the ring, the buffer and the settings. Held only to add or take text, never
     // across a write to the file.
-    mutable std::recursive_mutex m_Verrou;
+    mutable CTracerVerrou m_Verrou;
     // The file's lock: the file, its writes and its rotation. Taken before m_Verrou, never waited for while
-    // m_Verrou is held. Recursive: a rotation traces its own failures.
-    std::recursive_mutex m_VerrouFichier;
+    // m_Verrou is held.
+    CTracerVerrou m_VerrouFichier;
 
     bool m_bOutputVisual = false;
     bool m_bShowConfig = true;
