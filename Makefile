@@ -86,7 +86,7 @@ test-clang: clang-deps $(CLANG_DIR)/build.ninja
 # of `make test`.
 TSAN_TESTS := platform_ClockTest platform_SyncTest platform_ThreadTest platform_TimerTest \
 	platform_WindowTest toolbase_CopieFichiersThreadTest toolbase_CycleThreadTest \
-	scannersim_SimClockTest tq4400_BoucleThreadTest tq4400_TracerTest \
+	scannersim_SimClockTest tq4400_BoucleThreadTest tq4400_TracerTest tq4400_TracerVerrouTest \
 	orbelbridge_ThreadOrbelTest orbelbridge_OrbelScannerV1Test tq4400_TwoScannersTest \
 	scanbench_measure_FftMagnitudeTest tq4400_ZScanAnnulationTest \
 	scanbench_pages_ScanUserPageTest scanbench_pages_ScanPageTest scanbench_pages_views_ScanPagesVueTest \
