@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "acquisition/DibReserve.h"
 #include "acquisition/ImIO.h"
 #include "acquisition/ManagerDonneesPhoto.h"
 #include "acquisition/ScanProcess.h"
@@ -55,6 +56,12 @@ std::size_t CDonneesPhotoScan::Donne_NbValeursPlans() const
     const int facteur = Masque() == 1 ? 8 : 4;
     return 3 * static_cast<std::size_t>(std::max(m_Document.nHauteur * facteur, 0)) *
            static_cast<std::size_t>(std::max(m_Document.nLargeur * facteur, 0));
+}
+
+std::size_t CDonneesPhotoScan::Donne_TailleRendu() const
+{
+    const int facteur = Masque() == 1 ? 8 : 4;
+    return CDibReserve::Taille(m_Document.nHauteur * facteur, m_Document.nLargeur * facteur);
 }
 
 std::size_t CDonneesPhotoScan::Donne_TailleMaxJpeg() const

@@ -50,9 +50,10 @@ class CDonneesPhotoScan : public CDonneesPhoto
     std::unique_ptr<CDib> ScanCompo();
     // Registers the scan on the prescan; false when a shift of the data failed.
     bool GestionSumG();
-    // The 16-bit values the composed planes of the photo take, and the bytes its JPEG may take (its
-    // Initialise done): what a scan's buffers are sized for.
+    // The 16-bit values the composed planes of the photo take, the bytes its rendered bitmap and its
+    // JPEG may take (its Initialise done): what a scan's buffers are sized for.
     std::size_t Donne_NbValeursPlans() const;
+    std::size_t Donne_TailleRendu() const;
     std::size_t Donne_TailleMaxJpeg() const;
 
     const SDocumentScan& Donne_Document() const { return m_Document; }

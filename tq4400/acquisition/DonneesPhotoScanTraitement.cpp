@@ -6,6 +6,7 @@
 #include <fstream>
 #include <vector>
 
+#include "acquisition/DibReserve.h"
 #include "acquisition/DonneesPhotoScan.h"
 #include "acquisition/ImIO.h"
 #include "acquisition/ManagerDonneesPhoto.h"
@@ -220,7 +221,11 @@ std::unique_ptr<CDib> CDonneesPhotoScan::RenduAnalyse(CImage3x16Planar& image)
     ALGImage sortie{};
     if (info.nRendersScanToFile == 0)
     {
-        dib = std::make_unique<CDib>(image.nLargeur, image.nHauteur, 24);
+        // The scan's one bitmap, back in the reserve once the photo is encoded.
+        dib = CDibReserve::Prend(m_pManager ? &m_pManager->Donne_ReserveRendu() : nullptr, image.nLargeur,
+                                 image.nHauteur);
+        if (!dib)
+            return echec();
         sortie.dwFlags = 0xDF;
         sortie.dwFormat = FORMAT_DIB24;
         sortie.nWidth = static_cast<std::uint32_t>(dib->Width());

@@ -110,6 +110,7 @@ void CManagerDonneesPhoto::DimensionneRoute()
     std::size_t infrarouge = 0;
     std::size_t jpeg = 0;
     std::size_t plans = 0;
+    std::size_t rendu = 0;
     for (const auto& photo : m_vCollection)
         if (const auto* scan = dynamic_cast<const CDonneesPhotoScan*>(photo.get()))
         {
@@ -118,10 +119,12 @@ void CManagerDonneesPhoto::DimensionneRoute()
             infrarouge = std::max<std::size_t>(infrarouge, param.Fenetre[CANAL_IR].dwTaille);
             jpeg = std::max(jpeg, scan->Donne_TailleMaxJpeg());
             plans = std::max(plans, scan->Donne_NbValeursPlans());
+            rendu = std::max(rendu, scan->Donne_TailleRendu());
         }
     m_ReserveCouleur.Dimensionne(couleur);
     m_ReserveInfrarouge.Dimensionne(infrarouge);
     m_ReserveJpeg.Dimensionne(jpeg);
+    m_ReserveRendu.Dimensionne(rendu);
     // Kept from scan to scan, unless far larger than this one needs.
     CImage3x16Planar::Valeurs& valeurs = m_ImagePlanar.valeurs;
     if (valeurs.capacity() / 2 > plans)

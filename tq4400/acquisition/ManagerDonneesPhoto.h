@@ -83,6 +83,8 @@ class CManagerDonneesPhoto : public CPurify
     CReserveBuffers& Donne_ReserveCouleur() { return m_ReserveCouleur; }
     CReserveBuffers& Donne_ReserveInfrarouge() { return m_ReserveInfrarouge; }
     CReserveBuffers& Donne_ReserveJpeg() { return m_ReserveJpeg; }
+    // The reserve of the bitmaps the photos render into.
+    CReserveBuffers& Donne_ReserveRendu() { return m_ReserveRendu; }
     // The blocks the planes allocated since the manager was made.
     std::uint64_t Donne_NbAllocationsPlans() const { return m_nAllocationsPlans.load(); }
     int Donne_SetDsnuCourant() const { return m_nSetDsnuCourant; }
@@ -157,6 +159,7 @@ class CManagerDonneesPhoto : public CPurify
     CReserveBuffers m_ReserveCouleur;
     CReserveBuffers m_ReserveInfrarouge;
     CReserveBuffers m_ReserveJpeg;
+    CReserveBuffers m_ReserveRendu;
     std::atomic<std::uint64_t> m_nAllocationsPlans{0};
     CImage3x16Planar m_ImagePlanar{&m_nAllocationsPlans};
     CImage3x16Planar m_CopieImagePlanar{&m_nAllocationsPlans};

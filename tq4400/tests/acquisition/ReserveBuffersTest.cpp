@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "acquisition/DibReserve.h"
 #include "acquisition/ManagerDonneesPhoto.h"
 #include "acquisition/ReserveBuffers.h"
 
@@ -74,23 +75,55 @@ TEST(ReserveBuffers, ABufferOutlivesItsReserveAndOneWithoutAReserveIsItsOwn)
     EXPECT_EQ(seul->Donne_Taille(), 16u);
 }
 
+// A photo's rendered bitmap lies in a buffer of the scan's reserve: each bitmap has its own size, and the
+// next photo's takes the block the last one let go.
+TEST(ReserveBuffers, ARenderedBitmapLetGoLeavesItsBlockToTheNext)
+{
+    CReserveBuffers reserve;
+    reserve.Dimensionne(CDibReserve::Taille(30, 20));
+    unsigned char* bits = nullptr;
+    {
+        const std::unique_ptr<CDib> a = CDibReserve::Prend(&reserve, 30, 20);
+        ASSERT_TRUE(a && a->IsOK());
+        EXPECT_EQ(a->Width(), 30);
+        EXPECT_EQ(a->Height(), 20);
+        EXPECT_EQ(a->BitCount(), 24);
+        EXPECT_EQ(a->SizeImage(), 92u * 20u);
+        bits = a->GetBits();
+        a->PixelPtr(29, 19)[2] = 7;
+        const CDib copie(*a);
+        EXPECT_EQ(copie.PixelPtr(29, 19)[2], 7);
+    }
+    const std::unique_ptr<CDib> b = CDibReserve::Prend(&reserve, 20, 30);
+    ASSERT_TRUE(b);
+    EXPECT_EQ(b->GetBits(), bits);
+    EXPECT_EQ(b->Width(), 20);
+    EXPECT_EQ(b->SizeImage(), 60u * 30u);
+    EXPECT_EQ(reserve.Donne_NbAllocations(), 1u);
+    EXPECT_EQ(CDibReserve::Prend(&reserve, 0, 30), nullptr);
+    EXPECT_TRUE(CDibReserve::Prend(nullptr, 4, 4)) << "a bitmap of its own without a reserve";
+}
+
 namespace
 {
 
-// The blocks the road of a scanner allocated: colour, infrared, JPEG buffers and planes.
+// The blocks the road of a scanner allocated: colour, infrared, JPEG buffers, planes and rendered
+// bitmaps.
 struct SAllocations
 {
     std::uint64_t couleur = 0;
     std::uint64_t infrarouge = 0;
     std::uint64_t jpeg = 0;
     std::uint64_t plans = 0;
+    std::uint64_t rendu = 0;
 
     bool operator==(const SAllocations&) const = default;
 };
 
 void PrintTo(const SAllocations& a, std::ostream* os)
 {
-    *os << "couleur " << a.couleur << ", IR " << a.infrarouge << ", JPEG " << a.jpeg << ", plans " << a.plans;
+    *os << "couleur " << a.couleur << ", IR " << a.infrarouge << ", JPEG " << a.jpeg << ", plans " << a.plans
+        << ", rendu " << a.rendu;
 }
 
 struct SCasRoute
@@ -123,14 +156,15 @@ class RouteScan : public testing::TestWithParam<SCasRoute>
         CManagerDonneesPhoto& m = c.Travailleur().Donne_Manager();
         return {m.Donne_ReserveCouleur().Donne_NbAllocations(),
                 m.Donne_ReserveInfrarouge().Donne_NbAllocations(),
-                m.Donne_ReserveJpeg().Donne_NbAllocations(), m.Donne_NbAllocationsPlans()};
+                m.Donne_ReserveJpeg().Donne_NbAllocations(), m.Donne_NbAllocationsPlans(),
+                m.Donne_ReserveRendu().Donne_NbAllocations()};
     }
 };
 
 } // namespace
 
-// The road's buffers and planes are allocated for the scan, not for each photo: three photos take as
-// many blocks as one.
+// The road's buffers, planes and rendered bitmaps are allocated for the scan, not for each photo: three
+// photos take as many blocks as one.
 TEST_P(RouteScan, AScanOfThreePhotosAllocatesAsManyBuffersAsAScanOfOne)
 {
     const SAllocations une = Scan({2});
@@ -138,6 +172,7 @@ TEST_P(RouteScan, AScanOfThreePhotosAllocatesAsManyBuffersAsAScanOfOne)
     EXPECT_EQ(une.infrarouge, GetParam().infrarouge ? 1u : 0u);
     EXPECT_EQ(une.jpeg, 1u);
     EXPECT_EQ(une.plans, 1u);
+    EXPECT_EQ(une.rendu, 1u);
     EXPECT_EQ(Scan({1, 2, 3}), une);
 }
 
