@@ -52,10 +52,13 @@ CDonneesPhotoPrePrescan::~CDonneesPhotoPrePrescan()
 bool CDonneesPhotoPrePrescan::Initialise()
 {
     m_vBuffers.clear();
+    // A block read again keeps the strip's block: only what was read goes.
+    m_Bande.Prepare(0);
     m_bFlagTermine = false;
-    if (!CalibrePrescan())
+    if (!CalibrePrescan() || !FenetreDX())
         return false;
-    return FenetreDX();
+    m_Bande.Prepare(m_ParamPhoto.Fenetre[CANAL_RGB].dwTaille);
+    return true;
 }
 
 bool CDonneesPhotoPrePrescan::FenetreDX()
@@ -205,7 +208,7 @@ void CDonneesPhotoPrePrescan::EtatDonnees(::EtatDonnees& etat)
 
 void CDonneesPhotoPrePrescan::LectureDonnees(::EtatDonnees& etat)
 {
-    LitBlocBande(etat);
+    m_Bande.LitBloc(*m_pScanner, etat);
 }
 
 bool CDonneesPhotoPrePrescan::TraitementDonnees()
@@ -222,7 +225,8 @@ void CDonneesPhotoPrePrescan::PasseDX()
 {
     CTracer* tracer = GetTracer();
     SDescripteurImage bande;
-    AssembleEtRecale(m_vBuffers, m_nPixelsParLigne, SDecalagesCanaux{}, bande);
+    const std::uint32_t nbMots = m_Bande.Donne_NbMots();
+    RecaleCanaux(m_Bande.Cede(), nbMots, m_nPixelsParLigne, SDecalagesCanaux{}, bande);
     const bool debug = m_pScanner->Donne_GestionDonnees() &&
                        m_pScanner->Donne_GestionDonnees()->EstModeDebug(MODE_DEBUG_BUFFER_COMPLET);
     CScannerInterface* client = InterfaceQuiCapte(m_pScanner->Donne_ScannerInterface(),

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "acquisition/BandeBrute.h"
 #include "acquisition/DonneesPhoto.h"
 #include "scanner/DxCode.h"
 
@@ -35,4 +36,7 @@ class CDonneesPhotoPrePrescan : public CDonneesPhoto
 
   private:
     void PasseDX();
+
+    // The edge strip's raw words as the blocks come in.
+    CBandeBrute m_Bande;
 };

@@ -95,6 +95,7 @@ CDonneesPhotoPrescan::~CDonneesPhotoPrescan()
 void CDonneesPhotoPrescan::LibereBuffers()
 {
     m_vBuffers.clear();
+    m_Bande.Libere();
 }
 
 void CDonneesPhotoPrescan::LibereImagesTravail()
@@ -136,7 +137,8 @@ int CDonneesPhotoPrescan::MasqueResolution() const
 bool CDonneesPhotoPrescan::Initialise()
 {
     CTracer* tracer = GetTracer();
-    LibereBuffers();
+    // A block read again keeps the strip's block: only what was read goes.
+    m_Bande.Prepare(0);
     m_bFlagTermine = false;
     if (!m_pManager || !m_pManager->EstDxFait())
     {
@@ -148,7 +150,10 @@ bool CDonneesPhotoPrescan::Initialise()
         TraceError(tracer, ORIGINE, __FILE__, __LINE__, "CTL_PositionFiltreMedia() failed!");
         return false;
     }
-    return CalculeFenetre(*m_pScanner, m_ParamPhoto, m_nPixelsParLigne, m_nPixelsAvant, m_nPixelsUtiles);
+    if (!CalculeFenetre(*m_pScanner, m_ParamPhoto, m_nPixelsParLigne, m_nPixelsAvant, m_nPixelsUtiles))
+        return false;
+    m_Bande.Prepare(m_ParamPhoto.Fenetre[CANAL_RGB].dwTaille);
+    return true;
 }
 
 bool CDonneesPhotoPrescan::CalculeFenetre(CScannerTq4400& scanner, SParamPhotoScan& param,
@@ -331,7 +336,7 @@ void CDonneesPhotoPrescan::EtatDonnees(::EtatDonnees& etat)
 
 void CDonneesPhotoPrescan::LectureDonnees(::EtatDonnees& etat)
 {
-    LitBlocBande(etat);
+    m_Bande.LitBloc(*m_pScanner, etat);
 }
 
 // ---- treatment
@@ -367,9 +372,7 @@ bool CDonneesPhotoPrescan::TraitementDonnees_Reconstruction()
     m_nNbPositionsAps = 0;
 
     const SDecalagesCanaux decalages;
-    AssembleEtDecoupe(m_vBuffers, m_nPixelsParLigne, m_nPixelsAvant, m_nPixelsUtiles, decalages,
-                      m_BufferAvant, m_BufferComplet, m_BufferApres);
-    LibereBuffers();
+    DecoupeBande(decalages);
 
     if (m_pScanner->Donne_Media() == MEDIA_NOIR_BLANC && m_BufferComplet.pPixels)
     {
@@ -479,6 +482,21 @@ bool CDonneesPhotoPrescan::TraitementDonnees_Reconstruction()
     TraceInfo(tracer, ORIGINE, __FILE__, __LINE__, "---- TraitementDonnees_Reconstruction = %dms\n",
               static_cast<int>(GetTickCount() - debut));
     return true;
+}
+
+void CDonneesPhotoPrescan::DecoupeBande(const SDecalagesCanaux& decalages)
+{
+    const std::uint32_t nbMots = m_Bande.Donne_NbMots();
+    if (m_nPixelsUtiles == m_nPixelsParLigne)
+    {
+        m_BufferAvant = SDescripteurImage{};
+        m_BufferApres = SDescripteurImage{};
+        RecaleCanaux(m_Bande.Cede(), nbMots, m_nPixelsParLigne, decalages, m_BufferComplet);
+    }
+    else
+        DecoupeLignes(m_Bande.Donne_Mots(), nbMots, m_nPixelsParLigne, m_nPixelsAvant, m_nPixelsUtiles,
+                      decalages, m_BufferAvant, m_BufferComplet, m_BufferApres);
+    LibereBuffers();
 }
 
 std::unique_ptr<CDib> CDonneesPhotoPrescan::DibBandeComplete() const

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "acquisition/BandeBrute.h"
 #include "acquisition/CalculDMin.h"
 #include "acquisition/DonneesPhoto.h"
 #include "scanner/DxCode.h"
@@ -101,6 +102,9 @@ class CDonneesPhotoPrescan : public CDonneesPhoto
     std::unique_ptr<CDib> DibBandeComplete() const;
     void LibereBuffers();
     void LibereImagesTravail();
+    // The strip's words into the three images: realigned in place into the picture band when its
+    // lines are all picture, else split; the raw words are given back either way.
+    void DecoupeBande(const SDecalagesCanaux& decalages);
 
     // The cutting's variants and steps.
     enum eDecoupage
@@ -120,6 +124,8 @@ class CDonneesPhotoPrescan : public CDonneesPhoto
     void LitTramesMagnetiques(CPhotoPrescan& document, const CDonneesMagnetiqueAPS& record);
 
     std::unique_ptr<CCalculDMin> m_pCalculDMin;
+    // The strip's raw words as the blocks come in.
+    CBandeBrute m_Bande;
     // The reconstruction's working images: the film on one side of the picture (APS only), the
     // picture band and the other side (APS only). The photo owns their pixels while it runs.
     SDescripteurImage m_BufferAvant{};
