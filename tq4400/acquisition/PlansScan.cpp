@@ -14,54 +14,49 @@
 namespace
 {
 
-// A channel's place in a packed word: red bits 22-31, green 12-21, blue the 12-bit field 0-11.
-template <int N> struct Canal;
-template <> struct Canal<0>
-{
-    static constexpr int DECALAGE = 22;
-    static constexpr std::uint32_t MASQUE = 0x3FF;
-};
-template <> struct Canal<1>
-{
-    static constexpr int DECALAGE = 12;
-    static constexpr std::uint32_t MASQUE = 0x3FF;
-};
-template <> struct Canal<2>
-{
-    static constexpr int DECALAGE = 0;
-    static constexpr std::uint32_t MASQUE = 0xFFF;
-};
+// The loops below are compiled twice on x86-64, the wider vectors taken where the processor has them.
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define VECTORIEL __attribute__((target_clones("avx2", "default")))
+#else
+#define VECTORIEL
+#endif
 
-// Each word's channel through its pixel's dark-signal row (a pixel without rows keeps its value).
-template <int N>
-void ChampsDsnu(const std::uint32_t* __restrict mots, const std::uint16_t* const* __restrict lignesLut,
-                std::uint32_t* __restrict champs, int n)
+// A channel's place in a packed word: red bits 22-31, green 12-21, blue the 12-bit field 0-11.
+struct SChamp
+{
+    int decalage;
+    std::uint32_t masque;
+};
+constexpr SChamp CHAMPS[3] = {{22, 0x3FF}, {12, 0x3FF}, {0, 0xFFF}};
+
+// Each word's field through its pixel's dark-signal row (a pixel without rows keeps its value).
+void ChampsDsnu(const std::uint32_t* __restrict mots, SChamp champ,
+                const std::uint16_t* const* __restrict lignesLut, std::uint32_t* __restrict champs, int n)
 {
     for (int x = 0; x < n; ++x)
     {
-        const std::uint32_t v = (mots[x] >> Canal<N>::DECALAGE) & Canal<N>::MASQUE;
+        const std::uint32_t v = (mots[x] >> champ.decalage) & champ.masque;
         const std::uint16_t* ligne = lignesLut[x];
         champs[x] =
-            ligne ? ligne[std::min<std::uint32_t>(v, CLutIndirecte::NB_ENTREES - 1)] & Canal<N>::MASQUE : v;
+            ligne ? ligne[std::min<std::uint32_t>(v, CLutIndirecte::NB_ENTREES - 1)] & champ.masque : v;
     }
 }
 
-// The channel field of each word times 4, as it is.
-template <int DECALAGE, std::uint32_t MASQUE>
-void Echelle(const std::uint32_t* __restrict mots, std::uint16_t* __restrict sortie, int n)
+// The field of each word times 4, as it is.
+VECTORIEL void Echelle(const std::uint32_t* __restrict mots, int decalage, std::uint32_t masque,
+                       std::uint16_t* __restrict sortie, int n)
 {
     for (int x = 0; x < n; ++x)
-        sortie[x] = static_cast<std::uint16_t>(((mots[x] >> DECALAGE) & MASQUE) * 4);
+        sortie[x] = static_cast<std::uint16_t>(((mots[x] >> decalage) & masque) * 4);
 }
 
-// The channel field of each word less its column's black offset, kept within 0..1023, times 4.
-template <int DECALAGE, std::uint32_t MASQUE>
-void Prnu(const std::uint32_t* __restrict mots, const std::int32_t* __restrict noirs,
-          std::uint16_t* __restrict sortie, int n)
+// The field of each word less its column's black offset, kept within 0..1023, times 4.
+VECTORIEL void Prnu(const std::uint32_t* __restrict mots, int decalage, std::uint32_t masque,
+                    const std::int32_t* __restrict noirs, std::uint16_t* __restrict sortie, int n)
 {
     for (int x = 0; x < n; ++x)
     {
-        const std::int32_t v = static_cast<std::int32_t>((mots[x] >> DECALAGE) & MASQUE) - noirs[x];
+        const std::int32_t v = static_cast<std::int32_t>((mots[x] >> decalage) & masque) - noirs[x];
         sortie[x] = static_cast<std::uint16_t>(std::clamp(v, 0, 1023) * 4);
     }
 }
@@ -78,24 +73,19 @@ struct SCanalPlan
 
 // One channel of one plane line from the words of its acquired line; champs holds a line of
 // corrected fields when the dark-signal tables come on the way.
-template <int N>
-void LigneCanal(const std::uint32_t* mots, const SCanalPlan& canal, std::uint32_t* champs,
+void LigneCanal(const std::uint32_t* mots, SChamp champ, const SCanalPlan& canal, std::uint32_t* champs,
                 std::uint16_t* sortie, int n)
 {
-    constexpr int DECALAGE = Canal<N>::DECALAGE;
-    constexpr std::uint32_t MASQUE = Canal<N>::MASQUE;
     if (!canal.lignesLut.empty())
     {
-        ChampsDsnu<N>(mots, canal.lignesLut.data(), champs, n);
-        if (canal.noirs.empty())
-            Echelle<0, MASQUE>(champs, sortie, n);
-        else
-            Prnu<0, MASQUE>(champs, canal.noirs.data(), sortie, n);
+        ChampsDsnu(mots, champ, canal.lignesLut.data(), champs, n);
+        mots = champs;
+        champ.decalage = 0;
     }
-    else if (canal.noirs.empty())
-        Echelle<DECALAGE, MASQUE>(mots, sortie, n);
+    if (canal.noirs.empty())
+        Echelle(mots, champ.decalage, champ.masque, sortie, n);
     else
-        Prnu<DECALAGE, MASQUE>(mots, canal.noirs.data(), sortie, n);
+        Prnu(mots, champ.decalage, champ.masque, canal.noirs.data(), sortie, n);
 }
 
 // The dark-signal tables over every word in place, each word by its pixel in the line: for layouts
@@ -206,14 +196,13 @@ void CDonneesPhoto::FillImage3x16PlanarAvecPrnu(std::uint32_t* mots, std::uint32
                       }
                       const std::uint32_t* ligne =
                           mots + static_cast<std::size_t>(y) * static_cast<std::size_t>(pas);
-                      LigneCanal<0>(ligne + canaux[0].decalage, canaux[0], champs.data(), canaux[0].plan + p,
-                                    colonnes);
-                      LigneCanal<1>(ligne + canaux[1].decalage, canaux[1], champs.data(), canaux[1].plan + p,
-                                    colonnes);
-                      LigneCanal<2>(ligne + canaux[2].decalage, canaux[2], champs.data(), canaux[2].plan + p,
-                                    colonnes);
+                      for (int c = 0; c < 3; ++c)
+                          LigneCanal(ligne + canaux[c].decalage, CHAMPS[c], canaux[c], champs.data(),
+                                     canaux[c].plan + p, colonnes);
                   }
               });
     TraceDebug(tracer, "", __FILE__, __LINE__, "\tFillImage3x16PlanarAvecPrnu en %d\n",
                static_cast<int>(GetTickCount() - debut));
 }
+
+#undef VECTORIEL
