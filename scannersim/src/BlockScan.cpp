@@ -96,6 +96,8 @@ BlockScan::BlockScan(const Setup& setup, std::uint64_t startMs)
     if (setup.film)
         exposure.open = [film = setup.film](int pixel) { return film->opensCarrier(pixel); };
     m_exposure = LineExposure(exposure);
+    if (m_channels[0].active)
+        m_greenSums.assign(std::size_t(m_channels[0].end - m_channels[0].begin) / 8 + 1, -1);
     BuildRecords();
 }
 
@@ -207,27 +209,49 @@ std::int32_t BlockScan::TimeStamp(int channel, std::uint32_t line) const
 void BlockScan::RenderColour(std::uint32_t line, std::vector<std::uint8_t>& out)
 {
     const Channel& c = m_channels[0];
-    out.assign(std::size_t(c.pixels) * 4, 0);
+    // Every byte of the line and every density is written below.
+    out.resize(std::size_t(c.pixels) * 4);
     const std::int32_t motor = LineMotor(0, line);
     const film::RowGrid grid{c.firstPixel + m_bin / 2.0, double(m_bin), int(c.pixels)};
     static constexpr int kRowTops[3] = {kRedRowTops, kGreenRowTops, 0};
     for (int layer = 0; layer < 3; ++layer)
     {
         auto& densities = Scratch(layer);
-        densities.assign(c.pixels, 0.0f);
+        densities.resize(c.pixels);
         if (m_setup.film)
             m_setup.film->row(film::Layer(layer), double(motor) - m_setup.filmOffset - kRowTops[layer], grid,
                               densities.data(), &m_setup.lens, m_setup.pass);
+        else
+            std::fill(densities.begin(), densities.end(), 0.0f);
     }
     m_exposure.ColourLine(Scratch(0).data(), Scratch(1).data(), Scratch(2).data(), out.data(), m_colourMemo);
+    // The green row is the one the line sums of this motor position read: kept, as the driver asks them
+    // after reading the lines.
+    const std::size_t sum = SumGSlot(motor);
+    if (sum < m_greenSums.size() && m_greenSums[sum] < 0)
+    {
+        std::uint64_t levels = 0;
+        if (!m_exposure.GreenLevelSum(m_colourMemo, levels))
+            levels = m_exposure.LevelSum(1, Scratch(1).data());
+        m_greenSums[sum] = std::int64_t(std::min<std::uint64_t>(levels, 0xFFFFFFFFu));
+    }
+}
+
+std::size_t BlockScan::SumGSlot(std::int64_t motor) const
+{
+    const Channel& c = m_channels[0];
+    if (!c.active || motor < c.begin || motor >= c.end || motor % 8 != 0)
+        return std::size_t(-1);
+    return std::size_t((motor - c.begin) / 8);
 }
 
 void BlockScan::RenderInfrared(std::uint32_t line, std::vector<std::uint8_t>& out) const
 {
     const Channel& c = m_channels[1];
-    out.assign(c.pixels, 0);
+    out.resize(c.pixels);
     auto& densities = Scratch(0);
-    densities.assign(c.pixels, 0.0f);
+    densities.resize(c.pixels);
+    std::fill(densities.begin(), densities.end(), 0.0f);
     if (m_setup.film)
     {
         const auto& profile = m_setup.film->profile();
@@ -304,6 +328,9 @@ std::uint32_t BlockScan::SumG(std::uint32_t index) const
     const std::int64_t motor = (std::int64_t(index) - lead) * 8;
     if (!c.active || motor < c.begin || motor >= c.end)
         return 0;
+    const std::size_t slot = SumGSlot(motor);
+    if (slot < m_greenSums.size() && m_greenSums[slot] >= 0)
+        return std::uint32_t(m_greenSums[slot]);
     auto& densities = Scratch(1);
     densities.assign(c.pixels, 0.0f);
     const film::RowGrid grid{c.firstPixel + m_bin / 2.0, double(m_bin), int(c.pixels)};

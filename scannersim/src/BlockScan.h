@@ -102,6 +102,8 @@ class BlockScan : public ScannerMemory
     double LineStartUs(int channel, std::uint32_t line) const;
     void RenderColour(std::uint32_t line, std::vector<std::uint8_t>& out);
     void RenderInfrared(std::uint32_t line, std::vector<std::uint8_t>& out) const;
+    // Where the green line sum of a colour line at this motor position is kept (past the end if none is).
+    std::size_t SumGSlot(std::int64_t motor) const;
     void BuildRecords();
 
     Setup m_setup;
@@ -122,6 +124,9 @@ class BlockScan : public ScannerMemory
     std::array<std::int64_t, 2> m_cachedLine{-1, -1};
     std::array<std::vector<std::uint8_t>, 2> m_cache;
     LineExposure::ColourMemo m_colourMemo;
+    // The green line sums of the colour lines drawn so far, by motor position / 8 from the block's begin
+    // (-1: not drawn yet).
+    std::vector<std::int64_t> m_greenSums;
 };
 
 } // namespace scannersim

@@ -6,6 +6,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define TQ_SIM_AVX2 1
+#endif
 
 namespace scannersim
 {
@@ -40,6 +44,93 @@ std::uint16_t Level(float dark, float response, const float* transmission, float
     const float level = dark + response * transmission[TransmissionIndex(density)];
     return std::uint16_t(std::clamp(level, 0.0f, 4095.0f));
 }
+
+// What a colour line's pixels read and the memo they update.
+struct ColourPass
+{
+    const float* densities[3];
+    const float* dark[3];
+    const float* response[3];
+    const std::int32_t* black[3];
+    const std::uint32_t* bits[3];
+    std::int32_t* memoIndex[3];
+    std::uint32_t* memoBits[3];
+    std::int32_t* memoGreen;
+    const float* transmission;
+    std::uint8_t* out;
+};
+
+#if defined(TQ_SIM_AVX2)
+// Eight pixels at a time on processors that have it, with the operations of the four-pixel path: the
+// same bytes. A colour's entries change at a few places of a line only, where its density crosses a
+// step of the table, and those places move along from line to line: a first pass finds the groups of
+// eight pixels whose entries changed, a second looks up only theirs, a third packs the words, so no
+// branch waits on the data. Returns the pixels done.
+__attribute__((target("avx2"))) std::uint32_t ColourPixelsAvx2(const ColourPass& p, std::uint32_t pixels,
+                                                               std::vector<std::uint64_t>& changed)
+{
+    const __m256 zero = _mm256_setzero_ps();
+    const __m256 top = _mm256_set1_ps(4095.0f);
+    const __m256 step = _mm256_set1_ps(1.0f / float(kDensityStep));
+    const __m256 half = _mm256_set1_ps(0.5f);
+    const std::uint32_t groups = pixels / 8;
+    changed.resize(std::size_t(groups + 63) / 64);
+    for (std::size_t c = 0; c < 3; ++c)
+    {
+        std::int32_t* memoIndex = p.memoIndex[c];
+        std::uint64_t mask = 0;
+        for (std::uint32_t g = 0; g < groups; ++g)
+        {
+            auto* memo = reinterpret_cast<__m256i*>(memoIndex + 8 * g);
+            const __m256 scaled =
+                _mm256_add_ps(_mm256_mul_ps(_mm256_loadu_ps(p.densities[c] + 8 * g), step), half);
+            const __m256i index = _mm256_cvttps_epi32(_mm256_min_ps(_mm256_max_ps(scaled, zero), top));
+            const bool same = _mm256_movemask_epi8(_mm256_cmpeq_epi32(index, _mm256_loadu_si256(memo))) == -1;
+            _mm256_storeu_si256(memo, index);
+            mask |= std::uint64_t(!same) << (g % 64);
+            if (g % 64 == 63 || g + 1 == groups)
+            {
+                changed[g / 64] = mask;
+                mask = 0;
+            }
+        }
+        for (std::size_t w = 0; w < changed.size(); ++w)
+            for (std::uint64_t bits = changed[w]; bits != 0; bits &= bits - 1)
+            {
+                const std::size_t j = 8 * (64 * w + std::size_t(__builtin_ctzll(bits)));
+                const __m256i index = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(memoIndex + j));
+                const __m256 through = _mm256_i32gather_ps(p.transmission, index, 4);
+                const __m256 level =
+                    _mm256_add_ps(_mm256_loadu_ps(p.dark[c] + j),
+                                  _mm256_mul_ps(_mm256_loadu_ps(p.response[c] + j), through));
+                __m256i raw = _mm256_cvttps_epi32(_mm256_min_ps(_mm256_max_ps(level, zero), top));
+                if (c == 1)
+                    _mm256_storeu_si256(reinterpret_cast<__m256i*>(p.memoGreen + j), raw);
+                raw = _mm256_sub_epi32(raw,
+                                       _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p.black[c] + j)));
+                raw = _mm256_and_si256(raw, _mm256_cmpgt_epi32(raw, _mm256_setzero_si256()));
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(p.memoBits[c] + j),
+                                    _mm256_i32gather_epi32(reinterpret_cast<const int*>(p.bits[c]), raw, 4));
+            }
+    }
+    for (std::uint32_t j = 0; j < 8 * groups; j += 8)
+    {
+        const __m256i red = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p.memoBits[0] + j));
+        const __m256i green = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p.memoBits[1] + j));
+        const __m256i blue = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p.memoBits[2] + j));
+        // Little-endian words, as the scanner sends them.
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(p.out + 4 * j),
+                            _mm256_or_si256(_mm256_or_si256(red, green), blue));
+    }
+    return 8 * groups;
+}
+
+bool HasAvx2()
+{
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+#endif
 
 } // namespace
 
@@ -122,9 +213,28 @@ void LineExposure::ColourLine(const float* red, const float* green, const float*
             memo.index[c].assign(m_pixels, -1);
             memo.bits[c].assign(m_pixels, 0);
         }
+    memo.green.resize(m_pixels);
     const float* transmission = TransmissionTable();
     const float* densities[3] = {red, green, blue};
+    ColourPass pass{};
+    for (std::size_t c = 0; c < 3; ++c)
+    {
+        pass.densities[c] = densities[c];
+        pass.dark[c] = m_dark[c].data();
+        pass.response[c] = m_response[c].data();
+        pass.black[c] = m_black[c].data();
+        pass.bits[c] = m_bits[c].data();
+        pass.memoIndex[c] = memo.index[c].data();
+        pass.memoBits[c] = memo.bits[c].data();
+    }
+    pass.memoGreen = memo.green.data();
+    pass.transmission = transmission;
+    pass.out = out;
     std::uint32_t j = 0;
+#if defined(TQ_SIM_AVX2)
+    if (HasAvx2())
+        j = ColourPixelsAvx2(pass, m_pixels, memo.changed);
+#endif
 #if defined(__SSE2__)
     // Four pixels at a time, with the very operations of the pixel-by-pixel path: the same bytes.
     const __m128 zero = _mm_setzero_ps();
@@ -153,6 +263,8 @@ void LineExposure::ColourLine(const float* red, const float* green, const float*
             const __m128 level = _mm_add_ps(_mm_loadu_ps(m_dark[c].data() + j),
                                             _mm_mul_ps(_mm_loadu_ps(m_response[c].data() + j), through));
             __m128i raw = _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(level, zero), top));
+            if (c == 1)
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(memo.green.data() + j), raw);
             raw =
                 _mm_sub_epi32(raw, _mm_loadu_si128(reinterpret_cast<const __m128i*>(m_black[c].data() + j)));
             raw = _mm_and_si128(raw, _mm_cmpgt_epi32(raw, _mm_setzero_si128()));
@@ -173,6 +285,8 @@ void LineExposure::ColourLine(const float* red, const float* green, const float*
         for (std::size_t c = 0; c < 3; ++c)
         {
             const int raw = Level(m_dark[c][j], m_response[c][j], transmission, densities[c][j]);
+            if (c == 1)
+                memo.green[j] = raw;
             // Each pixel's black level first, then the colour's table.
             word |= m_bits[c][std::size_t(std::max(0, raw - m_black[c][j]))];
         }
@@ -181,6 +295,16 @@ void LineExposure::ColourLine(const float* red, const float* green, const float*
         out[4 * j + 2] = std::uint8_t(word >> 16);
         out[4 * j + 3] = std::uint8_t(word >> 24);
     }
+}
+
+bool LineExposure::GreenLevelSum(const ColourMemo& memo, std::uint64_t& sum) const
+{
+    if (!m_tables || memo.green.size() != m_pixels)
+        return false;
+    sum = 0;
+    for (const std::int32_t level : memo.green)
+        sum += std::uint64_t(level);
+    return true;
 }
 
 std::uint64_t LineExposure::LevelSum(int layer, const float* densities) const

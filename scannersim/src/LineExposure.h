@@ -58,6 +58,8 @@ class LineExposure
     {
         std::array<std::vector<std::int32_t>, 3> index; // transmission entry of each colour and pixel
         std::array<std::vector<std::uint32_t>, 3> bits; // its word bits
+        std::vector<std::int32_t> green;                // its green 12-bit level
+        std::vector<std::uint64_t> changed;             // groups of pixels whose entries changed
     };
 
     // A whole line at once, as Raw and Pack give it pixel by pixel: the packed words (little-endian,
@@ -67,6 +69,9 @@ class LineExposure
     void InfraredLine(const float* infrared, std::uint8_t* out) const;
     // The sum of a layer's 12-bit levels along a line.
     std::uint64_t LevelSum(int layer, const float* densities) const;
+    // The sum of the green levels of the line ColourLine last drew with this memo, as LevelSum gives it;
+    // none without the tables, as ColourLine then draws nothing.
+    bool GreenLevelSum(const ColourMemo& memo, std::uint64_t& sum) const;
 
   private:
     void PrepareLines();

@@ -255,18 +255,43 @@ void FilmModel::carrierScratch(double rel, const RowGrid& grid, int pass, float*
         out[k] += float(kDefectDensity);
 }
 
+bool FilmModel::sceneCovers(Layer layer, double rel, const RowGrid& grid, int& begin, int& end) const
+{
+    int index = 0;
+    const bool silver = m_profile.medium == FilmMedium::BlackAndWhite;
+    if (!m_profile.sensito.patterns.empty() || !m_profile.chartCrosses.empty() ||
+        !m_profile.chartPatches.empty() || m_profile.sharpChart || (layer == Layer::Infrared && !silver) ||
+        !pictureAt(rel, index))
+        return false;
+    grid.range(imageBegin(), imageEnd(), begin, end);
+    return begin < end;
+}
+
 void FilmModel::row(Layer layer, double along, const RowGrid& grid, float* out, const SimLens* lens,
                     int pass) const
 {
     const double rel = along - m_profile.start;
     const bool slide = m_profile.carrier == SimCarrier::MountedSlide;
-    std::fill(out, out + grid.count, float(slide ? kMountDensity : 0.0));
+    const float outside = float(slide ? kMountDensity : 0.0);
     if (rel < 0 || rel >= m_length)
+    {
+        std::fill(out, out + grid.count, outside);
         return;
+    }
+    // Each sample is written once where the film and a picture's scene cover it: a scan draws many rows.
     int begin = 0, end = 0;
     grid.range(m_profile.left, m_profile.left + m_profile.width, begin, end);
-    std::fill(out + begin, out + end,
-              float(baseDensity(layer) + leaderDensity(layer, rel) + unexposedDensity(layer)));
+    std::fill(out, out + begin, outside);
+    std::fill(out + end, out + grid.count, outside);
+    const float film = float(baseDensity(layer) + leaderDensity(layer, rel) + unexposedDensity(layer));
+    int sceneBegin = 0, sceneEnd = 0;
+    if (sceneCovers(layer, rel, grid, sceneBegin, sceneEnd))
+    {
+        std::fill(out + begin, out + std::max(begin, sceneBegin), film);
+        std::fill(out + std::min(end, sceneEnd), out + end, film);
+    }
+    else
+        std::fill(out + begin, out + end, film);
     // A sensitometric strip carries its patterns instead of pictures: colour dyes the infrared sees through.
     if (m_profile.sensito.patterns.empty())
         pictureRow(layer, rel, grid, out, lens);

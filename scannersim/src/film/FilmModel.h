@@ -78,6 +78,8 @@ class FilmModel
     double leaderDensity(Layer layer, double rel) const;
     const prescanstrip::Frame* pictureAt(double rel, int& index) const;
     void pictureRow(Layer layer, double rel, const RowGrid& grid, float* out, const SimLens* lens) const;
+    // Whether a picture's scene draws every sample of the row in [begin, end): those need no film base first.
+    bool sceneCovers(Layer layer, double rel, const RowGrid& grid, int& begin, int& end) const;
     // The unexposed border the profile gives a frame's picture, at `along` tops from its first row.
     void unexposedBorder(int frame, double along, double length, float around, const RowGrid& grid, int begin,
                          int end, float* out) const;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "RowClones.h"
 #include "platform/seeded_random.h"
 
 namespace scannersim::film
@@ -48,6 +49,43 @@ double triangle(double z)
     return 4.0 * std::abs(t - 0.5) - 1.0;
 }
 
+// The gradient of a row: its level along plus each column's part across, as float densities; with
+// negative densities raised to 0 when nothing else comes over them.
+TQ_SIM_ROW_CLONES void GradientRow(double rowLevel, const double* across, int count, float* out)
+{
+    for (int k = 0; k < count; ++k)
+        out[k] = float(rowLevel + across[k]);
+}
+
+TQ_SIM_ROW_CLONES void GradientRowAtLeastZero(double rowLevel, const double* across, int count, float* out)
+{
+    for (int k = 0; k < count; ++k)
+        out[k] = std::max(float(rowLevel + across[k]), 0.0f);
+}
+
+TQ_SIM_ROW_CLONES void AtLeastZero(float* out, int count)
+{
+    for (int k = 0; k < count; ++k)
+        out[k] = std::max(out[k], 0.0f);
+}
+
+TQ_SIM_ROW_CLONES void AddPatch(float* out, int first, int last, float add)
+{
+    for (int k = first; k < last; ++k)
+        out[k] += add;
+}
+
+TQ_SIM_ROW_CLONES void AddTexturedPatch(float* out, int first, int last, float add, double v0, double dv,
+                                        double u)
+{
+    for (int k = first; k < last; ++k)
+    {
+        out[k] += add;
+        out[k] += float(kTextureAmplitude *
+                        triangle((v0 + k * dv) * kTextureCyclesAcross + u * kTextureCyclesAlong));
+    }
+}
+
 } // namespace
 
 FrameScene::FrameScene(std::uint32_t seed, int index, bool neutral) : m_neutral(neutral)
@@ -87,8 +125,16 @@ void FrameScene::row(int layer, double u, double v0, double dv, int count, doubl
     const int c = layerOf(layer);
     const double rowLevel = mean + m_slopeU[c] * (u - 0.5);
     const std::vector<double>& across = Across(m_slopeV[c], v0, dv, count);
-    for (int k = 0; k < count; ++k)
-        out[k] = float(rowLevel + across[std::size_t(k)]);
+    const bool grey = u >= kGreyU0 && u < kGreyU1;
+    const bool patched = std::any_of(m_patches.begin(), m_patches.end(),
+                                     [u](const Patch& patch) { return u >= patch.u0 && u < patch.u1; });
+    // Most rows cross no patch: one pass draws them.
+    if (!grey && !patched)
+    {
+        GradientRowAtLeastZero(rowLevel, across.data(), count, out);
+        return;
+    }
+    GradientRow(rowLevel, across.data(), count, out);
 
     // Columns k where v0 + k dv lies in [a, b).
     auto columns = [&](double a, double b, int& first, int& last)
@@ -111,22 +157,17 @@ void FrameScene::row(int layer, double u, double v0, double dv, int count, doubl
             continue;
         columns(patch.v0, patch.v1, first, last);
         const float add = patch.density[std::size_t(c)];
-        for (int k = first; k < last; ++k)
-        {
-            out[k] += add;
-            if (patch.textured)
-                out[k] += float(kTextureAmplitude *
-                                triangle((v0 + k * dv) * kTextureCyclesAcross + u * kTextureCyclesAlong));
-        }
+        if (patch.textured)
+            AddTexturedPatch(out, first, last, add, v0, dv, u);
+        else
+            AddPatch(out, first, last, add);
     }
-    if (u >= kGreyU0 && u < kGreyU1)
+    if (grey)
     {
         columns(kGreyV0, kGreyV1, first, last);
-        for (int k = first; k < last; ++k)
-            out[k] = float(base + kGreyPatchDensity);
+        std::fill(out + first, out + std::max(first, last), float(base + kGreyPatchDensity));
     }
-    for (int k = 0; k < count; ++k)
-        out[k] = std::max(out[k], 0.0f);
+    AtLeastZero(out, count);
 }
 
 } // namespace scannersim::film
