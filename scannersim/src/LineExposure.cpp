@@ -67,39 +67,45 @@ struct ColourPass
 // eight pixels whose entries changed, a second looks up only theirs, a third packs the words, so no
 // branch waits on the data. Returns the pixels done.
 __attribute__((target("avx2"))) std::uint32_t ColourPixelsAvx2(const ColourPass& p, std::uint32_t pixels,
-                                                               std::vector<std::uint64_t>& changed)
+                                                               std::vector<std::uint8_t>& changed)
 {
     const __m256 zero = _mm256_setzero_ps();
     const __m256 top = _mm256_set1_ps(4095.0f);
     const __m256 step = _mm256_set1_ps(1.0f / float(kDensityStep));
     const __m256 half = _mm256_set1_ps(0.5f);
     const std::uint32_t groups = pixels / 8;
-    changed.resize(std::size_t(groups + 63) / 64);
+    // A byte a group, padded to whole 32-group blocks with unchanged ones.
+    changed.assign(std::size_t(groups + 31) / 32 * 32, 0);
     for (std::size_t c = 0; c < 3; ++c)
     {
         std::int32_t* memoIndex = p.memoIndex[c];
-        std::uint64_t mask = 0;
         for (std::uint32_t g = 0; g < groups; ++g)
         {
             auto* memo = reinterpret_cast<__m256i*>(memoIndex + 8 * g);
             const __m256 scaled =
                 _mm256_add_ps(_mm256_mul_ps(_mm256_loadu_ps(p.densities[c] + 8 * g), step), half);
             const __m256i index = _mm256_cvttps_epi32(_mm256_min_ps(_mm256_max_ps(scaled, zero), top));
-            const bool same = _mm256_movemask_epi8(_mm256_cmpeq_epi32(index, _mm256_loadu_si256(memo))) == -1;
+            const __m256i differ = _mm256_xor_si256(index, _mm256_loadu_si256(memo));
+            changed[g] = std::uint8_t(!_mm256_testz_si256(differ, differ));
             _mm256_storeu_si256(memo, index);
-            mask |= std::uint64_t(!same) << (g % 64);
-            if (g % 64 == 63 || g + 1 == groups)
-            {
-                changed[g / 64] = mask;
-                mask = 0;
-            }
         }
-        for (std::size_t w = 0; w < changed.size(); ++w)
-            for (std::uint64_t bits = changed[w]; bits != 0; bits &= bits - 1)
+        for (std::size_t block = 0; block < changed.size(); block += 32)
+        {
+            const __m256i flags =
+                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(changed.data() + block));
+            auto bits =
+                ~std::uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(flags, _mm256_setzero_si256())));
+            for (; bits != 0; bits &= bits - 1)
             {
-                const std::size_t j = 8 * (64 * w + std::size_t(__builtin_ctzll(bits)));
+                const std::size_t j = 8 * (block + std::size_t(__builtin_ctz(bits)));
                 const __m256i index = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(memoIndex + j));
-                const __m256 through = _mm256_i32gather_ps(p.transmission, index, 4);
+                // Loads one by one: the processors' gathers are slower here.
+                alignas(32) std::int32_t lanes[8];
+                alignas(32) float found[8];
+                _mm256_store_si256(reinterpret_cast<__m256i*>(lanes), index);
+                for (int l = 0; l < 8; ++l)
+                    found[l] = p.transmission[lanes[l]];
+                const __m256 through = _mm256_load_ps(found);
                 const __m256 level =
                     _mm256_add_ps(_mm256_loadu_ps(p.dark[c] + j),
                                   _mm256_mul_ps(_mm256_loadu_ps(p.response[c] + j), through));
@@ -109,9 +115,11 @@ __attribute__((target("avx2"))) std::uint32_t ColourPixelsAvx2(const ColourPass&
                 raw = _mm256_sub_epi32(raw,
                                        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p.black[c] + j)));
                 raw = _mm256_and_si256(raw, _mm256_cmpgt_epi32(raw, _mm256_setzero_si256()));
-                _mm256_storeu_si256(reinterpret_cast<__m256i*>(p.memoBits[c] + j),
-                                    _mm256_i32gather_epi32(reinterpret_cast<const int*>(p.bits[c]), raw, 4));
+                _mm256_store_si256(reinterpret_cast<__m256i*>(lanes), raw);
+                for (int l = 0; l < 8; ++l)
+                    p.memoBits[c][j + std::size_t(l)] = p.bits[c][lanes[l]];
             }
+        }
     }
     for (std::uint32_t j = 0; j < 8 * groups; j += 8)
     {

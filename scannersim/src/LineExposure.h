@@ -59,7 +59,7 @@ class LineExposure
         std::array<std::vector<std::int32_t>, 3> index; // transmission entry of each colour and pixel
         std::array<std::vector<std::uint32_t>, 3> bits; // its word bits
         std::vector<std::int32_t> green;                // its green 12-bit level
-        std::vector<std::uint64_t> changed;             // groups of pixels whose entries changed
+        std::vector<std::uint8_t> changed;              // groups of pixels whose entries changed
     };
 
     // A whole line at once, as Raw and Pack give it pixel by pixel: the packed words (little-endian,
