@@ -1,14 +1,12 @@
 #include "LineExposure.h"
 
+#include "RowClones.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
 #if defined(__SSE2__)
 #include <emmintrin.h>
-#endif
-#if defined(__x86_64__) && defined(__GNUC__)
-#include <immintrin.h>
-#define TQ_SIM_AVX2 1
 #endif
 
 namespace scannersim
@@ -66,8 +64,8 @@ struct ColourPass
 // step of the table, and those places move along from line to line: a first pass finds the groups of
 // eight pixels whose entries changed, a second looks up only theirs, a third packs the words, so no
 // branch waits on the data. Returns the pixels done.
-__attribute__((target("avx2"))) std::uint32_t ColourPixelsAvx2(const ColourPass& p, std::uint32_t pixels,
-                                                               std::vector<std::uint8_t>& changed)
+TQ_SIM_AVX2 std::uint32_t ColourPixelsAvx2(const ColourPass& p, std::uint32_t pixels,
+                                           std::vector<std::uint8_t>& changed)
 {
     const __m256 zero = _mm256_setzero_ps();
     const __m256 top = _mm256_set1_ps(4095.0f);
@@ -133,11 +131,52 @@ __attribute__((target("avx2"))) std::uint32_t ColourPixelsAvx2(const ColourPass&
     return 8 * groups;
 }
 
-bool HasAvx2()
+// A layer's 12-bit levels eight pixels at a time, as Level gives them: written as infrared bytes, or
+// summed. Returns the pixels done.
+TQ_SIM_AVX2 std::uint32_t LevelsAvx2(const float* densities, const float* dark, const float* response,
+                                     const float* transmission, std::uint32_t pixels, std::uint8_t* bytes,
+                                     std::uint64_t* sum)
 {
-    static const bool has = __builtin_cpu_supports("avx2");
-    return has;
+    const __m256 zero = _mm256_setzero_ps();
+    const __m256 top = _mm256_set1_ps(4095.0f);
+    const __m256 step = _mm256_set1_ps(1.0f / float(kDensityStep));
+    const __m256 half = _mm256_set1_ps(0.5f);
+    __m256i total = _mm256_setzero_si256();
+    alignas(32) std::int32_t lanes[8];
+    alignas(32) float found[8];
+    std::uint32_t j = 0;
+    for (; j + 8 <= pixels; j += 8)
+    {
+        const __m256 scaled = _mm256_add_ps(_mm256_mul_ps(_mm256_loadu_ps(densities + j), step), half);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(lanes),
+                           _mm256_cvttps_epi32(_mm256_min_ps(_mm256_max_ps(scaled, zero), top)));
+        for (int l = 0; l < 8; ++l)
+            found[l] = transmission[lanes[l]];
+        const __m256 level = _mm256_add_ps(
+            _mm256_loadu_ps(dark + j), _mm256_mul_ps(_mm256_loadu_ps(response + j), _mm256_load_ps(found)));
+        const __m256i raw = _mm256_cvttps_epi32(_mm256_min_ps(_mm256_max_ps(level, zero), top));
+        if (bytes)
+        {
+            // The top 8 of the 12 bits.
+            const __m256i high = _mm256_srli_epi32(raw, 4);
+            const __m128i words =
+                _mm_packus_epi32(_mm256_castsi256_si128(high), _mm256_extracti128_si256(high, 1));
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(bytes + j), _mm_packus_epi16(words, words));
+        }
+        else
+            total = _mm256_add_epi64(
+                total, _mm256_add_epi64(_mm256_cvtepi32_epi64(_mm256_castsi256_si128(raw)),
+                                        _mm256_cvtepi32_epi64(_mm256_extracti128_si256(raw, 1))));
+    }
+    if (sum)
+    {
+        alignas(32) std::uint64_t parts[4];
+        _mm256_store_si256(reinterpret_cast<__m256i*>(parts), total);
+        *sum += parts[0] + parts[1] + parts[2] + parts[3];
+    }
+    return j;
 }
+
 #endif
 
 } // namespace
@@ -240,7 +279,7 @@ void LineExposure::ColourLine(const float* red, const float* green, const float*
     pass.out = out;
     std::uint32_t j = 0;
 #if defined(TQ_SIM_AVX2)
-    if (HasAvx2())
+    if (SimHasAvx2())
         j = ColourPixelsAvx2(pass, m_pixels, memo.changed);
 #endif
 #if defined(__SSE2__)
@@ -321,7 +360,12 @@ std::uint64_t LineExposure::LevelSum(int layer, const float* densities) const
     const float* dark = m_dark[std::size_t(layer)].data();
     const float* response = m_response[std::size_t(layer)].data();
     std::uint64_t sum = 0;
-    for (std::uint32_t j = 0; j < m_pixels; ++j)
+    std::uint32_t j = 0;
+#if defined(TQ_SIM_AVX2)
+    if (SimHasAvx2())
+        j = LevelsAvx2(densities, dark, response, transmission, m_pixels, nullptr, &sum);
+#endif
+    for (; j < m_pixels; ++j)
         sum += Level(dark[j], response[j], transmission, densities[j]);
     return sum;
 }
@@ -331,7 +375,12 @@ void LineExposure::InfraredLine(const float* infrared, std::uint8_t* out) const
     const float* transmission = TransmissionTable();
     const float* dark = m_dark[3].data();
     const float* response = m_response[3].data();
-    for (std::uint32_t j = 0; j < m_pixels; ++j)
+    std::uint32_t j = 0;
+#if defined(TQ_SIM_AVX2)
+    if (SimHasAvx2())
+        j = LevelsAvx2(infrared, dark, response, transmission, m_pixels, out, nullptr);
+#endif
+    for (; j < m_pixels; ++j)
         out[j] = Infrared(Level(dark[j], response[j], transmission, infrared[j]));
 }
 

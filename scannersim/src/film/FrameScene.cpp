@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "RowClones.h"
 #include "platform/seeded_random.h"
@@ -75,8 +77,7 @@ TQ_SIM_ROW_CLONES void AddPatch(float* out, int first, int last, float add)
         out[k] += add;
 }
 
-TQ_SIM_ROW_CLONES void AddTexturedPatch(float* out, int first, int last, float add, double v0, double dv,
-                                        double u)
+void AddTexturedPatch(float* out, int first, int last, float add, double v0, double dv, double u)
 {
     for (int k = first; k < last; ++k)
     {
@@ -84,6 +85,63 @@ TQ_SIM_ROW_CLONES void AddTexturedPatch(float* out, int first, int last, float a
         out[k] += float(kTextureAmplitude *
                         triangle((v0 + k * dv) * kTextureCyclesAcross + u * kTextureCyclesAlong));
     }
+}
+
+#if defined(TQ_SIM_AVX2)
+// Four columns at a time, with the operations of the one above: the same values. Returns the column it
+// stopped at.
+TQ_SIM_AVX2 int AddTexturedPatchAvx2(float* out, int first, int last, float add, double v0, double dv,
+                                     double u)
+{
+    const __m256d origin = _mm256_set1_pd(v0);
+    const __m256d step = _mm256_set1_pd(dv);
+    const __m256d across = _mm256_set1_pd(kTextureCyclesAcross);
+    const __m256d along = _mm256_set1_pd(u * kTextureCyclesAlong);
+    const __m256d half = _mm256_set1_pd(0.5);
+    const __m256d four = _mm256_set1_pd(4.0);
+    const __m256d one = _mm256_set1_pd(1.0);
+    const __m256d amplitude = _mm256_set1_pd(kTextureAmplitude);
+    const __m256d sign = _mm256_set1_pd(-0.0);
+    const __m128 patch = _mm_set1_ps(add);
+    int k = first;
+    for (; k + 4 <= last; k += 4)
+    {
+        const __m256d column = _mm256_cvtepi32_pd(_mm_setr_epi32(k, k + 1, k + 2, k + 3));
+        const __m256d z =
+            _mm256_add_pd(_mm256_mul_pd(_mm256_add_pd(origin, _mm256_mul_pd(column, step)), across), along);
+        const __m256d t = _mm256_sub_pd(z, _mm256_floor_pd(z));
+        const __m256d wave =
+            _mm256_sub_pd(_mm256_mul_pd(four, _mm256_andnot_pd(sign, _mm256_sub_pd(t, half))), one);
+        const __m128 texture = _mm256_cvtpd_ps(_mm256_mul_pd(amplitude, wave));
+        _mm_storeu_ps(out + k, _mm_add_ps(_mm_add_ps(_mm_loadu_ps(out + k), patch), texture));
+    }
+    return k;
+}
+#endif
+
+void AddTexture(float* out, int first, int last, float add, double v0, double dv, double u)
+{
+#if defined(TQ_SIM_AVX2)
+    if (SimHasAvx2())
+        first = AddTexturedPatchAvx2(out, first, last, add, v0, dv, u);
+#endif
+    AddTexturedPatch(out, first, last, add, v0, dv, u);
+}
+
+// Merges [first, last) into sorted, disjoint spans.
+void AddSpan(std::vector<std::pair<int, int>>& spans, int first, int last)
+{
+    if (first >= last)
+        return;
+    spans.emplace_back(first, last);
+    std::sort(spans.begin(), spans.end());
+    std::size_t kept = 0;
+    for (std::size_t i = 1; i < spans.size(); ++i)
+        if (spans[i].first <= spans[kept].second)
+            spans[kept].second = std::max(spans[kept].second, spans[i].second);
+        else
+            spans[++kept] = spans[i];
+    spans.resize(kept + 1);
 }
 
 } // namespace
@@ -128,13 +186,11 @@ void FrameScene::row(int layer, double u, double v0, double dv, int count, doubl
     const bool grey = u >= kGreyU0 && u < kGreyU1;
     const bool patched = std::any_of(m_patches.begin(), m_patches.end(),
                                      [u](const Patch& patch) { return u >= patch.u0 && u < patch.u1; });
-    // Most rows cross no patch: one pass draws them.
+    // Columns under no patch take the gradient alone, raised to 0: one pass for them, and for the whole
+    // row where it crosses no patch. The patches' columns are drawn again beneath.
+    GradientRowAtLeastZero(rowLevel, across.data(), count, out);
     if (!grey && !patched)
-    {
-        GradientRowAtLeastZero(rowLevel, across.data(), count, out);
         return;
-    }
-    GradientRow(rowLevel, across.data(), count, out);
 
     // Columns k where v0 + k dv lies in [a, b).
     auto columns = [&](double a, double b, int& first, int& last)
@@ -150,7 +206,23 @@ void FrameScene::row(int layer, double u, double v0, double dv, int count, doubl
             last = (v0 >= a && v0 < b) ? count : 0;
         }
     };
+    thread_local std::vector<std::pair<int, int>> spans;
+    spans.clear();
     int first = 0, last = 0;
+    for (const Patch& patch : m_patches)
+        if (u >= patch.u0 && u < patch.u1)
+        {
+            columns(patch.v0, patch.v1, first, last);
+            AddSpan(spans, first, last);
+        }
+    int greyFirst = 0, greyLast = 0;
+    if (grey)
+    {
+        columns(kGreyV0, kGreyV1, greyFirst, greyLast);
+        AddSpan(spans, greyFirst, greyLast);
+    }
+    for (const auto& [from, to] : spans)
+        GradientRow(rowLevel, across.data() + from, to - from, out + from);
     for (const Patch& patch : m_patches)
     {
         if (u < patch.u0 || u >= patch.u1)
@@ -158,16 +230,14 @@ void FrameScene::row(int layer, double u, double v0, double dv, int count, doubl
         columns(patch.v0, patch.v1, first, last);
         const float add = patch.density[std::size_t(c)];
         if (patch.textured)
-            AddTexturedPatch(out, first, last, add, v0, dv, u);
+            AddTexture(out, first, last, add, v0, dv, u);
         else
             AddPatch(out, first, last, add);
     }
     if (grey)
-    {
-        columns(kGreyV0, kGreyV1, first, last);
-        std::fill(out + first, out + std::max(first, last), float(base + kGreyPatchDensity));
-    }
-    AtLeastZero(out, count);
+        std::fill(out + greyFirst, out + std::max(greyFirst, greyLast), float(base + kGreyPatchDensity));
+    for (const auto& [from, to] : spans)
+        AtLeastZero(out + from, to - from);
 }
 
 } // namespace scannersim::film
