@@ -206,11 +206,9 @@ std::int32_t BlockScan::TimeStamp(int channel, std::uint32_t line) const
     return std::int32_t(std::lround(kTimeOrigin + LineStartUs(channel, line)));
 }
 
-void BlockScan::RenderColour(std::uint32_t line, std::vector<std::uint8_t>& out)
+void BlockScan::RenderColour(std::uint32_t line, std::uint8_t* out)
 {
     const Channel& c = m_channels[0];
-    // Every byte of the line and every density is written below.
-    out.resize(std::size_t(c.pixels) * 4);
     const std::int32_t motor = LineMotor(0, line);
     const film::RowGrid grid{c.firstPixel + m_bin / 2.0, double(m_bin), int(c.pixels)};
     static constexpr int kRowTops[3] = {kRedRowTops, kGreenRowTops, 0};
@@ -224,7 +222,7 @@ void BlockScan::RenderColour(std::uint32_t line, std::vector<std::uint8_t>& out)
         else
             std::fill(densities.begin(), densities.end(), 0.0f);
     }
-    m_exposure.ColourLine(Scratch(0).data(), Scratch(1).data(), Scratch(2).data(), out.data(), m_colourMemo);
+    m_exposure.ColourLine(Scratch(0).data(), Scratch(1).data(), Scratch(2).data(), out, m_colourMemo);
     // The green row is the one the line sums of this motor position read: kept, as the driver asks them
     // after reading the lines.
     const std::size_t sum = SumGSlot(motor);
@@ -245,10 +243,9 @@ std::size_t BlockScan::SumGSlot(std::int64_t motor) const
     return std::size_t((motor - c.begin) / 8);
 }
 
-void BlockScan::RenderInfrared(std::uint32_t line, std::vector<std::uint8_t>& out) const
+void BlockScan::RenderInfrared(std::uint32_t line, std::uint8_t* out) const
 {
     const Channel& c = m_channels[1];
-    out.resize(c.pixels);
     auto& densities = Scratch(0);
     densities.resize(c.pixels);
     std::fill(densities.begin(), densities.end(), 0.0f);
@@ -264,7 +261,7 @@ void BlockScan::RenderInfrared(std::uint32_t line, std::vector<std::uint8_t>& ou
         if (m_setup.carrier == SimCarrier::Aps)
             AddInfraredGrain(LineMotor(1, line), profile.seed, densities);
     }
-    m_exposure.InfraredLine(densities.data(), out.data());
+    m_exposure.InfraredLine(densities.data(), out);
 }
 
 void BlockScan::Read(int channel, std::uint64_t offset, std::uint32_t length, std::uint8_t* out)
@@ -282,15 +279,26 @@ void BlockScan::Read(int channel, std::uint64_t offset, std::uint32_t length, st
             return;
         }
         const auto line = std::uint32_t(at / lineBytes);
-        if (m_cachedLine[std::size_t(c)] != line)
+        const std::uint64_t within = at % lineBytes;
+        // A whole line asked for is drawn where it goes; a part of one, through the channel's last line.
+        if (within == 0 && lineBytes <= length - done && m_cachedLine[std::size_t(c)] != line)
         {
             if (c == 0)
-                RenderColour(line, m_cache[0]);
+                RenderColour(line, out + done);
             else
-                RenderInfrared(line, m_cache[1]);
+                RenderInfrared(line, out + done);
+            done += std::uint32_t(lineBytes);
+            continue;
+        }
+        if (m_cachedLine[std::size_t(c)] != line)
+        {
+            m_cache[std::size_t(c)].resize(lineBytes);
+            if (c == 0)
+                RenderColour(line, m_cache[0].data());
+            else
+                RenderInfrared(line, m_cache[1].data());
             m_cachedLine[std::size_t(c)] = line;
         }
-        const std::uint64_t within = at % lineBytes;
         const auto count = std::uint32_t(std::min<std::uint64_t>(lineBytes - within, length - done));
         std::memcpy(out + done, m_cache[std::size_t(c)].data() + within, count);
         done += count;

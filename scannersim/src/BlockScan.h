@@ -100,8 +100,9 @@ class BlockScan : public ScannerMemory
   private:
     double ElapsedUs(std::uint64_t nowMs) const;
     double LineStartUs(int channel, std::uint32_t line) const;
-    void RenderColour(std::uint32_t line, std::vector<std::uint8_t>& out);
-    void RenderInfrared(std::uint32_t line, std::vector<std::uint8_t>& out) const;
+    // Draw a channel's line into out (its whole length).
+    void RenderColour(std::uint32_t line, std::uint8_t* out);
+    void RenderInfrared(std::uint32_t line, std::uint8_t* out) const;
     // Where the green line sum of a colour line at this motor position is kept (past the end if none is).
     std::size_t SumGSlot(std::int64_t motor) const;
     void BuildRecords();
