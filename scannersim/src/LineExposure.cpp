@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -119,15 +120,23 @@ TQ_SIM_AVX2 std::uint32_t ColourPixelsAvx2(const ColourPass& p, std::uint32_t pi
             }
         }
     }
+    // The words mostly go straight to a reader's large buffer, read again only once a whole picture is
+    // in: written around the caches where the buffer lets them be.
+    const bool stream = reinterpret_cast<std::uintptr_t>(p.out) % 32 == 0;
     for (std::uint32_t j = 0; j < 8 * groups; j += 8)
     {
         const __m256i red = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p.memoBits[0] + j));
         const __m256i green = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p.memoBits[1] + j));
         const __m256i blue = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p.memoBits[2] + j));
         // Little-endian words, as the scanner sends them.
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(p.out + 4 * j),
-                            _mm256_or_si256(_mm256_or_si256(red, green), blue));
+        const __m256i words = _mm256_or_si256(_mm256_or_si256(red, green), blue);
+        if (stream)
+            _mm256_stream_si256(reinterpret_cast<__m256i*>(p.out + 4 * j), words);
+        else
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(p.out + 4 * j), words);
     }
+    if (stream)
+        _mm_sfence();
     return 8 * groups;
 }
 
