@@ -76,9 +76,9 @@ struct SRendu
     bool parLeHaut = false;
 };
 
-void transposeLigne(const std::uint16_t* table, std::uint16_t* echantillons, std::uint32_t largeur)
+void transposeLigne(const std::uint16_t* table, std::uint16_t* echantillons, std::size_t nombre)
 {
-    for (std::uint32_t x = 0; x < largeur; ++x)
+    for (std::size_t x = 0; x < nombre; ++x)
         echantillons[x] = static_cast<std::uint16_t>(4 * table[code10Echantillon(echantillons[x])]);
 }
 
@@ -140,7 +140,7 @@ void rendSurLeScan(const SRendu& rendu)
     const std::size_t plan = std::size_t{rendu.largeur} * rendu.hauteur;
     if (rendu.transposition)
         for (std::uint16_t* echantillons : rendu.plans)
-            transposeLigne(rendu.transposition, echantillons, static_cast<std::uint32_t>(plan));
+            transposeLigne(rendu.transposition, echantillons, plan);
     for (std::uint32_t r = 0; r < rendu.hauteur; ++r)
     {
         const std::size_t ligne = rendu.parLeHaut ? rendu.hauteur - 1 - r : r;
