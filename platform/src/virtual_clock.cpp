@@ -65,7 +65,8 @@ VirtualClock::KernelThread VirtualClock::KernelThread::self()
 
 VirtualClock::VirtualClock(std::uint64_t startMs, std::chrono::system_clock::time_point wallStart,
                            std::chrono::milliseconds stallGrace)
-    : m_now(startMs), m_start(startMs), m_wallStart(wallStart), m_stallGrace(stallGrace)
+    : m_now(startMs), m_start(startMs), m_wallStart(wallStart), m_stallGrace(stallGrace),
+      m_movedAt(std::chrono::steady_clock::now())
 {
 }
 
@@ -103,9 +104,15 @@ void VirtualClock::advance(std::chrono::milliseconds duration)
         m_now += static_cast<std::uint64_t>(duration.count());
     {
         std::lock_guard guard(m_mutex);
+        m_movedAt = std::chrono::steady_clock::now();
         noteProgress();
     }
     wakeDue(nullptr);
+}
+
+void VirtualClock::setPauseSpeed(unsigned speed)
+{
+    m_pauseSpeed.store(speed);
 }
 
 std::uint64_t VirtualClock::wakeups() const
@@ -186,7 +193,7 @@ void VirtualClock::leaveBlocked()
 
 VirtualClock::Deadlines::iterator VirtualClock::beginWait(std::uint64_t deadline,
                                                           std::unique_lock<std::mutex>& lock,
-                                                          std::condition_variable& condition)
+                                                          std::condition_variable& condition, bool pause)
 {
     std::lock_guard guard(m_mutex);
     markBlocked(true);
@@ -196,6 +203,8 @@ VirtualClock::Deadlines::iterator VirtualClock::beginWait(std::uint64_t deadline
     waiter.mutex = lock.mutex();
     waiter.serial = ++m_serial;
     waiter.kernel = KernelThread::self();
+    waiter.pause = pause;
+    waiter.since = std::chrono::steady_clock::now();
     auto it = m_waiters.emplace(deadline, waiter);
     m_earliest.store(m_waiters.begin()->first);
     return it;
@@ -221,15 +230,21 @@ void VirtualClock::endWait(Deadlines::iterator waiter, std::mutex* held)
     tryAdvance(held);
 }
 
-std::optional<std::chrono::steady_clock::time_point>
-VirtualClock::tryAdvance(std::mutex* held, std::optional<Deadlines::iterator> looked)
+std::chrono::steady_clock::time_point VirtualClock::tryAdvance(std::mutex* held,
+                                                               std::optional<Deadlines::iterator> looked)
 {
     std::vector<std::uint64_t> missed;
-    std::optional<std::chrono::steady_clock::time_point> lookAgain;
+    auto lookAgain = std::chrono::steady_clock::now() + kSafetyNet;
     {
         std::lock_guard guard(m_mutex);
-        lookAgain = advanceLocked(looked);
-        wakeDueLocked(held, missed);
+        if (looked)
+            (*looked)->second.stale = false;
+        const Advance advance = advanceLocked();
+        if (advance.lookAgain)
+            lookAgain = std::min(lookAgain, *advance.lookAgain);
+        if (looked)
+            (*looked)->second.looksAt = lookAgain;
+        wakeDueLocked(held, missed, advance.pausesEndAt);
     }
     reachMissed(std::move(missed), held);
     return lookAgain;
@@ -240,7 +255,7 @@ void VirtualClock::wakeDue(std::mutex* held)
     std::vector<std::uint64_t> missed;
     {
         std::lock_guard guard(m_mutex);
-        wakeDueLocked(held, missed);
+        wakeDueLocked(held, missed, std::nullopt);
     }
     reachMissed(std::move(missed), held);
 }
@@ -260,17 +275,39 @@ bool VirtualClock::reach(Waiter& waiter, std::mutex* held)
     {
         waiter.condition->notify_all();
     }
-    waiter.woken = true;
     return true;
 }
 
-void VirtualClock::wakeDueLocked(std::mutex* held, std::vector<std::uint64_t>& missed)
+void VirtualClock::wakeDueLocked(std::mutex* held, std::vector<std::uint64_t>& missed,
+                                 std::optional<std::chrono::steady_clock::time_point> pausesEndAt)
 {
+    if (m_waiters.empty())
+        return;
     const std::uint64_t now = m_now.load();
+    const std::uint64_t earliest = m_waiters.begin()->first;
     const auto self = std::this_thread::get_id();
-    for (auto it = m_waiters.begin(); it != m_waiters.end() && it->first <= now; ++it)
-        if (!it->second.woken && it->second.thread != self && !reach(it->second, held))
-            missed.push_back(it->second.serial);
+    for (auto it = m_waiters.begin(); it != m_waiters.end() && (it->first <= now || it->first == earliest);
+         ++it)
+    {
+        Waiter& waiter = it->second;
+        if (waiter.thread == self)
+            continue;
+        if (it->first <= now)
+        {
+            if (waiter.woken)
+                continue;
+            if (reach(waiter, held))
+                waiter.woken = true;
+            else
+                missed.push_back(waiter.serial);
+        }
+        // A pause that would look again later than its end: it looks now and waits for the right
+        // time (one that holds its lock is about to look anyway).
+        else if (pausesEndAt && waiter.looksAt > *pausesEndAt && reach(waiter, held))
+        {
+            waiter.looksAt = *pausesEndAt;
+        }
+    }
 }
 
 void VirtualClock::reachMissed(std::vector<std::uint64_t> missed, std::mutex* held)
@@ -289,7 +326,12 @@ void VirtualClock::reachMissed(std::vector<std::uint64_t> missed, std::mutex* he
                           if (it == m_waiters.end() || it->second.woken)
                               return true;
                           if (attempt + 1 < kReachAttempts)
-                              return reach(it->second, held);
+                          {
+                              if (!reach(it->second, held))
+                                  return false;
+                              it->second.woken = true;
+                              return true;
+                          }
                           // Its lock stays taken: woken without it, the safety net covers a waiter not yet
                           // waiting.
                           it->second.condition->notify_all();
@@ -298,13 +340,29 @@ void VirtualClock::reachMissed(std::vector<std::uint64_t> missed, std::mutex* he
     }
 }
 
-std::optional<std::chrono::steady_clock::time_point>
-VirtualClock::advanceLocked(std::optional<Deadlines::iterator> looked)
+std::optional<std::chrono::steady_clock::time_point> VirtualClock::pausesEndAt() const
 {
-    if (looked)
-        (*looked)->second.stale = false;
-    if (m_waiters.empty() || m_waiters.begin()->first == kNoDeadline)
+    const unsigned speed = m_pauseSpeed.load();
+    const std::uint64_t earliest = m_waiters.begin()->first;
+    if (speed == 0 || earliest == kNoDeadline)
         return std::nullopt;
+    // Each pause lasts its time at that speed from its start, or from the last move of time.
+    auto from = m_movedAt;
+    for (auto it = m_waiters.begin(); it != m_waiters.end() && it->first == earliest; ++it)
+    {
+        if (!it->second.pause)
+            return std::nullopt; // a time-out that may be a failure: it waits for the work
+        from = std::max(from, it->second.since);
+    }
+    const std::uint64_t now = m_now.load();
+    const std::uint64_t left = earliest > now ? earliest - now : 0;
+    return from + std::chrono::microseconds(left * 1000 / speed);
+}
+
+VirtualClock::Advance VirtualClock::advanceLocked()
+{
+    if (m_waiters.empty() || m_waiters.begin()->first == kNoDeadline)
+        return {};
     bool allBlocked = std::all_of(m_registered.begin(), m_registered.end(),
                                   [&](const auto& entry) { return m_blocked.count(entry.first) != 0; });
     // A woken waiter that has not run yet may still act at the present time.
@@ -313,25 +371,35 @@ VirtualClock::advanceLocked(std::optional<Deadlines::iterator> looked)
     if (!allBlocked || !allSettled)
     {
         auto realNow = std::chrono::steady_clock::now();
-        if (!m_stallSince)
+        if (const auto end = pausesEndAt())
         {
-            startStall(realNow);
-            return *m_stallSince + m_stallGrace;
+            if (realNow < *end)
+                return {end, end};
         }
-        if (realNow - *m_stallSince < m_stallGrace)
-            return *m_stallSince + m_stallGrace;
-        // A thread that works slowly on a loaded machine is no stall: look again a grace later.
-        if (activeThreadsWorked())
+        else if (!m_stallSince)
         {
             startStall(realNow);
-            return *m_stallSince + m_stallGrace;
+            return {*m_stallSince + m_stallGrace, std::nullopt};
+        }
+        else if (realNow - *m_stallSince < m_stallGrace)
+        {
+            return {*m_stallSince + m_stallGrace, std::nullopt};
+        }
+        // A thread that works slowly on a loaded machine is no stall: look again a grace later.
+        else if (activeThreadsWorked())
+        {
+            startStall(realNow);
+            return {*m_stallSince + m_stallGrace, std::nullopt};
         }
     }
     std::uint64_t earliest = m_waiters.begin()->first;
     if (earliest > m_now.load())
+    {
         m_now.store(earliest);
+        m_movedAt = std::chrono::steady_clock::now();
+    }
     noteProgress();
-    return std::nullopt;
+    return {};
 }
 
 std::vector<std::optional<VirtualClock::KernelThread>> VirtualClock::activeThreads() const
@@ -381,11 +449,24 @@ void VirtualClock::sleep(std::chrono::milliseconds duration)
     std::mutex mutex;
     std::condition_variable never;
     std::unique_lock lock(mutex);
-    waitFor(lock, never, duration, [] { return false; });
+    wait(
+        lock, never, duration, [] { return false; }, true);
 }
 
 bool VirtualClock::waitFor(std::unique_lock<std::mutex>& lock, std::condition_variable& condition,
                            std::chrono::milliseconds timeout, const std::function<bool()>& ready)
+{
+    return wait(lock, condition, timeout, ready, false);
+}
+
+bool VirtualClock::pauseFor(std::unique_lock<std::mutex>& lock, std::condition_variable& condition,
+                            std::chrono::milliseconds duration, const std::function<bool()>& stop)
+{
+    return wait(lock, condition, duration, stop, true);
+}
+
+bool VirtualClock::wait(std::unique_lock<std::mutex>& lock, std::condition_variable& condition,
+                        std::chrono::milliseconds timeout, const std::function<bool()>& ready, bool pause)
 {
     if (ready())
         return true;
@@ -395,7 +476,7 @@ bool VirtualClock::waitFor(std::unique_lock<std::mutex>& lock, std::condition_va
     if (timeout != kForever)
         deadline = m_now.load() + static_cast<std::uint64_t>(timeout.count());
 
-    auto waiter = beginWait(deadline, lock, condition);
+    auto waiter = beginWait(deadline, lock, condition, pause);
     struct EndWait
     {
         VirtualClock& clock;
@@ -417,14 +498,9 @@ bool VirtualClock::waitFor(std::unique_lock<std::mutex>& lock, std::condition_va
         if (m_now.load() >= deadline)
             continue;
         if (deadline == kNoDeadline)
-        {
             condition.wait(lock);
-        }
         else
-        {
-            const auto safetyNet = std::chrono::steady_clock::now() + kSafetyNet;
-            condition.wait_until(lock, lookAgain ? std::min(*lookAgain, safetyNet) : safetyNet);
-        }
+            condition.wait_until(lock, lookAgain);
         ++m_wakeups;
     }
 }
