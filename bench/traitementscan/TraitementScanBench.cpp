@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "AnalyseRenduTest.h"
+#include "acquisition/DibReserve.h"
 #include "acquisition/DonneesPhoto.h"
 #include "acquisition/ImIO.h"
 #include "rasterlib/Dib.h"
@@ -107,7 +108,8 @@ void TraitementPhoto135HauteResolution(benchmark::State& state)
     decalages.nVert = F;
     decalages.nBleu = 2 * F;
     std::size_t octetsJpeg = 0;
-    // The scanner's JPEG buffers, kept from photo to photo as on the road.
+    // The scanner's bitmap and JPEG buffers, kept from photo to photo as on the road.
+    CReserveBuffers reserveRendu;
     CReserveBuffers reserveJpeg;
     // One photo's treatment into its bitmap and JPEG; false when a step failed.
     auto traite = [&](std::unique_ptr<CDib>& dib)
@@ -115,7 +117,11 @@ void TraitementPhoto135HauteResolution(benchmark::State& state)
         CDonneesPhoto::FillImage3x16PlanarAvecPrnu(mots.data(), static_cast<std::uint32_t>(mots.size()),
                                                    PIXELS_PAR_LIGNE, LARGEUR, HAUTEUR, decalages, nullptr,
                                                    noirs.data(), PIXELS_PAR_LIGNE, false, image);
-        dib = std::make_unique<CDib>(image.nLargeur, image.nHauteur, 24);
+        // The scan's one bitmap, back in its reserve before the next photo takes it, as on the road.
+        dib.reset();
+        dib = CDibReserve::Prend(&reserveRendu, image.nLargeur, image.nHauteur);
+        if (!dib)
+            return false;
         ALGImage scan{};
         scan.dwFlags = 0xEF;
         scan.dwFormat = 0x88010010;
