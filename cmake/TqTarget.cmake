@@ -10,6 +10,9 @@ endif()
 if(TQ_TSAN)
   add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
   add_link_options(-fsanitize=thread)
+  # The loader picks a loop's build (AVX2 or baseline) before ThreadSanitizer's runtime has started, and the
+  # instrumented chooser crashes the program at load: under ThreadSanitizer loops are built once.
+  add_compile_definitions(TQ_SANS_CLONES)
 endif()
 
 # libFuzzer's coverage hooks in every target; fuzz/ links the engine itself.

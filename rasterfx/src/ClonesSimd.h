@@ -7,7 +7,7 @@
 #define CLONES_SIMD
 #elif defined(RASTERFX_SIMD_AVX2)
 #define CLONES_SIMD __attribute__((target("avx2")))
-#elif defined(__x86_64__) && defined(__GNUC__)
+#elif defined(__x86_64__) && defined(__GNUC__) && !defined(TQ_SANS_CLONES)
 #define CLONES_SIMD __attribute__((target_clones("avx2", "default")))
 #else
 #define CLONES_SIMD

@@ -15,7 +15,7 @@ namespace
 {
 
 // The loops below are compiled twice on x86-64, the wider vectors taken where the processor has them.
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__)) && !defined(TQ_SANS_CLONES)
 #define VECTORIEL __attribute__((target_clones("avx2", "default")))
 #else
 #define VECTORIEL
