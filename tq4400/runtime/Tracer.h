@@ -109,8 +109,9 @@ class CTracer
     std::string ResoutBase() const;
 
     // The entries' lock: the ring, the buffer and the settings. Held only to add or take text, never
-    // across a write to the file.
-    mutable CTracerVerrou m_Verrou;
+    // across a write to the file. A plain mutex: the writer thread runs at idle priority and would lose a
+    // spinning lock to the tracing threads again and again while it holds the file.
+    mutable std::recursive_mutex m_Verrou;
     // The file's lock: the file, its writes and its rotation. Taken before m_Verrou, never waited for while
     // m_Verrou is held.
     CTracerVerrou m_VerrouFichier;
