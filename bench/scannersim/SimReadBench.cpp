@@ -76,25 +76,34 @@ std::uint32_t Control(scannersim::SimScanner& sim, std::uint8_t command, std::ui
                       nullptr);
 }
 
+// One look-up table in blocks of 64 entries: tables 0-2 logarithmic (the third at a quarter), tables 4 and
+// up black levels of a few values.
+void LoadTable(scannersim::SimScanner& sim, std::uint8_t table)
+{
+    for (std::uint32_t first = 0; first < 4096; first += 64)
+    {
+        std::vector<std::uint8_t> block(128);
+        for (std::uint32_t k = 0; k < 64; ++k)
+        {
+            const double m = std::max<double>(first + k, 1.0);
+            auto value = std::uint32_t(std::min(std::log10(4096.0 / m) * 64.0 * 300.0, 65535.0));
+            if (table == 2)
+                value /= 4;
+            if (table >= 4)
+                value = 6 + (first + k) % 5;
+            block[2 * k] = std::uint8_t(value);
+            block[2 * k + 1] = std::uint8_t(value >> 8);
+        }
+        Control(sim, 0x7C, table, first, block);
+    }
+}
+
 // A high-scan block over the second picture of the built-in 135 film, colour and infrared, with the
 // log look-up tables loaded and the lamp on, acquired to its end.
 void AcquireHighScan(scannersim::SimScanner& sim, std::uint64_t& now)
 {
     for (std::uint8_t table = 0; table < 3; ++table)
-        for (std::uint32_t first = 0; first < 4096; first += 64)
-        {
-            std::vector<std::uint8_t> block(128);
-            for (std::uint32_t k = 0; k < 64; ++k)
-            {
-                const double m = std::max<double>(first + k, 1.0);
-                auto value = std::uint32_t(std::min(std::log10(4096.0 / m) * 64.0 * 300.0, 65535.0));
-                if (table == 2)
-                    value /= 4;
-                block[2 * k] = std::uint8_t(value);
-                block[2 * k + 1] = std::uint8_t(value >> 8);
-            }
-            Control(sim, 0x7C, table, first, block);
-        }
+        LoadTable(sim, table);
     std::vector<std::uint8_t> lamp(12, 0);
     PutLe32(lamp.data(), 12000);
     lamp[4] = 1;
@@ -166,22 +175,7 @@ double ThreadCpuSeconds()
 void LoadTables(scannersim::SimScanner& sim)
 {
     for (std::uint8_t table : {0, 1, 2, 4, 5, 6})
-        for (std::uint32_t first = 0; first < 4096; first += 64)
-        {
-            std::vector<std::uint8_t> block(128);
-            for (std::uint32_t k = 0; k < 64; ++k)
-            {
-                const double m = std::max<double>(first + k, 1.0);
-                auto value = std::uint32_t(std::min(std::log10(4096.0 / m) * 64.0 * 300.0, 65535.0));
-                if (table == 2)
-                    value /= 4;
-                if (table >= 4)
-                    value = 6 + (first + k) % 5;
-                block[2 * k] = std::uint8_t(value);
-                block[2 * k + 1] = std::uint8_t(value >> 8);
-            }
-            Control(sim, 0x7C, table, first, block);
-        }
+        LoadTable(sim, table);
 }
 
 // One high-scan block, colour only, swept back from its end as the driver's high scans are.
