@@ -1,8 +1,8 @@
 #include "autobalance/AnalyseAE.h"
 
 #include "AnalyseCommun.h"
-#include "ParTranches.h"
 
+#include "platform/row_slices.h"
 #include "rasterlib/Dib.h"
 
 #include <algorithm>
@@ -199,7 +199,7 @@ bool CAnalyseAE::LanceRenderScan(int index, ALGImage* scan, const SParamRenderSc
     if (recouvre)
         rendSurLeScan(rendu);
     else
-        analyse::ParTranches(hauteur, LIGNES_MIN_PAR_TRANCHE,
+        platform::split_rows(hauteur, LIGNES_MIN_PAR_TRANCHE,
                              [&rendu](std::uint32_t debut, std::uint32_t fin)
                              { rendLignes(rendu, debut, fin); });
     return true;
