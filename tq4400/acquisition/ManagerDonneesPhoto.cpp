@@ -230,8 +230,9 @@ void CManagerDonneesPhoto::Donne_MessagesCycle(UINT& debut, UINT& fin) const
         fin = UM_SCAN_END;
         return;
     }
-    debut = m_nModeCycle == 3 ? SANS_MESSAGE : UM_PRESCAN_BEGIN;
-    fin = m_nModeCycle == 2 ? UM_PRESCAN_END_MANUAL : UM_PRESCAN_END;
+    const int mode = m_nModeCycle.load();
+    debut = mode == 3 ? SANS_MESSAGE : UM_PRESCAN_BEGIN;
+    fin = mode == 2 ? UM_PRESCAN_END_MANUAL : UM_PRESCAN_END;
 }
 
 bool CManagerDonneesPhoto::SontFilesPleines()

@@ -152,7 +152,8 @@ class CManagerDonneesPhoto : public CPurify
     int m_nDemandeDx = 0;
     bool m_bDxFait = false;
     DxCode m_InfoDx{};
-    int m_nModeCycle = 0;
+    // Set by the host's thread as a cycle starts, read by a cancel from another thread.
+    std::atomic<int> m_nModeCycle{0};
     // The pause state last sent; a scan starts unpaused.
     bool m_bPauseEnvoyee = false;
     CScanProcess m_ScanProcess;
