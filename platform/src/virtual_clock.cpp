@@ -65,8 +65,7 @@ VirtualClock::KernelThread VirtualClock::KernelThread::self()
 
 VirtualClock::VirtualClock(std::uint64_t startMs, std::chrono::system_clock::time_point wallStart,
                            std::chrono::milliseconds stallGrace)
-    : m_now(startMs), m_start(startMs), m_wallStart(wallStart), m_stallGrace(stallGrace),
-      m_movedAt(std::chrono::steady_clock::now())
+    : m_now(startMs), m_start(startMs), m_wallStart(wallStart), m_stallGrace(stallGrace)
 {
 }
 
@@ -104,15 +103,9 @@ void VirtualClock::advance(std::chrono::milliseconds duration)
         m_now += static_cast<std::uint64_t>(duration.count());
     {
         std::lock_guard guard(m_mutex);
-        m_movedAt = std::chrono::steady_clock::now();
         noteProgress();
     }
     wakeDue(nullptr);
-}
-
-void VirtualClock::setPauseSpeed(unsigned speed)
-{
-    m_pauseSpeed.store(speed);
 }
 
 std::uint64_t VirtualClock::wakeups() const
@@ -193,7 +186,7 @@ void VirtualClock::leaveBlocked()
 
 VirtualClock::Deadlines::iterator VirtualClock::beginWait(std::uint64_t deadline,
                                                           std::unique_lock<std::mutex>& lock,
-                                                          std::condition_variable& condition, bool pause)
+                                                          std::condition_variable& condition)
 {
     std::lock_guard guard(m_mutex);
     markBlocked(true);
@@ -203,8 +196,6 @@ VirtualClock::Deadlines::iterator VirtualClock::beginWait(std::uint64_t deadline
     waiter.mutex = lock.mutex();
     waiter.serial = ++m_serial;
     waiter.kernel = KernelThread::self();
-    waiter.pause = pause;
-    waiter.since = std::chrono::steady_clock::now();
     auto it = m_waiters.emplace(deadline, waiter);
     m_earliest.store(m_waiters.begin()->first);
     return it;
@@ -230,21 +221,15 @@ void VirtualClock::endWait(Deadlines::iterator waiter, std::mutex* held)
     tryAdvance(held);
 }
 
-std::chrono::steady_clock::time_point VirtualClock::tryAdvance(std::mutex* held,
-                                                               std::optional<Deadlines::iterator> looked)
+std::optional<std::chrono::steady_clock::time_point>
+VirtualClock::tryAdvance(std::mutex* held, std::optional<Deadlines::iterator> looked)
 {
     std::vector<std::uint64_t> missed;
-    auto lookAgain = std::chrono::steady_clock::now() + kSafetyNet;
+    std::optional<std::chrono::steady_clock::time_point> lookAgain;
     {
         std::lock_guard guard(m_mutex);
-        if (looked)
-            (*looked)->second.stale = false;
-        const Advance advance = advanceLocked();
-        if (advance.lookAgain)
-            lookAgain = std::min(lookAgain, *advance.lookAgain);
-        if (looked)
-            (*looked)->second.looksAt = lookAgain;
-        wakeDueLocked(held, missed, advance.pausesEndAt);
+        lookAgain = advanceLocked(looked);
+        wakeDueLocked(held, missed);
     }
     reachMissed(std::move(missed), held);
     return lookAgain;
@@ -255,7 +240,7 @@ void VirtualClock::wakeDue(std::mutex* held)
     std::vector<std::uint64_t> missed;
     {
         std::lock_guard guard(m_mutex);
-        wakeDueLocked(held, missed, std::nullopt);
+        wakeDueLocked(held, missed);
     }
     reachMissed(std::move(missed), held);
 }
@@ -275,39 +260,17 @@ bool VirtualClock::reach(Waiter& waiter, std::mutex* held)
     {
         waiter.condition->notify_all();
     }
+    waiter.woken = true;
     return true;
 }
 
-void VirtualClock::wakeDueLocked(std::mutex* held, std::vector<std::uint64_t>& missed,
-                                 std::optional<std::chrono::steady_clock::time_point> pausesEndAt)
+void VirtualClock::wakeDueLocked(std::mutex* held, std::vector<std::uint64_t>& missed)
 {
-    if (m_waiters.empty())
-        return;
     const std::uint64_t now = m_now.load();
-    const std::uint64_t earliest = m_waiters.begin()->first;
     const auto self = std::this_thread::get_id();
-    for (auto it = m_waiters.begin(); it != m_waiters.end() && (it->first <= now || it->first == earliest);
-         ++it)
-    {
-        Waiter& waiter = it->second;
-        if (waiter.thread == self)
-            continue;
-        if (it->first <= now)
-        {
-            if (waiter.woken)
-                continue;
-            if (reach(waiter, held))
-                waiter.woken = true;
-            else
-                missed.push_back(waiter.serial);
-        }
-        // A pause that would look again later than its end: it looks now and waits for the right
-        // time (one that holds its lock is about to look anyway).
-        else if (pausesEndAt && waiter.looksAt > *pausesEndAt && reach(waiter, held))
-        {
-            waiter.looksAt = *pausesEndAt;
-        }
-    }
+    for (auto it = m_waiters.begin(); it != m_waiters.end() && it->first <= now; ++it)
+        if (!it->second.woken && it->second.thread != self && !reach(it->second, held))
+            missed.push_back(it->second.serial);
 }
 
 void VirtualClock::reachMissed(std::vector<std::uint64_t> missed, std::mutex* held)
@@ -326,12 +289,7 @@ void VirtualClock::reachMissed(std::vector<std::uint64_t> missed, std::mutex* he
                           if (it == m_waiters.end() || it->second.woken)
                               return true;
                           if (attempt + 1 < kReachAttempts)
-                          {
-                              if (!reach(it->second, held))
-                                  return false;
-                              it->second.woken = true;
-                              return true;
-                          }
+                              return reach(it->second, held);
                           // Its lock stays taken: woken without it, the safety net covers a waiter not yet
                           // waiting.
                           it->second.condition->notify_all();
@@ -340,29 +298,13 @@ void VirtualClock::reachMissed(std::vector<std::uint64_t> missed, std::mutex* he
     }
 }
 
-std::optional<std::chrono::steady_clock::time_point> VirtualClock::pausesEndAt() const
+std::optional<std::chrono::steady_clock::time_point>
+VirtualClock::advanceLocked(std::optional<Deadlines::iterator> looked)
 {
-    const unsigned speed = m_pauseSpeed.load();
-    const std::uint64_t earliest = m_waiters.begin()->first;
-    if (speed == 0 || earliest == kNoDeadline)
-        return std::nullopt;
-    // Each pause lasts its time at that speed from its start, or from the last move of time.
-    auto from = m_movedAt;
-    for (auto it = m_waiters.begin(); it != m_waiters.end() && it->first == earliest; ++it)
-    {
-        if (!it->second.pause)
-            return std::nullopt; // a time-out that may be a failure: it waits for the work
-        from = std::max(from, it->second.since);
-    }
-    const std::uint64_t now = m_now.load();
-    const std::uint64_t left = earliest > now ? earliest - now : 0;
-    return from + std::chrono::microseconds(left * 1000 / speed);
-}
-
-VirtualClock::Advance VirtualClock::advanceLocked()
-{
+    if (looked)
+        (*looked)->second.stale = false;
     if (m_waiters.empty() || m_waiters.begin()->first == kNoDeadline)
-        return {};
+        return std::nullopt;
     bool allBlocked = std::all_of(m_registered.begin(), m_registered.end(),
                                   [&](const auto& entry) { return m_blocked.count(entry.first) != 0; });
     // A woken waiter that has not run yet may still act at the present time.
@@ -371,35 +313,25 @@ VirtualClock::Advance VirtualClock::advanceLocked()
     if (!allBlocked || !allSettled)
     {
         auto realNow = std::chrono::steady_clock::now();
-        if (const auto end = pausesEndAt())
-        {
-            if (realNow < *end)
-                return {end, end};
-        }
-        else if (!m_stallSince)
+        if (!m_stallSince)
         {
             startStall(realNow);
-            return {*m_stallSince + m_stallGrace, std::nullopt};
+            return *m_stallSince + m_stallGrace;
         }
-        else if (realNow - *m_stallSince < m_stallGrace)
-        {
-            return {*m_stallSince + m_stallGrace, std::nullopt};
-        }
+        if (realNow - *m_stallSince < m_stallGrace)
+            return *m_stallSince + m_stallGrace;
         // A thread that works slowly on a loaded machine is no stall: look again a grace later.
-        else if (activeThreadsWorked())
+        if (activeThreadsWorked())
         {
             startStall(realNow);
-            return {*m_stallSince + m_stallGrace, std::nullopt};
+            return *m_stallSince + m_stallGrace;
         }
     }
     std::uint64_t earliest = m_waiters.begin()->first;
     if (earliest > m_now.load())
-    {
         m_now.store(earliest);
-        m_movedAt = std::chrono::steady_clock::now();
-    }
     noteProgress();
-    return {};
+    return std::nullopt;
 }
 
 std::vector<std::optional<VirtualClock::KernelThread>> VirtualClock::activeThreads() const
@@ -449,24 +381,11 @@ void VirtualClock::sleep(std::chrono::milliseconds duration)
     std::mutex mutex;
     std::condition_variable never;
     std::unique_lock lock(mutex);
-    wait(
-        lock, never, duration, [] { return false; }, true);
+    waitFor(lock, never, duration, [] { return false; });
 }
 
 bool VirtualClock::waitFor(std::unique_lock<std::mutex>& lock, std::condition_variable& condition,
                            std::chrono::milliseconds timeout, const std::function<bool()>& ready)
-{
-    return wait(lock, condition, timeout, ready, false);
-}
-
-bool VirtualClock::pauseFor(std::unique_lock<std::mutex>& lock, std::condition_variable& condition,
-                            std::chrono::milliseconds duration, const std::function<bool()>& stop)
-{
-    return wait(lock, condition, duration, stop, true);
-}
-
-bool VirtualClock::wait(std::unique_lock<std::mutex>& lock, std::condition_variable& condition,
-                        std::chrono::milliseconds timeout, const std::function<bool()>& ready, bool pause)
 {
     if (ready())
         return true;
@@ -476,7 +395,7 @@ bool VirtualClock::wait(std::unique_lock<std::mutex>& lock, std::condition_varia
     if (timeout != kForever)
         deadline = m_now.load() + static_cast<std::uint64_t>(timeout.count());
 
-    auto waiter = beginWait(deadline, lock, condition, pause);
+    auto waiter = beginWait(deadline, lock, condition);
     struct EndWait
     {
         VirtualClock& clock;
@@ -498,9 +417,14 @@ bool VirtualClock::wait(std::unique_lock<std::mutex>& lock, std::condition_varia
         if (m_now.load() >= deadline)
             continue;
         if (deadline == kNoDeadline)
+        {
             condition.wait(lock);
+        }
         else
-            condition.wait_until(lock, lookAgain);
+        {
+            const auto safetyNet = std::chrono::steady_clock::now() + kSafetyNet;
+            condition.wait_until(lock, lookAgain ? std::min(*lookAgain, safetyNet) : safetyNet);
+        }
         ++m_wakeups;
     }
 }
