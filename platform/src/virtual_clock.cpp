@@ -13,12 +13,7 @@ namespace
 {
 
 constexpr std::uint64_t kNoDeadline = std::numeric_limits<std::uint64_t>::max();
-// A timed waiter looks again after this much real time even if nobody woke it: the safety net for a
-// wake-up that could not reach it.
-constexpr auto kSafetyNet = std::chrono::milliseconds(250);
-// How often a thread that moved time tries again to reach a waiter whose lock was taken (by the
-// waiter itself on its way into its wait, as a rule) before it wakes it without the lock.
-constexpr int kReachAttempts = 1000;
+constexpr auto kPoll = std::chrono::milliseconds(2);
 
 // Running, waiting for a processor, or in a short uninterruptible wait (disk): the thread goes on
 // without anyone's help.
@@ -82,14 +77,7 @@ std::chrono::system_clock::time_point VirtualClock::wallTime() const
 std::uint64_t VirtualClock::nowMs() const
 {
     std::uint64_t step = m_tickOnRead.load();
-    if (!step)
-        return m_now.load();
-    const std::uint64_t read = m_now.fetch_add(step);
-    // A reading that moves time past a waiter's deadline wakes it, as a jump does. The clock is only
-    // ever used through a non-const reference; the reading is const for Clock's sake.
-    if (read + step >= m_earliest.load())
-        const_cast<VirtualClock*>(this)->wakeDue(nullptr);
-    return read;
+    return step ? m_now.fetch_add(step) : m_now.load();
 }
 
 void VirtualClock::setTickOnRead(std::chrono::milliseconds step)
@@ -101,16 +89,8 @@ void VirtualClock::advance(std::chrono::milliseconds duration)
 {
     if (duration.count() > 0)
         m_now += static_cast<std::uint64_t>(duration.count());
-    {
-        std::lock_guard guard(m_mutex);
-        noteProgress();
-    }
-    wakeDue(nullptr);
-}
-
-std::uint64_t VirtualClock::wakeups() const
-{
-    return m_wakeups.load();
+    std::lock_guard guard(m_mutex);
+    noteProgress();
 }
 
 void VirtualClock::noteProgress()
@@ -135,15 +115,11 @@ void VirtualClock::registerThread(std::thread::id thread)
 
 void VirtualClock::unregisterThread(std::thread::id thread)
 {
-    {
-        std::lock_guard guard(m_mutex);
-        auto it = m_registered.find(thread);
-        if (it != m_registered.end() && --it->second.count == 0)
-            m_registered.erase(it);
-        noteProgress();
-    }
-    // The last thread time waited for may have gone.
-    tryAdvance(nullptr);
+    std::lock_guard guard(m_mutex);
+    auto it = m_registered.find(thread);
+    if (it != m_registered.end() && --it->second.count == 0)
+        m_registered.erase(it);
+    noteProgress();
 }
 
 void VirtualClock::threadStarted()
@@ -175,7 +151,7 @@ void VirtualClock::enterBlocked()
         std::lock_guard guard(m_mutex);
         markBlocked(true);
     }
-    tryAdvance(nullptr);
+    tryAdvance();
 }
 
 void VirtualClock::leaveBlocked()
@@ -185,20 +161,12 @@ void VirtualClock::leaveBlocked()
 }
 
 VirtualClock::Deadlines::iterator VirtualClock::beginWait(std::uint64_t deadline,
-                                                          std::unique_lock<std::mutex>& lock,
-                                                          std::condition_variable& condition)
+                                                          const std::condition_variable* condition)
 {
     std::lock_guard guard(m_mutex);
     markBlocked(true);
-    Waiter waiter;
-    waiter.thread = std::this_thread::get_id();
-    waiter.condition = &condition;
-    waiter.mutex = lock.mutex();
-    waiter.serial = ++m_serial;
-    waiter.kernel = KernelThread::self();
-    auto it = m_waiters.emplace(deadline, waiter);
-    m_earliest.store(m_waiters.begin()->first);
-    return it;
+    return m_waiters.emplace(deadline,
+                             Waiter{std::this_thread::get_id(), condition, false, KernelThread::self()});
 }
 
 void VirtualClock::noteSignal(const std::condition_variable* condition)
@@ -209,102 +177,20 @@ void VirtualClock::noteSignal(const std::condition_variable* condition)
             waiter.stale = true;
 }
 
-void VirtualClock::endWait(Deadlines::iterator waiter, std::mutex* held)
+void VirtualClock::endWait(Deadlines::iterator waiter)
 {
-    {
-        std::lock_guard guard(m_mutex);
-        m_waiters.erase(waiter);
-        m_earliest.store(m_waiters.empty() ? kNoDeadline : m_waiters.begin()->first);
-        markBlocked(false);
-    }
-    // A woken waiter that leaves no longer holds time: the others may go on.
-    tryAdvance(held);
+    std::lock_guard guard(m_mutex);
+    m_waiters.erase(waiter);
+    markBlocked(false);
 }
 
-std::optional<std::chrono::steady_clock::time_point>
-VirtualClock::tryAdvance(std::mutex* held, std::optional<Deadlines::iterator> looked)
+void VirtualClock::tryAdvance(std::optional<Deadlines::iterator> looked)
 {
-    std::vector<std::uint64_t> missed;
-    std::optional<std::chrono::steady_clock::time_point> lookAgain;
-    {
-        std::lock_guard guard(m_mutex);
-        lookAgain = advanceLocked(looked);
-        wakeDueLocked(held, missed);
-    }
-    reachMissed(std::move(missed), held);
-    return lookAgain;
-}
-
-void VirtualClock::wakeDue(std::mutex* held)
-{
-    std::vector<std::uint64_t> missed;
-    {
-        std::lock_guard guard(m_mutex);
-        wakeDueLocked(held, missed);
-    }
-    reachMissed(std::move(missed), held);
-}
-
-bool VirtualClock::reach(Waiter& waiter, std::mutex* held)
-{
-    // Holding the waiter's lock proves it is inside its wait (or has yet to look at the time), so
-    // the notification cannot fall between its last look and its wait.
-    if (waiter.mutex != held)
-    {
-        if (!waiter.mutex->try_lock())
-            return false;
-        waiter.condition->notify_all();
-        waiter.mutex->unlock();
-    }
-    else
-    {
-        waiter.condition->notify_all();
-    }
-    waiter.woken = true;
-    return true;
-}
-
-void VirtualClock::wakeDueLocked(std::mutex* held, std::vector<std::uint64_t>& missed)
-{
-    const std::uint64_t now = m_now.load();
-    const auto self = std::this_thread::get_id();
-    for (auto it = m_waiters.begin(); it != m_waiters.end() && it->first <= now; ++it)
-        if (!it->second.woken && it->second.thread != self && !reach(it->second, held))
-            missed.push_back(it->second.serial);
-}
-
-void VirtualClock::reachMissed(std::vector<std::uint64_t> missed, std::mutex* held)
-{
-    // Each try leaves m_mutex free, so that a waiter holding its lock can get into its wait or out of it.
-    for (int attempt = 0; !missed.empty(); ++attempt)
-    {
-        std::this_thread::yield();
-        std::lock_guard guard(m_mutex);
-        std::erase_if(missed,
-                      [&](std::uint64_t serial)
-                      {
-                          auto it =
-                              std::find_if(m_waiters.begin(), m_waiters.end(),
-                                           [&](const auto& entry) { return entry.second.serial == serial; });
-                          if (it == m_waiters.end() || it->second.woken)
-                              return true;
-                          if (attempt + 1 < kReachAttempts)
-                              return reach(it->second, held);
-                          // Its lock stays taken: woken without it, the safety net covers a waiter not yet
-                          // waiting.
-                          it->second.condition->notify_all();
-                          return true;
-                      });
-    }
-}
-
-std::optional<std::chrono::steady_clock::time_point>
-VirtualClock::advanceLocked(std::optional<Deadlines::iterator> looked)
-{
+    std::lock_guard guard(m_mutex);
     if (looked)
         (*looked)->second.stale = false;
     if (m_waiters.empty() || m_waiters.begin()->first == kNoDeadline)
-        return std::nullopt;
+        return;
     bool allBlocked = std::all_of(m_registered.begin(), m_registered.end(),
                                   [&](const auto& entry) { return m_blocked.count(entry.first) != 0; });
     // A woken waiter that has not run yet may still act at the present time.
@@ -316,22 +202,21 @@ VirtualClock::advanceLocked(std::optional<Deadlines::iterator> looked)
         if (!m_stallSince)
         {
             startStall(realNow);
-            return *m_stallSince + m_stallGrace;
+            return;
         }
         if (realNow - *m_stallSince < m_stallGrace)
-            return *m_stallSince + m_stallGrace;
+            return;
         // A thread that works slowly on a loaded machine is no stall: look again a grace later.
         if (activeThreadsWorked())
         {
             startStall(realNow);
-            return *m_stallSince + m_stallGrace;
+            return;
         }
     }
     std::uint64_t earliest = m_waiters.begin()->first;
     if (earliest > m_now.load())
         m_now.store(earliest);
     noteProgress();
-    return std::nullopt;
 }
 
 std::vector<std::optional<VirtualClock::KernelThread>> VirtualClock::activeThreads() const
@@ -395,37 +280,28 @@ bool VirtualClock::waitFor(std::unique_lock<std::mutex>& lock, std::condition_va
     if (timeout != kForever)
         deadline = m_now.load() + static_cast<std::uint64_t>(timeout.count());
 
-    auto waiter = beginWait(deadline, lock, condition);
+    auto waiter = beginWait(deadline, &condition);
     struct EndWait
     {
         VirtualClock& clock;
         Deadlines::iterator waiter;
-        std::mutex* held;
-        ~EndWait() { clock.endWait(waiter, held); }
-    } end{*this, waiter, lock.mutex()};
+        ~EndWait() { clock.endWait(waiter); }
+    } end{*this, waiter};
 
-    // The condition is checked before any jump, so a satisfied waiter never pushes time on. Whoever
-    // moves time to the deadline wakes the waiter; it looks again on its own only to see whether
-    // time is stalled, or as a safety net.
+    // The condition is checked before any jump, so a satisfied waiter never pushes time on.
     for (;;)
     {
         if (ready())
             return true;
         if (m_now.load() >= deadline)
             return false;
-        const auto lookAgain = tryAdvance(lock.mutex(), waiter);
+        tryAdvance(waiter);
         if (m_now.load() >= deadline)
             continue;
         if (deadline == kNoDeadline)
-        {
             condition.wait(lock);
-        }
         else
-        {
-            const auto safetyNet = std::chrono::steady_clock::now() + kSafetyNet;
-            condition.wait_until(lock, lookAgain ? std::min(*lookAgain, safetyNet) : safetyNet);
-        }
-        ++m_wakeups;
+            condition.wait_for(lock, kPoll);
     }
 }
 

@@ -147,41 +147,6 @@ TEST(VirtualClockTest, ThreadBlockedOutsideClockOnlyDelaysTime)
     raw.notify_all();
 }
 
-// A timed waiter is woken when time reaches its deadline: it does not look at its condition again
-// and again while another thread works and holds time still.
-TEST(VirtualClockTest, WaiterLooksOnlyWhenWoken)
-{
-    VirtualClock clock;
-    platform::ScopedClock installed(clock);
-    platform::ClockParticipant participant;
-    std::mutex mutex;
-    std::condition_variable condition;
-    std::atomic<int> looks{0};
-    std::uint64_t endedAt = 0;
-    platform::Thread waiter(
-        [&]
-        {
-            std::unique_lock lock(mutex);
-            clock.waitFor(lock, condition, 1000ms,
-                          [&]
-                          {
-                              ++looks;
-                              return false;
-                          });
-            endedAt = clock.nowMs();
-            return DWORD{0};
-        });
-    while (looks == 0)
-        std::this_thread::yield();
-    std::this_thread::sleep_for(50ms); // work: time stands still
-    EXPECT_LE(looks.load(), 2) << "the waiter looked again while nothing happened";
-    const std::uint64_t start = clock.nowMs();
-    Sleep(5000);
-    waiter.join();
-    EXPECT_EQ(endedAt - start, 1000u) << "the waiter ends at its deadline";
-    EXPECT_LE(looks.load(), 3);
-}
-
 TEST(VirtualClockTest, TickOnReadEndsPollingLoopsWithoutSleep)
 {
     VirtualClock clock;

@@ -4,7 +4,6 @@
 
 #include <atomic>
 #include <ctime>
-#include <limits>
 #include <map>
 #include <optional>
 #include <sys/types.h>
@@ -31,14 +30,12 @@ namespace platform
 // time waits while any registered thread (or woken waiter) is running or
 // waiting for a processor, or has used a tenth of the grace in processor time.
 //
-// Whoever moves time wakes the waiters whose deadline it reached; a wait ends
-// early as soon as its condition is notified. A timed waiter looks again on
-// its own only to see whether time is stalled, and as a safety net a few times
-// a real second. A waiter whose condition was signalled (noteSignal) holds
-// time still until it has looked again, so a thread woken "now" reacts before
-// any time-out of the thread that woke it. A thread made with std::thread is
-// not registered: give its body a ClockParticipant when timed waits elsewhere
-// depend on its work.
+// Waiters notice a jump by polling every couple of real milliseconds; a wait
+// ends early as soon as its condition is notified. A waiter whose condition
+// was signalled (noteSignal) holds time still until it has looked again, so a
+// thread woken "now" reacts before any time-out of the thread that woke it. A thread made with
+// std::thread is not registered: give its body a ClockParticipant when timed
+// waits elsewhere depend on its work.
 class VirtualClock : public Clock
 {
   public:
@@ -67,10 +64,6 @@ class VirtualClock : public Clock
     // spin forever on a clock that only moves when someone waits.
     void setTickOnRead(std::chrono::milliseconds step);
 
-    // How many times waiters came back from a real wait: whether they woke on
-    // events or looked again for nothing.
-    std::uint64_t wakeups() const;
-
     // 2026-01-01 00:00:00 UTC: dates in tests do not depend on the day they run.
     static std::chrono::system_clock::time_point defaultWallStart();
 
@@ -90,33 +83,17 @@ class VirtualClock : public Clock
     struct Waiter
     {
         std::thread::id thread;
-        std::condition_variable* condition = nullptr;
-        std::mutex* mutex = nullptr; // held by the waiter whenever it is not inside its wait
-        std::uint64_t serial = 0;
+        const std::condition_variable* condition = nullptr;
         bool stale = false; // signalled since it last looked at its condition
-        bool woken = false; // notified that time reached its deadline
         KernelThread kernel;
     };
     using Deadlines = std::multimap<std::uint64_t, Waiter>;
 
-    Deadlines::iterator beginWait(std::uint64_t deadline, std::unique_lock<std::mutex>& lock,
-                                  std::condition_variable& condition);
-    // held: the waiter's lock, which the caller holds (null for none).
-    void endWait(Deadlines::iterator waiter, std::mutex* held);
+    Deadlines::iterator beginWait(std::uint64_t deadline, const std::condition_variable* condition);
+    void endWait(Deadlines::iterator waiter);
     void markBlocked(bool blocked);
-    // Moves time if it may and wakes the waiters it reached; held: the lock the caller holds (one
-    // waiters may use), looked: the calling waiter has just seen its condition unsatisfied. Returns
-    // when the caller should look again for a stall, if time waits for a thread.
-    std::optional<std::chrono::steady_clock::time_point>
-    tryAdvance(std::mutex* held, std::optional<Deadlines::iterator> looked = std::nullopt);
-    std::optional<std::chrono::steady_clock::time_point>
-    advanceLocked(std::optional<Deadlines::iterator> looked);
-    void wakeDue(std::mutex* held);
-    // Under m_mutex: notifies the waiters whose deadline is reached; those whose lock is taken go
-    // to missed, tried again by reachMissed without m_mutex in between.
-    void wakeDueLocked(std::mutex* held, std::vector<std::uint64_t>& missed);
-    bool reach(Waiter& waiter, std::mutex* held);
-    void reachMissed(std::vector<std::uint64_t> missed, std::mutex* held);
+    // looked: the calling waiter has just seen its condition unsatisfied.
+    void tryAdvance(std::optional<Deadlines::iterator> looked = std::nullopt);
     void noteProgress();
     void noteSelf();
     // The threads time waits for to act: registered threads outside a wait and woken waiters
@@ -128,15 +105,11 @@ class VirtualClock : public Clock
 
     mutable std::atomic<std::uint64_t> m_now;
     std::atomic<std::uint64_t> m_tickOnRead{0};
-    std::atomic<std::uint64_t> m_earliest{std::numeric_limits<std::uint64_t>::max()}; // the first deadline
-    std::atomic<std::uint64_t> m_wakeups{0};
     const std::uint64_t m_start;
     const std::chrono::system_clock::time_point m_wallStart;
     const std::chrono::milliseconds m_stallGrace;
 
-    // Nothing is locked while it is held but, without waiting, a waiter's lock to wake it.
-    std::mutex m_mutex;
-    std::uint64_t m_serial = 0;
+    std::mutex m_mutex; // a leaf: nothing else is locked while it is held
     std::map<std::thread::id, Participant> m_registered;
     std::map<std::thread::id, int> m_blocked; // registered threads inside a wait
     Deadlines m_waiters;
