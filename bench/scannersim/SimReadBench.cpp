@@ -98,18 +98,24 @@ void LoadTable(scannersim::SimScanner& sim, std::uint8_t table)
     }
 }
 
+// The lamp lit at the voltage given, and the two seconds it takes to settle let pass.
+void LampOn(scannersim::SimScanner& sim, std::uint32_t millivolt, std::uint64_t& now)
+{
+    std::vector<std::uint8_t> lamp(12, 0);
+    PutLe32(lamp.data(), millivolt);
+    lamp[4] = 1;
+    Control(sim, 0x23, 0, 0, lamp);
+    Control(sim, 0x20, 1, 0);
+    now += 2000;
+}
+
 // A high-scan block over the second picture of the built-in 135 film, colour and infrared, with the
 // log look-up tables loaded and the lamp on, acquired to its end.
 void AcquireHighScan(scannersim::SimScanner& sim, std::uint64_t& now)
 {
     for (std::uint8_t table = 0; table < 3; ++table)
         LoadTable(sim, table);
-    std::vector<std::uint8_t> lamp(12, 0);
-    PutLe32(lamp.data(), 12000);
-    lamp[4] = 1;
-    Control(sim, 0x23, 0, 0, lamp);
-    Control(sim, 0x20, 1, 0);
-    now += 2000;
+    LampOn(sim, 12000, now);
     const std::int32_t begin = 6656 - 8 - 256, end = 10688 + 8 + 256; // picture 2 with the block margins
     const std::uint32_t pixels = 4200 - 1600, lines = std::uint32_t(end - begin);
     std::vector<std::uint8_t> record(132, 0);
@@ -235,12 +241,7 @@ void ReadHighResolutionScan24(benchmark::State& state)
         std::uint64_t now = 0;
         scannersim::SimScanner sim(Running(), [&now] { return now; });
         LoadTables(sim);
-        std::vector<std::uint8_t> lamp(12, 0);
-        PutLe32(lamp.data(), 19000);
-        lamp[4] = 1;
-        Control(sim, 0x23, 0, 0, lamp);
-        Control(sim, 0x20, 1, 0);
-        now += 2000;
+        LampOn(sim, 19000, now);
         const scannersim::FilmProfile& film = Running().film;
         const std::int32_t pitch = std::int32_t(film.frameLength + film.gap);
         const std::int32_t length = std::int32_t(film.frameLength);
