@@ -131,6 +131,14 @@ int CScannerTq4400::Donne_PresenceCartouche(bool* present)
 
 bool CScannerTq4400::ControlScanner()
 {
+    // A cancelled cycle still switches the lamp off and ejects in its last step: the standby waits for it
+    // rather than driving the same lamp from two threads.
+    if (!AttendFinCycleTravailleur())
+    {
+        TraceError(GetTracer(), ORIGINE, __FILE__, __LINE__,
+                   "ControlScanner() refused: a cycle is still running");
+        return false;
+    }
     return LampeOff();
 }
 
