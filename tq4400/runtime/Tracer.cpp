@@ -128,7 +128,9 @@ CTracer::CTracer(const char* baseName, const char* settingsFile, bool writerThre
         }
         OuvreFichier();
     }
-    // Flushed only once this lock is given back: the writer thread takes the file's lock first.
+    // The header's traces are written as they come when there is no writer thread: the file's lock is
+    // taken first here too, as everywhere, so the entries' lock is never held while the file is awaited.
+    std::unique_lock fichier(m_VerrouFichier);
     std::unique_lock lock(m_Verrou);
     if (m_bShowDebug)
     {
@@ -145,6 +147,7 @@ CTracer::CTracer(const char* baseName, const char* settingsFile, bool writerThre
     m_pExclusions = std::make_unique<CTracerExclusions>();
     LitExclusions();
     lock.unlock();
+    fichier.unlock();
     Flush();
 }
 
