@@ -9,6 +9,7 @@
 #include "measure/DibBorderFinder.h"
 #include "rasterlib/Dib.h"
 #include "rasterlib/DibDC.h"
+#include "rasterlib/DibTournee.h"
 #include "runtime/Tracer.h"
 #include "shell/ScanBenchApp.h"
 #include "toolbase/Cadrage.h"
@@ -186,10 +187,10 @@ std::unique_ptr<CDib> CopieTournee(const CDib* image, int degres)
 {
     if (!image)
         return nullptr;
-    auto copie = std::make_unique<CDib>(*image);
-    if (degres != 0)
-        copie->Rotation_Multiple_90(static_cast<e_Angle>(degres));
-    return copie;
+    // Turned in one pass into its own block, not copied first and turned into a third.
+    if (degres == 90 || degres == 180 || degres == 270)
+        return ::CopieTournee(*image, static_cast<e_Angle>(degres));
+    return std::make_unique<CDib>(*image);
 }
 
 } // namespace positions

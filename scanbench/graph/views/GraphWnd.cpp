@@ -66,27 +66,26 @@ std::unique_ptr<CDib> CGraphWnd::CreateDib(int width, int height)
     auto dib = std::make_unique<CDib>(width, height, 24);
     if (!dib->IsOK())
         return nullptr;
-    // A new bitmap's pixels are whatever the memory held: start from black.
+    // A new bitmap's pixels are whatever the memory held: start from black (all bytes zero, the rows'
+    // padding too).
     std::memset(dib->GetBits(), 0, static_cast<std::size_t>(dib->Pitch()) * static_cast<std::size_t>(height));
     if (!m_Frame)
         return dib;
 
-    QImage image(width, height, QImage::Format_BGR888);
+    // Painted straight into the bitmap's rows, whose layout is the image format's, then turned upright:
+    // the bitmap's rows run from the bottom. No second picture to fill and copy.
+    QImage image(dib->GetBits(), width, height, dib->Pitch(), QImage::Format_BGR888);
     if (image.isNull())
         return nullptr;
     // A picture has the screen's layout at the screen's usual resolution.
     image.setDotsPerMeterX(3780);
     image.setDotsPerMeterY(3780);
-    image.fill(Qt::black);
     {
         QPainter painter(&image);
         const CRect all(0, 0, width, height);
         DrawTo(&painter, &all);
     }
-    // QImage rows run from the top, the bitmap's from the bottom.
-    const std::size_t rowBytes = static_cast<std::size_t>(width) * 3;
-    for (int y = 0; y < height; ++y)
-        std::memcpy(dib->PixelPtrTopLeft(0, y), image.constScanLine(y), rowBytes);
+    dib->Miroir_Horizontal();
     return dib;
 }
 
