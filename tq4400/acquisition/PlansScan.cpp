@@ -3,6 +3,7 @@
 // taken off on the way, the lines split among a few threads.
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "acquisition/DonneesPhoto.h"
@@ -10,6 +11,10 @@
 #include "platform/clock.h"
 #include "runtime/Tracer.h"
 #include "scanner/LutIndirecte.h"
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 namespace
 {
@@ -19,6 +24,22 @@ namespace
 #define VECTORIEL __attribute__((target_clones("avx2", "default")))
 #else
 #define VECTORIEL
+#endif
+
+// The dark-signal lookups gathered sixteen at a time where the processor has 512-bit vectors (the
+// processor is asked at run time).
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define AVX512 __attribute__((target("avx512f")))
+bool Avx512()
+{
+    static const bool present = __builtin_cpu_supports("avx512f");
+    return present;
+}
+#else
+bool Avx512()
+{
+    return false;
+}
 #endif
 
 // A channel's place in a packed word: red bits 22-31, green 12-21, blue the 12-bit field 0-11.
@@ -66,16 +87,114 @@ VECTORIEL void Prnu(const std::uint32_t* __restrict mots, int decalage, std::uin
 struct SCanalPlan
 {
     std::vector<const std::uint16_t*> lignesLut;
+    // For the gathered lookups: each column's row as entries from the first row (-1 without a row).
+    const std::uint16_t* premiereLigne = nullptr;
+    std::vector<std::int32_t> rangees;
     std::vector<std::int32_t> noirs;
     std::uint16_t* plan = nullptr;
     std::size_t decalage = 0; // words from a line's start to the acquired line of the channel
 };
+
+// The columns' rows as entries from the lowest of them, when all lie close enough for 32-bit
+// offsets and each row starts on an even entry (an entry is read with its neighbour in the row);
+// left empty otherwise.
+void RangeesLut(SCanalPlan& canal)
+{
+    const auto adresse = [](const std::uint16_t* ligne) { return reinterpret_cast<std::uintptr_t>(ligne); };
+    const std::uint16_t* premiere = nullptr;
+    for (const std::uint16_t* ligne : canal.lignesLut)
+        if (ligne && (!premiere || adresse(ligne) < adresse(premiere)))
+            premiere = ligne;
+    if (!premiere)
+        return;
+    std::vector<std::int32_t> rangees;
+    rangees.reserve(canal.lignesLut.size());
+    constexpr std::uintptr_t ECART_MAX =
+        static_cast<std::uintptr_t>(std::numeric_limits<std::int32_t>::max() - CLutIndirecte::NB_ENTREES);
+    for (const std::uint16_t* ligne : canal.lignesLut)
+    {
+        if (!ligne)
+        {
+            rangees.push_back(-1);
+            continue;
+        }
+        const std::uintptr_t octets = adresse(ligne) - adresse(premiere);
+        if (octets % 4 != 0 || octets / 2 > ECART_MAX)
+            return;
+        rangees.push_back(static_cast<std::int32_t>(octets / 2));
+    }
+    canal.premiereLigne = premiere;
+    canal.rangees = std::move(rangees);
+}
+
+// One value of a plane line through its column's row (a column without a row keeps its value), less
+// the column's black offset kept within 0..1023 when there are offsets, times 4.
+inline std::uint16_t ValeurDsnu(std::uint32_t mot, SChamp champ, const std::uint16_t* premiere,
+                                std::int32_t rangee, const std::int32_t* noir)
+{
+    const std::uint32_t v = (mot >> champ.decalage) & champ.masque;
+    const std::uint32_t t = rangee >= 0
+                                ? premiere[static_cast<std::size_t>(rangee) +
+                                           std::min<std::uint32_t>(v, CLutIndirecte::NB_ENTREES - 1)] &
+                                      champ.masque
+                                : v;
+    if (!noir)
+        return static_cast<std::uint16_t>(t * 4);
+    return static_cast<std::uint16_t>(std::clamp(static_cast<std::int32_t>(t) - *noir, 0, 1023) * 4);
+}
+
+#if defined(AVX512)
+// GCC 12's 512-bit intrinsics start from a value left undefined on purpose, which it then reports.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+// One channel of a plane line through the dark-signal rows, sixteen values a step: the pair of
+// entries around each value is gathered and the value's half kept.
+AVX512 void LigneDsnuAvx512(const std::uint32_t* mots, SChamp champ, const SCanalPlan& canal,
+                            std::uint16_t* sortie, int n)
+{
+    const __m512i masque = _mm512_set1_epi32(static_cast<int>(champ.masque));
+    const __m512i derniere = _mm512_set1_epi32(CLutIndirecte::NB_ENTREES - 1);
+    const __m512i un = _mm512_set1_epi32(1);
+    const __m512i zero = _mm512_setzero_si512();
+    const __m512i max10 = _mm512_set1_epi32(1023);
+    const std::int32_t* rangees = canal.rangees.data();
+    const std::int32_t* noirs = canal.noirs.empty() ? nullptr : canal.noirs.data();
+    const auto decalage = static_cast<unsigned>(champ.decalage);
+    int x = 0;
+    for (; x + 16 <= n; x += 16)
+    {
+        const __m512i v = _mm512_and_si512(_mm512_srli_epi32(_mm512_loadu_si512(mots + x), decalage), masque);
+        const __m512i rangee = _mm512_loadu_si512(rangees + x);
+        const __mmask16 avecLigne = _mm512_cmpge_epi32_mask(rangee, zero);
+        const __m512i indice = _mm512_add_epi32(rangee, _mm512_min_epu32(v, derniere));
+        const __m512i paires = _mm512_mask_i32gather_epi32(zero, avecLigne, _mm512_andnot_si512(un, indice),
+                                                           canal.premiereLigne, 2);
+        const __m512i entree = _mm512_srlv_epi32(paires, _mm512_slli_epi32(_mm512_and_si512(indice, un), 4));
+        __m512i t = _mm512_mask_blend_epi32(avecLigne, v, _mm512_and_si512(entree, masque));
+        if (noirs)
+            t = _mm512_min_epi32(_mm512_max_epi32(_mm512_sub_epi32(t, _mm512_loadu_si512(noirs + x)), zero),
+                                 max10);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(sortie + x),
+                            _mm512_cvtepi32_epi16(_mm512_slli_epi32(t, 2)));
+    }
+    for (; x < n; ++x)
+        sortie[x] = ValeurDsnu(mots[x], champ, canal.premiereLigne, rangees[x], noirs ? noirs + x : nullptr);
+}
+#pragma GCC diagnostic pop
+#endif
 
 // One channel of one plane line from the words of its acquired line; champs holds a line of
 // corrected fields when the dark-signal tables come on the way.
 void LigneCanal(const std::uint32_t* mots, SChamp champ, const SCanalPlan& canal, std::uint32_t* champs,
                 std::uint16_t* sortie, int n)
 {
+#if defined(AVX512)
+    if (!canal.rangees.empty())
+    {
+        LigneDsnuAvx512(mots, champ, canal, sortie, n);
+        return;
+    }
+#endif
     if (!canal.lignesLut.empty())
     {
         ChampsDsnu(mots, champ, canal.lignesLut.data(), champs, n);
@@ -150,6 +269,8 @@ void CDonneesPhoto::FillImage3x16PlanarAvecPrnu(std::uint32_t* mots, std::uint32
                 canaux[c].lignesLut.resize(static_cast<std::size_t>(colonnes));
                 for (int x = 0; x < colonnes; ++x)
                     canaux[c].lignesLut[static_cast<std::size_t>(x)] = dsnu->Donne_LignePixel(c, x);
+                if (Avx512())
+                    RangeesLut(canaux[c]);
             }
         else
             DsnuEnPlace(mots, nbMots, ppl, *dsnu);
@@ -206,3 +327,4 @@ void CDonneesPhoto::FillImage3x16PlanarAvecPrnu(std::uint32_t* mots, std::uint32
 }
 
 #undef VECTORIEL
+#undef AVX512

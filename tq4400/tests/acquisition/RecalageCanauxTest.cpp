@@ -149,6 +149,8 @@ struct SDisposition
     int hauteur;
     SDecalagesCanaux decalages;
     bool sansPrnu;
+    // The first pixels of the line have dark-signal tables, the others none.
+    int pixelsAvecTables;
 };
 
 SDecalagesCanaux Decalages(int rouge, int vert, int bleu)
@@ -166,25 +168,31 @@ TEST(RecalageCanaux, EachPlaneValueChainsTheDsnuOfItsPixelAndItsBlackOffsetWhate
 {
     // Long enough to be split among threads, with lines past the data at the end.
     const SDisposition dispositions[] = {
-        {"down the film", 40, 40, 700, 690, Decalages(8, 4, 0), false},
-        {"up the film", 40, 40, 700, 690, Decalages(0, 4, 8), false},
-        {"narrower than the line", 40, 33, 700, 700, Decalages(8, 4, 0), false},
-        {"wider than the line", 40, 47, 700, 600, Decalages(8, 4, 0), false},
-        {"scaled only", 40, 36, 700, 700, Decalages(0, 4, 8), true},
+        {"down the film", 40, 40, 700, 690, Decalages(8, 4, 0), false, 4},
+        {"up the film", 40, 40, 700, 690, Decalages(0, 4, 8), false, 4},
+        {"narrower than the line", 40, 33, 700, 700, Decalages(8, 4, 0), false, 4},
+        {"wider than the line", 40, 47, 700, 600, Decalages(8, 4, 0), false, 4},
+        {"scaled only", 40, 36, 700, 700, Decalages(0, 4, 8), true, 4},
+        {"every pixel with tables", 83, 83, 700, 690, Decalages(8, 4, 0), false, 83},
+        {"every pixel with tables, narrower", 83, 70, 700, 700, Decalages(0, 4, 8), false, 83},
+        {"every pixel with tables, scaled only", 83, 83, 700, 700, Decalages(8, 4, 0), true, 83},
+        {"all but the line's end with tables", 83, 83, 700, 690, Decalages(8, 4, 0), false, 75},
     };
-    // Four pixels with their own dark levels; the rest of the line has no tables.
-    std::vector<std::uint32_t> niveaux;
-    for (std::uint32_t p = 0; p < 4; ++p)
-        niveaux.insert(niveaux.end(), {5 + 60 * p, 200 - 40 * p, 30 + 50 * p});
     constexpr double NIVEAUX[3] = {1000, 1000, 1000};
     constexpr double BASE_ZERO[3] = {0, 0, 0};
     constexpr int SANS_COMPENSATION[3] = {0, 0, 0};
-    CLutIndirecte lut;
-    ASSERT_EQ(lut.Calcule(niveaux.data(), 4, 300, NIVEAUX, BASE_ZERO, SANS_COMPENSATION), 4);
 
     for (const SDisposition& t : dispositions)
     {
         SCOPED_TRACE(t.nom);
+        // Pixels with their own dark levels, far enough apart for their tables to differ.
+        std::vector<std::uint32_t> niveaux;
+        for (std::uint32_t p = 0; p < static_cast<std::uint32_t>(t.pixelsAvecTables); ++p)
+            niveaux.insert(niveaux.end(),
+                           {5 + 60 * (p % 4) + p / 4 % 8, 200 - 40 * (p % 4) - p / 4 % 5, 30 + 50 * (p % 4)});
+        CLutIndirecte lut;
+        ASSERT_EQ(lut.Calcule(niveaux.data(), t.pixelsAvecTables, 300, NIVEAUX, BASE_ZERO, SANS_COMPENSATION),
+                  t.pixelsAvecTables);
         std::vector<std::uint32_t> mots(static_cast<std::size_t>(t.ppl) * t.lignesAcquises);
         std::uint32_t graine = 99;
         for (std::uint32_t& mot : mots)
