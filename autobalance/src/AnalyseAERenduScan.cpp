@@ -11,6 +11,10 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 namespace
 {
 
@@ -117,8 +121,135 @@ void rendLigne(const SRendu& rendu, const std::uint16_t* __restrict lr, const st
     std::memset(p, 0, rendu.pas - remplis);
 }
 
+// Where the processor has 512-bit byte permutes (asked at run time), 64 pixels a step: a table's
+// first 1024 entries are eight 128-byte blocks, each looked up by a permute, the sample's block
+// chosen by masks; samples past 1023 read entry 1023, as every working table's entries past it hold.
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define VBMI __attribute__((target("avx512f,avx512bw,avx512vbmi")))
+
+bool vbmi()
+{
+    static const bool present = __builtin_cpu_supports("avx512vbmi") && __builtin_cpu_supports("avx512bw");
+    return present;
+}
+
+// Where each byte of 64 pixels' 192 bytes comes from: blue and green through one permute of the two,
+// red through another under a mask.
+struct SEntrelacement
+{
+    alignas(64) unsigned char bleuVert[3][64]{};
+    alignas(64) unsigned char rouge[3][64]{};
+    std::uint64_t masqueRouge[3]{};
+};
+
+constexpr SEntrelacement entrelacement()
+{
+    SEntrelacement e;
+    for (int bloc = 0; bloc < 3; ++bloc)
+        for (int i = 0; i < 64; ++i)
+        {
+            const int octet = 64 * bloc + i;
+            const auto pixel = static_cast<unsigned char>(octet / 3);
+            switch (octet % 3)
+            {
+            case 0:
+                e.bleuVert[bloc][i] = pixel;
+                break;
+            case 1:
+                e.bleuVert[bloc][i] = static_cast<unsigned char>(64 + pixel);
+                break;
+            default:
+                e.rouge[bloc][i] = pixel;
+                e.masqueRouge[bloc] |= std::uint64_t{1} << i;
+            }
+        }
+    return e;
+}
+
+constexpr SEntrelacement ENTRELACEMENT = entrelacement();
+
+// The low bytes of 64 16-bit values held in two registers.
+alignas(64) constexpr std::array<unsigned char, 64> OCTETS_BAS = []
+{
+    std::array<unsigned char, 64> octets{};
+    for (int i = 0; i < 64; ++i)
+        octets[static_cast<std::size_t>(i)] = static_cast<unsigned char>(2 * i);
+    return octets;
+}();
+
+// GCC 12's 512-bit intrinsics start from a value left undefined on purpose, which it then reports.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+
+// The entries of a table's 128-byte block k at 64 indices (their low 7 bits).
+VBMI inline __attribute__((always_inline)) __m512i bloc(const unsigned char* table, int k, __m512i indices)
+{
+    return _mm512_permutex2var_epi8(_mm512_loadu_si512(table + 128 * k), indices,
+                                    _mm512_loadu_si512(table + 128 * k + 64));
+}
+
+// The bytes of 64 samples through a table.
+VBMI inline __attribute__((always_inline)) __m512i consulte64(const unsigned char* table,
+                                                              const std::uint16_t* echantillons)
+{
+    const __m512i derniere = _mm512_set1_epi16(1023);
+    const __m512i a = _mm512_min_epu16(_mm512_srli_epi16(_mm512_loadu_si512(echantillons), 2), derniere);
+    const __m512i b = _mm512_min_epu16(_mm512_srli_epi16(_mm512_loadu_si512(echantillons + 32), 2), derniere);
+    const __m512i bas = _mm512_load_si512(OCTETS_BAS.data());
+    const __m512i indices = _mm512_permutex2var_epi8(a, bas, b);
+    const __m512i blocs = _mm512_permutex2var_epi8(_mm512_srli_epi16(a, 7), bas, _mm512_srli_epi16(b, 7));
+    const __mmask64 m0 = _mm512_test_epi8_mask(blocs, _mm512_set1_epi8(1));
+    const __mmask64 m1 = _mm512_test_epi8_mask(blocs, _mm512_set1_epi8(2));
+    const __mmask64 m2 = _mm512_test_epi8_mask(blocs, _mm512_set1_epi8(4));
+    const __m512i b01 = _mm512_mask_mov_epi8(bloc(table, 0, indices), m0, bloc(table, 1, indices));
+    const __m512i b23 = _mm512_mask_mov_epi8(bloc(table, 2, indices), m0, bloc(table, 3, indices));
+    const __m512i b45 = _mm512_mask_mov_epi8(bloc(table, 4, indices), m0, bloc(table, 5, indices));
+    const __m512i b67 = _mm512_mask_mov_epi8(bloc(table, 6, indices), m0, bloc(table, 7, indices));
+    return _mm512_mask_mov_epi8(_mm512_mask_mov_epi8(b01, m1, b23), m2, _mm512_mask_mov_epi8(b45, m1, b67));
+}
+
+// One row as rendLigne makes it, 64 pixels a step.
+VBMI void rendLigneVbmi(const SRendu& rendu, const std::uint16_t* lr, const std::uint16_t* lv,
+                        const std::uint16_t* lb, unsigned char* p)
+{
+    const std::uint32_t largeur = rendu.largeur;
+    std::uint32_t x = 0;
+    for (; x + 64 <= largeur; x += 64, p += 192)
+    {
+        const __m512i bleu = consulte64(rendu.tables[2], lb + x);
+        const __m512i vert = consulte64(rendu.tables[1], lv + x);
+        const __m512i rouge = consulte64(rendu.tables[0], lr + x);
+        for (int bloc = 0; bloc < 3; ++bloc)
+        {
+            const __m512i bv =
+                _mm512_permutex2var_epi8(bleu, _mm512_load_si512(ENTRELACEMENT.bleuVert[bloc]), vert);
+            _mm512_storeu_si512(p + 64 * bloc, _mm512_mask_permutexvar_epi8(
+                                                   bv, ENTRELACEMENT.masqueRouge[bloc],
+                                                   _mm512_load_si512(ENTRELACEMENT.rouge[bloc]), rouge));
+        }
+    }
+    for (; x < largeur; ++x, p += 3)
+    {
+        p[0] = rendu.tables[2][lb[x] >> 2];
+        p[1] = rendu.tables[1][lv[x] >> 2];
+        p[2] = rendu.tables[0][lr[x] >> 2];
+    }
+    std::memset(p, 0, rendu.pas - std::size_t{3} * largeur);
+}
+
+#pragma GCC diagnostic pop
+#else
+bool vbmi()
+{
+    return false;
+}
+#endif
+
 void rendLignes(const SRendu& rendu, std::uint32_t debut, std::uint32_t fin)
 {
+#if defined(VBMI)
+    const bool large = vbmi();
+#endif
     for (std::uint32_t r = debut; r < fin; ++r)
     {
         const std::size_t ligne = rendu.parLeHaut ? rendu.hauteur - 1 - r : r;
@@ -129,6 +260,13 @@ void rendLignes(const SRendu& rendu, std::uint32_t debut, std::uint32_t fin)
         if (rendu.transposition)
             for (std::uint16_t* l : {lr, lv, lb})
                 transposeLigne(rendu.transposition, l, rendu.largeur);
+#if defined(VBMI)
+        if (large)
+        {
+            rendLigneVbmi(rendu, lr, lv, lb, rendu.bits + ligne * rendu.pas);
+            continue;
+        }
+#endif
         rendLigne(rendu, lr, lv, lb, rendu.bits + ligne * rendu.pas);
     }
 }

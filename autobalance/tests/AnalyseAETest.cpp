@@ -136,9 +136,11 @@ TEST(AnalyseAE, AScanWithoutAPrescanRenderingRendersThroughTheAnalysis)
     }
 }
 
-// Samples over the whole 16-bit range, the 12-bit scanner's edges among them.
-constexpr std::uint16_t ECHANTILLONS[] = {0,    1,    3,    4,    5,    400,  1023, 1024,  2047,  3071,
-                                          3072, 3075, 4091, 4092, 4095, 4096, 4099, 20000, 65532, 65535};
+// Samples over the whole 16-bit range, the 12-bit scanner's edges among them, and on each side of
+// every 128-entry block of the tables.
+constexpr std::uint16_t ECHANTILLONS[] = {0,    1,    3,    4,    5,    400,  511,   512,   1023, 1024,
+                                          1535, 1536, 2047, 2048, 2559, 2560, 3071,  3072,  3075, 3583,
+                                          3584, 4091, 4092, 4095, 4096, 4099, 20000, 65532, 65535};
 constexpr std::size_t NB_ECHANTILLONS = std::size(ECHANTILLONS);
 
 // A scan renders its rows several at a time: every pixel of a scan of many rows, of a width whose
@@ -147,61 +149,63 @@ constexpr std::size_t NB_ECHANTILLONS = std::size(ECHANTILLONS);
 // carried into the negative system as they would be alone.
 TEST(AnalyseAE, EveryPixelOfALargeScanRendersAsItsSamplesAlone)
 {
-    constexpr int LARGEUR = 37;
     constexpr int HAUTEUR = 700;
-    for (int media : {analyse::MEDIA_NEGATIF, analyse::MEDIA_POSITIF})
-        for (int option : {0, 1})
-        {
-            SCOPED_TRACE(testing::Message() << "media " << media << ", option " << option);
-            Module m(1, media);
-            SParamLanceAnalyse lance{true, true};
-            ASSERT_TRUE(m.module.LanceAnalyse(&lance));
-            SParamRenderScan param{};
-            param.Option1 = option;
-            SParamSortieRenderScan texte{};
-
-            // Each sample alone: its byte in each plane, and the sample the rendering left.
-            std::vector<std::vector<int>> seuls;
-            std::vector<std::uint16_t> laisses;
-            for (const std::uint16_t e : ECHANTILLONS)
+    // Narrower than a step of the wide loop, and wider than three with some pixels left.
+    for (const int LARGEUR : {37, 203})
+        for (int media : {analyse::MEDIA_NEGATIF, analyse::MEDIA_POSITIF})
+            for (int option : {0, 1})
             {
-                Scan16 seul(1, 1, e, e, e);
-                Sortie24 sortie(1, 1);
-                ASSERT_TRUE(m.module.LanceRenderScan(0, &seul.image, &param, &sortie.image, &texte));
-                seuls.push_back(sortie.pixel(0, 0));
-                laisses.push_back(seul.plan(0, 0, 0));
-            }
+                SCOPED_TRACE(testing::Message()
+                             << "width " << LARGEUR << ", media " << media << ", option " << option);
+                Module m(1, media);
+                SParamLanceAnalyse lance{true, true};
+                ASSERT_TRUE(m.module.LanceAnalyse(&lance));
+                SParamRenderScan param{};
+                param.Option1 = option;
+                SParamSortieRenderScan texte{};
 
-            auto indice = [](int c, int x, int y) { return (3 * x + 7 * y + 5 * c) % NB_ECHANTILLONS; };
-            Scan16 scan(LARGEUR, HAUTEUR, 0, 0, 0);
-            for (int c = 0; c < 3; ++c)
-                for (int y = 0; y < HAUTEUR; ++y)
-                    for (int x = 0; x < LARGEUR; ++x)
-                        scan.plan(c, x, y) = ECHANTILLONS[indice(c, x, y)];
-            Sortie24 sortie(LARGEUR, HAUTEUR);
-            std::fill(sortie.octets.begin(), sortie.octets.end(), 0xEE);
-            ASSERT_TRUE(m.module.LanceRenderScan(0, &scan.image, &param, &sortie.image, &texte));
-
-            const std::size_t pas = sortie.octets.size() / HAUTEUR;
-            int ecarts = 0;
-            for (int y = 0; y < HAUTEUR; ++y)
-            {
-                const int ligne = option ? HAUTEUR - 1 - y : y;
-                for (int x = 0; x < LARGEUR; ++x)
+                // Each sample alone: its byte in each plane, and the sample the rendering left.
+                std::vector<std::vector<int>> seuls;
+                std::vector<std::uint16_t> laisses;
+                for (const std::uint16_t e : ECHANTILLONS)
                 {
-                    // Blue, green, red from planes 2, 1, 0.
-                    const std::vector<int> attendu = {seuls[indice(2, x, y)][0], seuls[indice(1, x, y)][1],
-                                                      seuls[indice(0, x, y)][2]};
-                    ecarts += sortie.pixel(x, ligne) != attendu;
-                    for (int c = 0; c < 3; ++c)
-                        ecarts += scan.plan(c, x, y) != (media == analyse::MEDIA_POSITIF
-                                                             ? laisses[indice(c, x, y)]
-                                                             : ECHANTILLONS[indice(c, x, y)]);
+                    Scan16 seul(1, 1, e, e, e);
+                    Sortie24 sortie(1, 1);
+                    ASSERT_TRUE(m.module.LanceRenderScan(0, &seul.image, &param, &sortie.image, &texte));
+                    seuls.push_back(sortie.pixel(0, 0));
+                    laisses.push_back(seul.plan(0, 0, 0));
                 }
-                ecarts += sortie.octets[pas * ligne + pas - 1] != 0;
+
+                auto indice = [](int c, int x, int y) { return (3 * x + 7 * y + 5 * c) % NB_ECHANTILLONS; };
+                Scan16 scan(LARGEUR, HAUTEUR, 0, 0, 0);
+                for (int c = 0; c < 3; ++c)
+                    for (int y = 0; y < HAUTEUR; ++y)
+                        for (int x = 0; x < LARGEUR; ++x)
+                            scan.plan(c, x, y) = ECHANTILLONS[indice(c, x, y)];
+                Sortie24 sortie(LARGEUR, HAUTEUR);
+                std::fill(sortie.octets.begin(), sortie.octets.end(), 0xEE);
+                ASSERT_TRUE(m.module.LanceRenderScan(0, &scan.image, &param, &sortie.image, &texte));
+
+                const std::size_t pas = sortie.octets.size() / HAUTEUR;
+                int ecarts = 0;
+                for (int y = 0; y < HAUTEUR; ++y)
+                {
+                    const int ligne = option ? HAUTEUR - 1 - y : y;
+                    for (int x = 0; x < LARGEUR; ++x)
+                    {
+                        // Blue, green, red from planes 2, 1, 0.
+                        const std::vector<int> attendu = {
+                            seuls[indice(2, x, y)][0], seuls[indice(1, x, y)][1], seuls[indice(0, x, y)][2]};
+                        ecarts += sortie.pixel(x, ligne) != attendu;
+                        for (int c = 0; c < 3; ++c)
+                            ecarts += scan.plan(c, x, y) != (media == analyse::MEDIA_POSITIF
+                                                                 ? laisses[indice(c, x, y)]
+                                                                 : ECHANTILLONS[indice(c, x, y)]);
+                    }
+                    ecarts += sortie.octets[pas * ligne + pas - 1] != 0;
+                }
+                EXPECT_EQ(ecarts, 0);
             }
-            EXPECT_EQ(ecarts, 0);
-        }
 }
 
 // A photo never analysed has nothing to render a scan through: refused, the output untouched.
