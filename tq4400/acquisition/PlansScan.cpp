@@ -26,8 +26,8 @@ namespace
 #define VECTORIEL
 #endif
 
-// The dark-signal lookups gathered sixteen at a time where the processor has 512-bit vectors (the
-// processor is asked at run time).
+// Plane lines sixteen values at a time, the dark-signal lookups gathered, where the processor has
+// 512-bit vectors (the processor is asked at run time).
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #define AVX512 __attribute__((target("avx512f")))
 bool Avx512()
@@ -180,6 +180,27 @@ AVX512 void LigneDsnuAvx512(const std::uint32_t* mots, SChamp champ, const SCana
     for (; x < n; ++x)
         sortie[x] = ValeurDsnu(mots[x], champ, canal.premiereLigne, rangees[x], noirs ? noirs + x : nullptr);
 }
+// One channel of a plane line without dark-signal tables, sixteen values a step.
+AVX512 void LigneAvx512(const std::uint32_t* mots, SChamp champ, const std::int32_t* noirs,
+                        std::uint16_t* sortie, int n)
+{
+    const __m512i masque = _mm512_set1_epi32(static_cast<int>(champ.masque));
+    const __m512i zero = _mm512_setzero_si512();
+    const __m512i max10 = _mm512_set1_epi32(1023);
+    const auto decalage = static_cast<unsigned>(champ.decalage);
+    int x = 0;
+    for (; x + 16 <= n; x += 16)
+    {
+        __m512i t = _mm512_and_si512(_mm512_srli_epi32(_mm512_loadu_si512(mots + x), decalage), masque);
+        if (noirs)
+            t = _mm512_min_epi32(_mm512_max_epi32(_mm512_sub_epi32(t, _mm512_loadu_si512(noirs + x)), zero),
+                                 max10);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(sortie + x),
+                            _mm512_cvtepi32_epi16(_mm512_slli_epi32(t, 2)));
+    }
+    for (; x < n; ++x)
+        sortie[x] = ValeurDsnu(mots[x], champ, nullptr, -1, noirs ? noirs + x : nullptr);
+}
 #pragma GCC diagnostic pop
 #endif
 
@@ -192,6 +213,11 @@ void LigneCanal(const std::uint32_t* mots, SChamp champ, const SCanalPlan& canal
     if (!canal.rangees.empty())
     {
         LigneDsnuAvx512(mots, champ, canal, sortie, n);
+        return;
+    }
+    if (canal.lignesLut.empty() && Avx512())
+    {
+        LigneAvx512(mots, champ, canal.noirs.empty() ? nullptr : canal.noirs.data(), sortie, n);
         return;
     }
 #endif

@@ -177,6 +177,8 @@ TEST(RecalageCanaux, EachPlaneValueChainsTheDsnuOfItsPixelAndItsBlackOffsetWhate
         {"every pixel with tables, narrower", 83, 70, 700, 700, Decalages(0, 4, 8), false, 83},
         {"every pixel with tables, scaled only", 83, 83, 700, 700, Decalages(8, 4, 0), true, 83},
         {"all but the line's end with tables", 83, 83, 700, 690, Decalages(8, 4, 0), false, 75},
+        {"no tables", 83, 83, 700, 690, Decalages(8, 4, 0), false, 0},
+        {"no tables, scaled only", 83, 70, 700, 700, Decalages(0, 4, 8), true, 0},
     };
     constexpr double NIVEAUX[3] = {1000, 1000, 1000};
     constexpr double BASE_ZERO[3] = {0, 0, 0};
@@ -191,8 +193,12 @@ TEST(RecalageCanaux, EachPlaneValueChainsTheDsnuOfItsPixelAndItsBlackOffsetWhate
             niveaux.insert(niveaux.end(),
                            {5 + 60 * (p % 4) + p / 4 % 8, 200 - 40 * (p % 4) - p / 4 % 5, 30 + 50 * (p % 4)});
         CLutIndirecte lut;
-        ASSERT_EQ(lut.Calcule(niveaux.data(), t.pixelsAvecTables, 300, NIVEAUX, BASE_ZERO, SANS_COMPENSATION),
-                  t.pixelsAvecTables);
+        if (t.pixelsAvecTables > 0)
+        {
+            ASSERT_EQ(
+                lut.Calcule(niveaux.data(), t.pixelsAvecTables, 300, NIVEAUX, BASE_ZERO, SANS_COMPENSATION),
+                t.pixelsAvecTables);
+        }
         std::vector<std::uint32_t> mots(static_cast<std::size_t>(t.ppl) * t.lignesAcquises);
         std::uint32_t graine = 99;
         for (std::uint32_t& mot : mots)
@@ -223,9 +229,10 @@ TEST(RecalageCanaux, EachPlaneValueChainsTheDsnuOfItsPixelAndItsBlackOffsetWhate
         // The planes of a larger photo before: every value must be written again.
         CImage3x16Planar image;
         image.valeurs.assign(static_cast<std::size_t>(t.largeur) * (t.hauteur + 50) * 3, 0xFFFF);
-        CDonneesPhoto::FillImage3x16PlanarAvecPrnu(
-            mots.data(), static_cast<std::uint32_t>(mots.size()), t.ppl, t.largeur, t.hauteur, t.decalages,
-            &lut, noirs.data(), static_cast<int>(noirs.size()), t.sansPrnu, image);
+        CDonneesPhoto::FillImage3x16PlanarAvecPrnu(mots.data(), static_cast<std::uint32_t>(mots.size()),
+                                                   t.ppl, t.largeur, t.hauteur, t.decalages,
+                                                   t.pixelsAvecTables > 0 ? &lut : nullptr, noirs.data(),
+                                                   static_cast<int>(noirs.size()), t.sansPrnu, image);
         ASSERT_EQ(image.nLargeur, t.largeur);
         ASSERT_EQ(image.nHauteur, t.hauteur);
         ASSERT_EQ(image.valeurs.size(), static_cast<std::size_t>(t.largeur) * t.hauteur * 3);
