@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "acquisition/DonneesPhoto.h"
+#include "acquisition/PagesEnPlace.h"
 #include "link/TextesGS.h"
 #include "platform/clock.h"
 #include "scanner/ScannerTq4400.h"
@@ -54,6 +55,8 @@ void CBandeBrute::Ajoute(std::uint32_t octets)
 void CBandeBrute::LitBloc(CScannerTq4400& scanner, ::EtatDonnees& etat)
 {
     std::uint8_t* place = Place(etat.dwTailleTransfert);
+    // The block's pages in place before the read fills them.
+    MetPagesEnPlace(place, etat.dwTailleTransfert);
     const DWORD debut = GetTickCount();
     if (!scanner.GEN_Status_LectureDataScan(place, etat.dwTailleTransfert, CANAL_RGB))
     {
