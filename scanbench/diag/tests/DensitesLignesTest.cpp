@@ -1,6 +1,7 @@
 #include "DiagBench.h"
 
 #include "algframe/ALGImage.h"
+#include "platform/clock.h"
 #include "rasterlib/Dib.h"
 #include "scanner/GestionDonnees.h"
 #include "scanner/MoyenneLignesCCD.h"
@@ -66,6 +67,9 @@ class DensitesLignes : public ::testing::Test
 
     DiagBench bench;
     ResultatCalibration parametres;
+    // The clock waits for this thread: the acquisitions poll their time-outs from it, and the
+    // scanner's worker would otherwise run time on while it works.
+    platform::ClockParticipant participant;
 };
 
 TEST_F(DensitesLignes, AsManyLeadingLinesAsLinesLeaveAnEmptyPictureAndNoAverage)
