@@ -98,25 +98,30 @@ bool CBufferAcquisition::Remplit(CMeasureImage& image, char lettre) const
         image.SetSize(0, 0);
         return false;
     }
-    image.SetSize(largeur, hauteur);
-    const bool connue = infrarouge || std::strchr("RrGgVvBbAa", lettre) != nullptr;
-    if (!connue || lettre == '\0')
+    const bool connue = infrarouge || (lettre != '\0' && std::strchr("RrGgVvBbAa", lettre) != nullptr);
+    // An unknown letter gives an image of zeros; a known one writes every value.
+    if (!connue)
+    {
+        image.SetSize(largeur, hauteur);
+        return true;
+    }
+    if (!image.SetSizeForOverwrite(largeur, hauteur))
         return true;
     const std::uint8_t* debut =
         m_Buffer.data() + static_cast<std::size_t>(m_nPremiereLigne) * largeur * octets;
-    for (int y = 0; y < hauteur; ++y)
-        for (int x = 0; x < largeur; ++x)
+    double* valeurs = image.Valeurs();
+    const std::size_t nombre = static_cast<std::size_t>(largeur) * static_cast<std::size_t>(hauteur);
+    for (std::size_t pixel = 0; pixel < nombre; ++pixel)
+    {
+        if (infrarouge)
         {
-            const std::size_t pixel = static_cast<std::size_t>(y) * largeur + x;
-            if (infrarouge)
-            {
-                image.Affecte_Valeur(x, y, debut[pixel]);
-                continue;
-            }
-            std::uint32_t mot = 0;
-            std::memcpy(&mot, debut + 4 * pixel, sizeof mot);
-            image.Affecte_Valeur(x, y, Canal(mot, lettre));
+            valeurs[pixel] = debut[pixel];
+            continue;
         }
+        std::uint32_t mot = 0;
+        std::memcpy(&mot, debut + 4 * pixel, sizeof mot);
+        valeurs[pixel] = Canal(mot, lettre);
+    }
     return true;
 }
 

@@ -27,9 +27,15 @@ CDoubleBuffer& CDoubleBuffer::Init(int count)
 
 int CDoubleBuffer::Allocate(int count)
 {
+    return Dimensionne(count, true);
+}
+
+int CDoubleBuffer::Dimensionne(int count, bool cleared)
+{
     count = std::max(count, 0);
     // One element even when empty, so the array is never null while in use.
-    m_Valeurs.reset(new (std::nothrow) double[static_cast<std::size_t>(std::max(count, 1))]());
+    const auto taille = static_cast<std::size_t>(std::max(count, 1));
+    m_Valeurs.reset(cleared ? new (std::nothrow) double[taille]() : new (std::nothrow) double[taille]);
     m_Nombre = m_Valeurs ? count : 0;
     return m_Nombre;
 }
@@ -38,6 +44,12 @@ int CDoubleBuffer::Reallocate(int count)
 {
     Free();
     return Allocate(count);
+}
+
+int CDoubleBuffer::ReallocateForOverwrite(int count)
+{
+    Free();
+    return Dimensionne(count, false);
 }
 
 void CDoubleBuffer::Free()
@@ -64,7 +76,7 @@ CDoubleBuffer& CDoubleBuffer::Copy(const CDoubleBuffer& other)
 {
     if (&other == this)
         return *this;
-    Reallocate(other.m_Nombre);
+    ReallocateForOverwrite(other.m_Nombre);
     std::copy_n(other.m_Valeurs.get(), m_Nombre, m_Valeurs.get());
     return *this;
 }

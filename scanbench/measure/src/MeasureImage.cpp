@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <utility>
@@ -89,7 +90,7 @@ CMeasureImage::CMeasureImage(CSize size) : CMeasureImage(size.cx, size.cy) {}
 CMeasureImage::CMeasureImage(const CMeasureImage& source, const CRect* area)
 {
     const CRect cut = Coupe(source.Donne_Rect(), area);
-    if (!SetSize(cut.Width(), cut.Height()))
+    if (!SetSizeForOverwrite(cut.Width(), cut.Height()))
         return;
     for (int y = 0; y < m_Hauteur; ++y)
         std::copy_n(source.Valeurs() + source.Index(cut.left, cut.top + y), m_Largeur,
@@ -108,7 +109,9 @@ CMeasureImage::CMeasureImage(const CDib& dib, char channel, const CRect* area)
     if ((bits != 8 && bits != 24) || !dib.GetBits())
         return;
     const CRect cut = Coupe(CRect(0, 0, int(dib.Width()), int(dib.Height())), area);
-    if (!SetSize(cut.Width(), cut.Height()))
+    // A channel no letter names leaves the values at 0.
+    const bool lu = bits == 8 || (channel != '\0' && std::strchr("AaBbGgVvRrLl", channel) != nullptr);
+    if (!(lu ? SetSizeForOverwrite(cut.Width(), cut.Height()) : SetSize(cut.Width(), cut.Height())))
         return;
     DecoupeCanal(*this, dib, cut, bits, channel);
 }
@@ -137,13 +140,27 @@ CMeasureImage& CMeasureImage::operator=(CMeasureImage&& other) noexcept
 
 bool CMeasureImage::SetSize(int width, int height)
 {
+    return Dimensionne(width, height, true);
+}
+
+bool CMeasureImage::SetSizeForOverwrite(int width, int height)
+{
+    return Dimensionne(width, height, false);
+}
+
+bool CMeasureImage::Dimensionne(int width, int height, bool cleared)
+{
     width = std::max(width, 0);
     height = std::max(height, 0);
     // A size whose count does not fit the buffer gives an empty image.
     const long long count = static_cast<long long>(width) * height;
     if (count > INT_MAX)
         width = height = 0;
-    m_Valeurs.Reallocate(static_cast<int>(std::size_t(width) * std::size_t(height)));
+    const int nombre = static_cast<int>(std::size_t(width) * std::size_t(height));
+    if (cleared)
+        m_Valeurs.Reallocate(nombre);
+    else
+        m_Valeurs.ReallocateForOverwrite(nombre);
     if (m_Valeurs.Donne_Nombre() != width * height)
         width = height = 0;
     m_Largeur = width;

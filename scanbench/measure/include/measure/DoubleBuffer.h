@@ -21,6 +21,8 @@ class CDoubleBuffer
     // allocation failed, the buffer then being empty).
     int Allocate(int count);
     int Reallocate(int count);
+    // The same without clearing the values: for a caller that writes every one of them.
+    int ReallocateForOverwrite(int count);
     void Free();
     int Fill(double value);
     // The scratch slot behind out-of-range writes is one per thread and never read back.
@@ -36,6 +38,8 @@ class CDoubleBuffer
     double* Valeurs() const { return m_Valeurs.get(); }
 
   private:
+    int Dimensionne(int count, bool cleared);
+
     std::unique_ptr<double[]> m_Valeurs;
     int m_Nombre = 0;
 };

@@ -32,6 +32,8 @@ class CMeasureImage
 
     // Fresh values are 0.0; false when the image is empty or could not be had.
     bool SetSize(int width, int height);
+    // The same without clearing the values: for a caller that writes every one of them.
+    bool SetSizeForOverwrite(int width, int height);
     void Affecte_Nom(const std::string& name) { m_Nom = name; }
     const std::string& Donne_Nom() const { return m_Nom; }
 
@@ -93,6 +95,7 @@ class CMeasureImage
 
   private:
     int Index(int x, int y) const { return x + y * m_Largeur; }
+    bool Dimensionne(int width, int height, bool cleared);
     CRect Overlap(const CMeasureImage& pattern, int x0, int y0) const;
     // op(x, y from the overlap's corner, this value, pattern value) over the overlap.
     template <typename Op> void OverOverlap(const CMeasureImage& pattern, int x0, int y0, Op op) const;
