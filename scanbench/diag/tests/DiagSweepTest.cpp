@@ -126,4 +126,14 @@ TEST(DiagSweep, EveryTestEndsWithTheVerdictItsRowExpects)
         std::cout << "expected failure: " << connu << "\n";
 }
 
+// A fresh bench's first test that wants the carrier already in finds the scanner object has set it up,
+// however late the scanner's worker came to read the carrier.
+TEST(DiagSweep, AFreshBenchsFirstTestFindsTheCarrierSetUp)
+{
+    SweepBench b;
+    constexpr int CAPTEUR_BOURRAGE_135 = 295;
+    const SFin fin = b.Lance(CAPTEUR_BOURRAGE_135);
+    EXPECT_EQ(NomEtat(fin.etat), std::string("Accepted")) << fin.resultat << fin.DernieresLignes();
+}
+
 } // namespace diag_sweep

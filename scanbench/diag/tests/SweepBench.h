@@ -292,6 +292,20 @@ struct SMains
     std::function<void(CDiagnostic&)> accepte;
 };
 
+// The scanner object opened on the bench's simulator, once it has greeted the carrier the simulator
+// holds: a test that checks its carrier at once finds it set up, as the operator finds the program
+// ready before he runs a test. On a loaded machine the worker could otherwise still be reading the
+// carrier's type while the test asked for it, and the test ended as if the scanner were lost.
+struct ScannerPret
+{
+    explicit ScannerPret(DiagBench& bench)
+    {
+        bench.scanner = bench.r.OpenScanner();
+        if (bench.r.Sim().State().carrier != scannersim::SimCarrier::None)
+            bench.r.WaitCarrierGreeting();
+    }
+};
+
 // One fresh simulated scanner with the sweep's data root, the program's analysis and the operator
 // of the sweep: he inserts the carrier each question asks for and the film of the medium asked,
 // answers OK, Yes or Retry, and presses Abort once a test has run longer than its budget.
@@ -299,7 +313,7 @@ class SweepBench
 {
   public:
     explicit SweepBench(const char* login = "tec")
-        : bench(login), precedent(CIni::Donne_NomFicIniApplication())
+        : bench(login, false), precedent(CIni::Donne_NomFicIniApplication())
     {
         bench.Manager().SetInterface(&page);
         bench.Serial();
@@ -587,12 +601,15 @@ class SweepBench
     std::vector<int> arretes;
 
     DiagBench bench;
+    // The clock waits for this thread from before the scanner opens: a loaded machine never makes the
+    // scanner's waits time out, and time never runs on with the scanner's worker alone while the bench
+    // is set up.
+    platform::ClockParticipant participant;
+    ScannerPret scannerPret{bench};
     BenchAnalysis analyse{bench};
     SweepPage page;
     SweepBox box;
     platform::ScopedInstall<platform::MessageBoxService, platform::install_message_box> boxInstalled{&box};
-    // The clock waits for this thread: a loaded machine never makes the scanner's waits time out.
-    platform::ClockParticipant participant;
 
   private:
     std::string precedent;
