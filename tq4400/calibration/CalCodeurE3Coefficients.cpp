@@ -36,6 +36,18 @@ template <typename T> long DernierAuPlus(const std::vector<T>& liste, std::size_
     return static_cast<long>(it - liste.begin()) - 1;
 }
 
+// The time n / m of the way from t0 to t1 (0 <= n < m), truncated, in whole numbers: the same
+// interpolation in floating point can come out just under a whole time, and a time that falls on a
+// top then truncates to the top before it, a whole code away.
+std::uint32_t InterpoleTemps(std::uint32_t t0, std::uint32_t t1, std::uint32_t n, std::uint32_t m)
+{
+    const __int128 produit = static_cast<__int128>(static_cast<std::int64_t>(t1) - t0) * n;
+    __int128 pas = produit / m;
+    if (produit < 0 && pas * m != produit)
+        --pas;
+    return static_cast<std::uint32_t>(t0 + static_cast<std::int64_t>(pas));
+}
+
 double Modulo500(double v)
 {
     if (v < 0)
@@ -66,10 +78,10 @@ int CCalCodeurE3::CalculeCoefficients(const std::vector<STop>& tops, const std::
             continue;
         const SPerfo& a = rgb[static_cast<std::size_t>(q)];
         const SPerfo& b = rgb[static_cast<std::size_t>(q) + 1];
-        const double x = static_cast<double>(t - a.temps) / static_cast<double>(b.temps - a.temps);
         // When the IR line saw the film position the RGB line saw at t.
-        const auto u = static_cast<std::uint32_t>((1.0 - x) * ir[static_cast<std::size_t>(q)].temps +
-                                                  x * ir[static_cast<std::size_t>(q) + 1].temps);
+        const std::uint32_t u =
+            InterpoleTemps(ir[static_cast<std::size_t>(q)].temps, ir[static_cast<std::size_t>(q) + 1].temps,
+                           t - a.temps, b.temps - a.temps);
         const long r = DernierAuPlus(tops, nbTops, u);
         if (r < 0 || r + 1 >= static_cast<long>(nbTops) || r >= NB_TOPS_MAX - 1)
             continue;

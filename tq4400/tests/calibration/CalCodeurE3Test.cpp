@@ -101,6 +101,30 @@ TEST_F(CalCodeur, ApsRunsTheEncoderBackward)
     EXPECT_NEAR(Coefficient(10), 414.5, 0.01);
 }
 
+TEST_F(CalCodeur, AnInfraredTimeOnATopGivesThatTopsCodeInBothDirections)
+{
+    fs::create_directories(m_Racine.path() / "Tq4400");
+    // The infrared line 96 codes behind the colour line: the time at which it saw each top's film
+    // position falls on another top, whose code is the raw value whichever way the fraction counts.
+    std::vector<CCalCodeurE3::STop> tops;
+    for (int k = 0; k < 2669; ++k)
+        tops.push_back({(70 + k) % 500, std::uint32_t(21500 + 31250 * k)});
+    std::vector<CCalCodeurE3::SPerfo> rgb, ir;
+    for (int q = 0; q < 2230; ++q)
+    {
+        const int ligne = 1687 + q * 156 / 10;
+        rgb.push_back({std::uint32_t(3001000 + 2000 * ligne), ligne});
+        ir.push_back({rgb.back().temps - 3000000, ligne});
+    }
+    for (bool avant : {true, false})
+    {
+        EXPECT_EQ(calcul.CalculeCoefficients(tops, rgb, ir, "Cod135.ini", avant), 0) << avant;
+        for (int code = 0; code < CCalCodeurE3::NB_CODES; ++code)
+            for (double valeur : calcul.ValeursBrutes()[std::size_t(code)])
+                ASSERT_EQ(valeur, std::fmod(code + 404, 500.0)) << avant << " " << code;
+    }
+}
+
 TEST_F(CalCodeur, DebugFilesAndIntermediateCoefficientsAreWrittenToTheLogs)
 {
     calcul.Affecte_Debug(true);
