@@ -1,5 +1,7 @@
 #include "NetteteBench.h"
 
+#include "platform/clock.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -20,6 +22,9 @@ class NetteteEvaluation : public ::testing::Test
 {
   protected:
     NetteteBench n;
+    // The clock waits for the test's thread: while it evaluates, the idle scanner's worker does not see
+    // time fly and poll its carrier over and over.
+    platform::ClockParticipant participant;
     CDiagnosticManager& M() { return n.bench.Manager(); }
     ScriptedDiagOperator& Op() { return n.bench.op; }
 };
