@@ -147,6 +147,18 @@ inline std::uint16_t ValeurDsnu(std::uint32_t mot, SChamp champ, const std::uint
 // GCC 12's 512-bit intrinsics start from a value left undefined on purpose, which it then reports.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+// Sixteen values less their columns' black offsets kept within 0..1023 when there are offsets, times 4,
+// stored as a plane line's values.
+AVX512 inline __attribute__((always_inline)) void RangeSeize(__m512i t, const std::int32_t* noirs,
+                                                             std::uint16_t* sortie)
+{
+    if (noirs)
+        t = _mm512_min_epi32(
+            _mm512_max_epi32(_mm512_sub_epi32(t, _mm512_loadu_si512(noirs)), _mm512_setzero_si512()),
+            _mm512_set1_epi32(1023));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(sortie), _mm512_cvtepi32_epi16(_mm512_slli_epi32(t, 2)));
+}
+
 // One channel of a plane line through the dark-signal rows, sixteen values a step: the pair of
 // entries around each value is gathered and the value's half kept.
 AVX512 void LigneDsnuAvx512(const std::uint32_t* mots, SChamp champ, const SCanalPlan& canal,
@@ -156,7 +168,6 @@ AVX512 void LigneDsnuAvx512(const std::uint32_t* mots, SChamp champ, const SCana
     const __m512i derniere = _mm512_set1_epi32(CLutIndirecte::NB_ENTREES - 1);
     const __m512i un = _mm512_set1_epi32(1);
     const __m512i zero = _mm512_setzero_si512();
-    const __m512i max10 = _mm512_set1_epi32(1023);
     const std::int32_t* rangees = canal.rangees.data();
     const std::int32_t* noirs = canal.noirs.empty() ? nullptr : canal.noirs.data();
     const auto decalage = static_cast<unsigned>(champ.decalage);
@@ -170,12 +181,8 @@ AVX512 void LigneDsnuAvx512(const std::uint32_t* mots, SChamp champ, const SCana
         const __m512i paires = _mm512_mask_i32gather_epi32(zero, avecLigne, _mm512_andnot_si512(un, indice),
                                                            canal.premiereLigne, 2);
         const __m512i entree = _mm512_srlv_epi32(paires, _mm512_slli_epi32(_mm512_and_si512(indice, un), 4));
-        __m512i t = _mm512_mask_blend_epi32(avecLigne, v, _mm512_and_si512(entree, masque));
-        if (noirs)
-            t = _mm512_min_epi32(_mm512_max_epi32(_mm512_sub_epi32(t, _mm512_loadu_si512(noirs + x)), zero),
-                                 max10);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(sortie + x),
-                            _mm512_cvtepi32_epi16(_mm512_slli_epi32(t, 2)));
+        RangeSeize(_mm512_mask_blend_epi32(avecLigne, v, _mm512_and_si512(entree, masque)),
+                   noirs ? noirs + x : nullptr, sortie + x);
     }
     for (; x < n; ++x)
         sortie[x] = ValeurDsnu(mots[x], champ, canal.premiereLigne, rangees[x], noirs ? noirs + x : nullptr);
@@ -185,18 +192,12 @@ AVX512 void LigneAvx512(const std::uint32_t* mots, SChamp champ, const std::int3
                         std::uint16_t* sortie, int n)
 {
     const __m512i masque = _mm512_set1_epi32(static_cast<int>(champ.masque));
-    const __m512i zero = _mm512_setzero_si512();
-    const __m512i max10 = _mm512_set1_epi32(1023);
     const auto decalage = static_cast<unsigned>(champ.decalage);
     int x = 0;
     for (; x + 16 <= n; x += 16)
     {
-        __m512i t = _mm512_and_si512(_mm512_srli_epi32(_mm512_loadu_si512(mots + x), decalage), masque);
-        if (noirs)
-            t = _mm512_min_epi32(_mm512_max_epi32(_mm512_sub_epi32(t, _mm512_loadu_si512(noirs + x)), zero),
-                                 max10);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(sortie + x),
-                            _mm512_cvtepi32_epi16(_mm512_slli_epi32(t, 2)));
+        RangeSeize(_mm512_and_si512(_mm512_srli_epi32(_mm512_loadu_si512(mots + x), decalage), masque),
+                   noirs ? noirs + x : nullptr, sortie + x);
     }
     for (; x < n; ++x)
         sortie[x] = ValeurDsnu(mots[x], champ, nullptr, -1, noirs ? noirs + x : nullptr);
