@@ -86,15 +86,17 @@ void transposeLigne(const std::uint16_t* table, std::uint16_t* echantillons, std
         echantillons[x] = static_cast<std::uint16_t>(4 * table[code10Echantillon(echantillons[x])]);
 }
 
-// One row into 24-bit pixels (blue, green, red); the row's padding bytes are cleared.
+// One row into 24-bit pixels (blue, green, red) from its pixel debut on, p at the row's start; the
+// row's padding bytes are cleared.
 void rendLigne(const SRendu& rendu, const std::uint16_t* __restrict lr, const std::uint16_t* __restrict lv,
-               const std::uint16_t* __restrict lb, unsigned char* __restrict p)
+               const std::uint16_t* __restrict lb, unsigned char* __restrict p, std::size_t debut = 0)
 {
     const unsigned char* __restrict tr = rendu.tables[0];
     const unsigned char* __restrict tv = rendu.tables[1];
     const unsigned char* __restrict tb = rendu.tables[2];
     const std::uint32_t largeur = rendu.largeur;
-    std::size_t x = 0;
+    std::size_t x = debut;
+    p += 3 * debut;
     if constexpr (std::endian::native == std::endian::little)
     {
         // Four pixels as one 64-bit and one 32-bit word.
@@ -208,13 +210,13 @@ VBMI inline __attribute__((always_inline)) __m512i consulte64(const unsigned cha
     return _mm512_mask_mov_epi8(_mm512_mask_mov_epi8(b01, m1, b23), m2, _mm512_mask_mov_epi8(b45, m1, b67));
 }
 
-// One row as rendLigne makes it, 64 pixels a step.
+// One row as rendLigne makes it, 64 pixels a step, its last few by rendLigne.
 VBMI void rendLigneVbmi(const SRendu& rendu, const std::uint16_t* lr, const std::uint16_t* lv,
-                        const std::uint16_t* lb, unsigned char* p)
+                        const std::uint16_t* lb, unsigned char* ligne)
 {
     const std::uint32_t largeur = rendu.largeur;
     std::uint32_t x = 0;
-    for (; x + 64 <= largeur; x += 64, p += 192)
+    for (unsigned char* p = ligne; x + 64 <= largeur; x += 64, p += 192)
     {
         const __m512i bleu = consulte64(rendu.tables[2], lb + x);
         const __m512i vert = consulte64(rendu.tables[1], lv + x);
@@ -228,13 +230,7 @@ VBMI void rendLigneVbmi(const SRendu& rendu, const std::uint16_t* lr, const std:
                                                    _mm512_load_si512(ENTRELACEMENT.rouge[bloc]), rouge));
         }
     }
-    for (; x < largeur; ++x, p += 3)
-    {
-        p[0] = rendu.tables[2][lb[x] >> 2];
-        p[1] = rendu.tables[1][lv[x] >> 2];
-        p[2] = rendu.tables[0][lr[x] >> 2];
-    }
-    std::memset(p, 0, rendu.pas - std::size_t{3} * largeur);
+    rendLigne(rendu, lr, lv, lb, ligne, x);
 }
 
 #pragma GCC diagnostic pop

@@ -127,22 +127,6 @@ void RangeesLut(SCanalPlan& canal)
     canal.rangees = std::move(rangees);
 }
 
-// One value of a plane line through its column's row (a column without a row keeps its value), less
-// the column's black offset kept within 0..1023 when there are offsets, times 4.
-inline std::uint16_t ValeurDsnu(std::uint32_t mot, SChamp champ, const std::uint16_t* premiere,
-                                std::int32_t rangee, const std::int32_t* noir)
-{
-    const std::uint32_t v = (mot >> champ.decalage) & champ.masque;
-    const std::uint32_t t = rangee >= 0
-                                ? premiere[static_cast<std::size_t>(rangee) +
-                                           std::min<std::uint32_t>(v, CLutIndirecte::NB_ENTREES - 1)] &
-                                      champ.masque
-                                : v;
-    if (!noir)
-        return static_cast<std::uint16_t>(t * 4);
-    return static_cast<std::uint16_t>(std::clamp(static_cast<std::int32_t>(t) - *noir, 0, 1023) * 4);
-}
-
 #if defined(AVX512)
 // GCC 12's 512-bit intrinsics start from a value left undefined on purpose, which it then reports.
 #pragma GCC diagnostic push
@@ -160,9 +144,10 @@ AVX512 inline __attribute__((always_inline)) void RangeSeize(__m512i t, const st
 }
 
 // One channel of a plane line through the dark-signal rows, sixteen values a step: the pair of
-// entries around each value is gathered and the value's half kept.
-AVX512 void LigneDsnuAvx512(const std::uint32_t* mots, SChamp champ, const SCanalPlan& canal,
-                            std::uint16_t* sortie, int n)
+// entries around each value is gathered and the value's half kept. Returns the values made: the
+// line's last few are left to the one-value loops.
+AVX512 int LigneDsnuAvx512(const std::uint32_t* mots, SChamp champ, const SCanalPlan& canal,
+                           std::uint16_t* sortie, int n)
 {
     const __m512i masque = _mm512_set1_epi32(static_cast<int>(champ.masque));
     const __m512i derniere = _mm512_set1_epi32(CLutIndirecte::NB_ENTREES - 1);
@@ -184,12 +169,12 @@ AVX512 void LigneDsnuAvx512(const std::uint32_t* mots, SChamp champ, const SCana
         RangeSeize(_mm512_mask_blend_epi32(avecLigne, v, _mm512_and_si512(entree, masque)),
                    noirs ? noirs + x : nullptr, sortie + x);
     }
-    for (; x < n; ++x)
-        sortie[x] = ValeurDsnu(mots[x], champ, canal.premiereLigne, rangees[x], noirs ? noirs + x : nullptr);
+    return x;
 }
-// One channel of a plane line without dark-signal tables, sixteen values a step.
-AVX512 void LigneAvx512(const std::uint32_t* mots, SChamp champ, const std::int32_t* noirs,
-                        std::uint16_t* sortie, int n)
+
+// One channel of a plane line without dark-signal tables, sixteen values a step; returns the values made.
+AVX512 int LigneAvx512(const std::uint32_t* mots, SChamp champ, const std::int32_t* noirs,
+                       std::uint16_t* sortie, int n)
 {
     const __m512i masque = _mm512_set1_epi32(static_cast<int>(champ.masque));
     const auto decalage = static_cast<unsigned>(champ.decalage);
@@ -199,8 +184,7 @@ AVX512 void LigneAvx512(const std::uint32_t* mots, SChamp champ, const std::int3
         RangeSeize(_mm512_and_si512(_mm512_srli_epi32(_mm512_loadu_si512(mots + x), decalage), masque),
                    noirs ? noirs + x : nullptr, sortie + x);
     }
-    for (; x < n; ++x)
-        sortie[x] = ValeurDsnu(mots[x], champ, nullptr, -1, noirs ? noirs + x : nullptr);
+    return x;
 }
 #pragma GCC diagnostic pop
 #endif
@@ -210,28 +194,27 @@ AVX512 void LigneAvx512(const std::uint32_t* mots, SChamp champ, const std::int3
 void LigneCanal(const std::uint32_t* mots, SChamp champ, const SCanalPlan& canal, std::uint32_t* champs,
                 std::uint16_t* sortie, int n)
 {
+    int faits = 0;
 #if defined(AVX512)
     if (!canal.rangees.empty())
-    {
-        LigneDsnuAvx512(mots, champ, canal, sortie, n);
-        return;
-    }
-    if (canal.lignesLut.empty() && Avx512())
-    {
-        LigneAvx512(mots, champ, canal.noirs.empty() ? nullptr : canal.noirs.data(), sortie, n);
-        return;
-    }
+        faits = LigneDsnuAvx512(mots, champ, canal, sortie, n);
+    else if (canal.lignesLut.empty() && Avx512())
+        faits = LigneAvx512(mots, champ, canal.noirs.empty() ? nullptr : canal.noirs.data(), sortie, n);
 #endif
+    // The rest of the line, all of it without wide vectors.
+    mots += faits;
+    sortie += faits;
+    n -= faits;
     if (!canal.lignesLut.empty())
     {
-        ChampsDsnu(mots, champ, canal.lignesLut.data(), champs, n);
+        ChampsDsnu(mots, champ, canal.lignesLut.data() + faits, champs, n);
         mots = champs;
         champ.decalage = 0;
     }
     if (canal.noirs.empty())
         Echelle(mots, champ.decalage, champ.masque, sortie, n);
     else
-        Prnu(mots, champ.decalage, champ.masque, canal.noirs.data(), sortie, n);
+        Prnu(mots, champ.decalage, champ.masque, canal.noirs.data() + faits, sortie, n);
 }
 
 // The dark-signal tables over every word in place, each word by its pixel in the line: for layouts

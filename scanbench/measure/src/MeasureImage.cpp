@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
-#include <cstring>
 #include <memory>
 #include <new>
 #include <utility>
@@ -74,7 +73,7 @@ void DecoupeCanal(CMeasureImage& image, const CDib& dib, const CRect& area, int 
                        [](const unsigned char* p)
                        { return double((30 * p[2] + 59 * p[1] + 11 * p[0]) / 100); });
     default:
-        break; // no other letter is defined: the values stay 0
+        image.Fill(0.0); // no other letter is defined: the values are 0
     }
 }
 
@@ -109,9 +108,7 @@ CMeasureImage::CMeasureImage(const CDib& dib, char channel, const CRect* area)
     if ((bits != 8 && bits != 24) || !dib.GetBits())
         return;
     const CRect cut = Coupe(CRect(0, 0, int(dib.Width()), int(dib.Height())), area);
-    // A channel no letter names leaves the values at 0.
-    const bool lu = bits == 8 || (channel != '\0' && std::strchr("AaBbGgVvRrLl", channel) != nullptr);
-    if (!(lu ? SetSizeForOverwrite(cut.Width(), cut.Height()) : SetSize(cut.Width(), cut.Height())))
+    if (!SetSizeForOverwrite(cut.Width(), cut.Height()))
         return;
     DecoupeCanal(*this, dib, cut, bits, channel);
 }
