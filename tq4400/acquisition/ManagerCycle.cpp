@@ -21,9 +21,6 @@ constexpr int TYPE_DIAPO = 3;
 constexpr int MAX_LIGNES_PRESCAN = 32000;
 constexpr std::uint8_t MODE_CALIBRATION = 7;
 
-// The calibration set whose black-level LUT is in the scanner (2: none, sets are 0 and 1).
-int s_nSetLutEcrit = 2;
-
 std::uint32_t Longueur(const SFenetreAcquisition& f)
 {
     return static_cast<std::uint32_t>(std::abs(f.dwFin - f.dwDebut));
@@ -304,13 +301,14 @@ bool CManagerDonneesPhoto::EnvoieParametresSCSIBlocCourant()
                 TraceError(tracer, ORIGINE, __FILE__, __LINE__, "ActionBeforeScan() a échoué !");
                 return false;
             }
-            s_nSetLutEcrit = 2;
+            m_nSetLutEcrit = 2;
+            m_nSetDsnuCourant = 2;
         }
         const CPhotoBloc* bloc = m_PhotoBlocManager.Donne_BlocCourant();
         const int set = bloc && bloc->Donne_NbPhotos() ? bloc->Donne_Photo(0)->Donne_SetCalibration() : 0;
-        if (set != s_nSetLutEcrit)
+        if (set != m_nSetLutEcrit)
         {
-            s_nSetLutEcrit = set;
+            m_nSetLutEcrit = set;
             CGestionDonnees* gestion = m_pScanner->Donne_GestionDonnees();
             const TripletDouble niveaux = gestion->Donne_NiveauxNoir(masque, set);
             const TripletDouble offsets = gestion->Donne_DensitesOffsetCourantes();

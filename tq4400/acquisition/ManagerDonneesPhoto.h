@@ -164,6 +164,11 @@ class CManagerDonneesPhoto : public CPurify
     std::atomic<std::uint64_t> m_nAllocationsPlans{0};
     CImage3x16Planar m_ImagePlanar{&m_nAllocationsPlans};
     CImage3x16Planar m_CopieImagePlanar{&m_nAllocationsPlans};
-    int m_nSetDsnuCourant = 2;
+    // The calibration set whose DSNU look-up table the treatment last computed (2: none): the worker
+    // clears it as a scan starts, so that the scan's first composition computes it afresh.
+    std::atomic<int> m_nSetDsnuCourant{2};
+    // The calibration set whose black-level LUT is in this scanner's memory (2: none; sets are 0 and 1).
+    // Each scanner has its own: another scanner's LUT says nothing of what this one holds.
+    int m_nSetLutEcrit = 2;
     CPhotoBlocManager m_PhotoBlocManager;
 };

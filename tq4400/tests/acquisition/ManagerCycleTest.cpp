@@ -42,6 +42,16 @@ struct Manager
     CManagerDonneesPhoto m{&s.Scanner()};
 };
 
+// The commands writing the black-level LUT that the scanner received since the last call.
+int EcrituresLut(Manager& g)
+{
+    int n = 0;
+    for (const std::string& ligne : g.s.Sim().ReceivedText())
+        n += ligne.rfind("CTL 7C ", 0) == 0;
+    g.s.Sim().ClearReceived();
+    return n;
+}
+
 int Pauses(Manager& g)
 {
     int n = 0;
@@ -203,24 +213,46 @@ TEST(ManagerCycle, TheBlackLevelLutIsWrittenOncePerSetAndAgainForEveryNewScan)
     g.s.Scanner().Affecte_Resolution(2);
     CPhotoParametree a(0, 0, 1000);
     CPhotoParametree b(2, 2000, 3000);
-    auto ecritures = [&g]
-    {
-        int n = 0;
-        for (const std::string& ligne : g.s.Sim().ReceivedText())
-            n += ligne.rfind("CTL 7C ", 0) == 0;
-        g.s.Sim().ClearReceived();
-        return n;
-    };
     for (int scan = 0; scan < 2; ++scan)
     {
         g.m.Donne_PhotoBlocManager().New(1, 2, 32000, nullptr, 0);
         g.m.Donne_PhotoBlocManager().Ajoute(&a);
         g.m.Donne_PhotoBlocManager().Ajoute(&b);
+        g.m.Affecte_SetDsnuCourant(0); // the DSNU table the last scan's treatment computed
         g.s.Sim().ClearReceived();
         ASSERT_TRUE(g.m.EnvoieParametresSCSIBlocCourant());
-        EXPECT_GT(ecritures(), 0) << scan;
+        EXPECT_GT(EcrituresLut(g), 0) << scan;
+        EXPECT_EQ(g.m.Donne_SetDsnuCourant(), 2) << scan; // computed afresh for this scan
         g.m.Donne_PhotoBlocManager().Avance();
         ASSERT_TRUE(g.m.EnvoieParametresSCSIBlocCourant());
-        EXPECT_EQ(ecritures(), 0) << scan; // the same set as the block before
+        EXPECT_EQ(EcrituresLut(g), 0) << scan; // the same set as the block before
     }
+}
+
+// Two scanners of one host scanning side by side: each block finds in its own scanner the LUT of its
+// photos' set, whatever the other scanner wrote into its own memory in between.
+TEST(ManagerCycle, EachScannerHoldsTheBlackLevelLutOfItsOwnBlocks)
+{
+    Manager un;
+    Manager deux;
+    CPhotoParametree surex(0, 0, 1000);
+    CPhotoParametree normale(2, 2000, 3000);
+    CPhotoParametree autre(0, 0, 1000);
+    surex.AffecteSetCalibration(1);
+    for (Manager* g : {&un, &deux})
+    {
+        g->s.Scanner().Affecte_Resolution(2);
+        g->m.Donne_PhotoBlocManager().New(1, 2, 32000, nullptr, 0);
+    }
+    un.m.Donne_PhotoBlocManager().Ajoute(&surex);
+    un.m.Donne_PhotoBlocManager().Ajoute(&normale);
+    deux.m.Donne_PhotoBlocManager().Ajoute(&autre);
+
+    ASSERT_TRUE(un.m.EnvoieParametresSCSIBlocCourant());
+    EXPECT_GT(EcrituresLut(un), 0); // set 1
+    ASSERT_TRUE(deux.m.EnvoieParametresSCSIBlocCourant());
+    EXPECT_GT(EcrituresLut(deux), 0); // set 0, in the second scanner
+    un.m.Donne_PhotoBlocManager().Avance();
+    ASSERT_TRUE(un.m.EnvoieParametresSCSIBlocCourant());
+    EXPECT_GT(EcrituresLut(un), 0) << "the first scanner still holds set 1's LUT";
 }

@@ -14,6 +14,7 @@ class CPhotoParametree : public CDonneesPhoto
         m_ParamPhoto.nMasqueResolution = 2;
         m_ParamPhoto.Fenetre[CANAL_RGB] = {debut, fin, 0};
     }
+    void AffecteSetCalibration(int set) { m_nSetCalibration = set; }
     bool Initialise() override { return true; }
     bool ReInitialise() override { return true; }
     bool EnvoieParametresSCSI() override { return true; }
