@@ -16,6 +16,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -205,9 +206,19 @@ extern "C" int tjCompress2(void* handle, const unsigned char* source, int width,
     return result;
 }
 
-// The simulated scanner's exchanges, timed on the processor: the stand-in for the device is no part
-// of the road. The Still Image stand-in calls the simulator's member through the dynamic linker, which
-// binds it to the program's definition first; the object comes as the first argument.
+// The simulated scanner's exchanges, timed: the stand-in for the device is no part of the road. The
+// Still Image stand-in calls the simulator's member through the dynamic linker, which binds it to the
+// program's definition first; the object comes as the first argument.
+//
+// An exchange that brings image data does nearly all the simulator's work and lasts long enough to be
+// preempted: it is timed on the thread's processor clock. The others (status and control, tens of
+// thousands of a few microseconds each) are timed on the steady clock, which a process reads without a
+// system call: two thread clock readings cost more than such an exchange, and half of that cost fell
+// outside the timed span, on the road. Each counts at most kLongestShortExchange, so that a thread
+// preempted inside one never charges its wait to the simulator.
+constexpr std::uint32_t kDataExchangeBytes = 4096;
+constexpr auto kLongestShortExchange = std::chrono::microseconds(50);
+
 extern "C" std::uint32_t TimedSimEscape(void* scanner, std::uint32_t function, const void* in,
                                         std::uint32_t inSize, void* out, std::uint32_t outSize,
                                         std::uint32_t* returned) __asm__(TQ_SIM_ESCAPE);
@@ -218,9 +229,18 @@ extern "C" std::uint32_t TimedSimEscape(void* scanner, std::uint32_t function, c
     const Escape real = RealEscape();
     if (!real)
         return kSimDeviceFailure;
-    const long long cpuStart = ThreadCpuNanoseconds();
+    if (outSize >= kDataExchangeBytes)
+    {
+        const long long cpuStart = ThreadCpuNanoseconds();
+        const std::uint32_t result = real(scanner, function, in, inSize, out, outSize, returned);
+        g_simCpuNanoseconds += ThreadCpuNanoseconds() - cpuStart;
+        return result;
+    }
+    const auto start = Clock::now();
     const std::uint32_t result = real(scanner, function, in, inSize, out, outSize, returned);
-    g_simCpuNanoseconds += ThreadCpuNanoseconds() - cpuStart;
+    g_simCpuNanoseconds += std::chrono::duration_cast<std::chrono::nanoseconds>(
+                               std::min<Clock::duration>(Clock::now() - start, kLongestShortExchange))
+                               .count();
     return result;
 }
 
