@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
@@ -42,6 +43,36 @@ std::atomic<int> g_nLargeurPrefixe{0};
 std::tm HeureLocale()
 {
     return platform::local_time();
+}
+
+// An entry's date and time header: the same text for a whole second, so a thread formats it again only
+// when the second (or the parts asked for) changes.
+struct SHorodatage
+{
+    std::time_t seconde = -1;
+    bool date = false;
+    bool heure = false;
+    char texte[32] = {};
+    std::size_t longueur = 0;
+};
+
+const SHorodatage& Horodatage(bool date, bool heure)
+{
+    thread_local SHorodatage h;
+    const std::time_t seconde = std::chrono::system_clock::to_time_t(platform::current_clock().wallTime());
+    if (seconde == h.seconde && date == h.date && heure == h.heure)
+        return h;
+    std::tm now{};
+    ::localtime_r(&seconde, &now);
+    h.longueur = 0;
+    if (date)
+        h.longueur += std::strftime(h.texte, sizeof h.texte, "%Y-%m-%d ", &now);
+    if (heure)
+        h.longueur += std::strftime(h.texte + h.longueur, sizeof h.texte - h.longueur, "%H:%M:%S ", &now);
+    h.seconde = seconde;
+    h.date = date;
+    h.heure = heure;
+    return h;
 }
 
 // Relative names are taken under the data root, whatever their separators.
@@ -482,12 +513,8 @@ void CTracer::AjouteEntree(int level, const char* origin, const char* file, int 
 
     if (EstEnTete(ENTETE_DATE) || EstEnTete(ENTETE_TIME))
     {
-        const std::tm now = HeureLocale();
-        char stamp[32];
-        if (EstEnTete(ENTETE_DATE) && std::strftime(stamp, sizeof stamp, "%Y-%m-%d ", &now) > 0)
-            text.AjouteTexte(stamp, std::strlen(stamp));
-        if (EstEnTete(ENTETE_TIME) && std::strftime(stamp, sizeof stamp, "%H:%M:%S ", &now) > 0)
-            text.AjouteTexte(stamp, std::strlen(stamp));
+        const SHorodatage& stamp = Horodatage(EstEnTete(ENTETE_DATE), EstEnTete(ENTETE_TIME));
+        text.AjouteTexte(stamp.texte, stamp.longueur);
     }
     if (EstEnTete(ENTETE_TYPE))
         if (const char* tag = tracer_textes::TagNiveau(level))
@@ -600,8 +627,10 @@ void CTracer::EcritTampon(bool attendre)
 
 void CTracer::EcritFichier(const std::string& texte)
 {
-    if (!texte.empty())
-        std::fwrite(texte.data(), 1, texte.size(), m_pFichier);
+    // Most calls bring no text (the entries wait in the ring): the file and its size are as they were.
+    if (texte.empty())
+        return;
+    std::fwrite(texte.data(), 1, texte.size(), m_pFichier);
     std::fflush(m_pFichier);
 
     struct stat status
