@@ -350,18 +350,11 @@ bool CFsegContext::DecoupeListePhotos()
             photo.nHauteur = int32_t(width);
             photo.nTailleOctets = clampToInt32(int64_t(width * length * 4));
             // The photo turns a quarter turn: the film runs along the cut image's
-            // width. Written in order, so the image needs no clearing first.
-            const uint32_t* first = source.pixels + size_t(photo.nDebut) * width;
+            // width. Every pixel is written, so the image needs no clearing first.
             photo.pixels.clear();
-            photo.pixels.reserve(width * length);
-            for (size_t k = 0; k < width; ++k)
-            {
-                for (size_t column = 0; column < length; ++column)
-                {
-                    const size_t t = m_ImageOp == 1 ? length - 1 - column : column;
-                    photo.pixels.push_back(first[t * width + k]);
-                }
-            }
+            photo.pixels.resize(width * length);
+            coupeQuartDeTour(source.pixels, width, size_t(photo.nDebut), length, m_ImageOp == 1,
+                             photo.pixels.data());
             FSEG_LOG0("DecoupeListePhotos --> photo %d (%d,%d) [longueur = %d]\n", int(index), photo.nDebut,
                       photo.nFin, int(length));
         }

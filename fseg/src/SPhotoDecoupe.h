@@ -2,7 +2,8 @@
 // One photo of a list: rows begin to end - 1 of the strip, and its cut image.
 
 #include <cstdint>
-#include <vector>
+
+#include "PixelsCoupes.h"
 
 namespace fseg
 {
@@ -15,7 +16,7 @@ struct SPhotoDecoupe
     int32_t nLargeur = 0;
     int32_t nHauteur = 0;
     double fQualite = 0.0;
-    std::vector<uint32_t> pixels; // the cut image, once cut
+    PixelsCoupes pixels; // the cut image, once cut
 
     int32_t longueur() const { return nFin - nDebut; }
 };

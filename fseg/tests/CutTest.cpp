@@ -47,39 +47,63 @@ SFsegPhotoInfo frame(int begin, int end)
     return SFsegPhotoInfo{begin, end, 0.0f, 0, 0};
 }
 
-class QuarterTurnTest : public testing::TestWithParam<bool>
+// Strip widths inside one band of columns turned at once, over several with a tail, and a cut large
+// enough for its pages to be put in place ahead; plain and mirrored.
+struct QuarterTurnCase
+{
+    const char* name;
+    int width;
+    int length;
+    bool mirrored;
+};
+
+void PrintTo(const QuarterTurnCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class QuarterTurnTest : public testing::TestWithParam<QuarterTurnCase>
 {
 };
 
 TEST_P(QuarterTurnTest, FilmRunsAlongTheCutImageWidth)
 {
-    const bool mirrored = GetParam();
-    CodedStrip strip(8, 1000);
+    const QuarterTurnCase& c = GetParam();
+    CodedStrip strip(c.width, 1000);
     const ALGImage image = strip.descriptor();
     Cutter cutter(&image);
-    FSEG_use_image_op(cutter.handle(), mirrored ? 1 : 0);
-    const SFsegPhotoInfo wanted = frame(100, 150);
+    FSEG_use_image_op(cutter.handle(), c.mirrored ? 1 : 0);
+    const SFsegPhotoInfo wanted = frame(100, 100 + c.length);
     ASSERT_EQ(FSEG_find_photos_fixed(cutter.handle(), 1, &wanted), FSEG_OK);
     const std::vector<SFsegPhotoInfo> photos = cutter.photos();
     ASSERT_EQ(photos.size(), 1u);
-    EXPECT_EQ(photos[0].nLargeur, 50);
-    EXPECT_EQ(photos[0].nHauteur, 8);
+    EXPECT_EQ(photos[0].nLargeur, c.length);
+    EXPECT_EQ(photos[0].nHauteur, c.width);
     EXPECT_EQ(photos[0].fQualite, 0.0f);
     const std::vector<uint32_t> cut = cutter.cut(0);
-    ASSERT_EQ(cut.size(), 50u * 8u);
-    for (int k = 0; k < 8; ++k)
+    ASSERT_EQ(cut.size(), size_t(c.length) * size_t(c.width));
+    int wrong = 0;
+    for (int k = 0; k < c.width; ++k)
     {
-        for (int t = 0; t < 50; ++t)
+        for (int t = 0; t < c.length; ++t)
         {
-            const int column = mirrored ? 49 - t : t;
-            EXPECT_EQ(cut[size_t(k) * 50 + size_t(column)], CodedStrip::code(100 + t, k)) << k << "," << t;
+            const int column = c.mirrored ? c.length - 1 - t : t;
+            const uint32_t value = cut[size_t(k) * size_t(c.length) + size_t(column)];
+            if (value != CodedStrip::code(100 + t, k) && ++wrong <= 5)
+                ADD_FAILURE() << "strip row " << 100 + t << ", column " << k << ": " << value;
         }
     }
+    EXPECT_EQ(wrong, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(ImageOperation, QuarterTurnTest, testing::Bool(),
-                         [](const testing::TestParamInfo<bool>& info)
-                         { return std::string(info.param ? "Mirrored" : "Plain"); });
+INSTANTIATE_TEST_SUITE_P(ImageOperation, QuarterTurnTest,
+                         testing::Values(QuarterTurnCase{"Plain", 8, 50, false},
+                                         QuarterTurnCase{"Mirrored", 8, 50, true},
+                                         QuarterTurnCase{"PlainWide", 75, 61, false},
+                                         QuarterTurnCase{"MirroredWide", 75, 61, true},
+                                         QuarterTurnCase{"MirroredLarge", 400, 700, true}),
+                         [](const testing::TestParamInfo<QuarterTurnCase>& info)
+                         { return std::string(info.param.name); });
 
 struct FixedCase
 {

@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "acquisition/DonneesPhotoPrescan.h"
+#include "acquisition/PagesEnPlace.h"
 #include "acquisition/tq4400util.h"
 #include "carriers/PasseVue.h"
 #include "link/TextesGS.h"
@@ -181,6 +182,8 @@ std::int32_t CContexteFseg::CoupeImage(int i, SDescripteurImage& cadre) const
     if (pixels == 0 || pixels > m_nPixelsBande || cadre.dwTaille != pixels * 4)
         return FSEG_ERR_IMAGE;
     cadre.pPixels = new std::uint32_t[pixels];
+    // The copy writes every pixel: its pages in place at once rather than a fault each.
+    MetPagesEnPlace(cadre.pPixels, pixels * 4);
     ALGImage image = ImagePhoto(cadre);
     const std::int32_t code = FSEG_get_cutted_image(m_Handle, i, &image);
     if (code < 0)

@@ -8,7 +8,7 @@
 namespace
 {
 // Blocks below this are few pages: their faults cost little.
-constexpr std::size_t SEUIL = 1024 * 1024;
+constexpr std::size_t SEUIL = 256 * 1024;
 } // namespace
 
 bool MetPagesEnPlace([[maybe_unused]] void* bloc, [[maybe_unused]] std::size_t octets)
