@@ -15,9 +15,9 @@ namespace
 constexpr std::uint64_t kNoDeadline = std::numeric_limits<std::uint64_t>::max();
 constexpr auto kPoll = std::chrono::milliseconds(2);
 
-// Running, waiting for a processor, or in a short uninterruptible wait (disk): the thread goes on
-// without anyone's help.
-bool kernel_runnable(pid_t tid)
+// The thread's state letter as the kernel shows it ("R" running or waiting for a processor, "S"
+// sleeping...), or 0 once it is gone.
+char kernel_state(pid_t tid)
 {
     char path[64];
     std::snprintf(path, sizeof path, "/proc/self/task/%d/stat", static_cast<int>(tid));
@@ -31,8 +31,16 @@ bool kernel_runnable(pid_t tid)
     // "tid (name) S ...": the name may hold anything, the state follows its last parenthesis.
     const char* end = std::strrchr(stat, ')');
     if (!end || end[1] != ' ')
-        return false;
-    return end[2] == 'R' || end[2] == 'D';
+        return 0;
+    return end[2];
+}
+
+// Running, waiting for a processor, or in a short uninterruptible wait (disk): the thread goes on
+// without anyone's help.
+bool kernel_runnable(pid_t tid)
+{
+    const char state = kernel_state(tid);
+    return state == 'R' || state == 'D';
 }
 
 std::int64_t cpu_ns(clockid_t cpu)
@@ -60,7 +68,8 @@ VirtualClock::KernelThread VirtualClock::KernelThread::self()
 
 VirtualClock::VirtualClock(std::uint64_t startMs, std::chrono::system_clock::time_point wallStart,
                            std::chrono::milliseconds stallGrace)
-    : m_now(startMs), m_start(startMs), m_wallStart(wallStart), m_stallGrace(stallGrace)
+    : m_now(startMs), m_start(startMs), m_wallStart(wallStart), m_stallGrace(stallGrace),
+      m_movedAt(std::chrono::steady_clock::now())
 {
 }
 
@@ -90,6 +99,7 @@ void VirtualClock::advance(std::chrono::milliseconds duration)
     if (duration.count() > 0)
         m_now += static_cast<std::uint64_t>(duration.count());
     std::lock_guard guard(m_mutex);
+    m_movedAt = std::chrono::steady_clock::now();
     noteProgress();
 }
 
@@ -109,6 +119,7 @@ void VirtualClock::registerThread(std::thread::id thread)
 {
     std::lock_guard guard(m_mutex);
     ++m_registered[thread].count;
+    m_outsiders.erase(thread);
     noteSelf();
     noteProgress();
 }
@@ -165,6 +176,7 @@ VirtualClock::Deadlines::iterator VirtualClock::beginWait(std::uint64_t deadline
 {
     std::lock_guard guard(m_mutex);
     markBlocked(true);
+    m_outsiders.erase(std::this_thread::get_id());
     return m_waiters.emplace(deadline,
                              Waiter{std::this_thread::get_id(), condition, false, KernelThread::self()});
 }
@@ -180,6 +192,8 @@ void VirtualClock::noteSignal(const std::condition_variable* condition)
 void VirtualClock::endWait(Deadlines::iterator waiter)
 {
     std::lock_guard guard(m_mutex);
+    if (m_registered.count(waiter->second.thread) == 0)
+        m_outsiders[waiter->second.thread] = waiter->second.kernel;
     m_waiters.erase(waiter);
     markBlocked(false);
 }
@@ -196,9 +210,9 @@ void VirtualClock::tryAdvance(std::optional<Deadlines::iterator> looked)
     // A woken waiter that has not run yet may still act at the present time.
     bool allSettled = std::none_of(m_waiters.begin(), m_waiters.end(),
                                    [](const auto& entry) { return entry.second.stale; });
+    const auto realNow = std::chrono::steady_clock::now();
     if (!allBlocked || !allSettled)
     {
-        auto realNow = std::chrono::steady_clock::now();
         if (!m_stallSince)
         {
             startStall(realNow);
@@ -213,10 +227,36 @@ void VirtualClock::tryAdvance(std::optional<Deadlines::iterator> looked)
             return;
         }
     }
-    std::uint64_t earliest = m_waiters.begin()->first;
-    if (earliest > m_now.load())
+    const std::uint64_t earliest = m_waiters.begin()->first;
+    const std::uint64_t now = m_now.load();
+    if (earliest > now)
+    {
+        if (realNow < m_movedAt + std::chrono::milliseconds(earliest - now) && outsiderRunning())
+            return;
         m_now.store(earliest);
+        m_movedAt = realNow;
+    }
     noteProgress();
+}
+
+bool VirtualClock::outsiderRunning()
+{
+    // With no registered thread nobody waits for anyone: each sleep jumps at once, as before.
+    if (m_registered.empty())
+        return false;
+    bool running = false;
+    for (auto it = m_outsiders.begin(); it != m_outsiders.end();)
+    {
+        const char state = kernel_state(it->second.tid);
+        if (state == 0)
+        {
+            it = m_outsiders.erase(it);
+            continue;
+        }
+        running = running || state == 'R' || state == 'D';
+        ++it;
+    }
+    return running;
 }
 
 std::vector<std::optional<VirtualClock::KernelThread>> VirtualClock::activeThreads() const

@@ -147,6 +147,56 @@ TEST(VirtualClockTest, ThreadBlockedOutsideClockOnlyDelaysTime)
     raw.notify_all();
 }
 
+// A registered worker pauses again and again while the test's own thread, which the clock knows from
+// an earlier wait, works outside it: time keeps to the real clock's pace instead of running through the
+// worker's pauses at processor speed. Blocked outside the clock, that thread holds nothing back.
+TEST(VirtualClockTest, ThreadWorkingBetweenItsWaitsKeepsTimeToRealPace)
+{
+    const struct
+    {
+        const char* name;
+        bool computes; // works on a processor, rather than blocking in the kernel
+    } cases[] = {{"working", true}, {"blocked outside the clock", false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        VirtualClock clock;
+        platform::ScopedClock installed(clock);
+        std::atomic<bool> stop{false};
+        platform::Thread worker(
+            [&]
+            {
+                while (!stop)
+                    Sleep(100);
+                return DWORD{0};
+            });
+        Sleep(1); // the clock knows this thread from now on
+        const std::uint64_t start = clock.nowMs();
+        const auto realStart = std::chrono::steady_clock::now();
+        if (c.computes)
+        {
+            while (std::chrono::steady_clock::now() - realStart < 300ms)
+            {
+            }
+        }
+        else
+        {
+            std::this_thread::sleep_for(300ms);
+        }
+        const std::uint64_t passed = clock.nowMs() - start;
+        const auto realMs = static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                           std::chrono::steady_clock::now() - realStart)
+                                                           .count());
+        // One pause may end as the work begins.
+        if (c.computes)
+            EXPECT_LE(passed, realMs + 100);
+        else
+            EXPECT_GT(passed, realMs + 100);
+        stop = true;
+        worker.join();
+    }
+}
+
 TEST(VirtualClockTest, TickOnReadEndsPollingLoopsWithoutSleep)
 {
     VirtualClock clock;

@@ -30,6 +30,13 @@ namespace platform
 // time waits while any registered thread (or woken waiter) is running or
 // waiting for a processor, or has used a tenth of the grace in processor time.
 //
+// Beside registered threads, an unregistered thread that has waited on the
+// clock and now runs between its waits (a test's thread computing while a
+// registered worker sleeps) lets time move no faster than real time: the
+// worker's pauses then pass as they would on a real machine instead of one
+// after the other at processor speed. Once that thread waits again, or blocks
+// outside the clock, time jumps as before.
+//
 // Waiters notice a jump by polling every couple of real milliseconds; a wait
 // ends early as soon as its condition is notified. A waiter whose condition
 // was signalled (noteSignal) holds time still until it has looked again, so a
@@ -100,6 +107,8 @@ class VirtualClock : public Clock
     // (nullopt: one that has not run yet).
     std::vector<std::optional<KernelThread>> activeThreads() const;
     void startStall(std::chrono::steady_clock::time_point realNow);
+    // Whether an unregistered thread that waited on the clock is running between its waits.
+    bool outsiderRunning();
     // Whether an active thread ran or could run since the stall began.
     bool activeThreadsWorked() const;
 
@@ -114,7 +123,9 @@ class VirtualClock : public Clock
     std::map<std::thread::id, int> m_blocked; // registered threads inside a wait
     Deadlines m_waiters;
     std::optional<std::chrono::steady_clock::time_point> m_stallSince;
-    std::map<pid_t, std::int64_t> m_stallCpuNs; // processor time of the active threads at its start
+    std::map<pid_t, std::int64_t> m_stallCpuNs;          // processor time of the active threads at its start
+    std::chrono::steady_clock::time_point m_movedAt;     // real time time last moved
+    std::map<std::thread::id, KernelThread> m_outsiders; // unregistered threads between two waits
 };
 
 } // namespace platform
