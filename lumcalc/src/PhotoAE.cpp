@@ -15,13 +15,20 @@ template <typename T> std::unique_ptr<T> copie(const std::unique_ptr<T>& source)
     return source ? std::make_unique<T>(*source) : nullptr;
 }
 
+std::shared_ptr<CDib> copie(const std::shared_ptr<CDib>& source)
+{
+    return source ? std::make_shared<CDib>(*source) : nullptr;
+}
+
 } // namespace
 
 CPhotoAE::CPhotoAE() = default;
 
 CPhotoAE::CPhotoAE(const CPhotoAE& other)
     : CPurify(other), m_bAE(other.m_bAE), m_pDibPrescan(copie(other.m_pDibPrescan)),
-      m_pDibPrescanLogEgalisee(copie(other.m_pDibPrescanLogEgalisee)),
+      m_pDibPrescanLogEgalisee(other.m_pDibPrescanLogEgalisee == other.m_pDibPrescan
+                                   ? m_pDibPrescan
+                                   : copie(other.m_pDibPrescanLogEgalisee)),
       m_pDibPrescanBascule(copie(other.m_pDibPrescanBascule)),
       m_pDibPrescanAnalyse(copie(other.m_pDibPrescanAnalyse)), m_SpotDensite(other.m_SpotDensite),
       m_DeltaSpotDensite(other.m_DeltaSpotDensite), m_PourCent(other.m_PourCent), m_bValide(other.m_bValide),
@@ -133,17 +140,25 @@ void CPhotoAE::InitDib(CDib* image, CEgalisationContraste* equaliser, const CLUT
 {
     if (image && image->IsOK())
     {
-        m_pDibPrescan = std::make_unique<CDib>(*image);
-        auto egalisee = std::make_unique<CDib>(*image);
-        if (equaliser)
+        m_pDibPrescan = std::make_shared<CDib>(*image);
+        if (!equaliser && !curve)
         {
-            equaliser->Process(egalisee.get());
-            if (const CLUT* lut = equaliser->Donne_pLUT())
-                m_pLutEgalisation = std::make_unique<CLUT>(*lut);
+            // The equalised image would be a second copy of the same pixels.
+            m_pDibPrescanLogEgalisee = m_pDibPrescan;
         }
-        if (curve)
-            curve->Process(egalisee.get());
-        m_pDibPrescanLogEgalisee = std::move(egalisee);
+        else
+        {
+            auto egalisee = std::make_shared<CDib>(*image);
+            if (equaliser)
+            {
+                equaliser->Process(egalisee.get());
+                if (const CLUT* lut = equaliser->Donne_pLUT())
+                    m_pLutEgalisation = std::make_unique<CLUT>(*lut);
+            }
+            if (curve)
+                curve->Process(egalisee.get());
+            m_pDibPrescanLogEgalisee = std::move(egalisee);
+        }
     }
     m_pDibPrescanBascule.reset();
     m_pDibPrescanAnalyse.reset();

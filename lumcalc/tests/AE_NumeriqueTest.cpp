@@ -100,6 +100,8 @@ TEST(AE_Numerique, TableReadsTheExposureOnALogarithmicScale)
     // The equalised image went through the logarithmic curve.
     EXPECT_EQ(fixtures::pixel(*photo.Donne_pDibPrescanLogEgalisee(), 0, 0).g,
               calcul.Donne_LutLog().m_LutVert.m_Lut[20]);
+    // ...and the prescan image kept the picture as given.
+    EXPECT_EQ(fixtures::pixel(*photo.Donne_pDibPrescan(), 0, 0).g, 20);
     auto rendue = calcul.ProcessLutPhoto(&photo, false, 55);
     ASSERT_NE(rendue, nullptr);
     const CAEOutput& sortie = *calcul.Donne_pAEOutput();

@@ -90,8 +90,10 @@ class CPhotoAE : public CPurify
 
   private:
     bool m_bAE = false;
-    std::unique_ptr<CDib> m_pDibPrescan;
-    std::unique_ptr<CDib> m_pDibPrescanLogEgalisee;
+    std::shared_ptr<CDib> m_pDibPrescan;
+    // The prescan image itself when neither an equaliser nor a curve changes it: no one writes either
+    // image once made, and a photo's copy of a prescan is memory the analysis of a film takes per photo.
+    std::shared_ptr<CDib> m_pDibPrescanLogEgalisee;
     std::unique_ptr<CDib> m_pDibPrescanBascule;
     std::unique_ptr<CDib> m_pDibPrescanAnalyse;
     long m_SpotDensite = SANS_SPOT;
