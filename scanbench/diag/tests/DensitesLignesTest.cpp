@@ -126,6 +126,7 @@ TEST_F(DensitesLignes, ABrightInfraredPixelSaturatesUnderALargeFactor)
     // Times 128: every level of 2 or more is past 255; kept in 8 bits it would fall to 0 or 128.
     const std::vector<std::uint32_t> amplifies = moyennes(65535);
     ASSERT_EQ(amplifies.size(), bruts.size());
+    ASSERT_FALSE(bruts.empty()) << "the acquisition gave no line";
     ASSERT_GE(*std::max_element(bruts.begin(), bruts.end()), 2u);
     for (std::size_t x = 0; x < bruts.size(); ++x)
     {
