@@ -48,6 +48,14 @@ class HotePret
     testsupport::TempFolder m_Sortie{"hostfaults"};
 };
 
+// Whether a cycle's end waits in the window's queue (left there for the caller to read).
+bool FinEnAttente(HWND fenetre)
+{
+    auto& fenetres = platform::WindowRegistry::instance();
+    return fenetres.peek(fenetre, false, UM_SCAN_END, UM_SCAN_END) ||
+           fenetres.peek(fenetre, false, UM_CYCLE_ABORTED, UM_CYCLE_ABORTED);
+}
+
 } // namespace
 
 TEST(HostFaults, TheClientWindowDestroyedMidScanLosesTheMessagesAndTheScanStillSavesItsPhotos)
@@ -94,9 +102,13 @@ TEST(HostFaults, ACancelAtEveryStepOfTheScanEndsItWithTheAbortAndLeavesOnlyWhole
         HoteZScan::MessagesEnAttente(pret.Hote().Fenetre());
         debut = injecteur->Echanges();
         ASSERT_EQ(ZSCAN_scan(pret.Handle()), ZSCAN_OK);
+        // A scan's status polls vary with how long its treatment takes: one that ends short of the count
+        // gets the cancel at its end.
         const std::uint64_t limite = GetTickCount64() + BUDGET_MS;
-        while (injecteur->Echanges() < debut + apres && GetTickCount64() < limite)
-            HoteZScan::Attend(5);
+        while (!injecteur->AttendEchanges(debut + apres, 1000) && !FinEnAttente(pret.Hote().Fenetre()) &&
+               GetTickCount64() < limite)
+        {
+        }
         ASSERT_EQ(ZSCAN_cancel_current_cycle(pret.Handle()), ZSCAN_OK);
         const FinCycle fin = AttendFin(pret.Hote().Fenetre(), BUDGET_MS);
         EXPECT_TRUE(fin.fin == UM_CYCLE_ABORTED || fin.fin == UM_SCAN_END) << fin.fin;

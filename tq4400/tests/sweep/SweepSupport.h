@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -124,6 +125,17 @@ class InjecteurPannes : public stillimage::DeviceBackend
         m_RebrancheA.reset();
     }
     std::uint64_t Echanges() const { return m_Echanges.load(); }
+    // Waits on the clock until the scanner has made n exchanges, at most budgetMs of its time: woken by the
+    // exchange that reaches n, so the waiter acts at that exchange's time without polling.
+    bool AttendEchanges(std::uint64_t n, std::uint64_t budgetMs)
+    {
+        std::unique_lock verrou(m_Mutex);
+        m_Attendus = n;
+        const bool atteint = platform::current_clock().waitFor(
+            verrou, m_Atteint, std::chrono::milliseconds(budgetMs), [&] { return m_Echanges.load() >= n; });
+        m_Attendus.reset();
+        return atteint;
+    }
     // The command of the exchange the fault hit, empty while none was hit.
     std::string CommandeTouchee() const
     {
@@ -149,9 +161,15 @@ class InjecteurPannes : public stillimage::DeviceBackend
     stillimage::HRESULT Escape(std::uint32_t function, const void* in, std::uint32_t inSize, void* out,
                                std::uint32_t outSize, std::uint32_t* returned) override
     {
+        bool atteint = false;
         {
             std::lock_guard verrou(m_Mutex);
             const std::uint64_t index = m_Echanges++;
+            if (m_Attendus && index + 1 == *m_Attendus)
+            {
+                platform::current_clock().noteSignal(&m_Atteint);
+                atteint = true;
+            }
             const std::string commande = Texte(function, in, inSize);
             if (m_NoteFamilles)
                 m_Familles.push_back(Famille(commande));
@@ -164,6 +182,8 @@ class InjecteurPannes : public stillimage::DeviceBackend
                 (m_Famille.empty() || Famille(commande) == m_Famille))
                 Injecte(commande, function);
         }
+        if (atteint)
+            m_Atteint.notify_all();
         return m_Interne->Escape(function, in, inSize, out, outSize, returned);
     }
 
@@ -238,6 +258,8 @@ class InjecteurPannes : public stillimage::DeviceBackend
     Panne m_Panne = Panne::Aucune;
     std::uint64_t m_K = 0;
     std::atomic<std::uint64_t> m_Echanges{0};
+    std::condition_variable m_Atteint;
+    std::optional<std::uint64_t> m_Attendus; // the count a thread waits for
     std::string m_Touchee;
     std::string m_Famille;
     std::filesystem::path m_Dossier;
