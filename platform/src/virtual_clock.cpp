@@ -13,7 +13,14 @@ namespace
 {
 
 constexpr std::uint64_t kNoDeadline = std::numeric_limits<std::uint64_t>::max();
-constexpr auto kPoll = std::chrono::milliseconds(2);
+// A timed waiter looks again after this much real time even if nobody woke it: the safety net for a
+// wake-up that could not reach it.
+constexpr auto kSafetyNet = std::chrono::milliseconds(250);
+// How often a thread that moved time tries again to reach a waiter whose lock was taken (by the
+// waiter itself on its way into its wait, as a rule) before it wakes it without the lock.
+constexpr int kReachAttempts = 1000;
+// How often a timed waiter looks again while readings move time: they wake it without its lock.
+constexpr auto kReadingPoll = std::chrono::milliseconds(2);
 
 // The thread's state letter as the kernel shows it ("R" running or waiting for a processor, "S"
 // sleeping...), or 0 once it is gone.
@@ -67,9 +74,9 @@ VirtualClock::KernelThread VirtualClock::KernelThread::self()
 }
 
 VirtualClock::VirtualClock(std::uint64_t startMs, std::chrono::system_clock::time_point wallStart,
-                           std::chrono::milliseconds stallGrace)
+                           std::chrono::milliseconds stallGrace, std::chrono::milliseconds outsiderGrace)
     : m_now(startMs), m_start(startMs), m_wallStart(wallStart), m_stallGrace(stallGrace),
-      m_movedAt(std::chrono::steady_clock::now())
+      m_outsiderGrace(outsiderGrace), m_movedAt(std::chrono::steady_clock::now())
 {
 }
 
@@ -86,7 +93,15 @@ std::chrono::system_clock::time_point VirtualClock::wallTime() const
 std::uint64_t VirtualClock::nowMs() const
 {
     std::uint64_t step = m_tickOnRead.load();
-    return step ? m_now.fetch_add(step) : m_now.load();
+    if (!step)
+        return m_now.load();
+    const std::uint64_t read = m_now.fetch_add(step);
+    // A reading that moves time past a waiter's deadline wakes it, as a jump does, but without the
+    // waiter's lock: the reader may hold it (a message queue stamps a message under its own lock).
+    // The clock is only ever used through a non-const reference; the reading is const for Clock's sake.
+    if (read + step >= m_earliest.load())
+        const_cast<VirtualClock*>(this)->notifyDue();
+    return read;
 }
 
 void VirtualClock::setTickOnRead(std::chrono::milliseconds step)
@@ -98,9 +113,17 @@ void VirtualClock::advance(std::chrono::milliseconds duration)
 {
     if (duration.count() > 0)
         m_now += static_cast<std::uint64_t>(duration.count());
-    std::lock_guard guard(m_mutex);
-    m_movedAt = std::chrono::steady_clock::now();
-    noteProgress();
+    {
+        std::lock_guard guard(m_mutex);
+        m_movedAt = std::chrono::steady_clock::now();
+        noteProgress();
+    }
+    wakeDue(nullptr);
+}
+
+std::uint64_t VirtualClock::wakeups() const
+{
+    return m_wakeups.load();
 }
 
 void VirtualClock::noteProgress()
@@ -126,11 +149,15 @@ void VirtualClock::registerThread(std::thread::id thread)
 
 void VirtualClock::unregisterThread(std::thread::id thread)
 {
-    std::lock_guard guard(m_mutex);
-    auto it = m_registered.find(thread);
-    if (it != m_registered.end() && --it->second.count == 0)
-        m_registered.erase(it);
-    noteProgress();
+    {
+        std::lock_guard guard(m_mutex);
+        auto it = m_registered.find(thread);
+        if (it != m_registered.end() && --it->second.count == 0)
+            m_registered.erase(it);
+        noteProgress();
+    }
+    // The last thread time waited for may have gone.
+    tryAdvance(nullptr);
 }
 
 void VirtualClock::threadStarted()
@@ -162,7 +189,7 @@ void VirtualClock::enterBlocked()
         std::lock_guard guard(m_mutex);
         markBlocked(true);
     }
-    tryAdvance();
+    tryAdvance(nullptr);
 }
 
 void VirtualClock::leaveBlocked()
@@ -172,13 +199,21 @@ void VirtualClock::leaveBlocked()
 }
 
 VirtualClock::Deadlines::iterator VirtualClock::beginWait(std::uint64_t deadline,
-                                                          const std::condition_variable* condition)
+                                                          std::unique_lock<std::mutex>& lock,
+                                                          std::condition_variable& condition)
 {
     std::lock_guard guard(m_mutex);
     markBlocked(true);
     m_outsiders.erase(std::this_thread::get_id());
-    return m_waiters.emplace(deadline,
-                             Waiter{std::this_thread::get_id(), condition, false, KernelThread::self()});
+    Waiter waiter;
+    waiter.thread = std::this_thread::get_id();
+    waiter.condition = &condition;
+    waiter.mutex = lock.mutex();
+    waiter.serial = ++m_serial;
+    waiter.kernel = KernelThread::self();
+    auto it = m_waiters.emplace(deadline, waiter);
+    m_earliest.store(m_waiters.begin()->first);
+    return it;
 }
 
 void VirtualClock::noteSignal(const std::condition_variable* condition)
@@ -189,54 +224,183 @@ void VirtualClock::noteSignal(const std::condition_variable* condition)
             waiter.stale = true;
 }
 
-void VirtualClock::endWait(Deadlines::iterator waiter)
+void VirtualClock::endWait(Deadlines::iterator waiter, std::mutex* held)
 {
-    std::lock_guard guard(m_mutex);
-    if (m_registered.count(waiter->second.thread) == 0)
-        m_outsiders[waiter->second.thread] = waiter->second.kernel;
-    m_waiters.erase(waiter);
-    markBlocked(false);
+    {
+        std::lock_guard guard(m_mutex);
+        const auto thread = waiter->second.thread;
+        m_waiters.erase(waiter);
+        m_earliest.store(m_waiters.empty() ? kNoDeadline : m_waiters.begin()->first);
+        markBlocked(false);
+        // Time does not wait for an unregistered thread, but it is not pushed on the moment that
+        // thread leaves its wait either: it gets a moment to act on what it saw, or to wait again. The
+        // first waiter looks again when that moment ends.
+        if (m_registered.count(thread) == 0)
+        {
+            const auto realNow = std::chrono::steady_clock::now();
+            m_outsiders[thread] =
+                Outsider{KernelThread::self(), m_registered.empty() ? realNow : realNow + m_outsiderGrace};
+            if (!m_registered.empty())
+            {
+                for (auto& [deadline, first] : m_waiters)
+                {
+                    if (deadline != kNoDeadline && first.thread != thread)
+                        reach(first, held);
+                    break;
+                }
+                return;
+            }
+        }
+    }
+    // A woken waiter that leaves no longer holds time: the others may go on.
+    tryAdvance(held);
 }
 
-void VirtualClock::tryAdvance(std::optional<Deadlines::iterator> looked)
+std::optional<std::chrono::steady_clock::time_point>
+VirtualClock::tryAdvance(std::mutex* held, std::optional<Deadlines::iterator> looked)
+{
+    std::vector<std::uint64_t> missed;
+    std::optional<std::chrono::steady_clock::time_point> lookAgain;
+    {
+        std::lock_guard guard(m_mutex);
+        lookAgain = advanceLocked(looked);
+        wakeDueLocked(held, missed);
+    }
+    reachMissed(std::move(missed), held);
+    return lookAgain;
+}
+
+void VirtualClock::notifyDue()
 {
     std::lock_guard guard(m_mutex);
+    const std::uint64_t now = m_now.load();
+    for (auto it = m_waiters.begin(); it != m_waiters.end() && it->first <= now; ++it)
+        if (!it->second.woken && it->second.thread != std::this_thread::get_id())
+            it->second.condition->notify_all();
+}
+
+void VirtualClock::wakeDue(std::mutex* held)
+{
+    std::vector<std::uint64_t> missed;
+    {
+        std::lock_guard guard(m_mutex);
+        wakeDueLocked(held, missed);
+    }
+    reachMissed(std::move(missed), held);
+}
+
+bool VirtualClock::reach(Waiter& waiter, std::mutex* held)
+{
+    // Holding the waiter's lock proves it is inside its wait (or has yet to look at the time), so
+    // the notification cannot fall between its last look and its wait.
+    if (waiter.mutex != held)
+    {
+        if (!waiter.mutex->try_lock())
+            return false;
+        waiter.condition->notify_all();
+        waiter.mutex->unlock();
+    }
+    else
+    {
+        waiter.condition->notify_all();
+    }
+    return true;
+}
+
+void VirtualClock::wakeDueLocked(std::mutex* held, std::vector<std::uint64_t>& missed)
+{
+    const std::uint64_t now = m_now.load();
+    const auto self = std::this_thread::get_id();
+    for (auto it = m_waiters.begin(); it != m_waiters.end() && it->first <= now; ++it)
+    {
+        Waiter& waiter = it->second;
+        if (waiter.woken || waiter.thread == self)
+            continue;
+        if (reach(waiter, held))
+            waiter.woken = true;
+        else
+            missed.push_back(waiter.serial);
+    }
+}
+
+void VirtualClock::reachMissed(std::vector<std::uint64_t> missed, std::mutex* held)
+{
+    // Each try leaves m_mutex free, so that a waiter holding its lock can get into its wait or out of it.
+    for (int attempt = 0; !missed.empty(); ++attempt)
+    {
+        std::this_thread::yield();
+        std::lock_guard guard(m_mutex);
+        std::erase_if(missed,
+                      [&](std::uint64_t serial)
+                      {
+                          auto it =
+                              std::find_if(m_waiters.begin(), m_waiters.end(),
+                                           [&](const auto& entry) { return entry.second.serial == serial; });
+                          if (it == m_waiters.end() || it->second.woken)
+                              return true;
+                          if (attempt + 1 < kReachAttempts)
+                          {
+                              it->second.woken = reach(it->second, held);
+                              return it->second.woken;
+                          }
+                          // Its lock stays taken: woken without it, the safety net covers a waiter not yet
+                          // waiting.
+                          it->second.condition->notify_all();
+                          return true;
+                      });
+    }
+}
+
+std::optional<std::chrono::steady_clock::time_point>
+VirtualClock::advanceLocked(std::optional<Deadlines::iterator> looked)
+{
     if (looked)
         (*looked)->second.stale = false;
     if (m_waiters.empty() || m_waiters.begin()->first == kNoDeadline)
-        return;
+        return std::nullopt;
+    auto realNow = std::chrono::steady_clock::now();
+    if (!m_registered.empty())
+    {
+        std::optional<std::chrono::steady_clock::time_point> holdUntil;
+        for (const auto& [thread, outsider] : m_outsiders)
+            if (outsider.holdsUntil > realNow && (!holdUntil || outsider.holdsUntil < *holdUntil))
+                holdUntil = outsider.holdsUntil;
+        if (holdUntil)
+            return holdUntil;
+    }
     bool allBlocked = std::all_of(m_registered.begin(), m_registered.end(),
                                   [&](const auto& entry) { return m_blocked.count(entry.first) != 0; });
     // A woken waiter that has not run yet may still act at the present time.
     bool allSettled = std::none_of(m_waiters.begin(), m_waiters.end(),
                                    [](const auto& entry) { return entry.second.stale; });
-    const auto realNow = std::chrono::steady_clock::now();
     if (!allBlocked || !allSettled)
     {
         if (!m_stallSince)
         {
             startStall(realNow);
-            return;
+            return *m_stallSince + m_stallGrace;
         }
         if (realNow - *m_stallSince < m_stallGrace)
-            return;
+            return *m_stallSince + m_stallGrace;
         // A thread that works slowly on a loaded machine is no stall: look again a grace later.
         if (activeThreadsWorked())
         {
             startStall(realNow);
-            return;
+            return *m_stallSince + m_stallGrace;
         }
     }
     const std::uint64_t earliest = m_waiters.begin()->first;
     const std::uint64_t now = m_now.load();
     if (earliest > now)
     {
-        if (realNow < m_movedAt + std::chrono::milliseconds(earliest - now) && outsiderRunning())
-            return;
+        const auto due = m_movedAt + std::chrono::milliseconds(earliest - now);
+        if (realNow < due && outsiderRunning())
+            return due;
         m_now.store(earliest);
         m_movedAt = realNow;
     }
     noteProgress();
+    return std::nullopt;
 }
 
 bool VirtualClock::outsiderRunning()
@@ -247,7 +411,7 @@ bool VirtualClock::outsiderRunning()
     bool running = false;
     for (auto it = m_outsiders.begin(); it != m_outsiders.end();)
     {
-        const char state = kernel_state(it->second.tid);
+        const char state = kernel_state(it->second.kernel.tid);
         if (state == 0)
         {
             it = m_outsiders.erase(it);
@@ -320,28 +484,38 @@ bool VirtualClock::waitFor(std::unique_lock<std::mutex>& lock, std::condition_va
     if (timeout != kForever)
         deadline = m_now.load() + static_cast<std::uint64_t>(timeout.count());
 
-    auto waiter = beginWait(deadline, &condition);
+    auto waiter = beginWait(deadline, lock, condition);
     struct EndWait
     {
         VirtualClock& clock;
         Deadlines::iterator waiter;
-        ~EndWait() { clock.endWait(waiter); }
-    } end{*this, waiter};
+        std::mutex* held;
+        ~EndWait() { clock.endWait(waiter, held); }
+    } end{*this, waiter, lock.mutex()};
 
-    // The condition is checked before any jump, so a satisfied waiter never pushes time on.
+    // The condition is checked before any jump, so a satisfied waiter never pushes time on. Whoever
+    // moves time to the deadline wakes the waiter; it looks again on its own only to see whether
+    // time is stalled, or as a safety net.
     for (;;)
     {
         if (ready())
             return true;
         if (m_now.load() >= deadline)
             return false;
-        tryAdvance(waiter);
+        const auto lookAgain = tryAdvance(lock.mutex(), waiter);
         if (m_now.load() >= deadline)
             continue;
         if (deadline == kNoDeadline)
+        {
             condition.wait(lock);
+        }
         else
-            condition.wait_for(lock, kPoll);
+        {
+            const auto safetyNet =
+                std::chrono::steady_clock::now() + (m_tickOnRead.load() ? kReadingPoll : kSafetyNet);
+            condition.wait_until(lock, lookAgain ? std::min(*lookAgain, safetyNet) : safetyNet);
+        }
+        ++m_wakeups;
     }
 }
 

@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdlib>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -145,6 +147,109 @@ TEST(VirtualClockTest, ThreadBlockedOutsideClockOnlyDelaysTime)
         release = true;
     }
     raw.notify_all();
+}
+
+// A timed waiter is woken when time reaches its deadline: it does not look at its condition again
+// and again while another thread works and holds time still.
+TEST(VirtualClockTest, WaiterLooksOnlyWhenWoken)
+{
+    VirtualClock clock;
+    platform::ScopedClock installed(clock);
+    platform::ClockParticipant participant;
+    std::mutex mutex;
+    std::condition_variable condition;
+    std::atomic<int> looks{0};
+    std::uint64_t endedAt = 0;
+    platform::Thread waiter(
+        [&]
+        {
+            std::unique_lock lock(mutex);
+            clock.waitFor(lock, condition, 1000ms,
+                          [&]
+                          {
+                              ++looks;
+                              return false;
+                          });
+            endedAt = clock.nowMs();
+            return DWORD{0};
+        });
+    while (looks == 0)
+        std::this_thread::yield();
+    std::this_thread::sleep_for(50ms); // work: time stands still
+    EXPECT_LE(looks.load(), 2) << "the waiter looked again while nothing happened";
+    const std::uint64_t start = clock.nowMs();
+    Sleep(5000);
+    waiter.join();
+    EXPECT_EQ(endedAt - start, 1000u) << "the waiter ends at its deadline";
+    EXPECT_LE(looks.load(), 3);
+}
+
+// A thread that is not registered polls a time-out between short sleeps beside a registered thread
+// that waits longer: leaving its sleep, it finds the time at that sleep's end, not pushed on to the
+// other's deadline.
+TEST(VirtualClockTest, UnregisteredThreadFindsItsOwnWaitsEnd)
+{
+    const struct
+    {
+        const char* name;
+        std::chrono::milliseconds other; // the registered thread's wait
+        bool onCondition;                // a wait on a condition rather than a sleep
+    } cases[] = {
+        {"a longer wait beside", 100ms, false},
+        {"a wait ending between two sleeps", 15ms, false},
+        {"waits on a condition", 100ms, true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        // A grace that no loaded machine outlasts: the rule is seen, not the scheduler.
+        VirtualClock clock(1'000'000, VirtualClock::defaultWallStart(), 1000ms, 60s);
+        platform::ScopedClock installed(clock);
+        std::mutex mutex;
+        std::condition_variable condition;
+        bool stop = false;
+        std::atomic<bool> registered{false};
+        std::thread other(
+            [&]
+            {
+                platform::ClockParticipant participant;
+                registered = true;
+                std::unique_lock lock(mutex);
+                while (!clock.waitFor(lock, condition, c.other, [&] { return stop; }))
+                {
+                }
+            });
+        while (!registered)
+            std::this_thread::yield();
+
+        // Time is held for this thread only once it leaves a wait: the first one gives the start.
+        std::mutex ownMutex;
+        std::condition_variable ownCondition;
+        std::uint64_t start = 0;
+        for (std::uint64_t wait = 0; wait <= 5; ++wait)
+        {
+            if (c.onCondition)
+            {
+                std::unique_lock lock(ownMutex);
+                clock.waitFor(lock, ownCondition, 10ms, [] { return false; });
+            }
+            else
+            {
+                Sleep(10);
+            }
+            if (wait == 0)
+                start = clock.nowMs();
+            else
+                EXPECT_EQ(clock.nowMs() - start, 10 * wait);
+        }
+        {
+            std::lock_guard lock(mutex);
+            stop = true;
+            clock.noteSignal(&condition);
+        }
+        condition.notify_all();
+        other.join();
+    }
 }
 
 // A registered worker pauses again and again while the test's own thread, which the clock knows from

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <ctime>
+#include <limits>
 #include <map>
 #include <optional>
 #include <sys/types.h>
@@ -20,8 +21,17 @@ namespace platform
 // is blocked in a sleep or wait on this clock (or marked blocked outside it),
 // time jumps to the earliest deadline among the waiters. Unregistered threads
 // that sleep or wait are waiters too, but nobody waits for them to block: with
-// no registered thread at all, each sleep or timed wait jumps at once. A wait
-// with a zero time-out never moves time.
+// no registered thread at all, each sleep or timed wait jumps at once. Beside
+// registered threads, one that leaves a wait holds time for outsiderGrace of
+// real time, or until it waits again: long enough to look at the time and act
+// on what it saw, so a time-out it polls between sleeps is not overrun by the
+// others' waits while it runs; a thread whose time-outs matter should still
+// register. After that moment, while such a thread runs between its waits (a
+// test's thread computing while a registered worker sleeps), time moves no
+// faster than real time: the worker's pauses pass as they would on a real
+// machine instead of one after the other at processor speed. Once the thread
+// waits again, or blocks outside the clock, time jumps as before. A wait with
+// a zero time-out never moves time.
 //
 // A registered thread blocked elsewhere (a raw condition variable, a pipe)
 // would freeze time; after stallGrace of real time without progress, time
@@ -30,25 +40,23 @@ namespace platform
 // time waits while any registered thread (or woken waiter) is running or
 // waiting for a processor, or has used a tenth of the grace in processor time.
 //
-// Beside registered threads, an unregistered thread that has waited on the
-// clock and now runs between its waits (a test's thread computing while a
-// registered worker sleeps) lets time move no faster than real time: the
-// worker's pauses then pass as they would on a real machine instead of one
-// after the other at processor speed. Once that thread waits again, or blocks
-// outside the clock, time jumps as before.
-//
-// Waiters notice a jump by polling every couple of real milliseconds; a wait
-// ends early as soon as its condition is notified. A waiter whose condition
-// was signalled (noteSignal) holds time still until it has looked again, so a
-// thread woken "now" reacts before any time-out of the thread that woke it. A thread made with
-// std::thread is not registered: give its body a ClockParticipant when timed
-// waits elsewhere depend on its work.
+// Whoever moves time wakes the waiters whose deadline it reached; a wait ends
+// early as soon as its condition is notified. A timed waiter looks again on
+// its own only to see whether time is stalled, and as a safety net a few times
+// a real second (every couple of milliseconds while readings move time: a
+// reading wakes a waiter without its lock, which the reader may hold). A
+// waiter whose condition was signalled (noteSignal) holds
+// time still until it has looked again, so a thread woken "now" reacts before
+// any time-out of the thread that woke it. A thread made with std::thread is
+// not registered: give its body a ClockParticipant when timed waits elsewhere
+// depend on its work.
 class VirtualClock : public Clock
 {
   public:
     explicit VirtualClock(std::uint64_t startMs = 1'000'000,
                           std::chrono::system_clock::time_point wallStart = defaultWallStart(),
-                          std::chrono::milliseconds stallGrace = std::chrono::milliseconds(1000));
+                          std::chrono::milliseconds stallGrace = std::chrono::milliseconds(1000),
+                          std::chrono::milliseconds outsiderGrace = std::chrono::milliseconds(2));
 
     // Each read also moves time by the tick-on-read step (0 unless set).
     std::uint64_t nowMs() const override;
@@ -71,6 +79,10 @@ class VirtualClock : public Clock
     // spin forever on a clock that only moves when someone waits.
     void setTickOnRead(std::chrono::milliseconds step);
 
+    // How many times waiters came back from a real wait: whether they woke on
+    // events or looked again for nothing.
+    std::uint64_t wakeups() const;
+
     // 2026-01-01 00:00:00 UTC: dates in tests do not depend on the day they run.
     static std::chrono::system_clock::time_point defaultWallStart();
 
@@ -90,17 +102,35 @@ class VirtualClock : public Clock
     struct Waiter
     {
         std::thread::id thread;
-        const std::condition_variable* condition = nullptr;
+        std::condition_variable* condition = nullptr;
+        std::mutex* mutex = nullptr; // held by the waiter whenever it is not inside its wait
+        std::uint64_t serial = 0;
         bool stale = false; // signalled since it last looked at its condition
+        bool woken = false; // notified that time reached its deadline
         KernelThread kernel;
     };
     using Deadlines = std::multimap<std::uint64_t, Waiter>;
 
-    Deadlines::iterator beginWait(std::uint64_t deadline, const std::condition_variable* condition);
-    void endWait(Deadlines::iterator waiter);
+    Deadlines::iterator beginWait(std::uint64_t deadline, std::unique_lock<std::mutex>& lock,
+                                  std::condition_variable& condition);
+    // held: the waiter's lock, which the caller holds (null for none).
+    void endWait(Deadlines::iterator waiter, std::mutex* held);
     void markBlocked(bool blocked);
-    // looked: the calling waiter has just seen its condition unsatisfied.
-    void tryAdvance(std::optional<Deadlines::iterator> looked = std::nullopt);
+    // Moves time if it may and wakes the waiters it reached; held: the lock the caller holds (one
+    // waiters may use), looked: the calling waiter has just seen its condition unsatisfied. Returns
+    // when the caller should look again for a stall, if time waits for a thread.
+    std::optional<std::chrono::steady_clock::time_point>
+    tryAdvance(std::mutex* held, std::optional<Deadlines::iterator> looked = std::nullopt);
+    std::optional<std::chrono::steady_clock::time_point>
+    advanceLocked(std::optional<Deadlines::iterator> looked);
+    void wakeDue(std::mutex* held);
+    // Notifies the waiters whose deadline is reached without their locks.
+    void notifyDue();
+    // Under m_mutex: notifies the waiters whose deadline is reached; those whose lock is taken go
+    // to missed, tried again by reachMissed without m_mutex in between.
+    void wakeDueLocked(std::mutex* held, std::vector<std::uint64_t>& missed);
+    bool reach(Waiter& waiter, std::mutex* held);
+    void reachMissed(std::vector<std::uint64_t> missed, std::mutex* held);
     void noteProgress();
     void noteSelf();
     // The threads time waits for to act: registered threads outside a wait and woken waiters
@@ -114,18 +144,29 @@ class VirtualClock : public Clock
 
     mutable std::atomic<std::uint64_t> m_now;
     std::atomic<std::uint64_t> m_tickOnRead{0};
+    std::atomic<std::uint64_t> m_earliest{std::numeric_limits<std::uint64_t>::max()}; // the first deadline
+    std::atomic<std::uint64_t> m_wakeups{0};
     const std::uint64_t m_start;
     const std::chrono::system_clock::time_point m_wallStart;
     const std::chrono::milliseconds m_stallGrace;
+    const std::chrono::milliseconds m_outsiderGrace;
 
-    std::mutex m_mutex; // a leaf: nothing else is locked while it is held
+    // Nothing is locked while it is held but, without waiting, a waiter's lock to wake it.
+    std::mutex m_mutex;
+    std::uint64_t m_serial = 0;
     std::map<std::thread::id, Participant> m_registered;
     std::map<std::thread::id, int> m_blocked; // registered threads inside a wait
+    // Unregistered threads between two waits, and until when time holds for them.
+    struct Outsider
+    {
+        KernelThread kernel;
+        std::chrono::steady_clock::time_point holdsUntil;
+    };
+    std::map<std::thread::id, Outsider> m_outsiders;
+    std::chrono::steady_clock::time_point m_movedAt; // real time time last moved
     Deadlines m_waiters;
     std::optional<std::chrono::steady_clock::time_point> m_stallSince;
-    std::map<pid_t, std::int64_t> m_stallCpuNs;          // processor time of the active threads at its start
-    std::chrono::steady_clock::time_point m_movedAt;     // real time time last moved
-    std::map<std::thread::id, KernelThread> m_outsiders; // unregistered threads between two waits
+    std::map<pid_t, std::int64_t> m_stallCpuNs; // processor time of the active threads at its start
 };
 
 } // namespace platform
