@@ -1,6 +1,8 @@
 // The whole host on the simulator: prescan and high-resolution scan of a 24-exposure 135 film into
 // JPEG files, with virtual time so that the scanner's and the driver's waits cost nothing; with the
-// film exposure analysis, without then with defect removal (spk, xspk).
+// film exposure analysis, without then with defect removal (spk, xspk). The threads' fixed pauses
+// pass while another thread computes, at a hundred times real speed: reading the next photo overlaps
+// treating the last one, as on a real scanner.
 //
 // Beside the wall time: the run's processor time (cpu_s), the simulated scanner's part of it
 // (sim_cpu_s), libjpeg-turbo's own time encoding the same photos in this process (jpeg_alone_cpu_s)
@@ -32,6 +34,9 @@ namespace
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
+// Fast enough that pauses cost little beside the work, slow enough that no polled time-out of the
+// driver (a scan's end waits ten minutes) can pass during a photo's treatment.
+constexpr unsigned kPauseSpeed = 100;
 
 std::atomic<long long> g_jpegNanoseconds{0};
 std::atomic<long long> g_renderNanoseconds{0};
@@ -124,6 +129,7 @@ double Measure(benchmark::State& state, zscan::Options options)
         g_jpegCpuNanoseconds = 0;
         g_simCpuNanoseconds = 0;
         platform::VirtualClock clock;
+        clock.setPauseSpeed(kPauseSpeed);
         platform::ScopedClock installed(clock);
         const auto start = Clock::now();
         const double cpuStart = ProcessCpuSeconds();

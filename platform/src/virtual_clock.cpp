@@ -121,6 +121,11 @@ void VirtualClock::advance(std::chrono::milliseconds duration)
     wakeDue(nullptr);
 }
 
+void VirtualClock::setPauseSpeed(unsigned speed)
+{
+    m_pauseSpeed.store(speed);
+}
+
 std::uint64_t VirtualClock::wakeups() const
 {
     return m_wakeups.load();
@@ -200,7 +205,7 @@ void VirtualClock::leaveBlocked()
 
 VirtualClock::Deadlines::iterator VirtualClock::beginWait(std::uint64_t deadline,
                                                           std::unique_lock<std::mutex>& lock,
-                                                          std::condition_variable& condition)
+                                                          std::condition_variable& condition, bool pause)
 {
     std::lock_guard guard(m_mutex);
     markBlocked(true);
@@ -211,6 +216,8 @@ VirtualClock::Deadlines::iterator VirtualClock::beginWait(std::uint64_t deadline
     waiter.mutex = lock.mutex();
     waiter.serial = ++m_serial;
     waiter.kernel = KernelThread::self();
+    waiter.pause = pause;
+    waiter.since = std::chrono::steady_clock::now();
     auto it = m_waiters.emplace(deadline, waiter);
     m_earliest.store(m_waiters.begin()->first);
     return it;
@@ -256,15 +263,22 @@ void VirtualClock::endWait(Deadlines::iterator waiter, std::mutex* held)
     tryAdvance(held);
 }
 
-std::optional<std::chrono::steady_clock::time_point>
-VirtualClock::tryAdvance(std::mutex* held, std::optional<Deadlines::iterator> looked)
+std::chrono::steady_clock::time_point VirtualClock::tryAdvance(std::mutex* held,
+                                                               std::optional<Deadlines::iterator> looked)
 {
     std::vector<std::uint64_t> missed;
-    std::optional<std::chrono::steady_clock::time_point> lookAgain;
+    // While readings move time they wake waiters without their lock: a wake-up may fall before a wait.
+    auto lookAgain = std::chrono::steady_clock::now() + (m_tickOnRead.load() ? kReadingPoll : kSafetyNet);
     {
         std::lock_guard guard(m_mutex);
-        lookAgain = advanceLocked(looked);
-        wakeDueLocked(held, missed);
+        if (looked)
+            (*looked)->second.stale = false;
+        const Advance advance = advanceLocked();
+        if (advance.lookAgain)
+            lookAgain = std::min(lookAgain, *advance.lookAgain);
+        if (looked)
+            (*looked)->second.looksAt = lookAgain;
+        wakeDueLocked(held, missed, advance.pausesEndAt);
     }
     reachMissed(std::move(missed), held);
     return lookAgain;
@@ -284,7 +298,7 @@ void VirtualClock::wakeDue(std::mutex* held)
     std::vector<std::uint64_t> missed;
     {
         std::lock_guard guard(m_mutex);
-        wakeDueLocked(held, missed);
+        wakeDueLocked(held, missed, std::nullopt);
     }
     reachMissed(std::move(missed), held);
 }
@@ -307,19 +321,35 @@ bool VirtualClock::reach(Waiter& waiter, std::mutex* held)
     return true;
 }
 
-void VirtualClock::wakeDueLocked(std::mutex* held, std::vector<std::uint64_t>& missed)
+void VirtualClock::wakeDueLocked(std::mutex* held, std::vector<std::uint64_t>& missed,
+                                 std::optional<std::chrono::steady_clock::time_point> pausesEndAt)
 {
+    if (m_waiters.empty())
+        return;
     const std::uint64_t now = m_now.load();
+    const std::uint64_t earliest = m_waiters.begin()->first;
     const auto self = std::this_thread::get_id();
-    for (auto it = m_waiters.begin(); it != m_waiters.end() && it->first <= now; ++it)
+    for (auto it = m_waiters.begin(); it != m_waiters.end() && (it->first <= now || it->first == earliest);
+         ++it)
     {
         Waiter& waiter = it->second;
-        if (waiter.woken || waiter.thread == self)
+        if (waiter.thread == self)
             continue;
-        if (reach(waiter, held))
-            waiter.woken = true;
-        else
-            missed.push_back(waiter.serial);
+        if (it->first <= now)
+        {
+            if (waiter.woken)
+                continue;
+            if (reach(waiter, held))
+                waiter.woken = true;
+            else
+                missed.push_back(waiter.serial);
+        }
+        // A pause that would look again later than its end: it looks now and waits for the right
+        // time (one that holds its lock is about to look anyway).
+        else if (pausesEndAt && waiter.looksAt > *pausesEndAt && reach(waiter, held))
+        {
+            waiter.looksAt = *pausesEndAt;
+        }
     }
 }
 
@@ -351,14 +381,30 @@ void VirtualClock::reachMissed(std::vector<std::uint64_t> missed, std::mutex* he
     }
 }
 
-std::optional<std::chrono::steady_clock::time_point>
-VirtualClock::advanceLocked(std::optional<Deadlines::iterator> looked)
+std::optional<std::chrono::steady_clock::time_point> VirtualClock::pausesEndAt() const
 {
-    if (looked)
-        (*looked)->second.stale = false;
-    if (m_waiters.empty() || m_waiters.begin()->first == kNoDeadline)
+    const unsigned speed = m_pauseSpeed.load();
+    const std::uint64_t earliest = m_waiters.begin()->first;
+    if (speed == 0 || earliest == kNoDeadline)
         return std::nullopt;
-    auto realNow = std::chrono::steady_clock::now();
+    // Each pause lasts its time at that speed from its start, or from the last move of time.
+    auto from = m_movedAt;
+    for (auto it = m_waiters.begin(); it != m_waiters.end() && it->first == earliest; ++it)
+    {
+        if (!it->second.pause)
+            return std::nullopt; // a time-out that may be a failure: it waits for the work
+        from = std::max(from, it->second.since);
+    }
+    const std::uint64_t now = m_now.load();
+    const std::uint64_t left = earliest > now ? earliest - now : 0;
+    return from + std::chrono::microseconds(left * 1000 / speed);
+}
+
+VirtualClock::Advance VirtualClock::advanceLocked()
+{
+    if (m_waiters.empty() || m_waiters.begin()->first == kNoDeadline)
+        return {};
+    const auto realNow = std::chrono::steady_clock::now();
     if (!m_registered.empty())
     {
         std::optional<std::chrono::steady_clock::time_point> holdUntil;
@@ -366,7 +412,7 @@ VirtualClock::advanceLocked(std::optional<Deadlines::iterator> looked)
             if (outsider.holdsUntil > realNow && (!holdUntil || outsider.holdsUntil < *holdUntil))
                 holdUntil = outsider.holdsUntil;
         if (holdUntil)
-            return holdUntil;
+            return {holdUntil, std::nullopt};
     }
     bool allBlocked = std::all_of(m_registered.begin(), m_registered.end(),
                                   [&](const auto& entry) { return m_blocked.count(entry.first) != 0; });
@@ -375,32 +421,40 @@ VirtualClock::advanceLocked(std::optional<Deadlines::iterator> looked)
                                    [](const auto& entry) { return entry.second.stale; });
     if (!allBlocked || !allSettled)
     {
-        if (!m_stallSince)
+        if (const auto end = pausesEndAt())
         {
-            startStall(realNow);
-            return *m_stallSince + m_stallGrace;
+            if (realNow < *end)
+                return {end, end};
         }
-        if (realNow - *m_stallSince < m_stallGrace)
-            return *m_stallSince + m_stallGrace;
-        // A thread that works slowly on a loaded machine is no stall: look again a grace later.
-        if (activeThreadsWorked())
+        else if (!m_stallSince)
         {
             startStall(realNow);
-            return *m_stallSince + m_stallGrace;
+            return {*m_stallSince + m_stallGrace, std::nullopt};
+        }
+        else if (realNow - *m_stallSince < m_stallGrace)
+        {
+            return {*m_stallSince + m_stallGrace, std::nullopt};
+        }
+        // A thread that works slowly on a loaded machine is no stall: look again a grace later.
+        else if (activeThreadsWorked())
+        {
+            startStall(realNow);
+            return {*m_stallSince + m_stallGrace, std::nullopt};
         }
     }
     const std::uint64_t earliest = m_waiters.begin()->first;
     const std::uint64_t now = m_now.load();
     if (earliest > now)
     {
-        const auto due = m_movedAt + std::chrono::milliseconds(earliest - now);
+        const unsigned speed = std::max(1u, m_pauseSpeed.load());
+        const auto due = m_movedAt + std::chrono::microseconds((earliest - now) * 1000 / speed);
         if (realNow < due && outsiderRunning())
-            return due;
+            return {due, std::nullopt};
         m_now.store(earliest);
         m_movedAt = realNow;
     }
     noteProgress();
-    return std::nullopt;
+    return {};
 }
 
 bool VirtualClock::outsiderRunning()
@@ -470,11 +524,24 @@ void VirtualClock::sleep(std::chrono::milliseconds duration)
     std::mutex mutex;
     std::condition_variable never;
     std::unique_lock lock(mutex);
-    waitFor(lock, never, duration, [] { return false; });
+    wait(
+        lock, never, duration, [] { return false; }, true);
 }
 
 bool VirtualClock::waitFor(std::unique_lock<std::mutex>& lock, std::condition_variable& condition,
                            std::chrono::milliseconds timeout, const std::function<bool()>& ready)
+{
+    return wait(lock, condition, timeout, ready, false);
+}
+
+bool VirtualClock::pauseFor(std::unique_lock<std::mutex>& lock, std::condition_variable& condition,
+                            std::chrono::milliseconds duration, const std::function<bool()>& stop)
+{
+    return wait(lock, condition, duration, stop, true);
+}
+
+bool VirtualClock::wait(std::unique_lock<std::mutex>& lock, std::condition_variable& condition,
+                        std::chrono::milliseconds timeout, const std::function<bool()>& ready, bool pause)
 {
     if (ready())
         return true;
@@ -484,7 +551,7 @@ bool VirtualClock::waitFor(std::unique_lock<std::mutex>& lock, std::condition_va
     if (timeout != kForever)
         deadline = m_now.load() + static_cast<std::uint64_t>(timeout.count());
 
-    auto waiter = beginWait(deadline, lock, condition);
+    auto waiter = beginWait(deadline, lock, condition, pause);
     struct EndWait
     {
         VirtualClock& clock;
@@ -506,15 +573,9 @@ bool VirtualClock::waitFor(std::unique_lock<std::mutex>& lock, std::condition_va
         if (m_now.load() >= deadline)
             continue;
         if (deadline == kNoDeadline)
-        {
             condition.wait(lock);
-        }
         else
-        {
-            const auto safetyNet =
-                std::chrono::steady_clock::now() + (m_tickOnRead.load() ? kReadingPoll : kSafetyNet);
-            condition.wait_until(lock, lookAgain ? std::min(*lookAgain, safetyNet) : safetyNet);
-        }
+            condition.wait_until(lock, lookAgain);
         ++m_wakeups;
     }
 }

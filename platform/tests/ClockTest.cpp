@@ -1,5 +1,6 @@
 #include "platform/clock.h"
 #include "platform/event.h"
+#include "platform/pause.h"
 #include "platform/steady_clock.h"
 #include "platform/thread.h"
 #include "platform/virtual_clock.h"
@@ -10,6 +11,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdlib>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -300,6 +302,127 @@ TEST(VirtualClockTest, ThreadWorkingBetweenItsWaitsKeepsTimeToRealPace)
         stop = true;
         worker.join();
     }
+}
+
+// With a pause speed, a thread's sleep or pause ends on time while another thread works (the
+// test's thread, between the other's start and its own end), and time moves exactly to its end.
+TEST(VirtualClockTest, PausesEndWhileAnotherThreadWorks)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void()> pause;
+    };
+    const Case cases[] = {
+        {"sleep", [] { Sleep(1000); }},
+        {"pause",
+         []
+         {
+             std::mutex mutex;
+             std::condition_variable condition;
+             std::unique_lock lock(mutex);
+             EXPECT_FALSE(platform::pause_for(platform::current_clock(), lock, condition, 1000ms,
+                                              [] { return false; }));
+         }},
+    };
+    for (const Case& c : cases)
+    {
+        VirtualClock clock;
+        platform::ScopedClock installed(clock);
+        clock.setPauseSpeed(100);
+        platform::ClockParticipant participant;
+        const std::uint64_t start = clock.nowMs();
+        std::atomic<bool> ended{false};
+        std::uint64_t endedAt = 0;
+        platform::Thread sleeper(
+            [&]
+            {
+                c.pause();
+                endedAt = clock.nowMs();
+                ended = true;
+                return DWORD{0};
+            });
+        // Work that never waits on the clock, until the pause is over (or far longer than it).
+        const auto giveUp = std::chrono::steady_clock::now() + 20s;
+        while (!ended && std::chrono::steady_clock::now() < giveUp)
+            std::this_thread::sleep_for(1ms);
+        EXPECT_TRUE(ended.load()) << c.name << ": the pause waited for the work";
+        sleeper.join();
+        EXPECT_EQ(endedAt - start, 1000u) << c.name;
+    }
+}
+
+// A pause speed lets no other time-out pass while a thread works: the waiter for the work still
+// gets its result, and a sleep due after that time-out waits as well.
+TEST(VirtualClockTest, PauseSpeedKeepsOtherTimeOutsForTheWork)
+{
+    VirtualClock clock;
+    platform::ScopedClock installed(clock);
+    clock.setPauseSpeed(100);
+    platform::ClockParticipant participant; // the test's thread works until it gives the result
+    std::mutex mutex;
+    std::condition_variable condition;
+    bool done = false;
+    std::atomic<int> looks{0};
+    bool got = false;
+    platform::Thread waiter(
+        [&]
+        {
+            std::unique_lock lock(mutex);
+            got = clock.waitFor(lock, condition, 50ms,
+                                [&]
+                                {
+                                    ++looks;
+                                    return done;
+                                });
+            return DWORD{0};
+        });
+    while (looks < 2) // its second look is inside its wait
+        std::this_thread::yield();
+    std::atomic<bool> slept{false};
+    platform::Thread sleeper(
+        [&]
+        {
+            Sleep(100);
+            slept = true;
+            return DWORD{0};
+        });
+    std::this_thread::sleep_for(100ms); // work: a hundred times the sleep at that speed
+    EXPECT_FALSE(slept.load()) << "the sleep passed the waiter's time-out";
+    {
+        std::lock_guard lock(mutex);
+        done = true;
+        clock.noteSignal(&condition);
+    }
+    condition.notify_all();
+    waiter.join();
+    sleeper.join();
+    EXPECT_TRUE(got) << "the waiter timed out while the result was worked on";
+    EXPECT_TRUE(slept.load());
+}
+
+// A pause ends as soon as it is asked to stop.
+TEST(VirtualClockTest, PauseEndsWhenStopped)
+{
+    VirtualClock clock;
+    platform::ScopedClock installed(clock);
+    std::mutex mutex;
+    std::condition_variable condition;
+    bool stop = false;
+    const std::uint64_t start = clock.nowMs();
+    platform::Thread stopper(
+        [&]
+        {
+            Sleep(30);
+            std::lock_guard lock(mutex);
+            stop = true;
+            clock.noteSignal(&condition);
+            condition.notify_all();
+            return DWORD{0};
+        });
+    std::unique_lock lock(mutex);
+    EXPECT_TRUE(platform::pause_for(clock, lock, condition, 1000ms, [&] { return stop; }));
+    EXPECT_EQ(clock.nowMs() - start, 30u);
 }
 
 TEST(VirtualClockTest, TickOnReadEndsPollingLoopsWithoutSleep)

@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "platform/clock.h"
+#include "platform/pause.h"
 
 CBoucleThread::CBoucleThread() : m_Thread([this] { return Boucle(); }, THREAD_PRIORITY_NORMAL) {}
 
@@ -97,8 +98,8 @@ DWORD CBoucleThread::Boucle()
         if (pause > 0)
         {
             std::unique_lock lock(m_Verrou);
-            clock.waitFor(lock, m_Reveil, std::chrono::milliseconds(pause),
-                          [this] { return m_bStop.load(); });
+            platform::pause_for(clock, lock, m_Reveil, std::chrono::milliseconds(pause),
+                                [this] { return m_bStop.load(); });
         }
     }
     m_bEnMarche = false;

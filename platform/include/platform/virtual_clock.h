@@ -3,9 +3,12 @@
 #include "platform/clock.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <ctime>
+#include <functional>
 #include <limits>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <sys/types.h>
 #include <thread>
@@ -28,7 +31,7 @@ namespace platform
 // others' waits while it runs; a thread whose time-outs matter should still
 // register. After that moment, while such a thread runs between its waits (a
 // test's thread computing while a registered worker sleeps), time moves no
-// faster than real time: the worker's pauses pass as they would on a real
+// faster than real time (times the pause speed, if set): the worker's pauses pass as they would on a real
 // machine instead of one after the other at processor speed. Once the thread
 // waits again, or blocks outside the clock, time jumps as before. A wait with
 // a zero time-out never moves time.
@@ -40,16 +43,20 @@ namespace platform
 // time waits while any registered thread (or woken waiter) is running or
 // waiting for a processor, or has used a tenth of the grace in processor time.
 //
+// A plain sleep, or a pause (pause_for), may be told to end on time while
+// other threads work (setPauseSpeed): then one thread's fixed pauses pass
+// while another computes, as on a real machine, but runs no longer repeat
+// exactly. Other waits' time-outs never pass while a registered thread works.
+//
 // Whoever moves time wakes the waiters whose deadline it reached; a wait ends
 // early as soon as its condition is notified. A timed waiter looks again on
 // its own only to see whether time is stalled, and as a safety net a few times
 // a real second (every couple of milliseconds while readings move time: a
 // reading wakes a waiter without its lock, which the reader may hold). A
-// waiter whose condition was signalled (noteSignal) holds
-// time still until it has looked again, so a thread woken "now" reacts before
-// any time-out of the thread that woke it. A thread made with std::thread is
-// not registered: give its body a ClockParticipant when timed waits elsewhere
-// depend on its work.
+// waiter whose condition was signalled (noteSignal) holds time still until it
+// has looked again, so a thread woken "now" reacts before any time-out of the
+// thread that woke it. A thread made with std::thread is not registered: give
+// its body a ClockParticipant when timed waits elsewhere depend on its work.
 class VirtualClock : public Clock
 {
   public:
@@ -70,6 +77,16 @@ class VirtualClock : public Clock
     void enterBlocked() override;
     void leaveBlocked() override;
     void noteSignal(const std::condition_variable* condition) override;
+
+    // A pause: ends at its time, or early when stop() holds (see pause_for).
+    bool pauseFor(std::unique_lock<std::mutex>& lock, std::condition_variable& condition,
+                  std::chrono::milliseconds duration, const std::function<bool()>& stop);
+
+    // While a registered thread works, pauses end after their time divided by
+    // speed in real time (time then moves to their end), instead of waiting for
+    // every registered thread to block. 0, the default: time stands still
+    // while any registered thread works, and runs repeat exactly.
+    void setPauseSpeed(unsigned speed);
 
     // Moves time forward by hand (a test's "let ten seconds pass").
     void advance(std::chrono::milliseconds duration);
@@ -105,30 +122,45 @@ class VirtualClock : public Clock
         std::condition_variable* condition = nullptr;
         std::mutex* mutex = nullptr; // held by the waiter whenever it is not inside its wait
         std::uint64_t serial = 0;
-        bool stale = false; // signalled since it last looked at its condition
-        bool woken = false; // notified that time reached its deadline
+        bool stale = false;                            // signalled since it last looked at its condition
+        bool woken = false;                            // notified that time reached its deadline
+        bool pause = false;                            // a sleep or pause: only time or a stop ends it
+        std::chrono::steady_clock::time_point since;   // real time it began
+        std::chrono::steady_clock::time_point looksAt; // real time it looks again unless woken
         KernelThread kernel;
+    };
+    // What a look at the waiters found: when the caller should look again if time waits for a
+    // thread, and the real time the first pauses end when they pass while threads work.
+    struct Advance
+    {
+        std::optional<std::chrono::steady_clock::time_point> lookAgain;
+        std::optional<std::chrono::steady_clock::time_point> pausesEndAt;
     };
     using Deadlines = std::multimap<std::uint64_t, Waiter>;
 
+    bool wait(std::unique_lock<std::mutex>& lock, std::condition_variable& condition,
+              std::chrono::milliseconds timeout, const std::function<bool()>& ready, bool pause);
     Deadlines::iterator beginWait(std::uint64_t deadline, std::unique_lock<std::mutex>& lock,
-                                  std::condition_variable& condition);
+                                  std::condition_variable& condition, bool pause);
     // held: the waiter's lock, which the caller holds (null for none).
     void endWait(Deadlines::iterator waiter, std::mutex* held);
     void markBlocked(bool blocked);
     // Moves time if it may and wakes the waiters it reached; held: the lock the caller holds (one
     // waiters may use), looked: the calling waiter has just seen its condition unsatisfied. Returns
-    // when the caller should look again for a stall, if time waits for a thread.
-    std::optional<std::chrono::steady_clock::time_point>
+    // the real time the caller, if it waits, should look again unless woken.
+    std::chrono::steady_clock::time_point
     tryAdvance(std::mutex* held, std::optional<Deadlines::iterator> looked = std::nullopt);
-    std::optional<std::chrono::steady_clock::time_point>
-    advanceLocked(std::optional<Deadlines::iterator> looked);
+    Advance advanceLocked();
+    // When the first pauses end, if time may pass for them while threads work.
+    std::optional<std::chrono::steady_clock::time_point> pausesEndAt() const;
     void wakeDue(std::mutex* held);
     // Notifies the waiters whose deadline is reached without their locks.
     void notifyDue();
-    // Under m_mutex: notifies the waiters whose deadline is reached; those whose lock is taken go
-    // to missed, tried again by reachMissed without m_mutex in between.
-    void wakeDueLocked(std::mutex* held, std::vector<std::uint64_t>& missed);
+    // Under m_mutex: notifies the waiters whose deadline is reached, and the first pauses if they
+    // would look again after their end; those whose lock is taken go to missed, tried again by
+    // reachMissed without m_mutex in between.
+    void wakeDueLocked(std::mutex* held, std::vector<std::uint64_t>& missed,
+                       std::optional<std::chrono::steady_clock::time_point> pausesEndAt);
     bool reach(Waiter& waiter, std::mutex* held);
     void reachMissed(std::vector<std::uint64_t> missed, std::mutex* held);
     void noteProgress();
@@ -146,6 +178,7 @@ class VirtualClock : public Clock
     std::atomic<std::uint64_t> m_tickOnRead{0};
     std::atomic<std::uint64_t> m_earliest{std::numeric_limits<std::uint64_t>::max()}; // the first deadline
     std::atomic<std::uint64_t> m_wakeups{0};
+    std::atomic<unsigned> m_pauseSpeed{0};
     const std::uint64_t m_start;
     const std::chrono::system_clock::time_point m_wallStart;
     const std::chrono::milliseconds m_stallGrace;
