@@ -49,15 +49,18 @@ function(tq_view_test_environment entry)
     "TQ_TEST_SOURCE_DIR=${CMAKE_SOURCE_DIR};QT_QPA_PLATFORM=offscreen;TQ_VIEW_GRAB_DIR=${CMAKE_BINARY_DIR}/view-grabs/${entry}")
 endfunction()
 
-# tq_add_view_test_programs(prefix [SEPARATE] DIR folder LIBS lib...): one view test
+# tq_add_view_test_programs(prefix [SEPARATE] DIR folder [PROGRAM name] LIBS lib...): one view test
 # program and ctest entry, prefix_<Name>, per <Name>Test.cpp of folder (relative
 # to the current CMakeLists), as tq_add_test_programs does for plain tests; with
-# TQ_TEST_UNITY one program for the folder, each file its entry.
+# TQ_TEST_UNITY one program for the folder (prefix_tests unless named), each file its entry.
 function(tq_add_view_test_programs prefix)
-  cmake_parse_arguments(T "SEPARATE" "DIR" "LIBS" ${ARGN})
+  cmake_parse_arguments(T "SEPARATE" "DIR;PROGRAM" "LIBS" ${ARGN})
   file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${T_DIR}/*Test.cpp)
   if(TQ_TEST_UNITY AND tests AND NOT T_SEPARATE)
     set(program ${prefix}_tests)
+    if(T_PROGRAM)
+      set(program ${T_PROGRAM})
+    endif()
     tq_add_view_program(${program} SOURCES ${tests} LIBS ${T_LIBS})
     tq_add_unity_tests(${program} ENTRY_PREFIX ${prefix} SOURCES ${tests})
     tq_view_test_environment(${program}_files)

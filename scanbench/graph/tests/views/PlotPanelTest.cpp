@@ -7,7 +7,7 @@
 namespace
 {
 
-constexpr COLORREF RED = 0x0000FF;
+constexpr COLORREF CURVE_RED = 0x0000FF;
 const QRgb RED_PIXEL = qRgb(255, 0, 0);
 const QRgb WHITE_PIXEL = qRgb(255, 255, 255);
 
@@ -66,7 +66,7 @@ TEST_F(PlotPanelTest, StartsWithDefaultRangeAndModeAndAPaintedBuffer)
 
 TEST_F(PlotPanelTest, APointBeyondTheRangeWidensItOnlyWithAutoExtend)
 {
-    const int c = chart->AddCurve(RED, "a", TRUE, TRUE, FALSE);
+    const int c = chart->AddCurve(CURVE_RED, "a", TRUE, TRUE, FALSE);
     chart->AddPoint(c, 12, 5, TRUE, -1);
     EXPECT_EQ(Range(), (GraphRange{0, 12, 0, 10}));
     EXPECT_EQ(Frame()->GetContainer()->GetHRuler()->GetMax(), 12);
@@ -84,7 +84,7 @@ TEST_F(PlotPanelTest, APointBeyondTheRangeWidensItOnlyWithAutoExtend)
 
 TEST_F(PlotPanelTest, AnAppendedPointDrawsOneSegmentAndAnInnerOneRepaintsAll)
 {
-    const int c = chart->AddCurve(RED, "a", TRUE, TRUE, FALSE);
+    const int c = chart->AddCurve(CURVE_RED, "a", TRUE, TRUE, FALSE);
     chart->AddPoint(c, 1, 1, TRUE, -1);
     chart->AddPoint(c, 3, 3, TRUE, -1);
     Settle();
@@ -108,7 +108,7 @@ TEST_F(PlotPanelTest, AnAppendedPointDrawsOneSegmentAndAnInnerOneRepaintsAll)
 
 TEST_F(PlotPanelTest, WithoutRedrawNothingIsDrawnUntilRefresh)
 {
-    const int c = chart->AddCurve(RED, "a", TRUE, TRUE, FALSE);
+    const int c = chart->AddCurve(CURVE_RED, "a", TRUE, TRUE, FALSE);
     for (int i = 0; i < 10; ++i)
         chart->AddPoint(c, i, i, FALSE, -1);
     EXPECT_FALSE(AnyPixelOf(RED_PIXEL));
@@ -118,7 +118,7 @@ TEST_F(PlotPanelTest, WithoutRedrawNothingIsDrawnUntilRefresh)
 
 TEST_F(PlotPanelTest, HiddenCurvesTakePointsWithoutDrawingOrWidening)
 {
-    const int c = chart->AddCurve(RED, "a", TRUE, TRUE, FALSE);
+    const int c = chart->AddCurve(CURVE_RED, "a", TRUE, TRUE, FALSE);
     chart->GetCurve(c)->SetVisible(FALSE);
     chart->AddPoint(c, 1, 1, TRUE, -1);
     chart->AddPoint(c, 2, 2, TRUE, -1);
@@ -131,7 +131,7 @@ TEST_F(PlotPanelTest, HiddenCurvesTakePointsWithoutDrawingOrWidening)
 
 TEST_F(PlotPanelTest, ScatterWithoutMarksShowsNothing)
 {
-    const int c = chart->AddCurve(RED, "a", TRUE, TRUE, FALSE);
+    const int c = chart->AddCurve(CURVE_RED, "a", TRUE, TRUE, FALSE);
     for (int i = 1; i < 9; ++i)
         chart->AddPoint(c, i, 9 - i, TRUE, -1);
     EXPECT_TRUE(AnyPixelOf(RED_PIXEL));
@@ -207,7 +207,7 @@ TEST_F(PlotPanelTest, ZoomToolMovesTheRectangleAndApplyZooms)
 
 TEST_F(PlotPanelTest, FitsTakeTheVisibleDataIncludingDegenerateData)
 {
-    const int a = chart->AddCurve(RED, "a", TRUE, TRUE, FALSE);
+    const int a = chart->AddCurve(CURVE_RED, "a", TRUE, TRUE, FALSE);
     chart->AddPoint(a, 2, 5, FALSE, -1);
     chart->AddPoint(a, 4, 5, FALSE, -1);
     SendGraphCommand(Panel(), ID_GRAPH_FITWIDTH);
@@ -236,9 +236,9 @@ TEST_F(PlotPanelTest, FitsTakeTheVisibleDataIncludingDegenerateData)
 
 TEST_F(PlotPanelTest, DeleteMenuListsOccupiedSlotsAndConfirmsTheFirst)
 {
-    chart->AddCurve(RED, "consigne", TRUE, TRUE, FALSE);
-    chart->AddCurve(RED, "mesure", TRUE, TRUE, FALSE);
-    chart->AddCurve(RED, "other", TRUE, TRUE, FALSE);
+    chart->AddCurve(CURVE_RED, "consigne", TRUE, TRUE, FALSE);
+    chart->AddCurve(CURVE_RED, "mesure", TRUE, TRUE, FALSE);
+    chart->AddCurve(CURVE_RED, "other", TRUE, TRUE, FALSE);
     chart->RemoveCurve(1, TRUE);
 
     const GraphMenu menu = BuildGraphContextMenu(Panel());
@@ -272,8 +272,8 @@ TEST_F(PlotPanelTest, DeleteMenuListsOccupiedSlotsAndConfirmsTheFirst)
 
 TEST_F(PlotPanelTest, DeleteAllAndModeToggles)
 {
-    chart->AddCurve(RED, "a", TRUE, TRUE, FALSE);
-    chart->AddCurve(RED, "b", TRUE, TRUE, FALSE);
+    chart->AddCurve(CURVE_RED, "a", TRUE, TRUE, FALSE);
+    chart->AddCurve(CURVE_RED, "b", TRUE, TRUE, FALSE);
     SendGraphCommand(Panel(), ID_GRAPH_DELETEALL);
     EXPECT_EQ(chart->GetCurveCount(), 0);
 
