@@ -338,6 +338,7 @@ bool CDonneesPhotoScan::TermineAcquisition()
             const auto& photos = codeur->Donne_Photos();
             if (std::find(photos.begin(), photos.end(), m_nIndex) == photos.end())
                 continue;
+            const auto garde = codeur->Verrouille();
             codeur->Donne_Vecteur()->Libere();
             if (!codeur->Donne_Vecteur()->AcquisitionDonnees(m_pScanner, true))
             {

@@ -85,6 +85,7 @@ bool CDonneesPhotoScanCodeur::TraitementDonnees()
     }
     if (!bloc)
         return true;
+    const auto garde = bloc->Verrouille();
     CVecteurDonneesCodeur& vecteur = *bloc->Donne_Vecteur();
     vecteur.Libere();
     if (!vecteur.AcquisitionDonnees(m_pScanner, true))

@@ -64,16 +64,16 @@ int PasLigneIR(const CDonneesPhoto& photo, int largeur)
     return std::max(photo.Donne_PixelsParLigne(), largeur);
 }
 
-CVecteurDonneesCodeur* VecteurDuBloc(CScanProcess& scanProcess, int index)
+CCodeurBloc* CodeurDuBloc(CScanProcess& scanProcess, int index)
 {
     for (int id = 0; id < scanProcess.Donne_NbCodeurs(); ++id)
     {
-        const CCodeurBloc* codeur = scanProcess.Donne_Codeur(id);
+        CCodeurBloc* codeur = scanProcess.Donne_Codeur(id);
         if (!codeur)
             continue;
         const auto& photos = codeur->Donne_Photos();
         if (std::find(photos.begin(), photos.end(), index) != photos.end())
-            return codeur->Donne_Vecteur();
+            return codeur;
     }
     return nullptr;
 }
@@ -96,7 +96,11 @@ bool CDonneesPhotoScanIR::ReconstructionDibIR(CDib& dib, const std::uint16_t* co
     const SLba& lba = m_pScanProcess->Donne_LBA(m_nNumeroAcquisition);
     const int oRgb = (lba.nOffsetLigne * pas + 8) / pas;
     const int oIr = lba.nOffsetLigne;
-    CVecteurDonneesCodeur* vecteur = VecteurDuBloc(*m_pScanProcess, m_nIndex);
+    CCodeurBloc* codeur = CodeurDuBloc(*m_pScanProcess, m_nIndex);
+    std::unique_lock<std::mutex> garde;
+    if (codeur)
+        garde = codeur->Verrouille();
+    CVecteurDonneesCodeur* vecteur = codeur ? codeur->Donne_Vecteur() : nullptr;
     const int largeur = dib.Width();
     const int hauteur = dib.Height();
     const int pasLigne = PasLigneIR(*this, largeur);

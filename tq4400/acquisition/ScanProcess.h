@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "image/DescripteurImage.h"
@@ -29,6 +30,10 @@ class CCodeurBloc
     ~CCodeurBloc();
 
     CVecteurDonneesCodeur* Donne_Vecteur() const { return m_pVecteur.get(); }
+    // The worker reads the block's encoder data again as each of its photos ends, while the treatment
+    // thread may still place an earlier photo's infrared rows with it: each holds the block while it uses
+    // the data.
+    std::unique_lock<std::mutex> Verrouille() const { return std::unique_lock<std::mutex>(m_Verrou); }
     const std::vector<int>& Donne_Photos() const { return m_vPhotos; }
     void AjoutePhoto(int index);
     // True when the index was listed.
@@ -36,6 +41,7 @@ class CCodeurBloc
 
   private:
     std::unique_ptr<CVecteurDonneesCodeur> m_pVecteur;
+    mutable std::mutex m_Verrou;
     std::vector<int> m_vPhotos;
 };
 
