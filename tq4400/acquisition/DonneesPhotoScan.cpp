@@ -330,14 +330,8 @@ bool CDonneesPhotoScan::TermineAcquisition()
     }
     if (m_pScanner->Donne_UtiliseSpk())
     {
-        for (int id = 0; id < m_pScanProcess->Donne_NbCodeurs(); ++id)
+        if (CCodeurBloc* codeur = m_pScanProcess->Donne_CodeurDePhoto(m_nIndex))
         {
-            CCodeurBloc* codeur = m_pScanProcess->Donne_Codeur(id);
-            if (!codeur || !codeur->Donne_Vecteur())
-                continue;
-            const auto& photos = codeur->Donne_Photos();
-            if (std::find(photos.begin(), photos.end(), m_nIndex) == photos.end())
-                continue;
             const auto garde = codeur->Verrouille();
             codeur->Donne_Vecteur()->Libere();
             if (!codeur->Donne_Vecteur()->AcquisitionDonnees(m_pScanner, true))
@@ -346,7 +340,6 @@ bool CDonneesPhotoScan::TermineAcquisition()
                 m_pScanner->SetGS_Error(GS_ERROR_SW_COMMUNICATION, GS_ACTION_NONE);
                 return false;
             }
-            break;
         }
     }
     if (!GestionSumG())

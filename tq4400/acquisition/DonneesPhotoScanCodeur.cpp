@@ -72,17 +72,7 @@ bool CDonneesPhotoScanCodeur::Initialise()
 
 bool CDonneesPhotoScanCodeur::TraitementDonnees()
 {
-    CCodeurBloc* bloc = nullptr;
-    for (int id = 0; id < m_pScanProcess->Donne_NbCodeurs() && !bloc; ++id)
-    {
-        CCodeurBloc* codeur = m_pScanProcess->Donne_Codeur(id);
-        if (codeur && codeur->Donne_Vecteur())
-        {
-            const auto& photos = codeur->Donne_Photos();
-            if (std::find(photos.begin(), photos.end(), m_nIndex) != photos.end())
-                bloc = codeur;
-        }
-    }
+    CCodeurBloc* bloc = m_pScanProcess->Donne_CodeurDePhoto(m_nIndex);
     if (!bloc)
         return true;
     const auto garde = bloc->Verrouille();

@@ -64,20 +64,6 @@ int PasLigneIR(const CDonneesPhoto& photo, int largeur)
     return std::max(photo.Donne_PixelsParLigne(), largeur);
 }
 
-CCodeurBloc* CodeurDuBloc(CScanProcess& scanProcess, int index)
-{
-    for (int id = 0; id < scanProcess.Donne_NbCodeurs(); ++id)
-    {
-        CCodeurBloc* codeur = scanProcess.Donne_Codeur(id);
-        if (!codeur)
-            continue;
-        const auto& photos = codeur->Donne_Photos();
-        if (std::find(photos.begin(), photos.end(), index) != photos.end())
-            return codeur;
-    }
-    return nullptr;
-}
-
 } // namespace
 
 bool CDonneesPhotoScanIR::ReconstructionDibIR(CDib& dib, const std::uint16_t* compensation)
@@ -96,7 +82,7 @@ bool CDonneesPhotoScanIR::ReconstructionDibIR(CDib& dib, const std::uint16_t* co
     const SLba& lba = m_pScanProcess->Donne_LBA(m_nNumeroAcquisition);
     const int oRgb = (lba.nOffsetLigne * pas + 8) / pas;
     const int oIr = lba.nOffsetLigne;
-    CCodeurBloc* codeur = CodeurDuBloc(*m_pScanProcess, m_nIndex);
+    CCodeurBloc* codeur = m_pScanProcess->Donne_CodeurDePhoto(m_nIndex);
     std::unique_lock<std::mutex> garde;
     if (codeur)
         garde = codeur->Verrouille();

@@ -166,6 +166,19 @@ CCodeurBloc* CScanProcess::Donne_Codeur(int id) const
                : nullptr;
 }
 
+CCodeurBloc* CScanProcess::Donne_CodeurDePhoto(int index) const
+{
+    for (const auto& codeur : m_vCodeurs)
+    {
+        if (!codeur || !codeur->Donne_Vecteur())
+            continue;
+        const auto& photos = codeur->Donne_Photos();
+        if (std::find(photos.begin(), photos.end(), index) != photos.end())
+            return codeur.get();
+    }
+    return nullptr;
+}
+
 void CScanProcess::EnregistreUtilisateurSumG(int utilisateur)
 {
     if (std::find(m_vUtilisateursSumG.begin(), m_vUtilisateursSumG.end(), utilisateur) ==

@@ -89,6 +89,8 @@ class CScanProcess
     void RetirePhotoCodeurs(int index);
     int Donne_NbCodeurs() const { return static_cast<int>(m_vCodeurs.size()); }
     CCodeurBloc* Donne_Codeur(int id) const;
+    // The kept record of the block that holds photo index, null when none does.
+    CCodeurBloc* Donne_CodeurDePhoto(int index) const;
 
     // The SumG vector and its registered users; the vector goes with its last user.
     CVecteurSumG* Donne_VecteurSumG() const { return m_pSumG.get(); }
