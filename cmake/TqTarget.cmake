@@ -54,6 +54,8 @@ function(tq_add_library name type)
   tq_target_defaults(${name})
   if(TQ_LIBRARY_UNITY)
     set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${TQ_LIBRARY_UNITY_BATCH})
+    # A type of a file's anonymous namespace in a member of its class is fine once the file is one of a batch.
+    target_compile_options(${name} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
   endif()
   if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/include)
     target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include)
@@ -61,6 +63,43 @@ function(tq_add_library name type)
   if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/src)
     target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src)
   endif()
+endfunction()
+
+# tq_unity_file_locals(target name...): names that several files of target each define for themselves (a trace
+# origin, a copied constant). In a batch each file's own is renamed apart, as if the file were compiled alone;
+# no header the target includes may declare one of these names.
+function(tq_unity_file_locals target)
+  set(before "#define TQ_UNITY_NAME2(name, file) name##_##file\n#define TQ_UNITY_NAME(name, file) TQ_UNITY_NAME2(name, file)\n")
+  set(after "")
+  foreach(name IN LISTS ARGN)
+    string(APPEND before "#define ${name} TQ_UNITY_NAME(${name}, TQ_UNITY_FILE)\n")
+    string(APPEND after "#undef ${name}\n")
+  endforeach()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD_UNIQUE_ID TQ_UNITY_FILE
+                        UNITY_BUILD_CODE_BEFORE_INCLUDE "${before}" UNITY_BUILD_CODE_AFTER_INCLUDE "${after}")
+endfunction()
+
+# tq_unity_by_folder(target): batches of the target's files are made folder by folder, so that what a file
+# brings in for its own folder (a using-directive) meets only its neighbours.
+function(tq_unity_by_folder target)
+  get_target_property(sources ${target} SOURCES)
+  get_target_property(source_dir ${target} SOURCE_DIR)
+  set(counts "")
+  foreach(source IN LISTS sources)
+    if(NOT source MATCHES "\\.cpp$")
+      continue()
+    endif()
+    get_filename_component(folder ${source} DIRECTORY)
+    file(RELATIVE_PATH folder ${source_dir} ${folder})
+    string(MAKE_C_IDENTIFIER "${folder}" key)
+    if(NOT DEFINED count_${key})
+      set(count_${key} 0)
+    endif()
+    math(EXPR batch "${count_${key}} / ${TQ_LIBRARY_UNITY_BATCH}")
+    math(EXPR count_${key} "${count_${key}} + 1")
+    set_source_files_properties(${source} TARGET_DIRECTORY ${target} PROPERTIES UNITY_GROUP ${key}_${batch})
+  endforeach()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD_MODE GROUP)
 endfunction()
 
 # tq_add_tests(name SOURCES src... LIBS lib...)

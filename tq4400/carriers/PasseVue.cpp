@@ -11,7 +11,6 @@ namespace
 
 constexpr const char* ORIGINE = "ScanTq4400";
 constexpr const char* ORIGINE_SPECIAL = "ScanDiapo";
-constexpr int GS_ERREUR_COMMUNICATION = 0xC002;
 
 } // namespace
 

@@ -57,6 +57,9 @@ class CPasseVue
     static int IndexResolutionPasseVue(int masque);
 
   protected:
+    // The GS error of a failed exchange with the carrier.
+    static constexpr int GS_ERREUR_COMMUNICATION = 0xC002;
+
     // The trace "<name> |> <text>" of a hook that has nothing else to do; true.
     bool Action(const char* texte) const;
     // What the carrier asks of its scanner; null without one.

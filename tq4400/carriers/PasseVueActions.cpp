@@ -13,7 +13,6 @@ namespace
 constexpr const char* ORIGINE = "ScanTq4400";
 constexpr const char* ORIGINE_SPECIAL = "ScanDiapo";
 constexpr const char* ORIGINE_CALIBRATION = "ScanCalib";
-constexpr int GS_ERREUR_COMMUNICATION = 0xC002;
 constexpr int GS_ERREUR_APS_INCOMPATIBLE = 0xC010;
 constexpr std::uint8_t MODULE_PASSE_VUE = 0;
 constexpr std::uint32_t REGISTRE_PREPARATION = 0;

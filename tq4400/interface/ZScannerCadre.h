@@ -13,10 +13,10 @@
 namespace zscan
 {
 
-inline constexpr const char* ORIGINE = "ScanInterf";
+inline constexpr const char* ORIGINE_INTERFACE = "ScanInterf";
 
 // "(IN)" and "(OUT)" lines: Debug level, the interface's origin word, the caller's line.
-#define ZSCAN_TRACE(...) TraceDebug(GetTracer(), zscan::ORIGINE, __FILE__, __LINE__, __VA_ARGS__)
+#define ZSCAN_TRACE(...) TraceDebug(GetTracer(), zscan::ORIGINE_INTERFACE, __FILE__, __LINE__, __VA_ARGS__)
 
 // Pointers and handles as the trace lines print them ("%lx").
 inline unsigned long Hex(const void* p)
@@ -66,11 +66,12 @@ template <class Corps> std::int32_t Execute(std::int32_t codeEchec, Corps&& corp
     }
     catch (const std::exception& e)
     {
-        TraceError(GetTracer(), ORIGINE, __FILE__, __LINE__, "exception in the driver: %s", e.what());
+        TraceError(GetTracer(), ORIGINE_INTERFACE, __FILE__, __LINE__, "exception in the driver: %s",
+                   e.what());
     }
     catch (...)
     {
-        TraceError(GetTracer(), ORIGINE, __FILE__, __LINE__, "exception in the driver");
+        TraceError(GetTracer(), ORIGINE_INTERFACE, __FILE__, __LINE__, "exception in the driver");
     }
     return codeEchec;
 }
