@@ -67,7 +67,7 @@ std::string Formate(const char* format, int valeur)
     return texte;
 }
 
-bool Existe(const std::filesystem::path& chemin)
+bool FichierExiste(const std::filesystem::path& chemin)
 {
     std::error_code erreur;
     return std::filesystem::is_regular_file(chemin, erreur);
@@ -516,7 +516,7 @@ void CCalibrationPage::FinScan()
     for (int i = 0; i < 2; ++i)
     {
         const std::filesystem::path rgb = dossier / Formate("scan%04d.jpg", i);
-        if (!Existe(rgb))
+        if (!FichierExiste(rgb))
             continue;
         const auto resultat = LanceCalibrationRGBIR(m_pScanner, m_FichierIni, rgb.string(),
                                                     (dossier / Formate("DibIR_%04d.bmp", i)).string());
