@@ -54,8 +54,6 @@ function(tq_add_library name type)
   tq_target_defaults(${name})
   if(TQ_LIBRARY_UNITY)
     set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${TQ_LIBRARY_UNITY_BATCH})
-    # A type of a file's anonymous namespace in a member of its class is fine once the file is one of a batch.
-    target_compile_options(${name} PRIVATE $<$<COMPILE_LANG_AND_ID:CXX,GNU>:-Wno-subobject-linkage>)
   endif()
   if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/include)
     target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include)
@@ -77,21 +75,32 @@ function(tq_unity_file_locals target)
   endforeach()
   set_target_properties(${target} PROPERTIES UNITY_BUILD_UNIQUE_ID TQ_UNITY_FILE
                         UNITY_BUILD_CODE_BEFORE_INCLUDE "${before}" UNITY_BUILD_CODE_AFTER_INCLUDE "${after}")
+  # A type of a file's anonymous namespace in a member of its class is fine once the file is one of a batch.
+  target_compile_options(${target} PRIVATE $<$<COMPILE_LANG_AND_ID:CXX,GNU>:-Wno-subobject-linkage>)
 endfunction()
 
-# tq_unity_by_folder(target): batches of the target's files are made folder by folder, so that what a file
-# brings in for its own folder (a using-directive) meets only its neighbours.
+# tq_unity_by_folder(target [APART regex...]): batches of the target's files are made folder by folder, and the
+# files whose name matches an APART regex (a family that uses its namespace whole) in batches of their own, so
+# that what a file brings in for its neighbours (a using-directive) meets only them.
 function(tq_unity_by_folder target)
+  cmake_parse_arguments(U "" "" "APART" ${ARGN})
   get_target_property(sources ${target} SOURCES)
   get_target_property(source_dir ${target} SOURCE_DIR)
-  set(counts "")
   foreach(source IN LISTS sources)
     if(NOT source MATCHES "\\.cpp$")
       continue()
     endif()
     get_filename_component(folder ${source} DIRECTORY)
     file(RELATIVE_PATH folder ${source_dir} ${folder})
-    string(MAKE_C_IDENTIFIER "${folder}" key)
+    get_filename_component(file_name ${source} NAME)
+    set(family "")
+    foreach(apart IN LISTS U_APART)
+      if(file_name MATCHES "${apart}")
+        set(family "_${apart}")
+        break()
+      endif()
+    endforeach()
+    string(MAKE_C_IDENTIFIER "${folder}${family}" key)
     if(NOT DEFINED count_${key})
       set(count_${key} 0)
     endif()

@@ -10,7 +10,7 @@ namespace
 
 constexpr int TEST_REGLAGE = 38;
 
-void Echec(CDiagnostic& test, const std::string& resultat)
+void EchecReglage(CDiagnostic& test, const std::string& resultat)
 {
     test.Affecte_Resultat(resultat);
     test.SetStateRejected(true);
@@ -24,13 +24,13 @@ int CDiagnostic::AjusteLentilleEtCale(HWND fenetre)
     CDiagnosticManager* manager = m_pManager;
     if (!manager || !manager->EstValide())
     {
-        Echec(*this, "Fail: Please Edit Scanner Identity");
+        EchecReglage(*this, "Fail: Please Edit Scanner Identity");
         return 0;
     }
     CDiagnostic& reglage = *manager->Donne_Diagnostic(TEST_REGLAGE);
     if (reglage.IsUnknown())
     {
-        Echec(*this, FormateTexte("Fail: Please Launch %s", reglage.Donne_Nom().c_str()));
+        EchecReglage(*this, FormateTexte("Fail: Please Launch %s", reglage.Donne_Nom().c_str()));
         return 0;
     }
 
