@@ -127,9 +127,11 @@ TEST(DiagSweep, EveryTestEndsWithTheVerdictItsRowExpects)
 }
 
 // A fresh bench's first test that wants the carrier already in finds the scanner object has set it up,
-// however late the scanner's worker came to read the carrier.
+// however late the scanner's worker came to read the carrier. Not a share of the sweep: the first runs it.
 TEST(DiagSweep, AFreshBenchsFirstTestFindsTheCarrierSetUp)
 {
+    if (Partage().first != 0)
+        GTEST_SKIP() << "the first share runs it";
     SweepBench b;
     constexpr int CAPTEUR_BOURRAGE_135 = 295;
     const SFin fin = b.Lance(CAPTEUR_BOURRAGE_135);

@@ -19,12 +19,14 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <random>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace sweep
@@ -624,6 +626,16 @@ class SweepBench
     std::uint64_t debutCourant = 0;
 };
 
+// This run's share of a sweep, from TQ_SWEEP_SHARD=i/n: {i, n}, {0, 1} when the sweep is not shared.
+inline std::pair<unsigned, unsigned> Partage()
+{
+    unsigned i = 0, n = 1;
+    if (const char* part = std::getenv("TQ_SWEEP_SHARD");
+        part && std::sscanf(part, "%u/%u", &i, &n) == 2 && n > 0 && i < n)
+        return {i, n};
+    return {0, 1};
+}
+
 // The tests a sweep runs among the candidates (the batches or the others): all with TQ_SWEEP=all, else
 // a seeded sample of the size given (TQ_SWEEP_SAMPLE scales it: a sixth of its value); TQ_SWEEP_ONLY=id,id...
 // replays some; TQ_SWEEP_SHARD=i/n takes the i-th of n shares.
@@ -656,16 +668,11 @@ inline std::vector<int> Choix(bool batches, std::size_t echantillon)
         ids.resize(std::min(ids.size(), echantillon));
         std::sort(ids.begin(), ids.end());
     }
-    unsigned i = 0, n = 1;
-    if (const char* part = std::getenv("TQ_SWEEP_SHARD");
-        part && std::sscanf(part, "%u/%u", &i, &n) == 2 && n > 0 && i < n)
-    {
-        std::vector<int> mienne;
-        for (std::size_t j = i; j < ids.size(); j += n)
-            mienne.push_back(ids[j]);
-        return mienne;
-    }
-    return ids;
+    const auto [i, n] = Partage();
+    std::vector<int> mienne;
+    for (std::size_t j = i; j < ids.size(); j += n)
+        mienne.push_back(ids[j]);
+    return mienne;
 }
 
 } // namespace sweep

@@ -307,6 +307,13 @@ class BalayageSweep
     }
 };
 
+// The fault-free run every faulted run is judged against: the same for each test of the program, so run once.
+const Parcours& Reference()
+{
+    static const Parcours reference = BalayageSweep().Lance(Panne::Aucune, 0, nullptr);
+    return reference;
+}
+
 // The exchanges to fault: all of them, or a seeded sample that takes one exchange of each command family it
 // can hold and fills up at random to TQ_SWEEP_SAMPLE.
 std::vector<std::uint64_t> Choix(const Parcours& reference)
@@ -381,7 +388,7 @@ template <class T> std::vector<T> Part(const std::vector<T>& ks)
 TEST(FaultSweep, EveryFaultAtEveryExchangeEndsCleanlyAndLeavesTheDriverUsable)
 {
     BalayageSweep balayage;
-    const Parcours reference = balayage.Lance(Panne::Aucune, 0, nullptr);
+    const Parcours& reference = Reference();
     ASSERT_TRUE(reference.complet) << ::testing::PrintToString(reference.problemes);
     ASSERT_TRUE(reference.problemes.empty()) << ::testing::PrintToString(reference.problemes);
     ASSERT_EQ(reference.fichiers.size(), Selection(reference.documents).size());
@@ -433,7 +440,7 @@ TEST(FaultSweep, AHardwareErrorAsTheDxPassHandsOverToThePrescanEndsThePrescanWit
     if (Part(std::vector<int>{0}).empty())
         GTEST_SKIP() << "the first share runs it";
     BalayageSweep balayage;
-    const Parcours reference = balayage.Lance(Panne::Aucune, 0, nullptr);
+    const Parcours& reference = Reference();
     ASSERT_TRUE(reference.problemes.empty()) << ::testing::PrintToString(reference.problemes);
     // The DX pass polls the motor position ("STA 43") while it moves the film to the code; nothing else does.
     const auto derniere = std::find(reference.familles.rbegin(), reference.familles.rend(), "STA 43");
