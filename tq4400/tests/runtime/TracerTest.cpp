@@ -4,9 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -363,8 +367,17 @@ TEST_F(TracerTest, NextFreeIndexOfTheDayIsChosen)
 TEST_F(TracerTest, EveryIndexOfTheDayTakenAppendsToTheLastOne)
 {
     fs::create_directories(m_Root.path() / "Logs");
+    // The day's 99,999 empty files, named as LogFile names them, each made by one call.
+    const std::string dossier = (m_Root.path() / "Logs").string();
+    const std::string jour = Today();
     for (int index = 0; index < 99999; ++index)
-        std::ofstream(LogFile(index)) << "";
+    {
+        char nom[4096];
+        std::snprintf(nom, sizeof nom, "%s/Test_%s_%05d.log", dossier.c_str(), jour.c_str(), index);
+        const int fichier = ::open(nom, O_CREAT | O_WRONLY | O_TRUNC, 0644);
+        ASSERT_GE(fichier, 0) << nom;
+        ::close(fichier);
+    }
     std::ofstream(LogFile(99998)) << "kept\n";
     auto tracer = Make(false, 200000);
     EXPECT_EQ(tracer->Donne_NomFichier(), LogFile(99998).string());
