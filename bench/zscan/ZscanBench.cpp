@@ -25,6 +25,7 @@
 #include <ctime>
 #include <dlfcn.h>
 #include <filesystem>
+#include <sched.h>
 #include <sstream>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -106,6 +107,16 @@ Compress RealCompress()
     return real;
 }
 
+// The processors this process may run on, which may be fewer than the machine's.
+int UsableProcessors()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (::sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0)
+        return CPU_COUNT(&set);
+    return static_cast<int>(std::max(1L, ::sysconf(_SC_NPROCESSORS_ONLN)));
+}
+
 // Runs the host as options say, once per iteration, and sets the counters; the wall time, 0 on failure.
 double Measure(benchmark::State& state, zscan::Options options)
 {
@@ -163,9 +174,11 @@ double Measure(benchmark::State& state, zscan::Options options)
     if (jpegCpu > 0)
         state.counters["road_over_jpeg"] =
             (cpu - static_cast<double>(simCpu) / 1e9) / (static_cast<double>(jpegCpu) / 1e9);
-    // The processors the run may use: its wall time against its processor time spread over them.
-    state.counters["wall_over_cpu_per_core"] =
-        cpu > 0 ? seconds / (cpu / static_cast<double>(::sysconf(_SC_NPROCESSORS_ONLN))) : 0.0;
+    // The processors the run may use (its affinity, as taskset sets it): its wall time against its
+    // processor time spread over them.
+    const int processors = UsableProcessors();
+    state.counters["processors"] = processors;
+    state.counters["wall_over_cpu_per_core"] = cpu > 0 ? seconds / (cpu / processors) : 0.0;
     return seconds;
 }
 
