@@ -17,8 +17,11 @@ constexpr std::uint64_t kNoDeadline = std::numeric_limits<std::uint64_t>::max();
 // wake-up that could not reach it.
 constexpr auto kSafetyNet = std::chrono::milliseconds(250);
 // How often a thread that moved time tries again to reach a waiter whose lock was taken (by the
-// waiter itself on its way into its wait, as a rule) before it wakes it without the lock.
+// waiter itself on its way into its wait, as a rule) before it wakes it without the lock: the first
+// tries yield, the later ones sleep a little, so that a lock held a while costs no processor.
 constexpr int kReachAttempts = 1000;
+constexpr int kReachYields = 16;
+constexpr auto kReachBackoff = std::chrono::microseconds(50);
 // How often a timed waiter looks again while readings move time: they wake it without its lock.
 constexpr auto kReadingPoll = std::chrono::milliseconds(2);
 
@@ -205,7 +208,8 @@ void VirtualClock::leaveBlocked()
 
 VirtualClock::Deadlines::iterator VirtualClock::beginWait(std::uint64_t deadline,
                                                           std::unique_lock<std::mutex>& lock,
-                                                          std::condition_variable& condition, bool pause)
+                                                          std::condition_variable& condition, bool pause,
+                                                          std::atomic<bool>& armed)
 {
     std::lock_guard guard(m_mutex);
     markBlocked(true);
@@ -217,6 +221,7 @@ VirtualClock::Deadlines::iterator VirtualClock::beginWait(std::uint64_t deadline
     waiter.serial = ++m_serial;
     waiter.kernel = KernelThread::self();
     waiter.pause = pause;
+    waiter.armed = &armed;
     waiter.since = std::chrono::steady_clock::now();
     auto it = m_waiters.emplace(deadline, waiter);
     m_earliest.store(m_waiters.begin()->first);
@@ -303,6 +308,24 @@ void VirtualClock::wakeDue(std::mutex* held)
     reachMissed(std::move(missed), held);
 }
 
+bool VirtualClock::reachOrLeave(Waiter& waiter, std::mutex* held, bool askKernel)
+{
+    if (reach(waiter, held))
+        return true;
+    // Its lock is taken. A waiter that has not yet made its last look at the time before it waits
+    // will see the new time on its own.
+    if (!waiter.armed->load())
+        return true;
+    // One asleep in the kernel is inside its wait (nothing else blocks between that look and the
+    // wait): the notification reaches it without the lock.
+    if (askKernel && kernel_state(waiter.kernel.tid) == 'S')
+    {
+        waiter.condition->notify_all();
+        return true;
+    }
+    return false;
+}
+
 bool VirtualClock::reach(Waiter& waiter, std::mutex* held)
 {
     // Holding the waiter's lock proves it is inside its wait (or has yet to look at the time), so
@@ -339,7 +362,7 @@ void VirtualClock::wakeDueLocked(std::mutex* held, std::vector<std::uint64_t>& m
         {
             if (waiter.woken)
                 continue;
-            if (reach(waiter, held))
+            if (reachOrLeave(waiter, held, false))
                 waiter.woken = true;
             else
                 missed.push_back(waiter.serial);
@@ -358,7 +381,10 @@ void VirtualClock::reachMissed(std::vector<std::uint64_t> missed, std::mutex* he
     // Each try leaves m_mutex free, so that a waiter holding its lock can get into its wait or out of it.
     for (int attempt = 0; !missed.empty(); ++attempt)
     {
-        std::this_thread::yield();
+        if (attempt < kReachYields)
+            std::this_thread::yield();
+        else
+            std::this_thread::sleep_for(kReachBackoff);
         std::lock_guard guard(m_mutex);
         std::erase_if(missed,
                       [&](std::uint64_t serial)
@@ -370,7 +396,7 @@ void VirtualClock::reachMissed(std::vector<std::uint64_t> missed, std::mutex* he
                               return true;
                           if (attempt + 1 < kReachAttempts)
                           {
-                              it->second.woken = reach(it->second, held);
+                              it->second.woken = reachOrLeave(it->second, held, attempt >= kReachYields);
                               return it->second.woken;
                           }
                           // Its lock stays taken: woken without it, the safety net covers a waiter not yet
@@ -551,7 +577,10 @@ bool VirtualClock::wait(std::unique_lock<std::mutex>& lock, std::condition_varia
     if (timeout != kForever)
         deadline = m_now.load() + static_cast<std::uint64_t>(timeout.count());
 
-    auto waiter = beginWait(deadline, lock, condition, pause);
+    // Set from the waiter's last look at the time until its wait has ended: a thread that moves time
+    // while the waiter's lock is taken knows whether the waiter will still see the new time.
+    std::atomic<bool> armed{false};
+    auto waiter = beginWait(deadline, lock, condition, pause, armed);
     struct EndWait
     {
         VirtualClock& clock;
@@ -570,12 +599,18 @@ bool VirtualClock::wait(std::unique_lock<std::mutex>& lock, std::condition_varia
         if (m_now.load() >= deadline)
             return false;
         const auto lookAgain = tryAdvance(lock.mutex(), waiter);
+        // The mark comes before the look: a time move after the look finds it set and notifies.
+        armed.store(true);
         if (m_now.load() >= deadline)
+        {
+            armed.store(false);
             continue;
+        }
         if (deadline == kNoDeadline)
             condition.wait(lock);
         else
             condition.wait_until(lock, lookAgain);
+        armed.store(false);
         ++m_wakeups;
     }
 }

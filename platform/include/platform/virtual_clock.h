@@ -122,10 +122,11 @@ class VirtualClock : public Clock
         std::condition_variable* condition = nullptr;
         std::mutex* mutex = nullptr; // held by the waiter whenever it is not inside its wait
         std::uint64_t serial = 0;
-        bool stale = false;                            // signalled since it last looked at its condition
-        bool woken = false;                            // notified that time reached its deadline
-        bool pause = false;                            // a sleep or pause: only time or a stop ends it
-        std::chrono::steady_clock::time_point since;   // real time it began
+        bool stale = false;                          // signalled since it last looked at its condition
+        bool woken = false;                          // notified that time reached its deadline
+        bool pause = false;                          // a sleep or pause: only time or a stop ends it
+        std::atomic<bool>* armed = nullptr;          // it has looked at the time for the last time and waits
+        std::chrono::steady_clock::time_point since; // real time it began
         std::chrono::steady_clock::time_point looksAt; // real time it looks again unless woken
         KernelThread kernel;
     };
@@ -141,7 +142,7 @@ class VirtualClock : public Clock
     bool wait(std::unique_lock<std::mutex>& lock, std::condition_variable& condition,
               std::chrono::milliseconds timeout, const std::function<bool()>& ready, bool pause);
     Deadlines::iterator beginWait(std::uint64_t deadline, std::unique_lock<std::mutex>& lock,
-                                  std::condition_variable& condition, bool pause);
+                                  std::condition_variable& condition, bool pause, std::atomic<bool>& armed);
     // held: the waiter's lock, which the caller holds (null for none).
     void endWait(Deadlines::iterator waiter, std::mutex* held);
     void markBlocked(bool blocked);
@@ -162,6 +163,9 @@ class VirtualClock : public Clock
     void wakeDueLocked(std::mutex* held, std::vector<std::uint64_t>& missed,
                        std::optional<std::chrono::steady_clock::time_point> pausesEndAt);
     bool reach(Waiter& waiter, std::mutex* held);
+    // Under m_mutex: reaches the waiter, or finds it needs no notification (it will look at the time,
+    // or sleeps inside its wait: askKernel); false when it has to be tried again.
+    bool reachOrLeave(Waiter& waiter, std::mutex* held, bool askKernel);
     void reachMissed(std::vector<std::uint64_t> missed, std::mutex* held);
     void noteProgress();
     void noteSelf();
