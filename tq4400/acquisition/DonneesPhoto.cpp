@@ -47,6 +47,11 @@ CDonneesPhoto::~CDonneesPhoto()
         m_pScanProcess->RetirePhotoCodeurs(m_nIndex);
 }
 
+bool CDonneesPhoto::EstScannerEnPause() const
+{
+    return m_pManager && m_pManager->EstScanEnPause();
+}
+
 int CDonneesPhoto::AttenteEtLectureDonnees()
 {
     ::EtatDonnees etat;
@@ -54,7 +59,8 @@ int CDonneesPhoto::AttenteEtLectureDonnees()
     if (etat.dwErreur != 0)
         return static_cast<int>(etat.dwErreur);
     const std::uint64_t maintenant = GetTickCount64();
-    if (etat.dwTailleTransfert != 0 || maintenant - m_DernierePollDonnees > POLL_INTERROMPU_MS)
+    if (etat.dwTailleTransfert != 0 || maintenant - m_DernierePollDonnees > POLL_INTERROMPU_MS ||
+        EstScannerEnPause())
         m_DebutAttenteDonnees = maintenant;
     m_DernierePollDonnees = maintenant;
     if (etat.dwTailleTransfert != 0)

@@ -254,8 +254,8 @@ void CDonneesPhotoScan::EtatDonnees(::EtatDonnees& etat)
         etat.dwTailleTransfert = morceau;
         return;
     }
-    // An incomplete chunk: give the scanner the time to acquire it twice.
-    if (m_bAttentePartielle)
+    // An incomplete chunk: give the scanner the time to acquire it twice, counted from its last pause.
+    if (m_bAttentePartielle || EstScannerEnPause())
     {
         m_bAttentePartielle = false;
         m_DebutAttentePartielle = GetTickCount64();

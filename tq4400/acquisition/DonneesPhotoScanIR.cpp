@@ -134,7 +134,7 @@ void CDonneesPhotoScanIR::EtatDonnees(::EtatDonnees& etat)
         etat.dwTailleTransfert = morceau;
         return;
     }
-    if (m_bAttentePartielleIR)
+    if (m_bAttentePartielleIR || EstScannerEnPause())
     {
         m_bAttentePartielleIR = false;
         m_DebutAttentePartielleIR = GetTickCount64();

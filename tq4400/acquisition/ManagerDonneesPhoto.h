@@ -71,6 +71,8 @@ class CManagerDonneesPhoto : public CPurify
     bool EstModeScanSimule() const { return m_nModeCycle == 1 || m_nModeCycle == 3; }
     bool SontFilesPleines();
     bool GestionPauseScan();
+    // Whether the worker holds the scanner paused: its block's data stop coming until it resumes.
+    bool EstScanEnPause() const { return m_bPauseEnvoyee; }
     // False when the queues did not empty in time (a GS error is then pending).
     bool AttenteFinScan();
     // The treatment road's own, on the treatment thread only: the planar image every scan photo composes

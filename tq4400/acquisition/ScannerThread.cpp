@@ -390,6 +390,14 @@ void CScannerTq4400Thread::EtapePrepareDebutScan()
 {
     if (m_Manager.EstScanEnCours())
     {
+        // A block the worker paused for the treatment sweeps on only once resumed: the pause rule goes on
+        // while the worker waits for its end, and that wait is not the scanner's.
+        if (m_Manager.EstScanEnPause())
+        {
+            m_Manager.GestionPauseScan();
+            m_DebutScanEnCours = 0;
+            return;
+        }
         AttendFinScanScanner();
         return;
     }

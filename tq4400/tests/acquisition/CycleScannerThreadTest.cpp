@@ -171,6 +171,48 @@ TEST(CycleScannerThread, FullQueuesHoldTheNextBlockUntilTheTreatmentCatchesUp)
     EXPECT_EQ(c.Essai().Evenements().size(), 8u); // four treated, four saved
 }
 
+TEST(CycleScannerThread, AScannerPausedForASlowTreatmentResumesOnceTheQueuesDrainAndTheScanEnds)
+{
+    // Each photo ends well before its block's sweep, and the scanner stays paused for longer than the
+    // worker's time-outs on the scanner's data and on a block's end.
+    struct SCas
+    {
+        const char* nom;
+        std::uint32_t octetsParPhoto;
+        DWORD delaiTraitementMs;
+    };
+    const SCas cas[] = {
+        // The scanner's memory holds less than a photo when it pauses: the next photo waits for data
+        // until a treatment ends.
+        {"a photo waits for data while the scanner is paused", SEssaiPhotos::LECTURE_MAX, 150'000},
+        // It holds the block's last photos: the worker waits for the end of a block it paused, until all
+        // but one of the block's photos are treated.
+        {"the block's last photo ends while the scanner is paused", 16 * 1024, 30'000},
+    };
+    for (const SCas& k : cas)
+    {
+        SCOPED_TRACE(k.nom);
+        CycleSimule c;
+        c.Essai().selection = {0, 1, 2, 3, 4, 5, 6};
+        Prescan(c);
+        c.Scanner().Affecte_Resolution(1); // high scan: the scanner pauses once two photos wait
+        c.Essai().octetsParPhoto = k.octetsParPhoto;
+        c.Essai().delaiTraitementMs = k.delaiTraitementMs;
+        c.Trafic().Efface();
+        ASSERT_TRUE(c.Scanner().Scan());
+        EXPECT_EQ(Suite(Messages(c)), (std::vector<UINT>{0x8004, 0x8007, 0x8005}));
+        const std::vector<std::string> trafic = c.TraficCycle();
+        const int pauses = Compte(trafic, "CTL 01 GEN_Control_PauseScan p1=1 p2=1");
+        EXPECT_GE(pauses, 1);
+        EXPECT_EQ(Compte(trafic, "CTL 01 GEN_Control_PauseScan p1=1 p2=0"), pauses);
+        EXPECT_EQ(Compte(trafic, "CTL 01 GEN_Control_StopScan"), 0); // no block read again
+        int traitees = 0;
+        for (const std::string& e : c.Essai().Evenements())
+            traitees += e.rfind("traitee ", 0) == 0;
+        EXPECT_EQ(traitees, 7);
+    }
+}
+
 TEST(CycleScannerThread, AnAbortDuringAScanEjectsTheFilmAndEndsWithoutTheEndMessage)
 {
     CycleSimule c;

@@ -31,6 +31,9 @@ struct SEssaiPhotos
     int nbDocumentsPrescan = 7;
     std::vector<int> selection = {0, 2, 4, 6};
     DWORD delaiTraitementMs = 0;
+    // A scan photo ends once it has read this many bytes, its block's sweep still running (0: it reads
+    // until the block is swept).
+    std::uint32_t octetsParPhoto = 0;
     std::function<void()> surReInitialise;
     // Called by the worker as it hands a scan photo over for treatment, with the photo's index.
     std::function<void(int)> surRemise;
@@ -96,6 +99,11 @@ class CPhotoEssai : public CDonneesPhoto
     bool InitPhotoAvantLecture() override { return true; }
     void EtatDonnees(::EtatDonnees& etat) override
     {
+        if (m_bScan && m_Essai.octetsParPhoto != 0 && m_nLu >= m_Essai.octetsParPhoto)
+        {
+            m_bFlagTermine = true;
+            return;
+        }
         std::uint32_t libre = 0;
         std::uint32_t lecture = 0;
         std::uint32_t pret = 0;
@@ -112,6 +120,9 @@ class CPhotoEssai : public CDonneesPhoto
             etat.dwErreur = 0x8001; // the scanner memory overflowed
         else if (lecture == 2 && pret == 0)
             m_bFlagTermine = true; // the block is swept and read
+        else if (m_bScan && m_Essai.octetsParPhoto != 0)
+            etat.dwTailleTransfert =
+                std::min({pret, SEssaiPhotos::LECTURE_MAX, m_Essai.octetsParPhoto - m_nLu});
         else
             etat.dwTailleTransfert = std::min(pret, SEssaiPhotos::LECTURE_MAX);
     }
