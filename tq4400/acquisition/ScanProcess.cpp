@@ -142,24 +142,50 @@ void CScanProcess::AjouteLu(std::int32_t octets)
 
 int CScanProcess::AjouteCodeur(std::unique_ptr<CVecteurDonneesCodeur> vecteur)
 {
-    m_vCodeurs.push_back(std::make_unique<CCodeurBloc>(std::move(vecteur)));
+    auto codeur = std::make_unique<CCodeurBloc>(std::move(vecteur));
+    std::lock_guard<std::mutex> verrou(m_VerrouCodeurs);
+    m_vCodeurs.push_back(std::move(codeur));
     return static_cast<int>(m_vCodeurs.size()) - 1;
 }
 
 void CScanProcess::AjoutePhotoCodeur(int id, int index)
 {
-    if (CCodeurBloc* codeur = Donne_Codeur(id))
+    std::lock_guard<std::mutex> verrou(m_VerrouCodeurs);
+    if (CCodeurBloc* codeur = CodeurSansVerrou(id))
         codeur->AjoutePhoto(index);
+}
+
+void CScanProcess::VideCodeurs()
+{
+    std::vector<std::unique_ptr<CCodeurBloc>> anciens;
+    {
+        std::lock_guard<std::mutex> verrou(m_VerrouCodeurs);
+        anciens.swap(m_vCodeurs);
+    }
 }
 
 void CScanProcess::RetirePhotoCodeurs(int index)
 {
+    std::unique_ptr<CCodeurBloc> vide;
+    std::lock_guard<std::mutex> verrou(m_VerrouCodeurs);
     for (auto& codeur : m_vCodeurs)
         if (codeur && codeur->RetirePhoto(index) && codeur->Donne_Photos().empty())
-            codeur.reset();
+            vide = std::move(codeur);
+}
+
+int CScanProcess::Donne_NbCodeurs() const
+{
+    std::lock_guard<std::mutex> verrou(m_VerrouCodeurs);
+    return static_cast<int>(m_vCodeurs.size());
 }
 
 CCodeurBloc* CScanProcess::Donne_Codeur(int id) const
+{
+    std::lock_guard<std::mutex> verrou(m_VerrouCodeurs);
+    return CodeurSansVerrou(id);
+}
+
+CCodeurBloc* CScanProcess::CodeurSansVerrou(int id) const
 {
     return id >= 0 && id < static_cast<int>(m_vCodeurs.size())
                ? m_vCodeurs[static_cast<std::size_t>(id)].get()
@@ -168,6 +194,7 @@ CCodeurBloc* CScanProcess::Donne_Codeur(int id) const
 
 CCodeurBloc* CScanProcess::Donne_CodeurDePhoto(int index) const
 {
+    std::lock_guard<std::mutex> verrou(m_VerrouCodeurs);
     for (const auto& codeur : m_vCodeurs)
     {
         if (!codeur || !codeur->Donne_Vecteur())

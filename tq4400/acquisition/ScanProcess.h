@@ -82,12 +82,15 @@ class CScanProcess
     int Donne_Pourcentage() const;
 
     // Encoder table: one record per scan block, its position the block's encoder id. A record
-    // whose photos are all gone is deleted and its slot left empty, so ids stay valid.
+    // whose photos are all gone is deleted and its slot left empty, so ids stay valid. The treatment
+    // thread takes a treated photo out while the worker looks up the block of the photo it reads: the
+    // table and the records' photo lists are used under the table's lock. A record stays while a photo
+    // it lists is read or treated.
     int AjouteCodeur(std::unique_ptr<CVecteurDonneesCodeur> vecteur);
     void AjoutePhotoCodeur(int id, int index);
-    void VideCodeurs() { m_vCodeurs.clear(); }
+    void VideCodeurs();
     void RetirePhotoCodeurs(int index);
-    int Donne_NbCodeurs() const { return static_cast<int>(m_vCodeurs.size()); }
+    int Donne_NbCodeurs() const;
     CCodeurBloc* Donne_Codeur(int id) const;
     // The kept record of the block that holds photo index, null when none does.
     CCodeurBloc* Donne_CodeurDePhoto(int index) const;
@@ -100,6 +103,9 @@ class CScanProcess
 
   private:
     std::vector<SLba> m_vLba;
+    CCodeurBloc* CodeurSansVerrou(int id) const;
+
+    mutable std::mutex m_VerrouCodeurs;
     std::vector<std::unique_ptr<CCodeurBloc>> m_vCodeurs;
     CScannerTq4400* m_pScanner;
     std::unique_ptr<CVecteurSumG> m_pSumG;

@@ -2,8 +2,12 @@
 
 #include "runtime/TracerTestSupport.h"
 #include "scanner/ScannerTestSupport.h"
+#include "scanner/VecteurDonneesCodeur.h"
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
 
 TEST(ScanProcess, AnLbaRecordCountsLinesFromTheBlockEndThatTheMotorStartsFrom)
 {
@@ -78,4 +82,35 @@ TEST(ScanProcess, TheKeptStripIsFreedByTheNextPrescan)
     sp.Donne_ImageConservee(lue);
     EXPECT_EQ(lue.pPixels, nullptr);
     EXPECT_TRUE(ContientTrace(TextesTrace(tracer), "Destruction du buffer pre-préscan"));
+}
+
+TEST(ScanProcess, TheTreatmentTakesTreatedPhotosOutWhileTheWorkerLooksUpTheBlockOfThePhotoItReads)
+{
+    // Blocks 0..7 of two photos each; the worker reads block 7's photo while the treatment empties the
+    // others, deleting their records.
+    constexpr int BLOCS = 8;
+    CScanProcess sp(nullptr);
+    for (int bloc = 0; bloc < BLOCS; ++bloc)
+    {
+        const int id = sp.AjouteCodeur(std::make_unique<CVecteurDonneesCodeur>(0));
+        sp.AjoutePhotoCodeur(id, 2 * bloc);
+        sp.AjoutePhotoCodeur(id, 2 * bloc + 1);
+    }
+    std::atomic<bool> fini{false};
+    std::thread traitement(
+        [&]
+        {
+            for (int photo = 0; photo < 2 * (BLOCS - 1); ++photo)
+                sp.RetirePhotoCodeurs(photo);
+            fini = true;
+        });
+    CCodeurBloc* const attendu = sp.Donne_Codeur(BLOCS - 1);
+    bool trouve = true;
+    while (!fini)
+        trouve = trouve && sp.Donne_CodeurDePhoto(2 * BLOCS - 2) == attendu;
+    traitement.join();
+    EXPECT_TRUE(trouve);
+    for (int bloc = 0; bloc < BLOCS - 1; ++bloc)
+        EXPECT_EQ(sp.Donne_Codeur(bloc), nullptr);
+    EXPECT_EQ(sp.Donne_CodeurDePhoto(2 * BLOCS - 1), attendu);
 }
