@@ -47,9 +47,9 @@ CDonneesPhoto::~CDonneesPhoto()
         m_pScanProcess->RetirePhotoCodeurs(m_nIndex);
 }
 
-bool CDonneesPhoto::EstScannerEnPause() const
+bool CDonneesPhoto::EstScannerEnPauseDepuis(std::uint64_t depuis) const
 {
-    return m_pManager && m_pManager->EstScanEnPause();
+    return m_pManager && m_pManager->EstScanEnPauseDepuis(depuis);
 }
 
 int CDonneesPhoto::AttenteEtLectureDonnees()
@@ -60,7 +60,7 @@ int CDonneesPhoto::AttenteEtLectureDonnees()
         return static_cast<int>(etat.dwErreur);
     const std::uint64_t maintenant = GetTickCount64();
     if (etat.dwTailleTransfert != 0 || maintenant - m_DernierePollDonnees > POLL_INTERROMPU_MS ||
-        EstScannerEnPause())
+        EstScannerEnPauseDepuis(m_DebutAttenteDonnees))
         m_DebutAttenteDonnees = maintenant;
     m_DernierePollDonnees = maintenant;
     if (etat.dwTailleTransfert != 0)

@@ -139,9 +139,9 @@ class CDonneesPhoto : public CPurify
     static void LibereImage(SDescripteurImage& image);
 
   protected:
-    // Whether the worker holds the scanner paused for the treatment: no data come meanwhile, and the
-    // time-outs on the scanner's data do not run.
-    bool EstScannerEnPause() const;
+    // Whether the worker held the scanner paused for the treatment at some time since the tick depuis: no
+    // data come meanwhile, and the time-outs on the scanner's data restart when it resumes.
+    bool EstScannerEnPauseDepuis(std::uint64_t depuis) const;
     // The light-path calibration of a prescan-type pass, between the current carrier's hooks.
     bool CalibrePrescan();
     // Points the scanner's infrared and colour memory at the photo's LBA record, for a strip pass

@@ -255,7 +255,7 @@ void CDonneesPhotoScan::EtatDonnees(::EtatDonnees& etat)
         return;
     }
     // An incomplete chunk: give the scanner the time to acquire it twice, counted from its last pause.
-    if (m_bAttentePartielle || EstScannerEnPause())
+    if (m_bAttentePartielle || EstScannerEnPauseDepuis(m_DebutAttentePartielle))
     {
         m_bAttentePartielle = false;
         m_DebutAttentePartielle = GetTickCount64();

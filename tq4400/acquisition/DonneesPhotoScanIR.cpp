@@ -134,7 +134,7 @@ void CDonneesPhotoScanIR::EtatDonnees(::EtatDonnees& etat)
         etat.dwTailleTransfert = morceau;
         return;
     }
-    if (m_bAttentePartielleIR || EstScannerEnPause())
+    if (m_bAttentePartielleIR || EstScannerEnPauseDepuis(m_DebutAttentePartielleIR))
     {
         m_bAttentePartielleIR = false;
         m_DebutAttentePartielleIR = GetTickCount64();

@@ -255,6 +255,8 @@ bool CManagerDonneesPhoto::GestionPauseScan()
     if (pause == m_bPauseEnvoyee)
         return false;
     m_bPauseEnvoyee = pause;
+    if (!pause)
+        m_FinPause = GetTickCount64();
     if (!m_pScanner->GEN_Control_PauseScan(pause))
     {
         TraceWarning(GetTracer(), ORIGINE, __FILE__, __LINE__, "GEN_Control_PauseScan() failed");

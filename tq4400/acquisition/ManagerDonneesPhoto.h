@@ -73,6 +73,8 @@ class CManagerDonneesPhoto : public CPurify
     bool GestionPauseScan();
     // Whether the worker holds the scanner paused: its block's data stop coming until it resumes.
     bool EstScanEnPause() const { return m_bPauseEnvoyee; }
+    // Whether the scanner was held paused at some time since the tick depuis (now included).
+    bool EstScanEnPauseDepuis(std::uint64_t depuis) const { return m_bPauseEnvoyee || m_FinPause >= depuis; }
     // False when the queues did not empty in time (a GS error is then pending).
     bool AttenteFinScan();
     // The treatment road's own, on the treatment thread only: the planar image every scan photo composes
@@ -158,6 +160,8 @@ class CManagerDonneesPhoto : public CPurify
     std::atomic<int> m_nModeCycle{0};
     // The pause state last sent; a scan starts unpaused.
     bool m_bPauseEnvoyee = false;
+    // The tick of the last resume.
+    std::uint64_t m_FinPause = 0;
     CScanProcess m_ScanProcess;
     CReserveBuffers m_ReserveCouleur;
     CReserveBuffers m_ReserveInfrarouge;
