@@ -38,6 +38,9 @@ class PasseVueDiapoPageTest : public ::testing::Test
         r.Sim().LoadFilm(film);
         scanner = r.OpenScanner();
         r.WaitCarrierGreeting();
+        // The slide gate's insertion goes on after the greeting: it sends the focus to its zero. Counts of
+        // focus orders start after it.
+        r.WaitControlOrder(kFocusPosition, "the slide gate never sent its focus to zero");
         page = std::make_unique<CPasseVueDiapoPage>(scanner.get(), r.root.path().string());
         r.box.clear();
         r.Sim().ClearReceived();
