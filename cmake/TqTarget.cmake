@@ -4,6 +4,10 @@
 if(TQ_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
+  # The sanitizers give every global and string literal a descriptor of pointers: a position-independent
+  # program had hundreds of thousands of relocations to apply at each start, a third of a test program's start
+  # before its first case. Programs of this tree serve the tests alone and load at a fixed address instead.
+  add_link_options($<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:-no-pie>)
 endif()
 
 # ThreadSanitizer (make tsan): the threaded parts of the suite, apart from the ASan build.
