@@ -43,7 +43,8 @@ install-packages:
 # information (configure with -DCMAKE_CXX_FLAGS_DEBUG=-g to step through variables in a debugger). The code under
 # test is optimised a little, as the sanitizers advise, which halves the suite's run for a few percent more
 # build; the tests' own files stay unoptimised. Each folder's test files compile in batches into one program, so
-# the headers they share are parsed once per batch.
+# the headers they share are parsed once per batch. Programs no test runs (the hosts, the tools' command lines,
+# the fuzz seed writer) are left out of this tree's build.
 $(DEBUG_DIR)/build.ninja:
 	cmake -S . -B $(DEBUG_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTQ_SANITIZE=ON -DTQ_TEST_UNITY=ON \
 		-DCMAKE_CXX_FLAGS_DEBUG="-g1 -O1" -DCMAKE_C_FLAGS_DEBUG="-g1 -O1"

@@ -280,6 +280,14 @@ function(tq_add_test_programs prefix)
   endforeach()
 endfunction()
 
+# tq_outside_tests(program...): programs no test runs (a person's tools, the seed writer, the hosts). make test's
+# tree leaves them out of its default build; `cmake --build build/debug --target <name>` makes one there.
+function(tq_outside_tests)
+  if(TQ_TEST_UNITY)
+    set_target_properties(${ARGN} PROPERTIES EXCLUDE_FROM_ALL ON)
+  endif()
+endfunction()
+
 # tq_add_bench(name SOURCES src... LIBS lib...): built only with TQ_BENCH.
 function(tq_add_bench name)
   if(NOT TQ_BENCH)
