@@ -86,6 +86,9 @@ class CDonneesPhoto : public CPurify
     // Where the scanner stores the photo's data.
     virtual bool InitPhotoAvantLecture() = 0;
     virtual bool TraitementDonnees() = 0;
+    // Whether the photo, read whole, must wait before TraitementDonnees for the scanner to record more
+    // of its block (the carriage held still just past its last rows). None in the base.
+    virtual bool AttendSuiteBloc() { return false; }
     // Reads what is ready: 0 or the GS error that ends the photo.
     virtual int AttenteEtLectureDonnees();
     virtual bool Donne_bFlagTermine() const { return m_bFlagTermine; }

@@ -12,6 +12,8 @@
 #include "runtime/Tracer.h"
 #include "scanner/GestionDonnees.h"
 #include "scanner/ScannerTq4400.h"
+#include "scanner/VecteurDonneesCodeur.h"
+#include "scanner/VecteurSumG.h"
 #include "tq4400/ZScanTypes.h"
 
 namespace
@@ -68,6 +70,7 @@ bool CDonneesPhotoScanIR::InitPhotoAvantLecture()
 {
     if (!CDonneesPhotoScan::InitPhotoAvantLecture())
         return false;
+    m_DebutLecture = GetTickCount64();
     const SLba& lba = m_pScanProcess->Donne_LBA(m_nNumeroAcquisition);
     TraceDebug(GetTracer(), ORIGINE_DATA, __FILE__, __LINE__, "ScanIR -> Set LBA of [IR] to %d",
                lba.nOffsetIR);
@@ -200,6 +203,39 @@ bool CDonneesPhotoScanIR::TermineAcquisition()
         return false;
     }
     return CDonneesPhotoScan::TermineAcquisition();
+}
+
+int CDonneesPhotoScanIR::DerniereLigneBloc() const
+{
+    const int pas = std::max(PasParLigne(), 1);
+    const SLba& lba = m_pScanProcess->Donne_LBA(m_nNumeroAcquisition);
+    const auto octetsParLigne = static_cast<std::uint32_t>(std::max(4 * m_nPixelsParLigne, 1));
+    const auto lignes = static_cast<int>(m_ParamPhoto.Fenetre[CANAL_RGB].dwTaille / octetsParLigne);
+    // The rows placed as ReconstructionDibIR places them (from 8 steps on), after the furthest move the
+    // registration may still give the photo in its block.
+    return (lba.nOffsetLigne * pas + 8) / pas + lignes - 1 + CVecteurSumG::RECHERCHE_MAX_PAS / pas;
+}
+
+bool CDonneesPhotoScanIR::AttendSuiteBloc()
+{
+    // Without a pause the carriage has long passed the photo's rows when its read ends.
+    if (!Donne_bFlagTermine() || !m_pScanner->Donne_UtiliseSpk() || !EstScannerEnPauseDepuis(m_DebutLecture))
+        return false;
+    if (m_pManager->EstScanEnPause())
+        return true; // the carriage stands still: nothing more is recorded
+    CCodeurBloc* codeur = m_pScanProcess->Donne_CodeurDePhoto(m_nIndex);
+    if (!codeur)
+        return false;
+    {
+        const auto garde = codeur->Verrouille();
+        CVecteurDonneesCodeur& vecteur = *codeur->Donne_Vecteur();
+        vecteur.Libere();
+        // A read that fails is read again, and reported, as the photo is handed over.
+        if (!vecteur.AcquisitionDonnees(m_pScanner, true) || vecteur.CouvreLigne(DerniereLigneBloc()))
+            return false;
+    }
+    // Once the block is swept, all it will record is there.
+    return m_pManager->EstScanEnCours();
 }
 
 void CDonneesPhotoScanIR::LibereDonneesBrutes()

@@ -33,6 +33,9 @@ class CDonneesPhotoScanIR : public CDonneesPhotoScan
     void TraitementDonneesDefereSpecifique(CImage3x16Planar& image) override;
     bool RetireDefauts() const override { return true; }
     bool RecaleLignes(int direction, int lignes) override;
+    // A photo whose read ended while the worker held the scanner paused waits for the encoder records
+    // of its block to reach past its last rows, or for the block's sweep to end.
+    bool AttendSuiteBloc() override;
 
     // Rows of the infrared bitmap from the raw infrared lines that saw the same film as the colour
     // rows; false (GS error 0xC014) when the encoder data could not place a row.
@@ -44,10 +47,15 @@ class CDonneesPhotoScanIR : public CDonneesPhotoScan
     void LibereDonneesBrutes() override;
 
   private:
+    // The last colour line of the block that the registration and the infrared rows of the photo may
+    // use.
+    int DerniereLigneBloc() const;
+
     bool m_bIRComplet = false;
     std::uint32_t m_dwOffsetDejaTransfereIR = 0;
     CReserveBuffers::Buffer m_pBufferIR;
     bool m_bAttentePartielleIR = true;
     std::uint64_t m_DebutAttentePartielleIR = 0;
+    std::uint64_t m_DebutLecture = 0; // tick of the photo's last InitPhotoAvantLecture
     const CSpkManager* m_pSpk;
 };

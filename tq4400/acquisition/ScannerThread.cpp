@@ -463,6 +463,10 @@ void CScannerTq4400Thread::EtapePhotoSuivante()
         return;
     CTracer* tracer = GetTracer();
     CDonneesPhoto* courante = m_Manager.PhotoCourante();
+    // A photo about to be handed over may need more of its block than the scanner has recorded yet.
+    if (courante && m_Scanner.GetGS_Error() == 0 && !m_Manager.EstRemiseATraiter(courante) &&
+        courante->AttendSuiteBloc())
+        return;
     CDonneesPhoto* suivante = m_Manager.PhotoSuivante();
     if (suivante && suivante == courante)
     {

@@ -220,16 +220,28 @@ int CVecteurDonneesCodeur::PremiereLigneIRApres(double horodatage) const
 
 bool CVecteurDonneesCodeur::CalculeVecteur(int ligneRGB, double* ligneIR)
 {
+    return Calcule(ligneRGB, ligneIR, true);
+}
+
+bool CVecteurDonneesCodeur::CouvreLigne(int ligneRGB)
+{
+    double ligneIR = 0;
+    return ligneRGB >= 0 && ligneRGB < m_NbTimeStamps[0] && Calcule(ligneRGB, &ligneIR, false);
+}
+
+bool CVecteurDonneesCodeur::Calcule(int ligneRGB, double* ligneIR, bool signale)
+{
     if (!ligneIR)
         return false;
     *ligneIR = 0;
     ChargeTable();
-    CTracer* tracer = GetTracer();
+    CTracer* tracer = signale ? GetTracer() : nullptr;
     const int nbRGB = m_NbTimeStamps[0];
     if (nbRGB == 0 || m_NbInfos < 2)
     {
-        TraceError(tracer, "", __FILE__, __LINE__,
-                   "Erreur d'index sur 'indexTCrgb': probablement une erreur codeur à ce point");
+        if (tracer)
+            TraceError(tracer, "", __FILE__, __LINE__,
+                       "Erreur d'index sur 'indexTCrgb': probablement une erreur codeur à ce point");
         return false;
     }
     const auto pos = [&](int i) { return static_cast<float>(m_Infos[i].position); };
@@ -252,8 +264,9 @@ bool CVecteurDonneesCodeur::CalculeVecteur(int ligneRGB, double* ligneIR)
     int j = i - 1;
     if (j < 0 || j > m_NbInfos - 2)
     {
-        TraceError(tracer, "", __FILE__, __LINE__,
-                   "Erreur d'index sur 'indexTCrgb': probablement une erreur codeur à ce point");
+        if (tracer)
+            TraceError(tracer, "", __FILE__, __LINE__,
+                       "Erreur d'index sur 'indexTCrgb': probablement une erreur codeur à ce point");
         Trace(nullptr);
         return false;
     }
@@ -292,8 +305,9 @@ bool CVecteurDonneesCodeur::CalculeVecteur(int ligneRGB, double* ligneIR)
         j += pas;
     if (j < bas || j > haut)
     {
-        TraceError(tracer, "", __FILE__, __LINE__,
-                   "Erreur d'index sur 'indexTCir' : probablement une erreur codeur à ce point");
+        if (tracer)
+            TraceError(tracer, "", __FILE__, __LINE__,
+                       "Erreur d'index sur 'indexTCir' : probablement une erreur codeur à ce point");
         Trace(nullptr);
         return false;
     }

@@ -43,6 +43,9 @@ class CVecteurDonneesCodeur : public CPurify
     bool SauveDebug(const std::string& fichierInfos, const std::string& fichierRGB,
                     const std::string& fichierIR, const std::string& fichierTableau) const;
     bool CalculeVecteur(int ligneRGB, double* ligneIR);
+    // Whether the RGB line is stamped and the records read reach far enough past it for
+    // CalculeVecteur to place it; nothing is traced.
+    bool CouvreLigne(int ligneRGB);
 
     void Affecte_Debug(bool debug) { m_bDebug = debug; }
     TableauCodeur& Donne_Tableau() { return *m_pTableau; }
@@ -54,6 +57,8 @@ class CVecteurDonneesCodeur : public CPurify
     static const char* NomFichierTable(int typePasseVue);
 
   private:
+    // signale: a line that cannot be placed is traced as an error.
+    bool Calcule(int ligneRGB, double* ligneIR, bool signale);
     bool AcquisitionCanal(CScannerTq4400BasNiveau* scanner, std::uint8_t canal, bool avecSommes);
     int PremierInfoApres(double horodatage) const;
     int PremiereLigneIRApres(double horodatage) const;

@@ -15,7 +15,7 @@ namespace
 constexpr const char* ORIGINE = "ScanSumG";
 constexpr int LIGNES_PAR_VALEUR = 8;
 constexpr int VALEURS_IGNOREES_PRESCAN = 6;
-constexpr int FENETRE_RECHERCHE = 32;
+constexpr int FENETRE_RECHERCHE = CVecteurSumG::RECHERCHE_MAX_PAS / LIGNES_PAR_VALEUR;
 
 bool EstPrescan(int masque)
 {

@@ -15,6 +15,8 @@ class CVecteurSumG
 {
   public:
     static constexpr int TAILLE_PROFIL = 32000;
+    // The furthest CompareSumG moves a range, in motor steps.
+    static constexpr int RECHERCHE_MAX_PAS = 256;
 
     // The scanner object's own commands and parameter set.
     explicit CVecteurSumG(CScannerTq4400* scanner);

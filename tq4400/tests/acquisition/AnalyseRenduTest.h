@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 
 #include "acquisition/ParLignes.h"
 #include "giainterface/GIAInterface.h"
@@ -33,11 +34,13 @@ struct AnalyseRenduTest
         return true;
     }
 
-    static bool Rendu(void* contexte, [[maybe_unused]] int index, ALGImage* scan, GIAScanRenderParam* param,
-                      ALGImage* sortie, GIAScanRenderInfo* info)
+    static bool Rendu(void* contexte, int index, ALGImage* scan, GIAScanRenderParam* param, ALGImage* sortie,
+                      GIAScanRenderInfo* info)
     {
         auto& analyse = *static_cast<AnalyseRenduTest*>(contexte);
         ++analyse.rendus;
+        if (analyse.surRendu)
+            analyse.surRendu(index);
         if (analyse.refuse || !scan || !scan->pPixels)
             return false;
         if (!sortie)
@@ -75,4 +78,6 @@ struct AnalyseRenduTest
     bool ecritFichier = false;
     bool refuse = false;
     std::atomic<int> rendus{0};
+    // Called on the treatment thread as a photo's rendering starts, with the photo's index.
+    std::function<void(int)> surRendu;
 };

@@ -1,9 +1,12 @@
 #include "ScanTestSupport.h"
 
+#include <atomic>
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 #include <gtest/gtest.h>
+#include <stillimage/DeviceBackend.h>
 
 #include "acquisition/tq4400util.h"
 #include "rasterlib/Dib.h"
@@ -197,4 +200,122 @@ TEST(DonneesPhotoScanIR, EncoderRecordsThatCannotBeReadLeaveThePhotoUntreatedAnd
     EXPECT_TRUE(ContientTrace(c.Textes(), "AcquisitionDonnees() failed"));
     EXPECT_EQ(c.Analyse().rendus, 0);
     EXPECT_FALSE(std::filesystem::exists(c.Image(2)));
+}
+
+namespace
+{
+
+// Stands between the driver and the simulator and holds the driver's first pause order back, the
+// scanner sweeping on, until the scanner's memory holds the photo being read but for its last lines.
+class PauseRetenue final : public stillimage::DeviceBackend
+{
+  public:
+    PauseRetenue(std::shared_ptr<stillimage::DeviceBackend> interne,
+                 std::function<const CDonneesPhoto*()> photoCourante, int lignesManquantes)
+        : m_Interne(std::move(interne)), m_PhotoCourante(std::move(photoCourante)),
+          m_LignesManquantes(lignesManquantes)
+    {
+    }
+
+    bool Tenue() const { return m_bTenue; }
+
+    bool IsConnected() const override { return m_Interne->IsConnected(); }
+    std::string LockPath() const override { return m_Interne->LockPath(); }
+    stillimage::HRESULT Escape(std::uint32_t function, const void* in, std::uint32_t inSize, void* out,
+                               std::uint32_t outSize, std::uint32_t* returned) override
+    {
+        const auto* bloc = static_cast<const std::uint8_t*>(in);
+        // CTL 01 GEN_Control_PauseScan p1=1 p2=1, sent by the worker (which holds its link meanwhile).
+        if (!m_bTenue && function == 0x1002 && inSize == 16 && bloc[2] == 0x01 && bloc[3] == 1 &&
+            bloc[9] == 1)
+        {
+            m_bTenue = true;
+            const CDonneesPhoto* photo = m_PhotoCourante();
+            const auto ligne = 4u * static_cast<std::uint32_t>(photo->Donne_PixelsParLigne());
+            const std::uint32_t attendus = photo->Donne_ParamPhoto().Fenetre[CANAL_RGB].dwTaille -
+                                           ligne * static_cast<std::uint32_t>(m_LignesManquantes);
+            while (Prets(CANAL_RGB) < attendus)
+                Sleep(1);
+        }
+        return m_Interne->Escape(function, in, inSize, out, outSize, returned);
+    }
+
+  private:
+    // The bytes of a channel the scanner holds past the read position (GEN_Status_TailleDataScan).
+    std::uint32_t Prets(int canal)
+    {
+        std::uint8_t bloc[16] = {};
+        bloc[0] = 0x89; // a status block
+        bloc[2] = 0x08;
+        bloc[3] = static_cast<std::uint8_t>(canal);
+        bloc[13] = sizeof(std::uint32_t); // the answer's length
+        std::uint8_t reponse[4] = {};
+        std::uint32_t recus = 0;
+        m_Interne->Escape(0x1003, bloc, sizeof bloc, reponse, sizeof reponse, &recus);
+        return std::uint32_t{reponse[0]} | std::uint32_t{reponse[1]} << 8 | std::uint32_t{reponse[2]} << 16 |
+               std::uint32_t{reponse[3]} << 24;
+    }
+
+    std::shared_ptr<stillimage::DeviceBackend> m_Interne;
+    std::function<const CDonneesPhoto*()> m_PhotoCourante;
+    int m_LignesManquantes;
+    std::atomic<bool> m_bTenue{false};
+};
+
+} // namespace
+
+// Three photos of one block at high scan: the first one's treatment lasts, so the scanner is paused once
+// the second waits too, as the third is being read. Whether the third's read ends during the pause or
+// after it, its infrared rows are placed and the scan ends.
+TEST(DonneesPhotoScanIR, APhotoWhoseReadEndsWhileTheScannerIsPausedIsTreatedWhole)
+{
+    struct SCas
+    {
+        const char* nom;
+        int lignesManquantes; // of the third photo when the pause takes effect
+    };
+    const SCas cas[] = {
+        {"the pause comes as the photo's last rows are in", 0},
+        {"the pause comes halfway through the photo", 512},
+    };
+    for (const SCas& k : cas)
+    {
+        SCOPED_TRACE(k.nom);
+        std::shared_ptr<PauseRetenue> pause;
+        CScannerTq4400Thread* travailleur = nullptr;
+        ScanSimule c("running", {},
+                     [&](testsupport::InstalledScanners::Backend interne)
+                     {
+                         pause = std::make_shared<PauseRetenue>(
+                             std::move(interne),
+                             [&travailleur] { return travailleur->Donne_Manager().PhotoCourante(); },
+                             k.lignesManquantes);
+                         return pause;
+                     });
+        travailleur = &c.Travailleur();
+        // Short frames keep the photos small; so placed, the third photo's data end between two encoder
+        // records, past its last rows.
+        c.Prepare(1, 2,
+                  [](scannersim::FilmProfile& f)
+                  {
+                      f.frameLength = 1024;
+                      f.start = 8;
+                  });
+        c.Selectionne({2, 3, 4});
+        c.Scanner().Affecte_EtatSpk(true, 0);
+        c.Scanner().Donne_GestionDonnees()->Affecte_ModeDebug(MODE_DEBUG_BYPASS_ASPK);
+        // The scan runs back: document 4 is read first.
+        c.Analyse().surRendu = [](int index)
+        {
+            if (index == 4)
+                Sleep(120'000);
+        };
+        ASSERT_TRUE(c.Scanner().Scan());
+        EXPECT_EQ(Suite(c.Messages()), (std::vector<UINT>{0x8004, 0x8007, 0x8005}));
+        EXPECT_TRUE(pause->Tenue());
+        EXPECT_FALSE(ContientTrace(c.Textes(), "Erreur d'index"));
+        EXPECT_EQ(c.Analyse().rendus, 3);
+        for (int index : {2, 3, 4})
+            EXPECT_TRUE(std::filesystem::exists(c.Image(index))) << index;
+    }
 }

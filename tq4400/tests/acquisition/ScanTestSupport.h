@@ -64,9 +64,11 @@ struct SReglage
 class ScanSimule
 {
   public:
-    // reglages: keys written to the constants and settings files before the scanner opens.
-    explicit ScanSimule(std::string_view profil = "running", const std::vector<SReglage>& reglages = {})
-        : m_Trafic(profil)
+    // reglages: keys written to the constants and settings files before the scanner opens; autour wraps
+    // the simulator's backend as GoldenTraffic's does.
+    explicit ScanSimule(std::string_view profil = "running", const std::vector<SReglage>& reglages = {},
+                        const testsupport::InstalledScanners::Wrap& autour = {})
+        : m_Trafic(profil, autour)
     {
         for (const SReglage& r : reglages)
             for (const std::string& fichier : {m_Racine.Constantes(), m_Racine.Parametres()})
