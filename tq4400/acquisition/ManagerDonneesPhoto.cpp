@@ -101,6 +101,8 @@ void CManagerDonneesPhoto::AjoutePhotoATraiter(CDonneesPhoto* photo)
         m_pTraitement = std::make_unique<CTraitementScanThread>(this, m_pScanner);
         m_pTraitement->Demarre();
     }
+    else
+        m_pTraitement->Reveille();
 }
 
 CDonneesPhoto* CManagerDonneesPhoto::DonnePhotoATraiter()
@@ -123,24 +125,32 @@ CDonneesPhoto* CManagerDonneesPhoto::RetirePhotoATraiter()
 
 void CManagerDonneesPhoto::AjoutePhotoASauver()
 {
-    std::lock_guard<std::mutex> a(m_MutexA);
-    std::lock_guard<std::mutex> b(m_MutexB);
-    if (!m_ATraiter.empty())
+    // Woken once the queues' locks are free: its loop looks at its queue under its own lock.
+    CSauvegardeScanThread* aReveiller = nullptr;
     {
-        CDonneesPhoto* photo = m_ATraiter.front();
-        m_ATraiter.pop_front();
-        m_ASauver.push_back(photo);
-        CTracer* tracer = GetTracer();
-        TraceDebug(tracer, ORIGINE_FILES, __FILE__, __LINE__, "suppr de %p dans ATRAITER",
-                   static_cast<void*>(photo));
-        TraceDebug(tracer, ORIGINE_FILES, __FILE__, __LINE__, "ajout de %p dans ASAUVER",
-                   static_cast<void*>(photo));
+        std::lock_guard<std::mutex> a(m_MutexA);
+        std::lock_guard<std::mutex> b(m_MutexB);
+        if (!m_ATraiter.empty())
+        {
+            CDonneesPhoto* photo = m_ATraiter.front();
+            m_ATraiter.pop_front();
+            m_ASauver.push_back(photo);
+            CTracer* tracer = GetTracer();
+            TraceDebug(tracer, ORIGINE_FILES, __FILE__, __LINE__, "suppr de %p dans ATRAITER",
+                       static_cast<void*>(photo));
+            TraceDebug(tracer, ORIGINE_FILES, __FILE__, __LINE__, "ajout de %p dans ASAUVER",
+                       static_cast<void*>(photo));
+        }
+        if (!m_pSauvegarde)
+        {
+            m_pSauvegarde = std::make_unique<CSauvegardeScanThread>(this, m_pScanner);
+            m_pSauvegarde->Demarre();
+        }
+        else
+            aReveiller = m_pSauvegarde.get();
     }
-    if (!m_pSauvegarde)
-    {
-        m_pSauvegarde = std::make_unique<CSauvegardeScanThread>(this, m_pScanner);
-        m_pSauvegarde->Demarre();
-    }
+    if (aReveiller)
+        aReveiller->Reveille();
 }
 
 CDonneesPhoto* CManagerDonneesPhoto::DonnePhotoASauver()

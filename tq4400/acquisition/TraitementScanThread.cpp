@@ -84,6 +84,11 @@ bool CTraitementScanThread::Traite()
     return true;
 }
 
+bool CTraitementScanThread::TravailEnVue()
+{
+    return !m_pManager || m_pManager->DonneNbPhotosATraiter() > 0;
+}
+
 CSauvegardeScanThread::CSauvegardeScanThread(CManagerDonneesPhoto* manager, CScannerTq4400* scanner)
     : CThreadPhotos(manager, scanner, "ScanSave")
 {
@@ -111,4 +116,9 @@ bool CSauvegardeScanThread::Traite()
     }
     m_pManager->RetirePhotoASauver();
     return true;
+}
+
+bool CSauvegardeScanThread::TravailEnVue()
+{
+    return !m_pManager || m_pManager->DonneNbPhotosASauver() > 0;
 }

@@ -36,6 +36,7 @@ class CTraitementScanThread : public CThreadPhotos
 
   protected:
     bool Traite() override;
+    bool TravailEnVue() override;
 };
 
 // Saves the head of ASAUVER and removes it.
@@ -47,4 +48,5 @@ class CSauvegardeScanThread : public CThreadPhotos
 
   protected:
     bool Traite() override;
+    bool TravailEnVue() override;
 };

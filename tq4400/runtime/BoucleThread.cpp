@@ -39,6 +39,7 @@ bool CBoucleThread::Arrete()
         return false;
     m_bEnMarche = false;
     m_nPause = PAUSE_DEFAUT_MS;
+    Reveille();
     return true;
 }
 
@@ -80,6 +81,29 @@ bool CBoucleThread::Reprend()
     return true;
 }
 
+void CBoucleThread::Reveille()
+{
+    {
+        std::lock_guard lock(m_Verrou);
+        platform::current_clock().noteSignal(&m_Reveil);
+    }
+    m_Reveil.notify_all();
+}
+
+std::chrono::milliseconds CBoucleThread::AttendTravail(platform::Clock& clock,
+                                                       std::unique_lock<std::mutex>& lock, int pause)
+{
+    const std::uint64_t debut = clock.nowMs();
+    clock.waitFor(lock, m_Reveil, platform::Clock::kForever,
+                  [this] { return m_bStop || !m_bEnMarche || TravailEnVue(); });
+    if (m_bStop)
+        return std::chrono::milliseconds(0);
+    // Work that comes just as a pause ends is seen by the next pass, as a look at that instant would
+    // have missed it.
+    const std::uint64_t ecoule = clock.nowMs() - debut;
+    return std::chrono::milliseconds(pause - static_cast<int>(ecoule % static_cast<std::uint64_t>(pause)));
+}
+
 DWORD CBoucleThread::Boucle()
 {
     platform::Clock& clock = platform::current_clock();
@@ -98,8 +122,11 @@ DWORD CBoucleThread::Boucle()
         if (pause > 0)
         {
             std::unique_lock lock(m_Verrou);
-            platform::pause_for(clock, lock, m_Reveil, std::chrono::milliseconds(pause),
-                                [this] { return m_bStop.load(); });
+            std::chrono::milliseconds reste(pause);
+            if (m_bEnMarche && !m_bStop && !TravailEnVue())
+                reste = AttendTravail(clock, lock, pause);
+            if (reste.count() > 0)
+                platform::pause_for(clock, lock, m_Reveil, reste, [this] { return m_bStop.load(); });
         }
     }
     m_bEnMarche = false;

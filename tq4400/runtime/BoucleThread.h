@@ -1,9 +1,11 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 
+#include "platform/clock.h"
 #include "platform/thread.h"
 
 // Base of the driver's polling threads: the thread starts idle at
@@ -35,6 +37,8 @@ class CBoucleThread
     // stopped in the middle of a cycle, holding a lock.
     bool Suspend();
     bool Reprend();
+    // Work has come for a loop that sleeps for want of it (see TravailEnVue).
+    void Reveille();
 
     void Affecte_Pause(int milliseconds) { m_nPause = milliseconds; }
     int Donne_Pause() const { return m_nPause; }
@@ -45,12 +49,22 @@ class CBoucleThread
     DWORD Donne_CodeSortie() const { return m_Thread.exitCode().value_or(STILL_ACTIVE); }
 
   protected:
+    // Whether a pass would find work now. A started loop whose pass finds none sleeps until
+    // Reveille or a stop instead of looking again after every pause, then makes its next pass when
+    // the pause under way would have ended: the passes fall on the same instants as when it looked
+    // after every pause. Called with the loop's lock held; true (the default) always looks.
+    virtual bool TravailEnVue() { return true; }
+
     // Stops the loop and waits for it. A derived class calls it first in its
     // destructor, so that no Cycle of it runs while its members go away.
     void TermineBoucle();
 
   private:
     DWORD Boucle();
+    // Sleeps until work comes (or the loop stops or is switched off) and returns what is left of the
+    // pause that began as the wait did.
+    std::chrono::milliseconds AttendTravail(platform::Clock& clock, std::unique_lock<std::mutex>& lock,
+                                            int pause);
     bool Disponible() const { return m_Thread.joinable() && !m_Thread.finished(); }
 
     std::atomic<bool> m_bEnMarche{false};

@@ -183,3 +183,65 @@ TEST(BoucleThreadPause, PassesAreOnePauseApartAndStopRestoresFifty)
     // The pass after the restart may fall anywhere inside the pause under way.
     EXPECT_EQ(Gaps(instants, first + 1, first + 5), std::vector<std::uint64_t>(3, 50));
 }
+
+namespace
+{
+
+// A loop over a count of waiting jobs: each pass takes one, if any, and notes its instant.
+class FileThread : public CompteurThread
+{
+  public:
+    ~FileThread() override { TermineBoucle(); }
+
+    bool Cycle() override
+    {
+        if (m_nTravaux > 0)
+            --m_nTravaux;
+        return CompteurThread::Cycle();
+    }
+
+    void AjouteTravail()
+    {
+        ++m_nTravaux;
+        Reveille();
+    }
+
+  protected:
+    bool TravailEnVue() override { return m_nTravaux > 0; }
+
+  private:
+    std::atomic<int> m_nTravaux{0};
+};
+
+} // namespace
+
+TEST(BoucleThreadPause, LoopWithoutWorkSleepsUntilItComesThenPassesWhenItsPauseWouldHaveEnded)
+{
+    platform::VirtualClock clock;
+    platform::ScopedClock scope(clock);
+    platform::ClockParticipant participant;
+    FileThread thread;
+    thread.Affecte_Pause(100);
+    ASSERT_TRUE(thread.Demarre());
+    {
+        platform::ClockBlocked blocked;
+        thread.AttendPassages(1);
+    }
+    // Time passes only once the loop waits: ten of its pauses and a half, without a pass.
+    Sleep(1050);
+    EXPECT_EQ(thread.Passages(), 1);
+    thread.AjouteTravail();
+    {
+        platform::ClockBlocked blocked;
+        thread.AttendPassages(2);
+    }
+    // A second job while the first pass's pause runs: the pass after it, a pause later.
+    thread.AjouteTravail();
+    {
+        platform::ClockBlocked blocked;
+        thread.AttendPassages(3);
+    }
+    const auto instants = thread.Instants();
+    ASSERT_EQ(instants.size(), 3u);
+    EXPECT_EQ(Gaps(instants, 0, 3), (std::vector<std::uint64_t>{1100, 100}));
+}
