@@ -166,11 +166,19 @@ void CPhotoAE::InitDib(CDib* image, CEgalisationContraste* equaliser, const CLUT
         return;
 
     m_pDibPrescanBascule = std::make_unique<CDib>(*m_pDibPrescanLogEgalisee);
-    m_pDibPrescanAnalyse = std::make_unique<CDib>(*m_pDibPrescanLogEgalisee);
-    const int largeur = m_pDibPrescanAnalyse->Width();
-    const int hauteur = m_pDibPrescanAnalyse->Height();
-    const CRect boite = largeur > hauteur ? CRect(0, 0, LARGEUR_ANALYSE, HAUTEUR_ANALYSE)
-                                          : CRect(0, 0, HAUTEUR_ANALYSE, LARGEUR_ANALYSE);
-    const CRectInterieur interieur(boite, largeur, hauteur, e_Place_Centre);
-    m_pDibPrescanAnalyse->ReechantillonneNN(interieur.m_Rect.Width(), interieur.m_Rect.Height());
+    // The analysed image is the small one: resampled straight from the pixels, where a copy of them
+    // would be made (the bitmap in the copy's place if it cannot be).
+    const CDib& source = *m_pDibPrescanLogEgalisee;
+    if (m_pDibPrescanBascule->IsOK())
+    {
+        const int largeur = source.Width();
+        const int hauteur = source.Height();
+        const CRect boite = largeur > hauteur ? CRect(0, 0, LARGEUR_ANALYSE, HAUTEUR_ANALYSE)
+                                              : CRect(0, 0, HAUTEUR_ANALYSE, LARGEUR_ANALYSE);
+        const CRectInterieur interieur(boite, largeur, hauteur, e_Place_Centre);
+        m_pDibPrescanAnalyse =
+            source.CopieReechantillonneeNN(interieur.m_Rect.Width(), interieur.m_Rect.Height());
+    }
+    if (!m_pDibPrescanAnalyse)
+        m_pDibPrescanAnalyse = std::make_unique<CDib>(source);
 }

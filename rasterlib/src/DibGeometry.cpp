@@ -5,6 +5,7 @@
 #include "PixelIndex.h"
 
 #include <cstring>
+#include <memory>
 #include <vector>
 
 void CDib::Crop(CRect* rect)
@@ -140,11 +141,18 @@ bool CDib::Moyennage2x2()
 
 void CDib::ReechantillonneNN(int width, int height)
 {
+    if (std::unique_ptr<CDib> nouveau = CopieReechantillonneeNN(width, height))
+        Transfert(*nouveau);
+}
+
+std::unique_ptr<CDib> CDib::CopieReechantillonneeNN(int width, int height) const
+{
     if (!IsOK() || width < 0 || height < 0)
-        return;
-    CDib nouveau(width, height, BitCount());
+        return nullptr;
+    auto resultat = std::make_unique<CDib>(width, height, BitCount());
+    CDib& nouveau = *resultat;
     if (!nouveau.IsOK())
-        return;
+        return nullptr;
     const int bits = BitCount();
     const auto pasX = width > 0 ? static_cast<std::uint32_t>(Width() * 256.0 / width) : 0u;
     const auto pasY = height > 0 ? static_cast<std::uint32_t>(Height() * 256.0 / height) : 0u;
@@ -186,7 +194,7 @@ void CDib::ReechantillonneNN(int width, int height)
                 std::memcpy(d, s + static_cast<long>(octets) * colonnes[j], octets);
         }
     }
-    Transfert(nouveau);
+    return resultat;
 }
 
 void CDib::ReechantilloneDansRectangle(const CRect& rect)

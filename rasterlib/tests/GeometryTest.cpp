@@ -401,6 +401,39 @@ TEST(DibReechantillonneNN, NegativeSizeChangesNothing)
     EXPECT_TRUE(dib->IsOK());
 }
 
+TEST(DibReechantillonneNN, CopyHoldsWhatTheBitmapWouldBecomeAndLeavesItAsItIs)
+{
+    DossierTemporaire dossier;
+    struct Cas
+    {
+        int largeur;
+        int hauteur;
+        bool huitBits;
+    };
+    for (const Cas cas :
+         {Cas{2, 3, false}, Cas{7, 5, false}, Cas{1, 1, false}, Cas{8, 2, true}, Cas{3, 7, true}})
+    {
+        auto source = cas.huitBits ? codee8(4, 4) : codee24(4, 3);
+        const CDib avant(*source);
+        const std::unique_ptr<CDib> copie = source->CopieReechantillonneeNN(cas.largeur, cas.hauteur);
+        ASSERT_TRUE(copie && copie->IsOK()) << cas.largeur << "x" << cas.hauteur;
+        ASSERT_EQ(source->Width(), avant.Width());
+        EXPECT_EQ(0, std::memcmp(source->GetBits(), avant.GetBits(), avant.SizeImage()));
+        source->ReechantillonneNN(cas.largeur, cas.hauteur);
+        ASSERT_EQ(copie->Width(), source->Width());
+        ASSERT_EQ(copie->Height(), source->Height());
+        ASSERT_EQ(copie->BitCount(), source->BitCount());
+        const std::size_t octetsLigne = static_cast<std::size_t>(cas.largeur) * (cas.huitBits ? 1 : 3);
+        for (int y = 0; y < cas.hauteur; ++y)
+            EXPECT_EQ(0, std::memcmp(copie->PixelPtr(0, y), source->PixelPtr(0, y), octetsLigne))
+                << cas.largeur << "x" << cas.hauteur << " row " << y;
+    }
+    // Where the bitmap would stay as it is, there is no copy.
+    auto dib = codee24(4, 3);
+    EXPECT_EQ(dib->CopieReechantillonneeNN(-2, 3), nullptr);
+    EXPECT_EQ(dib->Width(), 4);
+}
+
 TEST(DibReechantillonneDansRectangle, KeepsTheAspectInsideTheRectangle)
 {
     DossierTemporaire dossier;

@@ -9,6 +9,7 @@
 #include "toolbase/Purify.h"
 
 #include <cstddef>
+#include <memory>
 #include <string>
 
 class CDibDC;
@@ -102,6 +103,9 @@ class CDib : public CPurify
     bool Moyennage2x2();
     void Reechantillonne(int width, int height);
     void ReechantillonneNN(int width, int height);
+    // The bitmap resampled as ReechantillonneNN does, as a new bitmap; null where it leaves this one as it
+    // is.
+    std::unique_ptr<CDib> CopieReechantillonneeNN(int width, int height) const;
     void ReechantilloneDansRectangle(const CRect& rect);
     void ReechantilloneDansRectangleNN(const CRect& rect);
 
