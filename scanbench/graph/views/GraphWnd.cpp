@@ -66,11 +66,19 @@ std::unique_ptr<CDib> CGraphWnd::CreateDib(int width, int height)
     auto dib = std::make_unique<CDib>(width, height, 24);
     if (!dib->IsOK())
         return nullptr;
-    // A new bitmap's pixels are whatever the memory held: start from black (all bytes zero, the rows'
-    // padding too).
-    std::memset(dib->GetBits(), 0, static_cast<std::size_t>(dib->Pitch()) * static_cast<std::size_t>(height));
+    // A new bitmap's pixels are whatever the memory held. A chart never created is black (all bytes zero);
+    // otherwise the frame paints every pixel (its rulers and plot fill their parts before drawing on them),
+    // so only the rows' padding, which no painting reaches, is cleared.
+    const std::size_t pitch = static_cast<std::size_t>(dib->Pitch());
     if (!m_Frame)
+    {
+        std::memset(dib->GetBits(), 0, pitch * static_cast<std::size_t>(height));
         return dib;
+    }
+    const std::size_t row = static_cast<std::size_t>(width) * 3;
+    if (pitch > row)
+        for (int y = 0; y < height; ++y)
+            std::memset(dib->GetBits() + static_cast<std::size_t>(y) * pitch + row, 0, pitch - row);
 
     // Painted straight into the bitmap's rows, whose layout is the image format's, then turned upright:
     // the bitmap's rows run from the bottom. No second picture to fill and copy.
