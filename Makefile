@@ -81,11 +81,11 @@ test-clang: clang-deps $(CLANG_DIR)/build.ninja
 	cd $(CLANG_DIR) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 		ctest --output-on-failure -j $(JOBS) --timeout 600
 
-# The threaded parts under ThreadSanitizer: tracer, cycle and loop threads, copy thread,
+# The threaded parts under ThreadSanitizer: tracer, cycle and loop threads, row threads, copy thread,
 # events, threads, timers and window queues, the virtual clock, two scanners at once, the scan
 # pages whose window thread drives the driver's worker, the diagnostics' image catches. Not part
 # of `make test`.
-TSAN_TESTS := platform_ClockTest platform_SyncTest platform_ThreadTest platform_TimerTest \
+TSAN_TESTS := platform_ClockTest platform_SyncTest platform_ThreadTest platform_TimerTest platform_RowSlicesTest \
 	platform_WindowTest toolbase_CopieFichiersThreadTest toolbase_CycleThreadTest \
 	scannersim_SimClockTest tq4400_BoucleThreadTest tq4400_TracerTest tq4400_TracerVerrouTest \
 	orbelbridge_ThreadOrbelTest orbelbridge_OrbelScannerV1Test tq4400_TwoScannersTest \
