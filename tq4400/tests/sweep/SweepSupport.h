@@ -24,6 +24,7 @@
 #include "platform/global_memory.h"
 #include "platform/handles.h"
 #include "platform/profile.h"
+#include "platform/row_slices.h"
 #include "platform/window.h"
 #include "scannersim/ReceivedBlock.h"
 #include "stillimage/DeviceBackend.h"
@@ -278,6 +279,9 @@ struct Ressources
 
     static Ressources Maintenant()
     {
+        // The process's row threads live as long as it does, started by the first pass that splits rows:
+        // started here, they count in every reading, before a run as after it.
+        platform::split_rows(4096, 1, [](std::uint32_t, std::uint32_t) {});
         std::size_t threads = 0;
         for ([[maybe_unused]] const auto& tache : std::filesystem::directory_iterator("/proc/self/task"))
             ++threads;
