@@ -62,8 +62,7 @@ class BancBench
     // Until the scanner object has set a carrier up (or dropped it), as after a carrier's module restarts.
     void AwaitCarrier(bool present = true)
     {
-        for (int i = 0; i < 200 && (bench.scanner->Donne_PasseVueCourante() != nullptr) != present; ++i)
-            Sleep(100);
+        bench.AttendPasseVue(present);
         ASSERT_EQ(bench.scanner->Donne_PasseVueCourante() != nullptr, present);
     }
     CDiagnostic& Test(int id) { return bench.Test(id); }

@@ -53,9 +53,7 @@ class CcdBench
     void Carrier(scannersim::SimCarrier carrier)
     {
         bench.r.Sim().InsertCarrier(carrier);
-        const bool present = carrier != scannersim::SimCarrier::None;
-        for (int i = 0; i < 200 && (bench.scanner->Donne_PasseVueCourante() != nullptr) != present; ++i)
-            Sleep(100);
+        bench.AttendPasseVue(carrier != scannersim::SimCarrier::None);
     }
     CDiagnostic& Run(int id)
     {

@@ -10,6 +10,7 @@
 #include "pages/SerialNumber.h"
 #include "shell/LoginManager.h"
 
+#include "platform/clock.h"
 #include "platform/message_box.h"
 #include "platform/message_pump.h"
 #include "platform/window.h"
@@ -351,6 +352,14 @@ class DiagBench
         test.Run(fenetre);
         JusquAuVerdict(test);
         return test;
+    }
+    // Until the scanner object has set a carrier up (or dropped it), which it does on the driver's thread,
+    // for at most tries tenths of a second; whether it has.
+    bool AttendPasseVue(bool present = true, int essais = 200)
+    {
+        for (int i = 0; i < essais && (scanner->Donne_PasseVueCourante() != nullptr) != present; ++i)
+            Sleep(100);
+        return (scanner->Donne_PasseVueCourante() != nullptr) == present;
     }
     // Pumps the page's notifications until the test is no longer running (or ten virtual minutes went by).
     static void JusquAuVerdict(const CDiagnostic& test)

@@ -60,8 +60,7 @@ class NetteteRoute : public ::testing::Test
         bench.r.Sim().SetLens(lens);
         // The scanner object learns of its carrier on the driver's thread, and the tests that want one ask
         // for it at once: the carrier is in place before the technician starts a test.
-        for (int i = 0; i < 300 && !bench.scanner->Donne_PasseVueCourante(); ++i)
-            Sleep(100);
+        bench.AttendPasseVue(true, 300);
         bench.op.reponsesMedia.push_back({true, [this, film] { bench.r.LoadFilm(film); }});
         return bench.RunToTheEnd(id);
     }

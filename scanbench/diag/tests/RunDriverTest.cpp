@@ -24,8 +24,7 @@ class RunDriverTest : public ::testing::Test
     {
         bench.r.Sim().InsertCarrier(carrier);
         const bool present = carrier != scannersim::SimCarrier::None;
-        for (int i = 0; i < 200 && (bench.scanner->Donne_PasseVueCourante() != nullptr) != present; ++i)
-            Sleep(100);
+        bench.AttendPasseVue(present);
         ASSERT_EQ(bench.scanner->Donne_PasseVueCourante() != nullptr, present);
     }
 
