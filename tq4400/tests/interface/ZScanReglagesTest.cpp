@@ -24,6 +24,9 @@ std::vector<int32_t> Identifiants(const ZSCANDocSize* tailles, int32_t nb)
 TEST(ZScanReglages, ResolutionsAndMediaGoThroughTheirTablesBothWays)
 {
     HoteZScan hote;
+    // The worker takes the carrier found at opening as just inserted, which sets the media to negative:
+    // a media set before it has acted would be overwritten.
+    HoteZScan::Attend(1500);
     for (const ZSCANResolution r : {ZSCANResolutionMiddlePrescan, ZSCANResolutionHighPrescan,
                                     ZSCANResolutionMiddleScan, ZSCANResolutionHighScan})
     {
