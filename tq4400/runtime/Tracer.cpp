@@ -168,7 +168,7 @@ CTracer::CTracer(const char* baseName, const char* settingsFile, bool writerThre
         auto ring = std::make_unique<CTracerQueue>(1);
         while (auto entry = m_pQueue->Retire())
             if (auto oldest = ring->Ajoute(std::move(entry)))
-                Ecrit(std::move(oldest), false);
+                Ecrit(*oldest, false);
         m_pQueue = std::move(ring);
     }
     if (m_bThread)
@@ -194,7 +194,7 @@ CTracer::~CTracer()
         CTracer* self = this;
         g_pTracerCourant.compare_exchange_strong(self, nullptr);
         while (auto entry = m_pQueue->Retire())
-            Ecrit(std::move(entry), false);
+            Ecrit(*entry, false);
     }
     Flush();
     std::lock_guard fichier(m_VerrouFichier);
@@ -402,8 +402,16 @@ void CTracer::OuvreFichier()
     std::error_code error;
     fs::create_directories(fs::path(name).parent_path(), error);
     m_pFichier = std::fopen(name.c_str(), "ab");
+    m_nTailleFichier = 0;
     if (m_pFichier)
+    {
         std::setvbuf(m_pFichier, nullptr, _IONBF, 0);
+        struct stat status
+        {
+        };
+        if (::fstat(::fileno(m_pFichier), &status) == 0)
+            m_nTailleFichier = status.st_size;
+    }
     m_bRotation = false;
     std::lock_guard lock(m_Verrou);
     m_strNomFichier = name;
@@ -533,17 +541,23 @@ void CTracer::AjouteEntree(int level, const char* origin, const char* file, int 
 
 void CTracer::Trace(std::unique_ptr<CTracerEntry> entry)
 {
+    // The entry the ring pushes out is freed once the lock is let go.
+    std::unique_ptr<CTracerEntry> oldest;
     bool deborde = false;
     {
         std::lock_guard lock(m_Verrou);
         if (!m_pQueue)
             return;
         const int level = entry->Donne_Niveau();
-        if (auto oldest = m_pQueue->Ajoute(std::move(entry)))
-            Ecrit(std::move(oldest), false);
+        oldest = m_pQueue->Ajoute(std::move(entry));
+        if (oldest)
+            Ecrit(*oldest, false);
         if (level >= TRACE_WARNING && level <= TRACE_ABORT)
             while (auto waiting = m_pQueue->Retire())
-                Ecrit(std::move(waiting), true);
+                Ecrit(*waiting, true);
+        // Without a writer thread each call is a flush of its own, however many calls one write takes.
+        if (!m_bThread && m_Tampon.Longueur() > (m_Fins.empty() ? 0 : m_Fins.back()))
+            m_Fins.push_back(m_Tampon.Longueur());
         deborde = std::exchange(m_bDeborde, false);
     }
     if (deborde)
@@ -558,10 +572,10 @@ void CTracer::Trace(std::unique_ptr<CTracerEntry> entry)
         EcritTampon(true);
 }
 
-void CTracer::Ecrit(std::unique_ptr<CTracerEntry> entry, bool forced)
+void CTracer::Ecrit(const CTracerEntry& entry, bool forced)
 {
-    if (forced || EstAffichable(*entry))
-        AjouteTexte(*entry);
+    if (forced || EstAffichable(entry))
+        AjouteTexte(entry);
 }
 
 bool CTracer::EstAffichable(const CTracerEntry& entry) const
@@ -580,14 +594,20 @@ void CTracer::AjouteTexte(const CTracerEntry& entry)
 {
     std::lock_guard lock(m_Verrou);
     m_Tampon.AjouteTexte(entry.Texte().Texte(), entry.Texte().Longueur());
-    if (m_Tampon.Longueur() <= TAILLE_MAX_TAMPON)
+    if (m_Tampon.Longueur() - m_nDebutTampon <= TAILLE_MAX_TAMPON)
         return;
     if (!m_bFichierOuvert || m_bLxVersion)
     {
         // Nothing can take the text: drop it rather than grow without bound.
         m_Tampon.Vide();
+        m_Fins.clear();
+        m_nDebutTampon = 0;
         return;
     }
+    // The text so far is one flush, written before the warning that follows it; text added before it is
+    // taken counts afresh.
+    m_Fins.push_back(m_Tampon.Longueur());
+    m_nDebutTampon = m_Tampon.Longueur();
     m_bDeborde = true;
 }
 
@@ -612,10 +632,15 @@ void CTracer::EcritTampon(bool attendre)
             std::lock_guard lock(m_Verrou);
             if (m_bLxVersion)
                 return;
-            m_Sortie.assign(m_Tampon.Texte(), m_Tampon.Longueur());
-            m_Tampon.Vide();
+            // The text changes hands whole, without a copy: the callers go on adding to the emptied buffer,
+            // which keeps the room of the one written before, while this text is written.
+            m_Sortie.Vide();
+            m_Sortie.Echange(m_Tampon);
+            m_FinsSortie.clear();
+            m_FinsSortie.swap(m_Fins);
+            m_nDebutTampon = 0;
         }
-        EcritFichier(m_Sortie);
+        EcritSortie();
         fichier.unlock();
         // Text added while the file was busy was left to this thread.
         std::lock_guard lock(m_Verrou);
@@ -625,18 +650,49 @@ void CTracer::EcritTampon(bool attendre)
     }
 }
 
-void CTracer::EcritFichier(const std::string& texte)
+void CTracer::EcritSortie()
+{
+    const char* texte = m_Sortie.Texte();
+    const std::size_t longueur = m_Sortie.Longueur();
+    std::size_t debut = 0;
+    auto fin = m_FinsSortie.cbegin();
+    // Flushes that leave the file within its maximum go out in one write, ended by the first that takes it
+    // past: the file rotates there, as it would have after that flush alone.
+    while (debut < longueur && m_pFichier)
+    {
+        std::size_t bout = longueur;
+        for (; fin != m_FinsSortie.cend(); ++fin)
+            if (*fin > debut && m_nTailleFichier + static_cast<std::int64_t>(*fin - debut) > m_nTailleMax)
+            {
+                bout = *fin++;
+                break;
+            }
+        EcritFichier(texte + debut, bout - debut);
+        debut = bout;
+    }
+    // Text left when no new file could be opened has nowhere to go, as nothing opens one again.
+    m_Sortie.Vide();
+    m_FinsSortie.clear();
+}
+
+void CTracer::EcritFichier(const char* texte, std::size_t longueur)
 {
     // Most calls bring no text (the entries wait in the ring): the file and its size are as they were.
-    if (texte.empty())
+    if (longueur == 0)
         return;
-    std::fwrite(texte.data(), 1, texte.size(), m_pFichier);
+    std::fwrite(texte, 1, longueur, m_pFichier);
     std::fflush(m_pFichier);
 
     struct stat status
     {
     };
-    if (::fstat(::fileno(m_pFichier), &status) == 0 && status.st_size > static_cast<off_t>(m_nTailleMax))
+    if (::fstat(::fileno(m_pFichier), &status) != 0)
+    {
+        m_nTailleFichier += static_cast<std::int64_t>(longueur);
+        return;
+    }
+    m_nTailleFichier = status.st_size;
+    if (status.st_size > static_cast<off_t>(m_nTailleMax))
     {
         FermeFichier();
         OuvreFichier();

@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "runtime/TracerString.h"
 #include "runtime/TracerVerrou.h"
@@ -95,14 +96,16 @@ class CTracer
     // Writes the buffer's text to the file; waits for a write in progress when asked, else leaves the
     // text to the thread writing, which looks at the buffer again once its write is done.
     void EcritTampon(bool attendre);
-    void EcritFichier(const std::string& texte);
+    // Writes the text taken from the buffer, one flush after the other as to their size rule.
+    void EcritSortie();
+    void EcritFichier(const char* texte, std::size_t longueur);
     bool SupprimePlusAncien(int allowed);
     void EcritSeparateur();
     void TraceConfiguration();
     void LitExclusions();
     void AjouteExclusion(const char* word);
     void Trace(std::unique_ptr<CTracerEntry> entry);
-    void Ecrit(std::unique_ptr<CTracerEntry> entry, bool forced);
+    void Ecrit(const CTracerEntry& entry, bool forced);
     bool EstAffichable(const CTracerEntry& entry) const;
     void AjouteTexte(const CTracerEntry& entry);
     void FermeFichier();
@@ -128,13 +131,21 @@ class CTracer
     // Read by the level functions before they take the lock.
     std::atomic<bool> m_bLxVersion{false};
 
-    // Under m_VerrouFichier.
+    // Under m_VerrouFichier: the file, its size when last read, and the text taken from the buffer with
+    // the ends of its flushes.
     std::FILE* m_pFichier = nullptr;
-    std::string m_Sortie;
+    std::int64_t m_nTailleFichier = 0;
+    CTracerString m_Sortie;
+    std::vector<std::size_t> m_FinsSortie;
     bool m_bRotation = false;
     // Whether a file takes the text (a rotation in progress counts as open): read under m_Verrou alone.
     std::atomic<bool> m_bFichierOuvert{false};
     CTracerString m_Tampon;
+    // Where each flush the buffer's text has had since it was last taken ends: the file's size is checked
+    // after each, as if each were written alone.
+    std::vector<std::size_t> m_Fins;
+    // Where the text counted against the buffer's size starts: the end of its last overflow.
+    std::size_t m_nDebutTampon = 0;
     bool m_bDeborde = false;
     CTracerString m_TexteExclusions;
     std::unique_ptr<CTracerExclusions> m_pExclusions;

@@ -65,6 +65,39 @@ void CTracerString::Vide()
     m_pTexte[0] = '\0';
 }
 
+void CTracerString::Echange(CTracerString& other)
+{
+    if (this == &other)
+        return;
+    // Inline text (at most INLINE_CAPACITY bytes) is copied; heap text keeps its block.
+    char interne[INLINE_CAPACITY];
+    char* const tas = EstSurTas() ? m_pTexte : nullptr;
+    const std::size_t longueur = m_nLongueur;
+    const std::size_t capacite = m_nCapacite;
+    if (!tas)
+        std::memcpy(interne, m_Interne, longueur + 1);
+
+    if (other.EstSurTas())
+        m_pTexte = other.m_pTexte;
+    else
+    {
+        std::memcpy(m_Interne, other.m_Interne, other.m_nLongueur + 1);
+        m_pTexte = m_Interne;
+    }
+    m_nLongueur = other.m_nLongueur;
+    m_nCapacite = other.m_nCapacite;
+
+    if (tas)
+        other.m_pTexte = tas;
+    else
+    {
+        std::memcpy(other.m_Interne, interne, longueur + 1);
+        other.m_pTexte = other.m_Interne;
+    }
+    other.m_nLongueur = longueur;
+    other.m_nCapacite = capacite;
+}
+
 void CTracerString::AppendFormat(const char* format, ...)
 {
     va_list args;

@@ -23,6 +23,8 @@ class CTracerString
     void AjouteCaractere(char c);
     void AjouteTexte(const char* text, std::size_t length);
     void Vide();
+    // Swaps the two texts: heap text changes hands without a copy, so a full buffer is handed over whole.
+    void Echange(CTracerString& other);
 
     char Caractere(std::size_t position) const;
     std::size_t Longueur() const { return m_nLongueur; }

@@ -67,6 +67,60 @@ INSTANTIATE_TEST_SUITE_P(Capacities, TracerStringReserve,
                                          ReserveCase{262145, 1048576}),
                          [](const auto& info) { return "Asked" + std::to_string(info.param.asked); });
 
+struct ExchangeCase
+{
+    std::size_t first;
+    std::size_t second;
+};
+
+class TracerStringExchange : public testing::TestWithParam<ExchangeCase>
+{
+};
+
+// Texts inline and on the heap, in every pairing: each side ends with the other's text, length and room, and
+// heap text keeps its block.
+TEST_P(TracerStringExchange, SwapsTextsWhereverTheyLive)
+{
+    const std::string firstText(GetParam().first, 'f');
+    const std::string secondText(GetParam().second, 's');
+    CTracerString first;
+    CTracerString second;
+    first.Affecte(firstText.c_str());
+    second.Affecte(secondText.c_str());
+    const std::size_t firstRoom = first.Capacite();
+    const std::size_t secondRoom = second.Capacite();
+    const char* firstBlock = first.EstSurTas() ? first.Texte() : nullptr;
+    const char* secondBlock = second.EstSurTas() ? second.Texte() : nullptr;
+
+    first.Echange(second);
+
+    EXPECT_EQ(std::string(first.Texte(), first.Longueur()), secondText);
+    EXPECT_EQ(std::string(second.Texte(), second.Longueur()), firstText);
+    EXPECT_EQ(first.Capacite(), secondRoom);
+    EXPECT_EQ(second.Capacite(), firstRoom);
+    EXPECT_EQ(first.EstSurTas(), secondBlock != nullptr);
+    EXPECT_EQ(second.EstSurTas(), firstBlock != nullptr);
+    if (secondBlock)
+        EXPECT_EQ(first.Texte(), secondBlock);
+    if (firstBlock)
+        EXPECT_EQ(second.Texte(), firstBlock);
+    // Both stay usable: appending after the swap grows from the new room.
+    first.AjouteTexte("+", 1);
+    second.AjouteTexte("+", 1);
+    EXPECT_EQ(std::string(first.Texte()), secondText + "+");
+    EXPECT_EQ(std::string(second.Texte()), firstText + "+");
+    first.Echange(first);
+    EXPECT_EQ(std::string(first.Texte()), secondText + "+");
+}
+
+INSTANTIATE_TEST_SUITE_P(InlineAndHeap, TracerStringExchange,
+                         testing::Values(ExchangeCase{0, 0}, ExchangeCase{10, 1023}, ExchangeCase{1023, 5000},
+                                         ExchangeCase{70000, 3}, ExchangeCase{2000, 300000}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.first) + "With" +
+                                    std::to_string(info.param.second);
+                         });
+
 TEST(TracerStringText, ZeroCharacterAppendsNothing)
 {
     CTracerString text("ab");

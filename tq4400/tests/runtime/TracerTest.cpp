@@ -544,6 +544,38 @@ TEST_P(TracerRotationTest, EveryLineReachesOneFileOnce)
 
 INSTANTIATE_TEST_SUITE_P(WriterThreadOrCallers, TracerRotationTest, testing::Bool());
 
+// Without a writer thread each call is a flush of its own, even when one write carries the lines of several
+// callers: a file ends with the line that took it past its maximum, and nothing is written to it after.
+TEST_F(TracerTest, FourCallersNeverWriteToAFilePastItsMaximum)
+{
+    ShortHeader();
+    Set("Show_Debug", "1");
+    constexpr int maxSize = 2048;
+    auto tracer = Make(false, 1000, maxSize);
+    const std::string pad(150, 'p');
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back(
+            [&tracer, &pad, t]
+            {
+                for (int n = 0; n < 1500; ++n)
+                    TraceInfo(tracer.get(), "Worker", "a.cpp", 1, "thread %d entry %d %s", t, n, pad.c_str());
+            });
+    for (auto& thread : threads)
+        thread.join();
+    tracer.reset();
+    int files = 0;
+    for (int index = 0; fs::exists(LogFile(index + 1)); ++index, ++files)
+    {
+        const std::string text = testsupport::read_file(LogFile(index));
+        ASSERT_GT(text.size(), static_cast<std::size_t>(maxSize)) << LogFile(index);
+        const std::size_t lastLine = text.rfind('\n', text.size() - 2) + 1;
+        EXPECT_LE(lastLine, static_cast<std::size_t>(maxSize))
+            << LogFile(index) << " written past its maximum";
+    }
+    EXPECT_GE(files, 10) << "the files rotated";
+}
+
 struct OriginCase
 {
     const char* name;
