@@ -318,13 +318,19 @@ std::string CTracer::ResoutBase() const
     return CheminSousRacine(m_strBase.empty() ? NomProgramme() : m_strBase);
 }
 
-bool CTracer::SupprimePlusAncien(int allowed)
+void CTracer::SupprimePlusAnciens(int allowed)
 {
     const fs::path base(ResoutBase());
     const fs::path folder = base.parent_path();
     const std::string prefix = base.filename().string() + "_";
 
-    std::vector<fs::path> logs;
+    struct SLog
+    {
+        fs::path path;
+        bool date = false;
+        fs::file_time_type time{};
+    };
+    std::vector<SLog> logs;
     std::error_code error;
     for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
     {
@@ -333,35 +339,38 @@ bool CTracer::SupprimePlusAncien(int allowed)
         if (it->is_directory(kind) || name.size() < prefix.size() + 4 ||
             name.compare(0, prefix.size(), prefix) != 0 || name.compare(name.size() - 4, 4, ".log") != 0)
             continue;
-        logs.push_back(it->path());
+        logs.push_back({it->path()});
     }
     if (static_cast<int>(logs.size()) <= allowed)
-        return false;
+        return;
 
-    std::sort(logs.begin(), logs.end());
-    const fs::path* oldest = nullptr;
-    fs::file_time_type oldestTime{};
-    for (const fs::path& log : logs)
+    // One listing serves every deletion: each takes the oldest of those left, the first by name on a tie,
+    // until no more than the allowed count are left or a deletion fails.
+    std::sort(logs.begin(), logs.end(), [](const SLog& a, const SLog& b) { return a.path < b.path; });
+    for (SLog& log : logs)
     {
         std::error_code timeError;
-        const fs::file_time_type time = fs::last_write_time(log, timeError);
-        if (timeError)
-            continue;
-        if (!oldest || time < oldestTime)
-        {
-            oldest = &log;
-            oldestTime = time;
-        }
+        log.time = fs::last_write_time(log.path, timeError);
+        log.date = !timeError;
     }
-    if (!oldest)
-        return false;
-    if (::unlink(oldest->c_str()) != 0)
+    std::size_t left = logs.size();
+    while (static_cast<int>(left) > allowed)
     {
-        TraceError(this, ORIGINE, __FILE__, __LINE__, "CFile::Remove failed on %s (%s)", oldest->c_str(),
-                   cause_fichier::Texte(cause_fichier::DepuisErrno(errno)));
-        return false;
+        SLog* oldest = nullptr;
+        for (SLog& log : logs)
+            if (log.date && (!oldest || log.time < oldest->time))
+                oldest = &log;
+        if (!oldest)
+            return;
+        if (::unlink(oldest->path.c_str()) != 0)
+        {
+            TraceError(this, ORIGINE, __FILE__, __LINE__, "CFile::Remove failed on %s (%s)",
+                       oldest->path.c_str(), cause_fichier::Texte(cause_fichier::DepuisErrno(errno)));
+            return;
+        }
+        oldest->date = false;
+        --left;
     }
-    return true;
 }
 
 // Under the file's lock, never under the entries' lock: the settings file and the folder are read and
@@ -380,9 +389,7 @@ void CTracer::OuvreFichier()
 
     // A failed deletion traces: its text waits in the buffer for the new file.
     m_bRotation = true;
-    while (SupprimePlusAncien(m_nFichiersGardes - 1))
-    {
-    }
+    SupprimePlusAnciens(m_nFichiersGardes - 1);
 
     const std::string base = ResoutBase();
     const std::tm today = HeureLocale();

@@ -99,7 +99,8 @@ class CTracer
     // Writes the text taken from the buffer, one flush after the other as to their size rule.
     void EcritSortie();
     void EcritFichier(const char* texte, std::size_t longueur);
-    bool SupprimePlusAncien(int allowed);
+    // Deletes the oldest log files of the base name until at most the allowed count are left.
+    void SupprimePlusAnciens(int allowed);
     void EcritSeparateur();
     void TraceConfiguration();
     void LitExclusions();

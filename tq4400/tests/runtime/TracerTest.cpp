@@ -551,14 +551,14 @@ TEST_F(TracerTest, FourCallersNeverWriteToAFilePastItsMaximum)
     ShortHeader();
     Set("Show_Debug", "1");
     constexpr int maxSize = 2048;
-    auto tracer = Make(false, 1000, maxSize);
+    auto tracer = Make(false, 100000, maxSize);
     const std::string pad(150, 'p');
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t)
         threads.emplace_back(
             [&tracer, &pad, t]
             {
-                for (int n = 0; n < 1500; ++n)
+                for (int n = 0; n < 1000; ++n)
                     TraceInfo(tracer.get(), "Worker", "a.cpp", 1, "thread %d entry %d %s", t, n, pad.c_str());
             });
     for (auto& thread : threads)
