@@ -112,10 +112,10 @@ class CTracer
     void FermeFichier();
     std::string ResoutBase() const;
 
-    // The entries' lock: the ring, the buffer and the settings. Held only to add or take text, never
-    // across a write to the file. A plain mutex: the writer thread runs at idle priority and would lose a
-    // spinning lock to the tracing threads again and again while it holds the file.
-    mutable std::recursive_mutex m_Verrou;
+    // The entries' lock: the ring, the buffer and the settings. Held only to add text or to hand the buffer
+    // over whole, never across a copy of it or a write to the file: a waiter spins through such a short hold
+    // instead of sleeping and waiting to be woken on a busy processor.
+    mutable CTracerVerrou m_Verrou;
     // The file's lock: the file, its writes and its rotation. Taken before m_Verrou, never waited for while
     // m_Verrou is held.
     CTracerVerrou m_VerrouFichier;
