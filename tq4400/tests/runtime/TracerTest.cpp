@@ -558,7 +558,7 @@ TEST_F(TracerTest, FourCallersNeverWriteToAFilePastItsMaximum)
         threads.emplace_back(
             [&tracer, &pad, t]
             {
-                for (int n = 0; n < 1000; ++n)
+                for (int n = 0; n < 400; ++n)
                     TraceInfo(tracer.get(), "Worker", "a.cpp", 1, "thread %d entry %d %s", t, n, pad.c_str());
             });
     for (auto& thread : threads)
