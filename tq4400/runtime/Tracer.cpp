@@ -94,6 +94,28 @@ std::string NomProgramme()
     return exe.stem().string();
 }
 
+// The entry a thread took back from a ring, kept for its next call: while a thread traces steadily each of
+// its pushes moves an older entry out, so its entries are neither allocated nor freed, and no caller waits
+// for the allocator's lock of the thread that made the entry it frees. An entry whose text moved to the
+// heap is freed rather than kept.
+thread_local std::unique_ptr<CTracerEntry> t_pEntreeLibre;
+
+std::unique_ptr<CTracerEntry> NouvelleEntree(int level, const char* origin)
+{
+    if (auto entry = std::move(t_pEntreeLibre))
+    {
+        entry->Reprend(level, origin);
+        return entry;
+    }
+    return std::make_unique<CTracerEntry>(level, origin);
+}
+
+void GardeEntree(std::unique_ptr<CTracerEntry> entry)
+{
+    if (entry && !entry->Texte().EstSurTas())
+        t_pEntreeLibre = std::move(entry);
+}
+
 void TraceNiveauV(int level, CTracer* tracer, const char* origin, const char* file, int line,
                   const char* format, va_list args)
 {
@@ -511,7 +533,7 @@ void CTracer::AjouteEntree(int level, const char* origin, const char* file, int 
                            va_list args)
 {
     // Formatted before any lock: the other threads wait only for the entry's place in the ring.
-    auto entry = std::make_unique<CTracerEntry>(level, origin);
+    auto entry = NouvelleEntree(level, origin);
     CTracerString& text = entry->Texte();
 
     if (EstEnTete(ENTETE_FILENAME))
@@ -548,7 +570,7 @@ void CTracer::AjouteEntree(int level, const char* origin, const char* file, int 
 
 void CTracer::Trace(std::unique_ptr<CTracerEntry> entry)
 {
-    // The entry the ring pushes out is freed once the lock is let go.
+    // The entry the ring pushes out is kept for this thread's next call once the lock is let go.
     std::unique_ptr<CTracerEntry> oldest;
     bool deborde = false;
     {
@@ -567,6 +589,7 @@ void CTracer::Trace(std::unique_ptr<CTracerEntry> entry)
             m_Fins.push_back(m_Tampon.Longueur());
         deborde = std::exchange(m_bDeborde, false);
     }
+    GardeEntree(std::move(oldest));
     if (deborde)
     {
         // The caller that filled the buffer past its size writes it.

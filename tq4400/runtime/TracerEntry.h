@@ -10,6 +10,14 @@ class CTracerEntry
     CTracerEntry(int level, const char* origin) : m_nNiveau(level), m_Origine(origin) {}
     virtual ~CTracerEntry() = default;
 
+    // Makes the entry a new one, keeping the room of its text.
+    void Reprend(int level, const char* origin)
+    {
+        m_nNiveau = level;
+        m_Origine = CTracerOrigine(origin);
+        m_Texte.Vide();
+    }
+
     int Donne_Niveau() const { return m_nNiveau; }
     const CTracerOrigine& Donne_Origine() const { return m_Origine; }
     CTracerString& Texte() { return m_Texte; }
