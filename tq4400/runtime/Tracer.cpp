@@ -98,11 +98,26 @@ std::string NomProgramme()
 // its pushes moves an older entry out, so its entries are neither allocated nor freed, and no caller waits
 // for the allocator's lock of the thread that made the entry it frees. An entry whose text moved to the
 // heap is freed rather than kept.
-thread_local std::unique_ptr<CTracerEntry> t_pEntreeLibre;
+// Plain pointers and flags: a thread's last calls may come after its objects are destroyed (a tracer in
+// a static object traces from its destructor at exit), and these stay readable to the thread's end. The
+// keeper frees the kept entry as the thread ends; nothing is kept after it.
+thread_local CTracerEntry* t_pEntreeLibre = nullptr;
+thread_local bool t_bEntreesFinies = false;
+
+struct SGardienEntree
+{
+    bool bArme = false;
+    ~SGardienEntree()
+    {
+        delete std::exchange(t_pEntreeLibre, nullptr);
+        t_bEntreesFinies = true;
+    }
+};
+thread_local SGardienEntree t_GardienEntree;
 
 std::unique_ptr<CTracerEntry> NouvelleEntree(int level, const char* origin)
 {
-    if (auto entry = std::move(t_pEntreeLibre))
+    if (std::unique_ptr<CTracerEntry> entry{std::exchange(t_pEntreeLibre, nullptr)})
     {
         entry->Reprend(level, origin);
         return entry;
@@ -112,8 +127,10 @@ std::unique_ptr<CTracerEntry> NouvelleEntree(int level, const char* origin)
 
 void GardeEntree(std::unique_ptr<CTracerEntry> entry)
 {
-    if (entry && !entry->Texte().EstSurTas())
-        t_pEntreeLibre = std::move(entry);
+    if (!entry || entry->Texte().EstSurTas() || t_bEntreesFinies)
+        return;
+    t_GardienEntree.bArme = true; // makes the keeper for this thread
+    delete std::exchange(t_pEntreeLibre, entry.release());
 }
 
 void TraceNiveauV(int level, CTracer* tracer, const char* origin, const char* file, int line,

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -543,6 +544,23 @@ TEST_P(TracerRotationTest, EveryLineReachesOneFileOnce)
 }
 
 INSTANTIATE_TEST_SUITE_P(WriterThreadOrCallers, TracerRotationTest, testing::Bool());
+
+// A tracer kept by a static object is destroyed at exit after the objects of the thread that made it,
+// and its destruction still traces: what the thread kept for its calls must not be used once gone.
+TEST_F(TracerTest, ATracerDestroyedAtExitStillTracesAfterItsThreadsObjectsAreGone)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            static std::unique_ptr<CTracer> tracer;
+            tracer = Make();
+            // Past the ring's depth: each call pushes an older entry out.
+            for (int i = 0; i < 300; ++i)
+                TraceInfo(tracer.get(), "Test", __FILE__, __LINE__, "entry %d", i);
+            std::exit(0);
+        },
+        testing::ExitedWithCode(0), "");
+}
 
 // Without a writer thread each call is a flush of its own, even when one write carries the lines of several
 // callers: a file ends with the line that took it past its maximum, and nothing is written to it after.
