@@ -43,6 +43,23 @@ std::string Today()
     return date;
 }
 
+// Four threads each trace the lines "thread <t> entry <n>" and the tail at once, then the tracer ends, so
+// every line has reached the files.
+void TraceFromFourThreadsAndEnd(std::unique_ptr<CTracer>& tracer, int lines, const std::string& tail = "")
+{
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back(
+            [&tracer, &tail, lines, t]
+            {
+                for (int n = 0; n < lines; ++n)
+                    TraceInfo(tracer.get(), "Worker", "a.cpp", 1, "thread %d entry %d%s", t, n, tail.c_str());
+            });
+    for (auto& thread : threads)
+        thread.join();
+    tracer.reset();
+}
+
 class TracerTest : public testing::Test
 {
   protected:
@@ -462,17 +479,7 @@ TEST_F(TracerTest, ManyThreadsWriteWholeLines)
     ShortHeader();
     Set("Show_Debug", "1");
     auto tracer = Make();
-    std::vector<std::thread> threads;
-    for (int t = 0; t < 4; ++t)
-        threads.emplace_back(
-            [&tracer, t]
-            {
-                for (int n = 0; n < 200; ++n)
-                    TraceInfo(tracer.get(), "Worker", "a.cpp", 1, "thread %d entry %d", t, n);
-            });
-    for (auto& thread : threads)
-        thread.join();
-    tracer.reset();
+    TraceFromFourThreadsAndEnd(tracer, 200);
     const auto lines = Lines();
     const auto workers =
         std::count_if(lines.begin(), lines.end(),
@@ -520,18 +527,7 @@ TEST_P(TracerRotationTest, EveryLineReachesOneFileOnce)
     Set("Show_Debug", "1");
     // 2 MB of text: the writer thread's buffer overflows four times, the callers' files rotate often.
     auto tracer = Make(GetParam(), 1000, 65536);
-    const std::string pad(1000, 'p');
-    std::vector<std::thread> threads;
-    for (int t = 0; t < 4; ++t)
-        threads.emplace_back(
-            [&tracer, &pad, t]
-            {
-                for (int n = 0; n < 500; ++n)
-                    TraceInfo(tracer.get(), "Worker", "a.cpp", 1, "thread %d entry %d %s", t, n, pad.c_str());
-            });
-    for (auto& thread : threads)
-        thread.join();
-    tracer.reset();
+    TraceFromFourThreadsAndEnd(tracer, 500, " " + std::string(1000, 'p'));
     std::vector<std::string> seen;
     for (int index = 0; fs::exists(LogFile(index)); ++index)
         for (const std::string& line : Lines(index))
@@ -570,18 +566,7 @@ TEST_F(TracerTest, FourCallersNeverWriteToAFilePastItsMaximum)
     Set("Show_Debug", "1");
     constexpr int maxSize = 2048;
     auto tracer = Make(false, 100000, maxSize);
-    const std::string pad(150, 'p');
-    std::vector<std::thread> threads;
-    for (int t = 0; t < 4; ++t)
-        threads.emplace_back(
-            [&tracer, &pad, t]
-            {
-                for (int n = 0; n < 400; ++n)
-                    TraceInfo(tracer.get(), "Worker", "a.cpp", 1, "thread %d entry %d %s", t, n, pad.c_str());
-            });
-    for (auto& thread : threads)
-        thread.join();
-    tracer.reset();
+    TraceFromFourThreadsAndEnd(tracer, 400, " " + std::string(150, 'p'));
     int files = 0;
     for (int index = 0; fs::exists(LogFile(index + 1)); ++index, ++files)
     {
