@@ -94,45 +94,6 @@ std::string NomProgramme()
     return exe.stem().string();
 }
 
-// The entry a thread took back from a ring, kept for its next call: while a thread traces steadily each of
-// its pushes moves an older entry out, so its entries are neither allocated nor freed, and no caller waits
-// for the allocator's lock of the thread that made the entry it frees. An entry whose text moved to the
-// heap is freed rather than kept.
-// Plain pointers and flags: a thread's last calls may come after its objects are destroyed (a tracer in
-// a static object traces from its destructor at exit), and these stay readable to the thread's end. The
-// keeper frees the kept entry as the thread ends; nothing is kept after it.
-thread_local CTracerEntry* t_pEntreeLibre = nullptr;
-thread_local bool t_bEntreesFinies = false;
-
-struct SGardienEntree
-{
-    bool bArme = false;
-    ~SGardienEntree()
-    {
-        delete std::exchange(t_pEntreeLibre, nullptr);
-        t_bEntreesFinies = true;
-    }
-};
-thread_local SGardienEntree t_GardienEntree;
-
-std::unique_ptr<CTracerEntry> NouvelleEntree(int level, const char* origin)
-{
-    if (std::unique_ptr<CTracerEntry> entry{std::exchange(t_pEntreeLibre, nullptr)})
-    {
-        entry->Reprend(level, origin);
-        return entry;
-    }
-    return std::make_unique<CTracerEntry>(level, origin);
-}
-
-void GardeEntree(std::unique_ptr<CTracerEntry> entry)
-{
-    if (!entry || entry->Texte().EstSurTas() || t_bEntreesFinies)
-        return;
-    t_GardienEntree.bArme = true; // makes the keeper for this thread
-    delete std::exchange(t_pEntreeLibre, entry.release());
-}
-
 void TraceNiveauV(int level, CTracer* tracer, const char* origin, const char* file, int line,
                   const char* format, va_list args)
 {
@@ -585,9 +546,24 @@ void CTracer::AjouteEntree(int level, const char* origin, const char* file, int 
     Trace(std::move(entry));
 }
 
+std::unique_ptr<CTracerEntry> CTracer::NouvelleEntree(int level, const char* origin)
+{
+    {
+        std::lock_guard lock(m_Verrou);
+        if (!m_EntreesLibres.empty())
+        {
+            auto entry = std::move(m_EntreesLibres.back());
+            m_EntreesLibres.pop_back();
+            entry->Reprend(level, origin);
+            return entry;
+        }
+    }
+    return std::make_unique<CTracerEntry>(level, origin);
+}
+
 void CTracer::Trace(std::unique_ptr<CTracerEntry> entry)
 {
-    // The entry the ring pushes out is kept for this thread's next call once the lock is let go.
+    // The entry the ring pushes out, freed once the lock is let go unless the spares keep it.
     std::unique_ptr<CTracerEntry> oldest;
     bool deborde = false;
     {
@@ -605,8 +581,9 @@ void CTracer::Trace(std::unique_ptr<CTracerEntry> entry)
         if (!m_bThread && m_Tampon.Longueur() > (m_Fins.empty() ? 0 : m_Fins.back()))
             m_Fins.push_back(m_Tampon.Longueur());
         deborde = std::exchange(m_bDeborde, false);
+        if (oldest && !oldest->Texte().EstSurTas() && m_EntreesLibres.size() < ENTREES_LIBRES_MAX)
+            m_EntreesLibres.push_back(std::move(oldest));
     }
-    GardeEntree(std::move(oldest));
     if (deborde)
     {
         // The caller that filled the buffer past its size writes it.

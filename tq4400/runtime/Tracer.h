@@ -105,6 +105,8 @@ class CTracer
     void TraceConfiguration();
     void LitExclusions();
     void AjouteExclusion(const char* word);
+    // A spare entry made new, or a new one.
+    std::unique_ptr<CTracerEntry> NouvelleEntree(int level, const char* origin);
     void Trace(std::unique_ptr<CTracerEntry> entry);
     void Ecrit(const CTracerEntry& entry, bool forced);
     bool EstAffichable(const CTracerEntry& entry) const;
@@ -148,6 +150,11 @@ class CTracer
     // Where the text counted against the buffer's size starts: the end of its last overflow.
     std::size_t m_nDebutTampon = 0;
     bool m_bDeborde = false;
+    // Entries the ring pushed out, taken again by the next calls of any thread: while the tracer is busy
+    // its entries are neither allocated nor freed, and no caller waits for the allocator of the thread
+    // that made the entry it would free. An entry whose text moved to the heap is freed instead.
+    static constexpr std::size_t ENTREES_LIBRES_MAX = 16;
+    std::vector<std::unique_ptr<CTracerEntry>> m_EntreesLibres;
     CTracerString m_TexteExclusions;
     std::unique_ptr<CTracerExclusions> m_pExclusions;
     std::unique_ptr<CTracerThread> m_pThread;
