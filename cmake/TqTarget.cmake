@@ -146,7 +146,7 @@ endfunction()
 # tests share are parsed once per batch instead of once per file, which halves the test tree's build.
 # Each file keeps its ctest entry, prefix_<Name>, which runs the program on that file's cases alone.
 option(TQ_TEST_UNITY "One test program per folder, its files compiled in batches" OFF)
-set(TQ_TEST_UNITY_BATCH 8 CACHE STRING "Test files compiled together in one batch")
+set(TQ_TEST_UNITY_BATCH 16 CACHE STRING "Most test files compiled together in one batch")
 
 # tq_test_target(var name): the target that builds the test file behind entry name: the entry's own
 # program, or its folder's one. Folders add libraries and dependencies to a test through it.
@@ -173,7 +173,15 @@ endfunction()
 # from a file of the program.
 function(tq_add_unity_tests program)
   cmake_parse_arguments(T "" "ENTRY_PREFIX;ENVIRONMENT" "SOURCES" ${ARGN})
-  set_target_properties(${program} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${TQ_TEST_UNITY_BATCH})
+  # As few batches as TQ_TEST_UNITY_BATCH allows, of even sizes: a last batch of a file or two would leave one
+  # processor idle while the other compiles a full one.
+  list(LENGTH T_SOURCES count)
+  math(EXPR batches "(${count} + ${TQ_TEST_UNITY_BATCH} - 1) / ${TQ_TEST_UNITY_BATCH}")
+  if(batches LESS 1)
+    set(batches 1)
+  endif()
+  math(EXPR batch_size "(${count} + ${batches} - 1) / ${batches}")
+  set_target_properties(${program} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${batch_size})
   # A batch compiles as one source, which per-file options would keep apart: the program's sources are all
   # test files, built without the sanitizers' checks as tq_uninstrumented_tests says. A fixture of a file's
   # anonymous namespace under a test class is fine once the file is one of a batch.

@@ -11,7 +11,7 @@ namespace dre::test
 namespace
 {
 
-constexpr int kSkin[3] = {180, 140, 120}; // red / green below 1.6: never red enough
+constexpr int kFaceSkin[3] = {180, 140, 120}; // red / green below 1.6: never red enough
 constexpr int kPupil[3] = {200, 40, 40};
 
 void disc(PlanarImage& image, int cx, int cy, int radius, const int colour[3])
@@ -25,7 +25,7 @@ void disc(PlanarImage& image, int cx, int cy, int radius, const int colour[3])
 PlanarImage face()
 {
     PlanarImage image(100, 80, 8);
-    image.fill(kSkin[0], kSkin[1], kSkin[2]);
+    image.fill(kFaceSkin[0], kFaceSkin[1], kFaceSkin[2]);
     return image;
 }
 
