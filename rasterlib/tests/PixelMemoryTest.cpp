@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#endif
+
 #include <thread>
 #include <utility>
 #include <vector>
@@ -52,4 +56,82 @@ TEST(PixelMemorySource, GivesTheLargeBlocksOfItsThreadWhileInstalled)
     }
     const CDib apres(largeur, hauteur, 24);
     EXPECT_EQ(source.demandes.size(), 2u);
+}
+
+// A block of a quarter megabyte or more freed is the next block of its size, poisoned meanwhile for the
+// address sanitizer; smaller blocks are never kept, and a block of another size is never taken.
+TEST(PixelMemoryKept, ABlockFreedIsTheNextBlockOfItsSize)
+{
+    for (const std::size_t grand : {std::size_t{300000}, std::size_t{20u * 1024 * 1024 + 5}})
+    {
+        SCOPED_TRACE(grand);
+        pixel_memory::rendre_gardes();
+        const std::size_t taille = pixel_memory::taille_bloc(grand);
+        unsigned char* bloc = pixel_memory::allouer(grand);
+        bloc[grand - 1] = 7;
+        pixel_memory::liberer(bloc);
+        EXPECT_EQ(pixel_memory::octets_gardes(), taille);
+#if defined(__SANITIZE_ADDRESS__)
+        EXPECT_TRUE(__asan_address_is_poisoned(bloc));
+        EXPECT_TRUE(__asan_address_is_poisoned(bloc + grand - 1));
+#endif
+
+        unsigned char* autre = pixel_memory::allouer(taille + 2 * 1024 * 1024);
+        EXPECT_NE(autre, bloc);
+        unsigned char* petit = pixel_memory::allouer(1000);
+        EXPECT_NE(petit, bloc);
+        unsigned char* meme = pixel_memory::allouer(taille);
+        EXPECT_EQ(meme, bloc);
+        EXPECT_EQ(meme[grand - 1], 7) << "a kept block holds what its last user left";
+#if defined(__SANITIZE_ADDRESS__)
+        EXPECT_FALSE(__asan_address_is_poisoned(meme));
+        EXPECT_FALSE(__asan_address_is_poisoned(meme + taille - 1));
+#endif
+        EXPECT_EQ(pixel_memory::octets_gardes(), 0u);
+        pixel_memory::liberer(petit);
+        EXPECT_EQ(pixel_memory::octets_gardes(), 0u);
+        pixel_memory::liberer(autre);
+        pixel_memory::liberer(meme);
+        EXPECT_EQ(pixel_memory::octets_gardes(), 2 * taille + 2 * 1024 * 1024);
+        pixel_memory::rendre_gardes();
+        EXPECT_EQ(pixel_memory::octets_gardes(), 0u);
+    }
+}
+
+// The blocks kept never hold more than their bound: the oldest go back first, and a block larger
+// than the bound is never kept.
+TEST(PixelMemoryKept, TheKeptBlocksStayWithinTheirBoundOldestGoingFirst)
+{
+    pixel_memory::rendre_gardes();
+    const std::size_t moitie = pixel_memory::OCTETS_GARDES_MAX / 2;
+    std::vector<unsigned char*> blocs;
+    for (int i = 0; i < 3; ++i)
+        blocs.push_back(pixel_memory::allouer(moitie));
+    for (unsigned char* bloc : blocs)
+        pixel_memory::liberer(bloc);
+    EXPECT_EQ(pixel_memory::octets_gardes(), pixel_memory::OCTETS_GARDES_MAX);
+    unsigned char* premier = pixel_memory::allouer(moitie);
+    unsigned char* second = pixel_memory::allouer(moitie);
+    EXPECT_TRUE((premier == blocs[1] && second == blocs[2]) || (premier == blocs[2] && second == blocs[1]));
+    pixel_memory::liberer(premier);
+    pixel_memory::liberer(second);
+
+    unsigned char* enorme = pixel_memory::allouer(pixel_memory::OCTETS_GARDES_MAX + 1);
+    pixel_memory::liberer(enorme);
+    EXPECT_EQ(pixel_memory::octets_gardes(), pixel_memory::OCTETS_GARDES_MAX);
+    pixel_memory::rendre_gardes();
+}
+
+// Blocks freed on one thread are taken on another.
+TEST(PixelMemoryKept, BlocksFreedOnOneThreadServeAnother)
+{
+    pixel_memory::rendre_gardes();
+    const std::size_t taille = pixel_memory::taille_bloc(9u * 1024 * 1024);
+    unsigned char* bloc = pixel_memory::allouer(taille);
+    std::thread([bloc] { pixel_memory::liberer(bloc); }).join();
+    unsigned char* repris = nullptr;
+    std::thread([&] { repris = pixel_memory::allouer(taille); }).join();
+    EXPECT_EQ(repris, bloc);
+    pixel_memory::liberer(repris);
+    pixel_memory::rendre_gardes();
 }

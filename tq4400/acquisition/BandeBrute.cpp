@@ -30,7 +30,7 @@ void CBandeBrute::Prepare(std::size_t octets)
 void CBandeBrute::Agrandit(std::size_t octets)
 {
     // Not cleared: only the bytes read are ever used.
-    std::unique_ptr<std::uint32_t[]> mots(new std::uint32_t[Mots(octets)]);
+    MotsPropres mots(AlloueMots(Mots(octets)));
     ++m_nAllocations;
     if (m_Octets)
         std::memcpy(mots.get(), m_pMots.get(), m_Octets);

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "image/DescripteurImage.h"
+
 class CScannerTq4400;
 struct EtatDonnees;
 
@@ -24,7 +26,7 @@ class CBandeBrute
     // The whole words read.
     std::uint32_t Donne_NbMots() const { return static_cast<std::uint32_t>(m_Octets / 4); }
     std::uint32_t* Donne_Mots() const { return m_pMots.get(); }
-    // The words handed over, in a block of at least one word that delete[] frees; the strip is left empty.
+    // The words handed over, in a block of at least one word that LibereMots frees; the strip is left empty.
     std::uint32_t* Cede();
     // Gives the block back.
     void Libere();
@@ -34,7 +36,7 @@ class CBandeBrute
   private:
     void Agrandit(std::size_t octets);
 
-    std::unique_ptr<std::uint32_t[]> m_pMots;
+    MotsPropres m_pMots;
     std::size_t m_Capacite = 0; // bytes
     std::size_t m_Octets = 0;
     std::uint64_t m_nAllocations = 0;

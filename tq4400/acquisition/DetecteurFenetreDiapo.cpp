@@ -150,7 +150,7 @@ bool CDetecteurFenetreDiapo::Extrait(const SDescripteurImage& image, SCentreFene
     if (premier + nbPixels > total)
         return false;
 
-    auto* pixels = new std::uint32_t[nbPixels];
+    auto* pixels = AlloueMots(nbPixels);
     const std::uint32_t* source = image.pPixels + premier;
     for (int i = 0; i < w; ++i)
     {

@@ -181,14 +181,14 @@ std::int32_t CContexteFseg::CoupeImage(int i, SDescripteurImage& cadre) const
                                  static_cast<std::uint64_t>(std::max(0, cadre.dwHauteur));
     if (pixels == 0 || pixels > m_nPixelsBande || cadre.dwTaille != pixels * 4)
         return FSEG_ERR_IMAGE;
-    cadre.pPixels = new std::uint32_t[pixels];
+    cadre.pPixels = AlloueMots(pixels);
     // The copy writes every pixel: its pages in place at once rather than a fault each.
     MetPagesEnPlace(cadre.pPixels, pixels * 4);
     ALGImage image = ImagePhoto(cadre);
     const std::int32_t code = FSEG_get_cutted_image(m_Handle, i, &image);
     if (code < 0)
     {
-        delete[] cadre.pPixels;
+        LibereMots(cadre.pPixels);
         cadre.pPixels = nullptr;
     }
     return code;

@@ -369,7 +369,7 @@ bool CDonneesPhotoPrescan::CalculeDMinFilm()
         SDescripteurImage copie = m_BufferComplet;
         const std::size_t mots = static_cast<std::size_t>(std::max(0, m_BufferComplet.nLargeur)) *
                                  static_cast<std::size_t>(std::max(0, m_BufferComplet.dwHauteur));
-        copie.pPixels = new std::uint32_t[mots];
+        copie.pPixels = AlloueMots(mots);
         std::copy(m_BufferComplet.pPixels, m_BufferComplet.pPixels + mots, copie.pPixels);
         m_pCalculDMin->Marque(copie);
         LibereImage(copie);

@@ -41,7 +41,11 @@ SDescripteurImage Nouvelle(int largeur, int hauteur)
     image.dwHauteur = hauteur;
     const std::size_t nb = static_cast<std::size_t>(std::max(largeur, 0)) * static_cast<std::size_t>(hauteur);
     image.dwTaille = static_cast<std::uint32_t>(nb * 4);
-    image.pPixels = nb ? new std::uint32_t[nb]() : nullptr;
+    if (nb)
+    {
+        image.pPixels = AlloueMots(nb);
+        std::fill_n(image.pPixels, nb, 0u);
+    }
     return image;
 }
 
@@ -56,7 +60,7 @@ std::uint32_t TotalMots(const std::vector<std::unique_ptr<CBufferOctets>>& buffe
 std::uint32_t* Assemble(const std::vector<std::unique_ptr<CBufferOctets>>& buffers, std::uint32_t nbMots)
 {
     // Written whole below: the blocks cover every word.
-    auto* mots = new std::uint32_t[std::max<std::uint32_t>(nbMots, 1)];
+    auto* mots = AlloueMots(nbMots);
     std::size_t position = 0;
     const std::size_t capacite = static_cast<std::size_t>(nbMots) * 4;
     for (const auto& b : buffers)
@@ -74,7 +78,7 @@ std::uint32_t* Assemble(const std::vector<std::unique_ptr<CBufferOctets>>& buffe
 
 void CDonneesPhoto::LibereImage(SDescripteurImage& image)
 {
-    delete[] image.pPixels;
+    LibereMots(image.pPixels);
     image = SDescripteurImage{};
 }
 
@@ -102,7 +106,7 @@ void CDonneesPhoto::DecoupeLignes(const std::uint32_t* mots, std::uint32_t nbMot
     imageApres = SDescripteurImage{};
     if (utiles == ppl)
     {
-        auto* copie = new std::uint32_t[std::max<std::uint32_t>(nbMots, 1)];
+        auto* copie = AlloueMots(nbMots);
         std::copy(mots, mots + nbMots, copie);
         RecaleCanaux(copie, nbMots, ppl, d, imageComplete);
         return;
@@ -143,7 +147,7 @@ void CDonneesPhoto::AssembleEtDecoupe(const std::vector<std::unique_ptr<CBufferO
                                       SDescripteurImage& imageApres)
 {
     const std::uint32_t nbMots = TotalMots(buffers);
-    std::unique_ptr<std::uint32_t[]> joint(Assemble(buffers, nbMots));
+    MotsPropres joint(Assemble(buffers, nbMots));
     if (utiles == ppl)
     {
         imageAvant = SDescripteurImage{};

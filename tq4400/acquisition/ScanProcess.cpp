@@ -53,7 +53,7 @@ void CScanProcess::Reinitialise()
     if (m_ImageConservee.pPixels)
     {
         TraceInfo(GetTracer(), ORIGINE, __FILE__, __LINE__, "Destruction du buffer pre-préscan");
-        delete[] m_ImageConservee.pPixels;
+        LibereMots(m_ImageConservee.pPixels);
     }
     m_ImageConservee = SDescripteurImage{};
 }
@@ -61,7 +61,7 @@ void CScanProcess::Reinitialise()
 void CScanProcess::Affecte_ImageConservee(const SDescripteurImage& image)
 {
     if (m_ImageConservee.pPixels && m_ImageConservee.pPixels != image.pPixels)
-        delete[] m_ImageConservee.pPixels;
+        LibereMots(m_ImageConservee.pPixels);
     m_ImageConservee = image;
 }
 

@@ -317,7 +317,7 @@ bool CTraitementPrescan::TraitementDonnees_ReconstructionCustomFraming(
         const std::size_t hauteur = static_cast<std::size_t>(cadre.dwHauteur);
         cadre.dwTaille = static_cast<std::uint32_t>(largeur * hauteur * 4);
         cadre.dQualite = 0.0;
-        cadre.pPixels = new std::uint32_t[largeur * hauteur];
+        cadre.pPixels = AlloueMots(largeur * hauteur);
         // A quarter turn: image row r, column c is the strip's pixel r of row begin + c.
         for (std::size_t r = 0; r < hauteur; ++r)
             for (std::size_t c = 0; c < largeur; ++c)

@@ -130,7 +130,7 @@ bool CScannerTq4400Calibration::CalibrationPrnuIR()
             continue;
         const ResultatCalibration& resultat = *g.Donne_ResultatCalibration(s);
         int n = m_pScanner->Donne_NbPixelsParLigne(s, m_TypePasseVue);
-        std::vector<std::uint8_t> tampon;
+        TamponAcquisition tampon;
         if (!m_pScanner->AcquisitionFixe(1, s, total, resultat, -1, &n, tampon, false))
         {
             TraceError(tracer, ORIGINE, __FILE__, __LINE__, "AcquisitionFixe(%d,%d,%d,%p,%p,%p) echec)", 1, s,

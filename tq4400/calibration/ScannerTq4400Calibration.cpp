@@ -56,8 +56,7 @@ template <std::size_t N> bool Enchaine(CScannerTq4400Calibration& calibration, c
 }
 
 // The buffer's first lignes lines as a 24-bit bitmap, the last line at the top.
-void SauveBitmapLignes(const std::vector<std::uint8_t>& tampon, int largeur, int lignes,
-                       const std::string& chemin)
+void SauveBitmapLignes(const TamponAcquisition& tampon, int largeur, int lignes, const std::string& chemin)
 {
     CDib dib(largeur, lignes, 24);
     for (int i = 0; i < lignes; ++i)
@@ -235,7 +234,7 @@ bool CScannerTq4400Calibration::AcquisitionMoyenneLignesCCD(int masque, const Re
     const int total = m_pGestionDonnees->Donne_LignesAcquisitionTotal();
     const int rejetees = m_pGestionDonnees->Donne_LignesAcquisitionRejetees();
     int pixels = 0;
-    std::vector<std::uint8_t> tampon;
+    TamponAcquisition tampon;
     if (!m_pScanner->AcquisitionFixe(0, masque, total, resultat, set, &pixels, tampon, false))
     {
         TraceError(GetTracer(), ORIGINE, __FILE__, __LINE__, "AcquisitionFixe(%d,%d,%d,%p,%p,%p) échec)", 0,

@@ -4,6 +4,22 @@
 #include <memory>
 
 #include "rasterlib/Dib.h"
+#include "rasterlib/PixelMemory.h"
+
+#include <limits>
+#include <new>
+
+std::uint32_t* AlloueMots(std::size_t nb)
+{
+    if (nb > std::numeric_limits<std::size_t>::max() / sizeof(std::uint32_t))
+        throw std::bad_array_new_length();
+    return reinterpret_cast<std::uint32_t*>(pixel_memory::allouer(std::max<std::size_t>(nb, 1) * 4));
+}
+
+void LibereMots(std::uint32_t* mots)
+{
+    pixel_memory::liberer(reinterpret_cast<unsigned char*>(mots));
+}
 
 bool ImageValide(const SDescripteurImage& image)
 {

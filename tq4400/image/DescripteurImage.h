@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 class CDib;
@@ -15,8 +17,18 @@ struct SDescripteurImage
     std::int32_t nLargeur = 0;  // pixels across
     std::int32_t dwHauteur = 0; // lines along the film
     double dQualite = 0.0;
-    std::uint32_t* pPixels = nullptr; // packed words, owned by whoever holds the descriptor
+    std::uint32_t* pPixels = nullptr; // packed words from AlloueMots, owned by whoever holds the descriptor
 };
+
+// The words a descriptor owns come from pixel memory, so that a strip takes the block the last strip
+// freed. Not cleared; at least one word; LibereMots takes null.
+std::uint32_t* AlloueMots(std::size_t nb);
+void LibereMots(std::uint32_t* mots);
+struct SLibereMots
+{
+    void operator()(std::uint32_t* mots) const { LibereMots(mots); }
+};
+using MotsPropres = std::unique_ptr<std::uint32_t[], SLibereMots>;
 
 // Whether the descriptor really holds its width x height packed words within its byte size.
 bool ImageValide(const SDescripteurImage& image);

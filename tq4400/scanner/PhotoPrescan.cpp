@@ -61,7 +61,7 @@ CMTR_RawFrame* CPhotoPrescan::RemetTrameBrute() const
 void CPhotoPrescan::LibereImage()
 {
     pDib.reset();
-    delete[] Cadre.pPixels;
+    LibereMots(Cadre.pPixels);
     Cadre.pPixels = nullptr;
 }
 

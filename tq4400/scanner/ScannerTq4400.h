@@ -14,6 +14,7 @@
 #include "link/ScannerTq4400BasNiveau.h"
 #include "runtime/ScannerTq4400StatusTextes.h"
 #include "scanner/InterfaceAutoBalance.h"
+#include "scanner/TamponAcquisition.h"
 #include "scanner/TravailleurScanner.h"
 
 class CDib;
@@ -239,7 +240,7 @@ class CScannerTq4400 : public CScannerTq4400BasNiveau,
     bool LectureSommes12bits(const TimingsCCD& valeurs, int sommes[3]);
     bool AttenteStabilisationLampe(int nbReference, int nbMesure, double ecartMax, const char* nom);
     bool AcquisitionFixe(int canal, int masque, int nbLignes, const ResultatCalibration& resultat, int set,
-                         int* pixelsParLigne, std::vector<std::uint8_t>& tampon, bool sauve);
+                         int* pixelsParLigne, TamponAcquisition& tampon, bool sauve);
     bool CAL_Prescan2();
     int Donne_NbPixelsParLigne(int masque, int type);
     int Donne_ParamLutNoir() const { return 300; }

@@ -287,7 +287,7 @@ void CScannerTq4400::Affecte_BufferPrescan(const SDescripteurImage* descripteur)
         return;
     if (!descripteur || m_BufferComplet.pPixels)
     {
-        delete[] m_BufferComplet.pPixels;
+        LibereMots(m_BufferComplet.pPixels);
         m_BufferComplet = SDescripteurImage{};
     }
     if (descripteur)

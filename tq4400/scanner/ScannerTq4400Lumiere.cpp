@@ -485,8 +485,7 @@ int CScannerTq4400::Donne_MasqueScan(int masquePrescan) const
 }
 
 bool CScannerTq4400::AcquisitionFixe(int canal, int masque, int nbLignes, const ResultatCalibration& resultat,
-                                     int set, int* pixelsParLigne, std::vector<std::uint8_t>& tampon,
-                                     bool sauve)
+                                     int set, int* pixelsParLigne, TamponAcquisition& tampon, bool sauve)
 {
     CTracer* tracer = GetTracer();
     const int indexSet = set == 1 ? 1 : 0;
@@ -619,12 +618,13 @@ bool CScannerTq4400::AcquisitionFixe(int canal, int masque, int nbLignes, const 
     }
     if (pixelsParLigne)
         *pixelsParLigne = ppl;
-    tampon.assign(static_cast<std::size_t>(nbBlocs) * TAILLE_BLOC, 0);
+    // Not cleared: a read either writes every byte or fails, and a failure leaves the buffer empty.
+    tampon.resize(static_cast<std::size_t>(nbBlocs) * TAILLE_BLOC);
     if (!GEN_Status_LectureDataScan(tampon.data(), static_cast<std::uint32_t>(tampon.size()), 0))
     {
         TraceError(tracer, ORIGINE_ACQ, __FILE__, __LINE__, "GEN_Status_LectureDataScan(%p,%ld, 0x00)",
                    static_cast<void*>(tampon.data()), static_cast<long>(tampon.size()));
-        std::vector<std::uint8_t>().swap(tampon);
+        TamponAcquisition().swap(tampon);
         return false;
     }
     if (sauve)

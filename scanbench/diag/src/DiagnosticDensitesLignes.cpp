@@ -37,7 +37,7 @@ int MasqueDepuisCode(int resolution)
 }
 
 void TraceEchecAcquisition(int canal, int resolution, int nbLignes, const ResultatCalibration& parametres,
-                           const int* pixels, const std::vector<std::uint8_t>& tampon)
+                           const int* pixels, const TamponAcquisition& tampon)
 {
     TraceError(GetTracer(), "ScanCalib", __FILE__, __LINE__, "AcquisitionFixe(%d,%d,%d,%p,%p,%p) échec)",
                canal, resolution, nbLignes, static_cast<const void*>(&parametres),
@@ -87,7 +87,7 @@ bool CDiagnostic::AcquisitionMoyenneLignesCCDRGB(int resolution, int nbLignes, i
 {
     const int masque = MasqueDepuisCode(resolution);
     int pixels = 0;
-    std::vector<std::uint8_t> tampon;
+    TamponAcquisition tampon;
     if (!m_pScanner || masque == 0 ||
         !m_pScanner->AcquisitionFixe(CANAL_COULEUR, masque, nbLignes, parametres, set, &pixels, tampon,
                                      false) ||
@@ -157,7 +157,7 @@ bool CDiagnostic::AcquisitionMoyenneLignesCCDIR(int resolution, int nbLignes, in
 {
     const int masque = MasqueDepuisCode(resolution);
     int pixels = 0;
-    std::vector<std::uint8_t> tampon;
+    TamponAcquisition tampon;
     if (!m_pScanner || masque == 0 ||
         !m_pScanner->AcquisitionFixe(CANAL_IR, masque, nbLignes, parametres, set, &pixels, tampon, false) ||
         pixels <= 0)

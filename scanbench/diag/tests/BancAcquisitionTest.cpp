@@ -26,7 +26,7 @@ CBufferAcquisition PackedRecord(bool infrared)
 {
     CBufferAcquisition record(2, 2);
     *record.Donne_pPixelsParLigne() = kPackedPixels;
-    std::vector<std::uint8_t>& buffer = record.Donne_Buffer();
+    TamponAcquisition& buffer = record.Donne_Buffer();
     buffer.assign(
         static_cast<std::size_t>(kPackedPixels) * CBufferAcquisition::NB_LIGNES * (infrared ? 1 : 4), 0);
     for (int y = 0; y < CBufferAcquisition::NB_LIGNES; ++y)

@@ -72,12 +72,12 @@ TEST(BandeBrute, APassReadAgainKeepsItsBlockAndTheWordsHandedOverLeaveWithIt)
     EXPECT_EQ(bande.Donne_NbMots(), 500u);
     EXPECT_EQ(bande.Donne_NbAllocations(), 1u);
 
-    const std::unique_ptr<std::uint32_t[]> cedes(bande.Cede());
+    const MotsPropres cedes(bande.Cede());
     EXPECT_EQ(cedes.get(), bloc);
     EXPECT_EQ(bande.Donne_Mots(), nullptr);
     EXPECT_EQ(bande.Donne_NbMots(), 0u);
 
     CBandeBrute vide;
-    const std::unique_ptr<std::uint32_t[]> seul(vide.Cede());
+    const MotsPropres seul(vide.Cede());
     EXPECT_NE(seul.get(), nullptr);
 }

@@ -37,7 +37,7 @@ struct ImageDiapo
 
 struct RecordDecoupe
 {
-    ~RecordDecoupe() { delete[] d.pPixels; }
+    ~RecordDecoupe() { LibereMots(d.pPixels); }
     SDescripteurImage d;
 };
 

@@ -111,7 +111,7 @@ inline SDescripteurImage CopieBande(const prescanstrip::PrescanStrip& bande)
     d.nLargeur = bande.width();
     d.dwHauteur = bande.height();
     d.dwTaille = static_cast<std::uint32_t>(bande.pixels().size() * 4);
-    d.pPixels = new std::uint32_t[bande.pixels().size()];
+    d.pPixels = AlloueMots(bande.pixels().size());
     std::copy(bande.pixels().begin(), bande.pixels().end(), d.pPixels);
     return d;
 }

@@ -116,7 +116,7 @@ TEST(PhotoPrescan, ChannelMinimaComeFromTheCentralPartOfTheCutImage)
         CPhotoPrescan document;
         document.Cadre.nLargeur = 40;
         document.Cadre.dwHauteur = 20;
-        document.Cadre.pPixels = new std::uint32_t[800];
+        document.Cadre.pPixels = AlloueMots(800);
         for (int r = 0; r < 20; ++r)
             for (int k = 0; k < 40; ++k)
                 document.Cadre.pPixels[r * 40 + k] = r == 0 || r == 19 || k < 2 || k >= 38 ? c.bord : c.fond;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 
@@ -72,7 +73,8 @@ TEST(ScanProcess, TheKeptStripIsFreedByTheNextPrescan)
     CurrentTestTracer tracer;
     CScanProcess sp(nullptr);
     SDescripteurImage image;
-    image.pPixels = new std::uint32_t[16]();
+    image.pPixels = AlloueMots(16);
+    std::fill_n(image.pPixels, 16, 0u);
     image.dwHauteur = 4;
     sp.Affecte_ImageConservee(image);
     SDescripteurImage lue;

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace
@@ -94,7 +95,8 @@ class Cycles : public ::testing::Test
         SDescripteurImage bande;
         bande.nLargeur = 4;
         bande.dwHauteur = longueur;
-        bande.pPixels = new std::uint32_t[static_cast<std::size_t>(4 * longueur)]();
+        bande.pPixels = AlloueMots(static_cast<std::size_t>(4 * longueur));
+        std::fill_n(bande.pPixels, static_cast<std::size_t>(4 * longueur), 0u);
         Scanner().Affecte_BufferPrescan(&bande);
     }
 

@@ -161,7 +161,7 @@ TEST(LumiereScanner, AFixedAcquisitionReadsWholeBlocks)
     resultat.timings[0].dwHBlankF = 2400;
     resultat.consignes[0].dwConsigne = 2000;
     int pixels = 0;
-    std::vector<std::uint8_t> tampon;
+    TamponAcquisition tampon;
     ASSERT_TRUE(s.Scanner().AcquisitionFixe(0, 1, 100, resultat, 0, &pixels, tampon, false));
     EXPECT_EQ(pixels, 2000);
     EXPECT_EQ(tampon.size(), 819200u); // 25 blocks: 102 lines

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "scanner/ResultatCalibration.h"
+#include "scanner/TamponAcquisition.h"
 
 #include <cstdint>
 #include <string>
@@ -26,11 +27,11 @@ class CBufferAcquisition
     const std::string& Donne_Nom() const { return m_strNom; }
     ResultatCalibration& Donne_Parametres() { return m_Parametres; }
     const ResultatCalibration& Donne_Parametres() const { return m_Parametres; }
-    std::vector<std::uint8_t>& Donne_Buffer() { return m_Buffer; }
-    const std::vector<std::uint8_t>& Donne_Buffer() const { return m_Buffer; }
+    TamponAcquisition& Donne_Buffer() { return m_Buffer; }
+    const TamponAcquisition& Donne_Buffer() const { return m_Buffer; }
     int Donne_PixelsParLigne() const { return m_nPixelsParLigne; }
     int* Donne_pPixelsParLigne() { return &m_nPixelsParLigne; }
-    void LibereBuffer() { std::vector<std::uint8_t>().swap(m_Buffer); }
+    void LibereBuffer() { TamponAcquisition().swap(m_Buffer); }
 
     // Set 0: the parameter set's motor set-points for the record's resolution and carrier, and
     // these timings and gains.
@@ -47,7 +48,7 @@ class CBufferAcquisition
     int m_nTypePasseVue;
     int m_nPremiereLigne = PREMIERE_LIGNE;
     int m_nNbLignes = NB_LIGNES;
-    std::vector<std::uint8_t> m_Buffer;
+    TamponAcquisition m_Buffer;
     std::string m_strNom = "Diag-";
     ResultatCalibration m_Parametres;
     int m_nPixelsParLigne = 0;
