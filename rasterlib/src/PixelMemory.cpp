@@ -43,21 +43,25 @@ thread_local SourceBlocs* t_pSource = nullptr;
 class BlocsGardes
 {
   public:
-    // A kept block of exactly octets bytes, or null.
+    // The smallest kept block of octets bytes or up to an eighth more (the newest of equals), or null.
+    // The bytes past octets stay poisoned for the address sanitizer.
     unsigned char* Prend(std::size_t octets)
     {
         unsigned char* bloc = nullptr;
         {
             std::lock_guard verrou(m_Verrou);
-            for (auto it = m_Gardes.rbegin(); it != m_Gardes.rend(); ++it)
-                if (it->second == octets)
-                {
-                    bloc = it->first;
-                    m_Gardes.erase(std::next(it).base());
-                    m_nGardes -= octets;
-                    m_Vivants.emplace(Cle(bloc), octets);
-                    break;
-                }
+            auto choisi = m_Gardes.end();
+            for (auto it = m_Gardes.begin(); it != m_Gardes.end(); ++it)
+                if (it->second >= octets && it->second - octets <= octets / 8 &&
+                    (choisi == m_Gardes.end() || it->second <= choisi->second))
+                    choisi = it;
+            if (choisi != m_Gardes.end())
+            {
+                bloc = choisi->first;
+                m_nGardes -= choisi->second;
+                m_Vivants.emplace(Cle(bloc), choisi->second);
+                m_Gardes.erase(choisi);
+            }
         }
         if (bloc)
             TQ_UNPOISON(bloc, octets);

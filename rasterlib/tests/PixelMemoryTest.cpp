@@ -58,11 +58,12 @@ TEST(PixelMemorySource, GivesTheLargeBlocksOfItsThreadWhileInstalled)
     EXPECT_EQ(source.demandes.size(), 2u);
 }
 
-// A block of a quarter megabyte or more freed is the next block of its size, poisoned meanwhile for the
-// address sanitizer; smaller blocks are never kept, and a block of another size is never taken.
+// A block of a quarter megabyte or more freed is the next block of its size or up to an eighth smaller,
+// poisoned meanwhile for the address sanitizer (and past the size asked after); smaller blocks are never
+// kept, and a kept block never serves a block much smaller or larger.
 TEST(PixelMemoryKept, ABlockFreedIsTheNextBlockOfItsSize)
 {
-    for (const std::size_t grand : {std::size_t{300000}, std::size_t{20u * 1024 * 1024 + 5}})
+    for (const std::size_t grand : {std::size_t{600000}, std::size_t{20u * 1024 * 1024 + 5}})
     {
         SCOPED_TRACE(grand);
         pixel_memory::rendre_gardes();
@@ -76,23 +77,28 @@ TEST(PixelMemoryKept, ABlockFreedIsTheNextBlockOfItsSize)
         EXPECT_TRUE(__asan_address_is_poisoned(bloc + grand - 1));
 #endif
 
-        unsigned char* autre = pixel_memory::allouer(taille + 2 * 1024 * 1024);
+        unsigned char* autre = pixel_memory::allouer(taille + taille / 4);
         EXPECT_NE(autre, bloc);
+        unsigned char* moitie = pixel_memory::allouer(taille / 2);
+        EXPECT_NE(moitie, bloc);
         unsigned char* petit = pixel_memory::allouer(1000);
         EXPECT_NE(petit, bloc);
-        unsigned char* meme = pixel_memory::allouer(taille);
+        const std::size_t moins = taille - taille / 16;
+        unsigned char* meme = pixel_memory::allouer(moins);
         EXPECT_EQ(meme, bloc);
         EXPECT_EQ(meme[grand - 1], 7) << "a kept block holds what its last user left";
 #if defined(__SANITIZE_ADDRESS__)
         EXPECT_FALSE(__asan_address_is_poisoned(meme));
-        EXPECT_FALSE(__asan_address_is_poisoned(meme + taille - 1));
+        EXPECT_FALSE(__asan_address_is_poisoned(meme + pixel_memory::taille_bloc(moins) - 1));
+        EXPECT_EQ(__asan_address_is_poisoned(meme + taille - 1), pixel_memory::taille_bloc(moins) < taille);
 #endif
         EXPECT_EQ(pixel_memory::octets_gardes(), 0u);
         pixel_memory::liberer(petit);
         EXPECT_EQ(pixel_memory::octets_gardes(), 0u);
-        pixel_memory::liberer(autre);
-        pixel_memory::liberer(meme);
-        EXPECT_EQ(pixel_memory::octets_gardes(), 2 * taille + 2 * 1024 * 1024);
+        for (unsigned char* b : {moitie, autre, meme})
+            pixel_memory::liberer(b);
+        EXPECT_EQ(pixel_memory::octets_gardes(), pixel_memory::taille_bloc(taille / 2) +
+                                                     pixel_memory::taille_bloc(taille + taille / 4) + taille);
         pixel_memory::rendre_gardes();
         EXPECT_EQ(pixel_memory::octets_gardes(), 0u);
     }

@@ -226,8 +226,7 @@ bool BuiltinAnalysis::RenderPlanes(const ALGImage& scan, ALGImage& output, bool 
     return true;
 }
 
-bool BuiltinAnalysis::RenderPacked(const std::vector<std::uint32_t>& words, int width, int height,
-                                   ALGImage& output, bool negative)
+bool BuiltinAnalysis::RenderPacked(const Words& words, int width, int height, ALGImage& output, bool negative)
 {
     if (width <= 0 || height <= 0 || words.size() < std::size_t(width) * std::size_t(height) ||
         !IsBitmap(output))

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "giainterface/GIAInterface.h"
+#include "rasterlib/PixelMemory.h"
 
 #include <cstdint>
 #include <mutex>
@@ -17,6 +18,9 @@ namespace zscan
 class BuiltinAnalysis
 {
   public:
+    // A document's words, in pixel memory: the next film's documents take the blocks of the last.
+    using Words = std::vector<std::uint32_t, pixel_memory::Allocateur<std::uint32_t>>;
+
     // A step a test can make the analysis refuse.
     enum class Step
     {
@@ -48,15 +52,14 @@ class BuiltinAnalysis
     // false when the images do not match.
     static bool RenderPlanes(const ALGImage& scan, ALGImage& output, bool negative);
     // Packed 10-bit words, rows of width words, into the 24-bit output, scaled to its size.
-    static bool RenderPacked(const std::vector<std::uint32_t>& words, int width, int height, ALGImage& output,
-                             bool negative);
+    static bool RenderPacked(const Words& words, int width, int height, ALGImage& output, bool negative);
 
   private:
     struct Document
     {
         int width = 0;
         int height = 0;
-        std::vector<std::uint32_t> words;
+        Words words;
         bool analysed = false;
     };
 
