@@ -151,20 +151,54 @@ TEST(LumiereScanner, TheStabilityWaitRunsOnlyAfterAChange)
     EXPECT_FALSE(s.Scanner().EstLampeStable());
 }
 
-TEST(LumiereScanner, AFixedAcquisitionReadsWholeBlocks)
+namespace
 {
-    ScannerSimule s;
+
+// A fixed acquisition of 100 lines of 2000 pixels on a simulated scanner, into the buffer given.
+bool AcquisitionFixe(ScannerSimule& s, TamponAcquisition& tampon, int& pixels)
+{
     ResultatCalibration resultat(s.Scanner().Donne_GestionDonnees()->Donne_OffsetsADC(),
                                  s.Scanner().Donne_GestionDonnees()->Donne_GainsADCGlobaux());
     resultat.timings[0] = s.Scanner().Donne_GestionDonnees()->Donne_TimingsCCD(1, 0);
     resultat.timings[0].dwHBlankD = 400;
     resultat.timings[0].dwHBlankF = 2400;
     resultat.consignes[0].dwConsigne = 2000;
+    return s.Scanner().AcquisitionFixe(0, 1, 100, resultat, 0, &pixels, tampon, false);
+}
+
+} // namespace
+
+// The buffer is not cleared first: whatever it held, a read leaves exactly the lines read (whole blocks),
+// and a read that fails leaves it empty.
+TEST(LumiereScanner, AFixedAcquisitionReadsWholeBlocksOverWhateverItsBufferHeld)
+{
+    ScannerSimule reference;
+    TamponAcquisition attendu;
     int pixels = 0;
-    TamponAcquisition tampon;
-    ASSERT_TRUE(s.Scanner().AcquisitionFixe(0, 1, 100, resultat, 0, &pixels, tampon, false));
+    ASSERT_TRUE(AcquisitionFixe(reference, attendu, pixels));
     EXPECT_EQ(pixels, 2000);
-    EXPECT_EQ(tampon.size(), 819200u); // 25 blocks: 102 lines
+    EXPECT_EQ(attendu.size(), 819200u); // 25 blocks: 102 lines
+
+    struct SCas
+    {
+        const char* nom;
+        std::size_t avant; // bytes the buffer held, all 0xA5
+        bool panne;
+    };
+    for (const SCas& c : {SCas{"empty", 0, false}, SCas{"as large", 819200, false},
+                          SCas{"larger", 1u << 20, false}, SCas{"read fails", 819200, true}})
+    {
+        SCOPED_TRACE(c.nom);
+        ScannerSimule s;
+        TamponAcquisition tampon(c.avant, 0xA5);
+        if (c.panne)
+            s.Sim().FailReadChunk(3);
+        EXPECT_EQ(AcquisitionFixe(s, tampon, pixels), !c.panne);
+        if (c.panne)
+            EXPECT_TRUE(tampon.empty());
+        else
+            EXPECT_TRUE(tampon == attendu);
+    }
 }
 
 TEST(LumiereScanner, GainsThatDoNotReadBackAreACommunicationError)
