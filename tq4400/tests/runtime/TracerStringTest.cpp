@@ -101,9 +101,13 @@ TEST_P(TracerStringExchange, SwapsTextsWhereverTheyLive)
     EXPECT_EQ(first.EstSurTas(), secondBlock != nullptr);
     EXPECT_EQ(second.EstSurTas(), firstBlock != nullptr);
     if (secondBlock)
+    {
         EXPECT_EQ(first.Texte(), secondBlock);
+    }
     if (firstBlock)
+    {
         EXPECT_EQ(second.Texte(), firstBlock);
+    }
     // Both stay usable: appending after the swap grows from the new room.
     first.AjouteTexte("+", 1);
     second.AjouteTexte("+", 1);
