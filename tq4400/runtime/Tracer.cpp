@@ -172,7 +172,11 @@ CTracer::CTracer(const char* baseName, const char* settingsFile, bool writerThre
         m_pQueue = std::move(ring);
     }
     if (m_bThread)
+    {
+        m_Tampon.Reserve(TAILLE_RESERVEE_ECRIVAIN);
+        m_Sortie.Reserve(TAILLE_RESERVEE_ECRIVAIN);
         m_pThread = std::make_unique<CTracerThread>(this);
+    }
     EcritSeparateur();
     TraceConfiguration();
     m_pExclusions = std::make_unique<CTracerExclusions>();
@@ -185,8 +189,14 @@ CTracer::CTracer(const char* baseName, const char* settingsFile, bool writerThre
 CTracer::~CTracer()
 {
     TraceInfo(this, ORIGINE, __FILE__, __LINE__, "CTracer::~Tracer()");
-    // The writer thread flushes under our lock: stop it before taking the lock.
-    m_pThread.reset();
+    // The writer thread flushes under our lock: stop it before taking the lock. Callers ask it for writes
+    // under the entries' lock: from here on they find none and write themselves.
+    std::unique_ptr<CTracerThread> thread;
+    {
+        std::lock_guard lock(m_Verrou);
+        thread = std::move(m_pThread);
+    }
+    thread.reset();
 
     {
         std::lock_guard lock(m_Verrou);
@@ -566,6 +576,8 @@ void CTracer::Trace(std::unique_ptr<CTracerEntry> entry)
     // The entry the ring pushes out, freed once the lock is let go unless the spares keep it.
     std::unique_ptr<CTracerEntry> oldest;
     bool deborde = false;
+    bool ecrivain = false;
+    std::uint64_t prise = 0;
     {
         std::lock_guard lock(m_Verrou);
         if (!m_pQueue)
@@ -581,19 +593,27 @@ void CTracer::Trace(std::unique_ptr<CTracerEntry> entry)
         if (!m_bThread && m_Tampon.Longueur() > (m_Fins.empty() ? 0 : m_Fins.back()))
             m_Fins.push_back(m_Tampon.Longueur());
         deborde = std::exchange(m_bDeborde, false);
+        // A full buffer goes to the writer thread, which writes it at once, unless it has fallen so far
+        // behind that the text waiting would grow without bound: then the caller writes it.
+        if (deborde && m_pThread && m_Tampon.Longueur() <= TAILLE_MAX_EN_ATTENTE)
+        {
+            m_pThread->DemandeEcriture();
+            ecrivain = true;
+        }
         if (oldest && !oldest->Texte().EstSurTas() && m_EntreesLibres.size() < ENTREES_LIBRES_MAX)
             m_EntreesLibres.push_back(std::move(oldest));
+        prise = PriseAttendue();
     }
     if (deborde)
     {
-        // The caller that filled the buffer past its size writes it.
-        EcritTampon(true);
+        if (!ecrivain)
+            EcritTampon(prise);
         TraceWarning(this, ORIGINE, __FILE__, __LINE__, "FLUSH BECAUSE CTRACER SIZE EXEED 256Ko");
     }
     else if (!m_bThread)
-        // Without a writer thread a call's text is in the file when the call returns: wait for a write in
-        // progress (a short one, never the entries' lock), whose holder may already have taken this text.
-        EcritTampon(true);
+        // Without a writer thread a call's text is in the file when the call returns: a write in progress
+        // (a short one, never the entries' lock) may already have taken it.
+        EcritTampon(prise);
 }
 
 void CTracer::Ecrit(const CTracerEntry& entry, bool forced)
@@ -637,21 +657,31 @@ void CTracer::AjouteTexte(const CTracerEntry& entry)
 
 void CTracer::Flush()
 {
-    EcritTampon(true);
+    std::uint64_t prise = 0;
+    {
+        std::lock_guard lock(m_Verrou);
+        prise = PriseAttendue();
+    }
+    EcritTampon(prise);
 }
 
-void CTracer::EcritTampon(bool attendre)
+std::uint64_t CTracer::PriseAttendue() const
 {
+    // An empty buffer has nothing for the next hand-over: the one in progress, if any, is waited for.
+    return m_Tampon.Longueur() > 0 ? m_nPrises + 1 : m_nPrises;
+}
+
+void CTracer::EcritTampon(std::uint64_t cible)
+{
+    if (!m_VerrouFichier.lock_sauf(m_nEcrites, cible))
+        return;
+    std::unique_lock fichier(m_VerrouFichier, std::adopt_lock);
     for (;;)
     {
-        std::unique_lock fichier(m_VerrouFichier, std::defer_lock);
-        if (attendre)
-            fichier.lock();
-        else if (!fichier.try_lock())
-            return;
         // A rotation in progress on this thread: its text goes to the new file.
         if (m_bRotation || !m_pFichier)
             return;
+        std::uint64_t prise = 0;
         {
             std::lock_guard lock(m_Verrou);
             if (m_bLxVersion)
@@ -663,14 +693,19 @@ void CTracer::EcritTampon(bool attendre)
             m_FinsSortie.clear();
             m_FinsSortie.swap(m_Fins);
             m_nDebutTampon = 0;
+            prise = ++m_nPrises;
         }
         EcritSortie();
+        m_nEcrites.store(prise, std::memory_order_release);
         fichier.unlock();
         // Text added while the file was busy was left to this thread.
-        std::lock_guard lock(m_Verrou);
-        if (m_Tampon.Longueur() == 0)
+        {
+            std::lock_guard lock(m_Verrou);
+            if (m_Tampon.Longueur() == 0)
+                return;
+        }
+        if (!fichier.try_lock())
             return;
-        attendre = false;
     }
 }
 

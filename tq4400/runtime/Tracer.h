@@ -48,6 +48,11 @@ class CTracer
 {
   public:
     static constexpr std::size_t TAILLE_MAX_TAMPON = 0x80000;
+    // Text a writer thread may leave waiting before the callers that fill the buffer write it themselves.
+    static constexpr std::size_t TAILLE_MAX_EN_ATTENTE = 4 * TAILLE_MAX_TAMPON;
+    // Room a writer thread's buffers get at once (untouched memory until used): growing one under the
+    // entries' lock would copy megabytes while every caller waits.
+    static constexpr std::size_t TAILLE_RESERVEE_ECRIVAIN = 2 * TAILLE_MAX_EN_ATTENTE;
 
     // An empty base name takes the program's name, an empty settings file
     // "Tracer.ini" in the data root; relative paths are taken under the data root.
@@ -93,9 +98,11 @@ class CTracer
     SReglages Lecture_INI() const;
     void Sauvegarde_INI(const SReglages& reglages) const;
     void Applique(const SReglages& reglages);
-    // Writes the buffer's text to the file; waits for a write in progress when asked, else leaves the
-    // text to the thread writing, which looks at the buffer again once its write is done.
-    void EcritTampon(bool attendre);
+    // Writes the buffer's text to the file, unless another thread's write takes it first: returns once the
+    // hand-over of the buffer numbered cible is written. Text added while this thread writes is left to it.
+    void EcritTampon(std::uint64_t cible);
+    // Under m_Verrou: the hand-over that takes the buffer's text as it is now.
+    std::uint64_t PriseAttendue() const;
     // Writes the text taken from the buffer, one flush after the other as to their size rule.
     void EcritSortie();
     void EcritFichier(const char* texte, std::size_t longueur);
@@ -144,6 +151,11 @@ class CTracer
     // Whether a file takes the text (a rotation in progress counts as open): read under m_Verrou alone.
     std::atomic<bool> m_bFichierOuvert{false};
     CTracerString m_Tampon;
+    // The buffer's hand-overs to a write: counted under m_Verrou as its text is taken, published once
+    // written, so that a caller whose text another thread writes returns without waiting for the file after
+    // it.
+    std::uint64_t m_nPrises = 0;
+    std::atomic<std::uint64_t> m_nEcrites{0};
     // Where each flush the buffer's text has had since it was last taken ends: the file's size is checked
     // after each, as if each were written alone.
     std::vector<std::size_t> m_Fins;

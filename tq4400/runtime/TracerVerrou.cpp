@@ -42,12 +42,28 @@ bool CTracerVerrou::try_lock()
 
 void CTracerVerrou::lock()
 {
+    Prend(nullptr, 0);
+}
+
+bool CTracerVerrou::lock_sauf(const std::atomic<std::uint64_t>& compte, std::uint64_t cible)
+{
+    return Prend(&compte, cible);
+}
+
+bool CTracerVerrou::Prend(const std::atomic<std::uint64_t>* compte, std::uint64_t cible)
+{
+    auto fait = [compte, cible] { return compte && compte->load(std::memory_order_acquire) >= cible; };
+    if (fait())
+        return false;
     if (try_lock())
-        return;
+        return true;
     const auto fin = std::chrono::steady_clock::now() + ATTENTE_ACTIVE;
+    bool dormi = false;
     for (int tour = 1;; ++tour)
     {
         Pause();
+        if (fait())
+            return false;
         int libre = LIBRE;
         if (m_nEtat.load(std::memory_order_relaxed) == LIBRE &&
             m_nEtat.compare_exchange_weak(libre, PRIS, std::memory_order_acquire))
@@ -57,11 +73,19 @@ void CTracerVerrou::lock()
             // Sleep until the holder lets go; whoever takes the lock from here on marks the sleepers.
             while (m_nEtat.exchange(PRIS_AVEC_DORMEURS, std::memory_order_acquire) != LIBRE)
                 m_nEtat.wait(PRIS_AVEC_DORMEURS, std::memory_order_relaxed);
+            dormi = true;
             break;
         }
     }
     m_Proprietaire.store(std::this_thread::get_id(), std::memory_order_relaxed);
     m_nProfondeur = 1;
+    // The holder that woke us may have done the work we came for.
+    if (dormi && fait())
+    {
+        unlock();
+        return false;
+    }
+    return true;
 }
 
 void CTracerVerrou::unlock()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <thread>
 
 // The tracer's locks are held for an append to a buffer or one short write to the file. A waiter that
@@ -17,6 +18,9 @@ class CTracerVerrou
     void lock();
     bool try_lock();
     void unlock();
+    // Takes the lock, unless the count reaches the target first: a waiter whose work the holder did meanwhile
+    // need not queue for the lock after it. True when the lock was taken.
+    bool lock_sauf(const std::atomic<std::uint64_t>& compte, std::uint64_t cible);
 
   private:
     enum : int
@@ -27,6 +31,7 @@ class CTracerVerrou
     };
 
     bool EstAMoi() const;
+    bool Prend(const std::atomic<std::uint64_t>* compte, std::uint64_t cible);
 
     std::atomic<int> m_nEtat{LIBRE};
     std::atomic<std::thread::id> m_Proprietaire{};

@@ -413,18 +413,39 @@ TEST_F(TracerTest, EmptyNamesTakeTheProgramAndTheRootSettings)
     EXPECT_EQ(fs::path(tracer->Donne_NomFichier()).parent_path(), m_Root.path());
 }
 
+const char* const OVERFLOW_WARNING = "#WRN Tracer     FLUSH BECAUSE CTRACER SIZE EXEED 256Ko";
+
 TEST_F(TracerTest, OversizedBufferIsFlushedWithAWarning)
 {
     ShortHeader();
-    auto tracer = Make(true);
+    auto tracer = Make(false);
     const std::string huge(600000, 'h');
     TraceWarning(tracer.get(), "X", "a.cpp", 1, "%s", huge.c_str());
     const std::string text = testsupport::read_file(LogFile(0));
+    ASSERT_NE(text.find(huge), std::string::npos);
+    EXPECT_GT(text.find(OVERFLOW_WARNING), text.find(huge)) << "the warning follows the text it flushed";
+}
+
+// A caller that fills the writer thread's buffer does not wait for the disk: the thread is woken and writes
+// it at once, long before its next second.
+TEST_F(TracerTest, WriterThreadWritesAFullBufferAtOnceInsteadOfTheCaller)
+{
+    platform::VirtualClock clock;
+    platform::ScopedClock scope(clock);
+    platform::ClockParticipant participant;
+    ShortHeader();
+    auto tracer = Make(true);
+    Sleep(50);
+    const std::string huge(600000, 'h');
+    TraceWarning(tracer.get(), "X", "a.cpp", 1, "%s", huge.c_str());
+    // Time moves only once the woken writer thread has written and waits again.
+    Sleep(1);
+    const std::string text = testsupport::read_file(LogFile(0));
     EXPECT_NE(text.find(huge), std::string::npos);
     tracer->Flush();
-    EXPECT_NE(
-        testsupport::read_file(LogFile(0)).find("#WRN Tracer     FLUSH BECAUSE CTRACER SIZE EXEED 256Ko"),
-        std::string::npos);
+    const std::string flushed = testsupport::read_file(LogFile(0));
+    EXPECT_GT(flushed.find(OVERFLOW_WARNING), flushed.find(huge))
+        << "the warning follows the text it flushed";
 }
 
 TEST_F(TracerTest, WriterThreadLeavesTheWriteToItself)
