@@ -33,11 +33,7 @@ bool CTracerVerrou::try_lock()
         return true;
     }
     int libre = LIBRE;
-    if (!m_nEtat.compare_exchange_strong(libre, PRIS, std::memory_order_acquire))
-        return false;
-    m_Proprietaire.store(std::this_thread::get_id(), std::memory_order_relaxed);
-    m_nProfondeur = 1;
-    return true;
+    return m_nEtat.compare_exchange_strong(libre, PRIS, std::memory_order_acquire) && Pris();
 }
 
 void CTracerVerrou::lock()
@@ -57,34 +53,44 @@ bool CTracerVerrou::Prend(const std::atomic<std::uint64_t>* compte, std::uint64_
         return false;
     if (try_lock())
         return true;
-    const auto fin = std::chrono::steady_clock::now() + ATTENTE_ACTIVE;
+    // A thread that slept may leave others asleep: it takes the lock marked so that its release wakes the
+    // next, and passes its wake-up on if it leaves without the lock.
     bool dormi = false;
-    for (int tour = 1;; ++tour)
+    for (;;)
     {
-        Pause();
-        if (fait())
-            return false;
-        int libre = LIBRE;
-        if (m_nEtat.load(std::memory_order_relaxed) == LIBRE &&
-            m_nEtat.compare_exchange_weak(libre, PRIS, std::memory_order_acquire))
-            break;
-        if (tour % TOURS_ENTRE_LECTURES_HORLOGE == 0 && std::chrono::steady_clock::now() >= fin)
+        // Woken, a sleeper spins again beside the others rather than going back to sleep at once: with
+        // holds of a microsecond, the threads that never slept would otherwise take the lock every time
+        // before the woken one runs, and keep it waiting for milliseconds.
+        const int prise = dormi ? PRIS_AVEC_DORMEURS : PRIS;
+        const auto fin = std::chrono::steady_clock::now() + ATTENTE_ACTIVE;
+        for (int tour = 1;; ++tour)
         {
-            // Sleep until the holder lets go; whoever takes the lock from here on marks the sleepers.
-            while (m_nEtat.exchange(PRIS_AVEC_DORMEURS, std::memory_order_acquire) != LIBRE)
-                m_nEtat.wait(PRIS_AVEC_DORMEURS, std::memory_order_relaxed);
-            dormi = true;
-            break;
+            Pause();
+            if (fait())
+            {
+                if (dormi)
+                    m_nEtat.notify_one();
+                return false;
+            }
+            int libre = LIBRE;
+            if (m_nEtat.load(std::memory_order_relaxed) == LIBRE &&
+                m_nEtat.compare_exchange_weak(libre, prise, std::memory_order_acquire))
+                return Pris();
+            if (tour % TOURS_ENTRE_LECTURES_HORLOGE == 0 && std::chrono::steady_clock::now() >= fin)
+                break;
         }
+        // Sleep until the holder lets go; whoever takes the lock from here on marks the sleepers.
+        if (m_nEtat.exchange(PRIS_AVEC_DORMEURS, std::memory_order_acquire) == LIBRE)
+            return Pris();
+        m_nEtat.wait(PRIS_AVEC_DORMEURS, std::memory_order_relaxed);
+        dormi = true;
     }
+}
+
+bool CTracerVerrou::Pris()
+{
     m_Proprietaire.store(std::this_thread::get_id(), std::memory_order_relaxed);
     m_nProfondeur = 1;
-    // The holder that woke us may have done the work we came for.
-    if (dormi && fait())
-    {
-        unlock();
-        return false;
-    }
     return true;
 }
 

@@ -32,6 +32,8 @@ class CTracerVerrou
 
     bool EstAMoi() const;
     bool Prend(const std::atomic<std::uint64_t>* compte, std::uint64_t cible);
+    // The lock just taken becomes the calling thread's.
+    bool Pris();
 
     std::atomic<int> m_nEtat{LIBRE};
     std::atomic<std::thread::id> m_Proprietaire{};

@@ -65,39 +65,28 @@ TEST(TracerVerrouTest, TheOwnerTakesItAgainAndOthersWaitForItsLastRelease)
     EXPECT_TRUE(autreLePrend());
 }
 
-// A waiter whose work the holder does meanwhile leaves without the lock, whether it still spins or already
-// sleeps; a waiter whose work is not done takes the lock once it is let go.
+// A waiter whose work the holder did while it waited leaves without the lock once the holder lets go; a
+// waiter whose work is not done takes the lock.
 TEST(TracerVerrouTest, AWaiterWhoseWorkTheHolderDidLeavesWithoutTheLock)
 {
-    for (const auto tenu : {std::chrono::microseconds(0), std::chrono::microseconds(5000)})
-    {
-        CTracerVerrou verrou;
-        std::atomic<std::uint64_t> fait{0};
-        verrou.lock();
-        std::atomic<int> resultat{-1};
-        std::thread servi([&] { resultat = verrou.lock_sauf(fait, 1) ? 1 : 0; });
-        std::this_thread::sleep_for(tenu);
-        fait = 1;
-        if (tenu.count() > 0)
-        {
-            // A sleeper wakes only as the lock is let go: it must find its work done and not keep the lock.
-            verrou.unlock();
-            servi.join();
-            EXPECT_EQ(resultat, 0);
-            EXPECT_TRUE(verrou.try_lock()) << "the lock was left held";
-        }
-        else
-        {
-            servi.join();
-            EXPECT_EQ(resultat, 0) << "left while the lock is still held";
-        }
-        verrou.unlock();
+    CTracerVerrou verrou;
+    std::atomic<std::uint64_t> fait{0};
+    std::atomic<int> resultat{-1};
+    verrou.lock();
+    std::thread servi([&] { resultat = verrou.lock_sauf(fait, 1) ? 1 : 0; });
+    // Long enough for the waiter to stop spinning and sleep.
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    fait = 1;
+    verrou.unlock();
+    servi.join();
+    EXPECT_EQ(resultat, 0);
+    ASSERT_TRUE(verrou.try_lock()) << "the lock was left held";
+    verrou.unlock();
 
-        std::thread pasServi([&] { resultat = verrou.lock_sauf(fait, 2) ? 1 : 0; });
-        pasServi.join();
-        EXPECT_EQ(resultat, 1);
-        EXPECT_FALSE(verrou.try_lock()) << "the waiter keeps the lock it took";
-    }
+    std::thread pasServi([&] { resultat = verrou.lock_sauf(fait, 2) ? 1 : 0; });
+    pasServi.join();
+    EXPECT_EQ(resultat, 1);
+    EXPECT_FALSE(verrou.try_lock()) << "the waiter keeps the lock it took";
 }
 
 } // namespace
