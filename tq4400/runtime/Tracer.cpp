@@ -385,9 +385,34 @@ void CTracer::SupprimePlusAnciens(int allowed)
 
 // Under the file's lock, never under the entries' lock: the settings file and the folder are read and
 // written while the other threads go on tracing.
+std::optional<CTracer::SEtatIni> CTracer::EtatIni() const
+{
+    struct stat status
+    {
+    };
+    if (::stat(Donne_NomFichierIni().c_str(), &status) != 0)
+        return std::nullopt;
+    auto ns = [](const timespec& t) { return std::int64_t{t.tv_sec} * 1000000000 + t.tv_nsec; };
+    return SEtatIni{static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino),
+                    static_cast<std::int64_t>(status.st_size), ns(status.st_mtim), ns(status.st_ctim)};
+}
+
+CTracer::SReglages CTracer::ReglagesFichier()
+{
+    // Reading and writing the file back take most of a rotation, while every caller of a tracer without a
+    // writer thread waits: a file as the last opening left it holds the settings read then.
+    const std::optional<SEtatIni> etat = EtatIni();
+    if (etat && etat == m_EtatIni)
+        return m_ReglagesIni;
+    m_ReglagesIni = Lecture_INI();
+    Sauvegarde_INI(m_ReglagesIni);
+    m_EtatIni = EtatIni();
+    return m_ReglagesIni;
+}
+
 void CTracer::OuvreFichier()
 {
-    const SReglages reglages = Lecture_INI();
+    const SReglages reglages = ReglagesFichier();
     {
         std::lock_guard lock(m_Verrou);
         Applique(reglages);
@@ -395,7 +420,6 @@ void CTracer::OuvreFichier()
         m_bShowError = true;
         m_bShowAbort = true;
     }
-    Sauvegarde_INI(reglages);
 
     // A failed deletion traces: its text waits in the buffer for the new file.
     m_bRotation = true;

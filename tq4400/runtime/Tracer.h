@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -94,7 +95,21 @@ class CTracer
         std::string exclusions;
     };
 
+    // What tells a settings file apart from the one last read and written back.
+    struct SEtatIni
+    {
+        std::uint64_t peripherique = 0;
+        std::uint64_t noeud = 0;
+        std::int64_t taille = 0;
+        std::int64_t modifieNs = 0;
+        std::int64_t changeNs = 0;
+        bool operator==(const SEtatIni&) const = default;
+    };
+
     void OuvreFichier();
+    // The settings as the file holds them, read and written back unless it is as the last opening left it.
+    SReglages ReglagesFichier();
+    std::optional<SEtatIni> EtatIni() const;
     SReglages Lecture_INI() const;
     void Sauvegarde_INI(const SReglages& reglages) const;
     void Applique(const SReglages& reglages);
@@ -144,6 +159,9 @@ class CTracer
     // Under m_VerrouFichier: the file, its size when last read, and the text taken from the buffer with
     // the ends of its flushes.
     std::FILE* m_pFichier = nullptr;
+    // The settings file as the last opening left it, and the settings it held.
+    std::optional<SEtatIni> m_EtatIni;
+    SReglages m_ReglagesIni;
     std::int64_t m_nTailleFichier = 0;
     CTracerString m_Sortie;
     std::vector<std::size_t> m_FinsSortie;

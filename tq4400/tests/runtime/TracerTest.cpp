@@ -328,6 +328,40 @@ TEST_F(TracerTest, FileGrownPastTheMaximumRotatesAtTheNextFlush)
     EXPECT_EQ(Lines(1).back(), "#WRN X          in the new file");
 }
 
+// Each opening takes the settings file as it is then, however little it changed since the last one read and
+// wrote it back: an edit is read, a removed file is written back.
+TEST_F(TracerTest, EachOpeningTakesTheSettingsFileAsItIsThen)
+{
+    ShortHeader();
+    auto tracer = Make(false, 20, 200);
+    // A line past the file's maximum: the next one goes to a new file, opened with the settings of then.
+    auto rotate = [&tracer]
+    {
+        const std::string before = tracer->Donne_NomFichier();
+        TraceWarning(tracer.get(), "X", "a.cpp", 1, "%s", std::string(250, 'r').c_str());
+        EXPECT_NE(tracer->Donne_NomFichier(), before) << "the file rotated";
+    };
+    // The line as the file open when it was traced ends, without the blanks that align it.
+    auto lastLine = [&tracer](const char* text)
+    {
+        const std::string file = tracer->Donne_NomFichier();
+        TraceWarning(tracer.get(), "X", "a.cpp", 1, "%s", text);
+        const auto lines = testsupport::split_lines(testsupport::read_file(file));
+        const std::string last = lines.empty() ? "" : lines.back();
+        return last.substr(std::min(last.find_first_not_of(' '), last.size()));
+    };
+    rotate();
+    Set("Header_Type", "0");
+    rotate();
+    EXPECT_EQ(lastLine("edited"), "X          edited");
+
+    fs::remove(Settings());
+    rotate();
+    EXPECT_EQ(platform::profile_read(Settings().string(), "Tracer", "Header_Type"), "1");
+    const std::string line = lastLine("written back");
+    EXPECT_TRUE(line.ends_with("#WRN X          written back")) << line;
+}
+
 TEST_F(TracerTest, FileAtExactlyTheMaximumStaysInUse)
 {
     ShortHeader();
