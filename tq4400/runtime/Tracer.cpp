@@ -383,8 +383,6 @@ void CTracer::SupprimePlusAnciens(int allowed)
     }
 }
 
-// Under the file's lock, never under the entries' lock: the settings file and the folder are read and
-// written while the other threads go on tracing.
 std::optional<CTracer::SEtatIni> CTracer::EtatIni() const
 {
     struct stat status
@@ -410,6 +408,8 @@ CTracer::SReglages CTracer::ReglagesFichier()
     return m_ReglagesIni;
 }
 
+// Under the file's lock, never under the entries' lock: the settings file and the folder are read and
+// written while the other threads go on tracing.
 void CTracer::OuvreFichier()
 {
     const SReglages reglages = ReglagesFichier();

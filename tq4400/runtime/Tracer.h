@@ -159,13 +159,13 @@ class CTracer
     // Under m_VerrouFichier: the file, its size when last read, and the text taken from the buffer with
     // the ends of its flushes.
     std::FILE* m_pFichier = nullptr;
-    // The settings file as the last opening left it, and the settings it held.
-    std::optional<SEtatIni> m_EtatIni;
-    SReglages m_ReglagesIni;
     std::int64_t m_nTailleFichier = 0;
     CTracerString m_Sortie;
     std::vector<std::size_t> m_FinsSortie;
     bool m_bRotation = false;
+    // Under m_VerrouFichier too: the settings file as the last opening left it, and the settings it held.
+    std::optional<SEtatIni> m_EtatIni;
+    SReglages m_ReglagesIni;
     // Whether a file takes the text (a rotation in progress counts as open): read under m_Verrou alone.
     std::atomic<bool> m_bFichierOuvert{false};
     CTracerString m_Tampon;
