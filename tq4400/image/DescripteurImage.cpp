@@ -1,13 +1,12 @@
 #include "image/DescripteurImage.h"
 
 #include <algorithm>
+#include <limits>
 #include <memory>
+#include <new>
 
 #include "rasterlib/Dib.h"
 #include "rasterlib/PixelMemory.h"
-
-#include <limits>
-#include <new>
 
 std::uint32_t* AlloueMots(std::size_t nb)
 {

@@ -91,9 +91,10 @@ class TracerTest : public testing::Test
     }
 
     // Lines without the blanks that align them on the module's widest prefix.
-    std::vector<std::string> Lines(int index = 0) const
+    std::vector<std::string> Lines(int index = 0) const { return LinesOf(LogFile(index)); }
+    static std::vector<std::string> LinesOf(const fs::path& file)
     {
-        auto lines = testsupport::split_lines(testsupport::read_file(LogFile(index)));
+        auto lines = testsupport::split_lines(testsupport::read_file(file));
         for (auto& line : lines)
             line.erase(0, line.find_first_not_of(' ') == std::string::npos ? 0 : line.find_first_not_of(' '));
         return lines;
@@ -341,14 +342,13 @@ TEST_F(TracerTest, EachOpeningTakesTheSettingsFileAsItIsThen)
         TraceWarning(tracer.get(), "X", "a.cpp", 1, "%s", std::string(250, 'r').c_str());
         EXPECT_NE(tracer->Donne_NomFichier(), before) << "the file rotated";
     };
-    // The line as the file open when it was traced ends, without the blanks that align it.
+    // The last line of the file open when the text was traced.
     auto lastLine = [&tracer](const char* text)
     {
         const std::string file = tracer->Donne_NomFichier();
         TraceWarning(tracer.get(), "X", "a.cpp", 1, "%s", text);
-        const auto lines = testsupport::split_lines(testsupport::read_file(file));
-        const std::string last = lines.empty() ? "" : lines.back();
-        return last.substr(std::min(last.find_first_not_of(' '), last.size()));
+        const auto lines = LinesOf(file);
+        return lines.empty() ? std::string() : lines.back();
     };
     rotate();
     Set("Header_Type", "0");
