@@ -15,6 +15,9 @@
 #include <functional>
 #include <system_error>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace stillimage
@@ -52,6 +55,31 @@ fs::path LockFolder()
     fs::path folder = fs::temp_directory_path(error) / ("tq4400-sti-" + std::to_string(::getuid()));
     fs::create_directories(folder, error);
     return folder;
+}
+
+// A lock file exists while its holder lives: the holder removes it as it unlocks. One that nobody holds
+// is a killed process's. It is removed under its lock, as a holder removes it, so that a process that
+// opened it and locks it after the removal finds the path's file changed and opens it again.
+void RemoveStaleLocks(const fs::path& folder)
+{
+    std::error_code error;
+    for (fs::directory_iterator item(folder, error), end; !error && item != end; item.increment(error))
+    {
+        if (item->path().extension() != ".lock" || !item->is_regular_file(error))
+            continue;
+        const int fd = ::open(item->path().c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+        {
+            struct stat locked = {}, named = {};
+            if (::fstat(fd, &locked) == 0 && ::lstat(item->path().c_str(), &named) == 0 &&
+                locked.st_dev == named.st_dev && locked.st_ino == named.st_ino)
+                ::unlink(item->path().c_str());
+            ::flock(fd, LOCK_UN);
+        }
+        ::close(fd);
+    }
 }
 
 std::string LockFileName(const char* devicesFolder, const std::string& internalName)
@@ -149,6 +177,7 @@ void SimulatedDevices::LoadLocked()
     }
 
     const fs::path locks = LockFolder();
+    RemoveStaleLocks(locks);
     for (const auto& profile : profiles)
     {
         const bool duplicate =

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
@@ -353,6 +354,60 @@ TEST_F(DeviceTest, DeviceLockedByAnotherProcessIsRefused)
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     EXPECT_EQ(device->LockDevice(50), kOk);
     for (int fd : {ready[0], ready[1], release[0], release[1]})
+        ::close(fd);
+}
+
+// The lock files of this folder's devices, held or not.
+std::set<fs::path> LockFiles(const std::string& prefix)
+{
+    std::set<fs::path> files;
+    std::error_code error;
+    for (const auto& item : fs::directory_iterator(
+             fs::temp_directory_path() / ("tq4400-sti-" + std::to_string(::getuid())), error))
+        if (item.path().filename().string().starts_with(prefix))
+            files.insert(item.path());
+    return files;
+}
+
+// A process killed while it holds its device leaves the lock file behind, locked by nobody: the next
+// loading of the devices removes it, and keeps a file that a live handle holds.
+TEST_F(DeviceTest, AKilledHoldersLockFileGoesAtTheNextLoading)
+{
+    ASSERT_TRUE(LockFiles(folder.LockPrefix()).empty());
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+    {
+        std::unique_ptr<StiDevice> device;
+        char byte = service->CreateDevice(name, kModeBoth, device) == kOk && device->LockDevice(1000) == kOk;
+        (void)!::write(ready[1], &byte, 1);
+        ::kill(::getpid(), SIGKILL);
+        ::_exit(1);
+    }
+    char locked = 0;
+    ASSERT_EQ(::read(ready[0], &locked, 1), 1);
+    ASSERT_EQ(locked, 1);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    const std::set<fs::path> left = LockFiles(folder.LockPrefix());
+    ASSERT_EQ(left.size(), 1u) << "the killed holder's lock file";
+    EXPECT_TRUE(HeldLocks(folder.LockPrefix()).empty());
+
+    folder.Load();
+    EXPECT_TRUE(LockFiles(folder.LockPrefix()).empty());
+
+    // A live holder's file stays through a loading, and its lock with it.
+    std::unique_ptr<StiDevice> first, second;
+    ASSERT_EQ(service->CreateDevice(name, kModeBoth, first), kOk);
+    ASSERT_EQ(first->LockDevice(30), kOk);
+    folder.Load();
+    EXPECT_EQ(LockFiles(folder.LockPrefix()), left);
+    ASSERT_EQ(service->CreateDevice(name, kModeBoth, second), kOk);
+    EXPECT_EQ(second->LockDevice(30), kDeviceLocked);
+    for (int fd : {ready[0], ready[1]})
         ::close(fd);
 }
 
