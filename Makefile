@@ -6,7 +6,7 @@ PACKAGES := build-essential cmake ninja-build ccache pkg-config \
 	qt6-base-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core \
 	unixodbc unixodbc-dev libsqliteodbc sqlite3 \
 	libacl1-dev acl libblkid-dev \
-	libisofs-dev libburn-dev libisoburn-dev xorriso \
+	libisofs-dev libburn-dev libisoburn-dev xorriso libiso9660-dev \
 	imagemagick poppler-utils xvfb x11-utils clang-format lld
 
 # Only the clang builds (make test-clang, make fuzz) need these; CI's test run does not.

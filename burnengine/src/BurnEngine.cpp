@@ -47,12 +47,50 @@ unsigned char cd_speed(int kbps)
     return static_cast<unsigned char>(std::clamp(std::lround(kbps / kCdRate1X), 0L, 255L));
 }
 
+// The first of the most severe messages the libraries queued since the last look, or "".
+std::string kit_message()
+{
+    static constexpr std::array<const char*, 5> kSeverities{"SORRY", "MISHAP", "FAILURE", "FATAL", "ABORT"};
+    std::string text;
+    std::size_t rank = 0;
+    int code = 0;
+    int osError = 0;
+    char message[BURN_MSGS_MESSAGE_LEN] = {};
+    char severity[80] = {};
+    while (burn::burn_msgs_obtain(const_cast<char*>("SORRY"), &code, message, &osError, severity) == 1)
+    {
+        const auto found = std::find_if(kSeverities.begin(), kSeverities.end(),
+                                        [&](const char* name) { return std::string(name) == severity; });
+        const std::size_t level = static_cast<std::size_t>(found - kSeverities.begin()) + 1;
+        if (level > rank)
+        {
+            rank = level;
+            text = message;
+        }
+    }
+    return text;
+}
+
+void forget_kit_messages()
+{
+    int code = 0;
+    int osError = 0;
+    char message[BURN_MSGS_MESSAGE_LEN] = {};
+    char severity[80] = {};
+    burn::burn_msgs_obtain(const_cast<char*>("NEVER"), &code, message, &osError, severity);
+}
+
 bool written_session(int status)
 {
     return status == burn::BURN_DISC_APPENDABLE || status == burn::BURN_DISC_FULL;
 }
 
-// Owns the image generation options of one preparation.
+// Owns the image generation options of one preparation. ISO 9660 level 3 with Rock Ridge, which carries
+// every name whole, and Joliet for Windows readers, its names allowed up to 103 characters and its paths
+// beyond 240: a name longer still is shortened by libisofs, which keeps the names of a folder apart.
+// Folders deeper than 8 levels and paths longer than 255 stay where they are in the ISO 9660 tree, as
+// xorriso leaves them: relocated, they would show at the root to readers that do not follow Rock Ridge's
+// relocation entries.
 struct ImageOptions
 {
     explicit ImageOptions(int cacheMegabytes)
@@ -60,7 +98,10 @@ struct ImageOptions
         if (burn::isoburn_igopt_new(&options, 0) <= 0)
             return;
         burn::isoburn_igopt_set_level(options, 3);
-        burn::isoburn_igopt_set_extensions(options, isoburn_igopt_joliet);
+        burn::isoburn_igopt_set_extensions(options, isoburn_igopt_rockridge | isoburn_igopt_joliet);
+        burn::isoburn_igopt_set_relaxed(
+            options, isoburn_igopt_allow_deep_paths | isoburn_igopt_allow_longer_paths |
+                         isoburn_igopt_joliet_longer_paths | isoburn_igopt_joliet_long_names);
         burn::isoburn_igopt_set_fifo_size(options, std::clamp(cacheMegabytes, 1, 256) * 1024 * 1024);
     }
     ~ImageOptions() { burn::isoburn_igopt_destroy(&options, 0); }
@@ -77,7 +118,10 @@ BurnEngine::BurnEngine()
     char message[1024] = {};
     if (burn::isoburn_initialize(message, 0) <= 0)
         std::fprintf(stderr, "burnengine: the burning libraries did not start: %s\n", message);
-    burn::burn_msgs_set_severities(const_cast<char*>("NEVER"), const_cast<char*>("FAILURE"),
+    // File names are UTF-8 whatever the process's locale: they go to the disc's name trees as such.
+    burn::iso_set_local_charset(const_cast<char*>("UTF-8"), 0);
+    // Failures are printed; from SORRY up they are also kept, to say why a job failed.
+    burn::burn_msgs_set_severities(const_cast<char*>("SORRY"), const_cast<char*>("FAILURE"),
                                    const_cast<char*>("burnengine : "));
 }
 
@@ -343,13 +387,30 @@ bool BurnEngine::ejectMedium()
     return release(!device->pseudo);
 }
 
+bool BurnEngine::fail(std::string reason)
+{
+    m_lastError = std::move(reason);
+    return false;
+}
+
+const char* BurnEngine::lastError()
+{
+    std::lock_guard lock(m_mutex);
+    m_errorBuffer = m_lastError;
+    return m_errorBuffer.c_str();
+}
+
 bool BurnEngine::imageOperation(const std::function<bool(ImageTree&)>& operation)
 {
     std::lock_guard lock(m_mutex);
-    if (m_burning || !currentImage())
-        return false;
+    if (m_burning)
+        return fail("a burn is running");
+    if (!currentImage())
+        return fail("the disc's last session cannot be read again");
+    if (!operation(m_tree))
+        return fail(m_tree.error());
     m_journal.push_back(operation);
-    return operation(m_tree);
+    return true;
 }
 
 bool BurnEngine::currentImage()
@@ -375,8 +436,9 @@ bool BurnEngine::readSession(burn::burn_drive* d)
     burn::isoburn_read_opts* options = nullptr;
     if (burn::isoburn_ropt_new(&options, 0) <= 0)
         return false;
-    burn::isoburn_ropt_set_extensions(options, isoburn_ropt_preferjoliet | isoburn_ropt_noaaip |
-                                                   isoburn_ropt_noacl | isoburn_ropt_noea);
+    // The Rock Ridge tree holds every file under its whole name; a disc without one (written before Rock
+    // Ridge was) gives its Joliet tree.
+    burn::isoburn_ropt_set_extensions(options, isoburn_ropt_noaaip | isoburn_ropt_noacl | isoburn_ropt_noea);
     burn::IsoImage* image = nullptr;
     const int result = burn::isoburn_read_image(d, options, &image);
     burn::isoburn_ropt_destroy(&options, 0);
@@ -396,14 +458,23 @@ void BurnEngine::clearAll()
     m_multiSession = false;
     m_stale = false;
     m_imageSize = 0;
+    m_lastError.clear();
 }
 
 bool BurnEngine::importSession()
 {
     std::lock_guard lock(m_mutex);
+    if (m_burning)
+        return fail("a burn is running");
     burn::burn_drive* d = drive();
-    if (m_burning || !d || !readSession(d))
-        return false;
+    if (!d)
+        return fail("the recorder cannot be reached");
+    forget_kit_messages();
+    if (!readSession(d))
+    {
+        const std::string why = kit_message();
+        return fail("the disc's last session cannot be read" + (why.empty() ? std::string() : ": " + why));
+    }
     m_journal.clear();
     m_multiSession = true;
     m_stale = false;
@@ -458,13 +529,19 @@ burn::burn_disc* BurnEngine::prepareDisc(burn::burn_drive* d)
 bool BurnEngine::prepare()
 {
     std::lock_guard lock(m_mutex);
+    if (m_burning)
+        return fail("a burn is running");
     burn::burn_drive* d = drive();
-    if (m_burning || !d)
-        return false;
+    if (!d)
+        return fail("the recorder cannot be reached");
+    forget_kit_messages();
     // Preparing starts the image's producer: it is stopped again until the burn.
     burn::burn_disc* disc = prepareDisc(d);
     if (!disc)
-        return false;
+    {
+        const std::string why = kit_message();
+        return fail(why.empty() ? "the image cannot be made" : why);
+    }
     burn::isoburn_cancel_prepared_write(d, nullptr, 0);
     burn::burn_disc_free(disc);
     return true;
@@ -545,9 +622,10 @@ bool BurnEngine::burn(CALL_Completion completion, void* user)
     }
     burn::burn_drive* d = drive();
     if (!d)
-        return false;
+        return fail("the recorder cannot be reached");
     m_blocksWritten = 0;
     m_abort = false;
+    forget_kit_messages();
     for (int attempt = 0; attempt < kStartAttempts; ++attempt)
     {
         if (startWrite(d))
@@ -556,18 +634,25 @@ bool BurnEngine::burn(CALL_Completion completion, void* user)
             return true;
         }
         if (!m_disc)
-            return false;
+        {
+            const std::string why = kit_message();
+            return fail(why.empty() ? "the image cannot be made" : why);
+        }
         // libburn refuses while the worker of a stopped burn is still ending: it goes soon.
         discardWrite(d);
         lock.unlock();
         std::this_thread::sleep_for(kStartRetry);
         lock.lock();
     }
-    return false;
+    return fail("the recorder did not start writing");
 }
 
 bool BurnEngine::startWrite(burn::burn_drive* d)
 {
+    if (!currentImage())
+        return false;
+    m_burnFailures = m_tree.failures();
+    m_burnFailures->clear();
     m_disc = prepareDisc(d);
     if (!m_disc)
         return false;
@@ -615,8 +700,9 @@ void BurnEngine::watch(CALL_Completion completion, void* user)
         m_state = component_state(status);
         if (m_state == BURNENGINE_STATE_WRITING && progress.sectors > 0)
             m_blocksWritten = static_cast<unsigned long>(std::max(0, progress.sector));
-        // A cancel is only heard while the drive writes: asked again until it is.
-        if (m_abort && !cancelled && m_state != BURNENGINE_STATE_STARTING)
+        // A cancel is only heard while the drive writes: asked again until it is. A file that could not be
+        // read whole stops the burn too.
+        if ((m_abort || m_burnFailures->failed()) && !cancelled && m_state != BURNENGINE_STATE_STARTING)
         {
             burn::burn_drive_cancel(m_drive);
             cancelled = true;
@@ -624,7 +710,7 @@ void BurnEngine::watch(CALL_Completion completion, void* user)
         std::this_thread::sleep_for(kWatchPeriod);
         status = burn::burn_drive_get_status(m_drive, &progress);
     }
-    if (m_abort)
+    if (cancelled)
         awaitStoppedProducer();
     // libburn shows the drive idle just before its write worker lets go of the drive's buffers, and no
     // call tells when it has: the session is activated (which writes through them) a moment later.
@@ -652,14 +738,32 @@ int BurnEngine::finishBurn()
 {
     std::lock_guard lock(m_mutex);
     int error = 0;
-    if (m_abort)
+    // A session with a file that is not whole is never made current: the disc keeps what it had.
+    if (m_burnFailures->failed())
+    {
+        error = BURNENGINE_ERR_SOURCE;
+        m_lastError = m_burnFailures->text();
+    }
+    else if (m_abort)
+    {
         error = BURNENGINE_ERR_ABORTED;
+        m_lastError = "the burn was stopped";
+    }
     else if (burn::isoburn_drive_wrote_well(m_drive) <= 0)
+    {
         error = BURNENGINE_ERR_WRITE;
+        const std::string why = kit_message();
+        m_lastError = "the recorder did not write the session" + (why.empty() ? std::string() : ": " + why);
+    }
     else
         burn::isoburn_sync_after_write(m_drive, nullptr, 0);
     if (!error && !m_testWrite && burn::isoburn_activate_session(m_drive) <= 0)
+    {
         error = BURNENGINE_ERR_ACTIVATE;
+        const std::string why = kit_message();
+        m_lastError =
+            "the session was written but cannot be made current" + (why.empty() ? std::string() : ": " + why);
+    }
     if (!error)
         m_blocksWritten = m_imageSize;
     discardWrite(m_drive);

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -75,6 +76,7 @@ class BurnEngine
     int componentState() const { return m_state; }
     unsigned long blocksWritten() const { return m_blocksWritten; }
     bool abortBurn();
+    const char* lastError();
 
   private:
     struct DiscState
@@ -100,12 +102,15 @@ class BurnEngine
     void watch(CALL_Completion completion, void* user);
     void awaitStoppedProducer();
     int finishBurn();
+    bool fail(std::string reason);
 
     mutable std::mutex m_mutex;
     std::vector<Device> m_devices;
     bool m_listed = false;
     int m_selected = -1;
     std::string m_nameBuffer;
+    std::string m_lastError;
+    std::string m_errorBuffer;
 
     burn::burn_drive_info* m_infos = nullptr;
     burn::burn_drive* m_drive = nullptr;
@@ -132,6 +137,8 @@ class BurnEngine
     std::atomic<bool> m_abort{false};
     std::atomic<int> m_state{BURNENGINE_STATE_IDLE};
     std::atomic<unsigned long> m_blocksWritten{0};
+    // The files of the image being written note here what they could not give whole.
+    std::shared_ptr<SourceFailures> m_burnFailures;
 };
 
 } // namespace burnengine

@@ -245,4 +245,9 @@ extern "C"
         return guarded(0, [] { return g_engine.abortBurn() ? 1 : 0; });
     }
 
+    const char* CALL_GetLastError(void)
+    {
+        return guarded<const char*>("", [] { return g_engine.lastError(); });
+    }
+
 } // extern "C"

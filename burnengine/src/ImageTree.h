@@ -1,5 +1,8 @@
 #pragma once
 
+#include "SourceFile.h"
+
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,7 +17,10 @@ namespace burnengine
 {
 
 // The file tree of the image being prepared (libisofs). Disc paths take '\'
-// or '/'; "" or a lone separator is the root.
+// or '/'; "" or a lone separator is the root. Source paths may be relative to
+// the working folder. An operation that cannot add everything it was asked
+// for fails and says why (error()); the files added read through streams that
+// note in failures() a file that cannot be read whole when the image is written.
 class ImageTree
 {
   public:
@@ -39,6 +45,10 @@ class ImageTree
     bool insertDir(std::string_view folder, const std::string& source, const std::string& mask,
                    bool recursive);
 
+    // Why the last operation that failed did, naming the file or folder.
+    const std::string& error() const { return m_error; }
+    const std::shared_ptr<SourceFailures>& failures() const { return m_failures; }
+
     static std::vector<std::string> split_path(std::string_view path);
 
   private:
@@ -47,7 +57,11 @@ class ImageTree
     bool addFile(burn::Iso_Dir* folder, const std::string& name, const std::string& path);
     bool addTree(burn::Iso_Dir* folder, const std::string& source, const std::string& mask, bool recursive);
 
+    bool refuse(std::string reason);
+
     burn::Iso_Image* m_image = nullptr;
+    std::string m_error;
+    std::shared_ptr<SourceFailures> m_failures = std::make_shared<SourceFailures>();
 };
 
 } // namespace burnengine

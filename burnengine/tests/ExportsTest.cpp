@@ -52,6 +52,7 @@ TEST(BurnEngineExportsTest, ExportsExactlyTheEngineAndItsCalls)
         "CALL_GetComponentState",
         "CALL_GetBlocksWritten",
         "CALL_AbortBurn",
+        "CALL_GetLastError",
     };
     EXPECT_EQ(burntest::defined_dynamic_symbols(library), expected) << library;
 }

@@ -39,6 +39,7 @@ constexpr SAppelsMoteur kMoteur{
     CALL_GetComponentState,
     CALL_GetBlocksWritten,
     CALL_AbortBurn,
+    CALL_GetLastError,
 };
 
 std::atomic<const SAppelsMoteur*> g_table{&kMoteur};

@@ -97,15 +97,65 @@ void CGraveurBinMagic::RapporteEtape(int etape)
     Rapporte();
 }
 
-void CGraveurBinMagic::CreateDir(const std::string& path)
+bool CGraveurBinMagic::CreateDir(const std::string& path)
 {
     const std::size_t separateur = path.find_last_of("/\\");
     const std::string parent = separateur == std::string::npos ? std::string() : path.substr(0, separateur);
     const std::string nom = separateur == std::string::npos ? path : path.substr(separateur + 1);
-    if (!parent.empty())
-        CreateDir(parent);
-    if (!nom.empty())
-        AppelsMoteur().CreateDir(parent.c_str(), nom.c_str());
+    if (!parent.empty() && !CreateDir(parent))
+        return false;
+    return nom.empty() || AppelsMoteur().CreateDir(parent.c_str(), nom.c_str()) != 0;
+}
+
+std::string CGraveurBinMagic::RaisonMoteur(const std::string& defaut)
+{
+    const char* raison = AppelsMoteur().GetLastError();
+    return raison && *raison ? std::string(raison) : defaut;
+}
+
+void CGraveurBinMagic::RapporteEchec(int status, const std::string& raison)
+{
+    m_Infos.Reset(true);
+    m_Infos.Affecte_bErreur(true);
+    m_Infos.Affecte_CodeStatus(status);
+    m_Infos.Affecte_MessageErreur(raison.empty() ? std::string(MESSAGE_ECHEC)
+                                                 : std::string(MESSAGE_ECHEC) + ": " + raison);
+    Rapporte();
+}
+
+bool CGraveurBinMagic::RemplitImage(CRepertoire* repertoire)
+{
+    const SAppelsMoteur& moteur = AppelsMoteur();
+    if (CGraveur::m_TypeCD != TYPE_SAUVEGARDE && CGraveur::m_TypeCD != TYPE_REPERTOIRE_NOMME)
+        return !repertoire || moteur.InsertDir("\\", repertoire->Donne_NomComplet().c_str(), "*.*", 1, 0);
+    if (!Donne_Manquants().empty())
+    {
+        m_RaisonImage = "the folder \"" + Donne_Manquants().front() + "\" does not exist";
+        return false;
+    }
+    for (const SEntreeGravure& entree : m_Entrees)
+    {
+        std::error_code erreur;
+        if (fs::is_directory(entree.source, erreur))
+        {
+            if (!CreateDir(entree.destination) ||
+                !moteur.InsertDir(entree.destination.c_str(), entree.source.c_str(), "*.*", 1, 0))
+                return false;
+        }
+        else if (fs::is_regular_file(entree.source, erreur))
+        {
+            // A file goes into a disc folder named after its folder's path from the root.
+            const std::string dossier = fs::path(entree.source).parent_path().string();
+            if (!CreateDir(dossier) || !moteur.InsertFile(dossier.c_str(), entree.source.c_str()))
+                return false;
+        }
+        else
+        {
+            m_RaisonImage = "\"" + entree.source + "\" does not exist";
+            return false;
+        }
+    }
+    return true;
 }
 
 void CGraveurBinMagic::AjouteListeRepertoires(CListeObjetsGravure* liste, CRepertoire* repertoire)
@@ -117,30 +167,25 @@ void CGraveurBinMagic::AjouteListeRepertoires(CListeObjetsGravure* liste, CReper
     RapporteEtape(CInfosGravure::ETAPE_CONSTRUCTION_IMAGE);
     ConstruitListe(CGraveur::m_TypeCD, repertoire, liste);
     moteur.ClearAll();
-    if (m_bMultiSession)
-        moteur.ImportSession(0, "\\");
-    if (CGraveur::m_TypeCD == TYPE_SAUVEGARDE || CGraveur::m_TypeCD == TYPE_REPERTOIRE_NOMME)
+    m_Image = eImage::REFUSEE;
+    m_RaisonImage.clear();
+    // Every part of the image must be there: one refused is a burn that would lose files.
+    if (m_bMultiSession && !moteur.ImportSession(0, "\\"))
+        m_RaisonImage = RaisonMoteur("the disc's last session cannot be read");
+    else if (!RemplitImage(repertoire))
     {
-        for (const SEntreeGravure& entree : m_Entrees)
-        {
-            std::error_code erreur;
-            if (fs::is_directory(entree.source, erreur))
-            {
-                CreateDir(entree.destination);
-                moteur.InsertDir(entree.destination.c_str(), entree.source.c_str(), "*.*", 1, 0);
-            }
-            else if (fs::is_regular_file(entree.source, erreur))
-            {
-                // A file goes into a disc folder named after its folder's path from the root.
-                const std::string dossier = fs::path(entree.source).parent_path().string();
-                CreateDir(dossier);
-                moteur.InsertFile(dossier.c_str(), entree.source.c_str());
-            }
-        }
+        if (m_RaisonImage.empty())
+            m_RaisonImage = RaisonMoteur("the image cannot be made");
     }
-    else if (repertoire)
-        moteur.InsertDir("\\", repertoire->Donne_NomComplet().c_str(), "*.*", 1, 0);
-    moteur.Prepare();
+    else if (!moteur.Prepare())
+        m_RaisonImage = RaisonMoteur("the image cannot be made");
+    else
+        m_Image = eImage::CONSTRUITE;
+    if (m_Image == eImage::REFUSEE)
+    {
+        RapporteEchec(CInfosGravure::STATUS_ECHEC_LANCEMENT, m_RaisonImage);
+        return;
+    }
     RapporteEtape(CInfosGravure::ETAPE_IMAGE_CONSTRUITE);
 }
 
@@ -225,14 +270,17 @@ bool CGraveurBinMagic::LanceGravure()
     moteur.SetBurnProof(m_bForceBurnProof ? 1 : 0);
     m_Infos.Reset(true);
     m_bSuccesGravure = false;
+    // An image that could not be built whole is never burnt.
+    if (m_Image == eImage::REFUSEE)
+    {
+        RapporteEchec(CInfosGravure::STATUS_ECHEC_LANCEMENT, m_RaisonImage);
+        return false;
+    }
     m_bGravureEnCours = true;
     if (!moteur.Burn(&CGraveurBinMagic::WriteDone, this))
     {
         m_bGravureEnCours = false;
-        m_Infos.Affecte_MessageErreur(MESSAGE_ECHEC);
-        m_Infos.Affecte_bErreur(true);
-        m_Infos.Affecte_CodeStatus(CInfosGravure::STATUS_ECHEC_LANCEMENT);
-        Rapporte();
+        RapporteEchec(CInfosGravure::STATUS_ECHEC_LANCEMENT, RaisonMoteur(""));
         return false;
     }
     // A first look right after the start, so that even a short burn is seen writing.
@@ -242,6 +290,8 @@ bool CGraveurBinMagic::LanceGravure()
         Sleep(kAttenteGravureMs);
     } while (m_bGravureEnCours);
     m_Infos.Affecte_CodeEtape(CInfosGravure::ETAPE_GRAVURE_FAITE);
+    if (!m_bSuccesGravure)
+        RapporteEchec(CInfosGravure::STATUS_ECHEC_GRAVURE, RaisonMoteur("the burn failed"));
     return m_bSuccesGravure;
 }
 

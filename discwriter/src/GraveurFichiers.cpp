@@ -46,6 +46,7 @@ std::string CGraveurFichiers::TrouveFichier(const std::string& folder, const std
 void CGraveurFichiers::ConstruitListe(int type, CRepertoire* repertoire, CListeObjetsGravure* liste)
 {
     m_Entrees.clear();
+    m_Manquants.clear();
     m_TypeCD = type;
     m_pRepertoire = repertoire;
     m_pListe = liste;
@@ -82,6 +83,8 @@ void CGraveurFichiers::AjouteSauvegarde()
         }
     if (second && second->pRepertoire && second->pRepertoire->EstValide())
         AjouteRepertoire(*second->pRepertoire);
+    else if (second && second->pRepertoire)
+        m_Manquants.push_back(second->pRepertoire->Donne_NomComplet());
 }
 
 void CGraveurFichiers::AjouteRepertoireNomme()
@@ -90,4 +93,6 @@ void CGraveurFichiers::AjouteRepertoireNomme()
     m_TailleRequiseKo = 0;
     if (premier && premier->pRepertoire && premier->pRepertoire->EstValide())
         AjouteRepertoire(*premier->pRepertoire);
+    else if (premier && premier->pRepertoire)
+        m_Manquants.push_back(premier->pRepertoire->Donne_NomComplet());
 }

@@ -126,6 +126,8 @@ void CGraveurThread::CallbackGravure(CInfosGravure* infos)
         std::lock_guard verrou(m_Verrou);
         m_Infos = *infos;
     }
+    if (infos->Donne_bErreur())
+        ++m_nErreurs;
     m_Etat = infos->Donne_bErreur() ? ETAT_GRAVEUR_ERREUR : EtatDeLEtape(infos->Donne_CodeEtape(), m_Etat);
     if (!infos->EstDialogueNecessaire())
         return;
@@ -139,6 +141,24 @@ void CGraveurThread::CallbackGravure(CInfosGravure* infos)
     m_Etat = memorise;
 }
 
+void CGraveurThread::AbandonneGravure()
+{
+    m_bAutoriseGravure = false;
+    m_bImagePreparee = false;
+    m_bCDAnalyse = true;
+    m_bGravureTerminee = true;
+    m_pGraveur->UnlockMedium();
+}
+
+void CGraveurThread::RapporteEchec()
+{
+    CInfosGravure infos;
+    infos.Affecte_bErreur(true);
+    infos.Affecte_CodeStatus(CInfosGravure::STATUS_ECHEC_GRAVURE);
+    infos.Affecte_MessageErreur("The burn failed");
+    CallbackGravure(&infos);
+}
+
 void CGraveurThread::Cycle()
 {
     if (m_Etat != ETAT_GRAVEUR_ERREUR)
@@ -149,9 +169,16 @@ void CGraveurThread::Cycle()
         {
             if (m_pGraveur->VerifierPresenceCD())
                 m_pGraveur->LockMedium();
+            const int erreurs = m_nErreurs;
             m_pGraveur->AjouteListeRepertoires(m_pListe, m_pRepertoire);
             m_bImagePreparee = true;
             m_bPreparation = false;
+            // An image that could not be built whole is not burnt: its report left the thread in error.
+            if (m_nErreurs != erreurs)
+            {
+                AbandonneGravure();
+                return;
+            }
         }
         if (m_bAnalyseCD && !m_bCDAnalyse)
         {
@@ -169,7 +196,9 @@ void CGraveurThread::Cycle()
         if (!m_bImagePreparee)
             m_pGraveur->AjouteListeRepertoires(m_pListe, m_pRepertoire);
         m_bImagePreparee = false;
-        m_pGraveur->LanceGravure();
+        const int erreurs = m_nErreurs;
+        if (!m_pGraveur->LanceGravure() && m_nErreurs == erreurs)
+            RapporteEchec();
         m_bAutoriseGravure = false;
         m_bGravureTerminee = true;
         m_pGraveur->UnlockMedium();

@@ -164,6 +164,48 @@ TEST_F(GraveurThreadTest, AnErrorReportHoldsTheErrorStateUntilItIsHandled)
     ASSERT_TRUE(AttendEtat(ETAT_GRAVEUR_REPOS));
 }
 
+TEST_F(GraveurThreadTest, AnImageThatCannotBeBuiltWholeIsNeitherCheckedNorBurnt)
+{
+    moteur.insertionsRefusees = true;
+    moteur.raison = "cannot read \"/scans/Photo 03.jpg\": Permission denied";
+    Grave();
+    ASSERT_TRUE(AttendEtat(ETAT_GRAVEUR_DIALOGUE));
+    thread->Affecte_ComportementGraveur(COMPORTEMENT_CONTINUE);
+    ASSERT_TRUE(AttendEtat(ETAT_GRAVEUR_ERREUR));
+    const CInfosGravure infos = thread->Donne_CopieInfosGravure();
+    EXPECT_EQ(infos.Donne_CodeStatus(), CInfosGravure::STATUS_ECHEC_LANCEMENT);
+    EXPECT_EQ(infos.Donne_MessageErreur(),
+              "Binary Magic error: cannot read \"/scans/Photo 03.jpg\": Permission denied");
+    ASSERT_TRUE(Attend([&] { return thread->EstGravureTerminee(); }));
+    Sleep(2000);
+    EXPECT_EQ(thread->Donne_EtatThreadGravure(), ETAT_GRAVEUR_ERREUR) << "no disc question after it";
+    EXPECT_EQ(moteur.Nombre("Prepare"), 0);
+    EXPECT_EQ(moteur.Nombre("Burn"), 0);
+    EXPECT_FALSE(thread->Donne_bAutoriseGravure());
+    EXPECT_GE(moteur.Nombre("UnlockMedium"), 1);
+}
+
+TEST_F(GraveurThreadTest, AFailedWriteEndsInTheErrorStateWithTheEnginesReason)
+{
+    moteur.etats = {BURNENGINE_STATE_WRITING};
+    moteur.codeFin = BURNENGINE_ERR_WRITE;
+    moteur.raison = "the recorder did not write the session: No space left on device";
+    Grave();
+    ASSERT_TRUE(AttendEtat(ETAT_GRAVEUR_DIALOGUE));
+    thread->Affecte_ComportementGraveur(COMPORTEMENT_CONTINUE);
+    ASSERT_TRUE(Attend([&] { return moteur.Nombre("LockMedium") == 1; }));
+    ASSERT_TRUE(AttendEtat(ETAT_GRAVEUR_DIALOGUE));
+    thread->Affecte_ComportementGraveur(COMPORTEMENT_CONTINUE);
+    ASSERT_TRUE(AttendEtat(ETAT_GRAVEUR_ERREUR));
+    EXPECT_FALSE(graveur->Donne_bSuccesGravure());
+    const CInfosGravure infos = thread->Donne_CopieInfosGravure();
+    EXPECT_EQ(infos.Donne_CodeStatus(), CInfosGravure::STATUS_ECHEC_GRAVURE);
+    EXPECT_EQ(infos.Donne_MessageErreur(),
+              "Binary Magic error: the recorder did not write the session: No space left on device");
+    Sleep(1000);
+    EXPECT_EQ(thread->Donne_EtatThreadGravure(), ETAT_GRAVEUR_ERREUR);
+}
+
 TEST_F(GraveurThreadTest, AThreadToldToStopWhileItWaitsForTheOperatorEnds)
 {
     moteur.genre = 0;

@@ -145,14 +145,16 @@ int CreateDir(const char* parent, const char* nom)
 int InsertFile(const char* dossier, const char* source)
 {
     M().Note("InsertFile(" + texte(dossier) + "," + texte(source) + ")");
-    return 1;
+    Verrou v(M().verrou);
+    return M().insertionsRefusees ? 0 : 1;
 }
 
 int InsertDir(const char* dossier, const char* source, const char* masque, int recursif, int cinquieme)
 {
     M().Note("InsertDir(" + texte(dossier) + "," + texte(source) + "," + texte(masque) + "," +
              std::to_string(recursif) + "," + std::to_string(cinquieme) + ")");
-    return 1;
+    Verrou v(M().verrou);
+    return M().insertionsRefusees ? 0 : 1;
 }
 
 int Prepare()
@@ -249,6 +251,12 @@ int AbortBurn()
     return 1;
 }
 
+const char* GetLastError()
+{
+    Verrou v(M().verrou);
+    return M().raison.c_str();
+}
+
 constexpr SAppelsMoteur kDouble{
     GetDeviceCount,
     SelectDevice,
@@ -283,6 +291,7 @@ constexpr SAppelsMoteur kDouble{
     GetComponentState,
     GetBlocksWritten,
     AbortBurn,
+    GetLastError,
 };
 
 } // namespace

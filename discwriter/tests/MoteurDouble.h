@@ -37,6 +37,8 @@ struct MoteurDouble
     unsigned long tailleImage = 100;
     unsigned long blocsEcrits = 0;
     std::deque<unsigned long> progression; // blocks written at each writing state
+    bool insertionsRefusees = false;       // every file or folder insertion fails
+    std::string raison;                    // the engine's last error
 
     // What the burner did, one line per call that changes the engine.
     std::vector<std::string> appels;

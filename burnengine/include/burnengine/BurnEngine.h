@@ -24,6 +24,7 @@ extern "C"
         BURNENGINE_ERR_WRITE = 1,    // the recorder did not write the session well
         BURNENGINE_ERR_ABORTED = 2,  // CALL_AbortBurn stopped it
         BURNENGINE_ERR_ACTIVATE = 3, // written, but the new session could not be made current
+        BURNENGINE_ERR_SOURCE = 4,   // a file of the image could not be read whole: nothing was added
     };
 
     // Component states of a running burn (CALL_GetComponentState).
@@ -98,6 +99,9 @@ extern "C"
     int CALL_GetComponentState(void);
     unsigned long CALL_GetBlocksWritten(void);
     int CALL_AbortBurn(void);
+    // Why the last call that failed, or the last burn that ended with an error, did: a line naming the file,
+    // folder or disc concerned ("" when nothing failed since the image was cleared).
+    const char* CALL_GetLastError(void);
 
 #ifdef __cplusplus
 }

@@ -2,83 +2,94 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
-#include <stdint.h>
-#include <stdlib.h>
-#include <sys/stat.h>
-#include <time.h>
 
-#include <libisofs/libisofs.h>
+#include <cdio/iso9660.h>
 
 namespace burntest
 {
 namespace
 {
 
-std::string contents(IsoFile* file)
+constexpr long kBlock = ISO_BLOCKSIZE;
+
+std::string contents(iso9660_t* iso, const iso9660_stat_t& entry)
 {
-    std::string bytes;
-    IsoStream* stream = iso_file_get_stream(file);
-    if (!stream || iso_stream_open(stream) < 0)
-        return bytes;
-    char buffer[65536];
-    int count = 0;
-    while ((count = iso_stream_read(stream, buffer, sizeof buffer)) > 0)
-        bytes.append(buffer, static_cast<std::size_t>(count));
-    iso_stream_close(stream);
+    std::string bytes(static_cast<std::size_t>(entry.secsize) * kBlock, '\0');
+    if (entry.size == 0)
+        return {};
+    if (iso9660_iso_seek_read(iso, bytes.data(), entry.lsn, entry.secsize) !=
+        static_cast<long>(entry.secsize) * kBlock)
+        return "(unreadable)";
+    bytes.resize(entry.size);
     return bytes;
 }
 
-void walk(IsoDir* dir, const std::string& path, DiscImage& image)
+void walk(iso9660_t* iso, const std::string& path, DiscImage& image)
 {
-    IsoDirIter* iter = nullptr;
-    if (iso_dir_get_children(dir, &iter) < 0)
-        return;
-    IsoNode* node = nullptr;
-    while (iso_dir_iter_next(iter, &node) == 1)
+    CdioList_t* list = iso9660_ifs_readdir(iso, (path + "/").c_str());
+    if (!list)
     {
-        const std::string child = path + "/" + iso_node_get_name(node);
-        if (iso_node_get_type(node) == LIBISO_DIR)
+        image.read = false;
+        return;
+    }
+    for (CdioListNode_t* node = _cdio_list_begin(list); node; node = _cdio_list_node_next(node))
+    {
+        const auto* entry = static_cast<const iso9660_stat_t*>(_cdio_list_node_data(node));
+        std::string name = entry->filename;
+        if (name == "." || name == "..")
+            continue;
+        // The version a name may carry (";1") is not shown by readers, Windows's included.
+        if (const std::size_t version = name.rfind(';');
+            version != std::string::npos && version + 1 < name.size() &&
+            name.find_first_not_of("0123456789", version + 1) == std::string::npos)
+            name.erase(version);
+        image.rockRidge = image.rockRidge && entry->rr.b3_rock == yep;
+        const std::string child = path + "/" + name;
+        if (image.folders.count(child) || image.files.count(child))
+            image.duplicates.push_back(child);
+        if (entry->type == iso9660_stat_s::_STAT_DIR)
         {
             image.folders.insert(child);
-            walk(reinterpret_cast<IsoDir*>(node), child, image);
+            walk(iso, child, image);
         }
-        else if (iso_node_get_type(node) == LIBISO_FILE)
-            image.files[child] = contents(reinterpret_cast<IsoFile*>(node));
+        else
+            image.files[child] = contents(iso, *entry);
     }
-    iso_dir_iter_free(iter);
+    iso9660_filelist_free(list);
 }
 
 } // namespace
 
-DiscImage read_disc_image(const std::string& path)
+DiscImage read_disc_image(const std::string& path, NameTree tree)
 {
     DiscImage result;
-    IsoImage* image = nullptr;
-    IsoDataSource* source = nullptr;
-    IsoReadOpts* options = nullptr;
-    IsoReadImageFeatures* features = nullptr;
-    if (iso_image_new("", &image) < 0)
+    // The Rock Ridge names come with the plain ISO 9660 tree; asking for Joliet reads the Joliet tree.
+    iso9660_t* iso =
+        iso9660_open_ext(path.c_str(), tree == NameTree::Joliet ? ISO_EXTENSION_JOLIET : ISO_EXTENSION_NONE);
+    if (!iso)
         return result;
-    if (iso_data_source_new_from_file(path.c_str(), &source) >= 0 && iso_read_opts_new(&options, 0) >= 0)
+    // The volume name as a reader shows it: the Joliet one when there is a Joliet tree.
+    iso9660_t* joliet = iso9660_open_ext(path.c_str(), ISO_EXTENSION_JOLIET);
+    result.joliet = joliet && iso9660_ifs_get_joliet_level(joliet) > 0;
+    char* volume = nullptr;
+    if (iso9660_ifs_get_volume_id(result.joliet ? joliet : iso, &volume) && volume)
     {
-        iso_read_opts_set_no_rockridge(options, 1);
-        iso_read_opts_set_preferjoliet(options, 1);
-        if (iso_image_import(image, source, options, &features) >= 0)
-        {
-            result.read = true;
-            result.joliet = iso_read_image_features_has_joliet(features) != 0;
-            const char* volume = iso_image_get_volume_id(image);
-            result.volumeId = volume ? volume : "";
-            walk(iso_image_get_root(image), "", result);
-            iso_read_image_features_destroy(features);
-        }
+        result.volumeId = volume;
+        while (!result.volumeId.empty() && result.volumeId.back() == ' ')
+            result.volumeId.pop_back();
     }
-    if (options)
-        iso_read_opts_free(options);
-    if (source)
-        iso_data_source_unref(source);
-    iso_image_unref(image);
+    std::free(volume);
+    if (joliet)
+        iso9660_close(joliet);
+    result.read = true;
+    result.rockRidge = tree == NameTree::RockRidge;
+    walk(iso, "", result);
+    if (result.files.empty() && result.folders.empty())
+        result.rockRidge = false;
+    iso9660_close(iso);
     return result;
 }
 
@@ -95,8 +106,13 @@ std::set<std::string> xorriso_paths(const std::string& path)
         std::string text(line);
         while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
             text.pop_back();
-        if (text.size() >= 2 && text.front() == '\'' && text.back() == '\'')
-            paths.insert(text.substr(1, text.size() - 2));
+        if (text.size() < 2 || text.front() != '\'' || text.back() != '\'')
+            continue;
+        // xorriso quotes a quote inside a name as '"'"'.
+        text = text.substr(1, text.size() - 2);
+        for (std::size_t at = 0; (at = text.find("'\"'\"'", at)) != std::string::npos; ++at)
+            text.replace(at, 5, "'");
+        paths.insert(text);
     }
     return paths;
 }

@@ -41,6 +41,7 @@ struct SAppelsMoteur
     int (*GetComponentState)();
     unsigned long (*GetBlocksWritten)();
     int (*AbortBurn)();
+    const char* (*GetLastError)();
 };
 
 // The table in use.

@@ -39,7 +39,7 @@ class CGraveurBinMagic : public CGraveur, public CGraveurFichiers
     static bool TypeAccepte(int type, int kind);
 
   protected:
-    void CreateDir(const std::string& path);
+    bool CreateDir(const std::string& path);
     int GestionCallback(int etatMoteur);
     static void WriteDone(int erreur, void* graveur);
 
@@ -50,7 +50,21 @@ class CGraveurBinMagic : public CGraveur, public CGraveurFichiers
     // Selects the recorder found at construction again: another query may have selected another.
     bool SelectionneGraveur();
     void RapporteEtape(int etape);
+    // Fills the image from the entry list (types 3 and 7) or the folder given; false at the first refusal.
+    bool RemplitImage(CRepertoire* repertoire);
+    // A report with the error flag, the status and the engine's reason for it.
+    void RapporteEchec(int status, const std::string& raison);
+    // The engine's reason for its last failure, else the text given.
+    static std::string RaisonMoteur(const std::string& defaut);
 
+    enum class eImage
+    {
+        AUCUNE,
+        CONSTRUITE,
+        REFUSEE,
+    };
+    eImage m_Image = eImage::AUCUNE;
+    std::string m_RaisonImage;
     short m_VitesseMaximale = -1;
     int m_Peripherique = -1;
 };

@@ -34,6 +34,8 @@ class CGraveurFichiers
 
     const std::vector<SEntreeGravure>& Donne_Entrees() const { return m_Entrees; }
     int Donne_TailleRequise() const { return m_TailleRequiseKo; }
+    // The folders of the list the disc set needs that do not exist.
+    const std::vector<std::string>& Donne_Manquants() const { return m_Manquants; }
 
     // The file of folder whose name is name without regard to case, or "".
     static std::string TrouveFichier(const std::string& folder, const std::string& name);
@@ -44,6 +46,7 @@ class CGraveurFichiers
     int m_TypeCD = 0;
     int m_TailleRequiseKo = 0;
     std::vector<SEntreeGravure> m_Entrees;
+    std::vector<std::string> m_Manquants;
 
   private:
     void AjouteSauvegarde();

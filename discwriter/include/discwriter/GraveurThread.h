@@ -70,6 +70,10 @@ class CGraveurThread : public CCycleThreadEx
     static void FonctionAvancement(CInfosGravure* infos);
     static eEtatGraveurThread EtatDeLEtape(int etape, eEtatGraveurThread etat);
     void AttendComportement();
+    // The burn asked for ends without being written (its image could not be built).
+    void AbandonneGravure();
+    // What the burn thread says of a burn that failed without a report of the burner's.
+    void RapporteEchec();
 
     mutable std::mutex m_Verrou; // guards the record
     CInfosGravure m_Infos;
@@ -81,6 +85,7 @@ class CGraveurThread : public CCycleThreadEx
     std::atomic<bool> m_bAnalyseCD{false};
     std::atomic<bool> m_bCDAnalyse{false};
     std::atomic<bool> m_bCDAccepte{false};
+    std::atomic<int> m_nErreurs{0}; // reports with the error flag so far
     std::atomic<CListeObjetsGravure*> m_pListe{nullptr};
     std::atomic<CRepertoire*> m_pRepertoire{nullptr};
     CGraveur* m_pGraveur;

@@ -31,6 +31,8 @@ class CInfosGravure
     static constexpr int STATUS_FINALISE = 4096;
     static constexpr int STATUS_PLACE_INSUFFISANTE = 65536;
     static constexpr int STATUS_ECHEC_LANCEMENT = 1000;
+    // The burn started but did not end well: the disc holds no new session.
+    static constexpr int STATUS_ECHEC_GRAVURE = 2000;
     static constexpr int GRAVITE_AUCUNE = 2500;
 
     CInfosGravure() { Reset(false); }

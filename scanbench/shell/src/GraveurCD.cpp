@@ -43,6 +43,7 @@ class CGraveurCDDiscwriter : public IGraveurCD
     {
         m_pGraveur->Affecte_IdentifiantCD(volume);
     }
+    bool Donne_bSuccesGravure() override { return m_pGraveur->Donne_bSuccesGravure(); }
     int Donne_AvancementPourcent() override
     {
         const int pourcent = m_pGraveur->Donne_AvancementPourcent();
@@ -100,6 +101,15 @@ class CGraveurCDDiscwriter : public IGraveurCD
     {
         if (m_pThread)
             m_pThread->Affecte_ComportementGraveur(static_cast<eComportementSouhaite>(choice));
+    }
+    std::string Donne_MessageErreur() override
+    {
+        return m_pThread ? m_pThread->Donne_CopieInfosGravure().Donne_MessageErreur() : std::string();
+    }
+    void ErreursTraitees() override
+    {
+        if (m_pThread)
+            m_pThread->ErreursTraitees();
     }
     // The thread deletes itself once ended.
     void ExitThread() override

@@ -106,6 +106,8 @@ void CSaveCDModele::Grave(const std::string& volume)
     }
     if (!m_Graveur || !m_Thread)
         return;
+    m_Resultat = RESULTAT_AUCUN;
+    m_RaisonEchec.clear();
     m_Graveur->Affecte_AnalyseCD(true);
     m_Graveur->Affecte_ListeRepertoires(m_Liste.get(), nullptr);
     m_Graveur->Affecte_PreparationFichiers(true);
@@ -133,7 +135,9 @@ bool CSaveCDModele::Tic()
     switch (m_Graveur->Donne_EtatThreadGravure())
     {
     case IGraveurCD::ETAT_REPOS:
-        m_Statut = "Idle";
+        m_Statut = m_Resultat == RESULTAT_GRAVE   ? TEXTE_GRAVE
+                   : m_Resultat == RESULTAT_ECHEC ? TEXTE_ECHEC
+                                                  : "Idle";
         m_Progression = 0;
         if (m_GravureVue)
         {
@@ -141,8 +145,23 @@ bool CSaveCDModele::Tic()
             ActiveSortie(true);
             ActiveGravure(false);
             ActiveVitesse(false);
+            const bool succes = m_Graveur->Donne_bSuccesGravure();
+            Termine(succes, succes ? std::string() : m_Graveur->Donne_MessageErreur());
         }
         return false;
+    case IGraveurCD::ETAT_ERREUR:
+    {
+        // The disc holds nothing new: once the cause is mended the operator may burn again.
+        const std::string raison = m_Graveur->Donne_MessageErreur();
+        m_Graveur->ErreursTraitees();
+        m_GravureVue = false;
+        m_Progression = 0;
+        ActiveGravure(true);
+        ActiveVitesse(true);
+        ActiveSortie(true);
+        Termine(false, raison);
+        return false;
+    }
     case 1:
     case 2:
         m_Progression = 0;
@@ -168,6 +187,18 @@ bool CSaveCDModele::Tic()
     default:
         return false;
     }
+}
+
+void CSaveCDModele::Termine(bool succes, const std::string& raison)
+{
+    m_Resultat = succes ? RESULTAT_GRAVE : RESULTAT_ECHEC;
+    m_RaisonEchec = raison;
+    m_Statut = succes ? TEXTE_GRAVE : TEXTE_ECHEC;
+    if (succes)
+        platform::message_box(TEXTE_GRAVE, kTitre, MB_OK | MB_ICONINFORMATION);
+    else
+        platform::message_box(std::string(TEXTE_ECHEC) + (raison.empty() ? "" : ": " + raison), kTitre,
+                              MB_OK | MB_ICONERROR);
 }
 
 void CSaveCDModele::Decide()

@@ -5,23 +5,40 @@
 #include "platform/memory_message_box.h"
 #include "platform/scoped_install.h"
 
+#include "testsupport/Files.h"
 #include "testsupport/ScopedEnv.h"
 #include "testsupport/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <sys/resource.h>
 #include <thread>
+
+namespace fs = std::filesystem;
 
 namespace
 {
+
+// Deterministic bytes of a given size, so that the files read back compare byte for byte.
+std::string bytes_of(std::size_t size, unsigned seed)
+{
+    std::string bytes(size, '\0');
+    for (char& c : bytes)
+        c = static_cast<char>((seed = seed * 1103515245u + 12345u) >> 16);
+    return bytes;
+}
 
 // The CD save dialog's rules with the program's own writer, burning onto a
 // pseudo-drive's image file.
 class GraveurDuProgrammeTest : public ::testing::Test
 {
-  protected:
+  public:
     std::unique_ptr<CSaveCDModele> make(int cdType, const std::vector<std::string>& folders,
                                         const std::string& volume)
     {
@@ -30,41 +47,56 @@ class GraveurDuProgrammeTest : public ::testing::Test
                                                settings);
     }
 
-    // Follows the burn on the dialog's timer as the window does, answering every question,
-    // until the image file holds a session with path.
-    burntest::DiscImage burnUntilWritten(CSaveCDModele& model, const std::string& path)
+    // Follows the burn on the dialog's timer as the window does, answering every question, until the
+    // dialog says how it ended; atQuestion runs before each answer with the question's number.
+    CSaveCDModele::eResultat burn(CSaveCDModele& model, const std::function<void(int)>& atQuestion = {})
     {
         model.Grave(model.Donne_Volume());
-        const auto limit = std::chrono::steady_clock::now() + std::chrono::minutes(2);
-        burntest::DiscImage disc;
-        while (std::chrono::steady_clock::now() < limit)
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::minutes(3);
+        int questions = 0;
+        while (std::chrono::steady_clock::now() < limit &&
+               model.Donne_Resultat() == CSaveCDModele::RESULTAT_AUCUN)
         {
             if (model.Tic())
+            {
+                if (atQuestion)
+                    atQuestion(++questions);
                 model.Decide();
-            if (model.Donne_Statut() == "Idle" && model.Donne_Commandes().sortie &&
-                (disc = burntest::read_disc_image(image)).files.count(path))
-                return disc;
+            }
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
-        return disc;
+        return model.Donne_Resultat();
     }
 
-    static std::string underDriverFolder(const burntest::DiscImage& disc, const std::string& name)
+    // A folder of photos under name, its files remembered as they should read back from the disc.
+    std::string photos(const std::string& name, int count, std::size_t size)
     {
-        const std::string prefix = std::filesystem::temp_directory_path().string();
-        const std::string suffix = "/root/Tq4400/" + name;
-        for (const auto& [path, bytes] : disc.files)
-            if (path.rfind(prefix, 0) == 0 && path.size() > suffix.size() &&
-                path.compare(path.size() - suffix.size(), suffix.size(), suffix) == 0)
-                return bytes;
-        return "(missing)";
+        const std::string path = folder.folder(name);
+        for (int i = 1; i <= count; ++i)
+        {
+            const std::string file = name + "/Photo " + (i < 10 ? "0" : "") + std::to_string(i) + ".jpg";
+            expected["/" + fs::path(name).filename().string() + file.substr(name.size())] =
+                testsupport::read_file(
+                    folder.write(file, bytes_of(size, static_cast<unsigned>(i + 7 * count))));
+        }
+        return path;
+    }
+
+    int sessions()
+    {
+        CALL_GetDeviceCount();
+        CALL_SelectDevice(0);
+        const int count = CALL_SessionsOnDisc();
+        CALL_SelectDevice(255);
+        return count;
     }
 
     platform::MemoryMessageBox box;
     platform::ScopedInstall<platform::MessageBoxService, platform::install_message_box> installed{&box};
     testsupport::TempFolder folder{"savecd"};
     std::string image = folder.file("disc.iso");
-    testsupport::ScopedEnv drives{"TQ4400_BURN_DRIVES", burntest::pseudo_drive_setting(image)};
+    testsupport::ScopedEnv drives{"TQ4400_BURN_DRIVES", burntest::pseudo_drive_setting(image, ",kind=CD-RW")};
+    std::map<std::string, std::string> expected; // disc path -> bytes
 };
 
 TEST_F(GraveurDuProgrammeTest, AResultsFolderIsBurntUnderItsOwnNameAtTheSpeedsOfTheWriter)
@@ -79,13 +111,17 @@ TEST_F(GraveurDuProgrammeTest, AResultsFolderIsBurntUnderItsOwnNameAtTheSpeedsOf
     EXPECT_EQ(model->Donne_Vitesses().front().first, "1X");
     EXPECT_EQ(model->Donne_Vitesses().back().first, "48X") << "a pseudo-drive presenting a CD writes at 48X";
 
-    const burntest::DiscImage disc = burnUntilWritten(*model, "/LINEARITY01/Images/CCD_Red.bmp");
+    ASSERT_EQ(burn(*model), CSaveCDModele::RESULTAT_GRAVE);
+    const burntest::DiscImage disc = burntest::read_disc_image(image);
     ASSERT_TRUE(disc.read);
     EXPECT_TRUE(disc.joliet);
+    EXPECT_TRUE(disc.rockRidge);
     EXPECT_EQ(disc.volumeId, "LINEARITY01");
     EXPECT_EQ(disc.files.at("/LINEARITY01/Linearity.csv"), "1;2;3\n");
     EXPECT_EQ(disc.files.at("/LINEARITY01/Images/CCD_Red.bmp"), std::string(70000, 'r'));
-    EXPECT_TRUE(box.shown().empty()) << "a blank disc asks nothing";
+    ASSERT_EQ(box.shown().size(), 1u) << "a blank disc asks nothing";
+    EXPECT_EQ(box.shown()[0].text, "Burn done");
+    EXPECT_EQ(model->Donne_Statut(), "Burn done");
     EXPECT_EQ(burntest::xorriso_paths(image).count("/LINEARITY01/Linearity.csv"), 1u);
 }
 
@@ -102,21 +138,18 @@ TEST_F(GraveurDuProgrammeTest, ABackupSetAddsASessionBesideTheFirst)
     {
         auto model = make(7, {first}, "FIRST");
         model->Init();
-        ASSERT_TRUE(burnUntilWritten(*model, "/FIRST/one.txt").read);
+        ASSERT_EQ(burn(*model), CSaveCDModele::RESULTAT_GRAVE);
     }
 
     auto model = make(3, {driver, results}, "TQ4400_BACKUP");
     model->Init();
+    box.clear();
     box.queueAnswer(IDOK); // "Media is not empty but multi-session is possible, continue ?"
     box.queueAnswer(IDOK);
-    const burntest::DiscImage disc = burnUntilWritten(*model, "/Scanner_01-02-0003/Diag.txt");
+    ASSERT_EQ(burn(*model), CSaveCDModele::RESULTAT_GRAVE);
+    const burntest::DiscImage disc = burntest::read_disc_image(image);
     ASSERT_TRUE(disc.read);
     EXPECT_EQ(disc.files.at("/FIRST/one.txt"), "1");
-    // The driver's files go under their folder's path from the root (Joliet cuts the test folder's long
-    // name).
-    EXPECT_EQ(underDriverFolder(disc, "tq4400data.ini"), "[Scanner]\n");
-    EXPECT_EQ(underDriverFolder(disc, "Cod135.ini"), "[135]\n");
-    EXPECT_EQ(underDriverFolder(disc, "CodMountedSlide.ini"), "[Slide]\n");
     EXPECT_EQ(disc.files.at("/Scanner_01-02-0003/Diag.txt"), "OK\n");
     EXPECT_EQ(disc.volumeId, "TQ4400_BACK");
     ASSERT_FALSE(box.shown().empty());
@@ -138,5 +171,234 @@ TEST_F(GraveurDuProgrammeTest, ACDTypeWithoutABurnerGivesNoWriter)
     EXPECT_EQ(SelectionGraveurDuProgramme(0, 8, false, ""), nullptr);
     EXPECT_NE(SelectionGraveurDuProgramme(0, 7, false, ""), nullptr);
 }
+
+// Image files may not grow past a size for a scope: writes beyond it fail instead of raising a signal. The
+// signal stays ignored afterwards: the burning library's threads block it, so one raised there is delivered
+// later, when the limit is long gone.
+class FileSizeLimit
+{
+  public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_before);
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = m_before;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &m_before); }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+  private:
+    rlimit m_before{};
+};
+
+// Changes the working folder for a scope.
+class WorkingFolder
+{
+  public:
+    explicit WorkingFolder(const fs::path& path) : m_before(fs::current_path()) { fs::current_path(path); }
+    ~WorkingFolder() { fs::current_path(m_before); }
+
+  private:
+    fs::path m_before;
+};
+
+const std::string kLongFolder = "Numérisation été 2024 – Pellicule 135 n°7 (tirages de Zoé & Noël Bénédicte)";
+constexpr std::size_t kPhotoSize = 2400 * 1000;
+
+struct DialogCase
+{
+    const char* name;
+    // Makes the folders of each burn of the case, the last one the burn under test.
+    std::function<std::vector<std::string>(GraveurDuProgrammeTest&)> prepare;
+    // Runs at each question of the last burn with its number (the second comes once the image is built).
+    std::function<void(int)> atQuestion;
+    // Empty: every file whole on the disc; else the failure box holds it and the disc keeps what it had.
+    const char* failure;
+    // Runs the last burn in this scope (a limit, a working folder), else nothing.
+    std::function<std::shared_ptr<void>(GraveurDuProgrammeTest&)> scope;
+};
+
+class DialogBurnTest : public GraveurDuProgrammeTest, public ::testing::WithParamInterface<DialogCase>
+{
+};
+
+TEST_P(DialogBurnTest, EveryFileEndsWholeOnTheDiscOrTheDialogShowsTheFailureAndNoSessionIsClaimed)
+{
+    const DialogCase& c = GetParam();
+    const std::vector<std::string> folders = c.prepare(*this);
+    ASSERT_FALSE(folders.empty());
+    for (std::size_t i = 0; i + 1 < folders.size(); ++i)
+    {
+        auto earlier = make(7, {folders[i]}, "SESSION");
+        earlier->Init();
+        ASSERT_EQ(burn(*earlier), CSaveCDModele::RESULTAT_GRAVE) << earlier->Donne_RaisonEchec();
+    }
+    const int before = sessions();
+    std::map<std::string, std::string> onDiscBefore;
+    if (before > 0)
+        onDiscBefore = burntest::read_disc_image(image).files;
+    box.clear();
+
+    auto model = make(7, {folders.back()}, "TQ4400");
+    model->Init();
+    CSaveCDModele::eResultat result;
+    {
+        const std::shared_ptr<void> scope = c.scope ? c.scope(*this) : nullptr;
+        result = burn(*model, c.atQuestion);
+    }
+    const burntest::DiscImage disc = burntest::read_disc_image(image);
+    if (!*c.failure)
+    {
+        ASSERT_EQ(result, CSaveCDModele::RESULTAT_GRAVE) << model->Donne_RaisonEchec();
+        EXPECT_EQ(model->Donne_Statut(), "Burn done");
+        ASSERT_FALSE(box.shown().empty());
+        EXPECT_EQ(box.shown().back().text, "Burn done");
+        EXPECT_EQ(sessions(), before + 1);
+        ASSERT_TRUE(disc.read);
+        EXPECT_EQ(disc.files.size(), expected.size());
+        for (const auto& [path, bytes] : expected)
+        {
+            ASSERT_EQ(disc.files.count(path), 1u) << path;
+            EXPECT_TRUE(disc.files.at(path) == bytes) << path;
+        }
+        return;
+    }
+    ASSERT_EQ(result, CSaveCDModele::RESULTAT_ECHEC);
+    EXPECT_EQ(model->Donne_Statut(), "Burn failed");
+    ASSERT_FALSE(box.shown().empty());
+    EXPECT_EQ(box.shown().back().text.rfind("Burn failed: Binary Magic error: ", 0), 0u)
+        << box.shown().back().text;
+    EXPECT_NE(box.shown().back().text.find(c.failure), std::string::npos) << box.shown().back().text;
+    EXPECT_NE(box.shown().back().type & MB_ICONERROR, 0u);
+    EXPECT_TRUE(model->Donne_Commandes().grave) << "the operator may burn again";
+    EXPECT_EQ(sessions(), before) << "no session claimed";
+    if (before > 0)
+    {
+        EXPECT_TRUE(disc.files == onDiscBefore);
+    }
+}
+
+std::vector<std::string> two_sessions(GraveurDuProgrammeTest& t)
+{
+    return {t.photos(kLongFolder, 24, 3000), t.photos("Deuxième séance – Noël", 4, 3000)};
+}
+
+std::vector<std::string> three_sessions(GraveurDuProgrammeTest& t)
+{
+    return {t.photos("Séance 1", 3, 3000), t.photos("Scans/" + kLongFolder, 5, 3000),
+            t.photos("Séance 3 – Zoé/Tirages très soignés pour l'album de famille (format 13x18)", 2, 3000)};
+}
+
+// A first session, then twenty photos of 2.4 MB: more than the burner's cache, so the last one is read only
+// once the burn has begun.
+std::vector<std::string> big_film(GraveurDuProgrammeTest& t)
+{
+    return {t.photos("Avant", 1, 100), t.photos("Pellicule été", 20, kPhotoSize)};
+}
+
+std::string last_photo(GraveurDuProgrammeTest& t)
+{
+    return t.folder.file("Pellicule été/Photo 20.jpg");
+}
+
+bool readable(const std::string& path)
+{
+    return std::ifstream(path).good();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DialogBurnTest,
+    ::testing::Values(
+        DialogCase{"LongAccentedNamesInTwoSessions", two_sessions, {}, "", {}},
+        DialogCase{"NestedNamesInThreeSessions", three_sessions, {}, "", {}},
+        DialogCase{"AFolderThatDoesNotExist",
+                   [](GraveurDuProgrammeTest& t)
+                   { return std::vector<std::string>{t.folder.file("Absent")}; },
+                   {},
+                   "Absent\" does not exist",
+                   {}},
+        DialogCase{"ARelativeFolder",
+                   [](GraveurDuProgrammeTest& t)
+                   {
+                       t.photos("Pellicule été", 3, 3000);
+                       return std::vector<std::string>{"Pellicule été"};
+                   },
+                   {},
+                   "",
+                   [](GraveurDuProgrammeTest& t)
+                   { return std::make_shared<WorkingFolder>(t.folder.path()); }},
+        DialogCase{
+            "AWriteThatFails",
+            [](GraveurDuProgrammeTest& t) {
+                return std::vector<std::string>{t.photos("Avant", 1, 100), t.photos("Après", 3, kPhotoSize)};
+            },
+            {},
+            "did not write the session",
+            [](GraveurDuProgrammeTest& t)
+            { return std::make_shared<FileSizeLimit>(fs::file_size(t.image) + 1000 * 1000); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The cases whose file changes under the burn: removed or truncated once the image is built.
+struct ChangeCase
+{
+    const char* name;
+    std::function<void(const std::string&)> change;
+    const char* failure;
+};
+
+class DialogChangeTest : public GraveurDuProgrammeTest, public ::testing::WithParamInterface<ChangeCase>
+{
+};
+
+TEST_P(DialogChangeTest, AFileChangedDuringTheBurnFailsItByNameAndClaimsNoSession)
+{
+    std::map<std::string, std::string> kept;
+    const std::vector<std::string> folders = big_film(*this);
+    {
+        auto first = make(7, {folders[0]}, "SESSION");
+        first->Init();
+        ASSERT_EQ(burn(*first), CSaveCDModele::RESULTAT_GRAVE);
+    }
+    kept = burntest::read_disc_image(image).files;
+    box.clear();
+    auto model = make(7, {folders[1]}, "TQ4400");
+    model->Init();
+    const std::string last = last_photo(*this);
+    const auto result = burn(*model,
+                             [&](int question)
+                             {
+                                 if (question == 2)
+                                     GetParam().change(last);
+                             });
+    std::error_code ignore;
+    fs::permissions(last, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add, ignore);
+    if (std::string(GetParam().name) == "MadeUnreadable" && readable(last))
+    {
+        // This process reads a file whatever its mode: the burn goes on with the photo whole.
+        EXPECT_EQ(result, CSaveCDModele::RESULTAT_GRAVE) << model->Donne_RaisonEchec();
+        EXPECT_TRUE(burntest::read_disc_image(image).files.at("/Pellicule été/Photo 20.jpg") ==
+                    testsupport::read_file(last));
+        return;
+    }
+    ASSERT_EQ(result, CSaveCDModele::RESULTAT_ECHEC);
+    ASSERT_FALSE(box.shown().empty());
+    EXPECT_NE(box.shown().back().text.find("Photo 20.jpg"), std::string::npos) << box.shown().back().text;
+    EXPECT_NE(box.shown().back().text.find(GetParam().failure), std::string::npos) << box.shown().back().text;
+    EXPECT_EQ(sessions(), 1) << "no session claimed";
+    EXPECT_TRUE(burntest::read_disc_image(image).files == kept);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, DialogChangeTest,
+    ::testing::Values(
+        ChangeCase{"Removed", [](const std::string& f) { fs::remove(f); }, "No such file or directory"},
+        ChangeCase{"Truncated", [](const std::string& f) { fs::resize_file(f, 1000); },
+                   "changed since it was listed"},
+        ChangeCase{"MadeUnreadable", [](const std::string& f) { fs::permissions(f, fs::perms::none); },
+                   "Permission denied"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -22,6 +22,8 @@ struct BurnerScript
     int state = IGraveurCD::ETAT_REPOS;
     unsigned status = 0;
     int percent = 0;
+    bool success = true;
+    std::string errorMessage;
 
     std::vector<std::string> calls;
     int aspi = -1;
@@ -74,6 +76,13 @@ class RecordingBurner : public IGraveurCD
         call("Affecte_IdentifiantCD(" + volume + ")");
     }
     int Donne_AvancementPourcent() override { return m_Script->percent; }
+    bool Donne_bSuccesGravure() override { return m_Script->success; }
+    std::string Donne_MessageErreur() override { return m_Script->errorMessage; }
+    void ErreursTraitees() override
+    {
+        call("ErreursTraitees");
+        m_Script->state = ETAT_REPOS;
+    }
 
     bool DemarreThread(int priority) override
     {

@@ -142,7 +142,7 @@ INSTANTIATE_TEST_SUITE_P(States, SaveCDStateTest,
                                            StateCase{4, "Burning ... ", 37},
                                            StateCase{5, "Finalisation .. ", 37},
                                            StateCase{6, "Stop Burning", -1}, StateCase{7, "=", -1},
-                                           StateCase{8, "=", -1}));
+                                           StateCase{8, "Burn failed", 0}, StateCase{9, "=", -1}));
 
 TEST_F(SaveCDModeleTest, BurnFollowedToTheEndLeavesOnlyExit)
 {
@@ -164,6 +164,66 @@ TEST_F(SaveCDModeleTest, BurnFollowedToTheEndLeavesOnlyExit)
     // One dialog burns once: the next idle tick gives Burn back no more.
     model->Tic();
     expectCommands(*model, false, false, true, true);
+    EXPECT_EQ(model->Donne_Statut(), CSaveCDModele::TEXTE_GRAVE);
+    EXPECT_EQ(model->Donne_Resultat(), CSaveCDModele::RESULTAT_GRAVE);
+    ASSERT_EQ(box.shown().size(), 1u) << "said once";
+    EXPECT_EQ(box.shown()[0].text, "Burn done");
+}
+
+struct EndCase
+{
+    const char* name;
+    // The thread's way to the end: a burn seen ending unwritten, or a failure reported.
+    bool burnSeen;
+    int endState;
+};
+
+class SaveCDFailureTest : public SaveCDModeleTest, public ::testing::WithParamInterface<EndCase>
+{
+};
+
+TEST_P(SaveCDFailureTest, AFailedBurnSaysSoWithTheReasonAndOffersBurnAgain)
+{
+    auto model = make();
+    model->Init();
+    model->Grave("TQ4400_DIAG");
+    script->errorMessage = "Binary Magic error: cannot read \"/scans/Photo 20.jpg\": Permission denied";
+    script->success = false;
+    if (GetParam().burnSeen)
+    {
+        script->state = IGraveurCD::ETAT_GRAVURE;
+        model->Tic();
+    }
+    script->state = GetParam().endState;
+    EXPECT_FALSE(model->Tic());
+    ASSERT_EQ(box.shown().size(), 1u);
+    EXPECT_EQ(box.shown()[0].text,
+              "Burn failed: Binary Magic error: cannot read \"/scans/Photo 20.jpg\": Permission denied");
+    EXPECT_NE(box.shown()[0].type & MB_ICONERROR, 0u);
+    EXPECT_EQ(model->Donne_Statut(), CSaveCDModele::TEXTE_ECHEC);
+    EXPECT_EQ(model->Donne_Resultat(), CSaveCDModele::RESULTAT_ECHEC);
+    EXPECT_EQ(model->Donne_RaisonEchec(), script->errorMessage);
+    model->Tic();
+    EXPECT_EQ(box.shown().size(), 1u) << "said once";
+    EXPECT_EQ(model->Donne_Statut(), CSaveCDModele::TEXTE_ECHEC);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, SaveCDFailureTest,
+                         ::testing::Values(EndCase{"ErrorReported", false, IGraveurCD::ETAT_ERREUR},
+                                           EndCase{"ErrorReportedWhileBurning", true,
+                                                   IGraveurCD::ETAT_ERREUR},
+                                           EndCase{"BurnEndedUnwritten", true, IGraveurCD::ETAT_REPOS}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SaveCDModeleTest, AFailureReportedIsHandedBackAndBurnSpeedAndExitReturn)
+{
+    auto model = make();
+    model->Init();
+    model->Grave("TQ4400_DIAG");
+    script->state = IGraveurCD::ETAT_ERREUR;
+    model->Tic();
+    EXPECT_TRUE(called("ErreursTraitees"));
+    expectCommands(*model, true, true, false, true);
 }
 
 TEST_F(SaveCDModeleTest, BurnSeenBelongsToOneDialog)

@@ -22,6 +22,7 @@ class IGraveurCD
         ETAT_FINALISATION = 5,
         ETAT_ARRET = 6,
         ETAT_DECISION = 7, // waits for the operator's choice
+        ETAT_ERREUR = 8,   // a failure to show, until ErreursTraitees
     };
     // Status bits of the progress record.
     static constexpr unsigned STATUT_MEDIA_INVALIDE = 0x1;
@@ -46,6 +47,8 @@ class IGraveurCD
     virtual void Affecte_bMultiSession(bool on) = 0;
     virtual void Affecte_IdentifiantCD(const std::string& volume) = 0;
     virtual int Donne_AvancementPourcent() = 0;
+    // Whether the last burn wrote its session.
+    virtual bool Donne_bSuccesGravure() = 0;
 
     // Its burn thread.
     virtual bool DemarreThread(int priority) = 0;
@@ -58,6 +61,10 @@ class IGraveurCD
     virtual int Donne_EtatThreadGravure() = 0;
     virtual unsigned Donne_CodeStatus() = 0;
     virtual void Affecte_ComportementGraveur(int choice) = 0;
+    // The message of the last report: with ETAT_ERREUR, why the burn failed.
+    virtual std::string Donne_MessageErreur() = 0;
+    // The failure was shown: the thread leaves ETAT_ERREUR.
+    virtual void ErreursTraitees() = 0;
     virtual void ExitThread() = 0;
 };
 

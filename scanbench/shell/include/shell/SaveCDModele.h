@@ -25,6 +25,16 @@ class CSaveCDModele
     static constexpr int IDC_VITESSES = 1862;
     static constexpr int LONGUEUR_VOLUME = 11;
     static constexpr const char* TEXTE_SANS_GRAVEUR = "No CD writer available";
+    static constexpr const char* TEXTE_GRAVE = "Burn done";
+    static constexpr const char* TEXTE_ECHEC = "Burn failed";
+
+    // How the dialog's burn ended.
+    enum eResultat
+    {
+        RESULTAT_AUCUN,
+        RESULTAT_GRAVE,
+        RESULTAT_ECHEC,
+    };
 
     struct Commandes
     {
@@ -66,6 +76,9 @@ class CSaveCDModele
     const Commandes& Donne_Commandes() const { return m_Commandes; }
     bool EstGravureVue() const { return m_GravureVue; }
     int Donne_AspiUsed() const { return m_AspiUsed; }
+    eResultat Donne_Resultat() const { return m_Resultat; }
+    // Why the burn failed, as the burner gave it.
+    const std::string& Donne_RaisonEchec() const { return m_RaisonEchec; }
     const CListeObjetsGravure* Donne_Liste() const { return m_Liste.get(); }
 
     virtual void ActiveGravure(bool on);
@@ -74,6 +87,9 @@ class CSaveCDModele
     virtual void ActiveVitesse(bool on);
 
   private:
+    // The burn's end, said in the status text and a box.
+    void Termine(bool succes, const std::string& raison);
+
     std::unique_ptr<IGraveurCD> m_Graveur;
     bool m_Thread = false;
     std::unique_ptr<CListeObjetsGravure> m_Liste;
@@ -86,4 +102,6 @@ class CSaveCDModele
     Commandes m_Commandes;
     // Set when the thread is seen burning, cleared when next seen idle.
     bool m_GravureVue = false;
+    eResultat m_Resultat = RESULTAT_AUCUN;
+    std::string m_RaisonEchec;
 };

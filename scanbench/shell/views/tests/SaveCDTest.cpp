@@ -84,7 +84,7 @@ TEST_F(SaveCDTest, FollowsAScriptedBurnFromIdleToFinished)
     EXPECT_EQ(status->text(), "Finalisation .. ");
     script->state = IGraveurCD::ETAT_REPOS;
     dialog.OnTimer();
-    EXPECT_EQ(status->text(), "Idle");
+    EXPECT_EQ(status->text(), "Burn done");
     EXPECT_FALSE(burn->isEnabled()) << "one dialog burns once";
     EXPECT_TRUE(exit->isEnabled());
 
@@ -158,7 +158,8 @@ TEST_F(SaveCDTest, FollowsARealBurnOntoAPseudoDrive)
         dialog.OnTimer();
         if (!grabbed && status->text() == "Burning ... ")
             grabbed = !viewtest::grab_to_png(dialog, "real_burn").empty();
-        if (status->text() == "Idle" && control<QPushButton>(dialog, CSaveCDModele::IDC_SORTIE)->isEnabled())
+        if (status->text() == CSaveCDModele::TEXTE_GRAVE &&
+            control<QPushButton>(dialog, CSaveCDModele::IDC_SORTIE)->isEnabled())
             disc = burntest::read_disc_image(image);
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
@@ -166,7 +167,8 @@ TEST_F(SaveCDTest, FollowsARealBurnOntoAPseudoDrive)
     ASSERT_TRUE(disc.read);
     EXPECT_EQ(disc.volumeId, "SCANNER_RES");
     EXPECT_EQ(disc.files.at("/Scanner_01-02-0003/Raw.bin"), payload);
-    EXPECT_TRUE(box.shown().empty());
+    ASSERT_EQ(box.shown().size(), 1u);
+    EXPECT_EQ(box.shown()[0].text, CSaveCDModele::TEXTE_GRAVE);
     control<QPushButton>(dialog, CSaveCDModele::IDC_SORTIE)->click();
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
 }
