@@ -247,6 +247,7 @@ bool BurnEngine::release(bool eject)
         return false;
     if (!m_drive)
         return true;
+    dropPrepared(m_drive);
     // An imported tree reads through the drive: it goes first and is read again later.
     if (m_multiSession && !m_stale)
     {
@@ -356,11 +357,18 @@ unsigned long BurnEngine::freeBlocks()
     const Device* device = selected();
     if (!device)
         return 0;
-    const DiscState state = discState();
     if (device->pseudo)
-        return state.covered >= device->blocks ? 0 : device->blocks - state.covered;
+        return pseudoFreeBlocks();
+    drive();
     return m_drive ? static_cast<unsigned long>(burn::isoburn_disc_available_space(m_drive, nullptr) / 2048)
                    : 0;
+}
+
+unsigned long BurnEngine::pseudoFreeBlocks()
+{
+    const DiscState state = discState();
+    const unsigned long blocks = selected()->blocks;
+    return state.covered >= blocks ? 0 : blocks - state.covered;
 }
 
 bool BurnEngine::lockMedium()
@@ -407,6 +415,9 @@ bool BurnEngine::imageOperation(const std::function<bool(ImageTree&)>& operation
         return fail("a burn is running");
     if (!currentImage())
         return fail("the disc's last session cannot be read again");
+    burn::burn_drive* d = m_drive;
+    if (d)
+        dropPrepared(d);
     if (!operation(m_tree))
         return fail(m_tree.error());
     m_journal.push_back(operation);
@@ -453,6 +464,8 @@ void BurnEngine::clearAll()
     std::lock_guard lock(m_mutex);
     if (m_burning)
         return;
+    if (m_drive)
+        dropPrepared(m_drive);
     m_tree.reset();
     m_journal.clear();
     m_multiSession = false;
@@ -470,6 +483,7 @@ bool BurnEngine::importSession()
     if (!d)
         return fail("the recorder cannot be reached");
     forget_kit_messages();
+    dropPrepared(d);
     if (!readSession(d))
     {
         const std::string why = kit_message();
@@ -523,7 +537,53 @@ burn::burn_disc* BurnEngine::prepareDisc(burn::burn_drive* d)
     if (!options.options || burn::isoburn_prepare_disc(d, &disc, options.options) <= 0)
         return nullptr;
     m_imageSize = static_cast<unsigned long>(std::max(0, burn::burn_disc_get_sectors(disc)));
+    // On a pseudo-drive the session starts at the next writable address, past the end of the last session
+    // (or the emulated table of contents of a blank file): those blocks are taken from the free ones too.
+    int start = 0;
+    int next = 0;
+    if (selected()->pseudo && burn::isoburn_disc_track_lba_nwa(d, nullptr, 0, &start, &next) > 0)
+    {
+        const unsigned long covered = discState().covered;
+        if (static_cast<unsigned long>(next) > covered)
+            m_imageSize += static_cast<unsigned long>(next) - covered;
+    }
     return disc;
+}
+
+bool BurnEngine::makePrepared(burn::burn_drive* d)
+{
+    if (!currentImage())
+        return false;
+    // The producer starts reading the files at once: what it finds wrong is noted from here on.
+    m_burnFailures = m_tree.failures();
+    m_burnFailures->clear();
+    m_prepared = prepareDisc(d);
+    if (!m_prepared)
+        return false;
+    m_preparedVolume = m_volume;
+    m_preparedCache = m_cacheMegabytes;
+    return true;
+}
+
+void BurnEngine::dropPrepared(burn::burn_drive* d)
+{
+    if (!m_prepared)
+        return;
+    burn::isoburn_cancel_prepared_write(d, nullptr, 0);
+    burn::burn_disc_free(m_prepared);
+    m_prepared = nullptr;
+}
+
+bool BurnEngine::roomForImage()
+{
+    // A recorder checks its disc's room itself; libburn knows no capacity for a pseudo-drive.
+    if (!selected()->pseudo)
+        return true;
+    const unsigned long free = pseudoFreeBlocks();
+    if (m_imageSize <= free)
+        return true;
+    return fail("the image needs " + std::to_string(m_imageSize) + " blocks, the disc has " +
+                std::to_string(free) + " free");
 }
 
 bool BurnEngine::prepare()
@@ -535,15 +595,13 @@ bool BurnEngine::prepare()
     if (!d)
         return fail("the recorder cannot be reached");
     forget_kit_messages();
-    // Preparing starts the image's producer: it is stopped again until the burn.
-    burn::burn_disc* disc = prepareDisc(d);
-    if (!disc)
+    // The image is made once: its producer starts now and the burn writes what it produces.
+    dropPrepared(d);
+    if (!makePrepared(d))
     {
         const std::string why = kit_message();
         return fail(why.empty() ? "the image cannot be made" : why);
     }
-    burn::isoburn_cancel_prepared_write(d, nullptr, 0);
-    burn::burn_disc_free(disc);
     return true;
 }
 
@@ -625,18 +683,34 @@ bool BurnEngine::burn(CALL_Completion completion, void* user)
         return fail("the recorder cannot be reached");
     m_blocksWritten = 0;
     m_abort = false;
-    forget_kit_messages();
+    // An image prepared with another volume name or cache is made again.
+    if (m_prepared && (m_preparedVolume != m_volume || m_preparedCache != m_cacheMegabytes))
+        dropPrepared(d);
     for (int attempt = 0; attempt < kStartAttempts; ++attempt)
     {
+        forget_kit_messages();
+        if (!m_prepared && !makePrepared(d))
+        {
+            const std::string why = kit_message();
+            return fail(why.empty() ? "the image cannot be made" : why);
+        }
+        if (!roomForImage())
+        {
+            dropPrepared(d);
+            return false;
+        }
+        // A file the producer could not read whole while the burn was awaited stops it before it starts.
+        if (m_burnFailures->failed())
+        {
+            dropPrepared(d);
+            return fail(m_burnFailures->text());
+        }
+        m_disc = m_prepared;
+        m_prepared = nullptr;
         if (startWrite(d))
         {
             m_watcher = std::thread([this, completion, user] { watch(completion, user); });
             return true;
-        }
-        if (!m_disc)
-        {
-            const std::string why = kit_message();
-            return fail(why.empty() ? "the image cannot be made" : why);
         }
         // libburn refuses while the worker of a stopped burn is still ending: it goes soon.
         discardWrite(d);
@@ -649,13 +723,6 @@ bool BurnEngine::burn(CALL_Completion completion, void* user)
 
 bool BurnEngine::startWrite(burn::burn_drive* d)
 {
-    if (!currentImage())
-        return false;
-    m_burnFailures = m_tree.failures();
-    m_burnFailures->clear();
-    m_disc = prepareDisc(d);
-    if (!m_disc)
-        return false;
     m_writeOpts = burn::burn_write_opts_new(d);
     if (!m_writeOpts)
         return false;

@@ -96,6 +96,10 @@ class BurnEngine
     bool currentImage();
     bool readSession(burn::burn_drive* drive);
     burn::burn_disc* prepareDisc(burn::burn_drive* drive);
+    bool makePrepared(burn::burn_drive* drive);
+    void dropPrepared(burn::burn_drive* drive);
+    unsigned long pseudoFreeBlocks();
+    bool roomForImage();
     int speedKBps();
     bool startWrite(burn::burn_drive* drive);
     void discardWrite(burn::burn_drive* drive);
@@ -121,7 +125,14 @@ class BurnEngine
     bool m_multiSession = false;
     bool m_stale = false;
     std::vector<std::function<bool(ImageTree&)>> m_journal;
+    // Blocks the prepared image takes on the disc: the session, and on a pseudo-drive the gap before its
+    // start.
     unsigned long m_imageSize = 0;
+    // The image prepared for the burn, its producer started: the burn writes it unless the tree or the
+    // settings it was made with changed since.
+    burn::burn_disc* m_prepared = nullptr;
+    std::string m_preparedVolume;
+    int m_preparedCache = 0;
 
     std::string m_volume;
     int m_cacheMegabytes = 32;

@@ -177,10 +177,16 @@ void CGraveurBinMagic::AjouteListeRepertoires(CListeObjetsGravure* liste, CReper
         if (m_RaisonImage.empty())
             m_RaisonImage = RaisonMoteur("the image cannot be made");
     }
-    else if (!moteur.Prepare())
-        m_RaisonImage = RaisonMoteur("the image cannot be made");
     else
-        m_Image = eImage::CONSTRUITE;
+    {
+        // The image is made once, with the settings of its burn.
+        moteur.SetVolumeID(m_IdentifiantCD.substr(0, kLongueurVolume).c_str());
+        moteur.SetCacheSize(kCacheMo);
+        if (moteur.Prepare())
+            m_Image = eImage::CONSTRUITE;
+        else
+            m_RaisonImage = RaisonMoteur("the image cannot be made");
+    }
     if (m_Image == eImage::REFUSEE)
     {
         RapporteEchec(CInfosGravure::STATUS_ECHEC_LANCEMENT, m_RaisonImage);
@@ -217,7 +223,12 @@ int CGraveurBinMagic::AnalyseDisque(bool avecPlace)
     int status = donnees ? CInfosGravure::STATUS_DONNEES : CInfosGravure::STATUS_VIERGE;
     if (corrige && total < CAPACITE_DVD_KO)
         libre = donnees ? libre + CAPACITE_DVD_KO - total : CAPACITE_DVD_KO;
-    if (libre < static_cast<unsigned long>(std::max(0, m_TailleRequiseKo)))
+    // The image built is what the disc must hold: its directories, both name trees and padding as well as
+    // the files' data.
+    const unsigned long requis = m_Image == eImage::CONSTRUITE
+                                     ? 2 * moteur.GetImageSize()
+                                     : static_cast<unsigned long>(std::max(0, m_TailleRequiseKo));
+    if (libre < requis)
         status += CInfosGravure::STATUS_PLACE_INSUFFISANTE;
     return status;
 }

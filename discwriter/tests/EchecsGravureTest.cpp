@@ -2,6 +2,8 @@
 
 #include "testsupport/Files.h"
 
+#include "burnengine/BurnEngine.h"
+
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -193,6 +195,36 @@ TEST_F(EchecsGravureTest, ARelativeFolderIsTheWorkingFoldersWithEveryFile)
     const Gravure gravure = Grave({"Pellicule été"});
     EXPECT_TRUE(gravure.succes) << gravure.messageErreur;
     AttendPhotosEntieres("Pellicule été");
+}
+
+TEST_F(EchecsGravureTest, ADiscAFewBlocksTooSmallForTheImageIsRefusedBeforeAnyWrite)
+{
+    const std::string source = Photos(6, 40000);
+    // The image's size as the engine makes it, the operator giving up at the room question.
+    reponse = [](const CInfosGravure&) { return COMPORTEMENT_ABANDON; };
+    Grave({source});
+    const unsigned long taille = CALL_GetImageSize();
+    ASSERT_GT(taille, 6u * 40000 / 2048);
+    reponse = [](const CInfosGravure& infos)
+    {
+        return infos.Donne_CodeStatus() & CInfosGravure::STATUS_PLACE_INSUFFISANTE ? COMPORTEMENT_ABANDON
+                                                                                   : COMPORTEMENT_CONTINUE;
+    };
+
+    UtiliseDisque(",kind=CD-RW,blocks=" + std::to_string(taille - 3));
+    Gravure gravure = Grave({source});
+    EXPECT_FALSE(gravure.succes);
+    ASSERT_EQ(gravure.questions.size(), 2u);
+    EXPECT_EQ(gravure.questions[1], CInfosGravure::STATUS_VIERGE + CInfosGravure::STATUS_PLACE_INSUFFISANTE);
+    EXPECT_EQ(fs::exists(image) ? fs::file_size(image) : 0u, 0u) << "nothing written";
+
+    UtiliseDisque(",kind=CD-RW,blocks=" + std::to_string(taille));
+    gravure = Grave({source});
+    EXPECT_TRUE(gravure.succes) << gravure.messageErreur;
+    ASSERT_EQ(gravure.questions.size(), 2u);
+    EXPECT_EQ(gravure.questions[1], CInfosGravure::STATUS_VIERGE);
+    EXPECT_LE(fs::file_size(image), taille * 2048);
+    EXPECT_EQ(burntest::read_disc_image(image).files.size(), 6u);
 }
 
 // Image files may not grow past a size for a scope: writes beyond it fail instead of raising a signal. The

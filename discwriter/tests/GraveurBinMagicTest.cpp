@@ -136,6 +136,33 @@ INSTANTIATE_TEST_SUITE_P(
         CasDisque{4, 11, true, true, 0, kPetitDVD, kPetitDVD, 4500000, true, 16 + 65536},
         CasDisque{4, 5, true, true, 1, kPetitDVD, kPetitDVD, 0, true, 256}));
 
+TEST_F(GraveurBinMagicTest, TheRoomCheckCountsTheWholeImageOnceItIsBuilt)
+{
+    testsupport::TempFolder dossier{"room"};
+    dossier.write("Scans/a.jpg", std::string(1024, 'a'));
+    CListeObjetsGravure liste;
+    liste.AjouteRepertoire(new CRepertoire(dossier.file("Scans")));
+    Graveur graveur(7);
+    graveur.AjouteListeRepertoires(&liste, nullptr);
+    EXPECT_EQ(graveur.Donne_TailleRequise(), 1) << "the files alone";
+    EXPECT_EQ(moteur.Nombre("SetVolumeID()"), 1) << "the image is made with its volume name";
+    EXPECT_EQ(moteur.Nombre("SetCacheSize(32)"), 1);
+    moteur.tailleImage = 150; // blocks: directories, name trees and padding beside the file
+    for (const unsigned long libres : {149ul, 150ul})
+    {
+        g_rapports.clear();
+        moteur.PresenteDisque(2, true, 0, libres, libres);
+        g_reponses = {COMPORTEMENT_CONTINUE};
+        graveur.VerifierCD();
+        const std::vector<CInfosGravure> questions = Questions();
+        ASSERT_EQ(questions.size(), 1u);
+        EXPECT_EQ(questions[0].Donne_CodeStatus(),
+                  libres < 150 ? CInfosGravure::STATUS_VIERGE + CInfosGravure::STATUS_PLACE_INSUFFISANTE
+                               : CInfosGravure::STATUS_VIERGE)
+            << libres;
+    }
+}
+
 TEST_F(GraveurBinMagicTest, WithoutADiscTenAttemptsHalfASecondApartThenTheOperatorDecides)
 {
     moteur.genre = 0;

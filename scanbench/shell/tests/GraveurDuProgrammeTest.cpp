@@ -341,6 +341,54 @@ INSTANTIATE_TEST_SUITE_P(
             { return std::make_shared<FileSizeLimit>(fs::file_size(t.image) + 1000 * 1000); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(GraveurDuProgrammeTest, ADiscAFewBlocksTooSmallAsksToManyDataAndWritesNothing)
+{
+    const std::string film = photos("Pellicule été", 6, 40000);
+    // The image the dialog's writer makes of the folder, made here by the engine itself.
+    CALL_GetDeviceCount();
+    CALL_SelectDevice(0);
+    CALL_ClearAll();
+    CALL_CreateDir("", "Pellicule été");
+    ASSERT_NE(CALL_InsertDir("/Pellicule été", film.c_str(), "*.*", 1, 0), 0);
+    CALL_SetVolumeID("TQ4400");
+    CALL_SetCacheSize(32);
+    ASSERT_NE(CALL_Prepare(), 0);
+    const unsigned long size = CALL_GetImageSize();
+    CALL_ClearAll();
+    CALL_SelectDevice(255);
+
+    {
+        testsupport::ScopedEnv small(
+            "TQ4400_BURN_DRIVES",
+            burntest::pseudo_drive_setting(image, ",kind=CD-RW,blocks=" + std::to_string(size - 3)));
+        auto model = make(7, {film}, "TQ4400");
+        model->Init();
+        box.queueAnswer(IDCANCEL); // "To many data for the media"
+        model->Grave("TQ4400");
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+        while (std::chrono::steady_clock::now() < limit && !model->Donne_Commandes().grave)
+        {
+            if (model->Tic())
+                model->Decide();
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        ASSERT_TRUE(model->Donne_Commandes().grave) << "given up, the operator may burn again";
+        ASSERT_EQ(box.shown().size(), 1u);
+        EXPECT_EQ(box.shown()[0].text, "To many data for the media");
+        EXPECT_EQ(model->Donne_Resultat(), CSaveCDModele::RESULTAT_AUCUN);
+        EXPECT_EQ(fs::exists(image) ? fs::file_size(image) : 0u, 0u) << "nothing written";
+    }
+
+    testsupport::ScopedEnv exact(
+        "TQ4400_BURN_DRIVES",
+        burntest::pseudo_drive_setting(image, ",kind=CD-RW,blocks=" + std::to_string(size)));
+    box.clear();
+    auto model = make(7, {film}, "TQ4400");
+    model->Init();
+    ASSERT_EQ(burn(*model), CSaveCDModele::RESULTAT_GRAVE) << model->Donne_RaisonEchec();
+    EXPECT_EQ(burntest::read_disc_image(image).files.size(), 6u);
+}
+
 // The cases whose file changes under the burn: removed or truncated once the image is built.
 struct ChangeCase
 {
