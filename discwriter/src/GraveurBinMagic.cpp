@@ -134,27 +134,9 @@ bool CGraveurBinMagic::RemplitImage(CRepertoire* repertoire)
         return false;
     }
     for (const SEntreeGravure& entree : m_Entrees)
-    {
-        std::error_code erreur;
-        if (fs::is_directory(entree.source, erreur))
-        {
-            if (!CreateDir(entree.destination) ||
-                !moteur.InsertDir(entree.destination.c_str(), entree.source.c_str(), "*.*", 1, 0))
-                return false;
-        }
-        else if (fs::is_regular_file(entree.source, erreur))
-        {
-            // A file goes into a disc folder named after its folder's path from the root.
-            const std::string dossier = fs::path(entree.source).parent_path().string();
-            if (!CreateDir(dossier) || !moteur.InsertFile(dossier.c_str(), entree.source.c_str()))
-                return false;
-        }
-        else
-        {
-            m_RaisonImage = "\"" + entree.source + "\" does not exist";
+        if (!CreateDir(entree.destination) ||
+            !moteur.InsertDir(entree.destination.c_str(), entree.source.c_str(), "*.*", 1, 0))
             return false;
-        }
-    }
     return true;
 }
 

@@ -14,15 +14,6 @@ namespace fs = std::filesystem;
 namespace
 {
 
-bool meme_nom(const std::string& a, const std::string& b)
-{
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                      [](char x, char y) {
-                          return std::tolower(static_cast<unsigned char>(x)) ==
-                                 std::tolower(static_cast<unsigned char>(y));
-                      });
-}
-
 int kilo_octets(std::uint64_t octets)
 {
     return static_cast<int>(octets / 1024);
@@ -30,17 +21,13 @@ int kilo_octets(std::uint64_t octets)
 
 } // namespace
 
-std::string CGraveurFichiers::TrouveFichier(const std::string& folder, const std::string& name)
+std::string CGraveurFichiers::NomPropre(const std::string& chemin)
 {
     std::error_code error;
-    const fs::path exact = fs::path(folder) / name;
-    if (fs::is_regular_file(exact, error))
-        return exact.string();
-    // Names of the set are spelled as on Windows; the files here may differ in case.
-    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
-        if (it->is_regular_file(error) && meme_nom(it->path().filename().string(), name))
-            return it->path().string();
-    return {};
+    fs::path complet = fs::absolute(chemin, error).lexically_normal();
+    if (complet.filename().empty())
+        complet = complet.parent_path();
+    return complet.filename().string();
 }
 
 void CGraveurFichiers::ConstruitListe(int type, CRepertoire* repertoire, CListeObjetsGravure* liste)
@@ -52,9 +39,9 @@ void CGraveurFichiers::ConstruitListe(int type, CRepertoire* repertoire, CListeO
     m_pListe = liste;
     m_TailleRequiseKo = 0;
     if (type == 3)
-        AjouteSauvegarde();
+        AjouteRepertoires(2);
     else if (type == 7)
-        AjouteRepertoireNomme();
+        AjouteRepertoires(1);
     else
         return;
     if (repertoire)
@@ -63,36 +50,20 @@ void CGraveurFichiers::ConstruitListe(int type, CRepertoire* repertoire, CListeO
 
 void CGraveurFichiers::AjouteRepertoire(CRepertoire& repertoire)
 {
-    m_Entrees.push_back({repertoire.Donne_NomComplet(), "/" + repertoire.Donne_NomSimple(true), false});
+    m_Entrees.push_back({repertoire.Donne_NomComplet(), "/" + NomPropre(repertoire.Donne_NomComplet())});
     m_TailleRequiseKo += kilo_octets(repertoire.Donne_TailleTotale(true));
 }
 
-void CGraveurFichiers::AjouteSauvegarde()
+void CGraveurFichiers::AjouteRepertoires(int nombre)
 {
-    SObjetAGraver* premier = m_pListe ? m_pListe->Premier() : nullptr;
-    SObjetAGraver* second = m_pListe ? m_pListe->Suivant() : nullptr;
-    if (premier && premier->pRepertoire)
-        for (const char* nom : FICHIERS_SAUVEGARDE)
-        {
-            const std::string fichier = TrouveFichier(premier->pRepertoire->Donne_NomComplet(), nom);
-            std::error_code error;
-            if (fichier.empty())
-                continue;
-            m_Entrees.push_back({fichier, {}, true});
-            m_TailleRequiseKo += kilo_octets(fs::file_size(fichier, error));
-        }
-    if (second && second->pRepertoire && second->pRepertoire->EstValide())
-        AjouteRepertoire(*second->pRepertoire);
-    else if (second && second->pRepertoire)
-        m_Manquants.push_back(second->pRepertoire->Donne_NomComplet());
-}
-
-void CGraveurFichiers::AjouteRepertoireNomme()
-{
-    SObjetAGraver* premier = m_pListe ? m_pListe->Premier() : nullptr;
-    m_TailleRequiseKo = 0;
-    if (premier && premier->pRepertoire && premier->pRepertoire->EstValide())
-        AjouteRepertoire(*premier->pRepertoire);
-    else if (premier && premier->pRepertoire)
-        m_Manquants.push_back(premier->pRepertoire->Donne_NomComplet());
+    SObjetAGraver* objet = m_pListe ? m_pListe->Premier() : nullptr;
+    for (int i = 0; i < nombre && objet; ++i, objet = m_pListe->Suivant())
+    {
+        if (!objet->pRepertoire)
+            continue;
+        if (objet->pRepertoire->EstValide())
+            AjouteRepertoire(*objet->pRepertoire);
+        else
+            m_Manquants.push_back(objet->pRepertoire->Donne_NomComplet());
+    }
 }

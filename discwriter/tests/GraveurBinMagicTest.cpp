@@ -282,17 +282,17 @@ class SauvegardeTest : public GraveurBinMagicTest
     testsupport::TempFolder dossier{"backup"};
 };
 
-TEST_F(SauvegardeTest, ABackupSetWritesTheFilesItFindsWithoutRegardToCaseAndTheSecondFolder)
+TEST_F(SauvegardeTest, ABackupSetWritesItsTwoFoldersWholeUnderTheirOwnNamesAtTheRoot)
 {
     const std::string driver = dossier.folder("Tq4400");
     dossier.write("Tq4400/tq4400data.ini", std::string(3000, 'd'));
-    dossier.write("Tq4400/Cod135.ini", std::string(2048, 'c'));
-    dossier.write("Tq4400/CODMOUNTEDSLIDE.INI", "m");
-    dossier.write("Tq4400/Other.ini", "o");
+    dossier.write("Tq4400/Constantes/tq4400data.cst", std::string(2048, 'c'));
+    dossier.write("Tq4400/Firmware/boot.hex", "m");
     const std::string resultats = dossier.folder("Scanner_01-02-0003");
     dossier.write("Scanner_01-02-0003/Result.txt", std::string(4096, 'r'));
     CListeObjetsGravure liste;
-    liste.AjouteRepertoire(new CRepertoire(driver));
+    // A folder written with a trailing separator still goes under its own name.
+    liste.AjouteRepertoire(new CRepertoire(driver + "/"));
     liste.AjouteRepertoire(new CRepertoire(resultats));
     Graveur graveur(3);
     graveur.Affecte_bMultiSession(true);
@@ -301,20 +301,42 @@ TEST_F(SauvegardeTest, ABackupSetWritesTheFilesItFindsWithoutRegardToCaseAndTheS
     EXPECT_EQ(graveur.Donne_TailleRequise(), 2 + 2 + 0 + 4);
     std::vector<std::string> insertions;
     for (const std::string& appel : moteur.Appels())
-        if (appel.rfind("Insert", 0) == 0 || appel.rfind("Import", 0) == 0)
+        if (appel.rfind("Insert", 0) == 0 || appel.rfind("Import", 0) == 0 ||
+            appel.rfind("CreateDir", 0) == 0)
             insertions.push_back(appel);
     EXPECT_EQ(insertions, (std::vector<std::string>{
                               "ImportSession(0,\\)",
-                              "InsertFile(" + driver + "," + driver + "/tq4400data.ini)",
-                              "InsertFile(" + driver + "," + driver + "/Cod135.ini)",
-                              "InsertFile(" + driver + "," + driver + "/CODMOUNTEDSLIDE.INI)",
+                              "CreateDir(,Tq4400)",
+                              "InsertDir(/Tq4400," + driver + ",*.*,1,0)",
+                              "CreateDir(,Scanner_01-02-0003)",
                               "InsertDir(/Scanner_01-02-0003," + resultats + ",*.*,1,0)",
                           }));
-    EXPECT_EQ(moteur.Nombre("CreateDir(,Scanner_01-02-0003)"), 1);
     EXPECT_EQ(moteur.Appels().back(), "Prepare");
     EXPECT_EQ(g_rapports.front().Donne_CodeEtape(), CInfosGravure::ETAPE_CONSTRUCTION_IMAGE);
     EXPECT_EQ(g_rapports.back().Donne_CodeEtape(), CInfosGravure::ETAPE_IMAGE_CONSTRUITE);
 }
+
+struct CasNomPropre
+{
+    const char* chemin;
+    const char* nom;
+};
+
+class NomPropreTest : public ::testing::TestWithParam<CasNomPropre>
+{
+};
+
+TEST_P(NomPropreTest, AFoldersOwnNameIsItsLastNameWhateverWayItsPathIsWritten)
+{
+    EXPECT_EQ(CGraveurFichiers::NomPropre(GetParam().chemin), GetParam().nom);
+}
+
+INSTANTIATE_TEST_SUITE_P(Chemins, NomPropreTest,
+                         ::testing::Values(CasNomPropre{"/home/me/root/Tq4400", "Tq4400"},
+                                           CasNomPropre{"/home/me/root/Tq4400/", "Tq4400"},
+                                           CasNomPropre{"/home/me/root/Tq4400/.", "Tq4400"},
+                                           CasNomPropre{"/home/me/root/Diagnostics/../Tq4400", "Tq4400"},
+                                           CasNomPropre{"/Été 2024 – Zoé", "Été 2024 – Zoé"}));
 
 TEST_F(SauvegardeTest, ASingleFolderGoesUnderItsOwnNameAndOtherTypesBurnTheGivenFolderAtTheRoot)
 {

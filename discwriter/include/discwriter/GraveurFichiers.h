@@ -1,30 +1,24 @@
 #pragma once
 
-#include <array>
 #include <string>
 #include <vector>
 
 class CListeObjetsGravure;
 class CRepertoire;
 
-// One thing a disc set writes: a file, or a folder with the disc folder it goes to.
+// One folder a disc set writes whole, and the disc folder it goes to.
 struct SEntreeGravure
 {
     std::string source;
-    std::string destination; // folders only: "/<name>" at the disc's root
-    bool fichier = false;
+    std::string destination; // "/<its own name>" at the disc's root
 };
 
-// Works out which folders and files a disc set holds and the room they need.
+// Works out which folders a disc set holds and the room they need. Each folder
+// of the list goes whole, subfolders included, under its own name at the disc's
+// root: the backup set (type 3) its first two, the named folder (type 7) its first.
 class CGraveurFichiers
 {
   public:
-    // The installation and settings files of a backup set, matched without
-    // regard to case against the files of its first folder.
-    static constexpr std::array<const char*, 6> FICHIERS_SAUVEGARDE{
-        "Tq4400Install.exe", "Tq4400Data.ini", "Cod135.ini",
-        "CodAPS.ini",        "Cod120.ini",     "CodMountedSlide.ini"};
-
     CGraveurFichiers() = default;
     virtual ~CGraveurFichiers() = default;
 
@@ -37,8 +31,8 @@ class CGraveurFichiers
     // The folders of the list the disc set needs that do not exist.
     const std::vector<std::string>& Donne_Manquants() const { return m_Manquants; }
 
-    // The file of folder whose name is name without regard to case, or "".
-    static std::string TrouveFichier(const std::string& folder, const std::string& name);
+    // A folder's own name, whatever way its path is written ("." or a trailing separator included).
+    static std::string NomPropre(const std::string& chemin);
 
   protected:
     CRepertoire* m_pRepertoire = nullptr;
@@ -49,7 +43,7 @@ class CGraveurFichiers
     std::vector<std::string> m_Manquants;
 
   private:
-    void AjouteSauvegarde();
-    void AjouteRepertoireNomme();
+    // The first count folders of the list, each whole under its own name.
+    void AjouteRepertoires(int nombre);
     void AjouteRepertoire(CRepertoire& repertoire);
 };

@@ -125,14 +125,17 @@ TEST_F(GraveurDuProgrammeTest, AResultsFolderIsBurntUnderItsOwnNameAtTheSpeedsOf
     EXPECT_EQ(burntest::xorriso_paths(image).count("/LINEARITY01/Linearity.csv"), 1u);
 }
 
-TEST_F(GraveurDuProgrammeTest, ABackupSetAddsASessionBesideTheFirst)
+TEST_F(GraveurDuProgrammeTest, ABackupSetPutsEachFolderWholeUnderItsOwnNameAtTheRootBesideTheFirstSession)
 {
     const std::string driver = folder.folder("root/Tq4400");
     folder.write("root/Tq4400/tq4400data.ini", "[Scanner]\n");
     folder.write("root/Tq4400/Cod135.ini", "[135]\n");
-    folder.write("root/Tq4400/CodMountedSlide.ini", "[Slide]\n");
-    const std::string results = folder.folder("Scanner_01-02-0003");
-    folder.write("Scanner_01-02-0003/Diag.txt", "OK\n");
+    folder.write("root/Tq4400/Constantes/tq4400data.cst", "[Constantes]\n");
+    folder.write("root/Tq4400/Firmware/Boot.hex", ":00000001FF\n");
+    folder.write("root/Tq4400/Debug/Trace 2024-07-01.log", "trace\n");
+    const std::string results = folder.folder("root/Diagnostics/Scanner_01-02-0003");
+    folder.write("root/Diagnostics/Scanner_01-02-0003/Diag.txt", "OK\n");
+    folder.write("root/Diagnostics/Scanner_01-02-0003/Images/CCD.bmp", std::string(5000, 'c'));
     const std::string first = folder.folder("FIRST");
     folder.write("FIRST/one.txt", "1");
     {
@@ -146,11 +149,19 @@ TEST_F(GraveurDuProgrammeTest, ABackupSetAddsASessionBesideTheFirst)
     box.clear();
     box.queueAnswer(IDOK); // "Media is not empty but multi-session is possible, continue ?"
     box.queueAnswer(IDOK);
-    ASSERT_EQ(burn(*model), CSaveCDModele::RESULTAT_GRAVE);
+    ASSERT_EQ(burn(*model), CSaveCDModele::RESULTAT_GRAVE) << model->Donne_RaisonEchec();
     const burntest::DiscImage disc = burntest::read_disc_image(image);
     ASSERT_TRUE(disc.read);
-    EXPECT_EQ(disc.files.at("/FIRST/one.txt"), "1");
-    EXPECT_EQ(disc.files.at("/Scanner_01-02-0003/Diag.txt"), "OK\n");
+    EXPECT_EQ(disc.files, (std::map<std::string, std::string>{
+                              {"/FIRST/one.txt", "1"},
+                              {"/Tq4400/tq4400data.ini", "[Scanner]\n"},
+                              {"/Tq4400/Cod135.ini", "[135]\n"},
+                              {"/Tq4400/Constantes/tq4400data.cst", "[Constantes]\n"},
+                              {"/Tq4400/Firmware/Boot.hex", ":00000001FF\n"},
+                              {"/Tq4400/Debug/Trace 2024-07-01.log", "trace\n"},
+                              {"/Scanner_01-02-0003/Diag.txt", "OK\n"},
+                              {"/Scanner_01-02-0003/Images/CCD.bmp", std::string(5000, 'c')},
+                          }));
     EXPECT_EQ(disc.volumeId, "TQ4400_BACK");
     ASSERT_FALSE(box.shown().empty());
     EXPECT_EQ(box.shown()[0].text, "Media is not empty but multi-session is possible, continue ?");
