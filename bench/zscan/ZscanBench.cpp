@@ -7,6 +7,10 @@
 // Beside the wall time: the run's processor time (cpu_s), the simulated scanner's part of it
 // (sim_cpu_s), libjpeg-turbo's own time encoding the same photos in this process (jpeg_alone_cpu_s)
 // and what the road costs over that encoding: road_over_jpeg = (cpu_s - sim_cpu_s) / jpeg_alone_cpu_s.
+// The minor page faults of the process from the end of the first photo's encoding to the end of the
+// last one's, the simulated scanner's own taken out, per photo: faults_per_photo_after_first, near 0
+// when each photo reuses the pages of the one before; sys_s is the kernel's share of cpu_s; jpeg_KiB
+// the average photo's file.
 
 #include "FilmRun.h"
 #include "ScanSession.h"
@@ -44,12 +48,26 @@ std::atomic<long long> g_renderNanoseconds{0};
 // Processor time of the calling threads inside the encoder and inside the simulated scanner.
 std::atomic<long long> g_jpegCpuNanoseconds{0};
 std::atomic<long long> g_simCpuNanoseconds{0};
+// Minor faults inside the simulator's data exchanges, and the process's and the simulator's counts at
+// the end of the first and of the last encoding.
+std::atomic<long long> g_simFaults{0};
+std::atomic<int> g_encodings{0};
+std::atomic<long long> g_faultsAtFirst{0};
+std::atomic<long long> g_faultsAtLast{0};
+std::atomic<long long> g_jpegBytes{0};
 
 long long ThreadCpuNanoseconds()
 {
     timespec now{};
     ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
     return static_cast<long long>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
+long long MinorFaults(int who)
+{
+    rusage usage{};
+    ::getrusage(who, &usage);
+    return usage.ru_minflt;
 }
 
 double ProcessCpuSeconds()
@@ -59,6 +77,14 @@ double ProcessCpuSeconds()
     return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
            static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
+
+double ProcessSysSeconds()
+{
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_stime.tv_sec) + static_cast<double>(usage.ru_stime.tv_usec) / 1e6;
+}
+
 // The wall time of the run without defect removal: removal's share is what a run with it adds.
 double g_secondsWithoutRemoval = 0;
 
@@ -133,20 +159,37 @@ double Measure(benchmark::State& state, zscan::Options options)
     long long render = 0;
     long long jpegCpu = 0;
     long long simCpu = 0;
+    long long faultsAfterFirst = 0;
+    long long jpegBytes = 0;
+    int photosAfterFirst = 0;
+    double sys = 0;
     for (auto _ : state)
     {
         g_jpegNanoseconds = 0;
         g_renderNanoseconds = 0;
         g_jpegCpuNanoseconds = 0;
         g_simCpuNanoseconds = 0;
+        g_simFaults = 0;
+        g_encodings = 0;
+        g_jpegBytes = 0;
+        g_faultsAtFirst = 0;
+        g_faultsAtLast = 0;
         platform::VirtualClock clock;
         clock.setPauseSpeed(kPauseSpeed);
         platform::ScopedClock installed(clock);
         const auto start = Clock::now();
         const double cpuStart = ProcessCpuSeconds();
+        const double sysStart = ProcessSysSeconds();
         const int status = zscan::RunHost(options, {out, err, false, platform::Clock::kForever});
         seconds += std::chrono::duration<double>(Clock::now() - start).count();
         cpu += ProcessCpuSeconds() - cpuStart;
+        sys += ProcessSysSeconds() - sysStart;
+        jpegBytes += g_jpegBytes;
+        if (g_encodings > 1)
+        {
+            faultsAfterFirst += g_faultsAtLast - g_faultsAtFirst;
+            photosAfterFirst += g_encodings - 1;
+        }
         jpeg += g_jpegNanoseconds;
         render += g_renderNanoseconds;
         jpegCpu += g_jpegCpuNanoseconds;
@@ -165,10 +208,16 @@ double Measure(benchmark::State& state, zscan::Options options)
     ::getrusage(RUSAGE_SELF, &usage);
     state.counters["photos"] = photos;
     state.counters["photos_per_s"] = photos / seconds;
+    if (photos > 0)
+        state.counters["jpeg_KiB"] = static_cast<double>(jpegBytes) / 1024.0 / photos;
     state.counters["jpeg_share_pct"] = 100.0 * (jpeg / 1e9) / seconds;
     state.counters["analysis_render_share_pct"] = 100.0 * (render / 1e9) / seconds;
     state.counters["peak_MiB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
     state.counters["cpu_s"] = cpu;
+    state.counters["sys_s"] = sys;
+    if (photosAfterFirst > 0)
+        state.counters["faults_per_photo_after_first"] =
+            static_cast<double>(faultsAfterFirst) / photosAfterFirst;
     state.counters["sim_cpu_s"] = static_cast<double>(simCpu) / 1e9;
     state.counters["jpeg_alone_cpu_s"] = static_cast<double>(jpegCpu) / 1e9;
     if (jpegCpu > 0)
@@ -221,6 +270,13 @@ extern "C" int tjCompress2(void* handle, const unsigned char* source, int width,
     const int result =
         real(handle, source, width, pitch, height, pixelFormat, jpeg, size, subsampling, quality, flags);
     g_jpegCpuNanoseconds += ThreadCpuNanoseconds() - cpuStart;
+    // The encodings follow each other under the driver's lock.
+    const long long faults = MinorFaults(RUSAGE_SELF) - g_simFaults;
+    if (g_encodings++ == 0)
+        g_faultsAtFirst = faults;
+    g_faultsAtLast = faults;
+    if (result == 0 && size)
+        g_jpegBytes += static_cast<long long>(*size);
     g_jpegNanoseconds += std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - start).count();
     return result;
 }
@@ -251,12 +307,17 @@ extern "C" std::uint32_t TimedSimEscape(void* scanner, std::uint32_t function, c
     if (outSize >= kDataExchangeBytes)
     {
         const long long cpuStart = ThreadCpuNanoseconds();
+        const long long faultsStart = MinorFaults(RUSAGE_THREAD);
         const std::uint32_t result = real(scanner, function, in, inSize, out, outSize, returned);
         g_simCpuNanoseconds += ThreadCpuNanoseconds() - cpuStart;
+        g_simFaults += MinorFaults(RUSAGE_THREAD) - faultsStart;
         return result;
     }
+    // The fault counts' own system calls lie inside the span: they are charged to the simulator.
     const auto start = Clock::now();
+    const long long faultsStart = MinorFaults(RUSAGE_THREAD);
     const std::uint32_t result = real(scanner, function, in, inSize, out, outSize, returned);
+    g_simFaults += MinorFaults(RUSAGE_THREAD) - faultsStart;
     g_simCpuNanoseconds += std::chrono::duration_cast<std::chrono::nanoseconds>(
                                std::min<Clock::duration>(Clock::now() - start, kLongestShortExchange))
                                .count();
