@@ -1,9 +1,14 @@
-// The treatment of one scanned photo on the treatment thread: the 16-bit planes filled from the
-// scanner's packed words (channels realigned, black offsets taken off), the rendering through
-// the minimal analysis into a 24-bit bitmap, and the JPEG at the default quality, on a
-// high-resolution 135 photo. Beside it, in the same program, libjpeg-turbo alone encodes the same
-// rendered pixels with the driver's settings: over_jpeg is the treatment and its JPEG over that bare
-// encoding in wall time (the treatment may spread over processors), over_jpeg_cpu in processor time.
+// The treatment of one scanned photo on the treatment thread, as the road does it: the 16-bit planes
+// filled from the scanner's packed words (channels realigned, the dark-signal tables and the black
+// offsets taken off on the way), the rendering through the film exposure analysis into a 24-bit
+// bitmap, and the JPEG at the default quality, on a high-resolution 135 photo. Beside it, in the same
+// program, libjpeg-turbo alone encodes the same rendered pixels with the driver's settings: over_jpeg
+// is the treatment and its JPEG over that bare encoding in wall time (the treatment may spread over
+// processors), over_jpeg_cpu in processor time.
+//
+// The plane fill and the rendering are also timed alone against a memcpy of the planes' bytes (the
+// fill writes them, the rendering reads them): over_memcpy in wall time, over_memcpy_cpu in
+// processor time (the steps spread over processors, the memcpy runs on one).
 #include <benchmark/benchmark.h>
 
 #include <turbojpeg.h>
@@ -11,26 +16,37 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
+#include <filesystem>
+#include <map>
 #include <memory>
 #include <vector>
 
-#include "AnalyseRenduTest.h"
 #include "acquisition/DibReserve.h"
 #include "acquisition/DonneesPhoto.h"
 #include "acquisition/ImIO.h"
+#include "algframe/ALGImage.h"
+#include "autobalance/AnalysisManager.h"
 #include "rasterlib/Dib.h"
+#include "rasterlib/PixelMemory.h"
 #include "scanner/BufferOctets.h"
 #include "scanner/InterfaceAutoBalance.h"
+#include "scanner/LutIndirecte.h"
 
 namespace
 {
+
+namespace fs = std::filesystem;
 
 constexpr int PIXELS_PAR_LIGNE = 2952; // the picture across at high scan
 constexpr int LARGEUR = 2944;
 constexpr int HAUTEUR = 4032; // 36 mm along the film
 constexpr int F = 8;          // lines between the CCD's colour rows at high scan
 constexpr int QUALITE_DEFAUT = 95;
+constexpr int LARGEUR_PRESCAN = 736; // the photo's prescan: a quarter across and along
+constexpr int HAUTEUR_PRESCAN = 1008;
 
 std::int64_t ProcessusNs()
 {
@@ -57,33 +73,179 @@ void JpegSeul(const CDib& dib, std::vector<unsigned char>& sortie)
     tjDestroy(compresseur);
 }
 
-std::uint32_t Mot(std::uint32_t r, std::uint32_t g, std::uint32_t b)
+// A few values of noise from a position, the same on every run.
+std::uint32_t Hachage(std::uint32_t x, std::uint32_t y, std::uint32_t c)
 {
-    return (r & 0x3FF) << 22 | (g & 0x3FF) << 12 | (b & 0xFFF);
+    std::uint32_t h = x * 0x9E3779B1u ^ y * 0x85EBCA77u ^ c * 0xC2B2AE3Du;
+    h ^= h >> 15;
+    h *= 0x2C1B3C6Du;
+    h ^= h >> 12;
+    return h;
 }
 
-// A picture-like scan: smooth gradients with a fine texture, as the log tables deliver a negative.
-std::vector<std::uint32_t> ScanSynthetique()
+// The picture's log codes of a channel at a place of the photo (x across, y along, both 0..1):
+// smooth gradients, a few hard-edged areas and the film's grain.
+std::uint32_t Code(int c, double x, double y, std::uint32_t grain)
 {
+    const double fond[3] = {330 + 260 * x, 420 + 200 * y, 380 + 150 * (x + y)};
+    double v = fond[c];
+    if (x > 0.2 && x < 0.45 && y > 0.3 && y < 0.6)
+        v -= 110 + 20 * c;
+    if ((x - 0.7) * (x - 0.7) + (y - 0.65) * (y - 0.65) < 0.02)
+        v += 90 - 25 * c;
+    return static_cast<std::uint32_t>(std::clamp(v + static_cast<double>(grain), 0.0, 1023.0));
+}
+
+// The scanner's words of the photo: each CCD pixel's codes as its dark signal and black offset make
+// them, so that the dark-signal tables and the black offsets take them off again, with a grain that
+// brings its JPEG to the size of the road's photos (about 650 KiB); each colour row comes F lines
+// after the last.
+std::vector<std::uint32_t> ScanSynthetique(const std::vector<std::uint32_t>& noirs, const CLutIndirecte& dsnu)
+{
+    // The code each pixel's dark-signal row turns into a wanted code: the first that reaches it.
+    std::map<const std::uint16_t*, std::vector<std::uint16_t>> inverses;
+    std::vector<const std::uint16_t*> inverse(static_cast<std::size_t>(3 * PIXELS_PAR_LIGNE), nullptr);
+    for (int c = 0; c < 3; ++c)
+        for (int x = 0; x < PIXELS_PAR_LIGNE; ++x)
+            if (const std::uint16_t* ligne = dsnu.Donne_LignePixel(c, x))
+            {
+                std::vector<std::uint16_t>& table = inverses[ligne];
+                if (table.empty())
+                {
+                    table.resize(CLutIndirecte::NB_ENTREES);
+                    int u = 0;
+                    for (int t = 0; t < CLutIndirecte::NB_ENTREES; ++t)
+                    {
+                        while (u + 1 < CLutIndirecte::NB_ENTREES && (ligne[u] & 0x3FF) < t)
+                            ++u;
+                        table[static_cast<std::size_t>(t)] = static_cast<std::uint16_t>(u);
+                    }
+                }
+                inverse[static_cast<std::size_t>(3 * x + c)] = table.data();
+            }
     std::vector<std::uint32_t> mots(static_cast<std::size_t>(HAUTEUR + 2 * F) * PIXELS_PAR_LIGNE);
-    std::uint32_t graine = 12345;
     for (int y = 0; y < HAUTEUR + 2 * F; ++y)
         for (int x = 0; x < PIXELS_PAR_LIGNE; ++x)
         {
-            graine = graine * 1103515245u + 12345u;
-            const std::uint32_t grain = (graine >> 16) & 15;
+            std::uint32_t code[3];
+            for (int c = 0; c < 3; ++c)
+            {
+                // Red leads by 2F lines, green by F: the planes line up once realigned.
+                const int ligne = std::clamp(y - (2 - c) * F, 0, HAUTEUR - 1);
+                const std::uint32_t h = Hachage(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y),
+                                                static_cast<std::uint32_t>(c));
+                const std::uint32_t grain = (h & 1) + ((h >> 1) & 1) + ((h >> 2) & 1) + ((h >> 3) & 1);
+                const std::uint32_t noir = c == 0   ? noirs[static_cast<std::size_t>(x)] >> 22
+                                           : c == 1 ? (noirs[static_cast<std::size_t>(x)] >> 12) & 0x3FF
+                                                    : noirs[static_cast<std::size_t>(x)] & 0xFFF;
+                const std::uint32_t voulu =
+                    std::min<std::uint32_t>(Code(c, static_cast<double>(x) / PIXELS_PAR_LIGNE,
+                                                 static_cast<double>(ligne) / HAUTEUR, grain) +
+                                                noir,
+                                            1023);
+                const std::uint16_t* table = inverse[static_cast<std::size_t>(3 * x + c)];
+                code[c] = table ? table[voulu] : voulu;
+            }
             mots[static_cast<std::size_t>(y) * PIXELS_PAR_LIGNE + x] =
-                Mot(200 + (x * 600 / PIXELS_PAR_LIGNE) + grain, 300 + (y * 500 / HAUTEUR) + grain,
-                    250 + ((x + y) % 512) + grain);
+                alg::packWord(code[0], code[1], code[2]);
         }
     return mots;
 }
+
+// Each CCD pixel's black offsets, a few codes apart from pixel to pixel.
+std::vector<std::uint32_t> Noirs()
+{
+    std::vector<std::uint32_t> noirs(PIXELS_PAR_LIGNE);
+    for (int x = 0; x < PIXELS_PAR_LIGNE; ++x)
+        noirs[static_cast<std::size_t>(x)] = alg::packWord(28 + x % 5, 30 + (x * 3) % 5, 32 + (x * 7) % 5);
+    return noirs;
+}
+
+// The dark-signal tables of a calibrated CCD: dark levels spread over 8 values per channel.
+void CalculeDsnu(CLutIndirecte& lut)
+{
+    std::vector<std::uint32_t> niveaux(3 * PIXELS_PAR_LIGNE);
+    for (int p = 0; p < PIXELS_PAR_LIGNE; ++p)
+        for (int c = 0; c < 3; ++c)
+            niveaux[static_cast<std::size_t>(3 * p + c)] =
+                60 + static_cast<std::uint32_t>((p * 37 + c * 11) % 8);
+    constexpr double niveauxNoir[3] = {4000, 4000, 4000};
+    constexpr double base[3] = {0, 0.15, 0.3};
+    constexpr int compensations[3] = {0, 0, 0};
+    lut.Calcule(niveaux.data(), PIXELS_PAR_LIGNE, 300, niveauxNoir, base, compensations);
+}
+
+// The film exposure analysis as the road starts it (the suite's analysis constants, settings of its
+// own), with the photo's prescan added and analysed on a colour negative 135 film.
+struct Analyse
+{
+    fs::path dossier;
+    CAnalysisManager manager;
+    _GIAInterface gia{};
+    bool pret = false;
+
+    Analyse()
+    {
+        std::string modele = (fs::temp_directory_path() / "tq_bench_traitement_XXXXXX").string();
+        if (!::mkdtemp(modele.data()))
+            return;
+        dossier = modele;
+        const fs::path constantes = fs::path(TQ_SOURCE_DIR) / "data" / "Constantes" / "AnalysisParams";
+        if (!manager.Init(constantes.string(), dossier.string(), analyse::FILM_EXPOSURE) ||
+            !manager.GetGestionnaireAnalyse()->Start() || !manager.GetAnalysisContext()->GetIAInterface(gia))
+            return;
+        std::vector<std::uint32_t> mots(static_cast<std::size_t>(LARGEUR_PRESCAN) * HAUTEUR_PRESCAN);
+        for (int y = 0; y < HAUTEUR_PRESCAN; ++y)
+            for (int x = 0; x < LARGEUR_PRESCAN; ++x)
+            {
+                const double u = static_cast<double>(x) / LARGEUR_PRESCAN;
+                const double v = static_cast<double>(y) / HAUTEUR_PRESCAN;
+                mots[static_cast<std::size_t>(y) * LARGEUR_PRESCAN + x] =
+                    alg::packWord(Code(0, u, v, 12), Code(1, u, v, 12), Code(2, u, v, 12));
+            }
+        ALGImage prescan{};
+        prescan.dwFlags = 0x4F;
+        prescan.dwFormat = ALG_FORMAT_PACKED30;
+        prescan.nWidth = LARGEUR_PRESCAN;
+        prescan.nHeight = HAUTEUR_PRESCAN;
+        prescan.pPixels = mots.data();
+        prescan.nByteSize = static_cast<std::uint32_t>(mots.size() * 4);
+        GIAOpenOrderParam ordre{0, 0};
+        GIAOpenFilmParam film{};
+        film.nPrescanWidth = LARGEUR_PRESCAN;
+        film.nPrescanHeight = HAUTEUR_PRESCAN;
+        film.nScanWidth = LARGEUR;
+        film.nScanHeight = HAUTEUR;
+        GIAAddImageParam ajout{};
+        GIACloseFilmParam fermeFilm{};
+        GIAProcessAnalysis lance{0, 0, 1};
+        pret = gia.cbOpenOrder(gia.pContext, &ordre) && gia.cbOpenFilm(gia.pContext, &film) &&
+               gia.cbAddImage(gia.pContext, &prescan, &ajout) && gia.cbCloseFilm(gia.pContext, &fermeFilm) &&
+               gia.cbProcessAnalysis(gia.pContext, &lance);
+    }
+    ~Analyse()
+    {
+        manager.UnInit();
+        std::error_code erreur;
+        if (!dossier.empty())
+            fs::remove_all(dossier, erreur);
+    }
+    Analyse(const Analyse&) = delete;
+    Analyse& operator=(const Analyse&) = delete;
+};
 
 // Both clocks of a stretch of work: wall and the process's processor time.
 struct Duree
 {
     std::int64_t murNs = 0;
     std::int64_t cpuNs = 0;
+
+    Duree& operator+=(const Duree& autre)
+    {
+        murNs += autre.murNs;
+        cpuNs += autre.cpuNs;
+        return *this;
+    }
 };
 
 template <typename Travail> Duree Mesure(Travail&& travail)
@@ -96,51 +258,87 @@ template <typename Travail> Duree Mesure(Travail&& travail)
             ProcessusNs() - cpu};
 }
 
-void TraitementPhoto135HauteResolution(benchmark::State& state)
+// The ratios of a step's times over a reference's, as counters named after the reference.
+void Rapports(benchmark::State& state, const char* nom, const Duree& etape, const Duree& reference)
 {
-    std::vector<std::uint32_t> mots = ScanSynthetique();
-    const std::vector<std::uint32_t> noirs(PIXELS_PAR_LIGNE, Mot(30, 32, 34));
-    AnalyseRenduTest analyse;
-    const CInterfaceAutoBalance interfaceAnalyse(analyse.gia);
+    if (reference.murNs <= 0 || reference.cpuNs <= 0)
+        return;
+    state.counters[nom] = static_cast<double>(etape.murNs) / static_cast<double>(reference.murNs);
+    state.counters[std::string(nom) + "_cpu"] =
+        static_cast<double>(etape.cpuNs) / static_cast<double>(reference.cpuNs);
+    // Each one's processor time per photo.
+    const auto iterations = static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    state.counters["cpu_ms"] = static_cast<double>(etape.cpuNs) / 1e6 / iterations;
+    state.counters["reference_cpu_ms"] = static_cast<double>(reference.cpuNs) / 1e6 / iterations;
+}
+
+// One photo of the road: its words, the scanner's corrections, its planes, bitmap and JPEG buffers
+// kept from photo to photo as the road keeps them, and the analysis it renders through.
+struct Route
+{
+    std::vector<std::uint32_t> noirs = Noirs();
+    CLutIndirecte dsnu;
+    std::vector<std::uint32_t> mots;
+    Analyse analyse;
+    CInterfaceAutoBalance interfaceAnalyse{analyse.gia};
     CImage3x16Planar image;
     SDecalagesCanaux decalages;
-    decalages.nRouge = 0;
-    decalages.nVert = F;
-    decalages.nBleu = 2 * F;
-    std::size_t octetsJpeg = 0;
-    // The scanner's bitmap and JPEG buffers, kept from photo to photo as on the road.
     CReserveBuffers reserveRendu;
     CReserveBuffers reserveJpeg;
-    // One photo's treatment into its bitmap and JPEG; false when a step failed.
-    auto traite = [&](std::unique_ptr<CDib>& dib)
+    std::unique_ptr<CDib> dib;
+    std::size_t octetsJpeg = 0;
+
+    Route()
+    {
+        CalculeDsnu(dsnu);
+        mots = ScanSynthetique(noirs, dsnu);
+        decalages.nRouge = 2 * F;
+        decalages.nVert = F;
+        decalages.nBleu = 0;
+    }
+
+    bool Pret() const { return analyse.pret; }
+
+    void Plans()
     {
         CDonneesPhoto::FillImage3x16PlanarAvecPrnu(mots.data(), static_cast<std::uint32_t>(mots.size()),
-                                                   PIXELS_PAR_LIGNE, LARGEUR, HAUTEUR, decalages, nullptr,
+                                                   PIXELS_PAR_LIGNE, LARGEUR, HAUTEUR, decalages, &dsnu,
                                                    noirs.data(), PIXELS_PAR_LIGNE, false, image);
-        // The scan's one bitmap, back in its reserve before the next photo takes it, as on the road.
+    }
+
+    // The rendering into the scan's one bitmap, back in its reserve before the next photo takes it.
+    bool Rendu()
+    {
         dib.reset();
         dib = CDibReserve::Prend(&reserveRendu, image.nLargeur, image.nHauteur);
         if (!dib)
             return false;
         ALGImage scan{};
         scan.dwFlags = 0xEF;
-        scan.dwFormat = 0x88010010;
+        scan.dwFormat = ALG_FORMAT_PLANAR16;
         scan.nWidth = static_cast<std::uint32_t>(image.nLargeur);
         scan.nHeight = static_cast<std::uint32_t>(image.nHauteur);
         scan.pPixels = image.valeurs.data();
+        scan.nByteSize = static_cast<std::uint32_t>(image.Taille() * 6);
+        scan.nPlaneSize = static_cast<std::uint32_t>(image.Taille() * 2);
         scan.nChannels = 3;
         ALGImage sortie{};
         sortie.dwFlags = 0xDF;
-        sortie.dwFormat = 0x08010008;
+        sortie.dwFormat = ALG_FORMAT_BITMAP8;
         sortie.nWidth = static_cast<std::uint32_t>(dib->Width());
         sortie.nHeight = static_cast<std::uint32_t>(dib->Height());
         sortie.nBytesPerRow = static_cast<std::uint32_t>(dib->Pitch());
+        sortie.nByteSize = dib->SizeImage();
         sortie.pPixels = dib->PixelPtr(0, 0);
         sortie.nChannels = 3;
         GIAScanRenderParam param{};
+        std::snprintf(param.szDestination, sizeof param.szDestination, "%s", "scan0001.jpg");
         GIAScanRenderInfo reponse{};
-        if (!interfaceAnalyse.RenderScan(0, &scan, &param, &sortie, &reponse))
-            return false;
+        return interfaceAnalyse.RenderScan(0, &scan, &param, &sortie, &reponse);
+    }
+
+    bool Jpeg()
+    {
         const CReserveBuffers::Buffer jpeg =
             CImIO::BuildBufJPG(dib.get(), QUALITE_DEFAUT, IMIO_COULEUR_BGR, &reserveJpeg);
         if (!jpeg)
@@ -148,47 +346,128 @@ void TraitementPhoto135HauteResolution(benchmark::State& state)
         octetsJpeg = jpeg->Donne_Taille();
         benchmark::DoNotOptimize(jpeg->Donne_Donnees());
         return true;
-    };
+    }
+
+    bool Photo()
+    {
+        Plans();
+        return Rendu() && Jpeg();
+    }
+};
+
+Route& LaRoute()
+{
+    static Route route;
+    return route;
+}
+
+// A copy of the planes' bytes between two blocks whose pages are in place.
+struct Copie
+{
+    std::size_t octets;
+    std::unique_ptr<unsigned char[]> source;
+    std::unique_ptr<unsigned char[]> destination;
+
+    explicit Copie(std::size_t n) : octets(n), source(new unsigned char[n]), destination(new unsigned char[n])
+    {
+        std::memset(source.get(), 0x5A, n);
+        std::memset(destination.get(), 0, n);
+    }
+    Duree Mesure() const
+    {
+        return ::Mesure(
+            [&]
+            {
+                std::memcpy(destination.get(), source.get(), octets);
+                benchmark::DoNotOptimize(destination.get());
+            });
+    }
+};
+
+void TraitementPhoto135HauteResolution(benchmark::State& state)
+{
+    Route& route = LaRoute();
     // A scan's second photo on: the road's memory is in place.
-    std::unique_ptr<CDib> dib;
-    if (!traite(dib))
+    if (!route.Pret() || !route.Photo())
     {
         state.SkipWithError("treatment failed");
         return;
     }
-    Duree route;
+    Duree photo;
     Duree jpegSeul;
     std::vector<unsigned char> sortieSeule;
-    JpegSeul(*dib, sortieSeule);
+    JpegSeul(*route.dib, sortieSeule);
     for (auto _ : state)
     {
         bool reussi = true;
-        const Duree photo = Mesure([&] { reussi = traite(dib); });
+        photo += Mesure([&] { reussi = route.Photo(); });
         if (!reussi)
         {
             state.SkipWithError("treatment failed");
             break;
         }
-        route.murNs += photo.murNs;
-        route.cpuNs += photo.cpuNs;
         state.PauseTiming();
-        const Duree bare = Mesure([&] { JpegSeul(*dib, sortieSeule); });
-        jpegSeul.murNs += bare.murNs;
-        jpegSeul.cpuNs += bare.cpuNs;
+        jpegSeul += Mesure([&] { JpegSeul(*route.dib, sortieSeule); });
         state.ResumeTiming();
     }
     state.counters["photos/s"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["Mpixels"] = static_cast<double>(LARGEUR) * HAUTEUR / 1e6;
-    state.counters["jpeg_KiB"] = static_cast<double>(octetsJpeg) / 1024.0;
-    if (jpegSeul.murNs > 0 && jpegSeul.cpuNs > 0)
+    state.counters["jpeg_KiB"] = static_cast<double>(route.octetsJpeg) / 1024.0;
+    Rapports(state, "over_jpeg", photo, jpegSeul);
+}
+
+// The 16-bit planes alone, against a memcpy of their bytes.
+void RemplissagePlans(benchmark::State& state)
+{
+    Route& route = LaRoute();
+    route.Plans();
+    const Copie copie(route.image.valeurs.size() * sizeof(std::uint16_t));
+    Duree plans;
+    Duree memcpy;
+    for (auto _ : state)
     {
-        state.counters["over_jpeg"] = static_cast<double>(route.murNs) / static_cast<double>(jpegSeul.murNs);
-        state.counters["over_jpeg_cpu"] =
-            static_cast<double>(route.cpuNs) / static_cast<double>(jpegSeul.cpuNs);
+        plans += Mesure([&] { route.Plans(); });
+        state.PauseTiming();
+        memcpy += copie.Mesure();
+        state.ResumeTiming();
     }
+    state.counters["MiB"] = static_cast<double>(copie.octets) / (1024.0 * 1024.0);
+    Rapports(state, "over_memcpy", plans, memcpy);
+}
+
+// The film exposure analysis' rendering of the planes alone, against a memcpy of the planes' bytes.
+void RenduAnalyseFilm(benchmark::State& state)
+{
+    Route& route = LaRoute();
+    route.Plans();
+    if (!route.Pret() || !route.Rendu())
+    {
+        state.SkipWithError("rendering failed");
+        return;
+    }
+    const Copie copie(route.image.valeurs.size() * sizeof(std::uint16_t));
+    Duree rendu;
+    Duree memcpy;
+    for (auto _ : state)
+    {
+        bool reussi = true;
+        rendu += Mesure([&] { reussi = route.Rendu(); });
+        if (!reussi)
+        {
+            state.SkipWithError("rendering failed");
+            break;
+        }
+        state.PauseTiming();
+        memcpy += copie.Mesure();
+        state.ResumeTiming();
+    }
+    state.counters["MiB"] = static_cast<double>(copie.octets) / (1024.0 * 1024.0);
+    Rapports(state, "over_memcpy", rendu, memcpy);
 }
 
 } // namespace
 
 BENCHMARK(TraitementPhoto135HauteResolution)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(RemplissagePlans)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(RenduAnalyseFilm)->Unit(benchmark::kMillisecond)->UseRealTime();
