@@ -100,14 +100,14 @@ std::uint32_t Code(int c, double x, double y, std::uint32_t grain)
 // them, so that the dark-signal tables and the black offsets take them off again, with a grain that
 // brings its JPEG to the size of the road's photos (about 650 KiB); each colour row comes F lines
 // after the last.
-std::vector<std::uint32_t> ScanSynthetique(const std::vector<std::uint32_t>& noirs, const CLutIndirecte& dsnu)
+std::vector<std::uint32_t> ScanSynthetique(const std::vector<std::uint32_t>& noirs, const CLutIndirecte* dsnu)
 {
     // The code each pixel's dark-signal row turns into a wanted code: the first that reaches it.
     std::map<const std::uint16_t*, std::vector<std::uint16_t>> inverses;
     std::vector<const std::uint16_t*> inverse(static_cast<std::size_t>(3 * PIXELS_PAR_LIGNE), nullptr);
-    for (int c = 0; c < 3; ++c)
+    for (int c = 0; c < 3 && dsnu; ++c)
         for (int x = 0; x < PIXELS_PAR_LIGNE; ++x)
-            if (const std::uint16_t* ligne = dsnu.Donne_LignePixel(c, x))
+            if (const std::uint16_t* ligne = dsnu->Donne_LignePixel(c, x))
             {
                 std::vector<std::uint16_t>& table = inverses[ligne];
                 if (table.empty())
@@ -278,7 +278,8 @@ struct Route
 {
     std::vector<std::uint32_t> noirs = Noirs();
     CLutIndirecte dsnu;
-    std::vector<std::uint32_t> mots;
+    bool avecDsnu = false;
+    std::vector<std::uint32_t> mots = ScanSynthetique(noirs, nullptr);
     Analyse analyse;
     CInterfaceAutoBalance interfaceAnalyse{analyse.gia};
     CImage3x16Planar image;
@@ -291,19 +292,26 @@ struct Route
     Route()
     {
         CalculeDsnu(dsnu);
-        mots = ScanSynthetique(noirs, dsnu);
         decalages.nRouge = 2 * F;
         decalages.nVert = F;
         decalages.nBleu = 0;
+    }
+
+    // A photo dense enough for the dark-signal tables, or one without them (most of a film).
+    void Dsnu(bool avec)
+    {
+        if (avec != avecDsnu)
+            mots = ScanSynthetique(noirs, avec ? &dsnu : nullptr);
+        avecDsnu = avec;
     }
 
     bool Pret() const { return analyse.pret; }
 
     void Plans()
     {
-        CDonneesPhoto::FillImage3x16PlanarAvecPrnu(mots.data(), static_cast<std::uint32_t>(mots.size()),
-                                                   PIXELS_PAR_LIGNE, LARGEUR, HAUTEUR, decalages, &dsnu,
-                                                   noirs.data(), PIXELS_PAR_LIGNE, false, image);
+        CDonneesPhoto::FillImage3x16PlanarAvecPrnu(
+            mots.data(), static_cast<std::uint32_t>(mots.size()), PIXELS_PAR_LIGNE, LARGEUR, HAUTEUR,
+            decalages, avecDsnu ? &dsnu : nullptr, noirs.data(), PIXELS_PAR_LIGNE, false, image);
     }
 
     // The rendering into the scan's one bitmap, back in its reserve before the next photo takes it.
@@ -387,6 +395,8 @@ struct Copie
 void TraitementPhoto135HauteResolution(benchmark::State& state)
 {
     Route& route = LaRoute();
+    route.Dsnu(state.range(0) != 0);
+    state.SetLabel(route.avecDsnu ? "dark-signal tables" : "black offsets only");
     // A scan's second photo on: the road's memory is in place.
     if (!route.Pret() || !route.Photo())
     {
@@ -421,6 +431,8 @@ void TraitementPhoto135HauteResolution(benchmark::State& state)
 void RemplissagePlans(benchmark::State& state)
 {
     Route& route = LaRoute();
+    route.Dsnu(state.range(0) != 0);
+    state.SetLabel(route.avecDsnu ? "dark-signal tables" : "black offsets only");
     route.Plans();
     const Copie copie(route.image.valeurs.size() * sizeof(std::uint16_t));
     Duree plans;
@@ -440,6 +452,8 @@ void RemplissagePlans(benchmark::State& state)
 void RenduAnalyseFilm(benchmark::State& state)
 {
     Route& route = LaRoute();
+    route.Dsnu(state.range(0) != 0);
+    state.SetLabel(route.avecDsnu ? "dark-signal tables" : "black offsets only");
     route.Plans();
     if (!route.Pret() || !route.Rendu())
     {
@@ -468,6 +482,7 @@ void RenduAnalyseFilm(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(TraitementPhoto135HauteResolution)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(RemplissagePlans)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(RenduAnalyseFilm)->Unit(benchmark::kMillisecond)->UseRealTime();
+// Arg 0: a photo without the dark-signal tables, 1: with them.
+BENCHMARK(TraitementPhoto135HauteResolution)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(RemplissagePlans)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(RenduAnalyseFilm)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
