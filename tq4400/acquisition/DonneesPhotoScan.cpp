@@ -8,6 +8,7 @@
 #include "acquisition/DibReserve.h"
 #include "acquisition/ImIO.h"
 #include "acquisition/ManagerDonneesPhoto.h"
+#include "acquisition/PagesEnPlace.h"
 #include "acquisition/ScanProcess.h"
 #include "carriers/PasseVue.h"
 #include "link/TextesGS.h"
@@ -290,6 +291,9 @@ void CDonneesPhotoScan::LectureDonnees(::EtatDonnees& etat)
     if (!m_pBufferRGB)
     {
         m_pBufferRGB = CReserveBuffers::Prend(ReserveCouleur(), taille);
+        // The reads fill it whole: its pages in place at once, not one fault at a time inside the reads
+        // (a buffer the reserve kept has them already).
+        MetPagesEnPlace(m_pBufferRGB->Donne_Donnees(), taille);
         TraceDebug(tracer, "ScanThread", __FILE__, __LINE__, "Allocation pour la photo %p",
                    static_cast<void*>(this));
     }

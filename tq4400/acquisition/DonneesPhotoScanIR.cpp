@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "acquisition/ManagerDonneesPhoto.h"
+#include "acquisition/PagesEnPlace.h"
 #include "acquisition/ScanProcess.h"
 #include "link/TextesGS.h"
 #include "platform/clock.h"
@@ -167,8 +168,12 @@ void CDonneesPhotoScanIR::LectureDonnees(::EtatDonnees& etat)
     m_bAttentePartielleIR = true;
     const std::uint32_t taille = m_ParamPhoto.Fenetre[CANAL_IR].dwTaille;
     if (!m_pBufferIR)
+    {
         m_pBufferIR =
             CReserveBuffers::Prend(m_pManager ? &m_pManager->Donne_ReserveInfrarouge() : nullptr, taille);
+        // The reads fill it whole: its pages in place at once.
+        MetPagesEnPlace(m_pBufferIR->Donne_Donnees(), taille);
+    }
     if (m_dwOffsetDejaTransfereIR > taille || n > taille - m_dwOffsetDejaTransfereIR)
     {
         TraceError(tracer, ORIGINE_DATA, __FILE__, __LINE__,
