@@ -406,10 +406,11 @@ bool CDonneesPhotoPrescan::TraitementDonnees_Reconstruction()
     }
 
     const bool apsDecale = type == TYPE_APS && !m_pScanner->Donne_bForceAPSEnBande();
+    int decalage = 0;
     if (apsDecale)
     {
         CompteFramesAps();
-        const int decalage = std::min(DECALAGE_APS, std::max(0, m_BufferComplet.dwHauteur));
+        decalage = std::min(DECALAGE_APS, std::max(0, m_BufferComplet.dwHauteur));
         if (m_BufferComplet.pPixels)
             m_BufferComplet.pPixels +=
                 static_cast<std::size_t>(decalage) * static_cast<std::size_t>(m_BufferComplet.nLargeur);
@@ -444,8 +445,10 @@ bool CDonneesPhotoPrescan::TraitementDonnees_Reconstruction()
             TraceInfo(tracer, ORIGINE, __FILE__, __LINE__, "BufferComplet.dwHauteur inchangé %d < %d",
                       m_BufferComplet.dwHauteur, lignes);
     }
-    m_BufferAvant.dwHauteur = std::min(m_BufferAvant.dwHauteur, m_BufferComplet.dwHauteur);
-    m_BufferApres.dwHauteur = std::min(m_BufferApres.dwHauteur, m_BufferComplet.dwHauteur);
+    // The strips beside the pictures keep the strip's own rows: they end where the complete image ends,
+    // the rows it was shifted by further on, so that the marks beside the film's last picture are read.
+    m_BufferAvant.dwHauteur = std::min(m_BufferAvant.dwHauteur, m_BufferComplet.dwHauteur + decalage);
+    m_BufferApres.dwHauteur = std::min(m_BufferApres.dwHauteur, m_BufferComplet.dwHauteur + decalage);
 
     CorrigeNoir();
 

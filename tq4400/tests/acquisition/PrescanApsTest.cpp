@@ -125,17 +125,17 @@ TEST_P(PrescanAps, GivesTheFilmsFramesWithTheirPositionsAndMagneticRecords)
         const double debut = (film.start + film.leader + k * pas) / 8;
         EXPECT_NEAR(document.Cadre.nDebut, debut, TOLERANCE_LIGNES) << "picture " << k;
         EXPECT_NEAR(document.Cadre.nFin, debut + film.frameLength / 8, TOLERANCE_LIGNES) << "picture " << k;
+        // The marks beside the film's last picture too, whose C run lies past the complete image's end.
         if (GetParam().enregistrementsCamera)
             VerifieTrame(document, film, k);
-        // The marks beside the film's last picture are not read yet (a C frame there reads as H).
-        else if (k + 1 < film.frames)
+        else
             VerifieFormatOptique(s.Scanner(), document, film, k);
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Films, PrescanAps,
                          testing::Values(FilmApsPrescan{"aps-15", 15}, FilmApsPrescan{"aps-25", 25},
-                                         FilmApsPrescan{"aps-40", 40}, FilmApsPrescan{"aps-25", 25, false}),
+                                         FilmApsPrescan{"aps-40", 40}, FilmApsPrescan{"aps-25-nomag", 25, false}),
                          [](const testing::TestParamInfo<FilmApsPrescan>& info)
                          {
                              return "Vues" + std::to_string(info.param.vues) +
