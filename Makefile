@@ -142,9 +142,9 @@ scanbench: deps $(RELEASE_DIR)/build.ninja
 	TQ4400_ROOT=$(abspath $(SCANBENCH_ROOT)) TQ4400_BENCH_PANEL=$(abspath $(SCANBENCH_ROOT))/BenchPanel.ini \
 		TQ4400_FILMS=$${TQ4400_FILMS:-$(abspath data/sim)} $(RELEASE_DIR)/bin/scanbench $(SCANBENCH_ARGS)
 
-# The defect-removal benchmarks compare with OpenCV's inpainting: only this target
-# installs it, and the release tree is configured again so that they find it.
-BENCH_PACKAGES := libopencv-photo-dev
+# The defect-removal benchmarks compare with OpenCV's inpainting, the bitmap library's with its
+# resize: only this target installs them, and the release tree is configured again so that they find them.
+BENCH_PACKAGES := libopencv-photo-dev libopencv-imgproc-dev
 
 bench: deps
 	@missing=$$(for p in $(BENCH_PACKAGES); do \

@@ -1,8 +1,13 @@
 // Hot paths of the bitmap library on a 24-bit 6000 x 4000 scan, with ImageMagick's
-// Catmull-Rom resize of the same picture (single thread) for comparison.
+// Catmull-Rom resize and OpenCV's resize of the same picture (single thread) for comparison.
 #include "rasterlib/Dib.h"
 
 #include <benchmark/benchmark.h>
+
+#if defined(TQ_BENCH_OPENCV)
+#include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
+#endif
 
 #include <unistd.h>
 
@@ -15,6 +20,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -219,5 +225,89 @@ void BM_ImageMagick_Catrom_4000x2667(benchmark::State& state)
     imageMagickResize(state, "4000x2667");
 }
 BENCHMARK(BM_ImageMagick_Catrom_4000x2667)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+
+#if defined(TQ_BENCH_OPENCV)
+
+// OpenCV on the same picture and sizes, one thread; its result is a new picture each time, as ours is.
+const cv::Mat& scanOpenCV()
+{
+    static const cv::Mat image(HAUTEUR, LARGEUR, CV_8UC3, scan24().GetBits(),
+                               static_cast<std::size_t>(scan24().Pitch()));
+    return image;
+}
+
+void openCVResize(benchmark::State& state, int largeur, int hauteur, int interpolation)
+{
+    cv::setNumThreads(1);
+    for (auto _ : state)
+    {
+        cv::Mat reduit;
+        cv::resize(scanOpenCV(), reduit, cv::Size(largeur, hauteur), 0, 0, interpolation);
+        benchmark::DoNotOptimize(reduit.data);
+    }
+}
+
+void BM_OpenCV_Area_Moitie(benchmark::State& state)
+{
+    openCVResize(state, LARGEUR / 2, HAUTEUR / 2, cv::INTER_AREA);
+}
+BENCHMARK(BM_OpenCV_Area_Moitie)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_OpenCV_Cubic_4000x2667(benchmark::State& state)
+{
+    openCVResize(state, 4000, 2667, cv::INTER_CUBIC);
+}
+BENCHMARK(BM_OpenCV_Cubic_4000x2667)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+double secondesDepuis(std::chrono::steady_clock::time_point debut)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - debut).count();
+}
+
+double mediane(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0.0 : v[v.size() / 2];
+}
+
+// Ours and OpenCV's taken in turn within one iteration, so that both meet the same load of the
+// machine: over_opencv is the median of our times over the median of OpenCV's.
+void surOpenCV(benchmark::State& state, int largeur, int hauteur, int interpolation)
+{
+    cv::setNumThreads(1);
+    std::vector<double> nous;
+    std::vector<double> eux;
+    for (auto _ : state)
+    {
+        CDib dib(scan24());
+        auto debut = std::chrono::steady_clock::now();
+        dib.Reechantillonne(largeur, hauteur);
+        nous.push_back(secondesDepuis(debut));
+        benchmark::DoNotOptimize(dib.GetBits());
+        cv::Mat reduit;
+        debut = std::chrono::steady_clock::now();
+        cv::resize(scanOpenCV(), reduit, cv::Size(largeur, hauteur), 0, 0, interpolation);
+        eux.push_back(secondesDepuis(debut));
+        benchmark::DoNotOptimize(reduit.data);
+        state.SetIterationTime(nous.back());
+    }
+    state.counters["ours_ms"] = 1000.0 * mediane(nous);
+    state.counters["opencv_ms"] = 1000.0 * mediane(eux);
+    state.counters["over_opencv"] = mediane(nous) / mediane(eux);
+}
+
+void BM_Moitie_SurOpenCVArea(benchmark::State& state)
+{
+    surOpenCV(state, LARGEUR / 2, HAUTEUR / 2, cv::INTER_AREA);
+}
+BENCHMARK(BM_Moitie_SurOpenCVArea)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(15);
+
+void BM_4000x2667_SurOpenCVCubic(benchmark::State& state)
+{
+    surOpenCV(state, 4000, 2667, cv::INTER_CUBIC);
+}
+BENCHMARK(BM_4000x2667_SurOpenCVCubic)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(15);
+
+#endif
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "rasterlib/DibTournee.h"
 #include "rasterlib/RectInterieur.h"
 
+#include "Moyennage.h"
 #include "PixelIndex.h"
 
 #include <cstring>
@@ -112,28 +113,11 @@ bool CDib::Moyennage2x2()
     CDib nouveau(nW, nH, BitCount());
     if (!nouveau.IsOK())
         return false;
-    const int n = nW * octets;
     for (int i = 0; i < nH; ++i)
     {
         // Result row i from the top comes from source rows 2i and 2i + 1 from the top.
-        const unsigned char* haut = PixelPtrTopLeft(0, 2 * i);
-        const unsigned char* bas = PixelPtrTopLeft(0, 2 * i + 1);
-        unsigned char* d = nouveau.PixelPtrTopLeft(0, i);
-        if (octets == 3)
-        {
-            for (int x = 0; x < nW; ++x, haut += 6, bas += 6, d += 3)
-            {
-                d[0] = static_cast<unsigned char>((haut[0] + haut[3] + bas[0] + bas[3]) >> 2);
-                d[1] = static_cast<unsigned char>((haut[1] + haut[4] + bas[1] + bas[4]) >> 2);
-                d[2] = static_cast<unsigned char>((haut[2] + haut[5] + bas[2] + bas[5]) >> 2);
-            }
-        }
-        else
-        {
-            for (int x = 0; x < n; ++x)
-                d[x] = static_cast<unsigned char>(
-                    (haut[2 * x] + haut[2 * x + 1] + bas[2 * x] + bas[2 * x + 1]) >> 2);
-        }
+        moyennage::ligne2x2(PixelPtrTopLeft(0, 2 * i), PixelPtrTopLeft(0, 2 * i + 1),
+                            nouveau.PixelPtrTopLeft(0, i), nW, octets);
     }
     Transfert(nouveau);
     return true;
