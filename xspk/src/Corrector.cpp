@@ -5,6 +5,7 @@
 
 #include <climits>
 #include <cstdlib>
+#include <numeric>
 #include <vector>
 
 #define CORRECTOR_LOG0(...) LogSeverite0("corrector", __FILE__, __LINE__, __VA_ARGS__)
@@ -20,14 +21,89 @@ constexpr int kUsable = kPrefilled;
 // Neighbours this high are untouched pixels whose colour may be averaged.
 constexpr int kUntouched = 254;
 
+// Groups of regions per pass, more than threads so that uneven regions still share out.
+constexpr int kRegionGroups = 16;
+
 Colour average(const Colour& a, const Colour& b)
 {
     return {(a.red + b.red) / 2, (a.green + b.green) / 2, (a.blue + b.blue) / 2};
 }
 
+int findRoot(std::vector<int>& parent, int i)
+{
+    int root = i;
+    while (parent[size_t(root)] != root)
+        root = parent[size_t(root)];
+    while (parent[size_t(i)] != root)
+        i = std::exchange(parent[size_t(i)], root);
+    return root;
+}
+
+void joinRegions(std::vector<int>& parent, int a, int b)
+{
+    a = findRoot(parent, a);
+    b = findRoot(parent, b);
+    if (a != b)
+        parent[size_t(std::max(a, b))] = std::min(a, b);
+}
+
 } // namespace
 
-Corrector::Corrector(float greyMean, float greyStdDev) : m_greyMean(greyMean), m_greyStdDev(greyStdDev) {}
+Corrector::Corrector(float greyMean, float greyStdDev, spk::Threads threads)
+    : m_greyMean(greyMean), m_greyStdDev(greyStdDev), m_threads(threads)
+{
+}
+
+std::vector<Corrector::Positions> Corrector::MaskedGroups(const MaskPlane& mask, int width, int height) const
+{
+    Positions positions;
+    std::vector<int> parent;
+    // Each column's masked pixel in the row above and in this row, by its index; -1 for none.
+    std::vector<int> above(size_t(std::max(width, 0)), -1);
+    std::vector<int> here(above.size(), -1);
+    for (int y = 1; y <= height - 2; ++y)
+    {
+        const uint8_t* row = &mask.at(0, y);
+        for (int x = 1; x <= width - 2; ++x)
+        {
+            here[size_t(x)] = -1;
+            if (row[x] == kUnmarked)
+                continue;
+            const int i = int(positions.size());
+            positions.push_back({x, y});
+            parent.push_back(i);
+            here[size_t(x)] = i;
+            for (const int n :
+                 {here[size_t(x - 1)], above[size_t(x - 1)], above[size_t(x)], above[size_t(x + 1)]})
+                if (n >= 0)
+                    joinRegions(parent, i, n);
+        }
+        std::swap(above, here);
+    }
+    // Regions in the order of their first pixel, cut into groups of about equal pixel counts.
+    const size_t total = positions.size();
+    std::vector<int> groupOfRoot(total, -1);
+    std::vector<int> regionSize(total, 0);
+    for (size_t i = 0; i < total; ++i)
+        ++regionSize[size_t(findRoot(parent, int(i)))];
+    const int groups = m_threads == spk::Threads::One ? 1 : kRegionGroups;
+    std::vector<Positions> result(static_cast<size_t>(groups));
+    size_t given = 0;
+    int group = 0;
+    for (size_t i = 0; i < total; ++i)
+    {
+        const int root = findRoot(parent, int(i));
+        if (groupOfRoot[size_t(root)] < 0)
+        {
+            while (group + 1 < groups && given >= total * size_t(group + 1) / size_t(groups))
+                ++group;
+            groupOfRoot[size_t(root)] = group;
+            given += size_t(regionSize[size_t(root)]);
+        }
+        result[size_t(groupOfRoot[size_t(root)])].push_back(positions[i]);
+    }
+    return result;
+}
 
 void Corrector::Correct(const ColourPlanes& rgb, MaskPlane& mask)
 {
@@ -93,68 +169,91 @@ Colour Corrector::Candidate(const ColourPlanes& rgb, const MaskPlane& mask, int 
     return closest;
 }
 
-void Corrector::VerifyIrandPrefill(const ColourPlanes& rgb, MaskPlane& mask)
+int Corrector::Prefill(const ColourPlanes& rgb, MaskPlane& mask, const Positions& group) const
 {
     const int settledBelow = int(m_greyMean);
-    for (int y = 1; y <= rgb.height() - 2; ++y)
-        for (int x = 1; x <= rgb.width() - 2; ++x)
+    int toSettle = 0;
+    for (const auto& [x, y] : group)
+    {
+        ++toSettle;
+        const int grey = rgb.grey(x, y);
+        const Colour candidate = Candidate(rgb, mask, x, y, grey);
+        mask.at(x, y) = kPrefilled;
+        if (greyOf(candidate) < grey)
         {
-            if (mask.at(x, y) == kUnmarked)
-                continue;
-            ++m_pixelsToSettle;
-            const int grey = rgb.grey(x, y);
-            const Colour candidate = Candidate(rgb, mask, x, y, grey);
-            mask.at(x, y) = kPrefilled;
-            if (greyOf(candidate) < grey)
-            {
-                rgb.setColour(rgb.index(x, y), candidate);
-                if (grey < settledBelow)
-                    --m_pixelsToSettle;
-            }
-            else
-            {
-                mask.at(x, y) = kUnmarked;
-                --m_pixelsToSettle;
-            }
+            rgb.setColour(rgb.index(x, y), candidate);
+            if (grey < settledBelow)
+                --toSettle;
         }
+        else
+        {
+            mask.at(x, y) = kUnmarked;
+            --toSettle;
+        }
+    }
+    return toSettle;
 }
 
-// Pixels are updated in place in scan order, so a sweep's later pixels see
-// the new values of its earlier ones. Only masked pixels are visited.
-void Corrector::FastInpainting(const ColourPlanes& rgb, MaskPlane& mask)
+void Corrector::VerifyIrandPrefill(const ColourPlanes& rgb, MaskPlane& mask)
 {
-    std::vector<std::pair<int, int>> positions;
-    for (int y = 1; y <= rgb.height() - 2; ++y)
-        for (int x = 1; x <= rgb.width() - 2; ++x)
-            if (mask.at(x, y) != kUnmarked)
-                positions.push_back({x, y});
+    const std::vector<Positions> groups = MaskedGroups(mask, rgb.width(), rgb.height());
+    std::vector<int> added(groups.size(), 0);
+    spk::forBands(m_threads, int(groups.size()), 1,
+                  [&](int first, int end)
+                  {
+                      for (int g = first; g < end; ++g)
+                          added[size_t(g)] = Prefill(rgb, mask, groups[size_t(g)]);
+                  });
+    m_pixelsToSettle += std::accumulate(added.begin(), added.end(), 0);
+}
+
+int Corrector::Sweep(const ColourPlanes& rgb, MaskPlane& mask, const Positions& group) const
+{
     const int settleBelow = int(m_greyStdDev);
     const int width = rgb.width();
+    int settled = 0;
+    for (const auto& [x, y] : group)
+    {
+        uint8_t& m = mask.at(x, y);
+        if (m == kUnmarked)
+            continue;
+        const size_t i = rgb.index(x, y);
+        const int oldGrey = rgb.grey(i);
+        for (int p = 0; p < 3; ++p)
+        {
+            uint16_t* s = rgb.plane(p) + i;
+            // Summed wider than the samples, so no sum wraps.
+            const int sum = s[-width - 1] + s[-width] + s[-width + 1] + s[-1] + s[1] + s[width - 1] +
+                            s[width] + s[width + 1];
+            *s = uint16_t(sum >> 3);
+        }
+        if (std::abs(oldGrey - rgb.grey(i)) < settleBelow)
+        {
+            m = kUnmarked;
+            ++settled;
+        }
+    }
+    return settled;
+}
+
+// Pixels are updated in place in pixel order, so a sweep's later pixels see the new values of its
+// earlier ones. Only masked pixels are visited. Every region takes the same number of sweeps: the
+// sweeps go on while any pixel of the frame is left to settle.
+void Corrector::FastInpainting(const ColourPlanes& rgb, MaskPlane& mask)
+{
+    const std::vector<Positions> groups = MaskedGroups(mask, rgb.width(), rgb.height());
+    std::vector<int> settled(groups.size(), 0);
     m_sweeps = 0;
     while (m_pixelsToSettle > 0 && m_sweeps < kMaxInpaintingSweeps)
     {
         ++m_sweeps;
-        for (const auto& [x, y] : positions)
-        {
-            uint8_t& m = mask.at(x, y);
-            if (m == kUnmarked)
-                continue;
-            const size_t i = rgb.index(x, y);
-            const int oldGrey = rgb.grey(i);
-            for (int p = 0; p < 3; ++p)
-            {
-                uint16_t* s = rgb.plane(p) + i;
-                // Summed wider than the samples, so no sum wraps.
-                const int sum = s[-width - 1] + s[-width] + s[-width + 1] + s[-1] + s[1] + s[width - 1] +
-                                s[width] + s[width + 1];
-                *s = uint16_t(sum >> 3);
-            }
-            if (std::abs(oldGrey - rgb.grey(i)) < settleBelow)
-            {
-                m = kUnmarked;
-                --m_pixelsToSettle;
-            }
-        }
+        spk::forBands(m_threads, int(groups.size()), 1,
+                      [&](int first, int end)
+                      {
+                          for (int g = first; g < end; ++g)
+                              settled[size_t(g)] = Sweep(rgb, mask, groups[size_t(g)]);
+                      });
+        m_pixelsToSettle -= std::accumulate(settled.begin(), settled.end(), 0);
     }
 }
 

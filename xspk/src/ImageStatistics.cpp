@@ -3,33 +3,84 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace xspk
 {
 
-ColourStatistics colourStatistics(const ColourPlanes& rgb)
+namespace
+{
+
+constexpr int kStatisticsBandRows = 64;
+
+struct RedAndSums
+{
+    // The smallest red starts from the largest sample a plane can hold.
+    int largestRed = 0;
+    int smallestRed = std::numeric_limits<uint16_t>::max();
+    uint64_t red = 0;
+    uint64_t green = 0;
+    uint64_t blue = 0;
+};
+
+struct PlaneSums
+{
+    int largest = 0;
+    int smallest = 255;
+    uint64_t sum = 0;
+    uint64_t squares = 0;
+};
+
+} // namespace
+
+ColourStatistics colourSums(const ColourPlanes& rgb, spk::Threads threads, double& greyMean)
 {
     ColourStatistics s;
+    greyMean = 0;
     const size_t count = size_t(rgb.width()) * size_t(rgb.height());
     if (count == 0)
         return s;
-    // The smallest red starts from the largest sample a plane can hold.
-    int smallestRed = std::numeric_limits<uint16_t>::max();
-    int largestRed = 0;
-    uint64_t sumRed = 0, sumGreen = 0, sumBlue = 0;
-    for (size_t i = 0; i < count; ++i)
+    // One entry per band, at its first row; the others stay neutral.
+    std::vector<RedAndSums> bands(size_t(rgb.height()));
+    const uint16_t* red = rgb.plane(0);
+    const uint16_t* green = rgb.plane(1);
+    const uint16_t* blue = rgb.plane(2);
+    spk::forBands(threads, rgb.height(), kStatisticsBandRows,
+                  [&](int first, int end)
+                  {
+                      RedAndSums b;
+                      for (size_t i = rgb.index(0, first); i < rgb.index(0, end); ++i)
+                      {
+                          b.largestRed = std::max(b.largestRed, int(red[i]));
+                          b.smallestRed = std::min(b.smallestRed, int(red[i]));
+                          b.red += red[i];
+                          b.green += green[i];
+                          b.blue += blue[i];
+                      }
+                      bands[size_t(first)] = b;
+                  });
+    RedAndSums total;
+    for (const RedAndSums& b : bands)
     {
-        const Colour c = rgb.colour(i);
-        largestRed = std::max(largestRed, c.red);
-        smallestRed = std::min(smallestRed, c.red);
-        sumRed += uint64_t(c.red);
-        sumGreen += uint64_t(c.green);
-        sumBlue += uint64_t(c.blue);
+        total.largestRed = std::max(total.largestRed, b.largestRed);
+        total.smallestRed = std::min(total.smallestRed, b.smallestRed);
+        total.red += b.red;
+        total.green += b.green;
+        total.blue += b.blue;
     }
-    s.largestRed = largestRed;
-    s.smallestRed = smallestRed;
-    s.redMean = int(sumRed / count);
-    const double greyMean = double(3 * sumRed + 6 * sumGreen + sumBlue) * 0.1 / double(count);
+    s.largestRed = total.largestRed;
+    s.smallestRed = total.smallestRed;
+    s.redMean = int(total.red / count);
+    greyMean = double(3 * total.red + 6 * total.green + total.blue) * 0.1 / double(count);
+    s.greyMean = float(greyMean);
+    return s;
+}
+
+float greyDeviation(const ColourPlanes& rgb, double greyMean)
+{
+    const size_t count = size_t(rgb.width()) * size_t(rgb.height());
+    if (count == 0)
+        return 0;
     double squares = 0;
     for (size_t i = 0; i < count; ++i)
     {
@@ -37,37 +88,68 @@ ColourStatistics colourStatistics(const ColourPlanes& rgb)
         const double d = double(3 * c.red + 6 * c.green + c.blue) * 0.1 - greyMean;
         squares += d * d;
     }
-    s.greyMean = float(greyMean);
-    s.greyStdDev = float(std::sqrt(squares / double(count)));
+    return float(std::sqrt(squares / double(count)));
+}
+
+ColourStatistics colourStatistics(const ColourPlanes& rgb, spk::Threads threads)
+{
+    double greyMean = 0;
+    ColourStatistics s = colourSums(rgb, threads, greyMean);
+    s.greyStdDev = greyDeviation(rgb, greyMean);
     return s;
 }
 
-InfraredStatistics infraredStatistics(const BytePlane& infrared)
+InfraredStatistics infraredStatistics(const BytePlane& infrared, spk::Threads threads)
 {
     InfraredStatistics s;
     const uint64_t count = uint64_t(infrared.width()) * uint64_t(infrared.height());
     if (count == 0)
         return s;
-    int largest = 0, smallest = 255;
-    uint64_t sum = 0;
-    for (int y = 0; y < infrared.height(); ++y)
-        for (int x = 0; x < infrared.width(); ++x)
-        {
-            const int v = infrared.at(x, y);
-            largest = std::max(largest, v);
-            smallest = std::min(smallest, v);
-            sum += uint64_t(v);
-        }
-    s.largest = largest;
-    s.smallest = smallest;
-    s.mean = int(sum / count);
+    std::vector<PlaneSums> bands(size_t(infrared.height()));
+    spk::forBands(threads, infrared.height(), kStatisticsBandRows,
+                  [&](int first, int end)
+                  {
+                      PlaneSums b;
+                      for (int y = first; y < end; ++y)
+                      {
+                          const uint8_t* row = &infrared.at(0, y);
+                          for (int x = 0; x < infrared.width(); ++x)
+                          {
+                              b.largest = std::max(b.largest, int(row[x]));
+                              b.smallest = std::min(b.smallest, int(row[x]));
+                              b.sum += row[x];
+                          }
+                      }
+                      bands[size_t(first)] = b;
+                  });
+    PlaneSums total;
+    for (const PlaneSums& b : bands)
+    {
+        total.largest = std::max(total.largest, b.largest);
+        total.smallest = std::min(total.smallest, b.smallest);
+        total.sum += b.sum;
+    }
+    s.largest = total.largest;
+    s.smallest = total.smallest;
+    s.mean = int(total.sum / count);
+    spk::forBands(threads, infrared.height(), kStatisticsBandRows,
+                  [&](int first, int end)
+                  {
+                      uint64_t squares = 0;
+                      for (int y = first; y < end; ++y)
+                      {
+                          const uint8_t* row = &infrared.at(0, y);
+                          for (int x = 0; x < infrared.width(); ++x)
+                          {
+                              const int64_t d = int64_t(row[x]) - s.mean;
+                              squares += uint64_t(d * d);
+                          }
+                      }
+                      bands[size_t(first)].squares = squares;
+                  });
     uint64_t squares = 0;
-    for (int y = 0; y < infrared.height(); ++y)
-        for (int x = 0; x < infrared.width(); ++x)
-        {
-            const int64_t d = int64_t(infrared.at(x, y)) - s.mean;
-            squares += uint64_t(d * d);
-        }
+    for (const PlaneSums& b : bands)
+        squares += b.squares;
     s.stdDev = int(std::sqrt(double(squares) / double(count)));
     return s;
 }

@@ -3,6 +3,7 @@
 // high-resolution frame overflows 32 bits. An empty set gives 0.
 
 #include "Planes.h"
+#include "RowBands.h"
 
 #include <cstdint>
 
@@ -26,7 +27,14 @@ struct InfraredStatistics
     int stdDev = 0; // around the truncated mean, truncated
 };
 
-ColourStatistics colourStatistics(const ColourPlanes& rgb);
-InfraredStatistics infraredStatistics(const BytePlane& infrared);
+// The integer sums go by bands of rows; the grey deviation's floating-point sum stays one pass in pixel
+// order, so that it keeps its rounding.
+ColourStatistics colourStatistics(const ColourPlanes& rgb, spk::Threads threads = spk::Threads::One);
+InfraredStatistics infraredStatistics(const BytePlane& infrared, spk::Threads threads = spk::Threads::One);
+
+// colourStatistics but the grey deviation; greyMean gets the grey mean before its rounding to float.
+ColourStatistics colourSums(const ColourPlanes& rgb, spk::Threads threads, double& greyMean);
+// The grey deviation around that mean.
+float greyDeviation(const ColourPlanes& rgb, double greyMean);
 
 } // namespace xspk

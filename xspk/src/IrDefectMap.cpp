@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <future>
+#include <system_error>
 
 namespace xspk
 {
@@ -19,12 +21,38 @@ constexpr SearchRange kBlockRangeLarge{4, 5};
 // Aligned marks this close to the infrared plane's edges are left out.
 constexpr int kAlignedBorderLow = 3;
 
-std::vector<uint16_t> greyImage(const ColourPlanes& rgb)
+// Rows of pixels per band of the passes over the planes.
+constexpr int kMaskBandRows = 32;
+
+std::vector<uint16_t> greyImage(const ColourPlanes& rgb, spk::Threads threads)
 {
     std::vector<uint16_t> grey(size_t(rgb.width()) * size_t(rgb.height()));
-    for (size_t i = 0; i < grey.size(); ++i)
-        grey[i] = uint16_t(rgb.grey(i));
+    spk::forBands(threads, rgb.height(), kMaskBandRows,
+                  [&](int first, int end)
+                  {
+                      for (size_t i = rgb.index(0, first); i < rgb.index(0, end); ++i)
+                          grey[i] = uint16_t(rgb.grey(i));
+                  });
     return grey;
+}
+
+// The grey deviation is one long floating-point sum in pixel order: it runs on a thread of its own
+// beside the mask's building, or here when no thread may be started.
+std::future<float> greyDeviationBeside(const ColourPlanes& rgb, double greyMean, spk::Threads threads)
+{
+    if (threads == spk::Threads::Machine)
+    {
+        try
+        {
+            return std::async(std::launch::async, [rgb, greyMean] { return greyDeviation(rgb, greyMean); });
+        }
+        catch (const std::system_error&)
+        {
+        }
+    }
+    std::promise<float> now;
+    now.set_value(greyDeviation(rgb, greyMean));
+    return now.get_future();
 }
 
 bool marked(const BytePlane& mask, int x, int y)
@@ -42,8 +70,9 @@ void sendToSink(SPKImageSink sink, const char* name, MaskPlane& mask, const ALGI
 
 } // namespace
 
-CIrDefectMap::CIrDefectMap(int filmCarrierType, int resolution, RegistrationCache& cache)
-    : m_filmCarrierType(filmCarrierType), m_resolution(resolution), m_cache(cache)
+CIrDefectMap::CIrDefectMap(int filmCarrierType, int resolution, RegistrationCache& cache,
+                           spk::Threads threads)
+    : m_filmCarrierType(filmCarrierType), m_resolution(resolution), m_cache(cache), m_threads(threads)
 {
 }
 
@@ -57,14 +86,16 @@ bool CIrDefectMap::Build(const ALGImage& rgbImage, const ALGImage& infraredImage
     if (!MakeGrid(width, height))
         return false;
 
-    m_colour = colourStatistics(rgb);
-    m_infrared = infraredStatistics(infrared);
+    double greyMean = 0;
+    m_colour = colourSums(rgb, m_threads, greyMean);
+    std::future<float> greyStdDev = greyDeviationBeside(rgb, greyMean, m_threads);
+    m_infrared = infraredStatistics(infrared, m_threads);
 
     MaskPlane raw(width, height, infrared.bytesPerRow());
     BuildRawMask(infrared, raw);
     CentreBandPoints(raw);
 
-    const std::vector<uint16_t> grey = greyImage(rgb);
+    const std::vector<uint16_t> grey = greyImage(rgb, m_threads);
     const ShiftSearch search(grey, raw, m_markedMean);
     FindGlobalShift(search, width, height);
     FindBlockShifts(search, width, height);
@@ -79,6 +110,7 @@ bool CIrDefectMap::Build(const ALGImage& rgbImage, const ALGImage& infraredImage
     Widen(finalised, mask);
     sendToSink(debugSink, "IR_DEFECTS.bmp", mask, infraredImage);
 
+    m_colour.greyStdDev = greyStdDev.get();
     params.greyMean = m_colour.greyMean;
     params.greyStdDev = m_colour.greyStdDev;
     params.markedInfraredMean = float(m_markedMean);
@@ -212,7 +244,7 @@ void CIrDefectMap::FindGlobalShift(const ShiftSearch& search, int width, int hei
         windows.push_back({std::max(band.x - r.x, r.x - start.x), std::max(band.y - r.y, r.y - start.y),
                            std::min(band.x + r.x, width - start.x - r.x),
                            std::min(band.y + r.y, height - start.y - r.y)});
-    m_globalShift = search.search(windows, start, r);
+    m_globalShift = search.search(windows, start, r, m_threads);
     m_searchedGlobally = true;
 }
 
@@ -224,22 +256,28 @@ void CIrDefectMap::FindBlockShifts(const ShiftSearch& search, int width, int hei
     const Shift s = m_globalShift;
     const int columns = m_grid.columns;
     const int rows = BlockGrid::kRows;
-    for (int row = 0; row < rows; ++row)
-        for (int column = 0; column < columns; ++column)
-        {
-            const ContrastPoint& p = m_blockPoints[blockIndex(column, row)];
-            SearchWindow w{p.x - m_grid.marginX, p.y - m_grid.marginY, p.x + m_grid.marginX,
-                           p.y + m_grid.marginY};
-            if (column == 0)
-                w.left = std::max(w.left, r.x - s.x);
-            if (column == columns - 1)
-                w.right = std::min(w.right, width - s.x - r.x);
-            if (row == 0)
-                w.top = std::max(w.top, r.y - s.y);
-            if (row == rows - 1)
-                w.bottom = std::min(w.bottom, height - s.y - r.y);
-            m_blockShifts[blockIndex(column, row)] = search.search({w}, s, r);
-        }
+    // Each block's search is whole on one thread, the blocks shared among the threads.
+    spk::forBands(m_threads, rows * columns, 1,
+                  [&](int first, int end)
+                  {
+                      for (int b = first; b < end; ++b)
+                      {
+                          const int row = b / columns;
+                          const int column = b % columns;
+                          const ContrastPoint& p = m_blockPoints[blockIndex(column, row)];
+                          SearchWindow w{p.x - m_grid.marginX, p.y - m_grid.marginY, p.x + m_grid.marginX,
+                                         p.y + m_grid.marginY};
+                          if (column == 0)
+                              w.left = std::max(w.left, r.x - s.x);
+                          if (column == columns - 1)
+                              w.right = std::min(w.right, width - s.x - r.x);
+                          if (row == 0)
+                              w.top = std::max(w.top, r.y - s.y);
+                          if (row == rows - 1)
+                              w.bottom = std::min(w.bottom, height - s.y - r.y);
+                          m_blockShifts[blockIndex(column, row)] = search.search({w}, s, r);
+                      }
+                  });
     std::vector<int> columnX(size_t(columns), 0);
     std::vector<int> rowY(size_t(rows), 0);
     for (int row = 0; row < rows; ++row)
@@ -273,19 +311,33 @@ void CIrDefectMap::AlignMask(const MaskPlane& raw, MaskPlane& aligned) const
 {
     const int width = raw.width();
     const int height = raw.height();
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-        {
-            const Shift s = m_blockShifts[blockIndex(m_grid.columnOf(x), m_grid.rowOf(y))];
-            const int mx = x + s.x;
-            const int my = y + s.y;
-            if (mx < kAlignedBorderLow || mx > width - kAlignedBorderLow || my < kAlignedBorderLow ||
-                my > height - kAlignedBorderLow)
-                continue;
-            const uint8_t m = raw.at(mx, my);
-            if (m < kUnmarked)
-                aligned.at(x, y) = m;
-        }
+    spk::forBands(m_threads, height, kMaskBandRows,
+                  [&](int first, int end)
+                  {
+                      for (int y = first; y < end; ++y)
+                      {
+                          const int row = m_grid.rowOf(y);
+                          uint8_t* out = &aligned.at(0, y);
+                          // The block columns one after the other: one shift over each run of pixels.
+                          for (int column = 0; column < m_grid.columns; ++column)
+                          {
+                              const int x0 = column * m_grid.width;
+                              const int x1 = column == m_grid.columns - 1 ? width : x0 + m_grid.width;
+                              const Shift s = m_blockShifts[blockIndex(column, row)];
+                              const int my = y + s.y;
+                              if (my < kAlignedBorderLow || my > height - kAlignedBorderLow)
+                                  continue;
+                              // Pixels whose mx = x + s.x lies in [kAlignedBorderLow, width -
+                              // kAlignedBorderLow].
+                              const int from = std::max(x0, kAlignedBorderLow - s.x);
+                              const int to = std::min(x1, width - kAlignedBorderLow - s.x + 1);
+                              const uint8_t* in = &raw.at(0, my) + s.x;
+                              for (int x = from; x < to; ++x)
+                                  if (in[x] < kUnmarked)
+                                      out[x] = in[x];
+                          }
+                      }
+                  });
 }
 
 // A mark is dropped when its infrared value is above what the pixel's red
@@ -296,43 +348,55 @@ void CIrDefectMap::RedTest(const ColourPlanes& rgb, const MaskPlane& aligned, Ma
     const int64_t d = m_infrared.largest - m_infrared.smallest;
     const int64_t s = m_colour.largestRed - m_colour.smallestRed;
     const int64_t redMeanTerm = s != 0 ? (int64_t(m_colour.largestRed) - m_colour.redMean) * d / s : 0;
-    for (int y = 0; y < aligned.height(); ++y)
-        for (int x = 0; x < aligned.width(); ++x)
-        {
-            const int m = aligned.at(x, y);
-            if (m == kUnmarked)
-                continue;
-            if (s != 0)
-            {
-                const int64_t t =
-                    m_infrared.mean + (int64_t(m_colour.largestRed) - rgb.red(x, y)) * d / s - redMeanTerm;
-                if (t < m)
-                    continue;
-            }
-            finalised.at(x, y) = uint8_t(m);
-        }
+    spk::forBands(m_threads, aligned.height(), kMaskBandRows,
+                  [&](int first, int end)
+                  {
+                      for (int y = first; y < end; ++y)
+                          for (int x = 0; x < aligned.width(); ++x)
+                          {
+                              const int m = aligned.at(x, y);
+                              if (m == kUnmarked)
+                                  continue;
+                              if (s != 0)
+                              {
+                                  const int64_t t = m_infrared.mean +
+                                                    (int64_t(m_colour.largestRed) - rgb.red(x, y)) * d / s -
+                                                    redMeanTerm;
+                                  if (t < m)
+                                      continue;
+                              }
+                              finalised.at(x, y) = uint8_t(m);
+                          }
+                  });
 }
 
 // A mark with a marked pixel among its three neighbours above spreads its value
 // over the unmarked pixels of the 5 x 5 square around it; a lone one is dropped.
-void CIrDefectMap::Widen(const MaskPlane& finalised, MaskPlane& widened)
+// The first mark in pixel order to reach a pixel gives it its value. A band owns the rows it writes
+// and takes the marks of two rows around them in the same order, so that every pixel meets its marks
+// in the order of the whole pass.
+void CIrDefectMap::Widen(const MaskPlane& finalised, MaskPlane& widened) const
 {
     const int width = finalised.width();
     const int height = finalised.height();
-    for (int y = 2; y < height - 2; ++y)
-        for (int x = 2; x < width - 2; ++x)
-        {
-            const uint8_t m = finalised.at(x, y);
-            if (m == kUnmarked)
-                continue;
-            if (!marked(finalised, x - 1, y - 1) && !marked(finalised, x, y - 1) &&
-                !marked(finalised, x + 1, y - 1))
-                continue;
-            for (int wy = y - 2; wy <= y + 2; ++wy)
-                for (int wx = x - 2; wx <= x + 2; ++wx)
-                    if (widened.at(wx, wy) == kUnmarked)
-                        widened.at(wx, wy) = m;
-        }
+    spk::forBands(m_threads, height, kMaskBandRows,
+                  [&](int first, int end)
+                  {
+                      for (int y = std::max(2, first - 2); y < std::min(height - 2, end + 2); ++y)
+                          for (int x = 2; x < width - 2; ++x)
+                          {
+                              const uint8_t m = finalised.at(x, y);
+                              if (m == kUnmarked)
+                                  continue;
+                              if (!marked(finalised, x - 1, y - 1) && !marked(finalised, x, y - 1) &&
+                                  !marked(finalised, x + 1, y - 1))
+                                  continue;
+                              for (int wy = std::max(y - 2, first); wy <= std::min(y + 2, end - 1); ++wy)
+                                  for (int wx = x - 2; wx <= x + 2; ++wx)
+                                      if (widened.at(wx, wy) == kUnmarked)
+                                          widened.at(wx, wy) = m;
+                          }
+                  });
 }
 
 } // namespace xspk

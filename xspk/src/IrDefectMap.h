@@ -46,7 +46,9 @@ class CIrDefectMap
     // A carrier type whose photos are always searched again.
     static constexpr int kSearchEveryPhotoType = 4;
 
-    CIrDefectMap(int filmCarrierType, int resolution, RegistrationCache& cache);
+    // threads: how many threads the passes over the planes may use; the mask is the same either way.
+    CIrDefectMap(int filmCarrierType, int resolution, RegistrationCache& cache,
+                 spk::Threads threads = spk::Threads::Machine);
 
     // Builds the defect mask of rgb and infrared into mask (infrared layout) and
     // fills the measured slots of params. The infrared plane gets the replaced
@@ -75,11 +77,12 @@ class CIrDefectMap
     void StoreInCache();
     void AlignMask(const MaskPlane& raw, MaskPlane& aligned) const;
     void RedTest(const ColourPlanes& rgb, const MaskPlane& aligned, MaskPlane& finalised) const;
-    static void Widen(const MaskPlane& finalised, MaskPlane& widened);
+    void Widen(const MaskPlane& finalised, MaskPlane& widened) const;
 
     int m_filmCarrierType;
     int m_resolution;
     RegistrationCache& m_cache;
+    spk::Threads m_threads;
     BlockGrid m_grid;
     Shift m_globalShift;
     bool m_searchedGlobally = false;

@@ -10,18 +10,30 @@ ShiftSearch::ShiftSearch(const std::vector<uint16_t>& grey, const MaskPlane& raw
 {
 }
 
-Shift ShiftSearch::search(const std::vector<SearchWindow>& windows, Shift start, SearchRange range) const
+Shift ShiftSearch::search(const std::vector<SearchWindow>& windows, Shift start, SearchRange range,
+                          spk::Threads threads) const
 {
+    const int columns = std::max(0, 2 * range.x);
+    const int rows = std::max(0, 2 * range.y);
+    std::vector<double> scores(size_t(columns) * size_t(rows));
+    spk::forBands(threads, columns, 1,
+                  [&](int first, int end)
+                  {
+                      for (int i = first; i < end; ++i)
+                          for (int j = 0; j < rows; ++j)
+                              scores[size_t(i) * size_t(rows) + size_t(j)] =
+                                  score(windows, start.x - range.x + i, start.y - range.y + j);
+                  });
     Shift best = start;
     double bestScore = 0;
-    for (int dx = start.x - range.x; dx < start.x + range.x; ++dx)
-        for (int dy = start.y - range.y; dy < start.y + range.y; ++dy)
+    for (int i = 0; i < columns; ++i)
+        for (int j = 0; j < rows; ++j)
         {
-            const double s = score(windows, dx, dy);
+            const double s = scores[size_t(i) * size_t(rows) + size_t(j)];
             if (s > bestScore)
             {
                 bestScore = s;
-                best = {dx, dy};
+                best = {start.x - range.x + i, start.y - range.y + j};
             }
         }
     return best;

@@ -4,6 +4,7 @@
 
 #include "Planes.h"
 #include "RegistrationCache.h"
+#include "RowBands.h"
 
 #include <cstdint>
 #include <vector>
@@ -35,8 +36,11 @@ class ShiftSearch
 
     // The first candidate (x outer, y inner, both ascending) with the largest
     // score; start when no score is above 0. Window pixels outside the image,
-    // or whose shifted position falls outside the mask, are not read.
-    Shift search(const std::vector<SearchWindow>& windows, Shift start, SearchRange range) const;
+    // or whose shifted position falls outside the mask, are not read. The
+    // scores are whole numbers, exact in any order of summing: threads may
+    // score the candidates, the choice stays in candidate order.
+    Shift search(const std::vector<SearchWindow>& windows, Shift start, SearchRange range,
+                 spk::Threads threads = spk::Threads::One) const;
 
   private:
     double score(const std::vector<SearchWindow>& windows, int dx, int dy) const;
