@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
+#include <vector>
 
 namespace spk
 {
@@ -18,21 +20,76 @@ constexpr uint8_t kClear = 255;
 
 } // namespace
 
+namespace
+{
+
+// One row of the darkening. Every zero of the plane from column 1 and row 1 on darkens its left,
+// upper and upper-left neighbours; the zeros it makes darken nothing more. So a row's result reads
+// only the row and the one below as they were: row is rewritten in place left to right (each
+// sample read before it is written), below is the next row's original samples or null for the
+// last row, first tells the plane's first row.
+void darkenRow(uint8_t* row, const uint8_t* below, int width, bool first)
+{
+    auto trigger = [](uint8_t v) { return v == 0; };
+    for (int x = 0; x < width; ++x)
+    {
+        const bool right = x + 1 < width;
+        const bool zero = row[x] == 0 || (below && x >= 1 && trigger(below[x])) ||
+                          (below && right && trigger(below[x + 1])) ||
+                          (!first && right && trigger(row[x + 1]));
+        if (zero)
+            row[x] = 0;
+    }
+}
+
+// The first column from x on whose sample is below clear, or width.
+int nextMarked(const uint8_t* row, int x, int width)
+{
+    for (; x < width && (x & 7) != 0; ++x)
+        if (row[x] < kClear)
+            return x;
+    for (; x + 8 <= width; x += 8)
+    {
+        uint64_t word;
+        std::memcpy(&word, row + x, sizeof word);
+        if (word != ~uint64_t{0})
+            break;
+    }
+    for (; x < width; ++x)
+        if (row[x] < kClear)
+            return x;
+    return width;
+}
+
+} // namespace
+
 void CImageDefectRemover::IR_FindDefects(CPlaneImage& work)
 {
-    // Every zero also darkens its left, upper and upper-left neighbours, once.
-    for (int y = 0; y + 1 < work.height; ++y)
-        for (int x = 1; x < work.width; ++x)
-            if (work.at8(x, y + 1) == 0)
-            {
-                work.at8(x, y) = 0;
-                work.at8(x - 1, y) = 0;
-                work.at8(x - 1, y + 1) = 0;
-            }
-    for (int y = 0; y < work.height; ++y)
-        for (int x = 0; x < work.width; ++x)
-            if (work.at8(x, y) < kClear)
-                ExtractDefect(work, x, y);
+    const int width = work.width;
+    const int height = work.height;
+    // Bands of rows of their own cut, each keeping the original of the row below its last one,
+    // which the next band rewrites.
+    const int bands = m_threads == Threads::One ? 1 : std::clamp(height / kBandRows, 1, 16);
+    auto bound = [&](int b) { return int(int64_t(height) * b / bands); };
+    std::vector<std::vector<uint8_t>> belowLast(static_cast<size_t>(bands));
+    for (int b = 0; b + 1 < bands; ++b)
+        belowLast[size_t(b)].assign(work.byteRow(bound(b + 1)), work.byteRow(bound(b + 1)) + width);
+    forBands(m_threads, bands, 1,
+             [&](int firstBand, int endBand)
+             {
+                 for (int b = firstBand; b < endBand; ++b)
+                     for (int y = bound(b); y < bound(b + 1); ++y)
+                     {
+                         const uint8_t* below = y + 1 >= height         ? nullptr
+                                                : y + 1 == bound(b + 1) ? belowLast[size_t(b)].data()
+                                                                        : work.byteRow(y + 1);
+                         darkenRow(work.byteRow(y), below, width, y == 0);
+                     }
+             });
+    for (int y = 0; y < height; ++y)
+        for (int x = nextMarked(work.byteRow(y), 0, width); x < width;
+             x = nextMarked(work.byteRow(y), x + 1, width))
+            ExtractDefect(work, x, y);
     IDR_LOG("nb of defects = %d\n", int(m_defects.size()));
 }
 

@@ -41,14 +41,24 @@ int clippedMean(const CPlaneImage& plane, Rect r)
 }
 
 // G = (red + 2 green + blue) >> 6, kept to 8 bits.
-CPlaneImage ReduceFrom3x16to8(const CPlaneImage& rgb)
+CPlaneImage ReduceFrom3x16to8(const CPlaneImage& rgb, Threads threads)
 {
     CPlaneImage grey = bytePlane(nullptr, rgb.width, rgb.height, rgb.width);
     grey.owned.resize(grey.totalSize);
     grey.data = grey.owned.data();
-    for (int y = 0; y < rgb.height; ++y)
-        for (int x = 0; x < rgb.width; ++x)
-            grey.at8(x, y) = uint8_t((rgb.at16(0, x, y) + 2 * rgb.at16(1, x, y) + rgb.at16(2, x, y)) >> 6);
+    forBands(threads, rgb.height, kBandRows,
+             [&](int first, int end)
+             {
+                 for (int y = first; y < end; ++y)
+                 {
+                     const uint16_t* r = &rgb.at16(0, 0, y);
+                     const uint16_t* g = &rgb.at16(1, 0, y);
+                     const uint16_t* b = &rgb.at16(2, 0, y);
+                     uint8_t* out = grey.byteRow(y);
+                     for (int x = 0; x < rgb.width; ++x)
+                         out[x] = uint8_t((r[x] + 2 * g[x] + b[x]) >> 6);
+                 }
+             });
     return grey;
 }
 
@@ -57,10 +67,15 @@ CPlaneImage ReduceFrom3x16to8(const CPlaneImage& rgb)
 void CImageDefectRemover::IR_Convolve()
 {
     const DWORD start = GetTickCount();
-    const CPlaneImage grey = ReduceFrom3x16to8(m_imageRGB);
+    const CPlaneImage grey = ReduceFrom3x16to8(m_imageRGB, m_threads);
     IDR_LOG("ReduceFrom3x16to8 %d ms", int(GetTickCount() - start));
-    for (SDefect& defect : m_defects)
-        FindShift(defect, grey);
+    // Each defect's search reads the planes and writes its own shift alone.
+    forBands(m_threads, int(m_defects.size()), 8,
+             [&](int first, int end)
+             {
+                 for (int i = first; i < end; ++i)
+                     FindShift(m_defects[size_t(i)], grey);
+             });
 }
 
 // The first candidate with the largest correlation wins; patch positions that

@@ -6,6 +6,7 @@
 
 #include "MerixDr.h"
 #include "PlaneImage.h"
+#include "RowBands.h"
 
 #include <array>
 #include <memory>
@@ -69,11 +70,15 @@ struct RemoverSettings
 // Width of the border that the detection blanks.
 constexpr int kDetectionBorder = 8;
 
+// Rows per band of the passes over the planes.
+constexpr int kBandRows = 32;
+
 class CImageDefectRemover
 {
   public:
+    // threads: how many threads the passes may use; the result is the same bytes either way.
     CImageDefectRemover(const std::string& suffix, const std::string& folder, const CPlaneImage& rgb,
-                        const CPlaneImage& infrared, bool positive);
+                        const CPlaneImage& infrared, bool positive, Threads threads = Threads::Machine);
     virtual ~CImageDefectRemover() = default;
 
     // Flip, transform, find the defects, invert, register; the number kept.
@@ -111,7 +116,10 @@ class CImageDefectRemover
     std::array<uint8_t, 256> DefineLut(CPlaneImage& work);
     void ExtractDefect(CPlaneImage& work, int x, int y);
     void FindShift(SDefect& defect, const CPlaneImage& grey) const;
-    bool EngineRun(const SDefect& defect);
+    // The engine's settings for a defect, as the defects before it left the engine.
+    void EngineSetup(CMerixDr& engine, const SDefect& defect) const;
+    // A defect's repair and blend with its own engine; the failed engine cycles go to failures.
+    bool RepairDefect(CMerixDr& engine, const SDefect& defect, std::vector<EngineCycle>& failures);
 
     CPlaneImage m_imageIR;
     CPlaneImage m_imageRGB;
@@ -121,6 +129,7 @@ class CImageDefectRemover
     std::unique_ptr<CMerixDr> m_merixDr;
     RemoverSettings m_settings;
     int m_threshold = 0;
+    Threads m_threads;
 };
 
 // Fills a border of width n with value v: the first and last n rows whole, n

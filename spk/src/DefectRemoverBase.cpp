@@ -11,9 +11,10 @@ namespace spk
 {
 
 CImageDefectRemover::CImageDefectRemover(const std::string& suffix, const std::string& folder,
-                                         const CPlaneImage& rgb, const CPlaneImage& infrared, bool positive)
+                                         const CPlaneImage& rgb, const CPlaneImage& infrared, bool positive,
+                                         Threads threads)
     : m_imageIR(infrared), m_imageRGB(rgb), m_imageRGBCorrection(rgb),
-      m_merixDr(std::make_unique<CMerixDr>(suffix, folder))
+      m_merixDr(std::make_unique<CMerixDr>(suffix, folder)), m_threads(threads)
 {
     ReadSettings(suffix, folder, positive);
 }
@@ -53,14 +54,25 @@ void CImageDefectRemover::ReadSettings(const std::string& suffix, const std::str
 void CImageDefectRemover::FlipInfrared()
 {
     CPlaneImage& ir = m_imageIR;
-    for (int i = 0; i < ir.height / 2; ++i)
-        std::swap_ranges(ir.byteRow(i), ir.byteRow(i) + ir.width, ir.byteRow(ir.height - 1 - i));
+    forBands(m_threads, ir.height / 2, kBandRows,
+             [&](int first, int end)
+             {
+                 for (int i = first; i < end; ++i)
+                     std::swap_ranges(ir.byteRow(i), ir.byteRow(i) + ir.width, ir.byteRow(ir.height - 1 - i));
+             });
 }
 
 void CImageDefectRemover::Negative()
 {
-    std::for_each(m_imageIR.data, m_imageIR.data + m_imageIR.totalSize,
-                  [](uint8_t& b) { b = uint8_t(255 - b); });
+    constexpr int kBlock = 1 << 16;
+    const size_t size = m_imageIR.totalSize;
+    uint8_t* data = m_imageIR.data;
+    forBands(m_threads, int((size + kBlock - 1) / kBlock), 4,
+             [&](int first, int end)
+             {
+                 std::for_each(data + size_t(first) * kBlock, data + std::min(size, size_t(end) * kBlock),
+                               [](uint8_t& b) { b = uint8_t(255 - b); });
+             });
 }
 
 int CImageDefectRemover::Run()

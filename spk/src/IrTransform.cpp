@@ -8,7 +8,9 @@
 #include "platform/clock.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <mutex>
 #include <vector>
 
 namespace spk
@@ -60,12 +62,24 @@ int thresholdByDeviation(const CPlaneImage& work, float multiple)
 }
 
 // The value below which the wanted share of the plane lies.
-int thresholdByShare(const CPlaneImage& work, float share)
+int thresholdByShare(const CPlaneImage& work, float share, Threads threads)
 {
     uint64_t histogram[256] = {};
-    for (int y = 0; y < work.height; ++y)
-        for (int x = 0; x < work.width; ++x)
-            ++histogram[work.at8(x, y)];
+    std::mutex adding;
+    forBands(threads, work.height, kBandRows,
+             [&](int first, int end)
+             {
+                 uint64_t counts[256] = {};
+                 for (int y = first; y < end; ++y)
+                 {
+                     const uint8_t* row = work.byteRow(y);
+                     for (int x = 0; x < work.width; ++x)
+                         ++counts[row[x]];
+                 }
+                 const std::lock_guard lock(adding);
+                 for (int v = 0; v < 256; ++v)
+                     histogram[v] += counts[v];
+             });
     const uint64_t target = uint64_t(double(work.width) * double(work.height) * double(share));
     uint64_t cumulative = 0;
     int i = 0;
@@ -107,33 +121,45 @@ void CImageDefectRemover::RemoveRed(CPlaneImage& work) const
     if (qw == 0 || qh == 0)
         return;
     std::vector<uint8_t> a(size_t(qw) * size_t(qh));
-    for (int j = 0; j < qh; ++j)
-        for (int i = 0; i < qw; ++i)
-        {
-            int sum = 0;
-            for (int y = 4 * j; y < 4 * j + 4; ++y)
-                for (int x = 4 * i; x < 4 * i + 4; ++x)
-                    sum += m_imageRGB.at16(0, x, y);
-            a[size_t(j) * size_t(qw) + size_t(i)] = uint8_t(std::min(sum / divisor, 255));
-        }
+    forBands(m_threads, qh, kBandRows / 4,
+             [&](int first, int end)
+             {
+                 for (int j = first; j < end; ++j)
+                     for (int i = 0; i < qw; ++i)
+                     {
+                         int sum = 0;
+                         for (int y = 4 * j; y < 4 * j + 4; ++y)
+                             for (int x = 4 * i; x < 4 * i + 4; ++x)
+                                 sum += m_imageRGB.at16(0, x, y);
+                         a[size_t(j) * size_t(qw) + size_t(i)] = uint8_t(std::min(sum / divisor, 255));
+                     }
+             });
     std::vector<uint8_t> b(a.size(), 0);
-    for (int j = 1; j < qh - 1; ++j)
-        for (int i = 1; i < qw - 1; ++i)
-        {
-            uint8_t largest = 0;
-            for (int y = j - 1; y <= j + 1; ++y)
-                for (int x = i - 1; x <= i + 1; ++x)
-                    largest = std::max(largest, a[size_t(y) * size_t(qw) + size_t(x)]);
-            b[size_t(j) * size_t(qw) + size_t(i)] = largest;
-        }
-    for (int j = 0; j < qh; ++j)
-        for (int i = 0; i < qw; ++i)
-        {
-            const int add = b[size_t(j) * size_t(qw) + size_t(i)];
-            for (int y = 4 * j; y < 4 * j + 4; ++y)
-                for (int x = 4 * i; x < 4 * i + 4; ++x)
-                    work.at8(x, y) = uint8_t(std::min(work.at8(x, y) + add, 255));
-        }
+    forBands(m_threads, qh, kBandRows / 4,
+             [&](int first, int end)
+             {
+                 for (int j = std::max(first, 1); j < std::min(end, qh - 1); ++j)
+                     for (int i = 1; i < qw - 1; ++i)
+                     {
+                         uint8_t largest = 0;
+                         for (int y = j - 1; y <= j + 1; ++y)
+                             for (int x = i - 1; x <= i + 1; ++x)
+                                 largest = std::max(largest, a[size_t(y) * size_t(qw) + size_t(x)]);
+                         b[size_t(j) * size_t(qw) + size_t(i)] = largest;
+                     }
+             });
+    forBands(m_threads, qh, kBandRows / 4,
+             [&](int first, int end)
+             {
+                 for (int j = first; j < end; ++j)
+                     for (int i = 0; i < qw; ++i)
+                     {
+                         const int add = b[size_t(j) * size_t(qw) + size_t(i)];
+                         for (int y = 4 * j; y < 4 * j + 4; ++y)
+                             for (int x = 4 * i; x < 4 * i + 4; ++x)
+                                 work.at8(x, y) = uint8_t(std::min(work.at8(x, y) + add, 255));
+                     }
+             });
 }
 
 std::array<uint8_t, 256> CImageDefectRemover::DefineLut(CPlaneImage& work)
@@ -151,7 +177,7 @@ std::array<uint8_t, 256> CImageDefectRemover::DefineLut(CPlaneImage& work)
     case eCeilByPercentileSum:
     case eRemoveRedAndCeilByPercentileSum:
         FillBorder(work, kDetectionBorder, 255);
-        m_threshold = thresholdByShare(work, m_settings.lutProportionCeil);
+        m_threshold = thresholdByShare(work, m_settings.lutProportionCeil, m_threads);
         break;
     default:
         // An unknown method marks nothing, so the photo stays as it is.
@@ -171,12 +197,16 @@ void CImageDefectRemover::IR_Transform(CPlaneImage& work)
     const std::array<uint8_t, 256> lut = DefineLut(work);
     IDR_LOG("IR_Transform => LUT Definition Time (Method = %s): %d ms",
             methodName(m_settings.lutDefinitionMethod), int(GetTickCount() - start));
-    for (int y = 0; y < work.height; ++y)
-    {
-        uint8_t* row = work.byteRow(y);
-        for (int x = 0; x < work.width; ++x)
-            row[x] = lut[row[x]];
-    }
+    forBands(m_threads, work.height, kBandRows,
+             [&](int first, int end)
+             {
+                 for (int y = first; y < end; ++y)
+                 {
+                     uint8_t* row = work.byteRow(y);
+                     for (int x = 0; x < work.width; ++x)
+                         row[x] = lut[row[x]];
+                 }
+             });
 }
 
 } // namespace spk

@@ -4,6 +4,8 @@
 #include "SpkLog.h"
 #include "SpkSettings.h"
 
+#include <algorithm>
+
 namespace spk
 {
 
@@ -257,7 +259,7 @@ EngineCycle CMerixDr::Configure(DreContext& context)
 
 // The engine is released whatever step failed, so that no buffer of a failed
 // cycle stays allocated.
-EngineCycle CMerixDr::Correct()
+EngineCycle CMerixDr::Cycle()
 {
     DreContext context{};
     EngineCycle cycle = Configure(context);
@@ -271,10 +273,44 @@ EngineCycle CMerixDr::Correct()
             cycle = {code, "DRE_correct"};
     }
     DRE_release(&context);
+    cycle.top = m_top;
+    cycle.bottom = m_bottom;
+    cycle.left = m_left;
+    cycle.right = m_right;
+    return cycle;
+}
+
+void CMerixDr::LogFailure(const EngineCycle& cycle)
+{
     if (cycle.code != DRE_OK)
         MXR_LOG("CMerixDr::Correct() %s failed (%d) top=%d bottom=%d left=%d right=%d", cycle.step,
-                cycle.code, m_top, m_bottom, m_left, m_right);
+                cycle.code, cycle.top, cycle.bottom, cycle.left, cycle.right);
+}
+
+EngineCycle CMerixDr::Correct()
+{
+    const EngineCycle cycle = Cycle();
+    LogFailure(cycle);
     return cycle;
+}
+
+// The detection reads its filter's half width around the region (the larger of the two variants'
+// filters and of the work planes' margins, to stay on the safe side); the correction reads and writes
+// the region alone.
+int CMerixDr::ReadMargin()
+{
+    DreContext context{};
+    int margin = 0;
+    if (Configure(context).code == DRE_OK)
+    {
+        const int width = m_right - m_left + 1;
+        const int height = m_bottom - m_top + 1;
+        margin = std::max({context.dust.filterSize, context.scratch.filterSize,
+                           context.detection.workWidth - width, context.detection.workHeight - height, 0});
+        margin = margin / 2 + 1;
+    }
+    DRE_release(&context);
+    return margin;
 }
 
 } // namespace spk

@@ -58,6 +58,10 @@ struct EngineCycle
 {
     int code = DRE_OK;     // the first failing step's result
     const char* step = ""; // its name
+    int top = 0;           // the region it worked on
+    int bottom = 0;
+    int left = 0;
+    int right = 0;
 };
 
 class CMerixDr
@@ -77,6 +81,12 @@ class CMerixDr
 
     // One engine cycle on the region; a failed step is logged with its code and the region.
     EngineCycle Correct();
+    // The same cycle without its log line, for a thread other than the caller's.
+    EngineCycle Cycle();
+    // The log line of a failed cycle.
+    static void LogFailure(const EngineCycle& cycle);
+    // How far outside the region the cycle may read, as its parameters stand (0 when they are refused).
+    int ReadMargin();
     // Steps 1 to 4 of a cycle (initialise, region, parameters) on context.
     EngineCycle Configure(DreContext& context);
 
