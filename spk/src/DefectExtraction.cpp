@@ -28,18 +28,41 @@ namespace
 // only the row and the one below as they were: row is rewritten in place left to right (each
 // sample read before it is written), below is the next row's original samples or null for the
 // last row, first tells the plane's first row.
+template <bool HasBelow, bool First> void darkenRowAs(uint8_t* row, const uint8_t* below, int width)
+{
+    auto darkened = [&](int x, bool right)
+    {
+        bool zero = false;
+        if constexpr (HasBelow)
+            zero = (x >= 1 && below[x] == 0) || (right && below[x + 1] == 0);
+        if constexpr (!First)
+            zero = zero || (right && row[x + 1] == 0);
+        return zero;
+    };
+    if (width <= 0)
+        return;
+    if (darkened(0, width > 1))
+        row[0] = 0;
+    // The inner columns without their edge tests, so that the loop runs on vectors.
+    for (int x = 1; x + 1 < width; ++x)
+    {
+        bool zero = false;
+        if constexpr (HasBelow)
+            zero = (below[x] == 0) | (below[x + 1] == 0);
+        if constexpr (!First)
+            zero = zero | (row[x + 1] == 0);
+        row[x] = zero ? uint8_t(0) : row[x];
+    }
+    if (width > 1 && darkened(width - 1, false))
+        row[width - 1] = 0;
+}
+
 void darkenRow(uint8_t* row, const uint8_t* below, int width, bool first)
 {
-    auto trigger = [](uint8_t v) { return v == 0; };
-    for (int x = 0; x < width; ++x)
-    {
-        const bool right = x + 1 < width;
-        const bool zero = row[x] == 0 || (below && x >= 1 && trigger(below[x])) ||
-                          (below && right && trigger(below[x + 1])) ||
-                          (!first && right && trigger(row[x + 1]));
-        if (zero)
-            row[x] = 0;
-    }
+    if (below)
+        first ? darkenRowAs<true, true>(row, below, width) : darkenRowAs<true, false>(row, below, width);
+    else
+        first ? darkenRowAs<false, true>(row, below, width) : darkenRowAs<false, false>(row, below, width);
 }
 
 // The first column from x on whose sample is below clear, or width.

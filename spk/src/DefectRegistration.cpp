@@ -49,13 +49,14 @@ CPlaneImage ReduceFrom3x16to8(const CPlaneImage& rgb, Threads threads)
     forBands(threads, rgb.height, kBandRows,
              [&](int first, int end)
              {
+                 const int width = rgb.width;
                  for (int y = first; y < end; ++y)
                  {
-                     const uint16_t* r = &rgb.at16(0, 0, y);
-                     const uint16_t* g = &rgb.at16(1, 0, y);
-                     const uint16_t* b = &rgb.at16(2, 0, y);
-                     uint8_t* out = grey.byteRow(y);
-                     for (int x = 0; x < rgb.width; ++x)
+                     const uint16_t* __restrict r = &rgb.at16(0, 0, y);
+                     const uint16_t* __restrict g = &rgb.at16(1, 0, y);
+                     const uint16_t* __restrict b = &rgb.at16(2, 0, y);
+                     uint8_t* __restrict out = grey.byteRow(y);
+                     for (int x = 0; x < width; ++x)
                          out[x] = uint8_t((r[x] + 2 * g[x] + b[x]) >> 6);
                  }
              });

@@ -197,14 +197,35 @@ void CImageDefectRemover::IR_Transform(CPlaneImage& work)
     const std::array<uint8_t, 256> lut = DefineLut(work);
     IDR_LOG("IR_Transform => LUT Definition Time (Method = %s): %d ms",
             methodName(m_settings.lutDefinitionMethod), int(GetTickCount() - start));
+    // The table is a step, 0 below a value and 255 from it on: applied as a comparison, on vectors.
+    int step = 0;
+    while (step < 256 && lut[size_t(step)] == 0)
+        ++step;
+    bool isStep = true;
+    for (int v = step; v < 256; ++v)
+        isStep = isStep && lut[size_t(v)] == 255;
+    const int width = work.width;
     forBands(m_threads, work.height, kBandRows,
              [&](int first, int end)
              {
                  for (int y = first; y < end; ++y)
                  {
                      uint8_t* row = work.byteRow(y);
-                     for (int x = 0; x < work.width; ++x)
-                         row[x] = lut[row[x]];
+                     if (!isStep)
+                     {
+                         for (int x = 0; x < width; ++x)
+                             row[x] = lut[row[x]];
+                     }
+                     else if (step >= 256)
+                     {
+                         std::fill(row, row + width, uint8_t(0));
+                     }
+                     else
+                     {
+                         const uint8_t s = uint8_t(step);
+                         for (int x = 0; x < width; ++x)
+                             row[x] = row[x] < s ? uint8_t(0) : uint8_t(255);
+                     }
                  }
              });
 }
