@@ -8,6 +8,7 @@
 
 #include "acquisition/DonneesPhoto.h"
 #include "acquisition/ParLignes.h"
+#include "acquisition/PlansLignes.h"
 #include "platform/clock.h"
 #include "runtime/Tracer.h"
 #include "scanner/LutIndirecte.h"
@@ -27,7 +28,7 @@ namespace
 #endif
 
 // Plane lines sixteen values at a time, the dark-signal lookups gathered, where the processor has
-// 512-bit vectors (the processor is asked at run time).
+// 512-bit vectors, eight at a time where it has AVX2 (the processor is asked at run time).
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #define AVX512 __attribute__((target("avx512f")))
 bool Avx512()
@@ -42,12 +43,9 @@ bool Avx512()
 }
 #endif
 
+using plans_lignes::SChamp;
+
 // A channel's place in a packed word: red bits 22-31, green 12-21, blue the 12-bit field 0-11.
-struct SChamp
-{
-    int decalage;
-    std::uint32_t masque;
-};
 constexpr SChamp CHAMPS[3] = {{22, 0x3FF}, {12, 0x3FF}, {0, 0xFFF}};
 
 // Each word's field through its pixel's dark-signal row (a pixel without rows keeps its value).
@@ -197,7 +195,10 @@ void LigneCanal(const std::uint32_t* mots, SChamp champ, const SCanalPlan& canal
     int faits = 0;
 #if defined(AVX512)
     if (!canal.rangees.empty())
-        faits = LigneDsnuAvx512(mots, champ, canal, sortie, n);
+        faits = Avx512() ? LigneDsnuAvx512(mots, champ, canal, sortie, n)
+                         : plans_lignes::LigneDsnuAvx2(mots, champ, canal.premiereLigne, canal.rangees.data(),
+                                                       canal.noirs.empty() ? nullptr : canal.noirs.data(),
+                                                       sortie, n);
     else if (canal.lignesLut.empty() && Avx512())
         faits = LigneAvx512(mots, champ, canal.noirs.empty() ? nullptr : canal.noirs.data(), sortie, n);
 #endif
@@ -244,6 +245,74 @@ void DsnuEnPlace(std::uint32_t* mots, std::uint32_t nbMots, int ppl, const CLutI
 
 } // namespace
 
+namespace plans_lignes
+{
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define AVX2 __attribute__((target("avx2")))
+
+bool Avx2()
+{
+    static const bool present = __builtin_cpu_supports("avx2");
+    return present;
+}
+
+// As the 512-bit loop, eight values a step: each value's pair of entries gathered and its half kept.
+AVX2 int LigneDsnuAvx2(const std::uint32_t* mots, SChamp champ, const std::uint16_t* premiere,
+                       const std::int32_t* rangees, const std::int32_t* noirs, std::uint16_t* sortie, int n)
+{
+    if (!Avx2() || !premiere)
+        return 0;
+    const __m256i masque = _mm256_set1_epi32(static_cast<int>(champ.masque));
+    const __m256i derniere = _mm256_set1_epi32(CLutIndirecte::NB_ENTREES - 1);
+    const __m256i un = _mm256_set1_epi32(1);
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i sansLigne = _mm256_set1_epi32(-1);
+    const __m256i plafond = _mm256_set1_epi32(1023);
+    const __m128i decalage = _mm_cvtsi32_si128(champ.decalage);
+    const auto* paires = reinterpret_cast<const int*>(premiere);
+    int x = 0;
+    for (; x + 8 <= n; x += 8)
+    {
+        const __m256i v = _mm256_and_si256(
+            _mm256_srl_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(mots + x)), decalage),
+            masque);
+        const __m256i rangee = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rangees + x));
+        const __m256i avecLigne = _mm256_cmpgt_epi32(rangee, sansLigne);
+        const __m256i indice = _mm256_add_epi32(rangee, _mm256_min_epu32(v, derniere));
+        const __m256i paire =
+            _mm256_mask_i32gather_epi32(zero, paires, _mm256_andnot_si256(un, indice), avecLigne, 2);
+        const __m256i entree = _mm256_srlv_epi32(paire, _mm256_slli_epi32(_mm256_and_si256(indice, un), 4));
+        __m256i t = _mm256_blendv_epi8(v, _mm256_and_si256(entree, masque), avecLigne);
+        if (noirs)
+            t = _mm256_min_epi32(
+                _mm256_max_epi32(
+                    _mm256_sub_epi32(t, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(noirs + x))),
+                    zero),
+                plafond);
+        // Eight values of at most 16 bits each: packed, the two halves' low quarters joined.
+        t = _mm256_slli_epi32(t, 2);
+        const __m256i serres = _mm256_permute4x64_epi64(_mm256_packus_epi32(t, t), 0x08);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(sortie + x), _mm256_castsi256_si128(serres));
+    }
+    return x;
+}
+#undef AVX2
+#else
+bool Avx2()
+{
+    return false;
+}
+
+int LigneDsnuAvx2(const std::uint32_t*, SChamp, const std::uint16_t*, const std::int32_t*,
+                  const std::int32_t*, std::uint16_t*, int)
+{
+    return 0;
+}
+#endif
+
+} // namespace plans_lignes
+
 void CDonneesPhoto::FillImage3x16PlanarAvecPrnu(std::uint32_t* mots, std::uint32_t nbMots, int ppl,
                                                 int largeur, int hauteur, const SDecalagesCanaux& d,
                                                 const CLutIndirecte* dsnu, const std::uint32_t* offsetsNoirs,
@@ -279,7 +348,7 @@ void CDonneesPhoto::FillImage3x16PlanarAvecPrnu(std::uint32_t* mots, std::uint32
                 canaux[c].lignesLut.resize(static_cast<std::size_t>(colonnes));
                 for (int x = 0; x < colonnes; ++x)
                     canaux[c].lignesLut[static_cast<std::size_t>(x)] = dsnu->Donne_LignePixel(c, x);
-                if (Avx512())
+                if (Avx512() || plans_lignes::Avx2())
                     RangeesLut(canaux[c]);
             }
         else

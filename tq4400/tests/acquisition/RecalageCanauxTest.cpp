@@ -1,5 +1,6 @@
 #include "MotPixel.h"
 #include "acquisition/DonneesPhoto.h"
+#include "acquisition/PlansLignes.h"
 #include "scanner/LutIndirecte.h"
 
 #include <gtest/gtest.h>
@@ -252,5 +253,76 @@ TEST(RecalageCanaux, EachPlaneValueChainsTheDsnuOfItsPixelAndItsBlackOffsetWhate
                                       << " instead of " << voulu;
                 }
         EXPECT_EQ(ecarts, 0);
+    }
+}
+
+// The eight-at-a-time loop of processors with AVX2 gives each value as the one-value formula does: every
+// channel's field, columns with and without rows, rows of every entry, fields past the rows' last entry,
+// with black offsets clamped or scaled only; it leaves the line's last values to the caller.
+TEST(RecalageCanaux, TheEightValueDsnuLoopGivesEachValueAsTheFormula)
+{
+    if (!plans_lignes::Avx2())
+        GTEST_SKIP() << "processor without AVX2";
+    constexpr int NB_ENTREES = CLutIndirecte::NB_ENTREES;
+    constexpr int LIGNES = 5;
+    // Rows of arbitrary entries, each 16 bits wide with bits past the field's mask.
+    std::vector<std::uint16_t> lignes(static_cast<std::size_t>(LIGNES) * NB_ENTREES);
+    std::uint32_t graine = 7;
+    for (std::uint16_t& e : lignes)
+        e = static_cast<std::uint16_t>((graine = graine * 1103515245u + 12345u) >> 16);
+    struct SCas
+    {
+        const char* nom;
+        plans_lignes::SChamp champ;
+        int n;
+        bool avecNoirs;
+    };
+    const SCas cas[] = {
+        {"red, offsets", {22, 0x3FF}, 203, true},    {"green, offsets", {12, 0x3FF}, 64, true},
+        {"blue, offsets", {0, 0xFFF}, 77, true},     {"red, scaled only", {22, 0x3FF}, 40, false},
+        {"blue, scaled only", {0, 0xFFF}, 9, false}, {"shorter than a step", {12, 0x3FF}, 7, true},
+    };
+    for (const SCas& t : cas)
+    {
+        SCOPED_TRACE(t.nom);
+        std::vector<std::uint32_t> mots(static_cast<std::size_t>(t.n));
+        std::vector<std::int32_t> rangees(mots.size());
+        std::vector<std::int32_t> noirs(mots.size());
+        for (int x = 0; x < t.n; ++x)
+        {
+            // Fields over the whole mask, the rows' last entries and beyond among them.
+            const std::uint32_t champ = x % 9 == 0
+                                            ? t.champ.masque - static_cast<std::uint32_t>(x % 4)
+                                            : static_cast<std::uint32_t>(x * 37 % (t.champ.masque + 1));
+            mots[static_cast<std::size_t>(x)] =
+                (graine = graine * 1103515245u + 12345u) & ~(t.champ.masque << t.champ.decalage);
+            mots[static_cast<std::size_t>(x)] |= champ << t.champ.decalage;
+            rangees[static_cast<std::size_t>(x)] = x % 6 == 5 ? -1 : x % LIGNES * NB_ENTREES;
+            noirs[static_cast<std::size_t>(x)] = x * 13 % 300;
+        }
+        std::vector<std::uint16_t> sortie(mots.size(), 0xFFFF);
+        const int faits =
+            plans_lignes::LigneDsnuAvx2(mots.data(), t.champ, lignes.data(), rangees.data(),
+                                        t.avecNoirs ? noirs.data() : nullptr, sortie.data(), t.n);
+        EXPECT_EQ(faits, t.n / 8 * 8);
+        for (int x = 0; x < t.n; ++x)
+        {
+            const std::size_t i = static_cast<std::size_t>(x);
+            if (x >= faits)
+            {
+                EXPECT_EQ(sortie[i], 0xFFFF) << "value " << x << " is the caller's";
+                continue;
+            }
+            std::uint32_t v = (mots[i] >> t.champ.decalage) & t.champ.masque;
+            if (rangees[i] >= 0)
+                v = lignes[static_cast<std::size_t>(rangees[i]) +
+                           std::min<std::uint32_t>(v, NB_ENTREES - 1)] &
+                    t.champ.masque;
+            const std::uint16_t attendu =
+                t.avecNoirs
+                    ? static_cast<std::uint16_t>(std::clamp(static_cast<int>(v) - noirs[i], 0, 1023) * 4)
+                    : static_cast<std::uint16_t>(v * 4);
+            EXPECT_EQ(sortie[i], attendu) << "value " << x;
+        }
     }
 }
