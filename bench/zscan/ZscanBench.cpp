@@ -285,13 +285,15 @@ extern "C" int tjCompress2(void* handle, const unsigned char* source, int width,
 // Still Image stand-in calls the simulator's member through the dynamic linker, which binds it to the
 // program's definition first; the object comes as the first argument.
 //
-// An exchange that brings image data does nearly all the simulator's work and lasts long enough to be
-// preempted: it is timed on the thread's processor clock. The others (status and control, tens of
-// thousands of a few microseconds each) are timed on the steady clock, which a process reads without a
-// system call: two thread clock readings cost more than such an exchange, and half of that cost fell
-// outside the timed span, on the road. Each counts at most kLongestShortExchange, so that a thread
-// preempted inside one never charges its wait to the simulator.
-constexpr std::uint32_t kDataExchangeBytes = 4096;
+// An exchange that brings image data, or a block of line records (up to 128 line sums of 4 bytes, each
+// sum a whole infrared or green line drawn and summed by the simulator: milliseconds per block), does
+// nearly all the simulator's work and lasts long enough to be preempted: it is timed on the thread's
+// processor clock. The others (status and control, tens of thousands of a few microseconds each) are
+// timed on the steady clock, which a process reads without a system call: two thread clock readings
+// cost more than such an exchange, and half of that cost fell outside the timed span, on the road.
+// Each counts at most kLongestShortExchange, so that a thread preempted inside one never charges its
+// wait to the simulator.
+constexpr std::uint32_t kDataExchangeBytes = 64;
 constexpr auto kLongestShortExchange = std::chrono::microseconds(50);
 
 extern "C" std::uint32_t TimedSimEscape(void* scanner, std::uint32_t function, const void* in,
