@@ -1,9 +1,28 @@
 #include "runtime/TracerVerrou.h"
 
+#include <linux/futex.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <chrono>
 
 namespace
 {
+
+static_assert(sizeof(std::atomic<int>) == sizeof(int) && std::atomic<int>::is_always_lock_free);
+
+// Sleeps while the state holds attendu, woken by Reveille. The kernel's wait alone: the standard library's
+// wait yields the processor a few times first, and on a loaded machine each yield hands it to other
+// processes for up to milliseconds while the holder may long be done.
+void Dors(std::atomic<int>& etat, int attendu)
+{
+    ::syscall(SYS_futex, reinterpret_cast<int*>(&etat), FUTEX_WAIT_PRIVATE, attendu, nullptr, nullptr, 0);
+}
+
+void Reveille(std::atomic<int>& etat)
+{
+    ::syscall(SYS_futex, reinterpret_cast<int*>(&etat), FUTEX_WAKE_PRIVATE, 1, nullptr, nullptr, 0);
+}
 
 // About as long as a short write to the file takes; past it the holder has likely lost its processor.
 constexpr auto ATTENTE_ACTIVE = std::chrono::microseconds(30);
@@ -69,7 +88,7 @@ bool CTracerVerrou::Prend(const std::atomic<std::uint64_t>* compte, std::uint64_
             if (fait())
             {
                 if (dormi)
-                    m_nEtat.notify_one();
+                    Reveille(m_nEtat);
                 return false;
             }
             int libre = LIBRE;
@@ -82,7 +101,7 @@ bool CTracerVerrou::Prend(const std::atomic<std::uint64_t>* compte, std::uint64_
         // Sleep until the holder lets go; whoever takes the lock from here on marks the sleepers.
         if (m_nEtat.exchange(PRIS_AVEC_DORMEURS, std::memory_order_acquire) == LIBRE)
             return Pris();
-        m_nEtat.wait(PRIS_AVEC_DORMEURS, std::memory_order_relaxed);
+        Dors(m_nEtat, PRIS_AVEC_DORMEURS);
         dormi = true;
     }
 }
@@ -100,5 +119,5 @@ void CTracerVerrou::unlock()
         return;
     m_Proprietaire.store(std::thread::id{}, std::memory_order_relaxed);
     if (m_nEtat.exchange(LIBRE, std::memory_order_release) == PRIS_AVEC_DORMEURS)
-        m_nEtat.notify_one();
+        Reveille(m_nEtat);
 }
