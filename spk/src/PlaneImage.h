@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
+#include <utility>
 #include <vector>
 
 namespace spk
@@ -35,7 +36,7 @@ struct CPlaneImage
     CPlaneImage copy() const
     {
         CPlaneImage c;
-        c = *this;
+        c.copyLayout(*this);
         c.owned.assign(data, data + totalSize);
         c.data = c.owned.data();
         return c;
@@ -47,6 +48,32 @@ struct CPlaneImage
     {
         if (this == &other)
             return *this;
+        copyLayout(other);
+        owned = other.owned;
+        data = other.ownsData() ? owned.data() : other.data;
+        return *this;
+    }
+    // A moved record takes the samples it owned, without copying them.
+    CPlaneImage(CPlaneImage&& other) noexcept { *this = std::move(other); }
+    CPlaneImage& operator=(CPlaneImage&& other) noexcept
+    {
+        if (this == &other)
+            return *this;
+        copyLayout(other);
+        const bool owning = other.ownsData();
+        owned = std::move(other.owned);
+        data = owning ? owned.data() : other.data;
+        if (owning)
+        {
+            other.owned.clear();
+            other.data = nullptr;
+        }
+        return *this;
+    }
+
+  private:
+    void copyLayout(const CPlaneImage& other)
+    {
         width = other.width;
         height = other.height;
         stride = other.stride;
@@ -54,9 +81,6 @@ struct CPlaneImage
         channels = other.channels;
         bytesPerSample = other.bytesPerSample;
         totalSize = other.totalSize;
-        owned = other.owned;
-        data = other.ownsData() ? owned.data() : other.data;
-        return *this;
     }
 };
 
