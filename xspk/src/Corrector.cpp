@@ -58,27 +58,32 @@ std::vector<Corrector::Positions> Corrector::MaskedGroups(const MaskPlane& mask,
 {
     Positions positions;
     std::vector<int> parent;
-    // Each column's masked pixel in the row above and in this row, by its index; -1 for none.
+    // Each column's masked pixel in the row above and in this row, by its index; -1 for none. The
+    // columns set are listed, so that a row's entries are cleared without going over the whole row.
     std::vector<int> above(size_t(std::max(width, 0)), -1);
     std::vector<int> here(above.size(), -1);
+    std::vector<int> aboveSet;
+    std::vector<int> hereSet;
     for (int y = 1; y <= height - 2; ++y)
     {
         const uint8_t* row = &mask.at(0, y);
-        for (int x = 1; x <= width - 2; ++x)
+        for (int x = nextMarked(row, 1, width - 1); x < width - 1; x = nextMarked(row, x + 1, width - 1))
         {
-            here[size_t(x)] = -1;
-            if (row[x] == kUnmarked)
-                continue;
             const int i = int(positions.size());
             positions.push_back({x, y});
             parent.push_back(i);
             here[size_t(x)] = i;
+            hereSet.push_back(x);
             for (const int n :
                  {here[size_t(x - 1)], above[size_t(x - 1)], above[size_t(x)], above[size_t(x + 1)]})
                 if (n >= 0)
                     joinRegions(parent, i, n);
         }
+        for (const int x : aboveSet)
+            above[size_t(x)] = -1;
+        aboveSet.clear();
         std::swap(above, here);
+        std::swap(aboveSet, hereSet);
     }
     // Regions in the order of their first pixel, cut into groups of about equal pixel counts.
     const size_t total = positions.size();

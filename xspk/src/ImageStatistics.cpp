@@ -42,9 +42,9 @@ ColourStatistics colourSums(const ColourPlanes& rgb, spk::Threads threads, doubl
         return s;
     // One entry per band, at its first row; the others stay neutral.
     std::vector<RedAndSums> bands(size_t(rgb.height()));
-    const uint16_t* red = rgb.plane(0);
-    const uint16_t* green = rgb.plane(1);
-    const uint16_t* blue = rgb.plane(2);
+    const uint16_t* __restrict red = rgb.plane(0);
+    const uint16_t* __restrict green = rgb.plane(1);
+    const uint16_t* __restrict blue = rgb.plane(2);
     spk::forBands(threads, rgb.height(), kStatisticsBandRows,
                   [&](int first, int end)
                   {

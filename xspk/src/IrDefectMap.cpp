@@ -30,8 +30,13 @@ std::vector<uint16_t> greyImage(const ColourPlanes& rgb, spk::Threads threads)
     spk::forBands(threads, rgb.height(), kMaskBandRows,
                   [&](int first, int end)
                   {
-                      for (size_t i = rgb.index(0, first); i < rgb.index(0, end); ++i)
-                          grey[i] = uint16_t(rgb.grey(i));
+                      const uint16_t* __restrict red = rgb.plane(0);
+                      const uint16_t* __restrict green = rgb.plane(1);
+                      const uint16_t* __restrict blue = rgb.plane(2);
+                      uint16_t* __restrict out = grey.data();
+                      const size_t last = rgb.index(0, end);
+                      for (size_t i = rgb.index(0, first); i < last; ++i)
+                          out[i] = uint16_t(greyOf(red[i], green[i], blue[i]));
                   });
     return grey;
 }
@@ -103,11 +108,10 @@ bool CIrDefectMap::Build(const ALGImage& rgbImage, const ALGImage& infraredImage
 
     MaskPlane aligned(width, height, infrared.bytesPerRow());
     AlignMask(raw, aligned);
-    MaskPlane finalised(width, height, infrared.bytesPerRow());
-    RedTest(rgb, aligned, finalised);
-    sendToSink(debugSink, "IR_FINALIZED.bmp", finalised, infraredImage);
+    RedTest(rgb, aligned);
+    sendToSink(debugSink, "IR_FINALIZED.bmp", aligned, infraredImage);
     mask.clear();
-    Widen(finalised, mask);
+    Widen(aligned, mask);
     sendToSink(debugSink, "IR_DEFECTS.bmp", mask, infraredImage);
 
     m_colour.greyStdDev = greyStdDev.get();
@@ -343,35 +347,32 @@ void CIrDefectMap::AlignMask(const MaskPlane& raw, MaskPlane& aligned) const
 // A mark is dropped when its infrared value is above what the pixel's red
 // predicts: a red dye darkens the infrared plane without any defect. With all
 // reds equal the red says nothing and every mark stays.
-void CIrDefectMap::RedTest(const ColourPlanes& rgb, const MaskPlane& aligned, MaskPlane& finalised) const
+void CIrDefectMap::RedTest(const ColourPlanes& rgb, MaskPlane& marks) const
 {
     const int64_t d = m_infrared.largest - m_infrared.smallest;
     const int64_t s = m_colour.largestRed - m_colour.smallestRed;
-    const int64_t redMeanTerm = s != 0 ? (int64_t(m_colour.largestRed) - m_colour.redMean) * d / s : 0;
-    spk::forBands(m_threads, aligned.height(), kMaskBandRows,
-                  [&](int first, int end)
-                  {
-                      for (int y = first; y < end; ++y)
-                          for (int x = 0; x < aligned.width(); ++x)
-                          {
-                              const int m = aligned.at(x, y);
-                              if (m == kUnmarked)
-                                  continue;
-                              if (s != 0)
-                              {
-                                  const int64_t t = m_infrared.mean +
-                                                    (int64_t(m_colour.largestRed) - rgb.red(x, y)) * d / s -
-                                                    redMeanTerm;
-                                  if (t < m)
-                                      continue;
-                              }
-                              finalised.at(x, y) = uint8_t(m);
-                          }
-                  });
+    if (s == 0)
+        return;
+    const int64_t redMeanTerm = (int64_t(m_colour.largestRed) - m_colour.redMean) * d / s;
+    const int width = marks.width();
+    spk::forBands(
+        m_threads, marks.height(), kMaskBandRows,
+        [&](int first, int end)
+        {
+            for (int y = first; y < end; ++y)
+            {
+                uint8_t* row = &marks.at(0, y);
+                for (int x = nextMarked(row, 0, width); x < width; x = nextMarked(row, x + 1, width))
+                {
+                    const int64_t t = m_infrared.mean +
+                                      (int64_t(m_colour.largestRed) - rgb.red(x, y)) * d / s - redMeanTerm;
+                    if (t < row[x])
+                        row[x] = kUnmarked;
+                }
+            }
+        });
 }
 
-// A mark with a marked pixel among its three neighbours above spreads its value
-// over the unmarked pixels of the 5 x 5 square around it; a lone one is dropped.
 // The first mark in pixel order to reach a pixel gives it its value. A band owns the rows it writes
 // and takes the marks of two rows around them in the same order, so that every pixel meets its marks
 // in the order of the whole pass.
@@ -383,11 +384,12 @@ void CIrDefectMap::Widen(const MaskPlane& finalised, MaskPlane& widened) const
                   [&](int first, int end)
                   {
                       for (int y = std::max(2, first - 2); y < std::min(height - 2, end + 2); ++y)
-                          for (int x = 2; x < width - 2; ++x)
+                      {
+                          const uint8_t* row = &finalised.at(0, y);
+                          for (int x = nextMarked(row, 2, width - 2); x < width - 2;
+                               x = nextMarked(row, x + 1, width - 2))
                           {
-                              const uint8_t m = finalised.at(x, y);
-                              if (m == kUnmarked)
-                                  continue;
+                              const uint8_t m = row[x];
                               if (!marked(finalised, x - 1, y - 1) && !marked(finalised, x, y - 1) &&
                                   !marked(finalised, x + 1, y - 1))
                                   continue;
@@ -396,6 +398,7 @@ void CIrDefectMap::Widen(const MaskPlane& finalised, MaskPlane& widened) const
                                       if (widened.at(wx, wy) == kUnmarked)
                                           widened.at(wx, wy) = m;
                           }
+                      }
                   });
 }
 

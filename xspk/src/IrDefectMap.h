@@ -76,7 +76,8 @@ class CIrDefectMap
     void FindBlockShifts(const ShiftSearch& search, int width, int height);
     void StoreInCache();
     void AlignMask(const MaskPlane& raw, MaskPlane& aligned) const;
-    void RedTest(const ColourPlanes& rgb, const MaskPlane& aligned, MaskPlane& finalised) const;
+    // Drops in place the marks that the red explains.
+    void RedTest(const ColourPlanes& rgb, MaskPlane& marks) const;
     void Widen(const MaskPlane& finalised, MaskPlane& widened) const;
 
     int m_filmCarrierType;

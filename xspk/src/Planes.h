@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace xspk
@@ -104,6 +105,23 @@ inline BytePlane infraredPlane(const ALGImage& image)
 
 // Mask values.
 constexpr uint8_t kUnmarked = 255;
+
+// The first column of [x, end) of a mask row that is not unmarked, or end; unmarked runs are
+// skipped eight bytes at a time.
+inline int nextMarked(const uint8_t* row, int x, int end)
+{
+    for (; x + 8 <= end; x += 8)
+    {
+        uint64_t word;
+        std::memcpy(&word, row + x, sizeof word);
+        if (word != ~uint64_t{0})
+            break;
+    }
+    for (; x < end; ++x)
+        if (row[x] != kUnmarked)
+            return x;
+    return end;
+}
 constexpr uint8_t kPrefilled = 253;
 
 // A mask of its own in the infrared layout, every byte (padding too) unmarked at first.

@@ -39,11 +39,14 @@ Shift ShiftSearch::search(const std::vector<SearchWindow>& windows, Shift start,
     return best;
 }
 
+// Each term is a whole number below 2^24 and the windows hold far fewer than 2^29 pixels: summed as
+// integers, the score is the exact value that summing them in doubles gives.
 double ShiftSearch::score(const std::vector<SearchWindow>& windows, int dx, int dy) const
 {
     const int width = m_mask.width();
     const int height = m_mask.height();
-    double sum = 0;
+    const int markedMean = m_markedMean;
+    int64_t sum = 0;
     for (const SearchWindow& w : windows)
     {
         const int left = std::max({w.left, 0, -dx});
@@ -53,15 +56,15 @@ double ShiftSearch::score(const std::vector<SearchWindow>& windows, int dx, int 
         for (int y = top; y < bottom; ++y)
         {
             const uint16_t* greyRow = m_grey.data() + size_t(y) * size_t(width);
+            const uint8_t* maskRow = &m_mask.at(0, y + dy) + dx;
             for (int x = left; x < right; ++x)
             {
-                const int m = m_mask.at(x + dx, y + dy);
-                if (m <= m_markedMean)
-                    sum += double(greyRow[x]) * double(255 - m);
+                const int m = maskRow[x];
+                sum += m <= markedMean ? int64_t(greyRow[x]) * int64_t(255 - m) : 0;
             }
         }
     }
-    return sum;
+    return double(sum);
 }
 
 } // namespace xspk
