@@ -24,23 +24,6 @@ constexpr int kAlignedBorderLow = 3;
 // Rows of pixels per band of the passes over the planes.
 constexpr int kMaskBandRows = 32;
 
-std::vector<uint16_t> greyImage(const ColourPlanes& rgb, spk::Threads threads)
-{
-    std::vector<uint16_t> grey(size_t(rgb.width()) * size_t(rgb.height()));
-    spk::forBands(threads, rgb.height(), kMaskBandRows,
-                  [&](int first, int end)
-                  {
-                      const uint16_t* __restrict red = rgb.plane(0);
-                      const uint16_t* __restrict green = rgb.plane(1);
-                      const uint16_t* __restrict blue = rgb.plane(2);
-                      uint16_t* __restrict out = grey.data();
-                      const size_t last = rgb.index(0, end);
-                      for (size_t i = rgb.index(0, first); i < last; ++i)
-                          out[i] = uint16_t(greyOf(red[i], green[i], blue[i]));
-                  });
-    return grey;
-}
-
 // The grey deviation is one long floating-point sum in pixel order: it runs on a thread of its own
 // beside the mask's building, or here when no thread may be started.
 std::future<float> greyDeviationBeside(const ColourPlanes& rgb, double greyMean, spk::Threads threads)
@@ -100,8 +83,7 @@ bool CIrDefectMap::Build(const ALGImage& rgbImage, const ALGImage& infraredImage
     BuildRawMask(infrared, raw);
     CentreBandPoints(raw);
 
-    const std::vector<uint16_t> grey = greyImage(rgb, m_threads);
-    const ShiftSearch search(grey, raw, m_markedMean);
+    ShiftSearch search(rgb, raw, m_markedMean);
     FindGlobalShift(search, width, height);
     FindBlockShifts(search, width, height);
     StoreInCache();
@@ -232,7 +214,7 @@ void CIrDefectMap::CentreBandPoints(const MaskPlane& raw)
 
 // The photo's shift, from three windows around strong infrared edges; a photo
 // on the carrier of the last one starts from the shift that one left.
-void CIrDefectMap::FindGlobalShift(const ShiftSearch& search, int width, int height)
+void CIrDefectMap::FindGlobalShift(ShiftSearch& search, int width, int height)
 {
     const RegistrationCache::Entry cached = m_cache.read();
     if (m_filmCarrierType == cached.filmCarrierType && m_filmCarrierType != kSearchEveryPhotoType)
@@ -248,39 +230,43 @@ void CIrDefectMap::FindGlobalShift(const ShiftSearch& search, int width, int hei
         windows.push_back({std::max(band.x - r.x, r.x - start.x), std::max(band.y - r.y, r.y - start.y),
                            std::min(band.x + r.x, width - start.x - r.x),
                            std::min(band.y + r.y, height - start.y - r.y)});
+    search.prepare(windows);
     m_globalShift = search.search(windows, start, r, m_threads);
     m_searchedGlobally = true;
 }
 
 // One search per block around its strongest edge, then one shift x per block
 // column and one shift y per block row: the mean of their blocks.
-void CIrDefectMap::FindBlockShifts(const ShiftSearch& search, int width, int height)
+void CIrDefectMap::FindBlockShifts(ShiftSearch& search, int width, int height)
 {
     const SearchRange r = height <= kLargeFrameHeight ? kBlockRange : kBlockRangeLarge;
     const Shift s = m_globalShift;
     const int columns = m_grid.columns;
     const int rows = BlockGrid::kRows;
+    std::vector<SearchWindow> windows;
+    for (int row = 0; row < rows; ++row)
+        for (int column = 0; column < columns; ++column)
+        {
+            const ContrastPoint& p = m_blockPoints[blockIndex(column, row)];
+            SearchWindow w{p.x - m_grid.marginX, p.y - m_grid.marginY, p.x + m_grid.marginX,
+                           p.y + m_grid.marginY};
+            if (column == 0)
+                w.left = std::max(w.left, r.x - s.x);
+            if (column == columns - 1)
+                w.right = std::min(w.right, width - s.x - r.x);
+            if (row == 0)
+                w.top = std::max(w.top, r.y - s.y);
+            if (row == rows - 1)
+                w.bottom = std::min(w.bottom, height - s.y - r.y);
+            windows.push_back(w);
+        }
+    search.prepare(windows);
     // Each block's search is whole on one thread, the blocks shared among the threads.
     spk::forBands(m_threads, rows * columns, 1,
                   [&](int first, int end)
                   {
                       for (int b = first; b < end; ++b)
-                      {
-                          const int row = b / columns;
-                          const int column = b % columns;
-                          const ContrastPoint& p = m_blockPoints[blockIndex(column, row)];
-                          SearchWindow w{p.x - m_grid.marginX, p.y - m_grid.marginY, p.x + m_grid.marginX,
-                                         p.y + m_grid.marginY};
-                          if (column == 0)
-                              w.left = std::max(w.left, r.x - s.x);
-                          if (column == columns - 1)
-                              w.right = std::min(w.right, width - s.x - r.x);
-                          if (row == 0)
-                              w.top = std::max(w.top, r.y - s.y);
-                          if (row == rows - 1)
-                              w.bottom = std::min(w.bottom, height - s.y - r.y);
-                          m_blockShifts[blockIndex(column, row)] = search.search({w}, s, r);
-                      }
+                          m_blockShifts[size_t(b)] = search.search({windows[size_t(b)]}, s, r);
                   });
     std::vector<int> columnX(size_t(columns), 0);
     std::vector<int> rowY(size_t(rows), 0);

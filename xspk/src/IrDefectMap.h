@@ -72,8 +72,8 @@ class CIrDefectMap
     bool MakeGrid(int width, int height);
     void BuildRawMask(BytePlane& infrared, MaskPlane& raw);
     void CentreBandPoints(const MaskPlane& raw);
-    void FindGlobalShift(const ShiftSearch& search, int width, int height);
-    void FindBlockShifts(const ShiftSearch& search, int width, int height);
+    void FindGlobalShift(ShiftSearch& search, int width, int height);
+    void FindBlockShifts(ShiftSearch& search, int width, int height);
     void StoreInCache();
     void AlignMask(const MaskPlane& raw, MaskPlane& aligned) const;
     // Drops in place the marks that the red explains.

@@ -5,9 +5,24 @@
 namespace xspk
 {
 
-ShiftSearch::ShiftSearch(const std::vector<uint16_t>& grey, const MaskPlane& rawMask, int markedMean)
-    : m_grey(grey), m_mask(rawMask), m_markedMean(markedMean)
+ShiftSearch::ShiftSearch(const ColourPlanes& rgb, const MaskPlane& rawMask, int markedMean)
+    : m_rgb(rgb), m_grey(new uint16_t[size_t(rgb.width()) * size_t(rgb.height())]), m_mask(rawMask),
+      m_markedMean(markedMean)
 {
+}
+
+void ShiftSearch::prepare(const std::vector<SearchWindow>& windows)
+{
+    const int width = m_rgb.width();
+    const int height = m_rgb.height();
+    for (const SearchWindow& w : windows)
+    {
+        const int left = std::max(w.left, 0);
+        const int right = std::min(w.right, width);
+        for (int y = std::max(w.top, 0); y < std::min(w.bottom, height); ++y)
+            for (int x = left; x < right; ++x)
+                m_grey[m_rgb.index(x, y)] = uint16_t(m_rgb.grey(x, y));
+    }
 }
 
 Shift ShiftSearch::search(const std::vector<SearchWindow>& windows, Shift start, SearchRange range,
@@ -55,7 +70,7 @@ double ShiftSearch::score(const std::vector<SearchWindow>& windows, int dx, int 
         const int bottom = std::min({w.bottom, height, height - dy});
         for (int y = top; y < bottom; ++y)
         {
-            const uint16_t* greyRow = m_grey.data() + size_t(y) * size_t(width);
+            const uint16_t* greyRow = m_grey.get() + size_t(y) * size_t(width);
             const uint8_t* maskRow = &m_mask.at(0, y + dy) + dx;
             for (int x = left; x < right; ++x)
             {

@@ -7,6 +7,7 @@
 #include "RowBands.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace xspk
@@ -31,8 +32,12 @@ struct SearchRange
 class ShiftSearch
 {
   public:
-    // grey: the colour image's grey, rows top-down; only marks not above markedMean count.
-    ShiftSearch(const std::vector<uint16_t>& grey, const MaskPlane& rawMask, int markedMean);
+    // The colour image's grey is drawn only over the windows made ready, so that the pixels no
+    // window holds are neither computed nor touched; only marks not above markedMean count.
+    ShiftSearch(const ColourPlanes& rgb, const MaskPlane& rawMask, int markedMean);
+
+    // Draws the grey over these windows (clipped to the image), for the searches that use them.
+    void prepare(const std::vector<SearchWindow>& windows);
 
     // The first candidate (x outer, y inner, both ascending) with the largest
     // score; start when no score is above 0. Window pixels outside the image,
@@ -45,7 +50,9 @@ class ShiftSearch
   private:
     double score(const std::vector<SearchWindow>& windows, int dx, int dy) const;
 
-    const std::vector<uint16_t>& m_grey;
+    const ColourPlanes& m_rgb;
+    // Rows top-down; written over the prepared windows only.
+    std::unique_ptr<uint16_t[]> m_grey;
     const MaskPlane& m_mask;
     int m_markedMean;
 };
