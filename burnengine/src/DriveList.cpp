@@ -58,7 +58,7 @@ bool parse_pseudo_drive(std::string_view entry, Device& device, std::string& rea
     device.kind = default_pseudo_kind();
     unsigned long blocks = 0;
     bool blocksGiven = false;
-    int speedX = 0;
+    int speedX = -1;
     for (std::size_t i = 1; i < fields.size(); ++i)
     {
         const std::string_view field = trim(fields[i]);
@@ -78,7 +78,7 @@ bool parse_pseudo_drive(std::string_view entry, Device& device, std::string& rea
         }
         else if (key == "blocks" && parse_number(value, blocks))
             blocksGiven = true;
-        else if (key == "speed" && parse_number(value, speedX) && speedX > 0)
+        else if (key == "speed" && parse_number(value, speedX) && speedX >= 0)
             ;
         else
         {
@@ -89,8 +89,9 @@ bool parse_pseudo_drive(std::string_view entry, Device& device, std::string& rea
     device.blocks = blocksGiven ? blocks : device.kind.defaultBlocks;
     device.canWriteCd = true;
     device.canWriteDvd = device.kind.dvd;
+    // Speed 0 sets no pace: libburn writes the file as fast as it can.
     const double rate = device.kind.dvd ? kDvdRate1X : kCdRate1X;
-    device.maxWriteKBps = static_cast<int>((speedX > 0        ? speedX
+    device.maxWriteKBps = static_cast<int>((speedX >= 0       ? speedX
                                             : device.kind.dvd ? kDvdSpeedX
                                                               : kCdSpeedX) *
                                                rate +

@@ -34,7 +34,7 @@ struct DriveSetting
 constexpr const char* kDriveSettingName = "TQ4400_BURN_DRIVES";
 
 // Entries separated by ';': "scan=off", or a "stdio:<file>" address followed
-// by ",kind=<name>", ",blocks=<count>", ",speed=<X of the medium>".
+// by ",kind=<name>", ",blocks=<count>", ",speed=<X of the medium>" (0: no pace).
 DriveSetting parse_drive_setting(std::string_view text);
 
 // The pseudo-drives of the setting after the recorders a scan finds (unless

@@ -73,6 +73,8 @@ INSTANTIATE_TEST_SUITE_P(
                       SettingCase{"scan=off;stdio:/tmp/a.iso;stdio:/tmp/b.iso,kind=DVD-R", 2},
                       SettingCase{"scan=off;stdio:/tmp/a.iso,kind=floppy", 0},
                       SettingCase{"scan=off;stdio:/tmp/a.iso,blocks=many", 0},
+                      SettingCase{"scan=off;stdio:/tmp/a.iso,speed=0", 1},
+                      SettingCase{"scan=off;stdio:/tmp/a.iso,speed=-1", 0},
                       SettingCase{"scan=off;/dev/sr0", 0}, SettingCase{"scan=off;stdio:", 0}));
 
 class BurnTest : public PseudoDriveTest

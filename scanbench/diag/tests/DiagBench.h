@@ -234,9 +234,10 @@ class ScriptedDiagOperator : public DiagOperator
         dossiersDemandes.push_back(titre);
         return dossierChoisi;
     }
-    void GraveCD(int typeCD, const std::string& dossier, const std::string& nomDisque) override
+    SGravureCD GraveCD(int typeCD, const std::string& dossier, const std::string& nomDisque) override
     {
         gravures.push_back(std::to_string(typeCD) + "|" + dossier + "|" + nomDisque);
+        return {};
     }
     std::optional<std::string> ChoisitModele(const std::string& proposition) override
     {

@@ -160,8 +160,14 @@ void CDiagLinearitySaturationType::CacheProgression()
 
 void CDiagLinearitySaturationType::OffreCD()
 {
-    if (m_pDialogues)
-        m_pDialogues->GraveCD(TYPE_CD, m_Mesure.Donne_DossierResultats(), NOM_DISQUE);
+    if (!m_pDialogues)
+        return;
+    // The log says what the disc holds: a failed burn is never taken for a saved result.
+    const SGravureCD gravure = m_pDialogues->GraveCD(TYPE_CD, m_Mesure.Donne_DossierResultats(), NOM_DISQUE);
+    if (gravure.reussie)
+        m_Mesure.Log(NIVEAU_SUCCES, TEXTE_CD_GRAVE);
+    else if (gravure.tentee)
+        m_Mesure.Log(NIVEAU_ECHEC, std::string(TEXTE_CD_ECHEC) + gravure.raison);
 }
 
 std::string CDiagLinearitySaturationType::NumeroSerieNomPlat(const std::string& serie)

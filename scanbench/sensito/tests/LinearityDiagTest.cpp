@@ -46,15 +46,17 @@ class DialoguesScriptes : public CDialoguesLinearite
         titres.push_back(titre);
         return dossier;
     }
-    void GraveCD(int type, const std::string& dossierCD, const std::string& nom) override
+    SGravureCD GraveCD(int type, const std::string& dossierCD, const std::string& nom) override
     {
         cds.push_back(std::to_string(type) + "|" + dossierCD + "|" + nom);
+        return gravure;
     }
 
     std::optional<int> twinSet = 7;
     std::optional<std::string> dossier;
     std::vector<std::string> titres;
     std::vector<std::string> cds;
+    SGravureCD gravure;
 };
 
 constexpr const char* MIRE_LIN =
@@ -162,6 +164,38 @@ TEST_F(LinearityDiag, TheQuantificationEndWritesItsTargetAndOffersTheCd)
     EXPECT_EQ(dialogues.cds,
               (std::vector<std::string>{"7|" + quantif.Donne_DossierResultats() + "|Tq4400Contr"}));
     EXPECT_TRUE(std::filesystem::exists(quantif.Donne_DossierResultats() + "/log.txt"));
+}
+
+struct CasGravure
+{
+    SGravureCD gravure;
+    const char* ligne; // "" when nothing is logged
+};
+
+TEST_F(LinearityDiag, TheLogSaysHowTheCdBurnEnded)
+{
+    const std::vector<CasGravure> cas{
+        {{false, false, ""}, ""},
+        {{true, true, ""}, "Results burnt on CD"},
+        {{true, false, "Binary Magic error: the recorder did not write the session"},
+         "CD burn failed: Binary Magic error: the recorder did not write the session"},
+    };
+    for (const CasGravure& c : cas)
+    {
+        page.lignes.clear();
+        dialogues.gravure = c.gravure;
+        ASSERT_TRUE(quantif.Execute());
+        EXPECT_TRUE(quantif.Termine());
+        EXPECT_EQ(Logue("Results burnt on CD"), c.ligne == std::string("Results burnt on CD")) << c.ligne;
+        if (*c.ligne)
+        {
+            EXPECT_TRUE(Logue(c.ligne)) << c.ligne;
+        }
+        int echecs = 0;
+        for (const auto& [couleur, ligne] : page.lignes)
+            echecs += ligne.rfind("CD burn failed", 0) == 0 ? 1 : 0;
+        EXPECT_EQ(echecs, !c.gravure.reussie && c.gravure.tentee ? 1 : 0) << c.ligne;
+    }
 }
 
 TEST_F(LinearityDiag, TheControlLooksForTheTargetOfTheFourDigitTwinSet)

@@ -106,10 +106,13 @@ std::optional<std::string> DiagOperatorQt::ChoisitDossier(const std::string& tit
     return dialogue.selectedFiles().front().toStdString();
 }
 
-void DiagOperatorQt::GraveCD(int typeCD, const std::string& dossier, const std::string& nomDisque)
+SGravureCD DiagOperatorQt::GraveCD(int typeCD, const std::string& dossier, const std::string& nomDisque)
 {
     CSaveCD dialogue(nullptr, typeCD, {dossier}, nomDisque, m_pParent);
     dialogue.DoModal();
+    const CSaveCDModele& modele = dialogue.Donne_Modele();
+    return {modele.Donne_Resultat() != CSaveCDModele::RESULTAT_AUCUN,
+            modele.Donne_Resultat() == CSaveCDModele::RESULTAT_GRAVE, modele.Donne_RaisonEchec()};
 }
 
 namespace

@@ -18,6 +18,14 @@ class CScannerTq4400;
 class CDib;
 struct ALGImage;
 
+// How the CD save dialog's burn ended: not tried, done, or failed with the burner's reason.
+struct SGravureCD
+{
+    bool tentee = false;
+    bool reussie = false;
+    std::string raison;
+};
+
 // The dialogs of the linearity diagnostics: the program answers with its windows, tests with a script.
 class CDialoguesLinearite
 {
@@ -28,8 +36,8 @@ class CDialoguesLinearite
                                const std::string& libelle, int& valeur) = 0;
     // A folder browser owned by the window; nothing when no folder was chosen.
     virtual std::optional<std::string> ChoisitDossier(const std::string& titre, HWND parent) = 0;
-    // The CD save dialog on a folder, with the CD type and the disc name.
-    virtual void GraveCD(int typeCD, const std::string& dossier, const std::string& nomDisque) = 0;
+    // The CD save dialog on a folder, with the CD type and the disc name; how its burn ended.
+    virtual SGravureCD GraveCD(int typeCD, const std::string& dossier, const std::string& nomDisque) = 0;
 };
 
 // The five comparisons of a control run with its quantification, one line each.
@@ -69,6 +77,8 @@ class CDiagLinearitySaturationType
   public:
     static constexpr int TYPE_CD = 7;
     static constexpr const char* NOM_DISQUE = "Tq4400Contr";
+    static constexpr const char* TEXTE_CD_GRAVE = "Results burnt on CD";
+    static constexpr const char* TEXTE_CD_ECHEC = "CD burn failed: ";
 
     explicit CDiagLinearitySaturationType(int mode);
     virtual ~CDiagLinearitySaturationType() = default;

@@ -25,7 +25,7 @@ class DiagOperatorQt : public DiagOperator
     bool DemandeValeur(const std::string& titre, const std::string& invite, const std::string& libelle,
                        int& valeur) override;
     std::optional<std::string> ChoisitDossier(const std::string& titre, HWND parent) override;
-    void GraveCD(int typeCD, const std::string& dossier, const std::string& nomDisque) override;
+    SGravureCD GraveCD(int typeCD, const std::string& dossier, const std::string& nomDisque) override;
     void AfficheOutils(const std::vector<SOutilMesure*>& outils, unsigned genre, const std::string& legende,
                        HWND parent) override;
     void AfficheReglageObjectif(CLensAdjustment& reglage, HWND parent) override;
