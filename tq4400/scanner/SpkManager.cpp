@@ -191,10 +191,12 @@ std::int32_t CSpkManager::SPK_get_defect_pixels(SPK_HANDLE context, std::int32_t
     return m_pGetDefectPixels ? m_pGetDefectPixels(context, index, count, pixels) : NON_LIE;
 }
 
+// The data root stands for the working folder that holds the driver's data: the libraries read their
+// settings files from its constants folder.
 std::string CSpkManager::DossierConstantes()
 {
     std::error_code erreur;
-    std::string dossier = std::filesystem::current_path(erreur).string();
+    std::string dossier = std::filesystem::absolute(platform::data_root(), erreur).string();
     if (dossier.empty() || dossier.back() != '/')
         dossier += '/';
     return dossier + "Tq4400/Constantes/";

@@ -91,6 +91,7 @@ struct Film
     bool whole = false; // the film as shipped, or the short one
     bool high = false;  // resolution
     bool defects = true;
+    std::string settings; // lines added to the root's spk settings files of both resolutions
 };
 
 HostRun Scan(const Film& film, bool removal, const std::string& library = "spk",
@@ -118,6 +119,11 @@ HostRun Scan(const Film& film, bool removal, const std::string& library = "spk",
         text =
             std::regex_replace(text, std::regex("Dust=[0-9]+\nScratches=[0-9]+"),
                                "Dust=" + std::to_string(DUST) + "\nScratches=" + std::to_string(SCRATCHES));
+    }
+    for (const char* name : {"IDR_MR_USED.cst", "IDR_HR_USED.cst"})
+    {
+        const fs::path file = root.path() / "Tq4400" / "Constantes" / name;
+        testsupport::write_file(file.string(), testsupport::read_file(file.string()) + film.settings);
     }
     if (!film.defects)
         text = std::regex_replace(text, std::regex("Dust=[0-9]+\nScratches=[0-9]+"),
@@ -372,6 +378,21 @@ TEST(DefectRemoval, SpkAndXspkTakeTheDustAndScratchesOutAndLeaveTheRestAsItWas)
     EXPECT_NEAR(found, simulated, simulated / 4) << "defects logged against the simulated ones";
     EXPECT_EQ(xspk.DefectCounts(), std::vector<int>(PHOTOS, 0));
     EXPECT_TRUE(dirty.DefectCounts().empty());
+}
+
+// spk reads its settings from the driver's constants folder of the data root: a smallest defect larger
+// than any speck there leaves every photo as it was.
+TEST(DefectRemoval, SpkTakesItsSettingsFromTheDataRootsConstants)
+{
+    Film film;
+    film.settings = "\n[DEFECT_DETECTION]\nMIN_DEFECT_SIZE=1000000\n";
+    const HostRun dirty = Scan(true, false);
+    const HostRun spk = Scan(film, true);
+    ASSERT_EQ(spk.status, 0) << spk.out;
+    EXPECT_EQ(spk.DefectCounts(), std::vector<int>(PHOTOS, 0));
+    ASSERT_EQ(spk.photos.size(), dirty.photos.size());
+    for (std::size_t p = 0; p < spk.photos.size(); ++p)
+        EXPECT_TRUE(spk.photos[p].rgb == dirty.photos[p].rgb) << "photo " << p + 1 << " as without removal";
 }
 
 // The whole film as shipped, at each resolution: every photo with dust or scratches, the large specks of

@@ -3,6 +3,7 @@
 #include "platform/paths.h"
 #include "runtime/TracerTestSupport.h"
 #include "scanner/ScannerTestSupport.h"
+#include "testsupport/ScopedEnv.h"
 
 #include <gtest/gtest.h>
 
@@ -116,8 +117,17 @@ TEST(SpkManager, NoManagerFailsThePhotoWithTheContextCode)
         ContientTrace(TextesTrace(tracer), "Une erreur ezt survenue pendant le traitement SPK : 80000001"));
 }
 
-TEST(SpkManager, TheSettingsFolderIsTheDriverConstantsFolderOfTheWorkingFolder)
+// The driver's constants folder of the data root, where the settings files of each resolution lie: the
+// working folder only when no root is named.
+TEST(SpkManager, TheSettingsFolderIsTheDriverConstantsFolderOfTheDataRoot)
 {
-    const std::string dossier = CSpkManager::DossierConstantes();
-    EXPECT_EQ(dossier, std::filesystem::current_path().string() + "/Tq4400/Constantes/");
+    {
+        testsupport::ScopedEnv racine("TQ4400_ROOT", "/donnees/racine");
+        EXPECT_EQ(CSpkManager::DossierConstantes(), "/donnees/racine/Tq4400/Constantes/");
+    }
+    {
+        testsupport::ScopedEnv racine("TQ4400_ROOT", std::nullopt);
+        EXPECT_EQ(CSpkManager::DossierConstantes(),
+                  std::filesystem::current_path().string() + "/Tq4400/Constantes/");
+    }
 }
