@@ -92,6 +92,13 @@ int thresholdByShare(const CPlaneImage& work, float share, Threads threads)
     return std::max(i - 1, 0);
 }
 
+// 0 below the step, 255 from it on.
+void thresholdRow(uint8_t* __restrict row, int width, uint8_t step)
+{
+    for (int x = 0; x < width; ++x)
+        row[x] = row[x] < step ? uint8_t(0) : uint8_t(255);
+}
+
 } // namespace
 
 void FillBorder(CPlaneImage& image, int n, uint8_t v)
@@ -222,9 +229,7 @@ void CImageDefectRemover::IR_Transform(CPlaneImage& work)
                      }
                      else
                      {
-                         const uint8_t s = uint8_t(step);
-                         for (int x = 0; x < width; ++x)
-                             row[x] = row[x] < s ? uint8_t(0) : uint8_t(255);
+                         thresholdRow(row, width, uint8_t(step));
                      }
                  }
              });
