@@ -141,6 +141,16 @@ AVX512 inline __attribute__((always_inline)) void RangeSeize(__m512i t, const st
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(sortie), _mm512_cvtepi32_epi16(_mm512_slli_epi32(t, 2)));
 }
 
+// The same with the sixteen offsets in a register (used when avecNoirs).
+AVX512 inline __attribute__((always_inline)) void RangeSeize(__m512i t, bool avecNoirs, __m512i noirs,
+                                                             std::uint16_t* sortie)
+{
+    if (avecNoirs)
+        t = _mm512_min_epi32(_mm512_max_epi32(_mm512_sub_epi32(t, noirs), _mm512_setzero_si512()),
+                             _mm512_set1_epi32(1023));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(sortie), _mm512_cvtepi32_epi16(_mm512_slli_epi32(t, 2)));
+}
+
 // One channel of a plane line through the dark-signal rows, sixteen values a step: the pair of
 // entries around each value is gathered and the value's half kept. Returns the values made: the
 // line's last few are left to the one-value loops.
@@ -184,6 +194,31 @@ AVX512 int LigneAvx512(const std::uint32_t* mots, SChamp champ, const std::int32
     }
     return x;
 }
+// The three channels of one acquired line without dark-signal tables, sixteen words a step, each into its
+// plane line (null for a channel whose plane has no line from these words): each field less its column's
+// black offset (noirs: packed as the words, null when only scaled) kept within 0..1023, times 4. The
+// words are read once for the three. Returns the values made.
+AVX512 int TroisCanauxAvx512(const std::uint32_t* mots, const std::uint32_t* noirs,
+                             std::uint16_t* const* sorties, int n)
+{
+    int x = 0;
+    for (; x + 16 <= n; x += 16)
+    {
+        const __m512i m = _mm512_loadu_si512(mots + x);
+        const __m512i nm = noirs ? _mm512_loadu_si512(noirs + x) : _mm512_setzero_si512();
+        for (int c = 0; c < 3; ++c)
+        {
+            if (!sorties[c])
+                continue;
+            const __m512i masque = _mm512_set1_epi32(static_cast<int>(CHAMPS[c].masque));
+            const auto decalage = static_cast<unsigned>(CHAMPS[c].decalage);
+            const __m512i t = _mm512_and_si512(_mm512_srli_epi32(m, decalage), masque);
+            RangeSeize(t, noirs != nullptr, _mm512_and_si512(_mm512_srli_epi32(nm, decalage), masque),
+                       sorties[c] + x);
+        }
+    }
+    return x;
+}
 #pragma GCC diagnostic pop
 #endif
 
@@ -218,6 +253,16 @@ void LigneCanal(const std::uint32_t* mots, SChamp champ, const SCanalPlan& canal
         Prnu(mots, champ.decalage, champ.masque, canal.noirs.data() + faits, sortie, n);
 }
 
+// The values of one channel of a plane line from its column debut on, without dark-signal tables.
+void LigneSansTables(const std::uint32_t* mots, SChamp champ, const SCanalPlan& canal, int debut,
+                     std::uint16_t* sortie, int n)
+{
+    if (canal.noirs.empty())
+        Echelle(mots, champ.decalage, champ.masque, sortie, n);
+    else
+        Prnu(mots, champ.decalage, champ.masque, canal.noirs.data() + debut, sortie, n);
+}
+
 // The dark-signal tables over every word in place, each word by its pixel in the line: for layouts
 // where plane lines and acquired lines don't share their columns.
 void DsnuEnPlace(std::uint32_t* mots, std::uint32_t nbMots, int ppl, const CLutIndirecte& dsnu)
@@ -239,6 +284,70 @@ void DsnuEnPlace(std::uint32_t* mots, std::uint32_t nbMots, int ppl, const CLutI
                       const std::uint32_t finLigne = std::min(nbMots, debutLigne + largeurLigne);
                       for (std::uint32_t k = debutLigne; k < finLigne; ++k)
                           dsnu.Applique(mots[k], static_cast<int>(k - debutLigne));
+                  }
+              });
+}
+
+// The planes when each plane line is a column-for-column copy of acquired lines, every acquired line
+// after the last, the channels' lines down the film: each acquired line is read once for the three planes
+// that take a line from it (with 16 values a step, it stays in the nearest cache between the channels'
+// passes), the lines of one channel staying with one thread. Plane lines past the data are 0.
+void RempliParLignesAcquises(const std::uint32_t* mots, int ppl, int colonnes, int hauteur, int disponibles,
+                             const int (&decalages)[3], const SCanalPlan (&canaux)[3], bool dsnuEnChemin,
+                             const std::uint32_t* offsetsNoirs, int nbOffsets)
+{
+    // The black offsets as the words hold them, for the three channels at once (0 without a ring).
+    std::vector<std::uint32_t> noirsMots;
+    if (!canaux[0].noirs.empty())
+    {
+        noirsMots.assign(static_cast<std::size_t>(colonnes), 0);
+        if (offsetsNoirs && nbOffsets > 0)
+            for (int x = 0; x < colonnes; ++x)
+                noirsMots[static_cast<std::size_t>(x)] = offsetsNoirs[x % nbOffsets];
+    }
+    const int plus = std::max({decalages[0], decalages[1], decalages[2]});
+    const int lignesMots = disponibles > 0 ? disponibles + plus : 0;
+    const int vides = std::max(hauteur - std::max(disponibles, 0), 0);
+    const auto ligneDe = [colonnes](const SCanalPlan& canal, int y)
+    { return canal.plan + static_cast<std::size_t>(y) * static_cast<std::size_t>(colonnes); };
+    // Each item is an acquired line and a plane line past the data, as many as either count.
+    ParLignes(std::max(lignesMots, vides),
+              [&](int premiere, int fin)
+              {
+                  std::vector<std::uint32_t> champs(dsnuEnChemin ? static_cast<std::size_t>(colonnes) : 0);
+                  for (int w = premiere; w < fin; ++w)
+                  {
+                      if (w < vides)
+                          for (const SCanalPlan& canal : canaux)
+                              std::fill_n(ligneDe(canal, hauteur - vides + w), colonnes, std::uint16_t{0});
+                      if (w >= lignesMots)
+                          continue;
+                      std::uint16_t* sorties[3] = {};
+                      for (int c = 0; c < 3; ++c)
+                      {
+                          const int y = w - decalages[c];
+                          if (y >= 0 && y < disponibles)
+                              sorties[c] = ligneDe(canaux[c], y);
+                      }
+                      const std::uint32_t* ligne =
+                          mots + static_cast<std::size_t>(w) * static_cast<std::size_t>(ppl);
+                      int faits = 0;
+#if defined(AVX512)
+                      if (!dsnuEnChemin && Avx512())
+                          faits = TroisCanauxAvx512(ligne, noirsMots.empty() ? nullptr : noirsMots.data(),
+                                                    sorties, colonnes);
+#endif
+                      for (int c = 0; c < 3; ++c)
+                      {
+                          if (!sorties[c])
+                              continue;
+                          if (faits > 0)
+                              // The line's last few values.
+                              LigneSansTables(ligne + faits, CHAMPS[c], canaux[c], faits, sorties[c] + faits,
+                                              colonnes - faits);
+                          else
+                              LigneCanal(ligne, CHAMPS[c], canaux[c], champs.data(), sorties[c], colonnes);
+                      }
                   }
               });
 }
@@ -381,6 +490,14 @@ void CDonneesPhoto::FillImage3x16PlanarAvecPrnu(std::uint32_t* mots, std::uint32
         canaux[c].decalage = static_cast<std::size_t>(decalages[c]) * static_cast<std::size_t>(ppl);
     }
     const bool dsnuEnChemin = !canaux[0].lignesLut.empty();
+    if (ppl > 0 && pas == ppl && std::min({d.nRouge, d.nVert, d.nBleu}) >= 0)
+    {
+        RempliParLignesAcquises(mots, ppl, colonnes, hauteur, disponibles, decalages, canaux, dsnuEnChemin,
+                                sansPrnu ? nullptr : offsetsNoirs, sansPrnu ? 0 : nbOffsets);
+        TraceDebug(tracer, "", __FILE__, __LINE__, "\tFillImage3x16PlanarAvecPrnu en %d\n",
+                   static_cast<int>(GetTickCount() - debut));
+        return;
+    }
     ParLignes(hauteur,
               [&](int premiere, int fin)
               {
