@@ -3,9 +3,9 @@
 #include "diag/DiagnosticManager.h"
 #include "diag/TablesDiagnostic.h"
 
-#include "pages/DiagnosticInterface.h"
 #include "rasterlib/Dib.h"
 #include "runtime/Tracer.h"
+#include "shell/DiagnosticInterface.h"
 #include "shell/LoginManager.h"
 #include "toolbase/IniLecture.h"
 

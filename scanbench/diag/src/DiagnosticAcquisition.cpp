@@ -5,7 +5,6 @@
 #include "autobalance/AnalysisManager.h"
 #include "carriers/PasseVue.h"
 #include "giainterface/GIAInterface.h"
-#include "pages/DiagnosticInterface.h"
 #include "pages/ErreurScanner.h"
 #include "rasterlib/Dib.h"
 #include "rasterlib/DibTournee.h"
@@ -14,6 +13,7 @@
 #include "scanner/GestionDonnees.h"
 #include "scanner/ScannerTq4400.h"
 #include "scanner/TravailleurScanner.h"
+#include "shell/DiagnosticInterface.h"
 #include "shell/LoginManager.h"
 #include "toolbase/IniLecture.h"
 

@@ -4,12 +4,12 @@
 #include "diag/Diagnostic.h"
 #include "diag/DiagnosticManager.h"
 
-#include "pages/DiagnosticInterface.h"
 #include "pages/UpdateFirmware.h"
 #include "runtime/SmartVersion.h"
 #include "runtime/Tracer.h"
 #include "scanner/CheminsDonnees.h"
 #include "scanner/ScannerTq4400.h"
+#include "shell/DiagnosticInterface.h"
 #include "shell/ListesNommees.h"
 #include "shell/LoginManager.h"
 #include "shell/ScanBenchApp.h"

@@ -8,13 +8,13 @@
 #include "diag/DiagnosticManager.h"
 
 #include "measure/MeasureImage.h"
-#include "pages/DiagnosticInterface.h"
 #include "rasterlib/Dib.h"
 #include "runtime/Tracer.h"
 #include "scanner/GestionDonnees.h"
 #include "scanner/MoyenneLignesCCD.h"
 #include "scanner/ResultatCalibration.h"
 #include "scanner/ScannerTq4400.h"
+#include "shell/DiagnosticInterface.h"
 #include "toolbase/FonctionsChaines.h"
 
 #include "platform/clock.h"

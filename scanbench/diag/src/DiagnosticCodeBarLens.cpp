@@ -4,8 +4,8 @@
 #include "diag/OutilMesure.h"
 
 #include "measure/MeasureSeries.h"
-#include "pages/DiagnosticInterface.h"
 #include "rasterlib/Dib.h"
+#include "shell/DiagnosticInterface.h"
 
 #include "platform/gdi_constants.h"
 #include "toolbase/FonctionsChaines.h"

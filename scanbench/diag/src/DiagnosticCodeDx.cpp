@@ -4,9 +4,9 @@
 
 #include "diag/DiagnosticManager.h"
 
-#include "pages/DiagnosticInterface.h"
 #include "scanner/CodeBarreFilm.h"
 #include "scanner/ScannerTq4400.h"
+#include "shell/DiagnosticInterface.h"
 
 #include "platform/clock.h"
 #include "toolbase/FonctionsChaines.h"

@@ -4,12 +4,12 @@
 
 #include "algframe/ALGImage.h"
 #include "measure/MeasureImage.h"
-#include "pages/DiagnosticInterface.h"
 #include "rasterlib/Dib.h"
 #include "runtime/Tracer.h"
 #include "scanner/GestionDonnees.h"
 #include "scanner/ScannerTq4400.h"
 #include "sensito/LinearitySaturationMeasure.h"
+#include "shell/DiagnosticInterface.h"
 #include "toolbase/FormateIndex.h"
 #include "toolbase/Ini.h"
 #include "toolbase/IniLecture.h"

@@ -7,8 +7,8 @@
 #include "diag/DiagnosticManager.h"
 
 #include "measure/MeasureImage.h"
-#include "pages/DiagnosticInterface.h"
 #include "scanner/MoyenneLignesCCD.h"
+#include "shell/DiagnosticInterface.h"
 #include "toolbase/IniLecture.h"
 
 #include "platform/gdi_constants.h"

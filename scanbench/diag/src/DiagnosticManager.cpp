@@ -3,8 +3,6 @@
 #include "ProceduresDiagnostic.h"
 #include "diag/DiagOperator.h"
 
-#include "pages/SerialNumber.h"
-#include "pages/VersionNumber.h"
 #include "runtime/SmartVersion.h"
 #include "runtime/Tracer.h"
 #include "scanner/CheminsDonnees.h"
@@ -12,6 +10,8 @@
 #include "scanner/Lamp.h"
 #include "scanner/ScannerTq4400.h"
 #include "shell/ScanBenchApp.h"
+#include "shell/SerialNumber.h"
+#include "shell/VersionNumber.h"
 #include "toolbase/Fichier.h"
 #include "toolbase/Ini.h"
 

@@ -5,10 +5,10 @@
 #include "diag/Diagnostic.h"
 
 #include "measure/MeasureImage.h"
-#include "pages/DiagnosticInterface.h"
 #include "runtime/Tracer.h"
 #include "scanner/GestionDonnees.h"
 #include "scanner/ScannerTq4400.h"
+#include "shell/DiagnosticInterface.h"
 
 #include "platform/clock.h"
 #include "platform/gdi_constants.h"

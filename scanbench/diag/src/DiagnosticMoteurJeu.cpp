@@ -4,12 +4,12 @@
 #include "diag/DiagnosticManager.h"
 
 #include "carriers/PasseVue.h"
-#include "pages/DiagnosticInterface.h"
 #include "runtime/ScannerTq4400Dump.h"
 #include "runtime/Tracer.h"
 #include "scanner/CheminsDonnees.h"
 #include "scanner/GestionDonnees.h"
 #include "scanner/ScannerTq4400.h"
+#include "shell/DiagnosticInterface.h"
 #include "toolbase/Repertoire.h"
 
 #include "platform/clock.h"

@@ -4,11 +4,11 @@
 #include "diag/PistesMagnetiques.h"
 
 #include "carriers/DonneesMagnetiqueAPS.h"
-#include "pages/DiagnosticInterface.h"
 #include "rasterlib/Dib.h"
 #include "runtime/Tracer.h"
 #include "scanner/PhotoPrescan.h"
 #include "scanner/ScannerTq4400.h"
+#include "shell/DiagnosticInterface.h"
 #include "toolbase/IniLecture.h"
 
 #include "platform/clock.h"

@@ -6,9 +6,9 @@
 #include "diag/OutilMesure.h"
 
 #include "measure/MeasureImage.h"
-#include "pages/DiagnosticInterface.h"
 #include "rasterlib/Dib.h"
 #include "scanner/ScannerTq4400.h"
+#include "shell/DiagnosticInterface.h"
 #include "toolbase/NomFichierPortable.h"
 
 #include "platform/clock.h"

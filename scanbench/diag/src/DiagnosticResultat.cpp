@@ -2,9 +2,9 @@
 
 #include "diag/DiagnosticManager.h"
 
-#include "pages/DiagnosticInterface.h"
-#include "pages/DiagnosticPage.h"
+#include "diag/DiagnosticPage.h"
 #include "scanner/ScannerTq4400.h"
+#include "shell/DiagnosticInterface.h"
 #include "shell/FichierTexte.h"
 #include "shell/LoginManager.h"
 

@@ -5,10 +5,10 @@
 
 #include "acquisition/ImIO.h"
 #include "measure/MeasureImage.h"
-#include "pages/DiagnosticInterface.h"
 #include "rasterlib/Dib.h"
 #include "runtime/Tracer.h"
 #include "scanner/ScannerTq4400.h"
+#include "shell/DiagnosticInterface.h"
 #include "toolbase/IniLecture.h"
 #include "toolbase/NomFichierPortable.h"
 

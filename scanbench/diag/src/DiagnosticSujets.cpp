@@ -1,11 +1,11 @@
 #include "diag/DiagnosticManager.h"
 
-#include "pages/DiagnosticInterface.h"
-#include "pages/SerialNumber.h"
 #include "runtime/Tracer.h"
 #include "scanner/CheminsDonnees.h"
 #include "scanner/ScannerTq4400.h"
+#include "shell/DiagnosticInterface.h"
 #include "shell/LoginManager.h"
+#include "shell/SerialNumber.h"
 #include "toolbase/Ini.h"
 
 #include "platform/message_box.h"

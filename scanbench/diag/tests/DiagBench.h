@@ -6,9 +6,9 @@
 
 #include "ScanBenchRoot.h"
 
-#include "pages/DiagnosticInterface.h"
-#include "pages/SerialNumber.h"
+#include "shell/DiagnosticInterface.h"
 #include "shell/LoginManager.h"
+#include "shell/SerialNumber.h"
 
 #include "platform/clock.h"
 #include "platform/message_box.h"

@@ -3,7 +3,7 @@
 #include "scanner/CheminsDonnees.h"
 #include "scanner/GestionDonnees.h"
 
-#include "pages/VersionNumber.h"
+#include "shell/VersionNumber.h"
 
 #include "platform/paths.h"
 #include "platform/profile.h"

@@ -1,6 +1,6 @@
 #include "graph/GraphWnd.h"
 
-#include "measure/FrameGraphExterne.h"
+#include "graph/FrameGraphExterne.h"
 
 #include <QPointer>
 

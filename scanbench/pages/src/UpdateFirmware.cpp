@@ -1,6 +1,6 @@
 #include "pages/UpdateFirmware.h"
 
-#include "pages/DiagnosticInterface.h"
+#include "shell/DiagnosticInterface.h"
 
 #include "scanner/ScannerTq4400.h"
 #include "shell/ResetAndProgramAll.h"

@@ -1,6 +1,6 @@
 #include "pages/CourbesMesure.h"
 
-#include "pages/DiagnosticInterface.h"
+#include "shell/DiagnosticInterface.h"
 
 #include "graph/GraphModel.h"
 

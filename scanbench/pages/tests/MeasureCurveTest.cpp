@@ -1,5 +1,5 @@
 #include "measure/MeasureVector.h"
-#include "pages/DiagnosticInterface.h"
+#include "shell/DiagnosticInterface.h"
 
 #include <gtest/gtest.h>
 

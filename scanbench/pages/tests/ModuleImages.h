@@ -2,7 +2,7 @@
 
 #include "ScanBenchRoot.h"
 
-#include "pages/DiagnosticInterface.h"
+#include "shell/DiagnosticInterface.h"
 
 #include <hexwriter/HexWriter.h>
 

@@ -1,9 +1,9 @@
 #include "sensito/DiagLinearitySaturation.h"
 
-#include "pages/DiagnosticInterface.h"
 #include "scanner/CheminsDonnees.h"
 #include "scanner/Lamp.h"
 #include "scanner/ScannerTq4400.h"
+#include "shell/DiagnosticInterface.h"
 #include "shell/ScannerIdentity.h"
 #include "toolbase/IniLecture.h"
 

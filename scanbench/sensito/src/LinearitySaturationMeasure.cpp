@@ -2,9 +2,9 @@
 
 #include "acquisition/ImIO.h"
 #include "algframe/ALGImage.h"
-#include "pages/DiagnosticInterface.h"
 #include "rasterlib/Dib.h"
 #include "runtime/Tracer.h"
+#include "shell/DiagnosticInterface.h"
 #include "toolbase/IniLecture.h"
 
 #include "platform/paths.h"

@@ -1,6 +1,6 @@
 #include "sensito/DiagLinearitySaturation.h"
 
-#include "pages/DiagnosticInterface.h"
+#include "shell/DiagnosticInterface.h"
 #include "testsupport/TempFolder.h"
 
 #include "platform/memory_message_box.h"

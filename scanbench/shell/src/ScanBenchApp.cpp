@@ -12,9 +12,9 @@
 #include "shell/SmartFileIni.h"
 #include "shell/TableChaines.h"
 
-#include "diag/DiagnosticSauvegarde.h"
 #include "interface/RegistreScanners.h"
 #include "interface/ServicesScanner.h"
+#include "shell/DiagnosticSauvegarde.h"
 
 #include "runtime/Tracer.h"
 #include "scanner/CheminsDonnees.h"

@@ -4,9 +4,9 @@
 
 #include "ScanBenchRoot.h"
 
-#include "diag/DiagnosticSauvegarde.h"
 #include "scanner/GestionDonnees.h"
 #include "scanner/ScannerTq4400.h"
+#include "shell/DiagnosticSauvegarde.h"
 #include "tq4400/ZScan.h"
 
 #include "platform/clock.h"

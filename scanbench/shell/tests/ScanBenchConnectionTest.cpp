@@ -4,11 +4,11 @@
 
 #include "ScanBenchRoot.h"
 
-#include "diag/DiagnosticSauvegarde.h"
 #include "link/DeviceRecord.h"
-#include "pages/DiagnosticInterface.h"
 #include "scanner/GestionDonnees.h"
 #include "scanner/ScannerTq4400.h"
+#include "shell/DiagnosticInterface.h"
+#include "shell/DiagnosticSauvegarde.h"
 #include "tq4400/ZScan.h"
 
 #include "runtime/Tracer.h"

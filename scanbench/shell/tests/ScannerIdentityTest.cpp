@@ -2,8 +2,8 @@
 #include "shell/FichierTexte.h"
 #include "shell/PartNumber.h"
 
-#include "pages/SerialNumber.h"
-#include "pages/VersionNumber.h"
+#include "shell/SerialNumber.h"
+#include "shell/VersionNumber.h"
 
 #include "TracerTestSupport.h"
 

@@ -5,10 +5,10 @@
 #include "diag/DiagnosticPageManager.h"
 
 #include "measure/MeasureVector.h"
-#include "measure/SmartString.h"
 #include "runtime/SmartVersion.h"
 #include "scanner/ScannerInterface.h"
 #include "sensito/DiagLinearitySaturation.h"
+#include "shell/SmartString.h"
 
 #include "platform/Rect.h"
 #include "platform/win_types.h"

@@ -2,9 +2,9 @@
 
 #include "diag/Diagnostic.h"
 #include "diag/DiagnosticPageManager.h"
-#include "diag/DiagnosticReportSource.h"
 #include "diag/ReserveCopies.h"
 #include "diag/TablesDiagnostic.h"
+#include "shell/DiagnosticReportSource.h"
 
 #include "measure/LensAdjustment.h"
 #include "measure/MeasureSeries.h"

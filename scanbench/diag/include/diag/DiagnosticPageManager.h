@@ -1,6 +1,6 @@
 #pragma once
 
-#include "diag/DiagnosticSauvegarde.h"
+#include "shell/DiagnosticSauvegarde.h"
 
 #include "platform/win_types.h"
 

@@ -1,8 +1,8 @@
 #include "../../tests/CcdBench.h"
 #include "../../tests/SweepBench.h"
 
-#include "pages/DiagnosticHelpDlg.h"
-#include "pages/DiagnosticPageVue.h"
+#include "diag/DiagnosticHelpDlg.h"
+#include "diag/DiagnosticPageVue.h"
 
 #include "graph/GraphProps.h"
 #include "graph/GraphWnd.h"

@@ -2,7 +2,7 @@
 
 #include "graph/AxisScale.h"
 
-#include "measure/FrameGraphExterne.h"
+#include "graph/FrameGraphExterne.h"
 #include "viewtest/GrabToPng.h"
 
 #include <QImage>

@@ -1,6 +1,6 @@
 #include "measure/MeasureSeries.h"
 
-#include "pages/DiagnosticInterface.h"
+#include "shell/DiagnosticInterface.h"
 
 #include <gtest/gtest.h>
 

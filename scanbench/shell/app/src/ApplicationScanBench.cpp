@@ -6,8 +6,8 @@
 #include "shell/LoginManager.h"
 #include "shell/TablePages.h"
 
-#include "diag/DiagnosticSauvegarde.h"
 #include "pages/AttenteDial.h"
+#include "shell/DiagnosticSauvegarde.h"
 
 #include <QPushButton>
 #include <QWidget>

@@ -5,10 +5,10 @@
 #include "shell/ScanBenchApp.h"
 #include "shell/TablePages.h"
 
+#include "diag/DiagnosticPageVue.h"
 #include "pages/AcqMoyenneRGBPageVue.h"
 #include "pages/CalibrationFilmPageVue.h"
 #include "pages/CalibrationPageVue.h"
-#include "pages/DiagnosticPageVue.h"
 #include "pages/EmbarquePageVue.h"
 #include "pages/FifoSramPageVue.h"
 #include "pages/FiltrePageVue.h"

@@ -7,10 +7,10 @@
 
 #include "shell/PropertyPageSizable.h"
 
+#include "diag/DiagnosticPageVue.h"
 #include "pages/AcqMoyenneRGBPageVue.h"
 #include "pages/CalibrationFilmPageVue.h"
 #include "pages/CalibrationPageVue.h"
-#include "pages/DiagnosticPageVue.h"
 #include "pages/EmbarquePageVue.h"
 #include "pages/NetteteRGBPageVue.h"
 #include "pages/PasseVueApsPageVue.h"

@@ -2,7 +2,7 @@
 
 #include "shell/IdentityComponent.h"
 
-#include "measure/SmartString.h"
+#include "shell/SmartString.h"
 
 #include <string>
 

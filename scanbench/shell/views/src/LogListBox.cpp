@@ -1,6 +1,6 @@
 #include "shell/LogListBox.h"
 
-#include "pages/DiagnosticInterface.h"
+#include "shell/DiagnosticInterface.h"
 #include "shell/TableChaines.h"
 
 #include "platform/clipboard.h"

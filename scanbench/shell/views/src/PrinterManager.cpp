@@ -2,7 +2,7 @@
 
 #include "shell/ScannerIdentity.h"
 
-#include "diag/DiagnosticReportSource.h"
+#include "shell/DiagnosticReportSource.h"
 
 #include "platform/message_box.h"
 

@@ -7,8 +7,8 @@
 #include "shell/PartNumber.h"
 #include "toolbase/TexteNombre.h"
 
-#include "pages/SerialNumber.h"
-#include "pages/VersionNumber.h"
+#include "shell/SerialNumber.h"
+#include "shell/VersionNumber.h"
 
 #include "platform/message_box.h"
 

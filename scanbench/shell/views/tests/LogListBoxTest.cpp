@@ -1,6 +1,6 @@
 #include "shell/LogListBox.h"
 
-#include "pages/DiagnosticInterface.h"
+#include "shell/DiagnosticInterface.h"
 
 #include "viewtest/GrabToPng.h"
 

@@ -3,7 +3,7 @@
 #include "shell/PrinterManager.h"
 #include "shell/ScannerIdentity.h"
 
-#include "diag/DiagnosticReportSource.h"
+#include "shell/DiagnosticReportSource.h"
 
 #include "platform/memory_message_box.h"
 #include "platform/scoped_install.h"

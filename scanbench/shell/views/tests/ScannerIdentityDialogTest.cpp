@@ -3,7 +3,7 @@
 #include "shell/FilterEdit.h"
 #include "shell/PartNumber.h"
 
-#include "pages/SerialNumber.h"
+#include "shell/SerialNumber.h"
 
 #include "viewtest/GrabToPng.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "measure/MeasureVector.h"
-#include "measure/SmartString.h"
+#include "shell/SmartString.h"
 
 #include "platform/win_types.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pages/DiagnosticInterface.h"
+#include "shell/DiagnosticInterface.h"
 
 #include <QDialog>
 

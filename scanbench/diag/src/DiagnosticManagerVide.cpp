@@ -1,6 +1,6 @@
-#include "pages/DiagnosticManagerVide.h"
+#include "diag/DiagnosticManagerVide.h"
 
-#include "pages/DiagnosticInterface.h"
+#include "shell/DiagnosticInterface.h"
 
 #include "platform/paths.h"
 

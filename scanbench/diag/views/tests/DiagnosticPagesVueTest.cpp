@@ -1,5 +1,5 @@
-#include "pages/DiagnosticHelpDlg.h"
-#include "pages/DiagnosticPageVue.h"
+#include "diag/DiagnosticHelpDlg.h"
+#include "diag/DiagnosticPageVue.h"
 
 #include "../../tests/DiagnosticPageDouble.h"
 

@@ -1,4 +1,4 @@
-#include "pages/DiagnosticInterface.h"
+#include "shell/DiagnosticInterface.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "pages/DiagnosticPage.h"
+#include "diag/DiagnosticPage.h"
 
-#include "diag/DiagnosticSauvegarde.h"
+#include "shell/DiagnosticSauvegarde.h"
 #include "shell/PropertyPageSizable.h"
 
 #include <QPointer>

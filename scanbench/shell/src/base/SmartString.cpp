@@ -1,4 +1,4 @@
-#include "measure/SmartString.h"
+#include "shell/SmartString.h"
 
 #include <algorithm>
 

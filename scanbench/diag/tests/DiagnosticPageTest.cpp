@@ -1,12 +1,12 @@
-#include "pages/DiagnosticPage.h"
-#include "pages/DiagnosticManagerVide.h"
+#include "diag/DiagnosticPage.h"
+#include "diag/DiagnosticManagerVide.h"
 
 #include "DiagnosticPageDouble.h"
 #include "ScanBenchRoot.h"
 
 #include "graph/GraphModel.h"
-#include "pages/SerialNumber.h"
 #include "scanner/GestionDonnees.h"
+#include "shell/SerialNumber.h"
 
 #include <gtest/gtest.h>
 
@@ -522,7 +522,7 @@ TEST_F(DiagnosticPageScannerTest, TheFirstActivationRestoresTheStateFromFlashOnc
     ASSERT_TRUE(page->OnInitDialog());
     r.ClearTraffic();
     ASSERT_TRUE(page->OnSetActive());
-    EXPECT_TRUE(r.TrafficMatches("scanbench/pages", "diagnostic_state_restore.log"));
+    EXPECT_TRUE(r.TrafficMatches("scanbench/diag", "diagnostic_state_restore.log"));
     EXPECT_EQ(window.flashTitles, std::vector<std::string>{P::TITRE_ATTENTE_FLASH});
     EXPECT_EQ(window.flash.lines,
               (std::vector<std::string>{"Retrieving file from flash...", "Updating diagnostic state..."}));

@@ -1,5 +1,5 @@
-#include "pages/SerialNumber.h"
-#include "pages/VersionNumber.h"
+#include "shell/SerialNumber.h"
+#include "shell/VersionNumber.h"
 
 #include "runtime/SmartVersion.h"
 
@@ -50,7 +50,7 @@ INSTANTIATE_TEST_SUITE_P(
                       DecomposeCase{"1-2-3", "01", "02", "0003"}, DecomposeCase{"1-2-", "01", "02", "0000"},
                       DecomposeCase{std::string(300, '9') + "-1-2", std::string(300, '9'), "01", "0002"}));
 
-struct CheckCase
+struct NumberCheckCase
 {
     const char* name;
     int component;
@@ -60,13 +60,13 @@ struct CheckCase
     std::string message;
 };
 
-class SerialCheckTest : public ::testing::TestWithParam<CheckCase>
+class SerialCheckTest : public ::testing::TestWithParam<NumberCheckCase>
 {
 };
 
 TEST_P(SerialCheckTest, ChecksSubFieldsThenTheNullNumber)
 {
-    const CheckCase& c = GetParam();
+    const NumberCheckCase& c = GetParam();
     CSerialNumber serial(c.component);
     serial.Affecte_Texte(c.text);
     std::string message = "stale";
@@ -78,16 +78,16 @@ TEST_P(SerialCheckTest, ChecksSubFieldsThenTheNullNumber)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SerialCheckTest,
-    ::testing::Values(CheckCase{"Default", COMPOSANT_SCANNER, "99-99-9999", true, 0, ""},
-                      CheckCase{"NullOnCarrier", COMPOSANT_PASSEVUE_APS, "00-00-0000", true, 0, ""},
-                      CheckCase{"NullElsewhere", COMPOSANT_CAMERA, "00-00-0000", false, 0,
-                                "SerialNumber : Invalid Value for Camera"},
-                      CheckCase{"LetterInWeek", COMPOSANT_CPU_BOARD, "05-x3-0012", false, 1,
-                                "SerialNumber : Incorrect value of Week Number Field for CPU_Board"},
-                      CheckCase{"LongYear", COMPOSANT_SCANNER, "123-01-0001", false, 0,
-                                "SerialNumber : Incorrect value of Year Number Field for Scanner"},
-                      CheckCase{"FirstBadFieldOnly", COMPOSANT_SCANNER, "1a-b1-00c1", false, 0,
-                                "SerialNumber : Incorrect value of Year Number Field for Scanner"}),
+    ::testing::Values(NumberCheckCase{"Default", COMPOSANT_SCANNER, "99-99-9999", true, 0, ""},
+                      NumberCheckCase{"NullOnCarrier", COMPOSANT_PASSEVUE_APS, "00-00-0000", true, 0, ""},
+                      NumberCheckCase{"NullElsewhere", COMPOSANT_CAMERA, "00-00-0000", false, 0,
+                                      "SerialNumber : Invalid Value for Camera"},
+                      NumberCheckCase{"LetterInWeek", COMPOSANT_CPU_BOARD, "05-x3-0012", false, 1,
+                                      "SerialNumber : Incorrect value of Week Number Field for CPU_Board"},
+                      NumberCheckCase{"LongYear", COMPOSANT_SCANNER, "123-01-0001", false, 0,
+                                      "SerialNumber : Incorrect value of Year Number Field for Scanner"},
+                      NumberCheckCase{"FirstBadFieldOnly", COMPOSANT_SCANNER, "1a-b1-00c1", false, 0,
+                                      "SerialNumber : Incorrect value of Year Number Field for Scanner"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SerialNumberTest, NullAndTextOfAnInvalidNumber)
@@ -100,13 +100,13 @@ TEST(SerialNumberTest, NullAndTextOfAnInvalidNumber)
     EXPECT_FALSE(serial.EstNul());
 }
 
-class VersionCheckTest : public ::testing::TestWithParam<CheckCase>
+class VersionCheckTest : public ::testing::TestWithParam<NumberCheckCase>
 {
 };
 
 TEST_P(VersionCheckTest, ChecksSubFieldsThenTheNullVersion)
 {
-    const CheckCase& c = GetParam();
+    const NumberCheckCase& c = GetParam();
     CVersionNumber version(c.component);
     version.Affecte_Version(c.text);
     std::string message;
@@ -118,13 +118,13 @@ TEST_P(VersionCheckTest, ChecksSubFieldsThenTheNullVersion)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, VersionCheckTest,
-    ::testing::Values(CheckCase{"Valid", COMPOSANT_CLOCK, "001-002-00003", true, 0, ""},
-                      CheckCase{"Null", COMPOSANT_CLOCK, "000-000-00000", false, 0,
-                                "VersionNumber : Invalid Value for Clock"},
-                      CheckCase{"NullEvenOnACarrier", COMPOSANT_PASSEVUE_135, "000-000-00000", false, 0,
-                                "VersionNumber : Invalid Value for 135_FilmCarrier"},
-                      CheckCase{"FourDigitMinor", COMPOSANT_FLASH, "001-0002-00003", false, 1,
-                                "VersionNumber : Incorrect value of Minor Number Field for Flash"}),
+    ::testing::Values(NumberCheckCase{"Valid", COMPOSANT_CLOCK, "001-002-00003", true, 0, ""},
+                      NumberCheckCase{"Null", COMPOSANT_CLOCK, "000-000-00000", false, 0,
+                                      "VersionNumber : Invalid Value for Clock"},
+                      NumberCheckCase{"NullEvenOnACarrier", COMPOSANT_PASSEVUE_135, "000-000-00000", false, 0,
+                                      "VersionNumber : Invalid Value for 135_FilmCarrier"},
+                      NumberCheckCase{"FourDigitMinor", COMPOSANT_FLASH, "001-0002-00003", false, 1,
+                                      "VersionNumber : Incorrect value of Minor Number Field for Flash"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(VersionNumberTest, TextIsEmptyWhenInvalid)

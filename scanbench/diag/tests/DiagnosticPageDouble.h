@@ -1,7 +1,7 @@
 #pragma once
 
 #include "diag/DiagnosticPageManager.h"
-#include "pages/DiagnosticInterface.h"
+#include "shell/DiagnosticInterface.h"
 #include "shell/ScannerIdentity.h"
 
 #include <map>

@@ -1,4 +1,4 @@
-#include "pages/VersionNumber.h"
+#include "shell/VersionNumber.h"
 
 #include "NumeroTroisChamps.h"
 

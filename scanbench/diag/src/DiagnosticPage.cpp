@@ -1,4 +1,4 @@
-#include "pages/DiagnosticPage.h"
+#include "diag/DiagnosticPage.h"
 
 #include "pages/CourbesMesure.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "measure/SmartString.h"
+#include "shell/SmartString.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "pages/DiagnosticHelpDlg.h"
+#include "diag/DiagnosticHelpDlg.h"
 
 #include <QFileInfo>
 #include <QResizeEvent>

@@ -1,6 +1,6 @@
-#include "pages/DiagnosticPageVue.h"
+#include "diag/DiagnosticPageVue.h"
 
-#include "pages/DiagnosticHelpDlg.h"
+#include "diag/DiagnosticHelpDlg.h"
 
 #include "diag/DiagnosticPageManager.h"
 #include "graph/GraphWnd.h"

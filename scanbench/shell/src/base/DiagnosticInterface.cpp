@@ -1,4 +1,4 @@
-#include "pages/DiagnosticInterface.h"
+#include "shell/DiagnosticInterface.h"
 
 void CMeasuresInterface::SetRange(double, double, double, double) {}
 

@@ -1,4 +1,4 @@
-#include "pages/SerialNumber.h"
+#include "shell/SerialNumber.h"
 
 #include "NumeroTroisChamps.h"
 

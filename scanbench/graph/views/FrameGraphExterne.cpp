@@ -1,4 +1,4 @@
-#include "measure/FrameGraphExterne.h"
+#include "graph/FrameGraphExterne.h"
 
 #include <QCloseEvent>
 #include <QEvent>
