@@ -17,7 +17,7 @@ fi
 # files go to Constantes/AnalysisParams and Parametres/AnalysisParams), and its
 # scanner: a device profile naming the simulated film, found in data/sim.
 run_dir=$(mkdir -p "$build_dir/zscan-run" && cd "$build_dir/zscan-run" && pwd)
-"$repo/scanbench/shell/app/lay-out-root.sh" "$run_dir/root" "$repo"
+"$repo/scanbench/app/lay-out-root.sh" "$run_dir/root" "$repo"
 mkdir -p "$run_dir/devices"
 cat > "$run_dir/devices/TQ4400.ini" <<'PROFILE'
 ; The scanner of the main job: the simulated TQ4400 on USB, in its boot monitor until the driver

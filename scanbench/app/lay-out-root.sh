@@ -8,7 +8,7 @@
 # usage: lay-out-root.sh <root> [repository] [module images folder]
 set -eu
 root=${1:?usage: lay-out-root.sh <root> [repository] [module images folder]}
-repo=${2:-$(cd "$(dirname "$0")/../../.." && pwd)}
+repo=${2:-$(cd "$(dirname "$0")/../.." && pwd)}
 images=${3:-}
 mkdir -p "$root/Tq4400"
 cp -R -n "$repo/data/Constantes" "$repo/data/Parametres" "$root/"
