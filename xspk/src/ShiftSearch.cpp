@@ -54,6 +54,32 @@ Shift ShiftSearch::search(const std::vector<SearchWindow>& windows, Shift start,
     return best;
 }
 
+namespace
+{
+
+// One window row's terms. 256 of them fit 32 bits (65535 x 255 x 256 < 2^32): summed in 32-bit
+// lanes by runs of 256, which the compiler puts on vectors.
+uint64_t rowScore(const uint16_t* __restrict grey, const uint8_t* __restrict mask, int n, int markedMean)
+{
+    uint64_t sum = 0;
+    const uint16_t mean = uint16_t(std::clamp(markedMean + 1, 0, 256));
+    for (int start = 0; start < n; start += 256)
+    {
+        const int end = std::min(n, start + 256);
+        uint32_t run = 0;
+        for (int x = start; x < end; ++x)
+        {
+            const uint16_t m = mask[x];
+            const uint16_t weight = m < mean ? uint16_t(255 - m) : uint16_t(0);
+            run += uint32_t(grey[x]) * uint32_t(weight);
+        }
+        sum += run;
+    }
+    return sum;
+}
+
+} // namespace
+
 // Each term is a whole number below 2^24 and the windows hold far fewer than 2^29 pixels: summed as
 // integers, the score is the exact value that summing them in doubles gives.
 double ShiftSearch::score(const std::vector<SearchWindow>& windows, int dx, int dy) const
@@ -69,15 +95,8 @@ double ShiftSearch::score(const std::vector<SearchWindow>& windows, int dx, int 
         const int top = std::max({w.top, 0, -dy});
         const int bottom = std::min({w.bottom, height, height - dy});
         for (int y = top; y < bottom; ++y)
-        {
-            const uint16_t* greyRow = m_grey.get() + size_t(y) * size_t(width);
-            const uint8_t* maskRow = &m_mask.at(0, y + dy) + dx;
-            for (int x = left; x < right; ++x)
-            {
-                const int m = maskRow[x];
-                sum += m <= markedMean ? int64_t(greyRow[x]) * int64_t(255 - m) : 0;
-            }
-        }
+            sum += int64_t(rowScore(m_grey.get() + size_t(y) * size_t(width) + left,
+                                    &m_mask.at(0, y + dy) + dx + left, right - left, markedMean));
     }
     return double(sum);
 }
