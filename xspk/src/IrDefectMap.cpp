@@ -24,6 +24,13 @@ constexpr int kAlignedBorderLow = 3;
 // Rows of pixels per band of the passes over the planes.
 constexpr int kMaskBandRows = 32;
 
+// The marks of a run of pixels; unmarked ones leave the pixel as it is.
+void takeMarks(const uint8_t* __restrict in, uint8_t* __restrict out, int n)
+{
+    for (int x = 0; x < n; ++x)
+        out[x] = in[x] < kUnmarked ? in[x] : out[x];
+}
+
 // The grey deviation is one long floating-point sum in pixel order: it runs on a thread of its own
 // beside the mask's building, or here when no thread may be started.
 std::future<float> greyDeviationBeside(const ColourPlanes& rgb, double greyMean, spk::Threads threads)
@@ -321,10 +328,8 @@ void CIrDefectMap::AlignMask(const MaskPlane& raw, MaskPlane& aligned) const
                               // kAlignedBorderLow].
                               const int from = std::max(x0, kAlignedBorderLow - s.x);
                               const int to = std::min(x1, width - kAlignedBorderLow - s.x + 1);
-                              const uint8_t* in = &raw.at(0, my) + s.x;
-                              for (int x = from; x < to; ++x)
-                                  if (in[x] < kUnmarked)
-                                      out[x] = in[x];
+                              if (from < to)
+                                  takeMarks(&raw.at(0, my) + s.x + from, out + from, to - from);
                           }
                       }
                   });
