@@ -87,13 +87,30 @@ void CFiltrePage::MontreChamps()
         m_Echange(false);
 }
 
+CFiltrePage::SChamps CFiltrePage::Defauts() const
+{
+    SChamps defauts;
+    for (const SCle& cle : CLES)
+        defauts.*cle.champ = cle.defaut;
+    // A wheel geometry the settings lack starts from the one the scanner runs its wheel with: writing
+    // any other would move the wheel off its filters.
+    if (const CGestionDonnees* donnees = m_pScanner ? m_pScanner->Donne_GestionDonnees() : nullptr)
+    {
+        defauts.offset = donnees->Donne_FiltreOffset();
+        defauts.delta = donnees->Donne_FiltreDelta();
+        defauts.periode = donnees->Donne_FiltrePeriodeMoteur();
+    }
+    return defauts;
+}
+
 void CFiltrePage::Charge()
 {
     if (m_FichierIni.empty())
         return;
+    const SChamps defauts = Defauts();
     CIni ini;
     for (const SCle& cle : CLES)
-        ini.Donne(&(m_Champs.*cle.champ), cle.nom, cle.defaut, cle.section, m_FichierIni.c_str());
+        ini.Donne(&(m_Champs.*cle.champ), cle.nom, defauts.*cle.champ, cle.section, m_FichierIni.c_str());
 }
 
 void CFiltrePage::Sauve() const

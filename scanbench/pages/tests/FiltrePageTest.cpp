@@ -2,6 +2,8 @@
 
 #include "ScanBenchRoot.h"
 
+#include "scanner/GestionDonnees.h"
+#include "scanner/ScannerTq4400.h"
 #include "shell/ObjetsGlobaux.h"
 #include "toolbase/Ini.h"
 
@@ -68,6 +70,8 @@ TEST_F(FiltrePageTest, TheFirstPositioningReinitialisesTheWheelThenOnlyANewPerio
 {
     // The period as the operator types it: the page notes the old one before taking the controls.
     int typed = 90;
+    page.m_Champs.offset = 54;
+    page.m_Champs.delta = 40;
     page.Affecte_Echange(
         [&](bool sauve)
         {
@@ -235,12 +239,24 @@ TEST_F(FiltrePageTest, TheVersionsAreTheModulesRegisters)
     EXPECT_EQ(page.Donne_Lignes().size(), 16u);
 }
 
-TEST_F(FiltrePageTest, TheFieldsComeFromTheSettingsWithTheirDefaults)
+TEST_F(FiltrePageTest, TheFieldsComeFromTheSettingsElseFromTheScannersWheel)
 {
-    EXPECT_EQ(page.m_Champs.offset, 54);
-    EXPECT_EQ(page.m_Champs.delta, 40);
-    EXPECT_EQ(page.m_Champs.periode, 100);
-    EXPECT_EQ(page.m_Champs.tension, 19000);
+    // Settings without a wheel geometry: the page starts from the one the scanner runs its wheel with.
+    CGestionDonnees& donnees = *scanner->Donne_GestionDonnees();
+    donnees.Affecte_OffsetFiltre(47);
+    donnees.Affecte_DeltaFiltre(52);
+    donnees.Affecte_PeriodeMoteurFiltre(118);
+    const CFiltrePage fresh(scanner.get(), ini);
+    EXPECT_EQ(fresh.m_Champs.offset, 47);
+    EXPECT_EQ(fresh.m_Champs.delta, 52);
+    EXPECT_EQ(fresh.m_Champs.periode, 118);
+    EXPECT_EQ(fresh.m_Champs.tension, 19000);
+    // No scanner: the page's own defaults.
+    const CFiltrePage alone(nullptr, ini);
+    EXPECT_EQ(alone.m_Champs.offset, 54);
+    EXPECT_EQ(alone.m_Champs.delta, 40);
+    EXPECT_EQ(alone.m_Champs.periode, 100);
+
     CIni().Affecte(17000, "LAMPE_TENSION", "LAMPE_PARAMS", ini.c_str());
     CIni().Affecte(60, "FILTRE_OFFSET", "FILTRE_PARAMS", ini.c_str());
     page.OnSetActive();

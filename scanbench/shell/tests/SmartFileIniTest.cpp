@@ -18,6 +18,9 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
 
 namespace
 {
@@ -144,6 +147,47 @@ TEST(ScanbenchIniDefautTest, CarriesTheProgramVersionAndTheShippedCatalogueDiges
     ASSERT_NE(sources, nullptr) << "run through ctest, which names the source tree";
     const std::string shipped = std::string(sources) + "/data/Constantes/scanbench_diag.cst";
     EXPECT_EQ(ControleCatalogue(shipped, settings), EtatCatalogue::Conforme);
+}
+
+// The keys of a settings text by section: the values as written, spaces around the '=' dropped.
+std::map<std::pair<std::string, std::string>, std::string> ClesDe(std::istream& texte)
+{
+    std::map<std::pair<std::string, std::string>, std::string> cles;
+    std::string section;
+    for (std::string ligne; std::getline(texte, ligne);)
+    {
+        while (!ligne.empty() && std::isspace(static_cast<unsigned char>(ligne.back())))
+            ligne.pop_back();
+        if (ligne.size() > 2 && ligne.front() == '[' && ligne.back() == ']')
+            section = ligne.substr(1, ligne.size() - 2);
+        else if (const std::size_t egal = ligne.find('='); egal != std::string::npos && ligne[0] != ';')
+            cles[{section, ligne.substr(0, egal)}] = ligne.substr(egal + 1);
+    }
+    return cles;
+}
+
+// The program's shipped settings and the driver's constants both carry the wheel's geometry; a page
+// that writes the program's values over the driver's moves the wheel off its filters.
+TEST(ScanbenchIniDefautTest, AgreesWithTheDriversConstantsOnEveryKeyTheyShare)
+{
+    const char* sources = std::getenv("TQ_TEST_SOURCE_DIR");
+    ASSERT_NE(sources, nullptr) << "run through ctest, which names the source tree";
+    std::ifstream constantes(std::string(sources) + "/data/Tq4400/Constantes/tq4400data.cst");
+    ASSERT_TRUE(constantes.is_open());
+    std::istringstream reglages{std::string(ScanbenchIniDefaut())};
+    const auto duPilote = ClesDe(constantes);
+    const auto duProgramme = ClesDe(reglages);
+
+    int communes = 0;
+    for (const auto& [cle, valeur] : duProgramme)
+        if (const auto pilote = duPilote.find(cle); pilote != duPilote.end())
+        {
+            ++communes;
+            EXPECT_EQ(valeur, pilote->second) << "[" << cle.first << "] " << cle.second;
+        }
+    EXPECT_TRUE(duProgramme.count({"FILTRE_PARAMS", "FILTRE_OFFSET"}) &&
+                duPilote.count({"FILTRE_PARAMS", "FILTRE_OFFSET"}));
+    EXPECT_GT(communes, 0);
 }
 
 struct IniCatalogueCase

@@ -110,6 +110,7 @@ class CFiltrePage
   private:
     bool PrendControles();
     void MontreChamps();
+    SChamps Defauts() const;
     void Charge();
     void Sauve() const;
     void Ajoute(const std::string& ligne);

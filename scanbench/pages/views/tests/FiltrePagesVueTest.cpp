@@ -2,6 +2,9 @@
 #include "pages/TestFiltrePageVue.h"
 
 #include "ScanBenchRoot.h"
+
+#include "scanner/GestionDonnees.h"
+#include "scanner/ScannerTq4400.h"
 #include "shell/ControlId.h"
 #include "shell/ObjetsGlobaux.h"
 #include "viewtest/GrabToPng.h"
@@ -45,7 +48,9 @@ TEST_F(FiltrePagesVueTest, TheLightSourcePageMovesTheWheelAndListsTheLamp)
     view.resize(760, 520);
     ASSERT_TRUE(view.Create());
     ASSERT_TRUE(view.OnSetActive());
-    EXPECT_EQ(FiltreControl<QLineEdit>(view, CFiltrePage::IDC_OFFSET)->text(), "54");
+    // No geometry in the settings yet: the page shows the one the scanner runs its wheel with.
+    EXPECT_EQ(FiltreControl<QLineEdit>(view, CFiltrePage::IDC_OFFSET)->text(),
+              QString::number(scanner->Donne_GestionDonnees()->Donne_FiltreOffset()));
     FiltreControl<QLineEdit>(view, CFiltrePage::IDC_OFFSET)->setText("60");
     FiltreControl<QRadioButton>(view, CFiltrePage::IDC_NEGATIF)->setChecked(true);
     FiltreControl<QPushButton>(view, CFiltrePage::IDC_ECRIRE_POSITION)->click();
