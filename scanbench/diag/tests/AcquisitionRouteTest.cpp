@@ -231,9 +231,10 @@ TEST(AcquisitionRoute, AScannerErrorDuringTheScanFailsWithItsTextAndIsCleared)
     {
         SCOPED_TRACE(c.nom);
         SweepBench b;
-        b.bench.r.Write("Constantes/scanbench_diag.cst", ConstantesSweep(b.bench.Manager()) + "[" +
-                                                             b.bench.Test(53).Donne_NomSection() +
-                                                             "]\nFRAME_TO_ANALYSE=5\n");
+        // The first of a key's lines counts: the test's own before the shipped ones.
+        b.bench.r.Write("Constantes/scanbench_diag.cst",
+                        "[" + b.bench.Test(53).Donne_NomSection() + "]\nFRAME_TO_ANALYSE=5\n" +
+                            testsupport::read_file(b.bench.r.File("Constantes/scanbench_diag.cst")));
         AvantNotification(b, DEBUT_SCAN, [&] { c.panne(b.bench.r.Sim()); });
         const SFin fin = b.Lance(c.test);
         EXPECT_EQ(fin.etat, CDiagnostic::ETAT_REJETE);

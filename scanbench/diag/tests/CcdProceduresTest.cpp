@@ -172,6 +172,8 @@ TEST_P(CcdFlaresTest, TheGateSeenOnTheGreenProfileGivesTheVerdict)
     ligne.gateFirst = 40 + 2 * 700;
     ligne.gateLast = 40 + 2 * 2180;
     b.Line(ligne);
+    // Without the shipped window the procedure's own size applies.
+    b.bench.r.Write("Constantes/scanbench_diag.cst", "");
     if (GetParam().theoric)
         Constant(49, "THEORIC_SIZE", GetParam().theoric);
     CDiagnostic& test = b.Run(49);

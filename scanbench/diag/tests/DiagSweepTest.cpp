@@ -15,6 +15,11 @@ namespace diag_sweep
 using namespace sweep;
 
 constexpr std::size_t ECHANTILLON = 40;
+// The rows the sample always takes: those that stand on the shipped constants (the motor intensity, the
+// anti-flare gate, the CHP reference cartridges, the linearity target and the control's tolerances), on
+// the simulated films' geometry (the barcode lens, the scratch films, the infrared images of APS and
+// slides, the focus check) and on the 135 film's drift (the automatic black edges, the H offset).
+const std::vector<int> TOUJOURS = {21, 48, 49, 51, 54, 56, 65, 81, 106, 125, 127, 155, 161, 264, 293};
 
 struct SAttendu
 {
@@ -51,8 +56,6 @@ const std::map<int, SAttendu> ATTENDUS = {
     // the prescan: on the target, whose pictures reach their edges, the first photos start with frame gap
     // (49 rows on photo 2, 1 on photo 30). With the table the calibration leaves, the run is Accepted.
     {293, {R, "Fail: Black Edge(s) detected"}},
-    // A fresh scanner has no quantification for the control to measure against.
-    {56, {R, "FAIL : Control not started"}},
     // The APS DX code, the front LEDs and the filter tune leave their verdict to the operator.
     {79, {Q}},
     {170, {Q}},
@@ -86,15 +89,29 @@ SAttendu Attendu(int id)
     return trouve == ATTENDUS.end() ? SAttendu{A} : trouve->second;
 }
 
+// What the technician runs first on the same scanner: the control measures against a quantification of
+// the film, which he makes and chooses.
+constexpr int CONTROLE = 56;
+constexpr int QUANTIFICATION = 264;
+void Prealable(SweepBench& b, int id)
+{
+    if (id != CONTROLE)
+        return;
+    const SFin fin = b.Lance(QUANTIFICATION);
+    ASSERT_EQ(fin.etat, CDiagnostic::ETAT_ACCEPTE) << fin.resultat << fin.DernieresLignes();
+    b.bench.op.dossierChoisi = b.bench.Test(QUANTIFICATION).Donne_Quantif().Donne_DossierResultats();
+}
+
 TEST(DiagSweep, EveryTestEndsWithTheVerdictItsRowExpects)
 {
     std::vector<std::string> connus;
     int lances = 0;
-    for (int id : Choix(false, ECHANTILLON))
+    for (int id : Choix(false, ECHANTILLON, TOUJOURS))
     {
         SweepBench b;
         CDiagnostic& test = b.bench.Test(id);
         const SAttendu attendu = Attendu(id);
+        Prealable(b, id);
         const SFin fin = b.Lance(id);
         ++lances;
         std::ostringstream ligne;

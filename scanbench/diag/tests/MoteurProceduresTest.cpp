@@ -159,6 +159,8 @@ TEST(MoteurIntensity, NoDurationStillRunsOneSecond)
 TEST(MoteurIntensity, WithoutLimitsEveryMinimumAndMaximumFailsAndTheLastFailureStays)
 {
     MotorBench m(SimCarrier::Film135);
+    // None of the shipped limits: each is its built-in 0.
+    m.bench.r.Write("Constantes/scanbench_diag.cst", "");
     m.Constants(kMotor135, {{"DURATION_SECONDS", "1"}});
     CDiagnostic& test = m.Run(kMotor135);
     EXPECT_TRUE(test.IsRejected());

@@ -98,8 +98,8 @@ inline scannersim::SimCarrier PorteurDeCondition(int condition)
 }
 
 // The settings a technician writes for his test films, which the simulated films meet: the program's
-// settings file (the films' target values), and the constants of his installation that the shipped file
-// leaves to the built-in defaults, with the sweep's short durations.
+// settings file (the films' target values and the reference cartridges' numbers). The diagnostic constants
+// are the shipped file's, with no position learned yet in the diagnostic settings.
 constexpr const char* REGLAGES_PROGRAMME =
     "[MEAN_FILM_ZONE]\nLEFT_X=60\nTOP_Y=50\nRIGHT_X=110\nBOTTOM_Y=100\n"
     "MAX_ITERATION=2\nFRAME_TO_ANALYSE=0\nRESOLUTION=1\n"
@@ -108,22 +108,8 @@ constexpr const char* REGLAGES_PROGRAMME =
     "[120_TARGET_EXPECTED_VALUES]\nEXPECTED_SHARPMAX=100\nEXPECTED_DISTANCE=1000\n"
     "[CHECK_APS_CHP]\nCARTRIDGE_1_FID1=45\nCARTRIDGE_1_FID2=678\n"
     "CARTRIDGE_2_FID1=123\nCARTRIDGE_2_FID2=456\n";
-struct SConstantesGenre
-{
-    int genre;
-    const char* cles;
-};
-constexpr const char* INTENSITE_MOTEUR =
-    "AVG_IDEAL=110\nAVG_IDEAL_MIN=80\nAVG_TOLERANCE=0.3\nECART_MAX=0.1\nDURATION_SECONDS=3\n";
-// The reference cartridges of the print-format check: the two APS films of data/sim that carry print
-// formats, one magnetic and one optical, with the formats of their frames.
-constexpr const char* CARTOUCHES_CHP =
-    "NB_CARTRIDGES=2\nMAX_WRONG_FID=1\nMAX_ERR_PRESCAN=1\nWRONG_CHP_RATE=10\n"
-    "CARTRIDGE_1_MANUFACTURER=Reference\nCARTRIDGE_1_NB_VIEW=15\nCARTRIDGE_1_CODING_TYPE=0\n"
-    "CARTRIDGE_1_CHP=CHPHHCPHCHPPHCH\n"
-    "CARTRIDGE_2_MANUFACTURER=Reference\nCARTRIDGE_2_NB_VIEW=25\nCARTRIDGE_2_CODING_TYPE=1\n"
-    "CARTRIDGE_2_CHP=PCHHCPHCCHPHCPPHCHHPCCHPH\n";
-// The cartridge each of them names in the medium asked.
+// The cartridge each of the shipped reference cartridges names in the medium asked: the two APS films of
+// data/sim that carry print formats, one magnetic and one optical.
 inline const char* FilmDeCartoucheChp(const std::string& media)
 {
     if (media == "Reference 15 frames Magnetic")
@@ -135,7 +121,7 @@ inline const char* FilmDeCartoucheChp(const std::string& media)
 // The linearity target of the quantification, as the linearity film draws it: the origin and scale
 // crosses 420 by 280 prescan pixels apart, the patches' rectangles (inside the film's, which are 8 pixels
 // wider on each side) in prescan pixels from the origin cross, across growing downwards. Its one
-// analysed frame carries code 3.
+// analysed frame carries code 3. The shipped constants hold the same.
 constexpr const char* MIRE_LINEARITE =
     "MIRE_ORIGINE_X=0\nMIRE_ORIGINE_Y=0\nMIRE_ECHELLE_X=420\nMIRE_ECHELLE_Y=-280\n"
     "PRESCAN_ORIGINE_X=40\nPRESCAN_ORIGINE_Y=40\nPRESCAN_ECHELLE_X=460\nPRESCAN_ECHELLE_Y=320\n"
@@ -145,66 +131,6 @@ constexpr const char* MIRE_LINEARITE =
     "MIRE_BLUE_LEFT_X=270\nMIRE_BLUE_TOP_Y=50\nMIRE_BLUE_RIGHT_X=334\nMIRE_BLUE_BOTTOM_Y=114\n"
     "MIRE_GREY_LEFT_X=160\nMIRE_GREY_TOP_Y=170\nMIRE_GREY_RIGHT_X=224\nMIRE_GREY_BOTTOM_Y=234\n"
     "FRAMES_TO_ANALYSE=1\nCODE_VUE_00=3\nMAX_ITERATION=2\nRESOLUTION=1\nASPK=0\n";
-// The anti-flare gate of the simulated scanner: 1481 line points.
-constexpr SConstantesGenre CONSTANTES[] = {{23, INTENSITE_MOTEUR},
-                                           {24, INTENSITE_MOTEUR},
-                                           {46, "THEORIC_SIZE=2822\n"},
-                                           {60, CARTOUCHES_CHP},
-                                           {68, MIRE_LINEARITE}};
-
-inline std::string ConstantesSweep(CDiagnosticManager& manager)
-{
-    std::string texte;
-    for (int id = 0; id < NB_DIAGNOSTICS; ++id)
-        for (const SConstantesGenre& c : CONSTANTES)
-            if (LigneCatalogue(id)->nGenre == c.genre)
-                texte += "[" + manager.Donne_Diagnostic(id)->Donne_NomSection() + "]\n" + c.cles;
-    return texte;
-}
-
-// What earlier runs of the technician's bench learned into the diagnostic settings, by test: where the
-// crosses of each sharpness target and of each black and white calibration film lie in its scan.
-struct SReglagesTest
-{
-    int id;
-    const char* cles;
-};
-constexpr const char* CROIX_135 =
-    "REFERENCE_TOP_CROSS_X=3440\nREFERENCE_TOP_CROSS_Y=975\nREFERENCE_BOTTOM_CROSS_X=3440\n";
-constexpr const char* CROIX_APS =
-    "REFERENCE_TOP_CROSS_X=2850\nREFERENCE_TOP_CROSS_Y=625\nREFERENCE_BOTTOM_CROSS_X=2850\n";
-constexpr const char* CROIX_120 =
-    "REFERENCE_TOP_CROSS_X=2670\nREFERENCE_TOP_CROSS_Y=350\nREFERENCE_BOTTOM_CROSS_X=2670\n";
-constexpr const char* RATIO_135 = "REFERENCE_LEFT_RGB_CROSS_X=738\nREFERENCE_LEFT_RGB_CROSS_Y=504\n"
-                                  "REFERENCE_RIGHT_RGB_CROSS_X=2209\nREFERENCE_RIGHT_RGB_CROSS_Y=504\n"
-                                  "REFERENCE_LEFT_IR_CROSS_X=738\nREFERENCE_LEFT_IR_CROSS_Y=504\n"
-                                  "REFERENCE_RIGHT_IR_CROSS_X=2209\nREFERENCE_RIGHT_IR_CROSS_Y=504\n";
-constexpr const char* RATIO_APS = "REFERENCE_LEFT_RGB_CROSS_X=733\nREFERENCE_LEFT_RGB_CROSS_Y=504\n"
-                                  "REFERENCE_RIGHT_RGB_CROSS_X=2433\nREFERENCE_RIGHT_RGB_CROSS_Y=504\n"
-                                  "REFERENCE_LEFT_IR_CROSS_X=733\nREFERENCE_LEFT_IR_CROSS_Y=504\n"
-                                  "REFERENCE_RIGHT_IR_CROSS_X=2433\nREFERENCE_RIGHT_IR_CROSS_Y=504\n";
-constexpr const char* RATIO_120 = "REFERENCE_LEFT_RGB_CROSS_X=176\nREFERENCE_LEFT_RGB_CROSS_Y=774\n"
-                                  "REFERENCE_RIGHT_RGB_CROSS_X=2376\nREFERENCE_RIGHT_RGB_CROSS_Y=774\n"
-                                  "REFERENCE_LEFT_IR_CROSS_X=176\nREFERENCE_LEFT_IR_CROSS_Y=774\n"
-                                  "REFERENCE_RIGHT_IR_CROSS_X=2376\nREFERENCE_RIGHT_IR_CROSS_Y=774\n";
-constexpr const char* RATIO_DIAPO = "REFERENCE_LEFT_RGB_CROSS_X=624\nREFERENCE_LEFT_RGB_CROSS_Y=476\n"
-                                    "REFERENCE_RIGHT_RGB_CROSS_X=1872\nREFERENCE_RIGHT_RGB_CROSS_Y=476\n"
-                                    "REFERENCE_LEFT_IR_CROSS_X=624\nREFERENCE_LEFT_IR_CROSS_Y=476\n"
-                                    "REFERENCE_RIGHT_IR_CROSS_X=1872\nREFERENCE_RIGHT_IR_CROSS_Y=476\n";
-// Where the long calibration film's top cross lies in the first prescan picture.
-constexpr const char* CROIX_H_OFFSET_135 = "REFERENCE_CROSS_X=247\nREFERENCE_CROSS_Y=75\n";
-constexpr SReglagesTest REGLAGES_DIAG[] = {{46, CROIX_135},    {154, CROIX_135},        {76, CROIX_APS},
-                                           {168, CROIX_APS},   {102, CROIX_120},        {188, CROIX_120},
-                                           {36, RATIO_135},    {75, RATIO_APS},         {101, RATIO_120},
-                                           {125, RATIO_DIAPO}, {51, CROIX_H_OFFSET_135}};
-
-inline std::string ReglagesDiagSweep(CDiagnosticManager& manager)
-{
-    std::string texte;
-    for (const SReglagesTest& r : REGLAGES_DIAG)
-        texte += "[" + manager.Donne_Diagnostic(r.id)->Donne_NomSection() + "]\n" + r.cles;
-    return texte;
-}
 
 // A page whose log lines call back: the sweep watches the run as it logs.
 class SweepPage : public RecordingDiagnosticInterface
@@ -321,8 +247,6 @@ class SweepBench
         bench.Serial();
         CIni::Affecte_NomFicIniApplication(bench.r.File("Parametres/scanbench.ini"));
         bench.r.Write("Parametres/scanbench.ini", REGLAGES_PROGRAMME);
-        bench.r.Write("Constantes/scanbench_diag.cst", ConstantesSweep(bench.Manager()));
-        bench.r.Write("Parametres/scanbench_diag.ini", ReglagesDiagSweep(bench.Manager()));
         // The identity the technician entered, and the film sensor at the level of its stored threshold.
         Identite(bench.Manager());
         bench.r.Sim().SetFilmSensorLevel(160);
@@ -637,9 +561,9 @@ inline std::pair<unsigned, unsigned> Partage()
 }
 
 // The tests a sweep runs among the candidates (the batches or the others): all with TQ_SWEEP=all, else
-// a seeded sample of the size given (TQ_SWEEP_SAMPLE scales it: a sixth of its value); TQ_SWEEP_ONLY=id,id...
-// replays some; TQ_SWEEP_SHARD=i/n takes the i-th of n shares.
-inline std::vector<int> Choix(bool batches, std::size_t echantillon)
+// a seeded sample of the size given (TQ_SWEEP_SAMPLE scales it: a sixth of its value) and the candidates
+// always run; TQ_SWEEP_ONLY=id,id... replays some; TQ_SWEEP_SHARD=i/n takes the i-th of n shares.
+inline std::vector<int> Choix(bool batches, std::size_t echantillon, const std::vector<int>& toujours = {})
 {
     std::vector<int> ids;
     for (int id = 0; id < NB_DIAGNOSTICS; ++id)
@@ -665,7 +589,12 @@ inline std::vector<int> Choix(bool batches, std::size_t echantillon)
             echantillon = std::max<std::size_t>(1, std::strtoul(taille, nullptr, 10) * echantillon / 306);
         std::mt19937 hasard(4400);
         std::shuffle(ids.begin(), ids.end(), hasard);
-        ids.resize(std::min(ids.size(), echantillon));
+        std::vector<int> tires(ids.begin(), ids.begin() + std::min(ids.size(), echantillon));
+        for (int id : toujours)
+            if (std::find(ids.begin(), ids.end(), id) != ids.end() &&
+                std::find(tires.begin(), tires.end(), id) == tires.end())
+                tires.push_back(id);
+        ids = std::move(tires);
         std::sort(ids.begin(), ids.end());
     }
     const auto [i, n] = Partage();

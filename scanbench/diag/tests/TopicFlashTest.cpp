@@ -1,6 +1,8 @@
 #include "DiagBench.h"
 
+#include "diag/TablesDiagnostic.h"
 #include "testsupport/Files.h"
+#include "toolbase/IniLecture.h"
 
 #include <gtest/gtest.h>
 
@@ -87,6 +89,21 @@ TEST(DiagnosticTopicTest, TheShippedProductionLoginListsEveryTestOfItsTopicFile)
     for (const int id : {130, 52})
         EXPECT_NE(std::find(listes.begin(), listes.end(), id), listes.end()) << id;
     EXPECT_TRUE(bench.r.Boxes().empty());
+}
+
+// Every section of the shipped diagnostic constants is a test's: a section named otherwise is never read.
+TEST(DiagnosticConstantsTest, EveryShippedSectionIsATestsSection)
+{
+    DiagBench bench("tec");
+    std::vector<std::string> sections;
+    for (int id = 0; id < NB_DIAGNOSTICS; ++id)
+        sections.push_back(bench.Test(id).Donne_NomSection());
+    CIniLecture constantes(bench.Manager().Donne_FichierConstantes().c_str());
+    ASSERT_TRUE(constantes.RechercheSections());
+    ASSERT_GT(constantes.Donne_NbSection(), 0);
+    for (int n = 0; n < constantes.Donne_NbSection(); ++n)
+        EXPECT_NE(std::find(sections.begin(), sections.end(), constantes.Donne_Section(n)), sections.end())
+            << constantes.Donne_Section(n);
 }
 
 TEST(DiagnosticTopicTest, AnUnknownNameIsWarnedAtEachFillAndAMissingFileListsNothing)
