@@ -91,6 +91,24 @@ TEST(DiagnosticTopicTest, TheShippedProductionLoginListsEveryTestOfItsTopicFile)
     EXPECT_TRUE(bench.r.Boxes().empty());
 }
 
+// The technician's page shows the auto tests and the settings: the colour control is one of his auto tests,
+// so the quantification it measures against is among his settings.
+TEST(DiagnosticTopicTest, TheShippedTechnicianPageOffersTheQuantificationOfHisColourControl)
+{
+    constexpr int CONTROLE = 56;
+    constexpr int QUANTIFICATION = 264;
+    DiagBench bench("tec");
+    for (const auto& [categorie, id] : {std::pair{0, CONTROLE}, std::pair{2, QUANTIFICATION}})
+    {
+        bench.page.testLines.clear();
+        bench.Manager().Affecte_Categorie(categorie);
+        bench.Manager().FillTestList();
+        const std::vector<int> listes = TestsListes(bench);
+        EXPECT_NE(std::find(listes.begin(), listes.end(), id), listes.end()) << id;
+    }
+    EXPECT_TRUE(bench.r.Boxes().empty());
+}
+
 // Every section of the shipped diagnostic constants is a test's: a section named otherwise is never read.
 TEST(DiagnosticConstantsTest, EveryShippedSectionIsATestsSection)
 {
