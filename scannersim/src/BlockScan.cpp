@@ -101,6 +101,20 @@ BlockScan::BlockScan(const Setup& setup, std::uint64_t startMs)
     BuildRecords();
 }
 
+double BlockScan::Along(std::int64_t motor) const
+{
+    double along = double(motor) - m_setup.filmOffset;
+    if (!m_setup.film || m_steps == 8)
+        return along;
+    // A scan finds a long film moved on since the prescan, the more frames it lies before the last one.
+    const auto& profile = m_setup.film->profile();
+    const double pitch = profile.frameLength + profile.gap;
+    const double last = profile.start + profile.leader + (profile.frames - 1) * pitch;
+    if (profile.scanDrift != 0.0 && pitch > 0.0 && along < last)
+        along -= profile.scanDrift * (last - along) / pitch;
+    return along;
+}
+
 double BlockScan::ElapsedUs(std::uint64_t nowMs) const
 {
     const std::uint64_t until = m_paused ? m_pausedAt : nowMs;
@@ -217,8 +231,8 @@ void BlockScan::RenderColour(std::uint32_t line, std::uint8_t* out)
         auto& densities = Scratch(layer);
         densities.resize(c.pixels);
         if (m_setup.film)
-            m_setup.film->row(film::Layer(layer), double(motor) - m_setup.filmOffset - kRowTops[layer], grid,
-                              densities.data(), &m_setup.lens, m_setup.pass);
+            m_setup.film->row(film::Layer(layer), Along(motor) - kRowTops[layer], grid, densities.data(),
+                              &m_setup.lens, m_setup.pass);
         else
             std::fill(densities.begin(), densities.end(), 0.0f);
     }
@@ -253,8 +267,7 @@ void BlockScan::RenderInfrared(std::uint32_t line, std::uint8_t* out) const
     {
         const auto& profile = m_setup.film->profile();
         // The driver's windows refer to the green row: the infrared row lies its distance behind that one.
-        const double along = double(LineMotor(1, line)) - m_setup.filmOffset - kGreenRowTops - kIrDistance -
-                             profile.irShiftAlong;
+        const double along = Along(LineMotor(1, line)) - kGreenRowTops - kIrDistance - profile.irShiftAlong;
         const film::RowGrid grid{c.firstPixel + m_bin / 2.0 - profile.irShiftAcross, double(m_bin),
                                  int(c.pixels)};
         m_setup.film->row(film::Layer::Infrared, along, grid, densities.data(), &m_setup.lens, m_setup.pass);
@@ -317,7 +330,7 @@ std::uint32_t BlockScan::LineSum(int channel, std::uint32_t line) const
     {
         const auto& profile = m_setup.film->profile();
         const bool infrared = c == 1;
-        const double along = double(LineMotor(c, line)) - m_setup.filmOffset -
+        const double along = Along(LineMotor(c, line)) -
                              (infrared ? kGreenRowTops + kIrDistance + profile.irShiftAlong : kGreenRowTops);
         const film::RowGrid grid{geometry.firstPixel + m_bin / 2.0 - (infrared ? profile.irShiftAcross : 0),
                                  double(m_bin), int(geometry.pixels)};
@@ -343,8 +356,8 @@ std::uint32_t BlockScan::SumG(std::uint32_t index) const
     densities.assign(c.pixels, 0.0f);
     const film::RowGrid grid{c.firstPixel + m_bin / 2.0, double(m_bin), int(c.pixels)};
     if (m_setup.film)
-        m_setup.film->row(film::Layer::Green, double(motor) - m_setup.filmOffset - kGreenRowTops, grid,
-                          densities.data(), &m_setup.lens, m_setup.pass);
+        m_setup.film->row(film::Layer::Green, Along(motor) - kGreenRowTops, grid, densities.data(),
+                          &m_setup.lens, m_setup.pass);
     return std::uint32_t(std::min<std::uint64_t>(m_exposure.LevelSum(1, densities.data()), 0xFFFFFFFFu));
 }
 

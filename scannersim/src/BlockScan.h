@@ -98,6 +98,8 @@ class BlockScan : public ScannerMemory
     std::int32_t LineMotor(int channel, std::uint32_t line) const;
 
   private:
+    // Where along the film the gate stands at a motor position: a scan's drift included.
+    double Along(std::int64_t motor) const;
     double ElapsedUs(std::uint64_t nowMs) const;
     double LineStartUs(int channel, std::uint32_t line) const;
     // Draw a channel's line into out (its whole length).

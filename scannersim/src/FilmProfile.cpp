@@ -407,6 +407,7 @@ bool LoadFilmProfile(const std::filesystem::path& path, FilmProfile& film, std::
     real("Film", "FrameLength", f.frameLength, 8.0, kFar);
     real("Film", "Gap", f.gap, 0.0, kFar);
     real("Film", "Trailer", f.trailer, 0.0, kFar);
+    real("Film", "ScanDrift", f.scanDrift, -1000.0, 1000.0);
     integer("Film", "Left", f.left, -kFar, kFar);
     integer("Film", "Width", f.width, 8, 65536);
     integer("Film", "ImageHeight", f.imageHeight, 8, 65536);

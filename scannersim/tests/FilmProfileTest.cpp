@@ -107,6 +107,31 @@ TEST(FilmProfileTest, ShippedDefaultFilmIsTheBuiltInOne)
     EXPECT_TRUE(device.filmPresent);
 }
 
+// The diagnostics' long 135 targets slip on the transport as the driver's shipped scan offsets expect:
+// 120 tops over the 35 frames from the first to the last; the films of the road do not.
+TEST(FilmProfileTest, TheLongTargetsDriftAsTheShippedScanOffsetsExpect)
+{
+    const struct
+    {
+        const char* name;
+        double drift;
+    } cases[] = {{"135-target-36", 3.43},
+                 {"135-borders-36", 3.43},
+                 {"135-bw-cal-36", 3.43},
+                 {"135-neg-36", 0.0},
+                 {"135-neg-24", 0.0}};
+    for (const auto& c : cases)
+    {
+        scannersim::FilmProfile film;
+        std::string error;
+        ASSERT_TRUE(
+            scannersim::LoadFilmProfile(ShippedFilms() / (std::string(c.name) + ".film"), film, error))
+            << error;
+        EXPECT_DOUBLE_EQ(film.scanDrift, c.drift) << c.name;
+        EXPECT_NEAR(film.scanDrift * (film.frames - 1), c.drift == 0.0 ? 0.0 : 120.0, 0.1) << c.name;
+    }
+}
+
 TEST(FilmProfileTest, BadValuesAreRefusedNamingTheirKey)
 {
     testsupport::TempFolder folder("filmprofile");

@@ -49,13 +49,6 @@ const std::map<int, SAttendu> ATTENDUS = {
     {303, {R, nullptr}},
     // The lens and wedge adjustment stands on the CoeffG adjustment's results: none on a fresh scanner.
     {39, {R, "Fail: Please Launch 135 Sharpness CoeffG Adjust"}},
-    // The shipped scan offsets move the last frames' scans along the film, which the simulated transport
-    // does not drift: the first calibration measures the whole offset and asks for another run.
-    {51, {R, "TRY AGAIN:"}},
-    // The same shipped offsets place the debug scan's photos along the film without registering them on
-    // the prescan: on the target, whose pictures reach their edges, the first photos start with frame gap
-    // (49 rows on photo 2, 1 on photo 30). With the table the calibration leaves, the run is Accepted.
-    {293, {R, "Fail: Black Edge(s) detected"}},
     // The APS DX code, the front LEDs and the filter tune leave their verdict to the operator.
     {79, {Q}},
     {170, {Q}},

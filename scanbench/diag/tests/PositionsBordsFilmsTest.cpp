@@ -23,10 +23,10 @@ using namespace sweep;
 constexpr int TEST_BORDS_AUTO = 293;
 constexpr int TEST_BORDS_120 = 189;
 
-// The scan-offset table the H offset calibration leaves on this simulator, whose transport does not
-// drift: no offset at any frame. Given at each run's start, once the scanner's reset has restored the
+// A scan-offset table that does not follow the transport's drift, as a scanner whose table was wiped
+// has: no offset at any frame. Given at each run's start, once the scanner's reset has restored the
 // driver's settings.
-void TableCalibree(SweepBench& b)
+void TableSansDerive(SweepBench& b)
 {
     b.page.surDebut = [&b]
     {
@@ -75,17 +75,18 @@ bool Suivie(const SFin& fin, const std::string& ligne, const std::string& suivan
 }
 
 // The debug scan of the 36-exposure target: photo 34, unexposed, gives the black level; each other photo
-// is searched for black columns and rows. A calibrated scanner finds only the few columns of frame gap the
-// transmission play leaves at each photo's end (6 of the 2016-pixel width, within its 15); the camera's
-// 60-top border of frame 20 shows 30 pixels on each side (over the 11 and 15 allowed, shifted by the play),
-// its 10-top border of frame 7 5 pixels (within them). On the shipped scan-offset table the photos move
-// off their pictures along the film, up to 49 rows of gap on photo 2.
+// is searched for black columns and rows. The films' transport drifts as the shipped scan-offset table
+// expects, so a scanner with that table finds only the few columns of frame gap the transmission play
+// leaves at each photo's end (7 of the 2016-pixel width, within its 15); the camera's 60-top border of
+// frame 20 shows 30 pixels on each side (over the 11 and 15 allowed, shifted by the play), its 10-top border
+// of frame 7 5 pixels (within them). Without offsets the photos fall short of their pictures along the
+// film by the drift, up to 63 columns of gap at the end of photo 2.
 TEST(PositionsBordsFilms, TheAutomaticRunFindsTheCamerasBordersAndTheGapAMisplacedScanShows)
 {
     struct SCas
     {
         const char* film;
-        bool calibree;
+        bool offsetsLivres; // the shipped scan-offset table, else none
         bool accepte;
         int maxima[4]; // top, right, bottom, left
         const char* photo;
@@ -97,7 +98,7 @@ TEST(PositionsBordsFilms, TheAutomaticRunFindsTheCamerasBordersAndTheGapAMisplac
          true,
          {0, 6, 1, 0},
          "Found BlackEdge(s) on photo 2, Positions :",
-         "Right = 2009 "},
+         "Right = 2008 "},
         {"135-borders-36",
          true,
          false,
@@ -107,18 +108,18 @@ TEST(PositionsBordsFilms, TheAutomaticRunFindsTheCamerasBordersAndTheGapAMisplac
         {"135-target-36",
          false,
          false,
-         {0, 1, 1, 49},
+         {0, 63, 1, 0},
          "Found BlackEdge(s) on photo 2, Positions :",
-         "Left = 49 "},
+         "Right = 1952 "},
     };
     const char* const mesures[4] = {"MaxTopBlackEdge", "MaxRightBlackEdge", "MaxBottomBlackEdge",
                                     "MaxLeftBlackEdge"};
     for (const SCas& c : cas)
     {
         SweepBench b;
-        if (c.calibree)
-            TableCalibree(b);
-        const std::string quoi = std::string(c.film) + (c.calibree ? " calibrated" : " shipped table");
+        if (!c.offsetsLivres)
+            TableSansDerive(b);
+        const std::string quoi = std::string(c.film) + (c.offsetsLivres ? " shipped table" : " no offsets");
         const SFin fin = b.LanceSur(TEST_BORDS_AUTO, simtest::LoadShippedFilm(c.film));
         EXPECT_EQ(fin.etat, c.accepte ? CDiagnostic::ETAT_ACCEPTE : CDiagnostic::ETAT_REJETE)
             << quoi << ": " << fin.resultat << fin.DernieresLignes();

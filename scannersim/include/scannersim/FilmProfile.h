@@ -32,7 +32,8 @@ enum class FilmMedium
 //              FrameLength, Gap, Trailer, Left, Width (film across), ImageHeight (picture across),
 //              HalfFrames (0|1), Missing, Faint (frame indexes "3,7"), Base ("r,g,b" densities),
 //              PictureDensity, DensitySpread, LeaderDensity (over the base across the whole film
-//              before the first picture: 0 for an unexposed leader), Seed
+//              before the first picture: 0 for an unexposed leader), Seed, ScanDrift (tops a scan finds
+//              a frame moved on since the prescan for each frame after it to the film's last)
 //   [Edge]     ProductClass, Specifier, ShortCodes (0|1), FirstFrame (135 DX codes);
 //              FilmId, FrameCountCode (APS film identification); DxEdge (NEAR|FAR: the film edge that
 //              carries the 135 DX tracks, FAR for a film turned over; long codes only), DxInterface
@@ -145,6 +146,9 @@ struct FilmProfile
     // half frames of 264 prescan rows.
     double gap = 192.0;
     double trailer = 2400.0;
+    // Tops a scan finds the film moved on since its prescan, for each frame between the scanned one and
+    // the film's last: a long film slips on the transport. None by default.
+    double scanDrift = 0.0;
     int left = 752;
     int width = 4296;       // 35 mm
     int imageHeight = 2946; // 24 mm
