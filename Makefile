@@ -91,7 +91,8 @@ TSAN_TESTS := platform_ClockTest platform_SyncTest platform_ThreadTest platform_
 	orbelbridge_ThreadOrbelTest orbelbridge_OrbelScannerV1Test tq4400_TwoScannersTest \
 	scanbench_measure_FftMagnitudeTest tq4400_ZScanAnnulationTest \
 	scanbench_pages_ScanUserPageTest scanbench_pages_ScanPageTest scanbench_pages_views_ScanPagesVueTest \
-	scanbench_diag_CapturesTest tq4400_ScanProcessTest tq4400_CycleScannerThreadTest
+	scanbench_diag_CapturesTest tq4400_ScanProcessTest tq4400_CycleScannerThreadTest \
+	spk_ThreadedRemovalTest xspk_ThreadedRepairTest
 # Qt and GLib are not instrumented: see the file. The scan pages' tests run their films for a quarter of an
 # hour under the runtime, hence the longer timeout.
 TSAN_RUN_OPTIONS := suppressions=$(CURDIR)/cmake/tsan-suppressions.txt
