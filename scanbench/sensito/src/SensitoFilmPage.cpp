@@ -27,15 +27,20 @@ CSensitoFilmPage::CSensitoFilmPage(const std::string& dossier, CScannerTq4400* s
                                    CAnalysisManager* analyse, ISensitoFilmEcran* ecran)
     : m_Machine(dossier, scanner, analyse, ecran)
 {
+}
+
+// Read at each request, so that a digest the key operator provisions while the program runs is taken
+// at once. A missing key or file leaves nothing stored; a key present but empty, the old word.
+std::string CSensitoFilmPage::MotDePasseStocke() const
+{
     CIniLecture ini(m_Machine.Donne_FichierConstantes().c_str(), "GENERAL");
     std::string lu;
     ini.Donne(lu, "PASSWD", CIni::TEXTE_ABSENT);
     if (lu == CIni::TEXTE_ABSENT)
-        m_strMotDePasseStocke.clear();
-    else if (lu.empty())
-        ini.Donne(m_strMotDePasseStocke, "PASSWD_DEFAUT", MOT_INTEGRE);
-    else
-        m_strMotDePasseStocke = lu;
+        return {};
+    if (lu.empty())
+        ini.Donne(lu, "PASSWD_DEFAUT", MOT_INTEGRE);
+    return lu;
 }
 
 void CSensitoFilmPage::OnSetActive()
@@ -62,7 +67,8 @@ void CSensitoFilmPage::OnMesureReference(std::string& motDePasse)
     const std::string empreinte = CMd5().DigestBuffer(motDePasse.data(), motDePasse.size());
     std::fill(motDePasse.begin(), motDePasse.end(), '\0');
     motDePasse.clear();
-    if (!EstEmpreinte(m_strMotDePasseStocke) || empreinte != m_strMotDePasseStocke)
+    const std::string stocke = MotDePasseStocke();
+    if (!EstEmpreinte(stocke) || empreinte != stocke)
     {
         platform::message_box(std::string(MOT_INTEGRE) + " password is wrong", "", MB_OK);
         return;

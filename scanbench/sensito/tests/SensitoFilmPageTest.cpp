@@ -35,6 +35,10 @@ class SensitoFilmPassword : public ::testing::Test
         page.OnSetActive();
         page.OnMesureReference(typed);
         EXPECT_TRUE(typed.empty());
+        return Opened(tracer);
+    }
+    static bool Opened(CurrentTestTracer& tracer)
+    {
         bool opened = false;
         for (const std::string& line : tracer.Lines())
             opened = opened || line.find("CSensitoFilmMachine: ReferenceInit...") != std::string::npos;
@@ -92,6 +96,25 @@ TEST_F(SensitoFilmPassword, OnlyTheStoredDigestOpensTheReferenceMeasure)
                 EXPECT_EQ(line.find(c.typed), std::string::npos) << line;
         }
     }
+}
+
+// The key operator provisions the digest while the program runs: the page open since before takes it.
+TEST_F(SensitoFilmPassword, ADigestProvisionedWhileThePageLivesOpensTheReferenceMeasure)
+{
+    Constants("[GENERAL]\nPASSWD=\n");
+    CSensitoFilmPage page(root.path().string(), nullptr, nullptr, nullptr);
+    page.OnSetActive();
+    std::string typed = "kodiak";
+    page.OnMesureReference(typed);
+    ASSERT_EQ(boxes.shown().size(), 1u);
+
+    Constants("[GENERAL]\nPASSWD=" + Digest("kodiak") + "\n");
+    CurrentTestTracer tracer;
+    boxes.clear();
+    typed = "kodiak";
+    page.OnMesureReference(typed);
+    EXPECT_TRUE(boxes.shown().empty());
+    EXPECT_TRUE(Opened(tracer));
 }
 
 } // namespace

@@ -37,7 +37,7 @@ class CSensitoFilmPage
 
   private:
     void Evenement(int evenement);
+    std::string MotDePasseStocke() const;
 
-    std::string m_strMotDePasseStocke;
     CSensitoFilmMachine m_Machine;
 };
