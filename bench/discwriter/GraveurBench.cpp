@@ -102,8 +102,8 @@ void BM_XorrisoMap(benchmark::State& state)
 {
     const Film& f = film();
     const std::string image = (f.root / "xorriso.iso").string();
-    const std::string command = "xorriso -outdev 'stdio:" + image + "' -joliet on -map '" + f.source.string() +
-                                "' / > /dev/null 2>&1";
+    const std::string command = "xorriso -outdev 'stdio:" + image + "' -joliet on -map '" +
+                                f.source.string() + "' / > /dev/null 2>&1";
     for (auto _ : state)
     {
         fs::remove(image);

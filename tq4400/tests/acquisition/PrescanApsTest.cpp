@@ -135,7 +135,8 @@ TEST_P(PrescanAps, GivesTheFilmsFramesWithTheirPositionsAndMagneticRecords)
 
 INSTANTIATE_TEST_SUITE_P(Films, PrescanAps,
                          testing::Values(FilmApsPrescan{"aps-15", 15}, FilmApsPrescan{"aps-25", 25},
-                                         FilmApsPrescan{"aps-40", 40}, FilmApsPrescan{"aps-25-nomag", 25, false}),
+                                         FilmApsPrescan{"aps-40", 40},
+                                         FilmApsPrescan{"aps-25-nomag", 25, false}),
                          [](const testing::TestParamInfo<FilmApsPrescan>& info)
                          {
                              return "Vues" + std::to_string(info.param.vues) +
