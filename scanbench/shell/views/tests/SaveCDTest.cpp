@@ -131,6 +131,31 @@ TEST_F(SaveCDTest, ProgramWithoutBurnerSaysSoAndClosesWithExit)
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
 }
 
+TEST_F(SaveCDTest, AFailedBurnShowsItsReasonInABoxAndTheStatusAndOffersBurnAgain)
+{
+    CSaveCD dialog(nullptr, 7, {folder.folder("results")}, "TQ4400_LIN", nullptr,
+                   RecordingBurner::Selection(script), settings);
+    dialog.OnInitDialog();
+    dialog.show();
+    auto* burn = control<QPushButton>(dialog, CSaveCDModele::IDC_GRAVE);
+    burn->click();
+    script->state = IGraveurCD::ETAT_GRAVURE;
+    dialog.OnTimer();
+    script->success = false;
+    script->errorMessage = "Binary Magic error: the recorder did not write the session";
+    script->state = IGraveurCD::ETAT_ERREUR;
+    dialog.OnTimer();
+    EXPECT_EQ(control<QLabel>(dialog, CSaveCDModele::IDC_STATUT)->text(), "Burn failed");
+    ASSERT_EQ(box.shown().size(), 1u);
+    EXPECT_EQ(box.shown()[0].text, "Burn failed: Binary Magic error: the recorder did not write the session");
+    EXPECT_TRUE(burn->isEnabled());
+    EXPECT_TRUE(control<QPushButton>(dialog, CSaveCDModele::IDC_SORTIE)->isEnabled());
+    EXPECT_FALSE(viewtest::grab_to_png(dialog, "failed_burn").empty());
+    dialog.OnTimer();
+    EXPECT_EQ(box.shown().size(), 1u) << "said once";
+    EXPECT_EQ(control<QLabel>(dialog, CSaveCDModele::IDC_STATUT)->text(), "Burn failed");
+}
+
 // The program's own writer on a pseudo-drive, at 1X so that the burn lasts.
 TEST_F(SaveCDTest, FollowsARealBurnOntoAPseudoDrive)
 {
