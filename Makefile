@@ -136,8 +136,8 @@ run: deps $(RELEASE_DIR)/build.ninja
 SCANBENCH_ROOT ?= build/scanbench-root
 SCANBENCH_ARGS ?= Login=tec Language=english
 scanbench: deps $(RELEASE_DIR)/build.ninja
-	cmake --build $(RELEASE_DIR) -j $(JOBS) --target run_programs scanbench module_images
-	./scanbench/app/lay-out-root.sh $(SCANBENCH_ROOT) . $(RELEASE_DIR)/module-images
+	cmake --build $(RELEASE_DIR) -j $(JOBS) --target run_programs scanbench module_images diag_help
+	./scanbench/app/lay-out-root.sh $(SCANBENCH_ROOT) . $(RELEASE_DIR)/module-images $(RELEASE_DIR)/Help
 	cp -n data/sim/BenchPanel.ini $(SCANBENCH_ROOT)/
 	@echo "Bench panel of the simulated scanner: $(abspath $(SCANBENCH_ROOT))/BenchPanel.ini"
 	TQ4400_ROOT=$(abspath $(SCANBENCH_ROOT)) TQ4400_BENCH_PANEL=$(abspath $(SCANBENCH_ROOT))/BenchPanel.ini \

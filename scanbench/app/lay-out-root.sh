@@ -4,12 +4,15 @@
 # Given the build's folder of simulated module images (tools/hexwriter), puts
 # them where the driver constants (Tq4400/Firmware/) and the Modules page's
 # default paths (HEX/) name them: such a root is the simulator's only.
+# Given the build's Help/ folder (the diagnostic tests' help pages it wrote),
+# copies it into the root, replacing older pages.
 # Files already in the root are kept (the settings a run wrote stay).
-# usage: lay-out-root.sh <root> [repository] [module images folder]
+# usage: lay-out-root.sh <root> [repository] [module images folder] [help folder]
 set -eu
-root=${1:?usage: lay-out-root.sh <root> [repository] [module images folder]}
+root=${1:?usage: lay-out-root.sh <root> [repository] [module images folder] [help folder]}
 repo=${2:-$(cd "$(dirname "$0")/../.." && pwd)}
 images=${3:-}
+help=${4:-}
 mkdir -p "$root/Tq4400"
 cp -R -n "$repo/data/Constantes" "$repo/data/Parametres" "$root/"
 cp -R -n "$repo/data/Tq4400/." "$root/Tq4400/"
@@ -17,4 +20,8 @@ if [ -n "$images" ]; then
     mkdir -p "$root/Tq4400/Firmware" "$root/HEX"
     cp -n "$images"/*.hex "$root/Tq4400/Firmware/"
     cp -n "$images"/*.hex "$root/HEX/"
+fi
+if [ -n "$help" ]; then
+    mkdir -p "$root/Help"
+    cp -R "$help/." "$root/Help/"
 fi
