@@ -44,8 +44,12 @@ std::uint32_t Integration(const std::array<std::uint32_t, 10>& t, int colour)
 
 CcdModel::CcdModel(const SimProfile& profile)
     : windowFirst_(int(std::min<std::uint32_t>(profile.filmWindowFirst, kPixels))),
-      windowLast_(int(std::min<std::uint32_t>(profile.filmWindowLast, kPixels)))
+      windowLast_(int(std::min<std::uint32_t>(profile.filmWindowLast, kPixels))), carrierFirst_(windowFirst_),
+      carrierLast_(windowLast_),
+      gate120First_(int(std::min<std::uint32_t>(profile.film120WindowFirst, kPixels))),
+      gate120Last_(int(std::min<std::uint32_t>(profile.film120WindowLast, kPixels)))
 {
+    SetCarrier(profile.carrier);
     const double half = kPixels / 2.0;
     for (int c = 0; c < 4; ++c)
     {
@@ -59,6 +63,13 @@ CcdModel::CcdModel(const SimProfile& profile)
                           (1.0 + profile.prnuPercent / 100.0 * Spread(profile.seed, c, x, 2));
         }
     }
+}
+
+void CcdModel::SetCarrier(SimCarrier carrier)
+{
+    const bool film120 = carrier == SimCarrier::Film120;
+    windowFirst_ = film120 ? gate120First_ : carrierFirst_;
+    windowLast_ = film120 ? gate120Last_ : carrierLast_;
 }
 
 int CcdModel::OffsetValue(std::uint32_t code)

@@ -208,17 +208,22 @@ bool LoadSimProfile(const std::filesystem::path& path, SimProfile& profile, std:
         v && (!ParseInt(*v, p.focusInertiaSpread) || p.focusInertiaSpread < 0 || p.focusInertiaSpread > 249))
         fail("Mechanics", "FocusInertiaSpread");
 
-    if (auto v = ini.Get("Optics", "FilmWindow"))
+    auto window = [&](const char* key, std::uint32_t& first, std::uint32_t& last)
     {
+        const auto v = ini.Get("Optics", key);
+        if (!v)
+            return;
         std::string pair;
         for (char c : *v)
             if (c != ' ' && c != '\t')
                 pair += c;
         const auto comma = pair.find(',');
-        if (comma == std::string::npos || !ParseNumber(pair.substr(0, comma), p.filmWindowFirst) ||
-            !ParseNumber(pair.substr(comma + 1), p.filmWindowLast) || p.filmWindowFirst >= p.filmWindowLast)
-            fail("Optics", "FilmWindow");
-    }
+        if (comma == std::string::npos || !ParseNumber(pair.substr(0, comma), first) ||
+            !ParseNumber(pair.substr(comma + 1), last) || first >= last)
+            fail("Optics", key);
+    };
+    window("FilmWindow", p.filmWindowFirst, p.filmWindowLast);
+    window("Film120Window", p.film120WindowFirst, p.film120WindowLast);
     number("Optics", "DsnuLevels", p.dsnuLevels);
     number("Optics", "PrnuPercent", p.prnuPercent);
     if (p.prnuPercent >= 100)

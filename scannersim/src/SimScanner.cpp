@@ -751,6 +751,7 @@ void SimScanner::InsertCarrier(SimCarrier carrier)
 {
     std::lock_guard lock(mutex_);
     state_.carrier = carrier;
+    ccd_.SetCarrier(carrier);
     state_.carrierNew = carrier != SimCarrier::None;
     state_.filmPresent = false;
     state_.cartridge = false;

@@ -145,6 +145,30 @@ TEST_F(FixedAcquisition, AScanStartGoesBackToScanData)
     EXPECT_EQ(Le32(data.data()), 0u); // the dark line the engine left would not read 0
 }
 
+// The 120 carrier's gate opens onto its wider film's pictures, 1300 to 4700 where the shipped 120 line
+// windows take them; the other carriers' window is the narrower one of the profile.
+TEST(CcdModelTest, The120CarriersGateLetsTheLightThroughOverThe120PicturesWhole)
+{
+    scannersim::SimProfile profile;
+    profile.carrier = scannersim::SimCarrier::Film120;
+    CcdModel ccd(profile);
+    for (int pixel : {1300, 1349, 4450, 4699})
+        EXPECT_EQ(ccd.Transmission(pixel), 1.0) << pixel;
+    EXPECT_EQ(ccd.MeanTransmission(1300, 4700), 1.0);
+    EXPECT_LT(ccd.Transmission(1200), 1.0);
+    EXPECT_LT(ccd.Transmission(4800), 1.0);
+    for (auto carrier :
+         {scannersim::SimCarrier::Film135, scannersim::SimCarrier::Aps, scannersim::SimCarrier::MountedSlide})
+    {
+        ccd.SetCarrier(carrier);
+        EXPECT_EQ(ccd.Transmission(1350), 1.0);
+        EXPECT_LT(ccd.Transmission(1349), 1.0);
+        EXPECT_LT(ccd.Transmission(4450), 1.0);
+    }
+    ccd.SetCarrier(scannersim::SimCarrier::Film120);
+    EXPECT_EQ(ccd.Transmission(4699), 1.0);
+}
+
 TEST(CcdModelTest, OffsetCodesAreSignAndMagnitude)
 {
     EXPECT_EQ(CcdModel::OffsetValue(90), 90);

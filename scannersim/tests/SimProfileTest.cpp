@@ -27,7 +27,7 @@ TEST_F(SimProfileTest, ReadsEverySectionOverTheDefaults)
                          "Carrier=APS\nCartridge=1\nBooted=1\nFlashInitialised=0\n"
                          "[Firmware]\nProtocolVersion=0x02000000\nCpuImageCrc=0x1234\n"
                          "PhotoMemory=0x20000000\n[Versions]\nACEX=5.1.300\n[Controllers]\nFC_APS=1\n"
-                         "[Optics]\nFilmWindow = 1000, 3000\nDsnuLevels=0\n"
+                         "[Optics]\nFilmWindow = 1000, 3000\nFilm120Window=900,4100\nDsnuLevels=0\n"
                          "[Converter]\nPrescanBlack=-3, 0, 2\n"
                          "[Faults]\nHardwareErrors=0x4002:2, 0x4003:1\nFailReadChunk=3\n");
     scannersim::SimProfile profile;
@@ -54,6 +54,8 @@ TEST_F(SimProfileTest, ReadsEverySectionOverTheDefaults)
     EXPECT_EQ(profile.failReadChunk, 3u);
     EXPECT_EQ(profile.filmWindowFirst, 1000u);
     EXPECT_EQ(profile.filmWindowLast, 3000u);
+    EXPECT_EQ(profile.film120WindowFirst, 900u);
+    EXPECT_EQ(profile.film120WindowLast, 4100u);
     EXPECT_EQ(profile.dsnuLevels, 0u);
     EXPECT_EQ(profile.prnuPercent, 4u);
     EXPECT_EQ(profile.prescanBlack, (std::array<int, 3>{-3, 0, 2}));
@@ -92,6 +94,7 @@ const BadProfile kBadProfiles[] = {
     {"Errors", "[Faults]\nHardwareErrors=0x4002\n", "[Faults] HardwareErrors"},
     {"Window", "[Optics]\nFilmWindow=3000,1000\n", "[Optics] FilmWindow"},
     {"WindowPair", "[Optics]\nFilmWindow=3000\n", "[Optics] FilmWindow"},
+    {"Window120", "[Optics]\nFilm120Window=4750,1250\n", "[Optics] Film120Window"},
     {"Prnu", "[Optics]\nPrnuPercent=100\n", "[Optics] PrnuPercent"},
     {"BlackCount", "[Converter]\nPrescanBlack=-3,0\n", "[Converter] PrescanBlack"},
     {"BlackRange", "[Converter]\nPrescanBlack=0,101,0\n", "[Converter] PrescanBlack"},

@@ -86,6 +86,7 @@ struct Photo
     int width = 0;
     int height = 0;
     std::vector<double> cells;
+    std::vector<double> columns; // the mean of each colour down each column: 3 x + c
 };
 
 std::optional<Photo> ReadPhoto(const fs::path& file, const Across& across)
@@ -113,6 +114,12 @@ std::optional<Photo> ReadPhoto(const fs::path& file, const Across& across)
         return std::nullopt;
     const int first = std::clamp(int(std::lround(across.first * photo.width)), 0, photo.width - kAcross);
     const int end = std::clamp(int(std::lround(across.last * photo.width)), first + kAcross, photo.width);
+    photo.columns.assign(3 * std::size_t(photo.width), 0.0);
+    for (int y = 0; y < photo.height; ++y)
+        for (std::size_t k = 0; k < photo.columns.size(); ++k)
+            photo.columns[k] += rgb[std::size_t(y) * photo.columns.size() + k];
+    for (double& column : photo.columns)
+        column /= photo.height;
     photo.cells.assign(3 * kAlong * kAcross, 0.0);
     std::vector<int> counts(kAlong * kAcross, 0);
     for (int y = 0; y < photo.height; ++y)
@@ -142,6 +149,18 @@ bool Flat(const Photo& photo)
             return false;
     }
     return true;
+}
+
+// How much a photo's colours change from one column to the next over columns [first, end), on the mean:
+// a scene's edges and gradients change them little, the stripes of pixels the light did not reach much.
+double ColumnJumps(const Photo& photo, int first, int end)
+{
+    double sum = 0.0;
+    for (int x = first; x + 1 < end; ++x)
+        for (int c = 0; c < 3; ++c)
+            sum +=
+                std::abs(photo.columns[std::size_t(3 * (x + 1) + c)] - photo.columns[std::size_t(3 * x + c)]);
+    return end - first > 1 ? sum / (end - first - 1) : 0.0;
 }
 
 // Pearson correlation of two equal-length series, each colour plane centred on its own mean.
@@ -297,6 +316,7 @@ TEST_P(RoadTest, EveryPhotoShowsItsOwnPictureUprightPositiveAndAlone)
     // The photos in film order: each the next picture's (the film's own left-out frames aside).
     int next = 0;
     int photos = 0;
+    std::size_t blanks = 0;
     for (;; ++photos)
     {
         char name[32];
@@ -308,9 +328,26 @@ TEST_P(RoadTest, EveryPhotoShowsItsOwnPictureUprightPositiveAndAlone)
         const std::optional<Photo> photo = ReadPhoto(file, window);
         ASSERT_TRUE(photo.has_value()) << "does not decode";
 
-        // A frame the camera left unexposed is scanned as the blank film it is.
+        // A frame the camera left unexposed is scanned as the blank film it is: the cutter puts a photo in
+        // the slot between two pictures and the film exposure analysis takes every photo it is given.
         if (!film.missing.empty() && Flat(*photo))
+        {
+            EXPECT_NE(std::find(film.missing.begin(), film.missing.end(), photos), film.missing.end())
+                << "a blank photo where the film holds a picture";
+            ++blanks;
             continue;
+        }
+
+        // The picture's long edges are the picture's: the carrier lets the light through the whole photo.
+        if (film.carrier == scannersim::SimCarrier::Film120)
+        {
+            const int band = photo->width * 8 / 100;
+            const double middle = ColumnJumps(*photo, photo->width / 2 - band, photo->width / 2 + band);
+            for (const auto& [first, side] : {std::pair{0, "first"}, {photo->width - band, "last"}})
+                EXPECT_LT(ColumnJumps(*photo, first, first + band), 3.0 * middle + 2.0)
+                    << "stripes along the " << side << " columns of the photo (" << middle
+                    << " in its middle)";
+        }
 
         int best = -1;
         double bestValue = -2.0;
@@ -363,6 +400,12 @@ TEST_P(RoadTest, EveryPhotoShowsItsOwnPictureUprightPositiveAndAlone)
         EXPECT_LE(std::abs(across), 1.0)
             << "the picture lies " << across << " % of the photo across the film from its place";
     }
+    EXPECT_EQ(blanks, film.missing.size()) << "one blank photo for each slot the camera left unexposed";
+    // A slide's document has no frame number (0, no flags, zscan shows "-"): nothing numbers the photo the
+    // mount locator cuts.
+    if (film.carrier == scannersim::SimCarrier::MountedSlide)
+        EXPECT_NE(out.str().find("Photo 1  frame -  edge code 0x00 (confidence 0)"), std::string::npos)
+            << out.str();
     EXPECT_GT(photos, 0) << out.str() << err.str();
     EXPECT_GE(photos, pictures.count() - 1) << "no picture left out but a faint one" << out.str();
 }
@@ -374,7 +417,8 @@ INSTANTIATE_TEST_SUITE_P(Films, RoadTest,
                                          Road{"120-neg-12", true, false, "TQ4400 PRO"},
                                          Road{"aps-15", false, false}, Road{"aps-25", false, false},
                                          Road{"aps-25", true, false}, Road{"aps-40", false, false},
-                                         Road{"slide-1", false, true}, Road{"slide-1", true, true}),
+                                         Road{"aps-25-nomag", false, false}, Road{"slide-1", false, true},
+                                         Road{"slide-1", true, true}),
                          NameOf);
 
 } // namespace

@@ -24,6 +24,9 @@ class CcdModel
 
     explicit CcdModel(const SimProfile& profile = SimProfile{});
 
+    // The carrier in the scanner, whose window lets the light through: the 120 carrier's gate is wider.
+    void SetCarrier(SimCarrier carrier);
+
     // A sign-magnitude ADC offset code: bit 8 is the sign of the low eight bits.
     static int OffsetValue(std::uint32_t code);
     // Dark level before the pixel's own part: the base, half the ADC offset, and the dark current
@@ -51,6 +54,10 @@ class CcdModel
   private:
     int windowFirst_;
     int windowLast_;
+    int carrierFirst_;
+    int carrierLast_;
+    int gate120First_;
+    int gate120Last_;
     std::array<std::vector<double>, 4> dsnu_;
     std::array<std::vector<double>, 4> prnu_;
     std::array<double, 4> response_{1.0, 1.0, 1.0, 1.0};

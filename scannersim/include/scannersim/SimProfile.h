@@ -42,7 +42,8 @@ struct SimErrorPair
 //              measures it up to this many tops either side, from the seed), FocusInertia (the slide
 //              carrier's focus motor stops this many encoder counts past its target), FocusInertiaSpread
 //              (and up to this many more towards the far end of its travel, 0..249)
-//   [Optics]   FilmWindow ("first,last" CCD pixels of the carrier's window), DsnuLevels (dark spread of
+//   [Optics]   FilmWindow ("first,last" CCD pixels of the carrier's window), Film120Window (the same for the
+//              120 carrier, whose gate opens onto its wider film's pictures), DsnuLevels (dark spread of
 //              a pixel, levels either side), PrnuPercent (response spread of a pixel, percent either side)
 //   [Converter] PrescanBlack ("r,g,b": converter levels the colour black moves by while the carrier
 //              sweeps at the prescan's pace, -100..100; 0 as built)
@@ -94,6 +95,10 @@ struct SimProfile
     // so that the calibration finds it wide enough and centres the photo on the film's pictures.
     std::uint32_t filmWindowFirst = 1350;
     std::uint32_t filmWindowLast = 4450;
+    // The 120 carrier's gate: 3500 pixels centred on the 120 film's pictures (the shipped 120 line windows,
+    // 1300 to 4700, take them whole), with a little of the film beside them.
+    std::uint32_t film120WindowFirst = 1250;
+    std::uint32_t film120WindowLast = 4750;
     std::uint32_t dsnuLevels = 3;
     std::uint32_t prnuPercent = 4;
 
