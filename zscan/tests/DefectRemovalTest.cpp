@@ -323,6 +323,10 @@ void ExpectDefectsRemoved(const HostRun& clean, const HostRun& dirty, const Host
 constexpr double SPK_LEFT = 0.20;
 // xspk, which leaves a scratch here and there at high resolution, at most this share.
 constexpr double XSPK_LEFT = 0.25;
+// spk on the whole film at high resolution, whose largest specks outgrow the engine's widest filter window
+// (its second pass widens the filter to that window, the shipped high-resolution settings say so): at
+// most this share.
+constexpr double SPK_LEFT_HIGH = 0.12;
 
 // The film scanned clean, dusty without removal and dusty through each engine; each engine takes the
 // defects out, within its share, and leaves the rest as it was.
@@ -343,7 +347,8 @@ void ScanAndExpectRemovals(const Film& dusty, Removals& runs)
         ASSERT_EQ(run->status, 0) << run->out;
     {
         SCOPED_TRACE("spk");
-        ExpectDefectsRemoved(runs.clean, runs.dirty, runs.spk, SPK_LEFT);
+        ExpectDefectsRemoved(runs.clean, runs.dirty, runs.spk,
+                             dusty.whole && dusty.high ? SPK_LEFT_HIGH : SPK_LEFT);
     }
     {
         SCOPED_TRACE("xspk");
