@@ -5,9 +5,20 @@
 #include "shell/ControlId.h"
 #include "shell/LogListBox.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QLabel>
 #include <QProgressBar>
 #include <QVBoxLayout>
+#include <QWindow>
+
+namespace
+{
+
+// How long the dialog waits for the window system to put it on screen.
+constexpr int ATTENTE_EXPOSITION_MS = 2000;
+
+} // namespace
 
 CFlashDial::CFlashDial(QWidget* parent)
     : QDialog(parent), m_Barre(new CBarreProgression(this)), m_Log(new CLogListBox(this))
@@ -29,8 +40,19 @@ bool CFlashDial::Create()
 {
     setModal(false);
     show();
-    repaint();
+    Redessine();
     return true;
+}
+
+// The transfer runs on the GUI thread right after the dialog is shown, so the event loop that would
+// bring the window system's exposure never runs: wait for it here, without taking the user's input,
+// then paint at once. Until it is exposed a window's repaint reaches no screen.
+void CFlashDial::Redessine()
+{
+    const QDeadlineTimer limite(ATTENTE_EXPOSITION_MS);
+    while (windowHandle() && isVisible() && !windowHandle()->isExposed() && !limite.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
+    repaint();
 }
 
 QProgressBar& CFlashDial::Donne_Barre()
@@ -41,6 +63,8 @@ QProgressBar& CFlashDial::Donne_Barre()
 void CFlashDial::AddLogLine(const char* line)
 {
     AjouteLigneLogLimitee(*m_Log, 0, 1, line, kMaxLignesLog);
+    if (isVisible())
+        Redessine();
 }
 
 CProgressInterface* CFlashDial::Donne_ProgressCtrl()
@@ -51,5 +75,5 @@ CProgressInterface* CFlashDial::Donne_ProgressCtrl()
 void CFlashDial::ShowProgress(bool visible)
 {
     m_Barre->setVisible(visible);
-    repaint();
+    Redessine();
 }

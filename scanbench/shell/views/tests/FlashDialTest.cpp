@@ -3,7 +3,10 @@
 
 #include "viewtest/GrabToPng.h"
 
+#include <QImage>
+#include <QPixmap>
 #include <QProgressBar>
+#include <QScreen>
 
 #include <gtest/gtest.h>
 
@@ -54,6 +57,32 @@ TEST(FlashDialTest, ProgressBarIsLentAndShownOnRequest)
     display.ShowProgress(false);
     EXPECT_FALSE(dialog.Donne_Barre().isVisible());
     EXPECT_EQ(dialog.windowTitle(), "Saving parameters into flash...");
+}
+
+// What the window system was last given of the window, against what the dialog would draw now.
+bool ScreenShowsTheDialog(CFlashDial& dialog)
+{
+    const QImage onScreen =
+        dialog.screen()->grabWindow(dialog.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage drawn = dialog.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    return !onScreen.isNull() && onScreen.size() == drawn.size() && onScreen == drawn;
+}
+
+// The save runs on the GUI thread right after the dialog is shown: no event loop runs in between, yet the
+// dialog is on screen at once and each step of the save shows.
+TEST(FlashDialTest, PaintsWithoutAnEventLoopWhileTheSaveRuns)
+{
+    CFlashDial dialog;
+    ASSERT_TRUE(dialog.Create());
+    CDiagnosticInterface& display = dialog;
+    EXPECT_TRUE(ScreenShowsTheDialog(dialog)) << "shown and painted before the save starts";
+    display.AddLogLine("Copying scanbench_diag.ini");
+    EXPECT_TRUE(ScreenShowsTheDialog(dialog)) << "each line shows as it is added";
+    display.Donne_ProgressCtrl()->SetRange(0, 4);
+    display.ShowProgress(true);
+    display.Donne_ProgressCtrl()->SetPos(3);
+    EXPECT_TRUE(ScreenShowsTheDialog(dialog)) << "the progress shows as it moves";
+    EXPECT_FALSE(viewtest::grab_to_png(dialog).empty());
 }
 
 TEST(FlashDialTest, EveryOtherDisplayOperationKeepsItsDefault)

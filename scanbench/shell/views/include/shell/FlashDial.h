@@ -36,6 +36,8 @@ class CFlashDial : public QDialog, public CDiagnosticInterface
     QProgressBar& Donne_Barre();
 
   private:
+    void Redessine();
+
     CBarreProgression* m_Barre;
     CLogListBox* m_Log;
 };
