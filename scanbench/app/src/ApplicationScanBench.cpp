@@ -83,6 +83,14 @@ void CApplicationScanBench::CreePages()
         AjoutePage(code);
 }
 
+// A closed diagnostic page no longer answers for the save at exit.
+void CApplicationScanBench::OnPageRetiree(QWidget& page)
+{
+    if (auto* diagnostic = dynamic_cast<CDiagnosticSauvegarde*>(&page);
+        diagnostic && diagnostic == m_App.Donne_DiagnosticSauvegarde())
+        m_App.Affecte_DiagnosticSauvegarde(nullptr);
+}
+
 bool CApplicationScanBench::OnSheetCommand(int commande, long)
 {
     if (commande == CScanBenchApp::COMMANDE_FERMER || commande == CScanBenchApp::COMMANDE_WM_CLOSE)
@@ -120,7 +128,7 @@ void CApplicationScanBench::Prepare()
     feuille.setWindowTitle(QString::fromStdString(m_App.Donne_Titre()));
     feuille.InitDialog();
     CreePages();
-    feuille.resize(feuille.sizeHint().expandedTo(QSize(800, 560)));
+    feuille.resize(feuille.TailleInitiale(QSize(800, 560)));
 }
 
 int CApplicationScanBench::Execute()

@@ -5,6 +5,9 @@
 
 #include <QApplication>
 #include <QPushButton>
+#include <QScreen>
+
+#include <algorithm>
 
 CMonApp::CMonApp() : m_pFeuille(std::make_unique<CMonSheet>())
 {
@@ -51,7 +54,7 @@ void CMonApp::ReconstruitPages(QWidget* attente)
     {
         if (attente)
             QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        m_pFeuille->RemovePage(0);
+        RetirePremierePage();
     }
     m_nNbPages = 0;
     if (attente)
@@ -60,10 +63,32 @@ void CMonApp::ReconstruitPages(QWidget* attente)
     m_pFeuille->setUpdatesEnabled(true);
     // The sheet grows or shrinks with its rows so that the buttons stay below the tabs.
     const int delta = (m_pFeuille->Donne_Onglets().Donne_NbRangees() - m_nNbRangees) * hauteurRangee;
+    // Never past the screen's free area: a page that no longer fits scrolls.
     if (delta != 0)
-        m_pFeuille->resize(m_pFeuille->width(), m_pFeuille->height() + delta);
+    {
+        QSize taille(m_pFeuille->width(), m_pFeuille->height() + delta);
+        if (const QScreen* ecran = m_pFeuille->screen())
+            taille = taille.boundedTo(ecran->availableSize());
+        m_pFeuille->resize(taille);
+    }
     m_pFeuille->SetActivePage(0);
     QApplication::restoreOverrideCursor();
+}
+
+// A page that leaves the sheet is closed at once: what it started stops as at its own close,
+// and no other old page is made active on the way.
+void CMonApp::RetirePremierePage()
+{
+    QWidget* page = m_pFeuille->GetPage(0);
+    if (!page)
+        return;
+    m_pFeuille->RemovePage(0, false);
+    const auto possedee = std::find_if(m_vPages.begin(), m_vPages.end(),
+                                       [page](const std::unique_ptr<QWidget>& p) { return p.get() == page; });
+    if (possedee == m_vPages.end())
+        return;
+    OnPageRetiree(*page);
+    m_vPages.erase(possedee);
 }
 
 void CMonApp::FermeFeuille(int resultat)

@@ -10,6 +10,7 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -17,6 +18,30 @@ namespace
 {
 
 constexpr const char* PROPRIETE_ID = "tqControlId";
+
+// A page's place in the sheet: it scrolls when the sheet is smaller than the page, so that a long page
+// never makes the sheet taller or wider than the screen. It asks for the page's whole size.
+class CDefilementPage : public QScrollArea
+{
+  public:
+    explicit CDefilementPage(QWidget* page)
+    {
+        setFrameShape(QFrame::NoFrame);
+        setWidgetResizable(true);
+        setWidget(page);
+    }
+
+    QSize sizeHint() const override
+    {
+        const QWidget* page = widget();
+        return page ? page->sizeHint().expandedTo(page->minimumSizeHint()) : QScrollArea::sizeHint();
+    }
+};
+
+CDefilementPage* Defilement(QWidget* place)
+{
+    return static_cast<CDefilementPage*>(place);
+}
 
 bool EcranPrincipal800x600()
 {
@@ -82,18 +107,21 @@ void CMonSheet::InitDialog()
 
 void CMonSheet::AddPage(QWidget* page, const QString& legende)
 {
-    m_pPages->addWidget(page);
+    m_pPages->addWidget(new CDefilementPage(page));
     m_pOnglets->AjouteOnglet(legende);
     if (m_pPages->count() == 1)
         SetActivePage(0);
 }
 
-void CMonSheet::RemovePage(int index)
+void CMonSheet::RemovePage(int index, bool activeSuivante)
 {
     QWidget* page = GetPage(index);
     if (!page)
         return;
-    m_pPages->removeWidget(page);
+    QWidget* place = m_pPages->widget(index);
+    m_pPages->removeWidget(place);
+    Defilement(place)->takeWidget();
+    delete place;
     page->hide();
     page->setParent(nullptr);
     m_pOnglets->RetireOnglet(index);
@@ -102,8 +130,8 @@ void CMonSheet::RemovePage(int index)
     if (GetPageCount() == 0)
         return;
     const int suivante = std::min(index, GetPageCount() - 1);
-    // A hidden sheet being rebuilt tells no page until one is made active.
-    if (!m_pPageActive && isVisible())
+    // A sheet being rebuilt tells no page until one is made active.
+    if (!m_pPageActive && activeSuivante && isVisible())
         Active(suivante);
     else
         m_pOnglets->Active(GetActiveIndex());
@@ -116,7 +144,17 @@ int CMonSheet::GetPageCount() const
 
 QWidget* CMonSheet::GetPage(int index) const
 {
-    return m_pPages->widget(index);
+    QWidget* place = m_pPages->widget(index);
+    return place ? Defilement(place)->widget() : nullptr;
+}
+
+// The size the pages and tabs ask for, within the screen's free area.
+QSize CMonSheet::TailleInitiale(const QSize& plancher) const
+{
+    QSize taille = sizeHint().expandedTo(plancher);
+    if (const QScreen* ecran = screen() ? screen() : QGuiApplication::primaryScreen())
+        taille = taille.boundedTo(ecran->availableSize());
+    return taille.expandedTo(minimumSizeHint());
 }
 
 void CMonSheet::SetActivePage(int index)

@@ -3,7 +3,9 @@
 #include "app/LanceScanBench.h"
 #include "app/MonSheet.h"
 
+#include "shell/DiagnosticSauvegarde.h"
 #include "shell/LoginManager.h"
+#include "shell/PropertyPageSizable.h"
 #include "shell/ScanBenchApp.h"
 #include "shell/TablePages.h"
 
@@ -15,12 +17,15 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <QWidget>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace
 {
@@ -114,7 +119,7 @@ TEST_F(MainSheet, TheSuperUserSwitchRebuildsThePagesBothWays)
     const auto userPages = Codes(sheet);
     const int heightBefore = sheet.height();
     const int rowsBefore = sheet.Donne_Onglets().Donne_NbRangees();
-    QWidget* firstUserPage = sheet.GetPage(0);
+    QPointer<QWidget> firstUserPage = sheet.GetPage(0);
 
     sheet.Donne_BoutonCancel().click();
     EXPECT_TRUE(app->EstSuperUtilisateur());
@@ -122,10 +127,9 @@ TEST_F(MainSheet, TheSuperUserSwitchRebuildsThePagesBothWays)
     EXPECT_EQ(Codes(sheet), std::vector<int>(set.begin(), set.end()));
     EXPECT_EQ(sheet.GetActiveIndex(), 0);
     EXPECT_TRUE(app->Donne_Scanner()->Donne_GestionDonnees()->EstSauvegardeFinale());
-    // Removed pages stay owned, untouched, until the end.
-    EXPECT_EQ(w.Donne_Pages().size(), userPages.size() + set.size());
-    EXPECT_EQ(w.Donne_Pages()[0].get(), firstUserPage);
-    EXPECT_EQ(firstUserPage->parent(), nullptr);
+    // Removed pages are closed.
+    EXPECT_EQ(w.Donne_Pages().size(), set.size());
+    EXPECT_TRUE(firstUserPage.isNull());
     const int rowHeight = sheet.Donne_Onglets().Donne_HauteurRangee();
     EXPECT_EQ(sheet.height() - heightBefore,
               (sheet.Donne_Onglets().Donne_NbRangees() - rowsBefore) * rowHeight);
@@ -134,7 +138,83 @@ TEST_F(MainSheet, TheSuperUserSwitchRebuildsThePagesBothWays)
     EXPECT_FALSE(app->EstSuperUtilisateur());
     EXPECT_EQ(Codes(sheet), userPages);
     EXPECT_EQ(sheet.height(), heightBefore);
-    EXPECT_EQ(w.Donne_Pages().size(), 2 * userPages.size() + set.size());
+    EXPECT_EQ(w.Donne_Pages().size(), userPages.size());
+}
+
+// A page that counts what the sheet tells it and says when it is closed.
+class PageProbe : public CPropertyPageMsg, public CDiagnosticSauvegarde
+{
+  public:
+    PageProbe(int code, std::vector<int>& activated, std::vector<int>& closed)
+        : m_Code(code), m_Activated(activated), m_Closed(closed)
+    {
+        setObjectName(QString("page%1").arg(code));
+    }
+    ~PageProbe() override { m_Closed.push_back(m_Code); }
+    bool OnSetActive() override
+    {
+        m_Activated.push_back(m_Code);
+        return true;
+    }
+    bool EstFichierDiagnosticSauve() const override { return false; }
+    void UpdateIniFiles() override {}
+    bool SaveFilesToFlash(CDiagnosticInterface*) override { return true; }
+
+  private:
+    int m_Code;
+    std::vector<int>& m_Activated;
+    std::vector<int>& m_Closed;
+};
+
+TEST_F(MainSheet, TheSwitchClosesTheLeavingPagesAndActivatesOnlyTheFirstNewOne)
+{
+    std::vector<int> activated;
+    std::vector<int> closed;
+    fabrique = CFabriquePages();
+    for (int code = 0; code < NB_CODES_PAGES; ++code)
+        fabrique.Enregistre(code, [&, code] { return std::make_unique<PageProbe>(code, activated, closed); });
+    CApplicationScanBench& w = Start("tec");
+    CMonSheet& sheet = w.Donne_Feuille();
+    sheet.show();
+    const auto userPages = Codes(sheet);
+    sheet.SetActivePage(2);
+    ASSERT_EQ(Codes(sheet)[2], 2) << "the technician's diagnostics";
+    activated.clear();
+
+    sheet.Donne_BoutonCancel().click();
+    const auto set = PagesSuperUtilisateur();
+    EXPECT_EQ(activated, std::vector<int>{set[0]}) << "no leaving page is made active on the way";
+    std::vector<int> closedSorted = closed;
+    std::vector<int> userSorted = userPages;
+    std::sort(closedSorted.begin(), closedSorted.end());
+    std::sort(userSorted.begin(), userSorted.end());
+    EXPECT_EQ(closedSorted, userSorted) << "every leaving page is closed at once";
+    EXPECT_TRUE(r.Boxes().empty()) << "nothing is asked";
+    EXPECT_EQ(dynamic_cast<QWidget*>(app->Donne_DiagnosticSauvegarde())->objectName(), "page3");
+
+    activated.clear();
+    closed.clear();
+    sheet.Donne_BoutonCancel().click();
+    EXPECT_EQ(activated, std::vector<int>{userPages[0]});
+    EXPECT_EQ(closed.size(), set.size());
+    EXPECT_EQ(w.Donne_Pages().size(), userPages.size());
+    EXPECT_EQ(dynamic_cast<QWidget*>(app->Donne_DiagnosticSauvegarde())->objectName(), "page2");
+    EXPECT_TRUE(r.Boxes().empty());
+}
+
+TEST_F(MainSheet, AClosedDiagnosticPageNoLongerAnswersForTheSave)
+{
+    std::vector<int> activated;
+    std::vector<int> closed;
+    r.Write("Constantes/Logins/Login.cst", "[LOGIN_0_DEFINITION]\nLoginName=a\nDisplayName=A\nSuperUser=1\n"
+                                           "[LOGIN_0_PAGES]\nDiagnosticTecPage=\n");
+    fabrique = CFabriquePages();
+    fabrique.Enregistre(2, [&] { return std::make_unique<PageProbe>(2, activated, closed); });
+    CApplicationScanBench& w = Start("a");
+    ASSERT_NE(app->Donne_DiagnosticSauvegarde(), nullptr);
+    w.Donne_Feuille().Donne_BoutonCancel().click();
+    EXPECT_EQ(w.Donne_Feuille().GetPageCount(), 0) << "the super-user set has no page of this factory";
+    EXPECT_EQ(app->Donne_DiagnosticSauvegarde(), nullptr);
 }
 
 // The switch is pressed on the running program: its sheet's own loop goes on with the new pages.

@@ -20,6 +20,7 @@ class CApplicationScanBench : public CMonApp
     void OnSheetInitDialog(QPushButton& ok, QPushButton& cancel, QPushButton& close) override;
     bool OnSheetCommand(int commande, long parametre) override;
     void CreePages() override;
+    void OnPageRetiree(QWidget& page) override;
 
     // The title, the sheet's buttons and the pages; then the sheet runs
     // modally until a close is confirmed.

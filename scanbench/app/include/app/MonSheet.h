@@ -29,8 +29,9 @@ class CMonSheet : public QDialog
     // Pages of the shell's page classes follow the sheet's protocol: initialised
     // when first shown, told when they become active, asked when they are left.
     void AddPage(QWidget* page, const QString& legende);
-    // Takes the page out of the sheet (the caller keeps it).
-    void RemovePage(int index);
+    // Takes the page out of the sheet (the caller keeps it). Without activeSuivante the
+    // page after a removed active one is only shown, not told it is active.
+    void RemovePage(int index, bool activeSuivante = true);
     int GetPageCount() const;
     QWidget* GetPage(int index) const;
     // Nothing when the active page refuses to be left.
@@ -51,6 +52,9 @@ class CMonSheet : public QDialog
     void InitDialog();
 
     static bool EstEcran800x600(const QSize& ecran);
+    // The sheet's first size: what its tabs and pages ask for, at least plancher, within the screen (a
+    // longer page scrolls).
+    QSize TailleInitiale(const QSize& plancher) const;
 
   protected:
     void closeEvent(QCloseEvent* event) override;

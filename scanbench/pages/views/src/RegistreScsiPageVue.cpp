@@ -16,7 +16,8 @@
 namespace
 {
 
-constexpr int PAR_LIGNE = 4;
+// Three to a row: with the widest registers in binary the page still fits a 1280-wide screen.
+constexpr int PAR_LIGNE = 3;
 
 // Wide enough for the register's bits in binary.
 int Largeur(std::uint32_t masque)

@@ -72,6 +72,7 @@ class CScanBenchApp
     eFermeture DemandeFermeture(int commande, CAffichageFlash* affichageFlash);
     // The page whose manager saves at exit (null: none).
     void Affecte_DiagnosticSauvegarde(CDiagnosticSauvegarde* diagnostic) { m_pDiagnostic = diagnostic; }
+    CDiagnosticSauvegarde* Donne_DiagnosticSauvegarde() const { return m_pDiagnostic; }
     // The super-user switch: true when the mode is now on.
     bool BasculeSuperUtilisateur();
 
