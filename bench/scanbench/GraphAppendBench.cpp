@@ -13,16 +13,6 @@ namespace
 
 constexpr int POINTS = 100000;
 
-QApplication& Application()
-{
-    static int argc = 1;
-    static char name[] = "scanbench_graph_bench";
-    static char* argv[] = {name, nullptr};
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    static QApplication application(argc, argv);
-    return application;
-}
-
 // A shown 800 x 400 chart whose range already holds every point, so each
 // append is drawn as one segment.
 struct ShownChart
@@ -45,7 +35,6 @@ struct ShownChart
             chart->AddPoint(curve, i, std::sin(i * 0.01), redraw, -1);
     }
 
-    QApplication& application = Application(); // before any widget
     QWidget page;
     CGraphWnd* chart = nullptr;
     int curve = -1;
@@ -79,3 +68,17 @@ void BM_AppendThenRefresh(benchmark::State& state)
 BENCHMARK(BM_AppendThenRefresh)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+// The views need an application object for the whole run, made before the first benchmark and
+// gone before the program's exit; offscreen unless the caller chose a platform.
+int main(int argc, char** argv)
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -21,17 +21,6 @@ namespace
 constexpr int LARGEUR = 6000;
 constexpr int HAUTEUR = 4000;
 
-// The models' marks carry pictures.
-QGuiApplication& Application()
-{
-    static int argc = 1;
-    static char name[] = "scanbench_measure_tools_bench";
-    static char* argv[] = {name, nullptr};
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    static QGuiApplication application(argc, argv);
-    return application;
-}
-
 CDib Etape(int stage)
 {
     testcharts::Chart chart;
@@ -42,7 +31,6 @@ CDib Etape(int stage)
 
 void BM_AspkSliderRelease(benchmark::State& state)
 {
-    Application();
     CDib sans = Etape(0);
     CDib avec = Etape(1);
     CDibMesureAspkMerge mesure(&sans, &avec, nullptr);
@@ -59,7 +47,6 @@ BENCHMARK(BM_AspkSliderRelease)->Unit(benchmark::kMillisecond);
 // Argument 1: the mask's white transparent.
 void BM_RgbIrColourChange(benchmark::State& state)
 {
-    Application();
     CDib rgb = Etape(0);
     CDib masque = Etape(2);
     CDibMesureAspkMergeRGBIR mesure(&rgb, false, &masque, false, nullptr);
@@ -92,3 +79,17 @@ void BM_CrossFinderThreeCrosses(benchmark::State& state)
 BENCHMARK(BM_CrossFinderThreeCrosses)->Unit(benchmark::kMicrosecond);
 
 } // namespace
+
+// The models' marks carry pictures, which need an application object for the whole run, made before the first
+// benchmark and gone before the program's exit; offscreen unless the caller chose a platform.
+int main(int argc, char** argv)
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QGuiApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

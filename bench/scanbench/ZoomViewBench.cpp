@@ -20,16 +20,6 @@ namespace
 constexpr int LARGEUR = 6000;
 constexpr int HAUTEUR = 4000;
 
-QApplication& Application()
-{
-    static int argc = 1;
-    static char name[] = "scanbench_zoom_view_bench";
-    static char* argv[] = {name, nullptr};
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    static QApplication application(argc, argv);
-    return application;
-}
-
 const CDib& Photo()
 {
     static const CDib photo = []
@@ -53,7 +43,6 @@ const CDib& Photo()
 // A 1200 x 800 view showing the photo at a zoom, centred.
 struct VueMontree
 {
-    QApplication& application = Application();
     CDib photo = Photo();
     CPhotoDialZoom vue{136, ZoomViewState::OUTIL_ZOOM, 0x1E7, nullptr};
     QImage cible{1200, 800, QImage::Format_RGB32};
@@ -169,3 +158,17 @@ void BM_PanStepFloor(benchmark::State& state)
 BENCHMARK(BM_PanStepFloor)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+// The views need an application object for the whole run, made before the first benchmark and
+// gone before the program's exit; offscreen unless the caller chose a platform.
+int main(int argc, char** argv)
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
