@@ -22,7 +22,7 @@ FUZZ_SECONDS ?= 60
 FUZZ_TARGETS ?=
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: scanbench deps clang-deps install-packages build test road sweep test-clang tsan fuzz release run bench format format-check clean
+.PHONY: scanbench deps clang-deps install-packages build test stress road sweep test-clang tsan fuzz release run bench format format-check clean
 
 deps:
 	@$(MAKE) -s install-packages WANTED="$(PACKAGES)"
@@ -59,6 +59,13 @@ SWEEP_SAMPLE ?= $(shell [ "$$(nproc)" -le 2 ] && echo 108 || echo 306)
 test: build
 	cd $(DEBUG_DIR) && TQ_SWEEP_SAMPLE=$(SWEEP_SAMPLE) ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 		ctest --output-on-failure -j $(JOBS) --timeout 600 -LE road
+
+# The suite several rounds on a loaded machine (not part of make test): more test jobs than processors and a
+# busy loop on every processor; it names the tests that failed in each round. STRESS_ROUNDS rounds (5),
+# STRESS_HOGS busy loops (one per processor), STRESS_JOBS test jobs (twice the processors), STRESS_FUZZ=0
+# leaves out the fuzz targets' short run. See scripts/stress.sh.
+stress: build
+	./scripts/stress.sh $(DEBUG_DIR)
 
 # The road on every simulated film, each photo compared with its picture (make test runs a sample): long.
 road: build
