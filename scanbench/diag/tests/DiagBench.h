@@ -297,7 +297,14 @@ class DiagBench
         // Before the scanner: its own tracer would log every poll of its worker.
         r.CaptureTrace();
         if (avecScanner)
+        {
             scanner = r.OpenScanner();
+            // The program opens its scanner long before the technician starts a test: the carrier in
+            // place has been taken and greeted by the scanner object's own thread, whose first look at
+            // it a loaded machine may otherwise delay past the test's own check of the carrier.
+            if (r.Sim().State().carrier != scannersim::SimCarrier::None)
+                r.WaitCarrierGreeting();
+        }
         fenetre = platform::WindowRegistry::instance().create("diagnostic page");
     }
     ~DiagBench()
