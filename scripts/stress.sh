@@ -7,7 +7,7 @@
 #   STRESS_ROUNDS   rounds of the whole suite (5)
 #   STRESS_JOBS     ctest's jobs (twice the processors)
 #   STRESS_HOGS     busy loops beside the tests (one per processor; 0: none, on a machine busy already)
-#   STRESS_TESTS    ctest's selection ("-LE road")
+#   STRESS_TESTS    ctest's selection ("-LE road"; empty: every test)
 #   STRESS_FUZZ     1: after the rounds, every fuzz target a few seconds under the same load (clang-16 only)
 set -uo pipefail
 build_dir=${1:-build/debug}
@@ -16,7 +16,7 @@ processors=$(nproc)
 rounds=${STRESS_ROUNDS:-5}
 jobs=${STRESS_JOBS:-$((2 * processors))}
 hogs=${STRESS_HOGS:-$processors}
-tests=${STRESS_TESTS:--LE road}
+tests=${STRESS_TESTS--LE road}
 fuzz=${STRESS_FUZZ:-1}
 
 if [ ! -f "$build_dir/CTestTestfile.cmake" ]; then
