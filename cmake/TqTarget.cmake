@@ -19,9 +19,12 @@ if(TQ_TSAN)
   add_compile_definitions(TQ_SANS_CLONES)
 endif()
 
-# libFuzzer's coverage hooks in every target; fuzz/ links the engine itself.
+# libFuzzer's coverage hooks in every target; fuzz/ links the engine itself. The hooks reach the choosers of
+# the loops' AVX2 and baseline builds too, which the loader runs while it still relocates the library: they
+# call through a table not yet filled and the program dies before main. The fuzz tree builds the loops once.
 if(TQ_FUZZ)
   add_compile_options(-fsanitize=fuzzer-no-link)
+  add_compile_definitions(TQ_SANS_CLONES)
 endif()
 
 # tq_uninstrumented_tests(file...): the files of tests/ are built without the sanitizers' checks. The code under

@@ -108,8 +108,11 @@ void Appels(const spktest::SpkApi& api, FuzzInput& in)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static spktest::LoadedLibrary spk(SPK_LIBRARY_PATH);
-    static spktest::LoadedLibrary xspk(XSPK_LIBRARY_PATH);
+    // Loaded for the whole process, as a host that holds the driver keeps them and what they load: unloaded
+    // at exit, they would take the platform library's never-destroyed clock, and the fuzzer's coverage
+    // counters, with them.
+    static const spktest::LoadedLibrary& spk = *new spktest::LoadedLibrary(SPK_LIBRARY_PATH);
+    static const spktest::LoadedLibrary& xspk = *new spktest::LoadedLibrary(XSPK_LIBRARY_PATH);
     static spktest::SpkApi apis[2];
     static const bool lies = spktest::bindSpk(spk, apis[0]) && spktest::bindSpk(xspk, apis[1]);
     if (!lies)
