@@ -4,8 +4,10 @@
 
 #include "platform/global_memory.h"
 #include "rasterlib/Dib.h"
+#include "rasterlib/PixelMemory.h"
 
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,25 @@
 // be read, and it survives a write and a read back unchanged.
 namespace
 {
+
+// A bitmap is read from bytes that hold it: a block larger than the input is a header's empty promise.
+class BoundedBlocks : public pixel_memory::SourceBlocs
+{
+  public:
+    explicit BoundedBlocks(std::size_t inputBytes)
+        : m_limit(pixel_memory::taille_bloc(inputBytes + CDib::TAILLE_ZONE_GARDE))
+    {
+    }
+    unsigned char* prendre(std::size_t bytes) override
+    {
+        if (bytes > m_limit)
+            fuzz_finding("a bitmap's block is larger than the input that holds it");
+        return nullptr;
+    }
+
+  private:
+    std::size_t m_limit;
+};
 
 void check_loaded(CDib& dib, const testsupport::TempFolder& folder)
 {
@@ -49,15 +70,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FuzzInput input(data, size);
     const std::uint8_t source = input.take<std::uint8_t>() % 3;
     const auto bytes = input.rest();
+    BoundedBlocks bounded(bytes.size());
     if (source == 0)
     {
         CDib dib;
-        dib.ReadBMP(folder.write("in.bmp", std::string(bytes.begin(), bytes.end())).c_str());
+        {
+            pixel_memory::SourceInstallee installed(bounded);
+            dib.ReadBMP(folder.write("in.bmp", std::string(bytes.begin(), bytes.end())).c_str());
+        }
         check_loaded(dib, folder);
     }
     else if (source == 1)
     {
+        std::optional<pixel_memory::SourceInstallee> installed(std::in_place, bounded);
         CDib dib(bytes.data(), bytes.size());
+        installed.reset();
         check_loaded(dib, folder);
     }
     else
@@ -68,7 +95,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::memcpy(target, bytes.data(), bytes.size());
             GlobalUnlock(block);
         }
+        std::optional<pixel_memory::SourceInstallee> installed(std::in_place, bounded);
         CDib dib(block);
+        installed.reset();
         check_loaded(dib, folder);
         GlobalFree(block);
     }

@@ -5,9 +5,12 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
+#include <vector>
 
 namespace
 {
@@ -62,6 +65,35 @@ bool lireTout(std::FILE* f, void* dest, std::size_t n)
     return std::fread(dest, 1, n, f) == n;
 }
 
+// The bytes left past the reading position of a file of known size; nothing for a pipe or a device.
+std::optional<std::size_t> octetsRestants(std::FILE* f)
+{
+    struct stat etat;
+    const long position = std::ftell(f);
+    if (fstat(fileno(f), &etat) != 0 || !S_ISREG(etat.st_mode) || position < 0)
+        return std::nullopt;
+    return etat.st_size > position ? static_cast<std::size_t>(etat.st_size - position) : 0;
+}
+
+// n bytes of a file whose size is not known beforehand, read in steps so that memory grows only with
+// what actually arrives; fewer when the file ends first.
+std::vector<unsigned char> lireParPas(std::FILE* f, std::size_t n)
+{
+    constexpr std::size_t PAS = 1024 * 1024;
+    std::vector<unsigned char> lu;
+    while (lu.size() < n)
+    {
+        const std::size_t avant = lu.size();
+        const std::size_t morceau = std::min(PAS, n - avant);
+        lu.resize(avant + morceau);
+        const std::size_t recu = std::fread(lu.data() + avant, 1, morceau, f);
+        lu.resize(avant + recu);
+        if (recu < morceau)
+            break;
+    }
+    return lu;
+}
+
 bool ecrireTout(std::FILE* f, const void* src, std::size_t n)
 {
     return n == 0 || std::fwrite(src, 1, n, f) == n;
@@ -97,10 +129,25 @@ bool CDib::ReadBMP(const char* path)
     if (!valide || !masquesOrdinaires(h, enTete.get(), octetsEnTete))
         return false;
 
-    std::unique_ptr<unsigned char, LibererPixels> pixels(
-        pixel_memory::allouer(valide->tailleImage + TAILLE_ZONE_GARDE));
-    if (!lireTout(f.get(), pixels.get(), valide->tailleImage))
-        return false;
+    // The header may claim far more rows than the file holds: the block is made only for rows that are there.
+    std::unique_ptr<unsigned char, LibererPixels> pixels;
+    if (const std::optional<std::size_t> restants = octetsRestants(f.get()))
+    {
+        if (*restants < valide->tailleImage)
+            return false;
+        pixels.reset(pixel_memory::allouer(valide->tailleImage + TAILLE_ZONE_GARDE));
+        if (!lireTout(f.get(), pixels.get(), valide->tailleImage))
+            return false;
+    }
+    else
+    {
+        const std::vector<unsigned char> lu = lireParPas(f.get(), valide->tailleImage);
+        if (lu.size() < valide->tailleImage)
+            return false;
+        pixels.reset(pixel_memory::allouer(valide->tailleImage + TAILLE_ZONE_GARDE));
+        if (!lu.empty())
+            std::memcpy(pixels.get(), lu.data(), lu.size());
+    }
     std::memset(pixels.get() + valide->tailleImage, OCTET_GARDE, TAILLE_ZONE_GARDE);
 
     m_pBMI = reinterpret_cast<BITMAPINFO*>(enTete.release());

@@ -1,8 +1,16 @@
 #include "TestImages.h"
 
+#include "rasterlib/PixelMemory.h"
+
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <thread>
 
 using namespace test_images;
 
@@ -241,3 +249,107 @@ INSTANTIATE_TEST_SUITE_P(
                 CasRefus{"TruncatedPixels", [](std::string& f) { f.resize(f.size() - 1); }},
                 CasRefus{"NoPixels", [](std::string& f) { f.resize(54); }}),
     [](const ::testing::TestParamInfo<CasRefus>& info) { return info.param.nom; });
+
+namespace
+{
+
+// Notes the largest block asked of it and hands out none.
+class PlusGrandeDemande : public pixel_memory::SourceBlocs
+{
+  public:
+    unsigned char* prendre(std::size_t bytes) override
+    {
+        plusGrande = std::max(plusGrande, bytes);
+        return nullptr;
+    }
+    std::size_t plusGrande = 0;
+};
+
+// A 76-byte file whose header claims width x height pixels of 32 bits: 54 bytes of headers, 22 of rows.
+std::string fichierQuiPromet(DWORD largeur, DWORD hauteur)
+{
+    std::string f = fichier24();
+    poserDword(f, INFO + 4, largeur);
+    poserDword(f, INFO + 8, hauteur);
+    poserWord(f, INFO + 14, 32);
+    poserDword(f, INFO + 20, 0);
+    f.resize(76);
+    poserDword(f, 2, 76);
+    return f;
+}
+
+struct CasPromesse
+{
+    const char* nom;
+    DWORD largeur;
+    DWORD hauteur;
+};
+
+class BmpPromesse : public ::testing::TestWithParam<CasPromesse>
+{
+};
+
+} // namespace
+
+// The rows a header claims are allocated only once the file is known to hold them: a few bytes claiming
+// a picture of gigabytes are refused without memory spent on it.
+TEST_P(BmpPromesse, AFileShorterThanItsHeaderClaimsIsRefusedBeforeItsRowsAreAllocated)
+{
+    DossierTemporaire dossier;
+    const std::string chemin = dossier.file("promesse.bmp");
+    testsupport::write_file(chemin, fichierQuiPromet(GetParam().largeur, GetParam().hauteur));
+    ASSERT_EQ(std::filesystem::file_size(chemin), 76u);
+    PlusGrandeDemande source;
+    auto dib = codee24(2, 2);
+    {
+        pixel_memory::SourceInstallee installee(source);
+        EXPECT_FALSE(dib->ReadBMP(chemin.c_str()));
+    }
+    EXPECT_FALSE(dib->IsOK());
+    EXPECT_EQ(source.plusGrande, 0u) << "a block of " << source.plusGrande << " bytes was asked";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cas, BmpPromesse,
+                         ::testing::Values(CasPromesse{"OnePointSixGigabytes", 20000, 20000},
+                                           CasPromesse{"SixteenMegabytes", 2048, 2048}),
+                         [](const ::testing::TestParamInfo<CasPromesse>& info) { return info.param.nom; });
+
+// A pipe has no size to compare with: its rows are read as they come, and a short one is refused too,
+// while a whole one reads as from a file.
+TEST(BmpLecture, APipeIsReadAsItComesShortOrWhole)
+{
+    struct Cas
+    {
+        std::string contenu;
+        bool lu;
+    };
+    const Cas cas[] = {{fichierQuiPromet(20000, 20000), false}, {fichier24(), true}};
+    for (const Cas& c : cas)
+    {
+        DossierTemporaire dossier;
+        const std::string chemin = dossier.file("tube");
+        ASSERT_EQ(::mkfifo(chemin.c_str(), 0600), 0);
+        std::thread ecrivain(
+            [&]
+            {
+                std::FILE* f = std::fopen(chemin.c_str(), "wb");
+                if (!f)
+                    return;
+                std::fwrite(c.contenu.data(), 1, c.contenu.size(), f);
+                std::fclose(f);
+            });
+        PlusGrandeDemande source;
+        CDib dib;
+        {
+            pixel_memory::SourceInstallee installee(source);
+            EXPECT_EQ(dib.ReadBMP(chemin.c_str()), c.lu) << c.contenu.size();
+        }
+        ecrivain.join();
+        EXPECT_EQ(source.plusGrande, 0u);
+        if (c.lu)
+        {
+            EXPECT_EQ(dib.Width(), 5);
+            EXPECT_EQ(lire24(dib, 4, 3), attendu24(4, 3));
+        }
+    }
+}
