@@ -19,6 +19,8 @@ enum : std::uint8_t
     MOTIF = 12,
     SELECTION = 16,
     CHEMIN = 22,
+    CADRAGE = 24,
+    POSITIONS = 25,
     DEUX_FILS = 30,
 };
 constexpr std::uint8_t OUVERT = 3;  // the open handle
@@ -57,6 +59,20 @@ void write_sequence_seeds(SeedSink& sink)
     append(pendant, {PRESCAN, OUVERT, 1, ANNULE, OUVERT, RESET, OUVERT, CONTROLE, OUVERT, valeur(0), PRESCAN,
                      OUVERT, 1, FERME, 0});
     sink.add("reset_and_close_during_cycles", pendant);
+
+    // New framings of the kept strip once the scan's resolution is chosen, middle then high: each is a
+    // cycle that ends.
+    Bytes cadrages = preparation();
+    append(cadrages, {PRESCAN, OUVERT, 1, ATTEND, RESOLUTION, OUVERT, valeur(2), CADRAGE, OUVERT, valeur(0),
+                      ATTEND, CADRAGE, OUVERT, valeur(1), ATTEND, POSITIONS, OUVERT, 2});
+    for (const std::int16_t debut : {300, 1300})
+    {
+        append_value(cadrages, debut);
+        append_value(cadrages, std::uint16_t{500});
+    }
+    append(cadrages,
+           {0, ATTEND, RESOLUTION, OUVERT, valeur(3), CADRAGE, OUVERT, valeur(0), ATTEND, FERME, 1});
+    sink.add("framing_at_scan_resolution", cadrages);
 
     Bytes poignees = {OUVRE, FERME, RESET,   FERME_, SCAN, INVENTE,   0x10,   0x20, 0x30,
                       0x40,  OUVRE, PRESCAN, 0,      1,    DEUX_FILS, OUVERT, 1,    FERME};

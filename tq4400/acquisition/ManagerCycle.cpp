@@ -41,8 +41,8 @@ bool CManagerDonneesPhoto::InitialiseScan()
     if (EstModeScanSimule())
     {
         TraceDebug(tracer, ORIGINE, __FILE__, __LINE__, "[InitialiseScan] -> m_bModeScanSimule == true");
-        if (EstScan())
-            return true;
+        // A new framing reads nothing from the scanner, whatever the resolution: its one photo is laid in a
+        // block all the same, or the worker would wait for ever for a current photo.
         for (const auto& photo : m_vCollection)
             if (!photo->Initialise())
                 return false;

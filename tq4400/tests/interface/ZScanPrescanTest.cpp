@@ -535,3 +535,69 @@ TEST(ZScanPrescan, AnApsFilmGivesItsIdentificationFrameCountAndMagneticFramesTha
     ASSERT_EQ(ZSCAN_get_scanned_image_path(hote.Handle(), 0, sizeof chemin, chemin), ZSCAN_OK);
     EXPECT_EQ(testsupport::read_file(chemin).substr(0, 2), "\xFF\xD8") << chemin;
 }
+
+// A new framing of the kept strip asked once the host has chosen the scan's resolution is a cycle of that
+// resolution: it begins and ends with the scan's messages, and the scanner takes the next order after it.
+TEST(ZScanPrescan, ANewFramingAtAScanResolutionEndsWithTheScansMessages)
+{
+    enum class Cadrage
+    {
+        Auto,
+        Manuel,
+        Positions
+    };
+    struct Cas
+    {
+        const char* nom;
+        ZSCANResolution resolution;
+        Cadrage cadrage;
+    };
+    const Cas cas[] = {
+        {"middle, automatic", ZSCANResolutionMiddleScan, Cadrage::Auto},
+        {"middle, manual", ZSCANResolutionMiddleScan, Cadrage::Manuel},
+        {"middle, frame positions", ZSCANResolutionMiddleScan, Cadrage::Positions},
+        {"high, automatic", ZSCANResolutionHighScan, Cadrage::Auto},
+        {"high, manual", ZSCANResolutionHighScan, Cadrage::Manuel},
+        {"high, frame positions", ZSCANResolutionHighScan, Cadrage::Positions},
+    };
+    for (const Cas& c : cas)
+    {
+        SCOPED_TRACE(c.nom);
+        zscan::BuiltinAnalysis analyse;
+        HoteZScan hote(ProfilPrescan(), PhotoNominale135);
+        HoteZScan::Attend(1500);
+        ASSERT_EQ(ZSCAN_set_resolution(hote.Handle(), ZSCANResolutionMiddlePrescan), ZSCAN_OK);
+        ASSERT_EQ(ZSCAN_set_document_media(hote.Handle(), ZSCANDocMediaPos), ZSCAN_OK);
+        const _GIAInterface record = analyse.Interface();
+        ASSERT_EQ(ZSCAN_prescan(hote.Handle(), &record), ZSCAN_OK);
+        ASSERT_EQ(MessagesSansTransferts(HoteZScan::MessagesDuCycle(hote.Fenetre())),
+                  (std::vector<UINT>{UM_PRESCAN_BEGIN, UM_PRESCAN_END}));
+
+        ASSERT_EQ(ZSCAN_set_resolution(hote.Handle(), c.resolution), ZSCAN_OK);
+        const ZSCANFramePosition vues[] = {{300, 800}, {1300, 1800}};
+        switch (c.cadrage)
+        {
+        case Cadrage::Auto:
+            ASSERT_EQ(ZSCAN_recalculate_framing(hote.Handle(), ZSCANFramingTypeAuto), ZSCAN_OK);
+            break;
+        case Cadrage::Manuel:
+            ASSERT_EQ(ZSCAN_recalculate_framing(hote.Handle(), ZSCANFramingTypeManual), ZSCAN_OK);
+            break;
+        case Cadrage::Positions:
+            ASSERT_EQ(ZSCAN_set_frame_positions(hote.Handle(), 2, vues), ZSCAN_OK);
+            break;
+        }
+        EXPECT_EQ(MessagesSansTransferts(HoteZScan::MessagesDuCycle(hote.Fenetre())),
+                  (std::vector<UINT>{UM_SCAN_BEGIN, UM_SCAN_END}));
+        const std::vector<std::string> textes = hote.Textes();
+        EXPECT_EQ(std::count_if(textes.begin(), textes.end(),
+                                [](const std::string& t)
+                                { return t.find("InitPhotoAvantLecture() a retourn") != std::string::npos; }),
+                  0);
+        // The cycle is over: the next prescan is taken.
+        ASSERT_EQ(ZSCAN_set_resolution(hote.Handle(), ZSCANResolutionMiddlePrescan), ZSCAN_OK);
+        EXPECT_EQ(ZSCAN_prescan(hote.Handle(), &record), ZSCAN_OK);
+        EXPECT_EQ(MessagesSansTransferts(HoteZScan::MessagesDuCycle(hote.Fenetre())),
+                  (std::vector<UINT>{UM_PRESCAN_BEGIN, UM_PRESCAN_END}));
+    }
+}
