@@ -62,6 +62,11 @@ HRESULT StiDevice::LockDevice(std::uint32_t timeoutMs)
     }
 }
 
+std::string StiDevice::LockPath() const
+{
+    return backend_->LockPath();
+}
+
 HRESULT StiDevice::UnLockDevice()
 {
     if (lockFd_ < 0)

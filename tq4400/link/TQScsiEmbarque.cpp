@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <set>
 
 #include <stillimage/StillImage.h>
 
@@ -25,6 +26,24 @@ constexpr int BUS_USB = 2;
 // The device list of the last enumeration, shared by every link of the module.
 std::mutex g_VerrouListe;
 std::vector<SDeviceRecord> g_ListeDevices;
+
+// The devices a link of this process is bound to, by their lock files. A second link to one of them would
+// only wait for the first one's lock, or take it while the first is closed between two of its calls: it is
+// refused at once.
+std::mutex g_VerrouLies;
+std::set<std::string> g_DevicesLies;
+
+bool ReserveDevice(const std::string& verrou)
+{
+    std::lock_guard<std::mutex> garde(g_VerrouLies);
+    return g_DevicesLies.insert(verrou).second;
+}
+
+void LibereDevice(const std::string& verrou)
+{
+    std::lock_guard<std::mutex> garde(g_VerrouLies);
+    g_DevicesLies.erase(verrou);
+}
 
 int BusDepuisConfiguration(std::uint32_t configuration)
 {
@@ -70,18 +89,22 @@ CTQScsiEmbarque::~CTQScsiEmbarque()
     std::lock_guard<std::recursive_mutex> garde(m_Garde);
     Ferme();
     m_pService.reset();
+    if (!m_strDeviceLie.empty())
+        LibereDevice(m_strDeviceLie);
 }
 
 void CTQScsiEmbarque::Lie(bool parNom, int index, const std::string& nom)
 {
     const std::vector<SDeviceRecord> liste = Donne_ListeDevices();
-    std::lock_guard<std::recursive_mutex> garde(m_Garde);
     for (const SDeviceRecord& record : liste)
     {
         const bool retenu = parNom ? (nom.empty() || record.strNomLocal == nom) : record.nId == index;
         if (!retenu)
             continue;
-        m_Record = record;
+        {
+            std::lock_guard<std::recursive_mutex> garde(m_Garde);
+            m_Record = record;
+        }
         if (Ouvre())
             return;
     }
@@ -89,23 +112,47 @@ void CTQScsiEmbarque::Lie(bool parNom, int index, const std::string& nom)
 
 bool CTQScsiEmbarque::Ouvre()
 {
-    std::lock_guard<std::recursive_mutex> garde(m_Garde);
+    std::unique_lock<std::recursive_mutex> garde(m_Garde);
+    if (m_bOuvert)
+        return true;
+    // The wait for the device's lock runs without the link's own lock, so that the other threads' calls are
+    // not held behind it: while one thread opens the link, the others find it closed.
+    if (m_bOuvertureEnCours)
+        return false;
+    m_bOuvertureEnCours = true;
     if (!m_pService)
         m_pService = stillimage::StillImage::Create();
-    bool ok = m_pService != nullptr;
-    if (ok)
+    const stillimage::StillImage* service = m_pService.get();
+    const SDeviceRecord record = m_Record;
+    std::string lie = m_strDeviceLie;
+    garde.unlock();
+    std::unique_ptr<stillimage::StiDevice> device;
+    bool ok = service &&
+              service->CreateDevice(record.strNomInterne, MODE_STATUS_ET_DONNEES, device) == S_OK_ && device;
+    // The first opening binds the link to its device for the link's life.
+    bool nouveau = false;
+    if (ok && lie.empty())
     {
-        m_pDevice.reset();
-        ok = m_pService->CreateDevice(m_Record.strNomInterne, MODE_STATUS_ET_DONNEES, m_pDevice) == S_OK_ &&
-             m_pDevice;
+        lie = device->LockPath();
+        ok = nouveau = ReserveDevice(lie);
+        if (!ok)
+            TraceWarning(GetTracer(), ORIGINE, __FILE__, __LINE__, "%s est déjà ouvert dans ce processus",
+                         record.strNomLocal.c_str());
     }
     if (ok)
-        ok = m_pDevice->LockDevice(DELAI_VERROU_MS) == S_OK_;
+        ok = device->LockDevice(DELAI_VERROU_MS) == S_OK_;
+    if (nouveau && !ok)
+        LibereDevice(lie);
+    garde.lock();
+    m_bOuvertureEnCours = false;
     if (!ok)
     {
         Ferme();
         return false;
     }
+    if (nouveau)
+        m_strDeviceLie = lie;
+    m_pDevice = std::move(device);
     m_bOuvert = true;
     return true;
 }
@@ -128,10 +175,10 @@ CTQScsiEmbarque::HRESULT CTQScsiEmbarque::Escape(std::uint32_t fonction, const v
                                                  std::uint32_t tailleEntree, void* donnees,
                                                  std::uint32_t tailleDonnees, std::uint32_t* tailleReelle)
 {
-    std::lock_guard<std::recursive_mutex> garde(m_Garde);
     if (!m_bOuvert)
         Ouvre();
-    if (!m_bOuvert)
+    std::lock_guard<std::recursive_mutex> garde(m_Garde);
+    if (!m_bOuvert || !m_pDevice)
         return E_LIEN_FERME;
     const HRESULT resultat =
         m_pDevice->Escape(fonction, entree, tailleEntree, donnees, tailleDonnees, tailleReelle);

@@ -23,7 +23,8 @@ class StiDevice;
 // The driver's only channel to the scanner: a still-image device, opened and locked, to which
 // every command goes as a vendor escape call (0x1001 monitor, 0x1002 control, 0x1003 status and
 // bulk reads, 0x1004 identity). A closed link reopens itself on the next escape, so a scanner
-// that was switched off is found again as soon as it is back.
+// that was switched off is found again as soon as it is back. One link at a time is bound to a device
+// in the process: a second one stays closed.
 class CTQScsiEmbarque
 {
   public:
@@ -122,6 +123,11 @@ class CTQScsiEmbarque
     std::unique_ptr<stillimage::StillImage> m_pService;
     std::unique_ptr<stillimage::StiDevice> m_pDevice;
     std::atomic<bool> m_bOuvert{false};
+    // A thread is waiting for the device's lock (under m_Garde).
+    bool m_bOuvertureEnCours = false;
+    // The lock file of the device this link is bound to in the process, from its first opening to its
+    // destruction (under m_Garde).
+    std::string m_strDeviceLie;
     mutable std::recursive_mutex m_Garde;
     SDeviceRecord m_Record;
 };

@@ -26,6 +26,8 @@ class StiDevice
     HRESULT LockDevice(std::uint32_t timeoutMs);
     HRESULT UnLockDevice();
     bool IsLocked() const { return lockFd_ >= 0; }
+    // The lock file of the device, one per device whatever StiDevice or process created it.
+    std::string LockPath() const;
 
     // Vendor escape: function code (0x1001-0x1004), input block, data area, bytes actually moved.
     // The data area is the scanner's input for 0x1001/0x1002 and its output for 0x1003/0x1004.

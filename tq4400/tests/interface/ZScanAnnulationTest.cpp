@@ -376,6 +376,36 @@ TEST(AnnulationPuisFermeture, TheCloseStopsTheCancelledCycleCleanly)
     }
 }
 
+// A host that opens the scanner it already has open gets no second handle, even while the first one's link
+// is closed (the scanner was off the bus for a moment): the first handle keeps the device, and its cancel
+// ends its cycle instead of waiting for a device another handle holds.
+TEST(AnnulationDeuxiemeOuverture, ASecondOpenOfTheOpenScannerIsRefusedAndTheFirstStillCancels)
+{
+    HoteAnnulation hote;
+    hote.Hote().Sim().Disconnect();
+    int32_t presence = 0;
+    ZSCAN_get_film_presence(hote.Handle(), &presence);
+    hote.Hote().Sim().Reconnect();
+    ZSCANScannerInfo infos[2]{};
+    int32_t nb = 0;
+    ASSERT_EQ(ZSCAN_enumerate_scanners(2, infos, &nb), ZSCAN_OK);
+    ASSERT_EQ(nb, 1);
+    ZSCAN_HANDLE second = nullptr;
+    EXPECT_EQ(ZSCAN_open_scanner(infos[0].nId, hote.Fenetre(), &second), ZSCAN_ERR_NO_SCANNER);
+    EXPECT_EQ(second, nullptr);
+
+    HoteZScan::Attend(1500);
+    HoteZScan::MessagesEnAttente(hote.Fenetre());
+    ASSERT_EQ(hote.Prescan(), ZSCAN_OK);
+    HoteZScan::Attend(200);
+    ASSERT_EQ(ZSCAN_cancel_current_cycle(hote.Handle()), ZSCAN_OK);
+    EXPECT_EQ(FinCycle(hote.Fenetre()).second, UM_CYCLE_ABORTED);
+    if (second)
+    {
+        EXPECT_EQ(ZSCAN_close_scanner(second), ZSCAN_OK);
+    }
+}
+
 // The files of the photo folder with their bytes.
 std::map<std::string, std::string> Fichiers(const std::filesystem::path& dossier)
 {

@@ -3,10 +3,17 @@
 
 #include "SimulatedScanners.h"
 
+#include "platform/clock.h"
+#include "platform/virtual_clock.h"
+
 #include <gtest/gtest.h>
+#include <stillimage/StillImage.h>
 
 #include <atomic>
 #include <cstring>
+#include <functional>
+#include <memory>
+#include <optional>
 #include <thread>
 
 namespace
@@ -128,6 +135,94 @@ TEST(LinkBinding, SecondLinkToALockedDeviceStaysClosed)
     ASSERT_TRUE(premier.EstOuvert());
     CTQScsiEmbarque second("Seul");
     EXPECT_FALSE(second.EstOuvert());
+}
+
+// The first link keeps its device for its whole life, even while it is closed between two calls (the
+// scanner was off for a moment): a second link of the process never takes it from under it.
+TEST(LinkBinding, ASecondLinkToADeviceBoundInThisProcessIsRefusedEvenWhileTheFirstIsClosed)
+{
+    SimulatedScanners sims({{"Seul"}, {"Autre"}});
+    auto sim = sims.Scanner(0);
+    std::uint32_t version = 0;
+    auto premier = std::make_unique<CTQScsiEmbarque>("Seul");
+    ASSERT_TRUE(premier->EstOuvert());
+    sim->Disconnect();
+    EXPECT_FALSE(premier->EnvoieStatus(0x00, 0, 0, 4, &version));
+    ASSERT_FALSE(premier->EstOuvert());
+    sim->Reconnect();
+
+    struct Cas
+    {
+        const char* nom;
+        std::function<std::unique_ptr<CTQScsiEmbarque>()> lie;
+    };
+    const Cas cas[] = {
+        {"by name", [] { return std::make_unique<CTQScsiEmbarque>("Seul"); }},
+        {"by index", [] { return std::make_unique<CTQScsiEmbarque>(1); }},
+    };
+    for (const Cas& c : cas)
+    {
+        SCOPED_TRACE(c.nom);
+        const auto second = c.lie();
+        EXPECT_FALSE(second->EstOuvert());
+        EXPECT_EQ(second->Escape(0x1003, nullptr, 0, &version, 4, nullptr), 0x8008048Fu);
+    }
+    // Any device binds to the first one free.
+    CTQScsiEmbarque libre("");
+    EXPECT_TRUE(libre.EstOuvert());
+    EXPECT_STREQ(libre.Donne_Nom(), "Autre");
+
+    // The first link reopens on its next call, and once it is gone the device is free again.
+    EXPECT_TRUE(premier->EnvoieStatus(0x00, 0, 0, 4, &version));
+    EXPECT_TRUE(premier->EstOuvert());
+    premier.reset();
+    CTQScsiEmbarque apres("Seul");
+    EXPECT_TRUE(apres.EstOuvert());
+}
+
+// While one thread waits for the device's lock (another program holds it), the link's other callers
+// are not held behind that wait: they find the link closed at once.
+TEST(LinkReconnection, ACallWhileAnotherThreadWaitsForTheDeviceFindsTheLinkClosedAtOnce)
+{
+    platform::VirtualClock horloge;
+    platform::ScopedClock installe(horloge);
+    SimulatedScanners sims({{"Partage"}});
+    CTQScsiEmbarque lien("Partage");
+    ASSERT_TRUE(lien.EstOuvert());
+    lien.Ferme();
+    // The other program's hold on the device.
+    std::unique_ptr<stillimage::StiDevice> autre;
+    ASSERT_EQ(stillimage::StillImage::Create()->CreateDevice(lien.Donne_Record().strNomInterne, 3, autre),
+              0u);
+    ASSERT_EQ(autre->LockDevice(0), 0u);
+
+    // Both threads take part in the clock from before the opener starts: time moves only while both wait
+    // on it, so the opener is still inside its wait when this thread calls.
+    std::optional<platform::ClockParticipant> participant(std::in_place);
+    std::atomic<bool> parti{false};
+    std::thread ouvreur(
+        [&]
+        {
+            platform::ClockParticipant participantOuvreur;
+            parti = true;
+            std::uint32_t version = 0;
+            EXPECT_FALSE(lien.EnvoieStatus(0x00, 0, 0, 4, &version));
+        });
+    while (!parti)
+        std::this_thread::yield();
+    Sleep(100);
+    const std::uint64_t debut = GetTickCount64();
+    EXPECT_FALSE(lien.Ping());
+    const std::uint64_t fin = GetTickCount64();
+    participant.reset();
+    ouvreur.join();
+    EXPECT_LT(fin - debut, static_cast<std::uint64_t>(CTQScsiEmbarque::DELAI_VERROU_MS))
+        << "the call waited behind the opener";
+
+    // The other program lets go: the next call opens the link again.
+    autre.reset();
+    std::uint32_t version = 0;
+    EXPECT_TRUE(lien.EnvoieStatus(0x00, 0, 0, 4, &version));
 }
 
 TEST(LinkRead, ChunksOf64KiBWithContinuationFlag)
