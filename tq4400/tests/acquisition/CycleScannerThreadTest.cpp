@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <set>
+#include <thread>
+#include <utility>
+
 namespace
 {
 
@@ -40,6 +45,42 @@ TEST(CycleScannerThread, WhileIdleTheWorkerPingsEveryFiveSecondsAndAcceptsACarri
     EXPECT_TRUE(ContientTrace(c.Textes(), "Removing Gate 135"));
     ASSERT_TRUE(c.AttendPasseVue());
     EXPECT_EQ(c.Scanner().Donne_PasseVueCourante()->Donne_Type(), 2);
+}
+
+// The host's thread reads the current carrier while the worker's watch replaces it. The reader takes no lock
+// and shares nothing else with the worker, so that ThreadSanitizer (make tsan) sees the current carrier
+// alone.
+TEST(CycleScannerThread, TheHostReadsTheCurrentCarrierWhileTheWatchReplacesIt)
+{
+    CycleSimule c;
+    ASSERT_TRUE(c.AttendPasseVue());
+    std::atomic<bool> fini{false};
+    std::set<int> vus;
+    std::thread lecteur(
+        [&]
+        {
+            while (!fini.load(std::memory_order_relaxed))
+            {
+                if (const CPasseVue* passeVue = c.Scanner().Donne_PasseVueCourante())
+                    vus.insert(passeVue->Donne_Type());
+                std::this_thread::yield();
+            }
+        });
+    const std::pair<scannersim::SimCarrier, int> passesVues[] = {{scannersim::SimCarrier::Film120, 2},
+                                                                 {scannersim::SimCarrier::Aps, 1},
+                                                                 {scannersim::SimCarrier::Film135, 0}};
+    for (const auto& [passeVue, type] : passesVues)
+    {
+        c.Sim().InsertCarrier(passeVue);
+        CycleSimule::Attend(350);
+        ASSERT_TRUE(c.AttendPasseVue());
+        EXPECT_EQ(c.Scanner().Donne_PasseVueCourante()->Donne_Type(), type);
+    }
+    fini.store(true, std::memory_order_relaxed);
+    lecteur.join();
+    // Whatever it caught between the changes was one of the carriers put in.
+    for (const int type : vus)
+        EXPECT_TRUE(type == 0 || type == 1 || type == 2) << type;
 }
 
 TEST(CycleScannerThread, APrescanThenAScanSendTheKnownGoodTrafficAndTheirMessagesInOrder)
