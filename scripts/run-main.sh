@@ -46,13 +46,5 @@ export TQ4400_REGISTRY="$registry"
 export TQ4400_DEVICES="$run_dir/devices"
 export TQ4400_FILMS="$repo/data/sim"
 echo "Data root $TQ4400_ROOT, scanner profiles in $TQ4400_DEVICES, registry $TQ4400_REGISTRY"
-logs="$TQ4400_ROOT/Logs"
-# A fresh data root has no log yet.
-before=$(cat "$logs"/*.log 2>/dev/null | wc -l || true)
-status=0
-"$zscan" --resolution high --defect-removal spk --analysis film --output out "$@" || status=$?
-# The defects removed from each photo, as the driver logged them during this run (in scan order).
-cat "$logs"/*.log 2>/dev/null | tail -n +$((before + 1)) |
-  sed -n 's/.*SPK \/ trouv[^ ]* \([0-9][0-9]*\) d[^ ]*fauts.*/\1/p' |
-  awk '{ printf "Photo %d: %d defects removed\n", NR, $1 }' || true
-exit $status
+# zscan lists the defects spk removed from each photo with the photos.
+exec "$zscan" --resolution high --defect-removal spk --analysis film --output out "$@"

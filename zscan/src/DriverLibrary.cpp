@@ -23,4 +23,12 @@ bool DriverLibrary::Load(std::string& error)
     return true;
 }
 
+void DriverLibrary::Unload()
+{
+#define ZSCAN_FUNCTION(name) name = nullptr;
+#include "DriverFunctions.inc"
+#undef ZSCAN_FUNCTION
+    m_library.unload();
+}
+
 } // namespace zscan

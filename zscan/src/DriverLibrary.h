@@ -15,6 +15,8 @@ class DriverLibrary
   public:
     // False with a message when the library is missing or lacks one of the functions.
     bool Load(std::string& error);
+    // Once every scanner is closed: the driver's log is then written out whole.
+    void Unload();
 
 #define ZSCAN_FUNCTION(name) decltype(&::name) name = nullptr;
 #include "DriverFunctions.inc"

@@ -92,7 +92,8 @@ const std::map<std::string, Setter>& Setters()
          [](const std::string& value, Options& o)
          {
              int analysis = 0;
-             if (!Choice(value, {{"film", 0}, {"eyetech", 1}, {"orbel", 2}, {"none", 3}}, analysis))
+             // No analysis at all is no choice: the driver refuses a prescan without one.
+             if (!Choice(value, {{"film", 0}, {"eyetech", 1}, {"orbel", 2}}, analysis))
                  return false;
              o.analysis = static_cast<AnalysisChoice>(analysis);
              return true;
@@ -155,9 +156,9 @@ std::string Usage()
            "  --defect-removal spk|xspk|off\n"
            "                            infrared dust and scratch removal with the spk or xspk library\n"
            "                            (on means spk; default off)\n"
-           "  --analysis film|eyetech|orbel|none\n"
+           "  --analysis film|eyetech|orbel\n"
            "                            the image analysis of every photo: film exposure, the EyeTech or\n"
-           "                            Orbel engine, or none (default film)\n"
+           "                            Orbel engine (default film)\n"
            "  --help                    this text\n"
            "Ctrl-C cancels the prescan or scan under way; the JPEG files already written stay.\n";
 }

@@ -1,5 +1,6 @@
 #include "ScanSession.h"
 
+#include "DefectLog.h"
 #include "DefectRemovalLibrary.h"
 #include "DriverLibrary.h"
 #include "ErrorTexts.h"
@@ -94,6 +95,8 @@ class ScanSession
         Scan();
         Report();
         Close();
+        ReportDefects();
+        m_display.Line("JPEG files in " + OutputFolder());
     }
 
   private:
@@ -341,11 +344,14 @@ class ScanSession
                                             m_high ? ZSCANResolutionHighScan : ZSCANResolutionMiddleScan),
               "ZSCAN_set_resolution");
         StopIfInterrupted("before the scan");
+        if (m_options.defectRemoval)
+            m_defects.emplace(platform::data_root() / "Logs");
         Check(m_driver.ZSCAN_scan(m_handle), "ZSCAN_scan");
         WaitForEnd({UM_SCAN_END}, "scan");
     }
 
     // Every document with its frame number, edge code and file; a photo without its file fails the run.
+    // The line naming the folder comes last, after the scanner is closed.
     void Report()
     {
         int missing = 0;
@@ -368,7 +374,18 @@ class ScanSession
         if (missing > 0)
             throw Failure{std::to_string(missing) + " of the selected photos have no file" +
                           (m_scannerError ? "; scanner error " + *m_scannerError : "")};
-        m_display.Line("JPEG files in " + OutputFolder());
+    }
+
+    // What defect removal took out of each photo, numbered as in the list, when it was on. The driver's
+    // log keeps its last lines until it ends: it is read once the driver is unloaded.
+    void ReportDefects()
+    {
+        if (!m_defects)
+            return;
+        m_driver.Unload();
+        for (const auto& [document, count] : m_defects->Counts())
+            if (document >= 0 && document < m_documents && m_selected[static_cast<std::size_t>(document)])
+                m_display.Line("Photo " + std::to_string(document + 1) + ": " + DefectsRemovedText(count));
     }
 
     std::string PhotoText(std::int32_t document)
@@ -504,6 +521,8 @@ class ScanSession
     bool m_high; // the scan's resolution: high, else middle
     std::int32_t m_documents = 0;
     std::vector<bool> m_selected;
+    // The driver's log from the start of the scan, when defect removal is on.
+    std::optional<DefectLog> m_defects;
     std::optional<std::string> m_scannerError;
     bool m_cancelling = false;
 };

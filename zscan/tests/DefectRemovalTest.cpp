@@ -328,6 +328,48 @@ constexpr double XSPK_LEFT = 0.25;
 // most this share.
 constexpr double SPK_LEFT_HIGH = 0.12;
 
+// The host prints each photo's count after the list of photos and before the line naming the folder,
+// which stays its last; one defect is said in the singular.
+void ExpectDefectLinesWithThePhotoList(const HostRun& run)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(run.out);
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty())
+            lines.push_back(line);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back().rfind("JPEG files in ", 0), 0u) << run.out;
+    const std::regex photo("^Photo ([0-9]+)  frame ");
+    const std::regex defects("^Photo ([0-9]+): ([0-9]+) (defects?) removed$");
+    std::size_t lastPhoto = 0;
+    std::size_t firstDefects = lines.size();
+    std::vector<int> printed;
+    std::vector<int> numbers;
+    for (std::size_t i = 0; i < lines.size(); ++i)
+    {
+        std::smatch match;
+        if (std::regex_search(lines[i], match, photo))
+            lastPhoto = i;
+        else if (std::regex_match(lines[i], match, defects))
+        {
+            firstDefects = std::min(firstDefects, i);
+            const int count = std::stoi(match[2]);
+            printed.push_back(count);
+            numbers.push_back(std::stoi(match[1]));
+            EXPECT_EQ(match[3], count == 1 ? "defect" : "defects") << lines[i];
+        }
+    }
+    EXPECT_LT(lastPhoto, firstDefects) << run.out;
+    // One line for each scanned photo, numbered as in the list, with the counts the driver logged.
+    std::vector<int> expected(PHOTOS);
+    std::iota(expected.begin(), expected.end(), 1);
+    EXPECT_EQ(numbers, expected) << run.out;
+    std::vector<int> logged = run.DefectCounts();
+    std::sort(logged.begin(), logged.end());
+    std::sort(printed.begin(), printed.end());
+    EXPECT_EQ(printed, logged) << run.out;
+}
+
 // The film scanned clean, dusty without removal and dusty through each engine; each engine takes the
 // defects out, within its share, and leaves the rest as it was.
 struct Removals
@@ -451,6 +493,7 @@ TEST(DefectRemoval, WithFilmExposureAsMakeRunScansEveryPhotoIsRenderedThroughIts
         EXPECT_GT(*lightest - *darkest, 100) << "the picture's contrasts";
     }
     EXPECT_EQ(run.DefectCounts().size(), static_cast<std::size_t>(PHOTOS));
+    ExpectDefectLinesWithThePhotoList(run);
 }
 
 } // namespace

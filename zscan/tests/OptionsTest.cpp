@@ -51,6 +51,20 @@ TEST(OptionsTest, EachOptionTakesItsValueAfterASpaceOrAnEqualsSign)
     }
 }
 
+// The usage offers every value an option takes, and none it refuses.
+TEST(OptionsTest, TheUsageOffersTheAnalysesARunCanUse)
+{
+    const std::string usage = zscan::Usage();
+    EXPECT_NE(usage.find("--analysis film|eyetech|orbel\n"), std::string::npos) << usage;
+    EXPECT_EQ(usage.find("none"), std::string::npos) << usage;
+    for (const char* analysis : {"film", "eyetech", "orbel"})
+    {
+        Options options;
+        std::string error;
+        EXPECT_TRUE(zscan::ParseOptions({"--analysis", analysis}, options, error)) << error;
+    }
+}
+
 TEST(OptionsTest, RefusesWhatItDoesNotKnowNamingTheArgument)
 {
     const std::pair<std::vector<std::string>, std::string> cases[] = {
@@ -64,6 +78,8 @@ TEST(OptionsTest, RefusesWhatItDoesNotKnowNamingTheArgument)
         // The output folder goes into the driver's name pattern, where '%' converts.
         {{"--output", "out%s"}, "bad value \"out%s\" for --output"},
         {{"--device="}, "bad value \"\" for --device"},
+        // Without an analysis the driver refuses every prescan: a run could only fail.
+        {{"--analysis", "none"}, "bad value \"none\" for --analysis"},
     };
     for (const auto& [arguments, message] : cases)
     {
