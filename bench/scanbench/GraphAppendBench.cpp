@@ -68,17 +68,3 @@ void BM_AppendThenRefresh(benchmark::State& state)
 BENCHMARK(BM_AppendThenRefresh)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-// The views need an application object for the whole run, made before the first benchmark and
-// gone before the program's exit; offscreen unless the caller chose a platform.
-int main(int argc, char** argv)
-{
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

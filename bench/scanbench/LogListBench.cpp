@@ -48,16 +48,3 @@ BENCHMARK(BM_FlashLogShown)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FlashLogHidden)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-// The views need an application object; offscreen unless the caller chose a platform.
-int main(int argc, char** argv)
-{
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

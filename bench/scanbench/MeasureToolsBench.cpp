@@ -9,8 +9,6 @@
 #include "platform/gdi_constants.h"
 #include "testcharts/TestCharts.h"
 
-#include <QGuiApplication>
-
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -79,17 +77,3 @@ void BM_CrossFinderThreeCrosses(benchmark::State& state)
 BENCHMARK(BM_CrossFinderThreeCrosses)->Unit(benchmark::kMicrosecond);
 
 } // namespace
-
-// The models' marks carry pictures, which need an application object for the whole run, made before the first
-// benchmark and gone before the program's exit; offscreen unless the caller chose a platform.
-int main(int argc, char** argv)
-{
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QGuiApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
