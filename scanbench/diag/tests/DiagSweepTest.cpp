@@ -18,8 +18,11 @@ constexpr std::size_t ECHANTILLON = 40;
 // The rows the sample always takes: those that stand on the shipped constants (the motor intensity, the
 // anti-flare gate, the CHP reference cartridges, the linearity target and the control's tolerances), on
 // the simulated films' geometry (the barcode lens, the scratch films, the infrared images of APS and
-// slides, the focus check) and on the 135 film's drift (the automatic black edges, the H offset).
-const std::vector<int> TOUJOURS = {21, 48, 49, 51, 54, 56, 65, 81, 106, 125, 127, 155, 161, 264, 293};
+// slides, the focus check), on the 135 film's drift (the automatic black edges, the H offset) and on the
+// runs the technician makes before (the lens and wedge after the CoeffG adjustment, a play check after its
+// calibration).
+const std::vector<int> TOUJOURS = {21,  39,  48,  49,  51,  54,  56,  65, 81,
+                                   106, 125, 127, 151, 155, 161, 264, 293};
 
 struct SAttendu
 {
@@ -47,15 +50,15 @@ const std::map<int, SAttendu> ATTENDUS = {
     {289, {R, nullptr}},
     {302, {R, "Aborted"}},
     {303, {R, nullptr}},
-    // The lens and wedge adjustment stands on the CoeffG adjustment's results: none on a fresh scanner.
-    {39, {R, "Fail: Please Launch 135 Sharpness CoeffG Adjust"}},
     // The APS DX code, the front LEDs and the filter tune leave their verdict to the operator.
     {79, {Q}},
     {170, {Q}},
     {237, {Q}},
     {273, {Q, "Done."}},
     {275, {Q}},
-    // The APS offset stands on the barcode lens check's results: none on a fresh scanner.
+    // The APS offset is the distance the operator marks between a frame and its perforation on the
+    // measurement sheet: the sweep's operator leaves the marks where the sheet puts them, out of the limits,
+    // and the verdict sends him back to the barcode lens check.
     {74, {R, "Fail: Please Run 135 CodBar Lens"}},
     // The endurance ends when its time is up and leaves its verdict to the operator, as the IR prescans do.
     {58, {Q}},
@@ -68,10 +71,6 @@ const std::map<int, SAttendu> ATTENDUS = {
     {292, {Q}},
     {297, {Q}},
     {300, {Q}},
-    // A check of the play against the calibration's: a fresh scanner has none stored.
-    {151, {R, "FAIL: 135 calibration play changed!!"}},
-    {184, {R, "FAIL: 120 calibration play changed!!"}},
-    {195, {R, "FAIL: slide calibration play changed!!"}},
     // No procedure.
     {274, {R, "FAIL : Not Yet implemented"}},
 };
@@ -82,17 +81,23 @@ SAttendu Attendu(int id)
     return trouve == ATTENDUS.end() ? SAttendu{A} : trouve->second;
 }
 
-// What the technician runs first on the same scanner: the control measures against a quantification of
-// the film, which he makes and chooses.
+// What the technician runs first on the same scanner, as his procedures ask: the colour control measures
+// against a quantification of the film, which he makes and chooses; the lens and wedge adjustment stands on
+// the CoeffG adjustment, and each play check on its carrier's play calibration.
 constexpr int CONTROLE = 56;
 constexpr int QUANTIFICATION = 264;
+const std::map<int, int> PREALABLES = {
+    {CONTROLE, QUANTIFICATION}, {39, 38}, {151, 32}, {184, 97}, {195, 120}};
 void Prealable(SweepBench& b, int id)
 {
-    if (id != CONTROLE)
+    const auto prealable = PREALABLES.find(id);
+    if (prealable == PREALABLES.end())
         return;
-    const SFin fin = b.Lance(QUANTIFICATION);
-    ASSERT_EQ(fin.etat, CDiagnostic::ETAT_ACCEPTE) << fin.resultat << fin.DernieresLignes();
-    b.bench.op.dossierChoisi = b.bench.Test(QUANTIFICATION).Donne_Quantif().Donne_DossierResultats();
+    const SFin fin = b.Lance(prealable->second);
+    ASSERT_EQ(fin.etat, CDiagnostic::ETAT_ACCEPTE)
+        << "test " << prealable->second << " before " << id << ": " << fin.resultat << fin.DernieresLignes();
+    if (id == CONTROLE)
+        b.bench.op.dossierChoisi = b.bench.Test(QUANTIFICATION).Donne_Quantif().Donne_DossierResultats();
 }
 
 TEST(DiagSweep, EveryTestEndsWithTheVerdictItsRowExpects)
