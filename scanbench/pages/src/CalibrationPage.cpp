@@ -472,6 +472,17 @@ void CCalibrationPage::OnRGBIROffsets()
     LanceAcquisition(RESOLUTION_MOYENNE_PRESCAN);
 }
 
+// The scanner has no filter detection of its own: the 120 filter is the one reported.
+void CCalibrationPage::OnIdentificationFiltre()
+{
+    if (m_Attente)
+        m_Attente(true);
+    Affiche("Filter Detection Running");
+    Affiche("120 Filter Detected.");
+    if (m_Attente)
+        m_Attente(false);
+}
+
 void CCalibrationPage::OnCancel()
 {
     if (m_pScanner)

@@ -287,4 +287,24 @@ TEST_F(CalibrationPageTest, TheDriversNotificationsShowTheirSteps)
     EXPECT_FALSE(page->OnMessage(0x8100, 0, 0));
 }
 
+TEST_F(CalibrationPageTest, TheFilterIdentificationReportsThe120FilterUnderTheWaitCursorWithoutTheScanner)
+{
+    Open();
+    std::vector<std::string> etapes;
+    page->Affecte_Attente([&](bool enAttente) { etapes.push_back(enAttente ? "wait on" : "wait off"); });
+    page->Affecte_Echange(
+        [&](bool sauve)
+        {
+            if (!sauve)
+                etapes.push_back(page->m_strStatus);
+        });
+    page->OnIdentificationFiltre();
+    EXPECT_EQ(etapes, (std::vector<std::string>{"wait on", "Filter Detection Running", "120 Filter Detected.",
+                                                "wait off"}));
+    EXPECT_EQ(page->m_strStatus, "120 Filter Detected.");
+    EXPECT_TRUE(r.recorders.at(0)->Lines().empty());
+    EXPECT_TRUE(r.Boxes().empty());
+    EXPECT_EQ(scanner->Donne_ScannerInterface(), nullptr);
+}
+
 } // namespace

@@ -44,6 +44,8 @@ class CCalibrationPage : public CScannerInterface
 
     using Echange = std::function<void(bool sauve)>;
     using Minuterie = std::function<void(bool enMarche)>;
+    // The wait cursor on (true) or off (false).
+    using Attente = std::function<void(bool enAttente)>;
 
     // dossier: the data root that holds the "Calibration" folder; analyse may be null.
     CCalibrationPage(CScannerTq4400* scanner, std::string fichierIni, std::string dossier,
@@ -83,6 +85,7 @@ class CCalibrationPage : public CScannerInterface
 
     void Affecte_Echange(Echange echange) { m_Echange = std::move(echange); }
     void Affecte_Minuterie(Minuterie minuterie) { m_Minuterie = std::move(minuterie); }
+    void Affecte_Attente(Attente attente) { m_Attente = std::move(attente); }
 
     // The catches: nothing is kept.
     void CatchFullPrePrescan(CDib*) override {}
@@ -114,4 +117,5 @@ class CCalibrationPage : public CScannerInterface
     HWND m_hFenetre = nullptr;
     Echange m_Echange;
     Minuterie m_Minuterie;
+    Attente m_Attente;
 };

@@ -4,6 +4,7 @@
 
 #include "platform/timer.h"
 
+#include <QApplication>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -53,10 +54,8 @@ CCalibrationPageVue::CCalibrationPageVue(CScannerTq4400* scanner, const std::str
         bouton("Encoder Calibration", CCalibrationPage::IDC_CODEUR, &CCalibrationPage::OnCalibrationCodeur));
     colonne->addWidget(
         bouton("RGB/IR Offsets Calibration", CCalibrationPage::IDC_RGBIR, &CCalibrationPage::OnRGBIROffsets));
-    // No detection of the filter exists: the button claims none.
-    auto* filtre = bouton("Filter Identification", CCalibrationPage::IDC_FILTRE, nullptr);
-    filtre->setEnabled(false);
-    colonne->addWidget(filtre);
+    colonne->addWidget(bouton("Filter Identification", CCalibrationPage::IDC_FILTRE,
+                              &CCalibrationPage::OnIdentificationFiltre));
     auto* prnu = bouton("PRNU 120", CCalibrationPage::IDC_PRNU_120, nullptr);
     prnu->hide();
     colonne->addWidget(prnu);
@@ -75,6 +74,14 @@ CCalibrationPageVue::CCalibrationPageVue(CScannerTq4400* scanner, const std::str
     racine->addLayout(bas);
 
     m_Page.Affecte_Echange([this](bool sauve) { Echange(sauve); });
+    m_Page.Affecte_Attente(
+        [](bool enAttente)
+        {
+            if (enAttente)
+                QApplication::setOverrideCursor(Qt::WaitCursor);
+            else
+                QApplication::restoreOverrideCursor();
+        });
     m_Page.Affecte_Minuterie(
         [this](bool enMarche)
         {
@@ -93,6 +100,7 @@ CCalibrationPageVue::~CCalibrationPageVue()
         m_Page.OnDestroy();
     m_Page.Affecte_Echange({});
     m_Page.Affecte_Minuterie({});
+    m_Page.Affecte_Attente({});
 }
 
 bool CCalibrationPageVue::OnInitDialog()

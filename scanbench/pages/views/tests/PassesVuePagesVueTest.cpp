@@ -10,6 +10,7 @@
 
 #include "platform/clock.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QImage>
 #include <QLabel>
@@ -83,7 +84,9 @@ TEST_F(PassesVuePagesVueTest, TheCalibrationPageNamesTheCarrierAndRunsTheStandar
     ASSERT_TRUE(view.Create());
     ASSERT_TRUE(view.OnInitDialog());
     EXPECT_EQ(Control<QLabel>(view, CCalibrationPage::IDC_PASSE_VUE)->text(), "135");
-    EXPECT_FALSE(Control<QPushButton>(view, CCalibrationPage::IDC_FILTRE)->isEnabled());
+    Control<QPushButton>(view, CCalibrationPage::IDC_FILTRE)->click();
+    EXPECT_EQ(Control<QLabel>(view, CCalibrationPage::IDC_STATUS)->text(), "120 Filter Detected.");
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     Control<QPushButton>(view, CCalibrationPage::IDC_STANDARD)->click();
     EXPECT_EQ(r.Boxes(), std::vector<std::string>{"Please verify that no film is inserted in the gate"});
     EXPECT_EQ(Control<QLineEdit>(view, CCalibrationPage::IDC_JEU)->text(), "12");
