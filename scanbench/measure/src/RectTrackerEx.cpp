@@ -51,6 +51,32 @@ CRect CRectTrackerEx::PoigneeEx(Hit hit) const
     const int s = TAILLE_POIGNEE;
     const int mx = (r.left + r.right - s) / 2;
     const int my = (r.top + r.bottom - s) / 2;
+    if (!(m_Style & STYLE_POIGNEES_DEHORS))
+    {
+        if (!(m_Style & STYLE_POIGNEES_DEDANS))
+            return {};
+        switch (hit)
+        {
+        case HitTopLeft:
+            return {r.left, r.top, r.left + s, r.top + s};
+        case HitTopRight:
+            return {r.right - s, r.top, r.right, r.top + s};
+        case HitBottomRight:
+            return {r.right - s, r.bottom - s, r.right, r.bottom};
+        case HitBottomLeft:
+            return {r.left, r.bottom - s, r.left + s, r.bottom};
+        case HitTop:
+            return {mx, r.top, mx + s, r.top + s};
+        case HitRight:
+            return {r.right - s, my, r.right, my + s};
+        case HitBottom:
+            return {mx, r.bottom - s, mx + s, r.bottom};
+        case HitLeft:
+            return {r.left, my, r.left + s, my + s};
+        default:
+            return {};
+        }
+    }
     switch (hit)
     {
     case HitTopLeft:
@@ -72,6 +98,14 @@ CRect CRectTrackerEx::PoigneeEx(Hit hit) const
     default:
         return {};
     }
+}
+
+CRect CRectTrackerEx::Exterieur() const
+{
+    CRect r = GetRect();
+    r.NormalizeRect();
+    const int marge = (m_Style & (STYLE_POIGNEES_DEHORS | STYLE_BORD_HACHURE)) ? TAILLE_POIGNEE : 1;
+    return {r.left - marge, r.top - marge, r.right + marge, r.bottom + marge};
 }
 
 ZoomTracker::Hit CRectTrackerEx::HitTestEx(CPoint point) const

@@ -114,4 +114,36 @@ TEST(RectTrackerEx, AnInvertedRectangleIsKeptWhileTrackingWhenAllowedAndNormalis
     }
 }
 
+// The style places the handles: outside (the default, with a hatched border), inside, or none.
+TEST(RectTrackerEx, TheStylePlacesTheHandlesAndTheOuterRectangle)
+{
+    const struct
+    {
+        unsigned style;
+        CPoint point;
+        int hit;
+        CRect exterieur;
+    } cas[] = {
+        {T::STYLE_DEFAUT, {7, 7}, T::HitTopLeft, {5, 5, 55, 55}},
+        {T::STYLE_DEFAUT, {12, 12}, T::HitMiddle, {5, 5, 55, 55}},
+        {T::STYLE_POIGNEES_DEDANS | T::STYLE_TRAIT_PLEIN, {7, 7}, T::HitNothing, {9, 9, 51, 51}},
+        {T::STYLE_POIGNEES_DEDANS | T::STYLE_TRAIT_PLEIN, {12, 12}, T::HitTopLeft, {9, 9, 51, 51}},
+        {T::STYLE_POIGNEES_DEDANS | T::STYLE_TRAIT_PLEIN, {47, 47}, T::HitBottomRight, {9, 9, 51, 51}},
+        {T::STYLE_POIGNEES_DEDANS | T::STYLE_TRAIT_PLEIN, {30, 12}, T::HitTop, {9, 9, 51, 51}},
+        {T::STYLE_POIGNEES_DEDANS | T::STYLE_BORD_HACHURE, {48, 30}, T::HitRight, {5, 5, 55, 55}},
+        {T::STYLE_POINTILLE, {12, 12}, T::HitMiddle, {9, 9, 51, 51}},
+        {T::STYLE_POINTILLE, {7, 7}, T::HitNothing, {9, 9, 51, 51}},
+        {T::STYLE_HACHURE_DEDANS, {47, 47}, T::HitMiddle, {9, 9, 51, 51}},
+    };
+    for (const auto& c : cas)
+    {
+        T tracker;
+        EXPECT_EQ(tracker.Donne_Style(), T::STYLE_BORD_HACHURE | T::STYLE_POIGNEES_DEHORS);
+        tracker.SetRect({10, 10, 50, 50});
+        tracker.Affecte_Style(c.style);
+        EXPECT_EQ(tracker.HitTestEx(c.point), c.hit) << c.style << " " << c.point.x << "," << c.point.y;
+        EXPECT_EQ(tracker.Exterieur(), c.exterieur) << c.style;
+    }
+}
+
 } // namespace

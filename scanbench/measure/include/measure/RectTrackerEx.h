@@ -18,6 +18,14 @@ class CRectTrackerEx : public ZoomTracker
     static constexpr int TAILLE_POIGNEE = 5;
     static constexpr int TAILLE_MIN = 5;
     static constexpr unsigned AVIS_AJUSTEMENT = 1324;
+    // Style bits: how the frame is drawn and where its handles are.
+    static constexpr unsigned STYLE_TRAIT_PLEIN = 0x01;
+    static constexpr unsigned STYLE_POINTILLE = 0x02;
+    static constexpr unsigned STYLE_BORD_HACHURE = 0x04;
+    static constexpr unsigned STYLE_POIGNEES_DEDANS = 0x08;
+    static constexpr unsigned STYLE_POIGNEES_DEHORS = 0x10;
+    static constexpr unsigned STYLE_HACHURE_DEDANS = 0x20;
+    static constexpr unsigned STYLE_DEFAUT = STYLE_BORD_HACHURE | STYLE_POIGNEES_DEHORS;
 
     // (wParam, lParam) of the notice.
     using Avis = std::function<void(std::uintptr_t, std::intptr_t)>;
@@ -25,9 +33,15 @@ class CRectTrackerEx : public ZoomTracker
     CRectTrackerEx();
 
     void Affecte_Avis(Avis avis) { m_Avis = std::move(avis); }
-    // Handles outside the rectangle: corners 0-3, sides 4-7, inside 8, else -1.
+    unsigned Donne_Style() const { return m_Style; }
+    void Affecte_Style(unsigned style) { m_Style = style; }
+    // Handles where the style puts them (outside the rectangle, inside it, or
+    // none): corners 0-3, sides 4-7, inside 8, else -1.
     Hit HitTestEx(CPoint point) const;
+    // Empty when the style has no handles.
     CRect PoigneeEx(Hit hit) const;
+    // The rectangle with what the style draws around it (handles, hatched border).
+    CRect Exterieur() const;
 
     // Starts tracking at the point; -1 starts a new rectangle there.
     Hit Commence(CPoint point, bool inverseePermise);
@@ -54,6 +68,7 @@ class CRectTrackerEx : public ZoomTracker
     void Ajuste(CRect& rect, Hit poignee);
 
     Avis m_Avis;
+    unsigned m_Style = STYLE_DEFAUT;
     bool m_GardeAspect = false;
     double m_Aspect = 1.0;
     CSize m_Min{TAILLE_MIN, TAILLE_MIN};

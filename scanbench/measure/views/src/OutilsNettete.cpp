@@ -97,6 +97,8 @@ CDibMesureWhiteEdge::CDibMesureWhiteEdge(CDib* image, const CRect& zone1, const 
 {
     Affecte_Interface(interface);
     m_vMarques.push_back(m_Repere.get());
+    for (auto& vierge : m_Vierges)
+        vierge = std::make_unique<CDibMark>(0, 0, 0, 0);
     Reinitialise();
 }
 

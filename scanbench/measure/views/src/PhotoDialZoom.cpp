@@ -12,6 +12,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
 #include <QScrollBar>
 #include <QWheelEvent>
 
@@ -174,20 +175,50 @@ void CPhotoDialZoom::SetTrackerRect(const CRect& rect)
     update();
 }
 
+void CPhotoDialZoom::SetTrackerStyle(unsigned style)
+{
+    if (!m_Tracker || m_Etat.Donne_OutilSeul() != ZoomViewState::OUTIL_RECTANGLE)
+        return;
+    // What the former style drew goes as well as what the new one draws comes.
+    const CRect avant = m_Tracker->Exterieur();
+    m_Tracker->Affecte_Style(style);
+    const CRect apres = m_Tracker->Exterieur();
+    update(QRect(avant.left, avant.top, avant.Width(), avant.Height()));
+    update(QRect(apres.left, apres.top, apres.Width(), apres.Height()));
+}
+
 void CPhotoDialZoom::PeintTracker(QPainter& painter) const
 {
     if (!m_Tracker || m_Tracker->GetRect().IsRectEmpty())
         return;
     CRect r = m_Tracker->GetRect();
     r.NormalizeRect();
+    const unsigned style = m_Tracker->Donne_Style();
+    const QRect dedans(r.left, r.top, r.Width(), r.Height());
     painter.save();
-    painter.setPen(QPen(Qt::black, 1, Qt::DashLine));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRect(QRect(r.left, r.top, r.Width() - 1, r.Height() - 1));
+    if (style & CRectTrackerEx::STYLE_HACHURE_DEDANS)
+        painter.fillRect(dedans, QBrush(Qt::black, Qt::BDiagPattern));
+    if (style & CRectTrackerEx::STYLE_BORD_HACHURE)
+    {
+        const CRect e = m_Tracker->Exterieur();
+        QPainterPath bord;
+        bord.addRect(QRect(e.left, e.top, e.Width(), e.Height()));
+        QPainterPath trou;
+        trou.addRect(dedans);
+        painter.fillPath(bord.subtracted(trou), QBrush(Qt::black, Qt::BDiagPattern));
+    }
+    if (style & (CRectTrackerEx::STYLE_TRAIT_PLEIN | CRectTrackerEx::STYLE_POINTILLE))
+    {
+        painter.setPen(
+            QPen(Qt::black, 1, (style & CRectTrackerEx::STYLE_TRAIT_PLEIN) ? Qt::SolidLine : Qt::DotLine));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(QRect(r.left, r.top, r.Width() - 1, r.Height() - 1));
+    }
     for (int h = ZoomTracker::HitTopLeft; h <= ZoomTracker::HitLeft; ++h)
     {
         const CRect p = m_Tracker->PoigneeEx(static_cast<ZoomTracker::Hit>(h));
-        painter.fillRect(QRect(p.left, p.top, p.Width(), p.Height()), Qt::black);
+        if (!p.IsRectEmpty())
+            painter.fillRect(QRect(p.left, p.top, p.Width(), p.Height()), Qt::black);
     }
     painter.restore();
 }

@@ -159,6 +159,23 @@ TEST(OutilsNettete, TheWhiteEdgeFiguresKeepTheirOwnMean)
     EXPECT_EQ(bord.Donne_Marque(3), &bord.Donne_Repere());
 }
 
+TEST(OutilsNettete, TheWhiteEdgeKeepsFourBlankMarksOutOfItsMarkList)
+{
+    CDib image(100, 100, 24);
+    CDibMesureWhiteEdge bord(&image, {10, 10, 90, 30}, {10, 40, 90, 60}, {10, 70, 90, 90}, nullptr);
+    bord.Affecte_Repere(50, 20);
+    ASSERT_EQ(bord.Donne_NbMarques(), 4);
+    for (int i = 0; i < CDibMesureWhiteEdge::NB_MARQUES_VIERGES; ++i)
+    {
+        const CDibMark& vierge = bord.Donne_MarqueVierge(i);
+        EXPECT_FALSE(vierge.EstVisible()) << i;
+        EXPECT_TRUE(vierge.Donne_Rect().IsRectEmpty()) << i;
+        EXPECT_EQ(vierge.Donne_Genre(), CDibMark::GENRE_RECTANGLE) << i;
+        for (int m = 0; m < bord.Donne_NbMarques(); ++m)
+            EXPECT_NE(bord.Donne_Marque(m), &vierge) << i;
+    }
+}
+
 TEST(OutilsNettete, BarcodeCrossesGiveTheirOffsetsFromTheTopAndTheBottom)
 {
     CDib image(400, 300, 24);

@@ -164,6 +164,28 @@ TEST(PhotoDialZoom, ASelectionSetWithItsAspectKeepsItWhenACornerIsDragged)
 namespace
 {
 
+// The tracker's style changes only with the selection tool current, and the handles are drawn where it puts
+// them.
+TEST(PhotoDialZoom, TheTrackerStyleIsSetWithTheSelectionToolCurrentAndDrawsItsHandles)
+{
+    Vue v;
+    v.vue.SetSelection(10, 10, 50, 30, false);
+    ASSERT_EQ(v.vue.GetTrackerRect(), CRect(40, 40, 200, 120));
+    EXPECT_EQ(v.vue.grab().toImage().pixelColor(37, 37), QColor(Qt::black)) << "a handle outside the corner";
+    const unsigned dedans = CRectTrackerEx::STYLE_POIGNEES_DEDANS | CRectTrackerEx::STYLE_TRAIT_PLEIN;
+    v.vue.SetTrackerStyle(dedans);
+    EXPECT_EQ(v.vue.Donne_Tracker()->Donne_Style(), dedans);
+    EXPECT_EQ(v.vue.grab().toImage().pixelColor(42, 42), QColor(Qt::black)) << "a handle inside the corner";
+    v.vue.SelectToolByKeys(ZoomViewState::OUTIL_ZOOM);
+    v.vue.SetTrackerStyle(CRectTrackerEx::STYLE_DEFAUT);
+    EXPECT_EQ(v.vue.Donne_Tracker()->Donne_Style(), dedans) << "only with the selection tool current";
+}
+
+} // namespace
+
+namespace
+{
+
 // A refresh of the same picture shows its new pixels (its copy is rewritten in place).
 TEST(PhotoDialZoom, ARefreshShowsThePicturesNewPixels)
 {

@@ -124,12 +124,16 @@ class CDibMesureWhiteEdge : public CDibMesureSharp
     int Donne_Offset() const { return m_Offset; }
     bool EstPlace() const { return m_bPlace; }
     const CDibMark& Donne_Repere() const { return *m_Repere; }
+    // Four spare marks, hidden and out of the mark list: nothing draws or places them.
+    static constexpr int NB_MARQUES_VIERGES = 4;
+    const CDibMark& Donne_MarqueVierge(int i) const { return *m_Vierges.at(static_cast<std::size_t>(i)); }
 
   private:
     void AffecteMesure(int i, double mesure);
 
     CDibMesureWhiteEdgeInterface* m_pOutil;
     std::unique_ptr<CDibMark> m_Repere;
+    std::array<std::unique_ptr<CDibMark>, NB_MARQUES_VIERGES> m_Vierges;
     int m_Offset = 0;
     bool m_bPlace = false;
     std::array<double, 4> m_Mesures{};

@@ -70,6 +70,8 @@ class CPhotoDialZoom : public CPhotoDialEx, public IVueZoom
     CRectTrackerEx* Donne_Tracker() const { return m_Tracker.get(); }
     void Affecte_TrackerInverse(bool inverse) { m_TrackerInverse = inverse; }
     void SetSelectionMinSize(int cx, int cy);
+    // Only with the selection tool current: the tracker's style bits (CRectTrackerEx::STYLE_...).
+    void SetTrackerStyle(unsigned style);
     void SetSelectionMargins(int l, int t, int r, int b) { m_Etat.SetSelectionMargins(l, t, r, b); }
     // The tracker's rectangle in client pixels (empty without the selection tool).
     CRect GetTrackerRect() const { return m_Tracker ? m_Tracker->GetRect() : CRect(); }
