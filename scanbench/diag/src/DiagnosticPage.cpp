@@ -206,8 +206,7 @@ void CDiagnosticPage::OnSelChangeListe()
         if (CDiagnosticPageTest* test = m_pManager->Donne_Test(m_pManager->Donne_TestCourant()))
         {
             test->UpdateInterface(true);
-            if (m_bAideAffichee)
-                test->ShowHelp();
+            test->Select(m_Fenetre.Fenetre());
         }
     }
     m_Fenetre.ListeFocus();

@@ -361,12 +361,22 @@ bool CDiagnostic::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRES
     // The page's log asks for the test's help again.
     if (message == CDiagnosticPage::WM_AIDE_LOG)
     {
+        if (m_hFenetre && m_pScanner)
+            m_pScanner->Affecte_FenetreClient(m_hFenetre);
         ShowHelp();
         resultat = 0;
         return true;
     }
     resultat = 0;
     return HandleNotification(message, wParam, lParam);
+}
+
+void CDiagnostic::Select(HWND page)
+{
+    m_hFenetre = page;
+    if (page && m_pScanner)
+        m_pScanner->Affecte_FenetreClient(page);
+    ShowHelp();
 }
 
 void CDiagnostic::ShowHelp()

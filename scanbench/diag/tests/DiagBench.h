@@ -102,6 +102,7 @@ class RecordingDiagnosticInterface : public CDiagnosticInterface
     void SetResultText(const char* text) override { texts["result"] = text; }
     void SetAdviceText(const char* text) override { texts["advice"] = text; }
     void AddLogLine(const char* line) override { log.push_back({0, line}); }
+    void ShowHelp(const char* topic) override { helps.emplace_back(topic); }
     void AddLogLineColour(int textColour, int, const char* line) override
     {
         log.push_back({textColour, line});
@@ -128,6 +129,7 @@ class RecordingDiagnosticInterface : public CDiagnosticInterface
     std::map<std::string, std::string> texts;
     std::map<int, bool> checks;
     std::vector<std::pair<int, std::string>> testLines;
+    std::vector<std::string> helps;
     std::vector<LigneLog> log;
     std::vector<double> range;
     std::vector<std::pair<int, int>> graphSizes;

@@ -49,8 +49,16 @@ class RecordingDiagnosticManager : public CDiagnosticPageManager
                 m_Owner.display->ShowHelp(("Topic " + Id()).c_str());
         }
 
+        void Select(HWND window) override
+        {
+            Note("select " + Id());
+            selectWindow = window;
+            ShowHelp();
+        }
+
         bool acceptedOrUseless = false;
         HWND runWindow = nullptr;
+        HWND selectWindow = nullptr;
 
       private:
         std::string Id() const { return std::to_string(m_Id); }

@@ -201,9 +201,13 @@ TEST_F(DiagnosticPageTest, SelectingATestWhileTheResultsShowSwitchesToItsHelpAnd
     EXPECT_TRUE(window.checked[P::IDC_RESULTATS]);
 
     window.ListeSelectionne(1);
+    manager.journal.clear();
     page->OnSelChangeListe();
     EXPECT_TRUE(page->EstAideAffichee());
     EXPECT_EQ(manager.current, 7);
+    // The selected test takes the driver's notifications through the page window.
+    EXPECT_NE(std::find(manager.journal.begin(), manager.journal.end(), "select 7"), manager.journal.end());
+    EXPECT_EQ(manager.TestOf(7).selectWindow, window.handle);
     EXPECT_EQ(window.help, "/root/Help/Diagnostics/En/Topic 7.htm");
     EXPECT_EQ(window.chart, nullptr) << "the help takes the chart's place";
     EXPECT_FALSE(window.visible[P::IDC_CADRE_GRAPHE]);

@@ -1,5 +1,7 @@
 #include "DiagBench.h"
 
+#include "diag/DiagnosticPage.h"
+
 #include "carriers/PasseVue.h"
 #include "stillimage/StiTypes.h"
 
@@ -218,6 +220,36 @@ TEST_F(RunDriverTest, AnAcquisitionKindAsksForItsMediumFirst)
     EXPECT_TRUE(test.IsRejected());
     EXPECT_EQ(bench.page.LogTexts().back(), "Canceled by Operator");
     EXPECT_EQ(bench.page.switches["run"], true);
+}
+
+// Selecting a test hands it the driver's notifications through the page window (none without a
+// page) and shows its help; the log's help request does both again.
+TEST_F(RunDriverTest, SelectingATestMakesItsPageTheNotificationWindowAndShowsItsHelp)
+{
+    const HWND autre = platform::WindowRegistry::instance().create("other page");
+    const struct
+    {
+        HWND page;
+        HWND attendue;
+    } cas[] = {{bench.fenetre, bench.fenetre}, {nullptr, autre}};
+    for (const auto& c : cas)
+    {
+        CDiagnostic& test = bench.Test(12);
+        bench.scanner->Affecte_FenetreClient(autre);
+        bench.page.helps.clear();
+        test.Select(c.page);
+        EXPECT_EQ(test.Donne_Fenetre(), c.page);
+        EXPECT_EQ(bench.scanner->Donne_FenetreClient(), c.attendue);
+        EXPECT_EQ(bench.page.helps, std::vector<std::string>{"Cal Filter Detect"});
+
+        bench.scanner->Affecte_FenetreClient(autre);
+        LRESULT resultat = 1;
+        EXPECT_TRUE(test.HandleMessage(CDiagnosticPage::WM_AIDE_LOG, 0, 0, resultat));
+        EXPECT_EQ(resultat, 0);
+        EXPECT_EQ(bench.scanner->Donne_FenetreClient(), c.attendue);
+        EXPECT_EQ(bench.page.helps, std::vector<std::string>(2, "Cal Filter Detect"));
+    }
+    platform::WindowRegistry::instance().destroy(autre);
 }
 
 } // namespace

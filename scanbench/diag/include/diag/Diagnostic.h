@@ -144,6 +144,7 @@ class CDiagnostic : public CScannerInterface, public CDiagnosticPageTest
     bool HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& resultat) override;
     // The test's help page on its display.
     void ShowHelp() override;
+    void Select(HWND page) override;
     void RunBatch(HWND fenetre);
     // 1 the medium is in, 0 the operator cancelled (the test is then Rejected).
     int CheckMedia();

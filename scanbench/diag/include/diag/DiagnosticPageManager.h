@@ -34,6 +34,9 @@ class CDiagnosticPageTest
     virtual bool HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& resultat) = 0;
     // Ends in the display's ShowHelp with the test's topic.
     virtual void ShowHelp() = 0;
+    // The operator selected the test: the page window (null: none) receives the driver's
+    // notifications from now on, and the test's help shows.
+    virtual void Select(HWND page) = 0;
 
   protected:
     ~CDiagnosticPageTest() = default;
