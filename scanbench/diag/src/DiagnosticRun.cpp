@@ -146,7 +146,7 @@ int CDiagnostic::CheckCarrier(int code)
         std::array<std::uint8_t, CScannerTq4400BasNiveau::TAILLE_STATUS> status{};
         if (!m_pScanner || !m_pScanner->GEN_Status(status.data()))
         {
-            TraceError(GetTracer(), "ScanDiag", __FILE__, __LINE__, "GEN_Status() failed");
+            TraceError(GetTracer(), "ScanDiag", __FILE__, __LINE__, "GEN_Config() failed");
             return -1;
         }
         std::int32_t type = 0;

@@ -139,7 +139,7 @@ TEST_F(RunDriverTest, AFailedStatusReadEndsWithTheLostScannerText)
     EXPECT_EQ(test.Donne_Resultat(), "FAIL : USB/SCSI out");
     EXPECT_EQ(test.Donne_Conseil(),
               "1) switch off the scanner\n2) switch on the scanner\n3) 'Reset + Progam All'");
-    EXPECT_TRUE(bench.r.Traced("#ERR ScanDiag   GEN_Status() failed"));
+    EXPECT_TRUE(bench.r.Traced("#ERR ScanDiag   GEN_Config() failed"));
     EXPECT_TRUE(ran.empty());
     // The failed exchange leaves the driver's communication error pending: it reaches the page.
     CDiagnostic::PumpMessages();
