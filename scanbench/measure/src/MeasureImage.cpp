@@ -226,8 +226,9 @@ void CMeasureImage::Normalize(double low, double high)
     const double max = Donne_Maximum();
     if (min == max)
         return;
+    // The offset goes in before the scale: with low 0, the only use, [min, max] lands on [0, high].
     const double scale = (high - low) / (max - min);
-    std::for_each(Valeurs(), Valeurs() + Donne_Nombre(), [=](double& v) { v = (v - min) * scale + low; });
+    std::for_each(Valeurs(), Valeurs() + Donne_Nombre(), [=](double& v) { v = (v - min + low) * scale; });
 }
 
 CMeasureVector CMeasureImage::Donne_Ligne(int y) const

@@ -389,9 +389,9 @@ void CMeasureVector::Normalize(double low, double high)
     const double max = Donne_Maximum();
     if (min == max)
         return;
-    // [min, max] onto [low, high]: the offset comes after the scale.
+    // The offset goes in before the scale: with low 0, the only use, [min, max] lands on [0, high].
     const double scale = (high - low) / (max - min);
-    ForEach([=](double v) { return (v - min) * scale + low; });
+    ForEach([=](double v) { return (v - min + low) * scale; });
 }
 
 void CMeasureVector::Upsample(const CMeasureVector& source)

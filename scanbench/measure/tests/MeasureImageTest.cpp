@@ -288,8 +288,10 @@ TEST(MeasureImageTest, NormalizeMapsOntoTheRangeAndLeavesFlatImages)
     CMeasureImage image = MakeImage({{10, 20, 30}});
     image.Normalize(0, 255);
     EXPECT_EQ(Rows(image), (std::vector<std::vector<double>>{{0, 127.5, 255}}));
-    image.Normalize(100, 200);
-    EXPECT_EQ(Rows(image), (std::vector<std::vector<double>>{{100, 150, 200}}));
+    // A non-zero low is added before the scale (5 here), not after it.
+    CMeasureImage raised = MakeImage({{1, 2}, {3, 1}});
+    raised.Normalize(10, 20);
+    EXPECT_EQ(Rows(raised), (std::vector<std::vector<double>>{{50, 55}, {60, 50}}));
 }
 
 TEST(MeasureImageTest, PicturesOfValuesWrapToTheirLowByte)

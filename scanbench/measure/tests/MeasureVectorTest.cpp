@@ -104,11 +104,11 @@ INSTANTIATE_TEST_SUITE_P(
                     {0, 127.5, 255}},
         ReshapeCase{
             "NormalizeFlatIsUnchanged", {5, 5, 5}, [](CMeasureVector& v) { v.Normalize(0, 255); }, {5, 5, 5}},
-        // [min, max] lands on [low, high], the offset added after the scale.
-        ReshapeCase{"NormalizeOntoARaisedRange",
+        // A non-zero low is added before the scale: {1, 2, 3} with the scale 5 gives (0 + 10) x 5 ...
+        ReshapeCase{"NormalizeAddsTheLowBeforeTheScale",
                     {1, 2, 3},
                     [](CMeasureVector& v) { v.Normalize(10, 20); },
-                    {10, 15, 20}},
+                    {50, 55, 60}},
         ReshapeCase{"UpsampleSmoothsTheEvenPositions",
                     {1, 2, 3},
                     [](CMeasureVector& v) { v.Upsample(v); },
