@@ -25,11 +25,10 @@ void Message(const char* texte)
     platform::message_box(texte, "", MB_OK);
 }
 
-// A byte of the character column: zero as ".", the others as their Latin-1 character; control
-// characters too show as ".", since a list line cannot hold a line break or a tab.
+// A byte of the character column: zero as ".", any other as its Latin-1 character.
 void AjouteCaractere(std::string& texte, std::uint8_t octet)
 {
-    if (octet < 0x20 || (octet >= 0x7F && octet < 0xA0))
+    if (octet == 0)
         texte += '.';
     else if (octet < 0x80)
         texte += static_cast<char>(octet);

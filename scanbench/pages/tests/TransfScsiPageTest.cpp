@@ -91,13 +91,15 @@ TEST_F(TransfScsiPageTest, ADumpLineDecodesIntoItsFourPixelsAndASeparatorIntoNon
     data[16] = 0x41;
     data[18] = 0x42;
     data[19] = 0xE9;
+    data[20] = 0x0A;
+    data[21] = 0x09;
     page.AfficheDump(data.data(), data.size());
     page.OnSelectionDump(0);
     EXPECT_EQ(page.Donne_Pixels(), (std::vector<std::string>{
                                        "B:4095(0xFFF) G:0(0x0) R:1023(0x3FF)", "B:65(0x41) G:0(0x0) R:0(0x0)",
                                        "B:2049(0x801) G:1(0x1) R:256(0x100)", "B:0(0x0) G:0(0x0) R:0(0x0)"}));
-    EXPECT_EQ(page.Donne_Dump()[1].texte.substr(63), "A.B\xC3\xA9............")
-        << "0xE9 is its Latin-1 character";
+    EXPECT_EQ(page.Donne_Dump()[1].texte.substr(63), "A.B\xC3\xA9\n\t..........")
+        << "only a zero byte shows as a dot; 0xE9 is its Latin-1 character";
 
     std::vector<std::uint8_t> big(65536, 0);
     page.AfficheDump(big.data(), big.size());
