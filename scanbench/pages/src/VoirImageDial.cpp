@@ -82,10 +82,11 @@ CVoirImageDial::CVoirImageDial(const std::uint32_t* mots, std::size_t taille, CD
 CVoirImageDial::CVoirImageDial(const SDescripteurImage& buffer, int masque, std::string fichierIni)
     : CVoirImageDial(buffer.pPixels, buffer.dwTaille, nullptr, std::move(fichierIni))
 {
+    // The levels are sampled with the kept width, before the record's own width replaces it.
+    ConstruitTables();
     const int m = std::max(masque, 1);
     m_Reglages.largeur = buffer.nLargeur;
     m_Reglages.decalage = {0, (8 / m) * buffer.nLargeur, (16 / m) * buffer.nLargeur};
-    ConstruitTables();
 }
 
 CVoirImageDial::CVoirImageDial(const std::uint32_t* mots, std::size_t taille, std::string fichierIni)

@@ -88,6 +88,34 @@ TEST_F(VoirImageDialTest, DelayedChannelsStartWithTheirFillAndOffChannelsAreBlac
     EXPECT_EQ(Pixel(viewer, 1, 1), (std::array<int, 3>{0, 254, 254}));
 }
 
+TEST_F(VoirImageDialTest, APrescanRecordsLevelsAreSampledWithTheKeptWidth)
+{
+    const int w = 100, h = 200;
+    std::vector<std::uint32_t> words(std::size_t(w) * h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            words[std::size_t(y * w + x)] = Word(100 + 10 * x, 300, 500);
+    SDescripteurImage record;
+    record.nLargeur = w;
+    record.dwHauteur = h;
+    record.dwTaille = static_cast<std::uint32_t>(words.size() * 4);
+    record.pPixels = words.data();
+    struct Case
+    {
+        int kept;
+        int red595;
+    };
+    // A kept width of 0 samples nothing and leaves the levels as they are; the record's width would
+    // have stretched red 200..990 (595 -> 512).
+    for (const Case& c : {Case{0, 595}, Case{w, 512}})
+    {
+        CIni().Affecte(c.kept, "LARGEUR", "VOIR_IMAGE", ini.c_str());
+        CVoirImageDial viewer(record, 1, ini);
+        EXPECT_EQ(viewer.m_Reglages.largeur, w);
+        EXPECT_EQ(viewer.Donne_Tables()[0][595], c.red595) << c.kept;
+    }
+}
+
 TEST_F(VoirImageDialTest, AutomaticLevelsStretchTheClippedRangeAndAFlatOneIsLeftAsItIs)
 {
     // 100 x 200: 160 sampled rows clip 1 count at each end; red runs 100..899 over the columns.
