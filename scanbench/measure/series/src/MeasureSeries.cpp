@@ -56,9 +56,10 @@ void CMeasureSeries::Reset()
 
 bool CMeasureSeries::StockeMesure(int index, double valeur)
 {
+    // The index becomes the current one even outside the series, where no value is stored.
+    m_IndexCourant = index;
     if (index < 0 || index >= m_Nombre || index >= m_Mesures.Donne_Nombre())
         return false;
-    m_IndexCourant = index;
     m_Mesures.SetValue(index, valeur);
     m_Tendance = m_Mesures;
     m_Tendance.InterpolateGaps();
@@ -67,10 +68,10 @@ bool CMeasureSeries::StockeMesure(int index, double valeur)
 
 void CMeasureSeries::SetMeasure(int index, double valeur)
 {
-    if (!StockeMesure(index, valeur))
-        return;
+    const bool stockee = StockeMesure(index, valeur);
     m_Derniere.Fill(0.0);
-    m_Derniere.SetValue(index, valeur);
+    if (stockee)
+        m_Derniere.SetValue(index, valeur);
 }
 
 void CMeasureSeries::PlotRange(CMeasuresInterface& affichage) const

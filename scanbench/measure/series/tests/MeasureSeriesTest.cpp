@@ -144,17 +144,19 @@ TEST(MeasureSeries, TheTrendJoinsTheMeasuredPositionsAndTheLastStandsAlone)
     EXPECT_DOUBLE_EQ(series.Donne_Mesure(6), 0.0) << "the measures keep their gaps";
 }
 
-TEST(MeasureSeries, AnIndexOutsideTheSeriesChangesNothing)
+TEST(MeasureSeries, AnIndexOutsideTheSeriesStoresNothingButBecomesCurrent)
 {
     for (const int outside : {-1, 33, 1000})
     {
         CMeasureSeries series(LensPositions().c_str(), true);
         series.SetMeasure(20, 7.0);
         series.SetMeasure(outside, 99.0);
-        EXPECT_EQ(series.Donne_IndexCourant(), 20) << outside;
-        EXPECT_DOUBLE_EQ(series.Donne_Derniere().Donne_Valeur(20), 7.0) << outside;
+        EXPECT_EQ(series.Donne_IndexCourant(), outside);
+        EXPECT_DOUBLE_EQ(series.Donne_Derniere().Donne_Maximum(), 0.0) << "the last is all zeros";
+        EXPECT_DOUBLE_EQ(series.Donne_Derniere().Donne_Minimum(), 0.0) << outside;
         EXPECT_DOUBLE_EQ(series.Donne_Mesures().Donne_Maximum(), 7.0) << outside;
         EXPECT_DOUBLE_EQ(series.Donne_Mesures().Donne_Somme(), 7.0) << outside;
+        EXPECT_EQ(series.Donne_LibelleLigne(series.Donne_IndexCourant()), "") << outside;
     }
 }
 
