@@ -84,10 +84,10 @@ void CDibMesureCoefGSharp::Affecte_DistanceAttendue(double distance)
     UpdateInstructions(m_Etat);
 }
 
+// Only the expected distance recomputes the coefficient: callers give the measured one first.
 void CDibMesureCoefGSharp::Affecte_Distance(double distance)
 {
     m_Distance = distance;
-    Recalcule();
 }
 
 CDibMesureWhiteEdge::CDibMesureWhiteEdge(CDib* image, const CRect& zone1, const CRect& zone2,

@@ -72,7 +72,7 @@ TEST(OutilsNettete, TheMeanFollowsEachFigureAndEmptyZonesAreHidden)
     EXPECT_FALSE(sharp.Donne_MarqueZone(3).EstVisible());
 }
 
-TEST(OutilsNettete, TheCoefficientFollowsBothDistances)
+TEST(OutilsNettete, TheCoefficientFollowsTheExpectedDistance)
 {
     CDib image(100, 100, 24);
     const struct
@@ -81,11 +81,13 @@ TEST(OutilsNettete, TheCoefficientFollowsBothDistances)
         double mesuree;
         bool mesureeEnDernier;
         double coef;
+        double mesureeMontree;
     } cas[] = {
-        {1000, 1003, false, 1.003},
-        {1000, 1003, true, 1.003},
-        {0, 1003, true, 0.0},
-        {1234, 1003, true, 1003.0 / 1234.0},
+        {1000, 1003, false, 1.003, 1003},
+        {0, 1003, false, 0.0, 1003},
+        {1234, 1003, false, 1003.0 / 1234.0, 1003},
+        // The measured distance alone recomputes nothing: the coefficient is still the one of 0 pixels.
+        {1000, 1003, true, 0.0, 0},
     };
     for (const auto& c : cas)
     {
@@ -104,8 +106,9 @@ TEST(OutilsNettete, TheCoefficientFollowsBothDistances)
         EXPECT_DOUBLE_EQ(coef.Donne_Valeur(), c.coef) << c.attendue << " " << c.mesureeEnDernier;
         ASSERT_FALSE(journal.coefs.empty());
         EXPECT_DOUBLE_EQ(journal.coefs.back(), c.coef);
-        EXPECT_EQ(journal.mesuree, c.mesuree);
+        EXPECT_EQ(journal.mesuree, c.mesureeMontree);
         EXPECT_EQ(journal.attendue, c.attendue);
+        EXPECT_DOUBLE_EQ(coef.Donne_Distance(), c.mesuree);
     }
 }
 
