@@ -9,6 +9,7 @@
 #include "scanner/ScannerTq4400.h"
 
 #include <cstdlib>
+#include <limits>
 
 using namespace positions;
 
@@ -136,8 +137,14 @@ LRESULT EvaluateRatioRgbIr(CDiagnostic& test, HWND fenetre)
     const CDiagnostic::SRechercheCroix& gaucheIr = croix[3].recherche;
     const int dRgb = std::abs(droiteRgb.trouve.x - gaucheRgb.trouve.x);
     const int dIr = std::abs(droiteIr.trouve.x - gaucheIr.trouve.x);
-    // Without both distances there is no ratio to give.
-    const double coeffG = toutes && dRgb != 0 ? static_cast<double>(dIr) / dRgb : 0.0;
+    // A cross not found gives no ratio; crosses found at one place give an infinite (or undefined)
+    // one, which fails with the Screw text.
+    double coeffG = 0.0;
+    if (toutes && dRgb != 0)
+        coeffG = static_cast<double>(dIr) / dRgb;
+    else if (toutes)
+        coeffG =
+            dIr != 0 ? std::numeric_limits<double>::infinity() : std::numeric_limits<double>::quiet_NaN();
 
     test.SaveCrossDetectionImage(*visible, gaucheRgb.rectangle, gaucheRgb.trouve, droiteRgb.rectangle,
                                  droiteRgb.trouve, 0);

@@ -291,13 +291,13 @@ TEST_F(RatioRgbIr, FoundPositionsAreKeptAtFullResolutionWhateverTheScanResolutio
     }
 }
 
-TEST_F(RatioRgbIr, WithoutADistanceOrACrossThereIsNoRatioAndNoLearnedPosition)
+TEST_F(RatioRgbIr, CrossesAtOnePlaceFailWithTheScrewTextAndAMissingOneGivesNoRatioNorPosition)
 {
-    // Both visible crosses searched at the same place: dRGB = 0.
+    // Both visible crosses searched at the same place: dRGB = 0, an infinite ratio.
     Pictures(1999, 1);
     p.Learn(test, "REFERENCE_RIGHT_RGB_CROSS_X", 200);
     p.Evaluate(test);
-    EXPECT_EQ(test.Donne_Resultat(), "Unable to compute RGB/IR CoeffG");
+    EXPECT_EQ(test.Donne_Resultat(), "RGB<IR (inf) :  Screw");
     EXPECT_TRUE(test.IsRejected());
 
     // An infrared picture without its right cross: the operator closes the sheet.
