@@ -60,7 +60,11 @@ class TestAcexPage : public CAcexPage
 class RegistrePageTest : public ::testing::Test
 {
   protected:
-    RegistrePageTest() : scanner(r.OpenScanner()), ini(r.File("Parametres/scanbench.ini")) {}
+    RegistrePageTest() : scanner(r.OpenScanner()), ini(r.File("Parametres/scanbench.ini"))
+    {
+        // The worker's own greeting commands would otherwise clear a failure's status.
+        r.WaitCarrierGreeting();
+    }
 
     // A register list of (name, code) items, and its masks and shifts (shorter lists leave rows out).
     void Lists(const std::vector<std::pair<std::string, int>>& registers, const std::vector<int>& masks,

@@ -34,7 +34,11 @@ std::string PatternLine(int channel, std::size_t offset)
 class TransfScsiPageTest : public ::testing::Test
 {
   protected:
-    TransfScsiPageTest() : scanner(r.OpenScanner()), ini(r.File("Parametres/scanbench.ini")) {}
+    TransfScsiPageTest() : scanner(r.OpenScanner()), ini(r.File("Parametres/scanbench.ini"))
+    {
+        // The worker's own greeting commands would otherwise clear a failure's status.
+        r.WaitCarrierGreeting();
+    }
 
     std::vector<std::size_t> Offsets(const CTransfScsiPage& page) const
     {
