@@ -1,3 +1,4 @@
+#include "diag/Diagnostic.h"
 #include "diag/DiagnosticHelpDlg.h"
 #include "diag/DiagnosticPageVue.h"
 
@@ -19,8 +20,11 @@
 #include <QTextBrowser>
 
 #include <gtest/gtest.h>
+#include <turbojpeg.h>
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <memory>
 
 namespace
@@ -156,6 +160,56 @@ TEST_F(DiagnosticPagesVueTest, TheChartTakesTheEnginesCurvesAndThePictureOfItsel
     display.ShowProgress(true);
     EXPECT_TRUE(FindControl(page, P::IDC_PROGRESSION)->isVisible());
     EXPECT_NE(display.Donne_ProgressCtrl(), nullptr);
+}
+
+// The chart a test saves, read back by the codec row by row from the file's first: the top ruler's grey
+// band comes first, the plot's white last, as any viewer shows it.
+TEST_F(DiagnosticPagesVueTest, TheSavedChartIsUprightInTheJpeg)
+{
+    Vue& page = Make(Vue::eGenre::Production, {{2, {5}}});
+    Button(P::IDC_RESULTATS)->click();
+    CDiagnosticInterface& display = page.Donne_Page();
+    CDiagnostic test(37, &display, nullptr, nullptr);
+    const std::string dossier = root.folder("pictures") + "/";
+    ASSERT_TRUE(test.SaveGraphPicture("Chart", dossier.c_str()));
+
+    std::ifstream entree(dossier + "Chart.jpg", std::ios::binary);
+    const std::vector<unsigned char> octets((std::istreambuf_iterator<char>(entree)), {});
+    ASSERT_FALSE(octets.empty());
+    const std::unique_ptr<void, int (*)(tjhandle)> h(tjInitDecompress(), tjDestroy);
+    ASSERT_NE(h, nullptr);
+    int largeur = 0, hauteur = 0, sous = 0, espace = 0;
+    ASSERT_EQ(tjDecompressHeader3(h.get(), octets.data(), octets.size(), &largeur, &hauteur, &sous, &espace),
+              0);
+    // The picture is the page's size at most: wide and tall enough for the bands below.
+    ASSERT_GE(largeur, 400);
+    ASSERT_GE(hauteur, 200);
+    std::vector<unsigned char> gris(static_cast<std::size_t>(largeur * hauteur));
+    const int lu = tjDecompress2(h.get(), octets.data(), octets.size(), gris.data(), largeur, largeur,
+                                 hauteur, TJPF_GRAY, 0);
+    ASSERT_EQ(lu, 0);
+    // Mean level of a band of rows, away from the left ruler.
+    const auto moyenne = [&](int haut, int bas)
+    {
+        const int gauche = largeur / 2;
+        const int droite = largeur - 20;
+        long somme = 0;
+        for (int y = haut; y < bas; ++y)
+            for (int x = gauche; x < droite; ++x)
+                somme += gris[static_cast<std::size_t>(y * largeur + x)];
+        return static_cast<double>(somme) / ((bas - haut) * (droite - gauche));
+    };
+    struct Bande
+    {
+        int haut, bas;
+        double min, max;
+    };
+    for (const Bande b : {Bande{2, 10, 180, 205}, Bande{hauteur - 40, hauteur - 30, 225, 256}})
+    {
+        const double m = moyenne(b.haut, b.bas);
+        EXPECT_GE(m, b.min) << b.haut;
+        EXPECT_LT(m, b.max) << b.haut;
+    }
 }
 
 } // namespace

@@ -24,6 +24,7 @@
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
+#include <turbojpeg.h>
 
 #include <filesystem>
 #include <fstream>
@@ -381,6 +382,59 @@ TEST_F(Fichiers, KindOneLoadsABmpAndAJpegAndRefusesBadFilesUnchanged)
         EXPECT_EQ(TexteMesure(*p.page, CDibMesureDialog::ID_MESSAGE), message) << mauvais;
     }
     EXPECT_FALSE(viewtest::grab_to_png(*p.f->feuille, "loaded").empty());
+}
+
+// A JPEG written top row first by the codec itself, red above and blue below, shows as it is: the
+// loaded picture and the view's copy have red at the top.
+TEST_F(Fichiers, KindOneShowsAJpegFromDiskTheWayUp)
+{
+    constexpr int L = 64;
+    constexpr int H = 48;
+    std::vector<unsigned char> rgb(static_cast<std::size_t>(L * H * 3));
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < L; ++x)
+        {
+            unsigned char* p = &rgb[static_cast<std::size_t>((y * L + x) * 3)];
+            p[0] = y < H / 2 ? 255 : 0;
+            p[1] = 0;
+            p[2] = y < H / 2 ? 0 : 255;
+        }
+    tjhandle h = tjInitCompress();
+    ASSERT_NE(h, nullptr);
+    unsigned char* octets = nullptr;
+    unsigned long taille = 0;
+    const int resultat =
+        tjCompress2(h, rgb.data(), L, L * 3, H, TJPF_RGB, &octets, &taille, TJSAMP_444, 95, 0);
+    tjDestroy(h);
+    ASSERT_EQ(resultat, 0);
+    const std::string chemin = (dossier / "red-top.jpg").string();
+    std::ofstream(chemin, std::ios::binary)
+        .write(reinterpret_cast<const char*>(octets), static_cast<long>(taille));
+    tjFree(octets);
+
+    PageOutil p(1, {});
+    ASSERT_TRUE(p.page);
+    ASSERT_TRUE(p.page->ChargeFichier(chemin));
+    const CDib* image = p.page->Donne_MesurePage()->Donne_pDib();
+    ASSERT_NE(image, nullptr);
+    ASSERT_EQ(image->Height(), H);
+    // What the view paints, at the client points of the picture's pixels.
+    ASSERT_TRUE(p.Vue().EstAffichable());
+    const QImage vue = p.Vue().grab().toImage();
+    struct Cas
+    {
+        int y;
+        bool rouge;
+    };
+    for (const Cas c : {Cas{2, true}, Cas{H / 2 - 6, true}, Cas{H / 2 + 6, false}, Cas{H - 3, false}})
+    {
+        const unsigned char* bgr = image->PixelPtrTopLeft(L / 2, c.y);
+        EXPECT_EQ(bgr[2] > 200 && bgr[0] < 55, c.rouge) << c.y;
+        EXPECT_EQ(bgr[0] > 200 && bgr[2] < 55, !c.rouge) << c.y;
+        const QColor montre = vue.pixelColor(p.Vue().ImageToClient({L / 2, c.y}));
+        EXPECT_EQ(montre.red() > 200 && montre.blue() < 55, c.rouge) << c.y;
+        EXPECT_EQ(montre.blue() > 200 && montre.red() < 55, !c.rouge) << c.y;
+    }
 }
 
 // Placing the second mark with the pointer resting in a band scrolls 10
