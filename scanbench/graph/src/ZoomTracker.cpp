@@ -21,7 +21,11 @@ CRect ZoomTracker::HandleRect(Hit hit) const
 {
     CRect r = m_Rect;
     r.NormalizeRect();
-    const int s = HANDLE_SIZE;
+    return HandleRectIn(r, hit, HANDLE_SIZE);
+}
+
+CRect ZoomTracker::HandleRectIn(const CRect& r, Hit hit, int s)
+{
     const int midX = (r.left + r.right - s) / 2;
     const int midY = (r.top + r.bottom - s) / 2;
     switch (hit)

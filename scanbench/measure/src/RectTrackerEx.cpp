@@ -55,27 +55,7 @@ CRect CRectTrackerEx::PoigneeEx(Hit hit) const
     {
         if (!(m_Style & STYLE_POIGNEES_DEDANS))
             return {};
-        switch (hit)
-        {
-        case HitTopLeft:
-            return {r.left, r.top, r.left + s, r.top + s};
-        case HitTopRight:
-            return {r.right - s, r.top, r.right, r.top + s};
-        case HitBottomRight:
-            return {r.right - s, r.bottom - s, r.right, r.bottom};
-        case HitBottomLeft:
-            return {r.left, r.bottom - s, r.left + s, r.bottom};
-        case HitTop:
-            return {mx, r.top, mx + s, r.top + s};
-        case HitRight:
-            return {r.right - s, my, r.right, my + s};
-        case HitBottom:
-            return {mx, r.bottom - s, mx + s, r.bottom};
-        case HitLeft:
-            return {r.left, my, r.left + s, my + s};
-        default:
-            return {};
-        }
+        return HandleRectIn(r, hit, s);
     }
     switch (hit)
     {

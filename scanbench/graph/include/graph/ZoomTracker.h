@@ -32,6 +32,8 @@ class ZoomTracker
     CRect GetTrueRect() const;
     // The handle rectangle of a hit code (corners and sides).
     CRect HandleRect(Hit hit) const;
+    // The handle of that kind, of side s, inside a normalised rectangle.
+    static CRect HandleRectIn(const CRect& r, Hit hit, int s);
     Hit HitTest(CPoint point) const;
 
     // Starts following the mouse; false when the point is on nothing.
