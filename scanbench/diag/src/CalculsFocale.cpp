@@ -23,6 +23,18 @@ constexpr double TOURS_PAR_MM = 1.5 / 0.5 * 360.0 / 60.0;
 constexpr int ECART_HAUT_BAS_MAX = 12;
 constexpr int PROCHE_MEILLEUR = 2;
 constexpr int PROCHE_PRE_FOCUS = 10;
+// A curve of the ratio's chart crosses it between two x: from far below to just above, the crossing is
+// upright at the upper x; from just above to far below, at the lower one.
+constexpr double RATIO_DESSOUS = -1000.0;
+constexpr double RATIO_DESSUS = RATIO_Y_HAUT + 0.01;
+constexpr double RATIO_ECHELLE_X = 10000.0;
+
+// The curve index of a ratio's x; far beyond the chart for a ratio far beyond it.
+long IndexRatio(double ratio)
+{
+    const double x = std::clamp(ratio * RATIO_ECHELLE_X, -1e9, 1e9);
+    return std::lround(x) - RATIO_X_DEBUT;
+}
 
 double TronqueDixieme(double valeur)
 {
@@ -214,6 +226,34 @@ eDecisionHautBas DecisionHautBas(int centre, int haut, int bas, int coeffG, cons
     if (proche && (coeffG < tolerance.min + PROCHE_MEILLEUR || coeffG > tolerance.max - PROCHE_MEILLEUR))
         return eDecisionHautBas::CoeffG;
     return proche ? eDecisionHautBas::Accepte : eDecisionHautBas::TropLoin;
+}
+
+bool RatioDansBande(double ratio, double borne1, double borne2)
+{
+    const auto [bas, haut] = std::minmax(borne1, borne2);
+    return ratio >= bas && ratio <= haut;
+}
+
+std::vector<double> CourbeBandeRatio(double borne1, double borne2)
+{
+    std::vector<double> courbe(RATIO_NB_X, RATIO_DESSOUS);
+    if (!std::isfinite(borne1) || !std::isfinite(borne2))
+        return courbe;
+    const auto [bas, haut] = std::minmax(borne1, borne2);
+    const long debut = std::max(IndexRatio(bas), 0L);
+    const long fin = std::min(IndexRatio(haut), long(RATIO_NB_X) - 1);
+    for (long i = debut; i <= fin; ++i)
+        courbe[static_cast<std::size_t>(i)] = RATIO_DESSUS;
+    return courbe;
+}
+
+std::vector<double> MarqueRatio(double ratio)
+{
+    if (std::isnan(ratio))
+        return {};
+    std::vector<double> courbe(RATIO_NB_X, RATIO_DESSOUS);
+    courbe[static_cast<std::size_t>(std::clamp(IndexRatio(ratio), 0L, long(RATIO_NB_X) - 1))] = RATIO_DESSUS;
+    return courbe;
 }
 
 } // namespace calculsfocale

@@ -5,11 +5,17 @@
 #include "scanner/MoyenneLignesCCD.h"
 #include "scanner/MoyenneLignesCCDIR.h"
 #include "scanner/ScannerTq4400.h"
+#include "shell/DiagnosticInterface.h"
 #include "toolbase/IniLecture.h"
 
 #include "platform/clock.h"
+#include "platform/gdi_constants.h"
 
+#include <array>
+#include <cmath>
 #include <cstdlib>
+#include <memory>
+#include <optional>
 
 namespace focale
 {
@@ -52,6 +58,53 @@ std::vector<double> ProfilIR(const CMoyenneLignesCCDIR& moyenne, int premier, in
     return profil;
 }
 
+// The ratio's chart: the band of RATIO_MIN to RATIO_MAX, green while the last ratio lies in it, red
+// otherwise, and the last ratio's mark.
+class CGrapheRatio
+{
+  public:
+    CGrapheRatio(CDiagnostic& test, double ratioMin, double ratioMax)
+        : m_Test(test), m_dMin(ratioMin), m_dMax(ratioMax),
+          m_pCourbes(std::make_shared<std::array<CMeasureVector, 2>>())
+    {
+        (*m_pCourbes)[0].Affecte_Nom("ToleranceRatio");
+        (*m_pCourbes)[1].Affecte_Nom("CurrentRatio");
+        // The page may keep the curves it shows: they stay with the test.
+        m_Test.GardeObjet(m_pCourbes);
+    }
+
+    // No ratio: the band alone.
+    void Dessine(std::optional<double> ratio)
+    {
+        if (CDiagnosticInterface* page = m_Test.Donne_Interface())
+            page->ClearCurves();
+        // Clearing the curves gave the chart its empty range back.
+        m_Test.SetGraphRange(RATIO_X_DEBUT, RATIO_X_FIN, RATIO_Y_BAS, RATIO_Y_HAUT);
+        auto& [bande, marque] = *m_pCourbes;
+        Remplit(bande, CourbeBandeRatio(m_dMin, m_dMax));
+        const bool dansBande = ratio && RatioDansBande(*ratio, m_dMin, m_dMax);
+        m_Test.AddGraphCurve(&bande, dansBande ? RGB(0, 255, 0) : RGB(255, 0, 0), false);
+        const std::vector<double> valeurs = ratio ? MarqueRatio(*ratio) : std::vector<double>();
+        if (valeurs.empty())
+            return;
+        Remplit(marque, valeurs);
+        m_Test.AddGraphCurve(&marque, RGB(0, 0, 255), false);
+    }
+
+  private:
+    static void Remplit(CMeasureVector& courbe, const std::vector<double>& valeurs)
+    {
+        courbe.SetSize(static_cast<int>(valeurs.size()));
+        for (std::size_t i = 0; i < valeurs.size(); ++i)
+            courbe.SetValue(static_cast<int>(i), valeurs[i]);
+    }
+
+    CDiagnostic& m_Test;
+    const double m_dMin;
+    const double m_dMax;
+    std::shared_ptr<std::array<CMeasureVector, 2>> m_pCourbes;
+};
+
 bool Deplace(CScannerTq4400& scanner, int pas)
 {
     if (!scanner.MT_Control_PositionZero() || !scanner.MT_Control_Position(pas))
@@ -61,7 +114,8 @@ bool Deplace(CScannerTq4400& scanner, int pas)
 }
 
 // The colour and infrared passes until the operator stops; false when a command failed.
-bool MesureRatio(CSeanceFocale& seance, SPaire& couleur, SPaire& infrarouge, int largeurCroix)
+bool MesureRatio(CSeanceFocale& seance, SPaire& couleur, SPaire& infrarouge, int largeurCroix,
+                 CGrapheRatio& graphe)
 {
     CDiagnostic& test = seance.Test();
     CScannerTq4400& scanner = *test.Donne_Scanner();
@@ -105,9 +159,13 @@ bool MesureRatio(CSeanceFocale& seance, SPaire& couleur, SPaire& infrarouge, int
         if (!Deplace(scanner, -ECART_IR))
             return false;
         // Crosses seen on top of each other give no distance to compare with.
+        std::optional<double> ratio;
         if (distanceCouleur != 0)
-            test.Log(FormateTexte("Ratio=%lf", double(infrarouge.Distance()) / distanceCouleur), __FILE__,
-                     __LINE__);
+        {
+            ratio = double(infrarouge.Distance()) / distanceCouleur;
+            test.Log(FormateTexte("Ratio=%lf", *ratio), __FILE__, __LINE__);
+        }
+        graphe.Dessine(ratio);
         if (arrete())
             return true;
     }
@@ -128,7 +186,7 @@ void RatioRgbIr(CDiagnostic& test)
     infrarouge.referenceGauche = positions::Reglage(test, "REFERENCE_LEFT_IR_CROSS_X", 200);
     infrarouge.referenceDroite = positions::Reglage(test, "REFERENCE_RIGHT_IR_CROSS_X", 2200);
     const int taille = positions::Constante(test, "SEARCH_RECT_SIZE_MOTIF", 100);
-    // Read for the settings' sake: the ratio is shown, not judged against them.
+    // The ratio is shown against them, not judged: the operator stops the test.
     double ratioMin = 0.998;
     double ratioMax = 1.002;
     if (CIniLecture* parametres = test.Donne_Parametres())
@@ -136,7 +194,9 @@ void RatioRgbIr(CDiagnostic& test)
         parametres->Donne(&ratioMin, "RATIO_MIN", 0.998);
         parametres->Donne(&ratioMax, "RATIO_MAX", 1.002);
     }
-    test.SetGraphRange(9950, 10050, 0.5, 1.5);
+    test.SetGraphRange(RATIO_X_DEBUT, RATIO_X_FIN, RATIO_Y_BAS, RATIO_Y_HAUT);
+    CGrapheRatio graphe(test, ratioMin, ratioMax);
+    graphe.Dessine(std::nullopt);
 
     if (seance.PrepareLignesFixes(100, 400) != eEtape::Suite)
     {
@@ -160,7 +220,7 @@ void RatioRgbIr(CDiagnostic& test)
     }
     couleur.gauche = infrarouge.gauche = {trouvees[0], trouvees[0]};
     couleur.droite = infrarouge.droite = {trouvees[1], trouvees[1]};
-    if (!MesureRatio(seance, couleur, infrarouge, largeurCroix))
+    if (!MesureRatio(seance, couleur, infrarouge, largeurCroix, graphe))
     {
         seance.EchecCommande();
         return;

@@ -311,4 +311,106 @@ TEST(FocaleVerdicts, TopBottomBestPositions12ApartAreEvaluatedAnd13GiveTheScrewA
             << c.centre << " " << c.haut << " " << c.bas << " " << c.coeffG;
 }
 
+// Where a curve of the ratio's chart is seen: the x at which each of its segments crosses the chart's
+// height (at its middle), each checked to stand upright; a value inside the chart would be a point seen.
+std::vector<double> Traits(const std::vector<double>& courbe)
+{
+    std::vector<double> traits;
+    for (std::size_t i = 0; i < courbe.size(); ++i)
+    {
+        EXPECT_FALSE(courbe[i] >= RATIO_Y_BAS && courbe[i] <= RATIO_Y_HAUT)
+            << "a point in the chart at " << i;
+        if (i + 1 == courbe.size())
+            break;
+        const double a = courbe[i];
+        const double b = courbe[i + 1];
+        if ((a < RATIO_Y_BAS) == (b < RATIO_Y_BAS))
+            continue;
+        const auto x = [&](double y) { return RATIO_X_DEBUT + double(i) + (y - a) / (b - a); };
+        EXPECT_NEAR(x(RATIO_Y_BAS), x(RATIO_Y_HAUT), 0.01) << "a slanted edge at " << i;
+        traits.push_back(x((RATIO_Y_BAS + RATIO_Y_HAUT) / 2));
+    }
+    return traits;
+}
+
+// Each of the expected x seen, in order, within a hundredth.
+void VuA(const std::vector<double>& courbe, const std::vector<double>& attendus)
+{
+    const std::vector<double> traits = Traits(courbe);
+    ASSERT_EQ(traits.size(), attendus.size());
+    for (std::size_t k = 0; k < traits.size(); ++k)
+        EXPECT_NEAR(traits[k], attendus[k], 0.01) << k;
+}
+
+TEST(FocaleRatioGraphe, TheBandIsSeenAsItsTwoBoundsAndABoundBeyondTheChartIsNot)
+{
+    ASSERT_EQ(RATIO_NB_X, 101);
+    struct
+    {
+        double min, max;
+        std::vector<double> traits;
+    } cas[] = {
+        {0.998, 1.002, {9980, 10020}},
+        {1.002, 0.998, {9980, 10020}}, // the bounds in either order
+        {0.99, 1.001, {10010}},        // the lower bound beyond the chart
+        {0.9995, 1.01, {9995}},
+        {0.99, 1.01, {}},   // the chart within the band
+        {1.01, 1.02, {}},   // the band beyond the chart
+        {0.995, 1.005, {}}, // the bounds on the chart's edges: it is all band
+        {1.0, 1.0, {10000, 10000}},
+        {std::nan(""), 1.002, {}},
+    };
+    for (const auto& c : cas)
+    {
+        SCOPED_TRACE(testing::Message() << c.min << " " << c.max);
+        const std::vector<double> courbe = CourbeBandeRatio(c.min, c.max);
+        EXPECT_EQ(courbe.size(), std::size_t(RATIO_NB_X));
+        VuA(courbe, c.traits);
+        if (c.min == 0.995)
+        {
+            EXPECT_GT(courbe.front(), RATIO_Y_HAUT);
+            EXPECT_GT(courbe.back(), RATIO_Y_HAUT);
+        }
+    }
+}
+
+TEST(FocaleRatioGraphe, TheRatioIsASpikeAtItsPlaceOrAtTheEdgeItLiesBeyond)
+{
+    struct
+    {
+        double ratio;
+        std::vector<double> traits;
+    } cas[] = {
+        {1.0, {10000, 10000}},
+        {1.0021, {10021, 10021}},
+        {0.99804, {9980, 9980}}, // rounded to the nearest x
+        {1.00006, {10001, 10001}},
+        {0.99, {9950}}, // beyond the chart: its left edge falls
+        {0.0, {9950}},  // an infrared distance of 0
+        {1.5, {10050}}, // its right edge rises
+        {HUGE_VAL, {10050}},
+    };
+    for (const auto& c : cas)
+    {
+        SCOPED_TRACE(c.ratio);
+        VuA(MarqueRatio(c.ratio), c.traits);
+    }
+    EXPECT_TRUE(MarqueRatio(std::nan("")).empty());
+}
+
+TEST(FocaleRatioGraphe, ARatioIsInItsBandFromOneBoundToTheOther)
+{
+    struct
+    {
+        double ratio, min, max;
+        bool dans;
+    } cas[] = {
+        {1.0, 0.998, 1.002, true},           {0.998, 0.998, 1.002, true},     {1.002, 0.998, 1.002, true},
+        {1.0021, 0.998, 1.002, false},       {0.9979, 0.998, 1.002, false},   {1.0, 1.002, 0.998, true},
+        {std::nan(""), 0.998, 1.002, false}, {HUGE_VAL, 0.998, 1.002, false},
+    };
+    for (const auto& c : cas)
+        EXPECT_EQ(RatioDansBande(c.ratio, c.min, c.max), c.dans) << c.ratio << " " << c.min << " " << c.max;
+}
+
 } // namespace focale_calculs

@@ -1,10 +1,13 @@
+#include "BancBench.h"
 #include "FocaleBench.h"
 
+#include "platform/gdi_constants.h"
 #include "platform/profile.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -195,6 +198,126 @@ TEST(FocaleRatio, ALampNeverSteadyLosesTheScannerAndAFailedCalibrationSaysSo)
         EXPECT_EQ(sansCalibration.Donne_Resultat(), "FAIL: Calibration error");
         EXPECT_TRUE(calibration.Logged("FAIL: Calibration error"));
     }
+}
+
+// A page that shows the curves it was last given: clearing them empties it.
+class PageRatio : public BancPage
+{
+  public:
+    void ClearCurves() override { courbes.clear(); }
+    // The first ratio logged, NaN when none was.
+    double PremierRatio() const
+    {
+        for (const std::string& ligne : LogTexts())
+            if (ligne.rfind("Ratio=", 0) == 0)
+                return std::atof(ligne.c_str() + 6);
+        return std::nan("");
+    }
+};
+
+constexpr COLORREF kVert = RGB(0, 255, 0);
+constexpr COLORREF kRouge = RGB(255, 0, 0);
+constexpr COLORREF kBleu = RGB(0, 0, 255);
+
+// The x of the chart (ratio x 10000) where a curve stands above the chart's top; none is inside it.
+std::vector<int> AuDessus(const BancPage::Courbe& courbe)
+{
+    std::vector<int> x;
+    for (std::size_t i = 0; i < courbe.valeurs.size(); ++i)
+    {
+        EXPECT_FALSE(courbe.valeurs[i] >= 0.5 && courbe.valeurs[i] <= 1.5) << "a point in the chart at " << i;
+        if (courbe.valeurs[i] > 1.5)
+            x.push_back(9950 + static_cast<int>(i));
+    }
+    return x;
+}
+
+std::vector<int> De(int premier, int dernier)
+{
+    std::vector<int> x;
+    for (int v = premier; v <= dernier; ++v)
+        x.push_back(v);
+    return x;
+}
+
+TEST(FocaleRatio, EachRatioIsShownAgainstTheBandOfItsLimits)
+{
+    struct
+    {
+        double lentille; // the infrared image's size against the colour one's
+        const char* min; // the test's limits, none: the built-in ones
+        const char* max;
+        bool dans;
+        int premier, dernier; // the band on the chart
+    } cas[] = {
+        {1.0, nullptr, nullptr, true, 9980, 10020},
+        {1.004, nullptr, nullptr, false, 9980, 10020},
+        {0.996, nullptr, nullptr, false, 9980, 10020},
+        // Beyond the chart: the mark stands on the chart's edge.
+        {0.99, nullptr, nullptr, false, 9980, 10020},
+        {1.004, "1.003", "1.006", true, 10030, 10050},
+    };
+    for (const auto& c : cas)
+    {
+        SCOPED_TRACE(testing::Message() << c.lentille << " " << (c.min ? c.min : "-"));
+        FocusBench banc;
+        PageRatio page;
+        banc.Bench().Manager().SetInterface(&page);
+        if (c.min)
+            banc.motor.Constants(kRatio, {{"RATIO_MIN", c.min}, {"RATIO_MAX", c.max}});
+        banc.Lens(2000, {2000, 2000, 2000}, 0.0, c.lentille);
+        banc.operateur = [&](int)
+        {
+            if (!std::isnan(page.PremierRatio()))
+                banc.Abort();
+        };
+        CDiagnostic& test = banc.Run(kRatio);
+        // The ratio is shown, not judged: the operator's stop rejects the test.
+        EXPECT_TRUE(test.IsRejected());
+        const double ratio = page.PremierRatio();
+        ASSERT_FALSE(std::isnan(ratio));
+        // Crosses 20 pixels from where the colour ones lie are only half in the first pass's profiles: that
+        // ratio is only beyond the chart.
+        if (c.lentille < 0.995)
+            EXPECT_LT(ratio, 0.995);
+        else
+            EXPECT_NEAR(ratio, c.lentille, 0.0006);
+        EXPECT_EQ(page.range, (std::vector<double>{9950, 10050, 0.5, 1.5}));
+        ASSERT_EQ(page.courbes.size(), 2u);
+        const BancPage::Courbe* bande = page.Curve("ToleranceRatio");
+        ASSERT_NE(bande, nullptr);
+        EXPECT_EQ(bande->couleur, c.dans ? kVert : kRouge);
+        EXPECT_EQ(AuDessus(*bande), De(c.premier, c.dernier));
+        const BancPage::Courbe* marque = page.Curve("CurrentRatio");
+        ASSERT_NE(marque, nullptr);
+        EXPECT_EQ(marque->couleur, kBleu);
+        const int x = std::clamp(static_cast<int>(std::lround(ratio * 10000)), 9950, 10050);
+        EXPECT_EQ(AuDessus(*marque), std::vector<int>{x});
+        // The chart as it stood is saved at the closing.
+        EXPECT_EQ(page.graphSizes.size(), 1u);
+    }
+}
+
+TEST(FocaleRatio, BeforeAnyRatioTheBandIsShownAlone)
+{
+    FocusBench banc("135-bw-24");
+    PageRatio page;
+    banc.Bench().Manager().SetInterface(&page);
+    banc.operateur = [&](int passe)
+    {
+        if (passe == 4)
+            banc.Abort();
+    };
+    CDiagnostic& test = banc.Run(kRatio);
+    EXPECT_TRUE(test.IsRejected());
+    EXPECT_EQ(test.Donne_Resultat(), "Aborted");
+    EXPECT_EQ(page.range, (std::vector<double>{9950, 10050, 0.5, 1.5}));
+    ASSERT_EQ(page.courbes.size(), 1u);
+    const BancPage::Courbe* bande = page.Curve("ToleranceRatio");
+    ASSERT_NE(bande, nullptr);
+    EXPECT_EQ(bande->couleur, kRouge);
+    EXPECT_EQ(AuDessus(*bande), De(9980, 10020));
+    EXPECT_EQ(page.graphSizes.size(), 1u);
 }
 
 } // namespace focale_ratio

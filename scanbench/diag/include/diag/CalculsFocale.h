@@ -100,4 +100,20 @@ enum class eDecisionHautBas
 };
 eDecisionHautBas DecisionHautBas(int centre, int haut, int bas, int coeffG, const STolerance& tolerance);
 
+// The RGB/IR ratio's chart: x is the ratio x 10000, one curve value an x from RATIO_X_DEBUT.
+constexpr int RATIO_X_DEBUT = 9950;
+constexpr int RATIO_X_FIN = 10050;
+constexpr int RATIO_NB_X = RATIO_X_FIN - RATIO_X_DEBUT + 1;
+constexpr double RATIO_Y_BAS = 0.5;
+constexpr double RATIO_Y_HAUT = 1.5;
+// Whether the ratio lies within the band of the two bounds (in either order); a ratio that is not a
+// number never does.
+bool RatioDansBande(double ratio, double borne1, double borne2);
+// The band's curve: just above the chart over the band and far below it elsewhere, so that only its
+// two edges cross the chart, upright at the bounds; an edge beyond the chart's x is not seen.
+std::vector<double> CourbeBandeRatio(double borne1, double borne2);
+// The ratio's mark: a spike through the chart at the ratio, at the chart's edge for a ratio beyond it;
+// empty when the ratio is not a number.
+std::vector<double> MarqueRatio(double ratio);
+
 } // namespace calculsfocale
