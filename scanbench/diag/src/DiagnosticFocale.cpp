@@ -309,10 +309,7 @@ void CFocus::MesureCycle(const CMoyenneLignesCCD& moyenne, const CDib& image)
                     redessine = true;
                 }
         if (redessine)
-        {
-            m_Test.SetGraphRange(m_Tolerance.debut, m_Tolerance.fin, 105, m_dMaxY);
             Dessine();
-        }
     }
 
     switch (m_nGenre)
@@ -357,6 +354,8 @@ void CFocus::Dessine()
     if (!page)
         return;
     page->ClearCurves();
+    // Clearing the curves gave the chart its empty range back: the curves go on the CoeffG axis.
+    m_Test.SetGraphRange(m_Tolerance.debut, m_Tolerance.fin, 105, m_dMaxY);
     SCourbes& c = *m_pCourbes;
     m_Test.AddGraphCurve(&c.centre, RGB(230, 152, 15), false);
     if (m_nGenre == GENRE_HAUT_BAS)

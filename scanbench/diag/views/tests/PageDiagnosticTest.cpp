@@ -1,4 +1,5 @@
 #include "../../tests/CcdBench.h"
+#include "../../tests/FocaleBench.h"
 #include "../../tests/SweepBench.h"
 
 #include "diag/DiagnosticHelpDlg.h"
@@ -26,6 +27,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -375,6 +378,133 @@ TEST(PageDiagnosticTest, TheTechnicianRunsTheCcdBlueTestToAVerdictWithItsCurvesO
     for (const char* nom : {"CCD BLUE", "Ideal Min", "Ideal Max", "Noise"})
         EXPECT_EQ(courbes.count(nom), 1u) << nom;
     EXPECT_FALSE(viewtest::grab_to_png(page, "ccd-blue").empty());
+}
+
+// The technician measures the RGB/IR ratio from his page with the focus test film in the 135 carrier: the
+// graph shows the band of the ratio's limits and the last ratio measured, until he stops the test.
+TEST(PageDiagnosticTest, TheTechnicianSeesTheRgbIrRatioAgainstItsBand)
+{
+    constexpr int TEST_RATIO = 37;
+    focalebench::FocusBench banc;
+    banc.Lens(2000, {2000, 2000, 2000}, 0.0, 1.004);
+    PageSurMoteur p(banc.Bench());
+    Vue& page = p.Montre(Vue::eGenre::Technicien);
+    bool listee = false;
+    for (int section : {Tec::IDC_AUTO_TESTS, Tec::IDC_REGLAGES})
+    {
+        p.Button(section)->click();
+        for (int theme : Tec::IDC_THEMES)
+            if (!listee && p.Button(theme)->isVisible())
+            {
+                p.Button(theme)->click();
+                listee = p.Selectionne(TEST_RATIO);
+            }
+        if (listee)
+            break;
+    }
+    ASSERT_TRUE(listee) << "the technician's page offers the RGB/IR ratio";
+
+    // He stops it once two ratios were shown.
+    const auto ratios = [&]
+    {
+        int n = 0;
+        for (int ligne = 0; ligne < page.Donne_Log()->GetCount(); ++ligne)
+            n += page.Donne_Log()->GetLineText(ligne).rfind("Ratio=", 0) == 0;
+        return n;
+    };
+    banc.operateur = [&](int)
+    {
+        if (ratios() >= 2 && p.Button(P::IDC_ABORT)->isEnabled())
+            p.Button(P::IDC_ABORT)->click();
+    };
+    p.Button(P::IDC_RUN)->click();
+    const CDiagnostic& test = *p.engine->Donne_Diagnostic(TEST_RATIO);
+    EXPECT_TRUE(test.IsRejected()) << test.Donne_Resultat();
+    EXPECT_EQ(ratios(), 2);
+    const CGraphWnd* graphe = page.Donne_Graphe();
+    ASSERT_NE(graphe, nullptr);
+    double xMin = 0, xMax = 0, yMin = 0, yMax = 0;
+    graphe->GetRange(&xMin, &xMax, &yMin, &yMax);
+    EXPECT_EQ((std::vector<double>{xMin, xMax, yMin, yMax}), (std::vector<double>{9950, 10050, 0.5, 1.5}));
+    std::map<std::string, COLORREF> courbes;
+    int position = 0;
+    for (const CGraphProps* courbe = graphe->GetFirstCurve(&position); courbe;
+         courbe = graphe->GetNextCurve(&position))
+        courbes[courbe->GetTitle()] = courbe->GetColor();
+    // A ratio of about 1.004 lies beyond the band's 1.002: the band is red.
+    EXPECT_EQ(courbes, (std::map<std::string, COLORREF>{{"ToleranceRatio", RGB(255, 0, 0)},
+                                                        {"CurrentRatio", RGB(0, 0, 255)}}));
+    EXPECT_FALSE(viewtest::grab_to_png(page, "rgb-ir-ratio").empty());
+}
+
+// The technician looks for the camera spacer from his page: he turns the lens across the CoeffG axis round
+// the expected distance, and the graph shows the sharpness curves on that axis, where the current CoeffG,
+// the best one and the tolerance stand.
+TEST(PageDiagnosticTest, TheTechnicianSeesTheCameraSpacersCurvesOnTheCoeffGAxis)
+{
+    constexpr int TEST_CALE = 40;
+    focalebench::FocusBench banc;
+    banc.Bench().op.valeursEntrees = {2000};
+    const std::array<double, 3> nets = {2003, 2003, 2003};
+    banc.Lens(2000, nets, 0.0);
+    PageSurMoteur p(banc.Bench());
+    Vue& page = p.Montre(Vue::eGenre::Technicien);
+    bool listee = false;
+    for (int section : {Tec::IDC_AUTO_TESTS, Tec::IDC_REGLAGES})
+    {
+        p.Button(section)->click();
+        for (int theme : Tec::IDC_THEMES)
+            if (!listee && p.Button(theme)->isVisible())
+            {
+                p.Button(theme)->click();
+                listee = p.Selectionne(TEST_CALE);
+            }
+        if (listee)
+            break;
+    }
+    ASSERT_TRUE(listee) << "the technician's page offers the camera spacer";
+
+    // Once the pattern is found, one CoeffG a pass from 1972 over the whole axis, back to 2010, and stop.
+    int tours = 0;
+    banc.operateur = [&](int)
+    {
+        if (!p.Logged("Pattern position found..."))
+            return;
+        ++tours;
+        if (tours <= 56)
+            banc.Lens(1972 + tours, nets, 0.06);
+        else if (tours <= 60)
+            banc.Lens(2010, nets, 0.06);
+        else if (p.Button(P::IDC_ABORT)->isEnabled())
+            p.Button(P::IDC_ABORT)->click();
+    };
+    p.Button(P::IDC_RUN)->click();
+    const CDiagnostic& test = *p.engine->Donne_Diagnostic(TEST_CALE);
+    EXPECT_TRUE(test.IsAccepted()) << test.Donne_Resultat();
+    const CGraphWnd* graphe = page.Donne_Graphe();
+    ASSERT_NE(graphe, nullptr);
+    double xMin = 0, xMax = 0, yMin = 0, yMax = 0;
+    graphe->GetRange(&xMin, &xMax, &yMin, &yMax);
+    EXPECT_EQ(xMin, 1975);
+    EXPECT_EQ(xMax, 2025);
+    EXPECT_EQ(yMin, 105);
+    EXPECT_GT(yMax, 105);
+    std::map<std::string, std::pair<double, double>> courbes; // first and last x
+    int position = 0;
+    for (const CGraphProps* courbe = graphe->GetFirstCurve(&position); courbe;
+         courbe = graphe->GetNextCurve(&position))
+    {
+        double x0 = 0, x1 = 0, y = 0;
+        courbe->GetPoint(0, &x0, &y);
+        courbe->GetPoint(courbe->GetCount() - 1, &x1, &y);
+        courbes[courbe->GetTitle()] = {x0, x1};
+    }
+    for (const char* nom : {"CenterSharpness", "CurrentPositionCoeffG", "ToleranceCoeffG"})
+    {
+        ASSERT_EQ(courbes.count(nom), 1u) << nom;
+        EXPECT_EQ(courbes[nom], (std::pair<double, double>{1975, 2024})) << nom;
+    }
+    EXPECT_FALSE(viewtest::grab_to_png(page, "camera-spacer").empty());
 }
 
 } // namespace page_diagnostic
