@@ -1,10 +1,17 @@
 #include "shell/QtMessageBox.h"
 
 #include <QApplication>
+#include <QGridLayout>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
 #include <QThread>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -50,9 +57,57 @@ std::vector<std::pair<QMessageBox::StandardButton, int>> Boutons(UINT type)
     }
 }
 
+// A box whose text would make it, frame and all, taller than three quarters of the screen shows the text in a
+// scrolling area of that height: its buttons stay on the screen however long the text.
+class BoiteBornee : public QMessageBox
+{
+  public:
+    using QMessageBox::QMessageBox;
+
+  protected:
+    void showEvent(QShowEvent* event) override
+    {
+        QMessageBox::showEvent(event);
+        Borne();
+    }
+
+  private:
+    void Borne()
+    {
+        const QScreen* ecran = screen() ? screen() : QGuiApplication::primaryScreen();
+        if (!ecran || m_pDefilement)
+            return;
+        const QRect place = ecran->availableGeometry();
+        const int hauteurMax = place.height() * 3 / 4 - (frameGeometry().height() - height());
+        if (height() <= hauteurMax)
+            return;
+        // The text's label is the box's own: without it (another Qt) the box stays as Qt made it.
+        auto* texte = findChild<QLabel*>("qt_msgbox_label");
+        auto* grille = qobject_cast<QGridLayout*>(layout());
+        if (!texte || !grille)
+            return;
+        const int autour = height() - texte->height();
+        const int barre = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+        // At least the width at which the box wraps its text, so that the text wraps in the area.
+        const int largeur = std::max(texte->width(), std::min(place.width() / 2, 500));
+        m_pDefilement = new QScrollArea(this);
+        m_pDefilement->setFrameShape(QFrame::NoFrame);
+        m_pDefilement->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        m_pDefilement->setWidgetResizable(true);
+        delete grille->replaceWidget(texte, m_pDefilement);
+        m_pDefilement->setWidget(texte);
+        texte->setWordWrap(true);
+        m_pDefilement->setFixedSize(largeur + barre, hauteurMax - autour);
+        setFixedSize(std::max(width(), grille->totalMinimumSize().width()), hauteurMax);
+        move(place.center() - rect().center());
+    }
+
+    QScrollArea* m_pDefilement = nullptr;
+};
+
 int Montre(const QString& text, const QString& caption, UINT type)
 {
-    QMessageBox box(Icone(type), caption, text, QMessageBox::NoButton, QApplication::activeWindow());
+    BoiteBornee box(Icone(type), caption, text, QMessageBox::NoButton, QApplication::activeWindow());
     const auto boutons = Boutons(type);
     for (const auto& [bouton, reponse] : boutons)
         box.addButton(bouton);

@@ -17,6 +17,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <iterator>
+
 namespace
 {
 
@@ -147,12 +149,19 @@ void CScannerIdentityDialog::Construit()
         {IDC_IDENT_CONTINUITE_MASSE, "Ground continuity (mOhm)"},
         {IDC_IDENT_COURANT_MOTEUR_APS, "APS gear motor DC (mA)"},
     };
-    int ligne = NB_COMPOSANTS_IDENTITE + 2;
+    // The values in two columns, the lenses' and distances' beside the wedges' and the measures': in one
+    // the dialog, with its message line, was taller than a bench's screen of 960 pixels.
+    const int premiere = NB_COMPOSANTS_IDENTITE + 2;
+    constexpr int PAR_COLONNE = static_cast<int>(std::size(kValeurs)) / 2;
+    int ligne = premiere;
     for (const auto& valeur : kValeurs)
     {
-        grille->addWidget(new QLabel(tr(valeur.texte), this), ligne, 0);
-        grille->addWidget(Ajoute(valeur.id), ligne++, 1, 1, 2);
+        const bool droite = ligne - premiere >= PAR_COLONNE;
+        const int rang = premiere + (ligne++ - premiere) % PAR_COLONNE;
+        grille->addWidget(new QLabel(tr(valeur.texte), this), rang, droite ? 3 : 0, 1, droite ? 2 : 1);
+        grille->addWidget(Ajoute(valeur.id), rang, droite ? 5 : 1, 1, 2);
     }
+    ligne = premiere + PAR_COLONNE;
     Donne_Edit(IDC_IDENT_COIN_ACTUEL)->setReadOnly(true);
 
     grille->addWidget(new QLabel(tr("Electric rigidity"), this), ligne, 0);
@@ -161,7 +170,8 @@ void CScannerIdentityDialog::Construit()
     SetControlId(*m_RigiditeOK, IDC_IDENT_RIGIDITE_OK);
     SetControlId(*m_RigiditeNOK, IDC_IDENT_RIGIDITE_NOK);
     grille->addWidget(m_RigiditeOK, ligne, 1);
-    grille->addWidget(m_RigiditeNOK, ligne++, 2);
+    grille->addWidget(m_RigiditeNOK, ligne, 2);
+    const int ligneBoutons = ligne++;
     connect(m_RigiditeOK, &QRadioButton::clicked, this, [this] { m_Travail.m_RigiditeElectrique = true; });
     connect(m_RigiditeNOK, &QRadioButton::clicked, this, [this] { m_Travail.m_RigiditeElectrique = false; });
 
@@ -169,7 +179,7 @@ void CScannerIdentityDialog::Construit()
     message->setReadOnly(true);
     message->setVisible(false);
     SetControlId(*message, IDC_IDENT_MESSAGE);
-    grille->addWidget(message, ligne++, 0, 1, 8);
+    grille->addWidget(message, ligne, 0, 1, 8);
 
     const struct
     {
@@ -187,7 +197,7 @@ void CScannerIdentityDialog::Construit()
         auto* button = new QPushButton(tr(bouton.texte), this);
         SetControlId(*button, bouton.id);
         connect(button, &QPushButton::clicked, this, bouton.slot);
-        grille->addWidget(button, ligne, colonne++);
+        grille->addWidget(button, ligneBoutons, colonne++);
     }
     Affecte_IdControleMessage(IDC_IDENT_MESSAGE);
 }

@@ -3,6 +3,8 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
 #include <QThread>
 #include <QTimer>
 
@@ -80,6 +82,36 @@ INSTANTIATE_TEST_SUITE_P(
                 IDIGNORE},
         BoxCase{"RetryCancel", MB_RETRYCANCEL, B::NoIcon, {B::Retry, B::Cancel}, B::Retry, IDRETRY}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A text of many lines scrolls inside the box, which keeps the whole text and its button on the screen.
+TEST(QtMessageBoxLongTextTest, ALongTextScrollsAndTheBoxStaysOnTheScreen)
+{
+    std::string text;
+    for (int i = 0; i < 60; ++i)
+        text += "Line " + std::to_string(i) + " of the scanner's error texts\n";
+    QRect box;
+    QRect button;
+    QString shown;
+    QRect screen;
+    QTimer::singleShot(0,
+                       [&]
+                       {
+                           auto* dialog = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                           ASSERT_NE(dialog, nullptr);
+                           screen = dialog->screen()->availableGeometry();
+                           box = dialog->frameGeometry();
+                           button = QRect(dialog->button(QMessageBox::Ok)->mapTo(dialog, QPoint(0, 0)),
+                                          dialog->button(QMessageBox::Ok)->size());
+                           shown = dialog->text();
+                           dialog->button(QMessageBox::Ok)->click();
+                       });
+    QtMessageBox service;
+    EXPECT_EQ(service.show(text, "Tq4400", MB_OK), IDOK);
+    EXPECT_EQ(shown.toStdString(), text);
+    EXPECT_TRUE(screen.contains(box)) << box.y() << " " << box.height() << " on " << screen.height();
+    EXPECT_LE(box.height(), screen.height() * 3 / 4);
+    EXPECT_TRUE(QRect(QPoint(0, 0), box.size()).contains(button));
+}
 
 TEST(QtMessageBoxThreadTest, BoxAskedForFromAnotherThreadShowsOnTheGuiThread)
 {
