@@ -16,6 +16,8 @@
 #include "graph/GraphPropertyPages.h"
 #include "graph/GraphWnd.h"
 #include "measure/LensAdjustment.h"
+#include "measure/MeasureSeries.h"
+#include "measure/OutilsNettete.h"
 #include "measure/PagesMesure.h"
 #include "pages/AttenteDial.h"
 #include "pages/DialoguesScanVue.h"
@@ -30,6 +32,7 @@
 #include "shell/FolderNameBuilder.h"
 #include "shell/ListeScanners.h"
 #include "shell/MesuresSheet.h"
+#include "shell/PrinterManager.h"
 #include "shell/QtMessageBox.h"
 #include "shell/ResetAndProgramAll.h"
 #include "shell/SaveCD.h"
@@ -50,6 +53,7 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCalendarWidget>
+#include <QColorDialog>
 #include <QComboBox>
 #include <QDialog>
 #include <QGuiApplication>
@@ -315,6 +319,47 @@ TEST_F(DialogSize, TheMeasurementSheetsFit)
     }
 }
 
+// The sharpness sheets with the lens positions' history the focus diagnostics give them, and the bar code
+// lens sheet with its two edges' series.
+TEST_F(DialogSize, TheMeasurementSheetsWithTheirHistoriesFit)
+{
+    EnregistrePagesMesure(CRegistrePagesMesure::Instance());
+    std::string positions;
+    for (int i = -24; i <= 24; ++i)
+        positions += (positions.empty() ? "" : ";") + std::to_string(i);
+    CMeasureSeries serie(positions.c_str(), true);
+    CMeasureSeriesColored bas(positions.c_str(), true);
+    CMeasureSeriesColored haut(positions.c_str(), true);
+    for (int i = 0; i < 49; ++i)
+    {
+        serie.SetMeasure(i, 100 - (i - 24) * (i - 24) / 8.0);
+        bas.SetMeasure(i, i / 3.0);
+        haut.SetMeasure(i, -i / 3.0);
+    }
+    auto image = Picture(1800, 1200);
+    const CRect zones[] = {{100, 100, 400, 300}, {700, 450, 1100, 750}, {1300, 800, 1700, 1100}};
+    CDibMesureSharp sharp(image.get(), zones[0], zones[1], zones[2]);
+    CDibMesureCoefGSharp coefG(image.get(), zones[0], zones[1], zones[2], nullptr);
+    CDibMesureCodeBarLens codeBarre(image.get(), nullptr);
+    const struct
+    {
+        unsigned kind;
+        CDibMesure* measure;
+    } cases[] = {{5, &sharp}, {6, &coefG}, {11, &codeBarre}};
+    for (const auto& c : cases)
+    {
+        std::vector<CDibMesure*> list{c.measure};
+        CPropertySheetSizableScanbench sheet(c.kind, &list, "History", nullptr);
+        if (c.kind == 6)
+            sheet.Affecte_DiagnosticCoefGSharp(&serie, 1);
+        else
+            sheet.Affecte_DiagnosticSharp(&serie, 1);
+        sheet.Affecte_DiagnosticCodeBarLens(&bas, &haut, 1);
+        sheet.Affecte_FocaleCodeBarLens(51.0);
+        ExpectModalFits("history_" + std::to_string(c.kind), [&] { sheet.DoModal(); });
+    }
+}
+
 TEST_F(DialogSize, TheBurnDialogFits)
 {
     const std::string settings = r.File("SaveCD.ini");
@@ -379,6 +424,13 @@ TEST_F(DialogSize, TheGraphDialogsFit)
     page.show();
     ExpectModalFits("graph_properties",
                     [&] { RunGraphProperties(chart->GetFrame()->GetContainer()->GetPanel()); });
+    // The chart in its own frame, as its menu's detach opens it.
+    ToggleDetachedGraph(chart);
+    ASSERT_TRUE(chart->window() != &page) << "the chart is detached";
+    ExpectFits(*chart->window(), "detached_chart");
+    ToggleDetachedGraph(chart);
+    // The colour of a curve, or of a blend's target.
+    ExpectModalFits("colour", [] { QColorDialog::getColor(Qt::red, nullptr, "Target color"); });
     CGraphTitlePrompt title(nullptr);
     title.show();
     ExpectFits(title, "graph_title");
@@ -402,6 +454,13 @@ TEST_F(DialogSize, TheSensitometryDialogFitsAtEachStep)
     dialog.FermeDonnees();
     dialog.OuvreVerdict();
     ExpectFits(dialog, "sensito_verdict");
+}
+
+// The printer's choice the report's printing asks for.
+TEST_F(DialogSize, ThePrintDialogFits)
+{
+    CPrinterManager imprimante;
+    ExpectModalFits("print", [&] { imprimante.ChoisitImprimante(true); });
 }
 
 // A box with many long lines, as the scanner's error texts make.
