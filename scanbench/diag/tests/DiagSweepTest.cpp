@@ -18,11 +18,11 @@ constexpr std::size_t ECHANTILLON = 40;
 // The rows the sample always takes: those that stand on the shipped constants (the motor intensity, the
 // anti-flare gate, the CHP reference cartridges, the linearity target and the control's tolerances), on
 // the simulated films' geometry (the barcode lens, the scratch films, the infrared images of APS and
-// slides, the focus check), on the 135 film's drift (the automatic black edges, the H offset) and on the
-// runs the technician makes before (the lens and wedge after the CoeffG adjustment, a play check after its
-// calibration).
-const std::vector<int> TOUJOURS = {21,  39,  48,  49,  51,  54,  56,  65, 81,
-                                   106, 125, 127, 151, 155, 161, 264, 293};
+// slides, the focus check, the CoeffG adjustment's crosses), on the 135 film's drift (the automatic black
+// edges, the H offset) and on the runs the technician makes before (the lens and wedge after the CoeffG
+// adjustment, a play check after its calibration).
+const std::vector<int> TOUJOURS = {21, 38,  39,  48,  49,  51,  54,  56,  65,
+                                   81, 106, 125, 127, 151, 155, 161, 264, 293};
 
 struct SAttendu
 {
@@ -36,6 +36,7 @@ struct SAttendu
 constexpr int A = CDiagnostic::ETAT_ACCEPTE;
 constexpr int R = CDiagnostic::ETAT_REJETE;
 constexpr int Q = CDiagnostic::ETAT_A_QUALIFIER;
+constexpr int U = CDiagnostic::ETAT_INUTILE;
 
 // The tests that do not end Accepted, and why.
 const std::map<int, SAttendu> ATTENDUS = {
@@ -71,6 +72,10 @@ const std::map<int, SAttendu> ATTENDUS = {
     {292, {Q}},
     {297, {Q}},
     {300, {Q}},
+    // The CoeffG adjustment of a healthy lens: its middle sharpness and its CoeffG are good, the lens and
+    // wedge adjustment has nothing left to do and is not run.
+    {38, {A, "Middle Sharp OK"}},
+    {39, {U}},
     // No procedure.
     {274, {R, "FAIL : Not Yet implemented"}},
 };
@@ -118,8 +123,10 @@ TEST(DiagSweep, EveryTestEndsWithTheVerdictItsRowExpects)
               << fin.dureeMs / 1000 << " s";
         std::cout << ligne.str() << std::endl;
         const bool verdict = fin.etat != CDiagnostic::ETAT_EN_COURS && fin.etat != CDiagnostic::ETAT_INCONNU;
-        // A verdict always says why; the operator's stop of an acquisition leaves the text empty.
-        const bool texte = !fin.resultat.empty() || fin.etat == CDiagnostic::ETAT_A_QUALIFIER || fin.arrete;
+        // A verdict always says why; the operator's stop of an acquisition leaves the text empty, and a test
+        // another made Useless is not run.
+        const bool texte = !fin.resultat.empty() || fin.etat == CDiagnostic::ETAT_A_QUALIFIER || fin.arrete ||
+                           fin.etat == CDiagnostic::ETAT_INUTILE;
         // Even a row that cannot pass yet ends on its own with a verdict that says why.
         EXPECT_TRUE(verdict && texte && fin.arrete == EstSansFin(id))
             << ligne.str() << (EstSansFin(id) ? ", expected to be stopped" : ", expected to end on its own")
