@@ -307,10 +307,5 @@ void FilterDetect(CDiagnostic& test)
     if (verdict.echec)
         test.SetStateRejected(true);
     else
-    {
-        // A pass says so: the run emptied the result, and no check above wrote one.
-        if (test.Donne_Resultat().empty())
-            test.Affecte_Resultat("OK");
         test.SetStateAccepted(true);
-    }
 }

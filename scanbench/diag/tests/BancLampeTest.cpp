@@ -128,7 +128,7 @@ TEST_F(BancLampeTest, The120DiskPassesWithItsRatiosLogged)
     b.Carrier(SimCarrier::None);
     CDiagnostic& test = Run(kFilterTest);
     EXPECT_TRUE(test.IsAccepted()) << test.Donne_Resultat();
-    EXPECT_EQ(test.Donne_Resultat(), "OK");
+    EXPECT_EQ(test.Donne_Resultat(), "") << "a pass leaves the result the run emptied";
     const std::vector<std::string> log = b.page.LogTexts();
     for (const char* line : {"Waiting Lamp ...", "Lamp Steady", "120 Filter Detected."})
         EXPECT_NE(std::find(log.begin(), log.end(), line), log.end()) << line;
