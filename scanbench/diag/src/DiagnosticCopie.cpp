@@ -43,12 +43,10 @@ int CDiagnostic::Sauvegarde(HWND)
 int CDiagnostic::SauvegardeFlash()
 {
     // The verdict first, as on the medium: the state file going into the flash carries this success.
-    m_strResultat = "OK";
     SetStateAccepted(false);
     if (m_pManager->SaveDiagnosticFile() && m_pManager->SaveFilesToFlash(m_pInterface))
         return 0;
     // The local file tells the failure; the changed flag stays set, so the exit offers the save again.
-    m_strResultat = "FAIL : Diagnostic not saved to the scanner's flash";
     SetStateRejected(true);
     return 0;
 }
@@ -56,7 +54,6 @@ int CDiagnostic::SauvegardeFlash()
 int CDiagnostic::CopieDisquette()
 {
     // Accepted first: the diagnostic file going onto the medium already carries this success.
-    m_strResultat = "OK";
     SetStateAccepted(true);
     const CScanBenchApp* application = CScanBenchApp::Donne_Instance();
     CCopieFileManager copie(
@@ -70,7 +67,6 @@ int CDiagnostic::CopieDisquette()
     if (!lu || !EstFat(info.m_NomSystemeFichiers) || (libre != total && !copie.EstVide()))
     {
         platform::message_box("No Disk or Not an empty Disk !", "", MB_OK | MB_ICONERROR);
-        m_strResultat = "FAIL : No Disk or Not an empty Disk !";
         SetStateRejected(true);
         return 1;
     }
@@ -93,7 +89,6 @@ int CDiagnostic::CopieDisquette()
     }
     if (!possible)
     {
-        m_strResultat = "FAIL : Files to copy missing";
         SetStateRejected(true);
         return 1;
     }
@@ -101,7 +96,6 @@ int CDiagnostic::CopieDisquette()
     while (copie.EstLectureSeule())
         if (platform::message_box("Unprotect média please.", "", MB_YESNO | MB_ICONQUESTION) != IDYES)
         {
-            m_strResultat = "FAIL : Disk write-protected";
             SetStateRejected(true);
             return 0;
         }
@@ -113,7 +107,6 @@ int CDiagnostic::CopieDisquette()
         if (!copie.CopieFichier(i))
         {
             Log("Error on " + nom + " !", __FILE__, __LINE__);
-            m_strResultat = "FAIL : Error on " + nom + " !";
             SetStateRejected(true);
             return 0;
         }

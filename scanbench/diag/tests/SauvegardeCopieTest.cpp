@@ -123,8 +123,8 @@ TEST(SauvegardeFlash, AFactoryScannerTakesTheDataAndStateFilesWithTheirVerdictIn
         const char* verdict;
     };
     const Cas cas[] = {
-        {"flash written", false, ";Accepted;OK;"},
-        {"state file refused", true, ";Rejected;FAIL : Diagnostic not saved to the scanner's flash;"},
+        {"flash written", false, ";Accepted;;"},
+        {"state file refused", true, ";Rejected;;"},
     };
     for (const Cas& c : cas)
     {
@@ -191,8 +191,8 @@ TEST_F(SauvegardeCopie, AGoodCopyWritesTheNamesAtTheMediumsRootAndClearsTheChang
     const std::string copie = testsupport::read_file(support.file(diagnostic));
     const std::size_t ligne = copie.find(bench.Test(TEST_SAUVEGARDE).Donne_Nom());
     ASSERT_NE(ligne, std::string::npos);
-    EXPECT_NE(copie.find("Accepted;OK;", ligne), std::string::npos);
-    EXPECT_EQ(test.Donne_Resultat(), "OK");
+    EXPECT_NE(copie.find("Accepted;;", ligne), std::string::npos);
+    EXPECT_EQ(test.Donne_Resultat(), "") << "a save gives no result text";
     EXPECT_FALSE(bench.Manager().EstFichierDiagnosticSauve());
     EXPECT_NE(std::find(bench.page.LogTexts().begin(), bench.page.LogTexts().end(), "File Cod135.ini OK !"),
               bench.page.LogTexts().end());
@@ -227,7 +227,7 @@ TEST_F(SauvegardeCopie, AMediumThatIsNotAnEmptyFatOneIsRefusedBeforeAnyCopy)
         const std::vector<std::string> avant = SurLeSupport();
         CDiagnostic& test = Sauve();
         EXPECT_TRUE(test.IsRejected());
-        EXPECT_EQ(test.Donne_Resultat(), "FAIL : No Disk or Not an empty Disk !");
+        EXPECT_EQ(test.Donne_Resultat(), "") << "the box says why";
         EXPECT_EQ(bench.r.Boxes(), std::vector<std::string>{"No Disk or Not an empty Disk !"});
         EXPECT_EQ(SurLeSupport(), avant);
     }
@@ -238,7 +238,7 @@ TEST_F(SauvegardeCopie, AMissingFileRefusesTheWholeCopy)
     std::filesystem::remove(bench.r.File("Tq4400/Tq4400Install.exe"));
     CDiagnostic& test = Sauve();
     EXPECT_TRUE(test.IsRejected());
-    EXPECT_EQ(test.Donne_Resultat(), "FAIL : Files to copy missing");
+    EXPECT_EQ(test.Donne_Resultat(), "") << "the log says which";
     EXPECT_TRUE(SurLeSupport().empty());
     const std::vector<std::string> logs = bench.page.LogTexts();
     EXPECT_NE(std::find(logs.begin(), logs.end(),
@@ -254,7 +254,7 @@ TEST_F(SauvegardeCopie, AWriteProtectedMediumAsksAgainAfterEachYesAndNoRejects)
     bench.r.box.queueAnswer(IDNO);
     CDiagnostic& test = Sauve();
     EXPECT_TRUE(test.IsRejected());
-    EXPECT_EQ(test.Donne_Resultat(), "FAIL : Disk write-protected");
+    EXPECT_EQ(test.Donne_Resultat(), "");
     EXPECT_EQ(bench.r.Boxes(), std::vector<std::string>(3, "Unprotect média please."));
     EXPECT_TRUE(SurLeSupport().empty());
 }
@@ -282,7 +282,7 @@ TEST_F(SauvegardeCopie, ACopyFailingMidwayKeepsTheEarlierFilesAndNoPartialOne)
     EXPECT_TRUE(test.IsRejected());
     EXPECT_EQ(SurLeSupport(), std::vector<std::string>{"tq4400data.ini"});
     EXPECT_EQ(bench.page.LogTexts().back(), "Error on Tq4400Install.exe !");
-    EXPECT_EQ(test.Donne_Resultat(), "FAIL : Error on Tq4400Install.exe !");
+    EXPECT_EQ(test.Donne_Resultat(), "") << "the log says which";
 }
 
 TEST(CopieFileManagerTest, OnlyListedFilesAreNamedAndCopied)
