@@ -80,6 +80,20 @@ const std::map<int, SAttendu> ATTENDUS = {
     {274, {R, "FAIL : Not Yet implemented"}},
 };
 
+// The verdicts that give no result text of their own: a filter detection that passes leaves the text the
+// run emptied (its log says which filter and ratios), and the save test's boxes and log say what it saved or
+// what stopped it. Any other verdict says why in its text.
+constexpr int GENRE_DETECTION_FILTRE = 11;
+constexpr int GENRE_SAUVEGARDE = 66;
+bool SansTexte(const CDiagnostic& test, int etat)
+{
+    if (test.Donne_Genre() == GENRE_DETECTION_FILTRE)
+        return etat == A;
+    if (test.Donne_Genre() == GENRE_SAUVEGARDE)
+        return etat == A || etat == R;
+    return false;
+}
+
 SAttendu Attendu(int id)
 {
     const auto trouve = ATTENDUS.find(id);
@@ -123,10 +137,10 @@ TEST(DiagSweep, EveryTestEndsWithTheVerdictItsRowExpects)
               << fin.dureeMs / 1000 << " s";
         std::cout << ligne.str() << std::endl;
         const bool verdict = fin.etat != CDiagnostic::ETAT_EN_COURS && fin.etat != CDiagnostic::ETAT_INCONNU;
-        // A verdict always says why; the operator's stop of an acquisition leaves the text empty, and a test
-        // another made Useless is not run.
+        // A verdict always says why, but for the operator's stop of an acquisition, a test another made
+        // Useless (not run) and the verdicts whose boxes and log say it instead.
         const bool texte = !fin.resultat.empty() || fin.etat == CDiagnostic::ETAT_A_QUALIFIER || fin.arrete ||
-                           fin.etat == CDiagnostic::ETAT_INUTILE;
+                           fin.etat == CDiagnostic::ETAT_INUTILE || SansTexte(test, fin.etat);
         // Even a row that cannot pass yet ends on its own with a verdict that says why.
         EXPECT_TRUE(verdict && texte && fin.arrete == EstSansFin(id))
             << ligne.str() << (EstSansFin(id) ? ", expected to be stopped" : ", expected to end on its own")
