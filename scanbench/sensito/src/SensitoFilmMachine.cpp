@@ -172,8 +172,7 @@ void CSensitoFilmMachine::OnCancel()
 
 void CSensitoFilmMachine::OnTimer()
 {
-    // A failing presence call is tried again at the next tick, until the machine gives up; a refused
-    // prescan gives up at once.
+    // A failing presence call is tried again at the next tick; a refused prescan ends the measure.
     if (!Event(EVT_TIMER, nullptr) && m_bMesureAbandonnee)
     {
         Execute(FCT_ABORT, nullptr);
@@ -208,16 +207,13 @@ bool CSensitoFilmMachine::FonctionStart()
 bool CSensitoFilmMachine::FonctionAbort()
 {
     Trace("Machine aborted...");
-    // Only a cycle of the open dialog is ours to cancel; once its window is
-    // gone the driver's notifications of that cycle are refused.
-    const bool ouvert = m_pEcran && m_pEcran->EstOuvert();
+    // The window goes first: the driver's notifications of the cancelled cycle find none.
     if (m_pEcran)
     {
         m_pEcran->Minuterie(0);
         m_pEcran->Ferme();
     }
-    if (ouvert)
-        ZSCAN_cancel_current_cycle(m_Handle);
+    ZSCAN_cancel_current_cycle(m_Handle);
     RetireBitPlanar();
     return true;
 }
@@ -232,7 +228,6 @@ bool CSensitoFilmMachine::FonctionEnd()
 bool CSensitoFilmMachine::Cancel()
 {
     Trace("Cancel...");
-    m_Historique.OublieImagesNonSauvees(*m_pControle, *m_pReference);
     return FonctionAbort();
 }
 
@@ -261,7 +256,6 @@ bool CSensitoFilmMachine::OuvreDialogue(const SensitoFilmEtape& etape)
         return false;
     ZSCAN_set_msg_window(m_Handle, fenetre);
     m_pEcran->Affiche(etape);
-    m_nEchecsPresence = 0;
     m_bMesureAbandonnee = false;
     m_pEcran->Minuterie(PERIODE_MINUTERIE_MS);
     return true;
@@ -272,17 +266,7 @@ bool CSensitoFilmMachine::WaitFilm()
     Trace("WaitFilm...");
     std::int32_t presence = 0;
     if (ZSCAN_get_film_presence(m_Handle, &presence) != ZSCAN_OK)
-    {
-        if (++m_nEchecsPresence >= ECHECS_PRESENCE_MAX)
-        {
-            m_bMesureAbandonnee = true;
-            platform::message_box(
-                "The scanner does not say whether a film is inserted. The measure is stopped.", TITRE_BOITE,
-                MB_OK | MB_ICONERROR);
-        }
         return false;
-    }
-    m_nEchecsPresence = 0;
     if (!presence)
         return true;
     if (m_pEcran)
@@ -344,14 +328,9 @@ bool CSensitoFilmMachine::TrouveSurFilmEtPrescanne(CSensitoFilmSensitoBase& stri
         GlobalFree(bloc);
     bande.WriteBMP(Joint(m_strDossierTravail, strip.Donne_Nom() + "CustomPrescan.bmp").c_str());
     const CadreMotif cadre = strip.Localise(bande, m_strDossierTravail);
+    // Without a pattern no frame is set: nothing more comes from the driver and the operator cancels.
     if (!cadre.trouve)
-    {
-        // Nothing more comes from the driver: say so and end as Cancel does.
-        platform::message_box("The strip's pattern was not found on the film. Check that the strip is a "
-                              "sensitometric strip, inserted whole, and measure it again.",
-                              TITRE_BOITE, MB_OK | MB_ICONWARNING);
-        return false;
-    }
+        return true;
     const std::string format = Joint(m_strDossierTravail, strip.Donne_Nom() + "%04d.jpg");
     ZSCAN_set_hr_output_formatstring(m_Handle, format.c_str());
     const ZSCANFramePosition position{cadre.debut, cadre.fin};

@@ -221,16 +221,6 @@ bool CSensitoFilmPersistency::SauveControle(const CSensitoFilmSensito* controle)
     return true;
 }
 
-void CSensitoFilmPersistency::OublieImagesNonSauvees(const CSensitoFilmSensito& controle,
-                                                     const CSensitoFilmReference& reference) const
-{
-    // A saved strip's index is below the count: only the strip being measured is forgotten.
-    if (controle.Donne_Index() >= Donne_NbControles())
-        SupprimeImages("Sensito", controle.Donne_Index());
-    if (reference.Donne_Index() >= Donne_NbReferences())
-        SupprimeImages("Reference", reference.Donne_Index());
-}
-
 void CSensitoFilmPersistency::SupprimeImages(const char* nom, int index) const
 {
     std::error_code ec;

@@ -44,7 +44,7 @@ TEST_F(SensitoFilmMachineRoad, AControlStripWithoutAReferenceOpensNothingAndStay
     EXPECT_EQ(screen.ouvertures, 0);
 }
 
-TEST_F(SensitoFilmMachineRoad, AFilmPresenceThatKeepsFailingEndsTheMeasureWithAMessage)
+TEST_F(SensitoFilmMachineRoad, AFilmPresenceThatKeepsFailingIsAskedAgainAtEachTickUntilCancel)
 {
     StoreReference();
     // Without a scanner the driver refuses the handle on every call.
@@ -54,12 +54,13 @@ TEST_F(SensitoFilmMachineRoad, AFilmPresenceThatKeepsFailingEndsTheMeasureWithAM
     ASSERT_EQ(page.Machine().Donne_EtatCourant(), ETAT_ACQUISITION_CONTROLE);
     EXPECT_EQ(screen.titres, std::vector<std::string>{"CONTROL STRIP MEASURE"});
     EXPECT_EQ(screen.periode, CSensitoFilmMachine::PERIODE_MINUTERIE_MS);
-    for (int tick = 1; tick < CSensitoFilmMachine::ECHECS_PRESENCE_MAX; ++tick)
+    for (int tick = 0; tick < 100; ++tick)
         page.Machine().OnTimer();
     EXPECT_EQ(page.Machine().Donne_EtatCourant(), ETAT_ACQUISITION_CONTROLE);
+    EXPECT_TRUE(screen.EstOuvert());
+    EXPECT_EQ(screen.periode, CSensitoFilmMachine::PERIODE_MINUTERIE_MS) << "the tick goes on";
     EXPECT_TRUE(boxes.shown().empty());
-    page.Machine().OnTimer();
-    ASSERT_EQ(boxes.shown().size(), 1u);
+    page.Machine().OnCancel();
     EXPECT_EQ(page.Machine().Donne_EtatCourant(), ETAT_REPOS);
     EXPECT_FALSE(screen.EstOuvert());
     EXPECT_EQ(screen.periode, 0u);

@@ -282,7 +282,7 @@ TEST_F(SensitoFilmRoute, EveryStripVariantIsFramedOnItsPatternAndMeasuresAsTheRe
     EXPECT_FALSE(Machine().Donne_Historique().ReferenceExiste());
 }
 
-TEST_F(SensitoFilmRoute, CancelWhileTheControlStripsDataAreAskedWritesNoRecordAndLeavesNoPicture)
+TEST_F(SensitoFilmRoute, CancelWhileTheControlStripsDataAreAskedWritesNoRecord)
 {
     ReferenceStockee();
     ASSERT_NO_FATAL_FAILURE(Controle("sensito-control-good"));
@@ -298,9 +298,10 @@ TEST_F(SensitoFilmRoute, CancelWhileTheControlStripsDataAreAskedWritesNoRecordAn
     EXPECT_EQ(Machine().Donne_Historique().Donne_NbControles(), 0);
     EXPECT_FALSE(fs::exists(Historique("Sensitos.ini")));
     EXPECT_FALSE(fs::exists(Historique("Sensito.csv")));
-    for (const std::string& image : images)
-        EXPECT_FALSE(fs::exists(image)) << image;
     EXPECT_EQ(Donnees()->Donne_ModeDebug(), BITS_OPERATEUR);
+    // The refused strip's pictures stay until the next control strip, which takes its index, writes its own.
+    for (const std::string& image : images)
+        EXPECT_TRUE(fs::exists(image)) << image;
 }
 
 TEST_F(SensitoFilmRoute, LeavingThePageDuringAPrescanCancelsTheCycleAndNothingOfItReachesTheMachine)
@@ -324,19 +325,38 @@ TEST_F(SensitoFilmRoute, LeavingThePageDuringAPrescanCancelsTheCycleAndNothingOf
     EXPECT_EQ(Etat(), ETAT_REPOS);
 }
 
-TEST_F(SensitoFilmRoute, AStripWithoutAPatternEndsTheMeasureWithAMessage)
+TEST_F(SensitoFilmRoute, AStripWithoutAPatternIsNotFramedAndTheMeasureWaitsForCancel)
 {
     std::string mot = MOT_DE_PASSE;
     page->OnMesureReference(mot);
     Insere("135-focus");
     ASSERT_TRUE(Pompe({FIN_PRESCAN_BANDE, ABANDON}));
+    f.scanner->AttendFinCycleTravailleur();
+    // No frame: the driver has nothing more to say and the dialog waits for the operator.
+    EXPECT_EQ(Etat(), ETAT_ACQUISITION_REFERENCE);
+    ASSERT_TRUE(ecran.EstOuvert());
+    EXPECT_EQ(platform::WindowRegistry::instance().pending(ecran.fenetre), 0u);
+    EXPECT_EQ(ecran.instructions.back(), "Search pattern on the film ... please wait");
+    EXPECT_TRUE(f.r.Boxes().empty()) << ::testing::PrintToString(f.r.Boxes());
+    Machine().OnCancel();
     EXPECT_EQ(Etat(), ETAT_REPOS);
     EXPECT_FALSE(ecran.EstOuvert());
-    ASSERT_EQ(f.r.Boxes().size(), 1u);
-    EXPECT_NE(f.r.Boxes()[0].find("pattern was not found"), std::string::npos) << f.r.Boxes()[0];
-    f.scanner->AttendFinCycleTravailleur();
+    Retire();
     EXPECT_EQ(Donnees()->Donne_ModeDebug(), BITS_OPERATEUR);
     EXPECT_FALSE(Machine().Donne_Historique().ReferenceExiste());
+}
+
+TEST_F(SensitoFilmRoute, LeavingThePageAtRestCancelsTheScannersCycleWithItsEject)
+{
+    f.r.LoadFilm("sensito-control-good");
+    ASSERT_FALSE(f.r.Traced("MODE_SCANNER_DO_EJECTION"));
+    page->OnKillActive();
+    EXPECT_EQ(Etat(), ETAT_REPOS);
+    f.scanner->AttendFinCycleTravailleur();
+    EXPECT_TRUE(f.r.Traced("MODE_SCANNER_DO_EJECTION"));
+    // Back on the page, the machine starts afresh.
+    page->OnSetActive();
+    EXPECT_EQ(Etat(), ETAT_REPOS);
 }
 
 TEST_F(SensitoFilmRoute, APrescanTheScannerRefusesEndsTheMeasureWithAMessage)
@@ -360,7 +380,7 @@ TEST_F(SensitoFilmRoute, APrescanTheScannerRefusesEndsTheMeasureWithAMessage)
     EXPECT_FALSE(fs::exists(Historique("Sensitos.ini")));
 }
 
-TEST_F(SensitoFilmRoute, AHandleTheDriverDoesNotHoldIsRefusedAndTheMeasureEndsWithAMessage)
+TEST_F(SensitoFilmRoute, AHandleTheDriverDoesNotHoldIsRefusedAndTheMeasureWaitsUntilCancel)
 {
     for (const bool prete : {true, false})
     {
@@ -379,12 +399,17 @@ TEST_F(SensitoFilmRoute, AHandleTheDriverDoesNotHoldIsRefusedAndTheMeasureEndsWi
         std::int32_t presence = 0;
         EXPECT_EQ(ZSCAN_get_film_presence(Machine().Donne_Handle(), &presence), ZSCAN_ERR_INVALID_HANDLE);
         f.r.LoadFilm("sensito-control-good");
-        for (int tick = 0; tick < CSensitoFilmMachine::ECHECS_PRESENCE_MAX && Etat() != ETAT_REPOS; ++tick)
+        // Each tick asks again; nothing is prescanned.
+        for (int tick = 0; tick < 40; ++tick)
             Tique();
+        EXPECT_EQ(Etat(), ETAT_ACQUISITION_CONTROLE);
+        EXPECT_TRUE(ecran.EstOuvert());
+        EXPECT_EQ(ecran.periode, CSensitoFilmMachine::PERIODE_MINUTERIE_MS);
+        EXPECT_TRUE(f.r.Boxes().empty());
+        EXPECT_FALSE(Donnees()->EstModeDebug(MODE_DEBUG_SAUVE_PLANAR));
+        Machine().OnCancel();
         EXPECT_EQ(Etat(), ETAT_REPOS);
         EXPECT_FALSE(ecran.EstOuvert());
-        EXPECT_EQ(f.r.Boxes().size(), 1u);
-        EXPECT_FALSE(Donnees()->EstModeDebug(MODE_DEBUG_SAUVE_PLANAR));
         CRegistreScanners::Instance().Emprunte(f.scanner.get());
     }
 }

@@ -27,8 +27,6 @@ class CSensitoFilmMachine : public CommonMachines::CMachine
     static constexpr UINT MSG_FIN_PRESCAN = 0x8003;
     static constexpr UINT MSG_ABANDON = 0x8009;
     static constexpr unsigned PERIODE_MINUTERIE_MS = 250;
-    // Film-presence calls that may fail in a row before the machine gives up (10 s of ticks).
-    static constexpr int ECHECS_PRESENCE_MAX = 40;
 
     // dossier: the data root. scanner and analyse may be null (no device), ecran too (nothing shown).
     CSensitoFilmMachine(const std::string& dossier, CScannerTq4400* scanner, CAnalysisManager* analyse,
@@ -43,7 +41,8 @@ class CSensitoFilmMachine : public CommonMachines::CMachine
     bool ExecuteFonction(int fonction) { return Execute(fonction, nullptr); }
 
     // The measurement dialog's handlers: a failing event aborts and launches
-    // the machine again (the tick only once the film presence gave up).
+    // the machine again (the tick only after a refused prescan: a failing
+    // film presence is asked again at the next tick).
     void OnOK();
     void OnCancel();
     void OnTimer();
@@ -97,6 +96,5 @@ class CSensitoFilmMachine : public CommonMachines::CMachine
     std::unique_ptr<SensitoFilm::CSensitoFilmSensito> m_pControle;
     std::unique_ptr<SensitoFilm::CSensitoFilmReference> m_pReference;
     bool m_bBitPlanarPose = false;
-    int m_nEchecsPresence = 0;
     bool m_bMesureAbandonnee = false;
 };

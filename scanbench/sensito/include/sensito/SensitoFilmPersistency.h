@@ -44,10 +44,6 @@ class CSensitoFilmPersistency
     std::string Donne_FichierControles() const;
     std::string Donne_FichierExport() const;
 
-    // A strip the operator refused leaves none of the pictures its measure wrote here.
-    void OublieImagesNonSauvees(const SensitoFilm::CSensitoFilmSensito& controle,
-                                const SensitoFilm::CSensitoFilmReference& reference) const;
-
   private:
     void Elague() const;
     void Exporte(const SensitoFilm::Limites& limites) const;
