@@ -259,8 +259,7 @@ bool CGraveurBinMagic::LanceGravure()
     moteur.SetCacheSize(kCacheMo);
     moteur.SetWriteSpeed(static_cast<unsigned char>(std::min(m_Speed + 1, 255u)));
     moteur.SetTestWrite(m_bTest ? 1 : 0);
-    // The operator's burn-proof choice reaches the engine before every burn.
-    moteur.SetBurnProof(m_bForceBurnProof ? 1 : 0);
+    // The forced burn-proof flag is only kept: the engine burns with its own underrun protection.
     m_Infos.Reset(true);
     m_bSuccesGravure = false;
     // An image that could not be built whole is never burnt.

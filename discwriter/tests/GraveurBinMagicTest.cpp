@@ -216,11 +216,9 @@ TEST_F(GraveurBinMagicTest, ABurnPassesItsSettingsAndReportsTheEnginesProgress)
     Graveur graveur(7);
     graveur.Affecte_IdentifiantCD("TQ4400_RESULTS");
     graveur.Affecte_Speed(8);
-    graveur.ForceBurnProof(true);
     EXPECT_TRUE(graveur.LanceGravure());
     EXPECT_EQ(moteur.Nombre("SetVolumeID(TQ4400_RESU)"), 1);
     EXPECT_EQ(moteur.Nombre("SetWriteSpeed(9)"), 1);
-    EXPECT_EQ(moteur.Nombre("SetBurnProof(1)"), 1);
     EXPECT_EQ(moteur.Nombre("SetCacheSize(32)"), 1);
     EXPECT_EQ(moteur.Nombre("SetTestWrite(0)"), 1);
     EXPECT_EQ(moteur.Nombre("EjectMedium"), 1) << "the completion opens the tray";
@@ -238,12 +236,38 @@ TEST_F(GraveurBinMagicTest, AFailedBurnReturnsFalseAndAnEmptyImageReportsNoProgr
     moteur.tailleImage = 0;
     moteur.codeFin = BURNENGINE_ERR_WRITE;
     Graveur graveur(7);
-    graveur.ForceBurnProof(false);
     EXPECT_FALSE(graveur.LanceGravure());
     ASSERT_FALSE(g_rapports.empty());
     EXPECT_EQ(g_rapports[0].Donne_Avancement(), 0);
-    EXPECT_EQ(moteur.Nombre("SetBurnProof(0)"), 1);
 }
+
+struct CasBurnProof
+{
+    bool force;  // the flag the save dialog forces
+    bool moteur; // the engine's own underrun protection
+};
+
+class BurnProofTest : public GraveurBinMagicTest, public ::testing::WithParamInterface<CasBurnProof>
+{
+};
+
+// The forced flag is kept on the burner; the engine's protection is its own, before and after a burn.
+TEST_P(BurnProofTest, TheForcedFlagIsKeptAndNeverReachesTheEngine)
+{
+    const CasBurnProof& c = GetParam();
+    moteur.burnProof = c.moteur;
+    moteur.etats = {BURNENGINE_STATE_WRITING};
+    Graveur graveur(7);
+    graveur.ForceBurnProof(c.force);
+    EXPECT_TRUE(graveur.LanceGravure());
+    EXPECT_EQ(moteur.Nombre("SetBurnProof(0)") + moteur.Nombre("SetBurnProof(1)"), 0);
+    EXPECT_EQ(graveur.Donne_bForceBurnProof(), c.force);
+    EXPECT_EQ(graveur.EstBurnProof(), c.moteur);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BurnProofTest,
+                         ::testing::Values(CasBurnProof{true, true}, CasBurnProof{true, false},
+                                           CasBurnProof{false, true}, CasBurnProof{false, false}));
 
 struct CasVitesse
 {
