@@ -19,6 +19,13 @@ constexpr int MARGE_X = 10;
 constexpr int FRONT = 4;
 constexpr int SAUT_APRES_PREMIERE_MARQUE = 300;
 constexpr int SAUT_APRES_SECONDE_MARQUE = 30;
+// A negative's prescan saturates its green a little under the film base: a perforation hole in clear
+// film reads about ten levels clearer than the base around it, far less than the pictures spread the
+// strip's levels. The track is then read on each column's own contrast: its clearest level taken at
+// 1 % of its rows (holes fill some 5 % of the track's), its usual level at half of them, and a column
+// whose clearest level is not at least 5 levels (about 0.07 density) under its usual one holds no hole.
+constexpr long CLAIRS_POUR_MILLE = 10;
+constexpr int CONTRASTE_TROU_MIN = 5;
 
 // The pixel at column x of the stored row ys (0 the bottom row for a bottom-up bitmap).
 unsigned char PixelStocke(const CAPSFindFrames::SImage& image, int x, int ys)
@@ -137,6 +144,44 @@ void CAPSFindFrames::Binarise(const SImage& image)
         }
 }
 
+void CAPSFindFrames::BinariseColonnes(const SImage& image)
+{
+    if (image.nLargeur <= 0 || image.nHauteur <= 0)
+        return;
+    constexpr std::size_t NIVEAUX = 256;
+    std::vector<std::uint32_t> histogrammes(std::size_t(image.nLargeur) * NIVEAUX, 0);
+    for (int y = 0; y < image.nHauteur; ++y)
+        for (int x = 0; x < image.nLargeur; ++x)
+            ++histogrammes[std::size_t(x) * NIVEAUX + image.Pixel(x, y)];
+    std::vector<int> seuils(std::size_t(image.nLargeur), 0);
+    for (int x = 0; x < image.nLargeur; ++x)
+    {
+        const std::uint32_t* histogramme = &histogrammes[std::size_t(x) * NIVEAUX];
+        // The level of the pixel of this rank in the column's increasing order.
+        const auto niveau = [histogramme](long rang)
+        {
+            long cumul = 0;
+            for (std::size_t v = 0; v < NIVEAUX; ++v)
+            {
+                cumul += long(histogramme[v]);
+                if (cumul > rang)
+                    return int(v);
+            }
+            return int(NIVEAUX - 1);
+        };
+        const int clair = niveau(long(image.nHauteur) * CLAIRS_POUR_MILLE / 1000);
+        const int usuel = niveau(long(image.nHauteur) / 2);
+        if (usuel - clair >= CONTRASTE_TROU_MIN)
+            seuils[std::size_t(x)] = (usuel + clair + 1) / 2;
+    }
+    for (int y = 0; y < image.nHauteur; ++y)
+        for (int x = 0; x < image.nLargeur; ++x)
+        {
+            unsigned char& pixel = image.Pixel(x, y);
+            pixel = pixel < seuils[std::size_t(x)] ? 0 : 255;
+        }
+}
+
 int CAPSFindFrames::FindXPerfo(const SImage& image)
 {
     const int lignes = std::min(LIGNES_RECHERCHE_X, image.nHauteur);
@@ -212,6 +257,12 @@ bool CAPSFindFrames::FindCenters(CDib* image, int& nbFrames, std::span<std::int3
     vue.pLigneHaut = image->PixelPtrTopLeft(0, 0);
     vue.nPasLigne = -image->Pitch();
 
+    // The strip's own levels, for reading the track on its columns' contrast should the whole strip's
+    // statistics give no frame count.
+    std::vector<unsigned char> niveaux(std::size_t(vue.nLargeur) * std::size_t(vue.nHauteur));
+    for (int y = 0; y < vue.nHauteur; ++y)
+        std::copy_n(&vue.Pixel(0, y), vue.nLargeur, &niveaux[std::size_t(y) * std::size_t(vue.nLargeur)]);
+
     AplanitColonnes(vue);
     Binarise(vue);
     int x = FindXPerfo(vue);
@@ -226,7 +277,25 @@ bool CAPSFindFrames::FindCenters(CDib* image, int& nbFrames, std::span<std::int3
         {
             TraceDebug(GetTracer(), ORIGINE, __FILE__, __LINE__, "FindCenters() avec X=%d returned %d Frames",
                        x, nbFrames);
-            return false;
+            // Holes in clear film stand out of their own column only: the track read on each column's
+            // contrast. Without a frame count there either, the middle column's stay in the outputs.
+            for (int y = 0; y < vue.nHauteur; ++y)
+                std::copy_n(&niveaux[std::size_t(y) * std::size_t(vue.nLargeur)], vue.nLargeur,
+                            &vue.Pixel(0, y));
+            BinariseColonnes(vue);
+            x = FindXPerfo(vue);
+            int nbContraste = 0;
+            std::array<std::int32_t, NB_FRAMES_MAX> centresContraste{};
+            TrouveCentres(vue, x, nbContraste, centresContraste);
+            if (!EstNombreFramesAps(nbContraste))
+            {
+                TraceDebug(GetTracer(), ORIGINE, __FILE__, __LINE__,
+                           "FindCenters() au contraste des colonnes avec X=%d returned %d Frames", x,
+                           nbContraste);
+                return false;
+            }
+            nbFrames = nbContraste;
+            std::copy(centresContraste.begin(), centresContraste.end(), centres.begin());
         }
     }
     for (int i = 0; i < nbFrames; ++i)

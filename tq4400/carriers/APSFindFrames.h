@@ -28,7 +28,7 @@ class CAPSFindFrames
 
     // The image's pixels are changed in place (a 24-bit image is reduced to its green component
     // first). True when 15, 25 or 40 centres were found; every centre has `decalage` added.
-    // Otherwise the count and centres of the last column tried are left in the outputs.
+    // Otherwise the count and centres of the middle column are left in the outputs.
     bool FindCenters(CDib* image, int& nbFrames, std::span<std::int32_t, NB_FRAMES_MAX> centres,
                      int decalage);
 
@@ -42,6 +42,10 @@ class CAPSFindFrames
     static double EcartType(const SImage& image, double moyenne);
     static void AplanitColonnes(const SImage& image);
     static void Binarise(const SImage& image);
+    // Each column on its own: dark (0) where a pixel reads clearer than halfway between the column's
+    // usual level and its clearest one, bright (255) elsewhere; a column with no clearer stretch
+    // than its noise is all bright.
+    static void BinariseColonnes(const SImage& image);
     static int FindXPerfo(const SImage& image);
     // Centres along column x (the count stops at NB_FRAMES_MAX); true when any was found.
     static bool TrouveCentres(const SImage& image, int x, int& nbFrames,

@@ -304,6 +304,9 @@ TEST_P(RoadTest, EveryPhotoShowsItsOwnPictureUprightPositiveAndAlone)
         ASSERT_EQ(zscan::RunHost(options, {out, err, false, platform::Clock::kForever}), 0)
             << out.str() << err.str();
     }
+    // An APS film's frames are counted on its perforation track, which has a pair of holes for each.
+    if (film.carrier == scannersim::SimCarrier::Aps)
+        EXPECT_NE(out.str().find("APS frame finder: frames found"), std::string::npos) << out.str();
 
     // Every picture's scene, once.
     std::vector<Scene> scenes;
@@ -417,7 +420,8 @@ INSTANTIATE_TEST_SUITE_P(Films, RoadTest,
                                          Road{"120-neg-12", true, false, "TQ4400 PRO"},
                                          Road{"aps-15", false, false}, Road{"aps-25", false, false},
                                          Road{"aps-25", true, false}, Road{"aps-40", false, false},
-                                         Road{"aps-25-nomag", false, false}, Road{"slide-1", false, true},
+                                         Road{"aps-25-nomag", false, false},
+                                         Road{"aps-perfo-25", false, false}, Road{"slide-1", false, true},
                                          Road{"slide-1", true, true}),
                          NameOf);
 

@@ -30,6 +30,7 @@ struct FilmApsPrescan
     const char* nom;
     int vues;
     bool enregistrementsCamera = true; // false: no magnetic record, the optical marks alone
+    const char* suffixe = "";          // the case's name after its frame count
 };
 
 scannersim::FilmProfile ProfilLivre(const std::string& nom)
@@ -125,6 +126,9 @@ TEST_P(PrescanAps, GivesTheFilmsFramesWithTheirPositionsAndMagneticRecords)
         const double debut = (film.start + film.leader + k * pas) / 8;
         EXPECT_NEAR(document.Cadre.nDebut, debut, TOLERANCE_LIGNES) << "picture " << k;
         EXPECT_NEAR(document.Cadre.nFin, debut + film.frameLength / 8, TOLERANCE_LIGNES) << "picture " << k;
+        // A target film is left without print formats, on the edge or on the track.
+        if (film.printFormats.empty())
+            continue;
         // The marks beside the film's last picture too, whose C run lies past the complete image's end.
         if (GetParam().enregistrementsCamera)
             VerifieTrame(document, film, k);
@@ -133,12 +137,14 @@ TEST_P(PrescanAps, GivesTheFilmsFramesWithTheirPositionsAndMagneticRecords)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Films, PrescanAps,
-                         testing::Values(FilmApsPrescan{"aps-15", 15}, FilmApsPrescan{"aps-25", 25},
-                                         FilmApsPrescan{"aps-40", 40},
-                                         FilmApsPrescan{"aps-25-nomag", 25, false}),
-                         [](const testing::TestParamInfo<FilmApsPrescan>& info)
-                         {
-                             return "Vues" + std::to_string(info.param.vues) +
-                                    (info.param.enregistrementsCamera ? "" : "SansEnregistrementMagnetique");
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Films, PrescanAps,
+    testing::Values(FilmApsPrescan{"aps-15", 15}, FilmApsPrescan{"aps-25", 25}, FilmApsPrescan{"aps-40", 40},
+                    FilmApsPrescan{"aps-25-nomag", 25, false},
+                    // Its perforations in clear film, under the pictures.
+                    FilmApsPrescan{"aps-perfo-25", 25, true, "PerforationsSousLesImages"}),
+    [](const testing::TestParamInfo<FilmApsPrescan>& info)
+    {
+        return "Vues" + std::to_string(info.param.vues) +
+               (info.param.enregistrementsCamera ? "" : "SansEnregistrementMagnetique") + info.param.suffixe;
+    });

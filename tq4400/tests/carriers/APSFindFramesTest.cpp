@@ -42,6 +42,9 @@ struct Strip
     bool middleMarks = false; // a second set of pairs along the middle column
     int strayMarkAfterFrame = -1;
     bool pictures = true;
+    // The density under which the prescan's green saturates: a negative's prescan reads nothing
+    // clearer than 0.45, so a hole reads like film only a tenth of a density under the base.
+    double saturation = 0.0;
     int height() const { return kLeader + frames * kPitch + kTrailer; }
     static int centre(int frame) { return kLeader + frame * kPitch + kPictureLength / 2; }
 };
@@ -94,7 +97,7 @@ Density Paint(const Strip& s)
     for (double& v : d.values)
     {
         noise = noise * 1664525u + 1013904223u;
-        v = std::max(0.0, v + (double(noise >> 24) - 128.0) / 128.0 * 0.01);
+        v = std::max(s.saturation, v + (double(noise >> 24) - 128.0) / 128.0 * 0.01);
     }
     return d;
 }
@@ -157,7 +160,15 @@ INSTANTIATE_TEST_SUITE_P(
                       // The perforation track lost a pair: the middle column's marks give 25.
                       Case{"MiddleColumnGives25", {25, 24, true, -1, false}, true, 25},
                       // A mark within 300 rows of the pair's first is passed over.
-                      Case{"StrayMarkInsideAPair", {25, 25, false, 6}, true, 25}),
+                      Case{"StrayMarkInsideAPair", {25, 25, false, 6}, true, 25},
+                      // Holes in clear film on a negative's prescan: too faint for the whole strip's
+                      // spread, found on their own column's contrast.
+                      Case{"SaturatedHolesInClearFilm15", {15, 15, false, -1, true, 0.45}, true, 15},
+                      Case{"SaturatedHolesInClearFilm25", {25, 25, false, -1, true, 0.45}, true, 25},
+                      Case{"SaturatedHolesInClearFilm40", {40, 40, false, -1, true, 0.45}, true, 40},
+                      Case{"SaturatedHolesInClearFilm24", {24, 24, false, -1, true, 0.45}, false, 0},
+                      // Film as clear as the holes: nothing stands out, no count.
+                      Case{"SaturatedFilmAsClearAsItsHoles", {25, 25, false, -1, true, 0.6}, false, 0}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 TEST(FindCentersColourTest, ColourStripIsReducedToItsGreenComponentFirst)
@@ -183,6 +194,53 @@ TEST(FindCentersColourTest, ColourStripIsReducedToItsGreenComponentFirst)
     ASSERT_EQ(count, 15);
     EXPECT_NEAR(centres[14], Strip::centre(14) - kPairShift, kTolerance);
 }
+
+struct ColumnCase
+{
+    const char* name;
+    int usual;     // the level of most of the column's rows
+    int clear;     // the level of its clearer stretch
+    int clearRows; // of 200
+    bool dark;     // the clearer stretch reads dark
+};
+
+class BinariseColonnesTest : public ::testing::TestWithParam<ColumnCase>
+{
+};
+
+// Each column is read on its own levels: beside the column under test, one that holds only the
+// leader's level and the picture's, which stays all bright whatever its neighbour holds.
+TEST_P(BinariseColonnesTest, AClearerStretchOfAColumnReadsDarkWhenItStandsOutOfTheNoise)
+{
+    const ColumnCase& c = GetParam();
+    constexpr int rows = 200;
+    std::vector<unsigned char> pixels(2 * rows);
+    for (int y = 0; y < rows; ++y)
+    {
+        const int noise = y % 3 == 0 ? 1 : 0;
+        pixels[std::size_t(2 * y)] =
+            static_cast<unsigned char>((y < c.clearRows ? c.clear : c.usual) + noise);
+        pixels[std::size_t(2 * y + 1)] = static_cast<unsigned char>(y < 40 ? 90 : 85);
+    }
+    const CAPSFindFrames::SImage image{2, rows, 2, pixels.data(), 2};
+    CAPSFindFrames::BinariseColonnes(image);
+    for (int y = 0; y < rows; ++y)
+    {
+        const bool clear = y < c.clearRows;
+        EXPECT_EQ(pixels[std::size_t(2 * y)], clear && c.dark ? 0 : 255) << "row " << y;
+        EXPECT_EQ(pixels[std::size_t(2 * y + 1)], 255) << "row " << y;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Columns, BinariseColonnesTest,
+    ::testing::Values(
+        ColumnCase{"HolesInFilmBase", 31, 20, 10, true}, ColumnCase{"HolesInTheLeader", 90, 20, 10, true},
+        ColumnCase{"FiveLevelsClearer", 31, 26, 10, true}, ColumnCase{"FourLevelsClearer", 31, 27, 10, false},
+        ColumnCase{"NoiseOnly", 31, 31, 10, false},
+        // Fewer clear rows than the 1 % the clearest level is read at: taken for noise.
+        ColumnCase{"OneClearRow", 31, 20, 1, false}, ColumnCase{"ThreeClearRows", 31, 20, 3, true}),
+    [](const ::testing::TestParamInfo<ColumnCase>& info) { return std::string(info.param.name); });
 
 struct Degenerate
 {
