@@ -18,10 +18,11 @@ constexpr std::size_t ECHANTILLON = 40;
 // The rows the sample always takes: those that stand on the shipped constants (the motor intensity, the
 // anti-flare gate, the CHP reference cartridges, the linearity target and the control's tolerances), on
 // the simulated films' geometry (the barcode lens, the scratch films, the infrared images of APS and
-// slides, the focus check, the CoeffG adjustment's crosses), on the 135 film's drift (the automatic black
-// edges, the H offset) and on the runs the technician makes before (the lens and wedge after the CoeffG
-// adjustment, a play check after its calibration).
-const std::vector<int> TOUJOURS = {21, 38,  39,  48,  49,  51,  54,  56,  65,
+// slides, the focus check, the CoeffG adjustment's crosses, the APS RGB/IR crosses at the extra APS
+// height), on the 135 film's drift (the automatic black edges, the H offset) and on the runs the
+// technician makes before (the lens and wedge after the CoeffG adjustment, a play check after its
+// calibration).
+const std::vector<int> TOUJOURS = {21, 38,  39,  48,  49,  51,  54,  56,  65, 75,
                                    81, 106, 125, 127, 151, 155, 161, 264, 293};
 
 struct SAttendu

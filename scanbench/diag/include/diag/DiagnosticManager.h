@@ -70,7 +70,9 @@ class CDiagnosticManager : public CScannerIdentity,
     // The driver settings kept beside the diagnostic file, in copy order.
     static constexpr std::array<const char*, 5> FICHIERS_DRIVER = {
         "tq4400data.ini", "Cod135.ini", "CodAPS.ini", "Cod120.ini", "CodMountedSlide.ini"};
-    // APS photo heights (scan high resolution): the shipped one, and the extra one 64 lines taller.
+    // APS photo heights (scan high resolution): the shipped settings' one, and the extra one 64 lines
+    // taller. The CCD window follows the height from its start: a window of 1872 pixels ends before the
+    // APS picture's far side, and the RGB/IR crosses on it are not found.
     static constexpr int HAUTEUR_APS_NORMALE = 2496;
     static constexpr int HAUTEUR_APS_EXTRA = HAUTEUR_APS_NORMALE + 64;
     static constexpr int ETAPES_SERIE_OBJECTIF = 49;
