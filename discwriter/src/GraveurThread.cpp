@@ -97,6 +97,9 @@ void CGraveurThread::Affecte_ComportementGraveur(eComportementSouhaite choix)
         std::lock_guard verrou(m_Verrou);
         m_Infos.Affecte_eComportement(choix);
     }
+    // Answered: the window polling the state must not ask the question again while this thread wakes up.
+    eEtatGraveurThread question = ETAT_GRAVEUR_DIALOGUE;
+    m_Etat.compare_exchange_strong(question, m_EtatAvantDialogue.load());
     if (m_Comportement)
         m_Comportement->set();
 }
@@ -132,6 +135,7 @@ void CGraveurThread::CallbackGravure(CInfosGravure* infos)
     if (!infos->EstDialogueNecessaire())
         return;
     const eEtatGraveurThread memorise = m_Etat;
+    m_EtatAvantDialogue = memorise;
     m_Etat = ETAT_GRAVEUR_DIALOGUE;
     AttendComportement();
     {

@@ -124,6 +124,30 @@ TEST_F(GraveurThreadTest, TooLittleRoomAsksAndAGiveUpLeavesTheBurnUnstarted)
     EXPECT_FALSE(thread->EstGravureTerminee());
 }
 
+// The window polls the state to ask its questions: once answered, a question must not show again while the
+// burn thread wakes up (asked twice, its second answer would answer the next question unasked).
+TEST_F(GraveurThreadTest, AnAnsweredQuestionIsNoLongerAskedWhileTheThreadWakesUp)
+{
+    moteur.blocsLibres = 2;
+    moteur.blocsTotal = 333000;
+    moteur.sessions = 1;
+    Grave();
+    ASSERT_TRUE(AttendEtat(ETAT_GRAVEUR_DIALOGUE));
+    thread->Affecte_ComportementGraveur(COMPORTEMENT_CONTINUE);
+    EXPECT_NE(thread->Donne_EtatThreadGravure(), ETAT_GRAVEUR_DIALOGUE) << "answered, no longer asked";
+    ASSERT_TRUE(Attend(
+        [&]
+        {
+            return thread->Donne_EtatThreadGravure() == ETAT_GRAVEUR_DIALOGUE &&
+                   thread->Donne_CopieInfosGravure().Donne_CodeStatus() ==
+                       CInfosGravure::STATUS_DONNEES + CInfosGravure::STATUS_PLACE_INSUFFISANTE;
+        }));
+    thread->Affecte_ComportementGraveur(COMPORTEMENT_ABANDON);
+    EXPECT_NE(thread->Donne_EtatThreadGravure(), ETAT_GRAVEUR_DIALOGUE);
+    ASSERT_TRUE(AttendEtat(ETAT_GRAVEUR_REPOS));
+    EXPECT_EQ(moteur.Nombre("Burn"), 0);
+}
+
 TEST_F(GraveurThreadTest, StoppingAnIdleThreadChangesNothing)
 {
     ASSERT_TRUE(AttendEtat(ETAT_GRAVEUR_REPOS));

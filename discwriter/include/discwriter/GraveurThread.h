@@ -78,6 +78,8 @@ class CGraveurThread : public CCycleThreadEx
     mutable std::mutex m_Verrou; // guards the record
     CInfosGravure m_Infos;
     std::atomic<eEtatGraveurThread> m_Etat{ETAT_GRAVEUR_REPOS};
+    std::atomic<eEtatGraveurThread> m_EtatAvantDialogue{
+        ETAT_GRAVEUR_REPOS}; // the state a question interrupted
     std::atomic<bool> m_bPreparation{false};
     std::atomic<bool> m_bImagePreparee{false};
     std::atomic<bool> m_bAutoriseGravure{false};
