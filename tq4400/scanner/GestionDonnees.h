@@ -197,8 +197,13 @@ class CGestionDonnees : public CPurify
     bool EstCorrectionDsnu() const { return m_bCorrectionDsnu; }
     bool EstCorrectionDsnuTous() const { return m_bCorrectionDsnuTous; }
     bool EstCycleDx() const { return m_bCycleDx; }
-    // The barcode pass before a prescan, in memory only.
-    void Affecte_DetectionCodeBarrePrescan(bool passe) { m_bCycleDx = passe; }
+    // The barcode pass before a prescan: the service program's choice is kept in memory and written
+    // at the next save; a value only loaded from the file is never written back.
+    void Affecte_DetectionCodeBarrePrescan(bool passe)
+    {
+        m_bCycleDx = passe;
+        m_bCycleDxChoisi = true;
+    }
     bool EstNouveauTraitementDx() const { return m_bNouveauTraitementDx; }
     int Donne_DxInterfaceMax() const { return m_DxInterfaceMax; }
     int Donne_DxInterfaceWin() const { return m_DxInterfaceWin; }
@@ -313,6 +318,7 @@ class CGestionDonnees : public CPurify
     int m_MillivoltsPositif = 15000;
     int m_DelaiLampeStable = 59;
     std::atomic<bool> m_bCycleDx{true};
+    bool m_bCycleDxChoisi = false;
     bool m_bNouveauTraitementDx = true;
     int m_DxInterfaceMax = 60;
     int m_DxInterfaceWin = 6;

@@ -122,10 +122,13 @@ void CGestionDonnees::EchangeParametres(bool chargement)
         bool cycleDx = true;
         ini.Donne(&cycleDx, "CYCLE_DX", true, "GENERAL");
         m_bCycleDx = cycleDx;
+        m_bCycleDxChoisi = false;
         ini.Donne(&m_bNouveauTraitementDx, "NEW_DX_PROCESSING", true);
         bornee.Donne(m_DxInterfaceMax, 60, 0, 65535, "DX_INTERFACE_MAX");
         bornee.Donne(m_DxInterfaceWin, 6, 0, 65535, "DX_INTERFACE_WIN");
     }
+    else if (m_bCycleDxChoisi)
+        ini.Affecte(m_bCycleDx.load(), "CYCLE_DX", "GENERAL");
 
     ini.Echange(m_bCorrectionDsnu, true, "USE_DSNU_CORRECTION", "DSNU");
     ini.Echange(m_bCorrectionDsnuTous, false, "CORRECT_ALL");

@@ -112,7 +112,10 @@ bool CScannerTq4400::Prescan(const _GIAInterface* analyse)
         return false;
 
     const int type = passeVue->Donne_Type();
-    if (type == TYPE_APS && m_nModeAcquisition == 1)
+    // The encoder calibration reads APS film as a strip; the other calibration acquisitions keep the strip
+    // the service program asked for (the RGB/IR run); an ordinary prescan undoes it.
+    const bool bandeDemandee = m_nModeAcquisition != 0 && m_bForceAPSEnBande;
+    if (type == TYPE_APS && (m_nModeAcquisition == 1 || bandeDemandee))
     {
         TraceWarning(tracer, ORIGINE, __FILE__, __LINE__,
                      "APS + CALIBRATION : Affecte_bForceAPSEnBande(true)");

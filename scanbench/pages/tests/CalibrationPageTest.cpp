@@ -204,10 +204,27 @@ TEST_F(CalibrationPageTest, TheApsRgbIrPrescanCopiesThe135CuttingAndForcesTheTor
     const ParamDecoup aps = Gestion().Donne_Decoupage(8, 1);
     const ParamDecoup film = Gestion().Donne_Decoupage(8, 0);
     EXPECT_EQ(std::memcmp(&aps, &film, sizeof aps), 0);
-    // The page asks for the film as a strip; the driver's prescan keeps that for the encoder run only.
-    EXPECT_TRUE(r.Traced("Affecte_bForceAPSEnBande(false)"));
-    EXPECT_FALSE(scanner->Donne_bForceAPSEnBande());
+    // The page asks for the film as a strip, and the driver's prescan in the run's calibration mode keeps it.
+    EXPECT_TRUE(r.Traced("APS + CALIBRATION : Affecte_bForceAPSEnBande(true)"));
+    EXPECT_FALSE(r.Traced("Affecte_bForceAPSEnBande(false)"));
+    EXPECT_TRUE(scanner->Donne_bForceAPSEnBande());
     scanner->AbortAndEject();
+}
+
+TEST_F(CalibrationPageTest, TheRunsBarcodePassSwitchIsSavedWithTheDriversSettings)
+{
+    Open();
+    const std::string parametres = r.File("Tq4400/tq4400data.ini");
+    EXPECT_EQ(platform::profile_read(parametres, "GENERAL", "CYCLE_DX").value_or("<absent>"), "1");
+    page->OnRGBIROffsets();
+    scanner->AbortAndEject();
+    // In memory only until the scanner is closed.
+    EXPECT_EQ(platform::profile_read(parametres, "GENERAL", "CYCLE_DX").value_or("<absent>"), "1");
+    page.reset();
+    scanner.reset();
+    EXPECT_EQ(platform::profile_read(parametres, "GENERAL", "CYCLE_DX").value_or("<absent>"), "0");
+    scanner = r.OpenScanner();
+    EXPECT_FALSE(Gestion().EstCycleDx());
 }
 
 TEST_F(CalibrationPageTest, AFolderThatCannotBeMadeStopsTheRun)

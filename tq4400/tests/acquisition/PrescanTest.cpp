@@ -278,6 +278,65 @@ TEST(Prescan, AnApsFilmGivesItsIdentificationAndDocumentsWithTheirMagneticData)
         EXPECT_NE(document->pTrameTraitee, nullptr);
     }
 }
+struct SBandeAps
+{
+    const char* nom;
+    int mode;          // the calibration mode the service program set
+    bool demandee;     // the service program asked for the film as a strip
+    bool passeDx;      // the barcode pass switch
+    bool bande;        // the prescan read the film as a strip
+    const char* trace; // what the prescan traced of it, or nothing
+    const char* log;   // known-good traffic, or none
+};
+
+class PrescanBandeAps : public testing::TestWithParam<SBandeAps>
+{
+};
+
+// A calibration acquisition keeps the strip the service program asked for (the RGB/IR run), and another
+// one without that request reads the film in its cartridge; an ordinary prescan reads it in its cartridge
+// whatever was asked before, with the traffic of a host's prescan.
+TEST_P(PrescanBandeAps, FollowsTheCalibrationMode)
+{
+    const SBandeAps c = GetParam();
+    PrescanSimule s;
+    ASSERT_TRUE(s.ChargeFilm("aps-bw-cal"));
+    s.Scanner().Affecte_ModeCalibration(c.mode);
+    s.Scanner().Affecte_bForceAPSEnBande(c.demandee);
+    if (!c.passeDx)
+        s.Scanner().Donne_GestionDonnees()->Affecte_DetectionCodeBarrePrescan(false);
+    s.Trafic().Efface();
+    ASSERT_TRUE(s.Prescan());
+    const std::vector<UINT> suite = SuiteMessages(s.MessagesPrescan());
+    ASSERT_FALSE(Contient(suite, 0x8006)) << std::hex << s.Scanner().GetGS_Error();
+    EXPECT_EQ(suite.back(), 0x8003u);
+    EXPECT_EQ(Contient(suite, 0x8002), c.passeDx);
+    EXPECT_EQ(s.Scanner().Donne_bForceAPSEnBande(), c.bande);
+    const std::vector<std::string> textes = s.Textes();
+    for (const char* trace : {"APS + CALIBRATION : Affecte_bForceAPSEnBande(true)",
+                              "Affecte_bForceAPSEnBande(false) après APS + CALIBRATION)"})
+        EXPECT_EQ(ContientTrace(textes, trace), c.trace && std::string(c.trace) == trace) << trace;
+    if (c.log)
+    {
+        EXPECT_TRUE(testsupport::matches_golden_log(TraficResume(s.TraficCycle()),
+                                                    testsupport::golden_path("tq4400", c.log)));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, PrescanBandeAps,
+                         testing::Values(SBandeAps{"Host", 0, false, true, false, nullptr,
+                                                   "acquisition_prescan_aps.log"},
+                                         SBandeAps{"OrdinaryAfterTheRun", 0, true, true, false,
+                                                   "Affecte_bForceAPSEnBande(false) après APS + CALIBRATION)",
+                                                   "acquisition_prescan_aps.log"},
+                                         SBandeAps{"RgbIrRun", 2, true, false, true,
+                                                   "APS + CALIBRATION : Affecte_bForceAPSEnBande(true)",
+                                                   "acquisition_prescan_aps_strip.log"},
+                                         SBandeAps{"CalibrationWithoutRequest", 2, false, false, false,
+                                                   nullptr, "acquisition_prescan_aps_calibration.log"}),
+                         [](const testing::TestParamInfo<SBandeAps>& info)
+                         { return std::string(info.param.nom); });
+
 // A slide prescan reads the carrier's window around the autofocus position and cuts the one slide
 // around its mount window's centre.
 TEST(Prescan, ASlideGivesOneDocumentAroundItsWindow)

@@ -109,6 +109,48 @@ TEST_F(FichiersConfiguration, SavingWritesTheFrameControlPointsBack)
     EXPECT_EQ(Parametre("GENERAL", "CYCLE_DX"), "<absent>"); // read-only keys are never saved
 }
 
+// The barcode pass switch the service program sets is saved with the parameter set; a value only
+// loaded, or one a reload replaced, is never written, and the other edge-code keys never are.
+TEST_F(FichiersConfiguration, TheBarcodePassSwitchIsSavedOnlyOnceTheServiceProgramSetIt)
+{
+    struct Cas
+    {
+        const char* nom;
+        const char* fichier; // the settings file at opening
+        int choix;           // -1 none, else the switch set
+        bool recharge;       // the settings are loaded again after the choice
+        const char* sauve;   // CYCLE_DX in the file after the final save
+        bool relu;           // the switch as the next opening reads it
+    };
+    const Cas cas[] = {
+        {"untouched", "", -1, false, "<absent>", true},
+        {"untouched off", "[GENERAL]\nCYCLE_DX=0\n", -1, false, "0", false},
+        {"switched off", "", 0, false, "0", false},
+        {"switched on", "[GENERAL]\nCYCLE_DX=0\n", 1, false, "1", true},
+        {"reloaded", "", 0, true, "<absent>", true},
+    };
+    for (const Cas& c : cas)
+    {
+        SCOPED_TRACE(c.nom);
+        RacineDonnees::Ecrit(m_Racine.Parametres(), c.fichier);
+        auto params = m_Racine.Nouveau();
+        if (c.choix >= 0)
+        {
+            params->Affecte_DetectionCodeBarrePrescan(c.choix == 1);
+            EXPECT_EQ(params->EstCycleDx(), c.choix == 1);
+            // Only the value in memory changes until the save.
+            EXPECT_EQ(Parametre("GENERAL", "CYCLE_DX"), c.fichier[0] ? "0" : "<absent>");
+        }
+        if (c.recharge)
+            params->Echange_INI(true);
+        params.reset(); // saves
+        EXPECT_EQ(Parametre("GENERAL", "CYCLE_DX"), c.sauve);
+        for (const char* cle : {"NEW_DX_PROCESSING", "DX_INTERFACE_MAX", "DX_INTERFACE_WIN"})
+            EXPECT_EQ(Parametre("GENERAL", cle), "<absent>") << cle;
+        EXPECT_EQ(m_Racine.Nouveau(nullptr, false)->EstCycleDx(), c.relu);
+    }
+}
+
 TEST_F(FichiersConfiguration, ConstantsLoadFillsMissingKeysAndSavingNeverWritesThem)
 {
     RacineDonnees::Ecrit(m_Racine.Constantes(),
