@@ -134,7 +134,11 @@ TEST_F(GraveurThreadTest, AnAnsweredQuestionIsNoLongerAskedWhileTheThreadWakesUp
     Grave();
     ASSERT_TRUE(AttendEtat(ETAT_GRAVEUR_DIALOGUE));
     thread->Affecte_ComportementGraveur(COMPORTEMENT_CONTINUE);
-    EXPECT_NE(thread->Donne_EtatThreadGravure(), ETAT_GRAVEUR_DIALOGUE) << "answered, no longer asked";
+    // The woken thread may already ask the next question (the room), never the answered one again.
+    const bool demande = thread->Donne_EtatThreadGravure() == ETAT_GRAVEUR_DIALOGUE;
+    EXPECT_TRUE(!demande || thread->Donne_CopieInfosGravure().Donne_CodeStatus() ==
+                                CInfosGravure::STATUS_DONNEES + CInfosGravure::STATUS_PLACE_INSUFFISANTE)
+        << "answered, no longer asked";
     ASSERT_TRUE(Attend(
         [&]
         {
