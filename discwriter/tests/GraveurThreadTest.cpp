@@ -61,6 +61,21 @@ class GraveurThreadTest : public ::testing::Test
         return Attend([&] { return thread->Donne_EtatThreadGravure() == etat; });
     }
 
+    bool QuestionPosee(int status) const
+    {
+        return thread->Donne_EtatThreadGravure() == ETAT_GRAVEUR_DIALOGUE &&
+               thread->Donne_CopieInfosGravure().Donne_CodeStatus() == status;
+    }
+
+    bool AttendQuestion(int status)
+    {
+        return Attend([&] { return QuestionPosee(status); });
+    }
+
+    // The room question of a disc holding a session with too little room left.
+    static constexpr int kPlaceInsuffisante =
+        CInfosGravure::STATUS_DONNEES + CInfosGravure::STATUS_PLACE_INSUFFISANTE;
+
     platform::VirtualClock clock;
     platform::ScopedClock installedClock{clock};
     MoteurDouble moteur;
@@ -109,13 +124,7 @@ TEST_F(GraveurThreadTest, TooLittleRoomAsksAndAGiveUpLeavesTheBurnUnstarted)
     EXPECT_EQ(thread->Donne_CopieInfosGravure().Donne_CodeStatus(), CInfosGravure::STATUS_VIERGE);
     thread->Affecte_ComportementGraveur(COMPORTEMENT_CONTINUE);
     ASSERT_TRUE(Attend([&] { return moteur.Nombre("LockMedium") == 1; }));
-    ASSERT_TRUE(Attend(
-        [&]
-        {
-            return thread->Donne_EtatThreadGravure() == ETAT_GRAVEUR_DIALOGUE &&
-                   thread->Donne_CopieInfosGravure().Donne_CodeStatus() ==
-                       CInfosGravure::STATUS_DONNEES + CInfosGravure::STATUS_PLACE_INSUFFISANTE;
-        }));
+    ASSERT_TRUE(AttendQuestion(kPlaceInsuffisante));
     thread->Affecte_ComportementGraveur(COMPORTEMENT_ABANDON);
     ASSERT_TRUE(AttendEtat(ETAT_GRAVEUR_REPOS));
     Sleep(2000);
@@ -135,17 +144,10 @@ TEST_F(GraveurThreadTest, AnAnsweredQuestionIsNoLongerAskedWhileTheThreadWakesUp
     ASSERT_TRUE(AttendEtat(ETAT_GRAVEUR_DIALOGUE));
     thread->Affecte_ComportementGraveur(COMPORTEMENT_CONTINUE);
     // The woken thread may already ask the next question (the room), never the answered one again.
-    const bool demande = thread->Donne_EtatThreadGravure() == ETAT_GRAVEUR_DIALOGUE;
-    EXPECT_TRUE(!demande || thread->Donne_CopieInfosGravure().Donne_CodeStatus() ==
-                                CInfosGravure::STATUS_DONNEES + CInfosGravure::STATUS_PLACE_INSUFFISANTE)
+    EXPECT_TRUE(thread->Donne_EtatThreadGravure() != ETAT_GRAVEUR_DIALOGUE ||
+                QuestionPosee(kPlaceInsuffisante))
         << "answered, no longer asked";
-    ASSERT_TRUE(Attend(
-        [&]
-        {
-            return thread->Donne_EtatThreadGravure() == ETAT_GRAVEUR_DIALOGUE &&
-                   thread->Donne_CopieInfosGravure().Donne_CodeStatus() ==
-                       CInfosGravure::STATUS_DONNEES + CInfosGravure::STATUS_PLACE_INSUFFISANTE;
-        }));
+    ASSERT_TRUE(AttendQuestion(kPlaceInsuffisante));
     thread->Affecte_ComportementGraveur(COMPORTEMENT_ABANDON);
     EXPECT_NE(thread->Donne_EtatThreadGravure(), ETAT_GRAVEUR_DIALOGUE);
     ASSERT_TRUE(AttendEtat(ETAT_GRAVEUR_REPOS));
