@@ -33,7 +33,6 @@ constexpr int GS_ACTION_CODEUR = 7;
 constexpr std::uint8_t GRIS = 128;
 constexpr int UNITE_COMPENSATION = 1024;
 constexpr int MEDIA_POSITIF = 2;
-constexpr int TYPE_APS = 1;
 constexpr std::int32_t ERREUR_TAILLE_IR = static_cast<std::int32_t>(0x80000001u);
 
 std::string Formate(const char* format, const std::string& dossier, int index)
@@ -201,14 +200,6 @@ void CDonneesPhotoScanIR::TraitementDonneesDefereSpecifique(CImage3x16Planar& im
         CopieIRBrut(dib, m_pBufferIR.get(), PasLigneIR(*this, dib.Width()));
     m_pBufferIR.reset();
 
-    // The infrared rows are built from the top in the scan's order. The rendering lays the colour the
-    // same way for a scan whose set-points run backwards, but the other way round for APS film (and
-    // for a forward scan): the infrared image the client and the files get then turns with it, so that
-    // it lies on the colour photo. Defect removal reads it in the scan's row order.
-    const bool retourneCommeLaCouleur =
-        type >= 0 && (gestion.Donne_ConsignesPV(Masque(), type).dwDirection == 1) == (type == TYPE_APS);
-    if (retourneCommeLaCouleur)
-        dib.Miroir_Horizontal();
     const std::string dossier = m_pScanner->Donne_RepertoireImages();
     if (gestion.EstModeDebug(MODE_DEBUG_INFORMATIONS_IR))
         dib.WriteBMP(Formate("%sDibPlanar16_%04d_IR.bmp", dossier, m_nIndex).c_str());
@@ -217,8 +208,6 @@ void CDonneesPhotoScanIR::TraitementDonneesDefereSpecifique(CImage3x16Planar& im
     if (CScannerInterface* client =
             InterfaceQuiCapte(m_pScanner->Donne_ScannerInterface(), &CScannerInterface::Donne_CatchIRBuilt))
         client->CatchIRBuilt(&dib, m_nNumeroAcquisition, m_nIndex);
-    if (retourneCommeLaCouleur)
-        dib.Miroir_Horizontal();
     if (gestion.EstModeDebug(MODE_DEBUG_BYPASS_ASPK))
         return;
 

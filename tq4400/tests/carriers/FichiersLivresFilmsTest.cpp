@@ -101,7 +101,7 @@ TEST_P(FichiersLivresFilms, ScanAnnouncesTheSizeItRenders)
     }
 }
 
-TEST_P(FichiersLivresFilms, PrescansRunForwardOverTheWholeFilmAndScansRunBack)
+TEST_P(FichiersLivresFilms, PrescansRunForwardOverTheWholeFilmAndScansRunBackButApsScansForward)
 {
     const Porteur& p = GetParam();
     for (int masque : {4, 8})
@@ -114,8 +114,12 @@ TEST_P(FichiersLivresFilms, PrescansRunForwardOverTheWholeFilmAndScansRunBack)
                            (m_Film.frames - 1) * m_Film.gap + m_Film.trailer;
         EXPECT_GE(m_pGestion->Donne_NbLignes(masque, p.type), fin) << masque;
     }
+    // An APS scan sweeps forward: its encoder counts down as its calibration takes it, and its infrared
+    // line sees the film after the colour line, where the infrared rows are looked for.
     for (int masque : {1, 2})
-        EXPECT_EQ(m_pGestion->Donne_ConsignesPV(masque, p.type).dwDirection, 1) << masque;
+        EXPECT_EQ(m_pGestion->Donne_ConsignesPV(masque, p.type).dwDirection,
+                  p.carrier == SimCarrier::Aps ? 0 : 1)
+            << masque;
 }
 
 TEST(FichiersLivres135, WindowsMovedOntoThePictureStayOnTheCcdLine)

@@ -224,9 +224,11 @@ TEST(FichiersLivres, ShippedFilesLoadCompleteAndTheSettingsRoundTrip)
         for (int type = 0; type < 4; ++type)
             for (int masque : {1, 2, 4, 8})
             {
-                // Scans run the film back out of the carrier (1), prescans run it in (any other
-                // configured value); 0 would leave the resolution unavailable.
-                EXPECT_EQ(params->Donne_ConsignesPV(masque, type).dwDirection, masque <= 2 ? 1 : 2)
+                // Scans run the film back out of the carrier (1), but an APS scan runs it in (0): its
+                // encoder counts down and its infrared line sees the film after the colour line.
+                // Prescans run it in with 2, as 0 would leave the resolution unavailable.
+                const int attendue = masque > 2 ? 2 : type == 1 ? 0 : 1;
+                EXPECT_EQ(params->Donne_ConsignesPV(masque, type).dwDirection, attendue)
                     << type << " " << masque;
                 const TimingsCCD t = params->Donne_TimingsCCD(masque, type);
                 EXPECT_GT(t.dwHBlankF, t.dwHBlankD);
