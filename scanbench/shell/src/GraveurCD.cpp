@@ -44,6 +44,7 @@ class CGraveurCDDiscwriter : public IGraveurCD
         m_pGraveur->Affecte_IdentifiantCD(volume);
     }
     bool Donne_bSuccesGravure() override { return m_pGraveur->Donne_bSuccesGravure(); }
+    bool EstGravureTerminee() override { return m_pThread && m_pThread->EstGravureTerminee(); }
     int Donne_AvancementPourcent() override
     {
         const int pourcent = m_pGraveur->Donne_AvancementPourcent();

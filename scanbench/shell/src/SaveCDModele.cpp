@@ -112,6 +112,7 @@ void CSaveCDModele::Grave(const std::string& volume)
     m_Graveur->Affecte_ListeRepertoires(m_Liste.get(), nullptr);
     m_Graveur->Affecte_PreparationFichiers(true);
     m_Graveur->DebutGravure();
+    m_GravureDemandee = true;
     ActiveGravure(false);
     ActiveVitesse(false);
     ActiveArret(true);
@@ -139,9 +140,10 @@ bool CSaveCDModele::Tic()
                    : m_Resultat == RESULTAT_ECHEC ? TEXTE_ECHEC
                                                   : "Idle";
         m_Progression = 0;
-        if (m_GravureVue)
+        if (m_GravureVue || (m_GravureDemandee && m_Graveur->EstGravureTerminee()))
         {
             m_GravureVue = false;
+            m_GravureDemandee = false;
             ActiveSortie(true);
             ActiveGravure(false);
             ActiveVitesse(false);
@@ -155,6 +157,7 @@ bool CSaveCDModele::Tic()
         const std::string raison = m_Graveur->Donne_MessageErreur();
         m_Graveur->ErreursTraitees();
         m_GravureVue = false;
+        m_GravureDemandee = false;
         m_Progression = 0;
         ActiveGravure(true);
         ActiveVitesse(true);
@@ -229,6 +232,8 @@ void CSaveCDModele::Decide()
     m_Graveur->Affecte_ComportementGraveur(abandon   ? IGraveurCD::CHOIX_ABANDON
                                            : donnees ? IGraveurCD::CHOIX_SUITE_DONNEES
                                                      : IGraveurCD::CHOIX_CONTINUE);
+    if (abandon)
+        m_GravureDemandee = false;
     ActiveGravure(abandon);
     ActiveVitesse(abandon);
     ActiveArret(abandon);

@@ -23,6 +23,7 @@ struct BurnerScript
     unsigned status = 0;
     int percent = 0;
     bool success = true;
+    bool ended = false; // the burn asked for has ended
     std::string errorMessage;
 
     std::vector<std::string> calls;
@@ -77,6 +78,7 @@ class RecordingBurner : public IGraveurCD
     }
     int Donne_AvancementPourcent() override { return m_Script->percent; }
     bool Donne_bSuccesGravure() override { return m_Script->success; }
+    bool EstGravureTerminee() override { return m_Script->ended; }
     std::string Donne_MessageErreur() override { return m_Script->errorMessage; }
     void ErreursTraitees() override
     {

@@ -170,6 +170,26 @@ TEST_F(SaveCDModeleTest, BurnFollowedToTheEndLeavesOnlyExit)
     EXPECT_EQ(box.shown()[0].text, "Burn done");
 }
 
+// A burn may start and end between two ticks (a small image, a busy machine): its end is not missed.
+TEST_F(SaveCDModeleTest, ABurnNoTickSawWritingStillEndsWithItsResult)
+{
+    auto model = make();
+    model->Init();
+    model->Grave("TQ4400_DIAG");
+    model->Tic();
+    EXPECT_EQ(model->Donne_Resultat(), CSaveCDModele::RESULTAT_AUCUN) << "idle before the burn has ended";
+    expectCommands(*model, false, false, true, false);
+
+    script->ended = true;
+    model->Tic();
+    EXPECT_FALSE(model->EstGravureVue());
+    expectCommands(*model, false, false, true, true);
+    EXPECT_EQ(model->Donne_Resultat(), CSaveCDModele::RESULTAT_GRAVE);
+    model->Tic();
+    ASSERT_EQ(box.shown().size(), 1u) << "said once";
+    EXPECT_EQ(box.shown()[0].text, "Burn done");
+}
+
 struct EndCase
 {
     const char* name;

@@ -15,6 +15,7 @@
 
 #include "testsupport/Files.h"
 
+#include "platform/gdi_constants.h"
 #include "platform/profile.h"
 
 #include <QAbstractButton>

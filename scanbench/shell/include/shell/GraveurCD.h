@@ -49,6 +49,8 @@ class IGraveurCD
     virtual int Donne_AvancementPourcent() = 0;
     // Whether the last burn wrote its session.
     virtual bool Donne_bSuccesGravure() = 0;
+    // Whether the burn asked for last has ended, written or failed, however short it was.
+    virtual bool EstGravureTerminee() = 0;
 
     // Its burn thread.
     virtual bool DemarreThread(int priority) = 0;

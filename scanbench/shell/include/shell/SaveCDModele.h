@@ -102,6 +102,9 @@ class CSaveCDModele
     Commandes m_Commandes;
     // Set when the thread is seen burning, cleared when next seen idle.
     bool m_GravureVue = false;
+    // Set from the start of a burn until its end is handled: a burn too short for any tick to see it
+    // burning still ends with its result.
+    bool m_GravureDemandee = false;
     eResultat m_Resultat = RESULTAT_AUCUN;
     std::string m_RaisonEchec;
 };
