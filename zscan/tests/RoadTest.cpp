@@ -86,8 +86,15 @@ struct Photo
     int width = 0;
     int height = 0;
     std::vector<double> cells;
-    std::vector<double> columns; // the mean of each colour down each column: 3 x + c
+    std::vector<double> columns;  // the mean of each colour down each column: 3 x + c
+    std::array<double, 3> grey{}; // the mean colour inside the scene's grey patch
 };
+
+// The grey patch the simulator draws on every scene, the film base plus the same density in each layer,
+// in picture fractions along (u, the photo's last rows at 0) and across (v): u 0.06-0.20, v 0.06-0.26.
+// Read inside a margin of 15 % of its size either way, clear of the 1 % a picture may lie from its place.
+constexpr double kGreyAlong[2] = {0.06 + 0.021, 0.20 - 0.021};
+constexpr double kGreyAcross[2] = {0.06 + 0.03, 0.26 - 0.03};
 
 std::optional<Photo> ReadPhoto(const fs::path& file, const Across& across)
 {
@@ -133,6 +140,18 @@ std::optional<Photo> ReadPhoto(const fs::path& file, const Across& across)
         }
     for (std::size_t k = 0; k < photo.cells.size(); ++k)
         photo.cells[k] /= counts[k % counts.size()];
+
+    const int greyTop = int((1.0 - kGreyAlong[1]) * photo.height);
+    const int greyBottom = int((1.0 - kGreyAlong[0]) * photo.height);
+    const int greyLeft = first + int(kGreyAcross[0] * (end - first));
+    const int greyRight = first + int(kGreyAcross[1] * (end - first));
+    long long greyCount = 0;
+    for (int y = greyTop; y < greyBottom; ++y)
+        for (int x = greyLeft; x < greyRight; ++x, ++greyCount)
+            for (int c = 0; c < 3; ++c)
+                photo.grey[std::size_t(c)] += rgb[(std::size_t(y) * photo.width + x) * 3 + std::size_t(c)];
+    for (double& level : photo.grey)
+        level /= double(std::max(greyCount, 1LL));
     return photo;
 }
 
@@ -254,6 +273,13 @@ struct Road
     bool high;
     bool sampled;            // part of make test's sample
     const char* device = ""; // the scanner: the standard model unless named
+    // Levels the grey patch may lean to a colour, 0 for no check: each colour's mean over the film's photos
+    // within this of the patch's grey, each photo's three colours within 4 times it (film exposure balances
+    // each photo on its own scene). Film exposure also scales a film's red and blue on the extremes of its
+    // photos, taken as neutral: where they are coloured (on 120-neg-12 only two photos pass its test, their
+    // darkest points reddish) the grey comes out coloured whatever the scan, so the check is on films whose
+    // extremes are neutral enough.
+    double greyCast = 0.0;
 };
 
 std::string NameOf(const testing::TestParamInfo<Road>& info)
@@ -320,6 +346,8 @@ TEST_P(RoadTest, EveryPhotoShowsItsOwnPictureUprightPositiveAndAlone)
     int next = 0;
     int photos = 0;
     std::size_t blanks = 0;
+    std::array<double, 3> lean{}; // each colour's departure from the grey patch's grey, summed
+    int greyPhotos = 0;
     for (;; ++photos)
     {
         char name[32];
@@ -402,8 +430,32 @@ TEST_P(RoadTest, EveryPhotoShowsItsOwnPictureUprightPositiveAndAlone)
             << "the picture lies " << along << " % of the photo along the film from its place";
         EXPECT_LE(std::abs(across), 1.0)
             << "the picture lies " << across << " % of the photo across the film from its place";
+
+        // The grey patch stays grey: the scan's channels are calibrated and rendered alike.
+        const auto [least, most] = std::minmax_element(photo->grey.begin(), photo->grey.end());
+        const double grey = (photo->grey[0] + photo->grey[1] + photo->grey[2]) / 3.0;
+        for (std::size_t c = 0; c < 3; ++c)
+            lean[c] += photo->grey[c] - grey;
+        ++greyPhotos;
+        if (std::getenv("TQ_ROAD_VERBOSE"))
+            std::printf("%s: grey patch %.1f %.1f %.1f\n", file.filename().c_str(), photo->grey[0],
+                        photo->grey[1], photo->grey[2]);
+        if (road.greyCast > 0.0)
+        {
+            EXPECT_LE(*most - *least, 4.0 * road.greyCast)
+                << "grey patch " << photo->grey[0] << ", " << photo->grey[1] << ", " << photo->grey[2];
+        }
     }
     EXPECT_EQ(blanks, film.missing.size()) << "one blank photo for each slot the camera left unexposed";
+    if (road.greyCast > 0.0 && greyPhotos > 0)
+    {
+        for (std::size_t c = 0; c < 3; ++c)
+        {
+            EXPECT_LE(std::abs(lean[c] / greyPhotos), road.greyCast)
+                << "the grey patches lean " << lean[c] / greyPhotos << " levels in colour " << c
+                << " (red, green, blue) over the film";
+        }
+    }
     // A slide's document has no frame number (0, no flags, zscan shows "-"): nothing numbers the photo the
     // mount locator cuts.
     if (film.carrier == scannersim::SimCarrier::MountedSlide)
@@ -413,16 +465,15 @@ TEST_P(RoadTest, EveryPhotoShowsItsOwnPictureUprightPositiveAndAlone)
     EXPECT_GE(photos, pictures.count() - 1) << "no picture left out but a faint one" << out.str();
 }
 
-INSTANTIATE_TEST_SUITE_P(Films, RoadTest,
-                         testing::Values(Road{"135-neg-24", false, true}, Road{"135-neg-24", true, false},
-                                         Road{"135-neg-36", false, false}, Road{"135-pos-36", false, false},
-                                         Road{"135-bw-24", false, false}, Road{"120-neg-12", false, false},
-                                         Road{"120-neg-12", true, false, "TQ4400 PRO"},
-                                         Road{"aps-15", false, false}, Road{"aps-25", false, false},
-                                         Road{"aps-25", true, false}, Road{"aps-40", false, false},
-                                         Road{"aps-25-nomag", false, false},
-                                         Road{"aps-perfo-25", false, false}, Road{"slide-1", false, true},
-                                         Road{"slide-1", true, true}),
-                         NameOf);
+INSTANTIATE_TEST_SUITE_P(
+    Films, RoadTest,
+    testing::Values(Road{"135-neg-24", false, true, "", 3.0}, Road{"135-neg-24", true, false, "", 3.0},
+                    Road{"135-neg-36", false, false}, Road{"135-pos-36", false, false},
+                    Road{"135-bw-24", false, false}, Road{"120-neg-12", false, false},
+                    Road{"120-neg-12", true, false, "TQ4400 PRO"}, Road{"aps-15", false, false},
+                    Road{"aps-25", false, false}, Road{"aps-25", true, false}, Road{"aps-40", false, false},
+                    Road{"aps-25-nomag", false, false}, Road{"aps-perfo-25", false, false},
+                    Road{"slide-1", false, true}, Road{"slide-1", true, true}),
+    NameOf);
 
 } // namespace
