@@ -76,11 +76,12 @@ bool Suivie(const SFin& fin, const std::string& ligne, const std::string& suivan
 
 // The debug scan of the 36-exposure target: photo 34, unexposed, gives the black level; each other photo
 // is searched for black columns and rows. The films' transport drifts as the shipped scan-offset table
-// expects, so a scanner with that table finds only the few columns of frame gap the transmission play
-// leaves at each photo's end (7 of the 2016-pixel width, within its 15); the camera's 60-top border of
-// frame 20 shows 30 pixels on each side (over the 11 and 15 allowed, shifted by the play), its 10-top border
-// of frame 7 5 pixels (within them). Without offsets the photos fall short of their pictures along the
-// film by the drift, up to 63 columns of gap at the end of photo 2.
+// expects, so a scanner with that table finds only the few columns of frame gap each photo shows at its
+// end (7 of the 2016-pixel width, within its 15; not the transmission play, which the simulated pictures
+// do not follow: the figures stay with a play of 60 tops); the camera's 60-top border of frame 20 shows 30
+// pixels on each side (over the 11 and 15 allowed, shifted by that gap), its 10-top border of frame 7 5
+// pixels (within them). Without offsets the photos fall short of their pictures along the film by the
+// drift, up to 63 columns of gap at the end of photo 2.
 TEST(PositionsBordsFilms, TheAutomaticRunFindsTheCamerasBordersAndTheGapAMisplacedScanShows)
 {
     struct SCas
@@ -143,9 +144,9 @@ TEST(PositionsBordsFilms, TheAutomaticRunFindsTheCamerasBordersAndTheGapAMisplac
 }
 
 // The operator's marks on a 120 photo (3136 x 1700 at half resolution): 0.5 % of the half size allows 7
-// pixels across and 4 along. The transmission play already leaves 7 columns of frame gap at the photo's
-// start, the whole allowance; a camera border of 8 tops and pixels (4 pixels) stays within the 4 allowed
-// along but adds to the gap across; one of 40 (20 pixels) shows on every side.
+// pixels across and 4 along. The photo already shows 7 columns of frame gap at its start, the whole
+// allowance; a camera border of 8 tops and pixels (4 pixels) stays within the 4 allowed along but adds to
+// the gap across; one of 40 (20 pixels) shows on every side.
 TEST(PositionsBordsFilms, The120PhotoAllowsHalfAPercentOfItsHalfSize)
 {
     struct SCas
