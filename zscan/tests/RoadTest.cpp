@@ -468,12 +468,12 @@ TEST_P(RoadTest, EveryPhotoShowsItsOwnPictureUprightPositiveAndAlone)
 INSTANTIATE_TEST_SUITE_P(
     Films, RoadTest,
     testing::Values(Road{"135-neg-24", false, true, "", 3.0}, Road{"135-neg-24", true, false, "", 3.0},
-                    Road{"135-neg-36", false, false}, Road{"135-pos-36", false, false},
+                    Road{"135-neg-36", false, false, "", 3.0}, Road{"135-pos-36", false, false},
                     Road{"135-bw-24", false, false}, Road{"120-neg-12", false, false},
                     Road{"120-neg-12", true, false, "TQ4400 PRO"}, Road{"aps-15", false, false},
                     Road{"aps-25", false, false}, Road{"aps-25", true, false}, Road{"aps-40", false, false},
                     Road{"aps-25-nomag", false, false}, Road{"aps-perfo-25", false, false},
-                    Road{"slide-1", false, true}, Road{"slide-1", true, true}),
+                    Road{"slide-1", false, true, "", 3.0}, Road{"slide-1", true, true, "", 3.0}),
     NameOf);
 
 } // namespace
