@@ -140,6 +140,23 @@ class PageSurMoteur
         return engine->Donne_TestCourant() == id;
     }
 
+    // The test's line selected where the technician finds it: each section of his page, each topic shown.
+    bool SelectionneSurPageTechnicien(int id)
+    {
+        for (int section : {Tec::IDC_AUTO_TESTS, Tec::IDC_REGLAGES})
+        {
+            Button(section)->click();
+            for (int theme : Tec::IDC_THEMES)
+                if (Button(theme)->isVisible())
+                {
+                    Button(theme)->click();
+                    if (Selectionne(id))
+                        return true;
+                }
+        }
+        return false;
+    }
+
   private:
     std::unique_ptr<DiagBench> propre;
 
@@ -349,20 +366,8 @@ TEST(PageDiagnosticTest, TheTechnicianRunsTheCcdBlueTestToAVerdictWithItsCurvesO
     PageSurMoteur p("tec");
     p.BancCapteur();
     Vue& page = p.Montre(Vue::eGenre::Technicien);
-    bool listee = false;
-    for (int section : {Tec::IDC_AUTO_TESTS, Tec::IDC_REGLAGES})
-    {
-        p.Button(section)->click();
-        for (int theme : Tec::IDC_THEMES)
-            if (!listee && p.Button(theme)->isVisible())
-            {
-                p.Button(theme)->click();
-                listee = p.Selectionne(TEST_CCD_BLEU);
-            }
-        if (listee)
-            break;
-    }
-    ASSERT_TRUE(listee) << "the technician's page offers the CCD blue test";
+    ASSERT_TRUE(p.SelectionneSurPageTechnicien(TEST_CCD_BLEU))
+        << "the technician's page offers the CCD blue test";
 
     p.Button(P::IDC_RUN)->click();
     const CDiagnostic& test = *p.engine->Donne_Diagnostic(TEST_CCD_BLEU);
@@ -390,20 +395,8 @@ TEST(PageDiagnosticTest, TheTechnicianSeesTheRgbIrRatioAgainstItsBand)
     banc.Lens(2000, {2000, 2000, 2000}, 0.0, 1.004);
     PageSurMoteur p(banc.Bench());
     Vue& page = p.Montre(Vue::eGenre::Technicien);
-    bool listee = false;
-    for (int section : {Tec::IDC_AUTO_TESTS, Tec::IDC_REGLAGES})
-    {
-        p.Button(section)->click();
-        for (int theme : Tec::IDC_THEMES)
-            if (!listee && p.Button(theme)->isVisible())
-            {
-                p.Button(theme)->click();
-                listee = p.Selectionne(TEST_RATIO);
-            }
-        if (listee)
-            break;
-    }
-    ASSERT_TRUE(listee) << "the technician's page offers the RGB/IR ratio";
+    ASSERT_TRUE(p.SelectionneSurPageTechnicien(TEST_RATIO))
+        << "the technician's page offers the RGB/IR ratio";
 
     // He stops it once two ratios were shown.
     const auto ratios = [&]
@@ -450,20 +443,8 @@ TEST(PageDiagnosticTest, TheTechnicianSeesTheCameraSpacersCurvesOnTheCoeffGAxis)
     banc.Lens(2000, nets, 0.0);
     PageSurMoteur p(banc.Bench());
     Vue& page = p.Montre(Vue::eGenre::Technicien);
-    bool listee = false;
-    for (int section : {Tec::IDC_AUTO_TESTS, Tec::IDC_REGLAGES})
-    {
-        p.Button(section)->click();
-        for (int theme : Tec::IDC_THEMES)
-            if (!listee && p.Button(theme)->isVisible())
-            {
-                p.Button(theme)->click();
-                listee = p.Selectionne(TEST_CALE);
-            }
-        if (listee)
-            break;
-    }
-    ASSERT_TRUE(listee) << "the technician's page offers the camera spacer";
+    ASSERT_TRUE(p.SelectionneSurPageTechnicien(TEST_CALE))
+        << "the technician's page offers the camera spacer";
 
     // Once the pattern is found, one CoeffG a pass from 1972 over the whole axis, back to 2010, and stop.
     int tours = 0;
