@@ -54,7 +54,7 @@ export TQ_SWEEP_SAMPLE=${TQ_SWEEP_SAMPLE:-108}
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
 
-declare -A failed_rounds
+declare -A failed_rounds=()
 summary=()
 for ((round = 1; round <= rounds; ++round)); do
   start=$(date +%s)
