@@ -25,7 +25,7 @@ class SansOperateur : public DiagOperator
         return false;
     }
     std::optional<std::string> ChoisitDossier(const std::string&, HWND) override { return {}; }
-    void GraveCD(int, const std::string&, const std::string&) override {}
+    SGravureCD GraveCD(int, const std::string&, const std::string&) override { return {}; }
     std::optional<std::string> ChoisitModele(const std::string&) override { return {}; }
 };
 
