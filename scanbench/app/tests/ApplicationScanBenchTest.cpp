@@ -73,6 +73,9 @@ class MainSheet : public ::testing::Test
     }
 
     ScanBenchRoot r;
+    // What stand-in pages record: kept longer than the windows, whose end closes the pages still shown.
+    std::vector<int> activated;
+    std::vector<int> closed;
     CFabriquePages fabrique = EveryPage();
     std::unique_ptr<CScanBenchApp> app;
     std::unique_ptr<CApplicationScanBench> windows;
@@ -168,8 +171,6 @@ class PageProbe : public CPropertyPageMsg, public CDiagnosticSauvegarde
 
 TEST_F(MainSheet, TheSwitchClosesTheLeavingPagesAndActivatesOnlyTheFirstNewOne)
 {
-    std::vector<int> activated;
-    std::vector<int> closed;
     fabrique = CFabriquePages();
     for (int code = 0; code < NB_CODES_PAGES; ++code)
         fabrique.Enregistre(code, [&, code] { return std::make_unique<PageProbe>(code, activated, closed); });
@@ -204,8 +205,6 @@ TEST_F(MainSheet, TheSwitchClosesTheLeavingPagesAndActivatesOnlyTheFirstNewOne)
 
 TEST_F(MainSheet, AClosedDiagnosticPageNoLongerAnswersForTheSave)
 {
-    std::vector<int> activated;
-    std::vector<int> closed;
     r.Write("Constantes/Logins/Login.cst", "[LOGIN_0_DEFINITION]\nLoginName=a\nDisplayName=A\nSuperUser=1\n"
                                            "[LOGIN_0_PAGES]\nDiagnosticTecPage=\n");
     fabrique = CFabriquePages();
