@@ -1,7 +1,5 @@
 #include "platform/row_slices.h"
 
-#include "platform/clock.h"
-
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
@@ -85,12 +83,7 @@ class RowThreads
             const std::uint32_t i = m_next++;
             const std::function<void(std::uint32_t)>* slice = m_slice;
             lock.unlock();
-            {
-                // The caller waits for the slice outside the clock: a test's virtual clock must know the work
-                // goes on, or it takes the caller for stalled and moves time while the slice still runs.
-                ClockParticipant participant;
-                (*slice)(i);
-            }
+            (*slice)(i);
             lock.lock();
             if (--m_pending == 0)
                 m_done.notify_all();
