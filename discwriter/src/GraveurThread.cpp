@@ -73,11 +73,30 @@ void CGraveurThread::Affecte_ListeRepertoires(CListeObjetsGravure* liste, CReper
     m_pRepertoire = repertoire;
 }
 
+void CGraveurThread::Affecte_PreparationFichiers(bool on)
+{
+    std::lock_guard verrou(m_VerrouDemandes);
+    m_bPreparation = on;
+}
+
+void CGraveurThread::Affecte_AnalyseCD(bool on)
+{
+    std::lock_guard verrou(m_VerrouDemandes);
+    m_bAnalyseCD = on;
+}
+
 void CGraveurThread::DebutGravure()
 {
-    m_bAutoriseGravure = true;
+    std::lock_guard verrou(m_VerrouDemandes);
     m_bGravureTerminee = false;
     m_bCDAnalyse = !m_bAnalyseCD;
+    m_bAutoriseGravure = true;
+}
+
+CGraveurThread::Demande CGraveurThread::LitDemande() const
+{
+    std::lock_guard verrou(m_VerrouDemandes);
+    return {m_bPreparation, m_bAnalyseCD, m_bCDAnalyse, m_bAutoriseGravure};
 }
 
 void CGraveurThread::FinGravure()
@@ -147,9 +166,12 @@ void CGraveurThread::CallbackGravure(CInfosGravure* infos)
 
 void CGraveurThread::AbandonneGravure()
 {
-    m_bAutoriseGravure = false;
+    {
+        std::lock_guard verrou(m_VerrouDemandes);
+        m_bAutoriseGravure = false;
+        m_bCDAnalyse = true;
+    }
     m_bImagePreparee = false;
-    m_bCDAnalyse = true;
     m_bGravureTerminee = true;
     m_pGraveur->UnlockMedium();
 }
@@ -167,16 +189,23 @@ void CGraveurThread::Cycle()
 {
     if (m_Etat != ETAT_GRAVEUR_ERREUR)
         m_Etat = ETAT_GRAVEUR_REPOS;
+    // The window asks for a burn in several calls, which may meet this cycle half made: the disc is checked
+    // only for a burn asked for whole, as a check made earlier measures the room against an image not built
+    // yet.
+    const Demande demande = LitDemande();
     if (m_pGraveur)
     {
-        if (m_bPreparation)
+        if (demande.preparation)
         {
             if (m_pGraveur->VerifierPresenceCD())
                 m_pGraveur->LockMedium();
             const int erreurs = m_nErreurs;
             m_pGraveur->AjouteListeRepertoires(m_pListe, m_pRepertoire);
             m_bImagePreparee = true;
-            m_bPreparation = false;
+            {
+                std::lock_guard verrou(m_VerrouDemandes);
+                m_bPreparation = false;
+            }
             // An image that could not be built whole is not burnt: its report left the thread in error.
             if (m_nErreurs != erreurs)
             {
@@ -184,10 +213,13 @@ void CGraveurThread::Cycle()
                 return;
             }
         }
-        if (m_bAnalyseCD && !m_bCDAnalyse)
+        if (demande.autorise && demande.analyse && !demande.analyseFaite)
         {
             m_bCDAccepte = m_pGraveur->VerifierCD();
-            m_bCDAnalyse = true;
+            {
+                std::lock_guard verrou(m_VerrouDemandes);
+                m_bCDAnalyse = true;
+            }
             if (!m_bCDAccepte)
             {
                 Sleep(kPauseCycleMs);
@@ -195,7 +227,7 @@ void CGraveurThread::Cycle()
             }
         }
     }
-    if (m_bAutoriseGravure && m_pGraveur && (m_bCDAccepte || !m_bAnalyseCD))
+    if (demande.autorise && m_pGraveur && (m_bCDAccepte || !demande.analyse))
     {
         if (!m_bImagePreparee)
             m_pGraveur->AjouteListeRepertoires(m_pListe, m_pRepertoire);
@@ -203,7 +235,10 @@ void CGraveurThread::Cycle()
         const int erreurs = m_nErreurs;
         if (!m_pGraveur->LanceGravure() && m_nErreurs == erreurs)
             RapporteEchec();
-        m_bAutoriseGravure = false;
+        {
+            std::lock_guard verrou(m_VerrouDemandes);
+            m_bAutoriseGravure = false;
+        }
         m_bGravureTerminee = true;
         m_pGraveur->UnlockMedium();
         return;

@@ -154,6 +154,41 @@ TEST_F(GraveurThreadTest, AnAnsweredQuestionIsNoLongerAskedWhileTheThreadWakesUp
     EXPECT_EQ(moteur.Nombre("Burn"), 0);
 }
 
+// The window's calls may meet the thread's cycles one by one: the disc's room is checked only once the burn
+// is asked for whole, against the image built for it (checked earlier, an image not built yet always fits).
+TEST_F(GraveurThreadTest, ARequestMetHalfMadeByTheCyclesChecksTheRoomAgainstTheBuiltImage)
+{
+    moteur.blocsLibres = 2;
+    moteur.blocsTotal = 333000;
+    moteur.sessions = 1;
+    const auto disquesInterroges = [&]
+    {
+        std::lock_guard verrou(moteur.verrou);
+        return moteur.instantsDiscIs.size();
+    };
+    thread->Affecte_AnalyseCD(true);
+    Sleep(1000);
+    thread->Affecte_ListeRepertoires(&liste, nullptr);
+    Sleep(1000);
+    EXPECT_EQ(disquesInterroges(), 0u) << "no disc checked before the burn is asked for";
+    EXPECT_EQ(thread->Donne_EtatThreadGravure(), ETAT_GRAVEUR_REPOS);
+
+    thread->Affecte_PreparationFichiers(true);
+    ASSERT_TRUE(AttendEtat(ETAT_GRAVEUR_DIALOGUE)) << "the presence question of the preparation";
+    thread->Affecte_ComportementGraveur(COMPORTEMENT_CONTINUE);
+    ASSERT_TRUE(Attend([&] { return moteur.Nombre("Prepare") == 1; }));
+    Sleep(1000);
+    EXPECT_EQ(thread->Donne_EtatThreadGravure(), ETAT_GRAVEUR_REPOS) << "no room question before the start";
+
+    thread->DebutGravure();
+    ASSERT_TRUE(AttendQuestion(kPlaceInsuffisante));
+    thread->Affecte_ComportementGraveur(COMPORTEMENT_ABANDON);
+    ASSERT_TRUE(AttendEtat(ETAT_GRAVEUR_REPOS));
+    Sleep(1000);
+    EXPECT_EQ(moteur.Nombre("Burn"), 0);
+    EXPECT_EQ(moteur.Nombre("Prepare"), 1);
+}
+
 TEST_F(GraveurThreadTest, StoppingAnIdleThreadChangesNothing)
 {
     ASSERT_TRUE(AttendEtat(ETAT_GRAVEUR_REPOS));

@@ -46,8 +46,8 @@ class CGraveurThread : public CCycleThreadEx
     // Both borrowed until the thread ends; the folder may be null.
     void Affecte_ListeRepertoires(CListeObjetsGravure* liste, CRepertoire* repertoire);
     CListeObjetsGravure* Donne_ListeRepertoires() const { return m_pListe; }
-    void Affecte_PreparationFichiers(bool on) { m_bPreparation = on; }
-    void Affecte_AnalyseCD(bool on) { m_bAnalyseCD = on; }
+    void Affecte_PreparationFichiers(bool on);
+    void Affecte_AnalyseCD(bool on);
     void DebutGravure();
     void FinGravure();
     void Affecte_ComportementGraveur(eComportementSouhaite choix);
@@ -67,6 +67,16 @@ class CGraveurThread : public CCycleThreadEx
     void Cycle() override;
 
   private:
+    // The window's requests as one cycle acts on them, read together.
+    struct Demande
+    {
+        bool preparation;
+        bool analyse;
+        bool analyseFaite;
+        bool autorise;
+    };
+    Demande LitDemande() const;
+
     static void FonctionAvancement(CInfosGravure* infos);
     static eEtatGraveurThread EtatDeLEtape(int etape, eEtatGraveurThread etat);
     void AttendComportement();
@@ -75,7 +85,8 @@ class CGraveurThread : public CCycleThreadEx
     // What the burn thread says of a burn that failed without a report of the burner's.
     void RapporteEchec();
 
-    mutable std::mutex m_Verrou; // guards the record
+    mutable std::mutex m_Verrou;         // guards the record
+    mutable std::mutex m_VerrouDemandes; // the window's requests change together under it
     CInfosGravure m_Infos;
     std::atomic<eEtatGraveurThread> m_Etat{ETAT_GRAVEUR_REPOS};
     std::atomic<eEtatGraveurThread> m_EtatAvantDialogue{
