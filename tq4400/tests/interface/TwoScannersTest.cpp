@@ -54,8 +54,10 @@ void Prepare(const RacineDonnees& racine)
 }
 
 // Holds each scan rendering until every scanner of the host is rendering one, so that all their
-// treatment threads have composed their planes before any renders them. A scanner left alone waits no
-// longer than a few seconds.
+// treatment threads have composed their planes before any renders them. A scanner left alone (the other
+// one late, or done) waits no longer than half a minute of the test's clock: a wait on the clock, so that
+// time passes for the other scanners' mechanics meanwhile but never beyond its end, where a wait outside
+// the clock let time run on to the host's ten-minute silence while this scanner still had its scan to end.
 class RendezVous
 {
   public:
@@ -63,17 +65,19 @@ class RendezVous
 
     void Attend()
     {
-        const platform::ClockBlocked bloque; // real time: the other scanners' threads work meanwhile
         std::unique_lock verrou(m_Verrou);
         const int tour = m_Tour;
         if (++m_Arrives == m_Scanners)
         {
             m_Arrives = 0;
             ++m_Tour;
+            platform::current_clock().noteSignal(&m_Condition);
             m_Condition.notify_all();
             return;
         }
-        m_Condition.wait_for(verrou, std::chrono::seconds(5), [&] { return m_Tour != tour; });
+        if (!platform::current_clock().waitFor(verrou, m_Condition, std::chrono::seconds(30),
+                                               [&] { return m_Tour != tour; }))
+            --m_Arrives; // gone alone: the next arrival starts a round of its own
     }
 
     // The analysis' scan rendering, behind the rendezvous.
