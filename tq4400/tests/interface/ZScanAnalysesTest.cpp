@@ -253,13 +253,25 @@ TEST(ZScanAnalysesRepli, AHungOrbelEngineEndsThePhotoInTheRenderingErrorWithoutA
     h.controle.videJournal();
     ASSERT_TRUE(h.LanceScan({0}));
     // The engine holds the scan's rendering on its hung renderer, outside the virtual clock: once it
-    // does, the rendering's time limit is let pass.
+    // does, the rendering's time limit is let pass, by steps until the driver ends the renderer, as its
+    // wait may begin a moment after the engine was reached (time let pass before it does not count).
     for (int attente = 0; h.controle.lignes("MO_Render").empty() && attente < 30000; ++attente)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     ASSERT_FALSE(h.controle.lignes("MO_Render").empty()) << "the scan reaches the engine";
     auto* horloge = dynamic_cast<platform::VirtualClock*>(&platform::current_clock());
     ASSERT_NE(horloge, nullptr);
-    horloge->advance(std::chrono::minutes(5));
+    const fs::path traceOrbel = platform::data_root() / "Logs" / "OrbelBridge.log";
+    const auto rendererTue = [&]
+    {
+        return fs::exists(traceOrbel) &&
+               testsupport::read_file(traceOrbel.string()).find("Kill du Renderer") != std::string::npos;
+    };
+    for (int pas = 0; !rendererTue() && pas < 3000; ++pas)
+    {
+        horloge->advance(std::chrono::seconds(10));
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_TRUE(rendererTue()) << "the driver ends the hung renderer at the rendering's time limit";
     const std::vector<MSG> scan = HoteZScan::MessagesDuCycle(h.hote.Fenetre());
     EXPECT_TRUE(ContientMessage(scan, UM_CYCLE_ABORTED));
     EXPECT_FALSE(ContientMessage(scan, UM_SCAN_END));
