@@ -40,27 +40,70 @@ int clippedMean(const CPlaneImage& plane, Rect r)
     return int(sum / (int64_t(r.right - r.left) * (r.bottom - r.top)));
 }
 
-// G = (red + 2 green + blue) >> 6, kept to 8 bits.
-CPlaneImage ReduceFrom3x16to8(const CPlaneImage& rgb, Threads threads)
+// The colour image's grey G = (red + 2 green + blue) >> 6, kept to 8 bits, over one rectangle of
+// it: each defect's search reads only the grey around the defect.
+class GreyWindow
 {
-    CPlaneImage grey = bytePlane(nullptr, rgb.width, rgb.height, rgb.width);
-    grey.owned.resize(grey.totalSize);
-    grey.data = grey.owned.data();
-    forBands(threads, rgb.height, kBandRows,
-             [&](int first, int end)
-             {
-                 const int width = rgb.width;
-                 for (int y = first; y < end; ++y)
-                 {
-                     const uint16_t* __restrict r = &rgb.at16(0, 0, y);
-                     const uint16_t* __restrict g = &rgb.at16(1, 0, y);
-                     const uint16_t* __restrict b = &rgb.at16(2, 0, y);
-                     uint8_t* __restrict out = grey.byteRow(y);
-                     for (int x = 0; x < width; ++x)
-                         out[x] = uint8_t((r[x] + 2 * g[x] + b[x]) >> 6);
-                 }
-             });
-    return grey;
+  public:
+    GreyWindow(const CPlaneImage& rgb, Rect r, std::vector<uint8_t>& buffer)
+        : m_left(r.left), m_top(r.top), m_width(std::max(r.right - r.left, 0))
+    {
+        const int height = std::max(r.bottom - r.top, 0);
+        buffer.resize(size_t(m_width) * size_t(height));
+        m_samples = buffer.data();
+        for (int y = r.top; y < r.bottom; ++y)
+        {
+            const uint16_t* __restrict red = &rgb.at16(0, r.left, y);
+            const uint16_t* __restrict green = &rgb.at16(1, r.left, y);
+            const uint16_t* __restrict blue = &rgb.at16(2, r.left, y);
+            uint8_t* __restrict out = m_samples + size_t(y - m_top) * size_t(m_width);
+            for (int x = 0; x < m_width; ++x)
+                out[x] = uint8_t((red[x] + 2 * green[x] + blue[x]) >> 6);
+        }
+    }
+
+    // The samples of image row y from image column x on.
+    const uint8_t* at(int x, int y) const
+    {
+        return m_samples + size_t(y - m_top) * size_t(m_width) + size_t(x - m_left);
+    }
+
+  private:
+    int m_left;
+    int m_top;
+    int m_width;
+    uint8_t* m_samples = nullptr;
+};
+
+// Integer mean over the rectangle clipped to the image, of the grey drawn over it.
+int clippedGreyMean(const GreyWindow& grey, int width, int height, Rect r)
+{
+    r = {std::max(r.left, 0), std::max(r.top, 0), std::min(r.right, width), std::min(r.bottom, height)};
+    if (r.left >= r.right || r.top >= r.bottom)
+        return kEmptyMean;
+    int64_t sum = 0;
+    for (int y = r.top; y < r.bottom; ++y)
+    {
+        const uint8_t* row = grey.at(r.left, y);
+        for (int x = 0; x < r.right - r.left; ++x)
+            sum += row[x];
+    }
+    return int(sum / (int64_t(r.right - r.left) * (r.bottom - r.top)));
+}
+
+Rect unite(Rect a, Rect b)
+{
+    if (a.left >= a.right || a.top >= a.bottom)
+        return b;
+    if (b.left >= b.right || b.top >= b.bottom)
+        return a;
+    return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+            std::max(a.bottom, b.bottom)};
+}
+
+Rect clip(Rect r, int width, int height)
+{
+    return {std::max(r.left, 0), std::max(r.top, 0), std::min(r.right, width), std::min(r.bottom, height)};
 }
 
 } // namespace
@@ -68,12 +111,13 @@ CPlaneImage ReduceFrom3x16to8(const CPlaneImage& rgb, Threads threads)
 void CImageDefectRemover::IR_Convolve()
 {
     const DWORD start = GetTickCount();
-    const CPlaneImage grey = ReduceFrom3x16to8(m_imageRGB, m_threads);
+    // The grey is drawn by each defect's search over what it reads.
     IDR_LOG("ReduceFrom3x16to8 %d ms", int(GetTickCount() - start));
     // Each defect's search reads the planes and writes its own shift alone.
     forBands(m_threads, int(m_defects.size()), 8,
              [&](int first, int end)
              {
+                 std::vector<uint8_t> grey;
                  for (int i = first; i < end; ++i)
                      FindShift(m_defects[size_t(i)], grey);
              });
@@ -81,8 +125,10 @@ void CImageDefectRemover::IR_Convolve()
 
 // The first candidate with the largest correlation wins; patch positions that
 // the margins push outside the infrared plane are left out of the sums.
-void CImageDefectRemover::FindShift(SDefect& defect, const CPlaneImage& grey) const
+void CImageDefectRemover::FindShift(SDefect& defect, std::vector<uint8_t>& greyBuffer) const
 {
+    const int width = m_imageRGB.width;
+    const int height = m_imageRGB.height;
     const RemoverSettings& s = m_settings;
     const int cx = s.correlationSizeX;
     const int cy = s.correlationSizeY;
@@ -90,25 +136,35 @@ void CImageDefectRemover::FindShift(SDefect& defect, const CPlaneImage& grey) co
                      defect.right + s.enlargeForConvolveX, defect.bottom + s.enlargeForConvolveY};
     const int pw = patch.right - patch.left;
     const int ph = patch.bottom - patch.top;
-    const int meanGrey =
-        clippedMean(grey, {patch.left - cx, patch.top - cy, patch.right + cx, patch.bottom + cy});
-    const int meanIR = clippedMean(m_imageIR, patch);
+    const Rect around{patch.left - cx, patch.top - cy, patch.right + cx, patch.bottom + cy};
     const int c0 = std::max(patch.left, 0) - patch.left;
     const int c1 = std::min(patch.right, m_imageIR.width) - patch.left;
     const int r0 = std::max(patch.top, 0) - patch.top;
     const int r1 = std::min(patch.bottom, m_imageIR.height) - patch.top;
+    const int firstY = std::max(patch.top - cy, 0);
+    const int endY = std::min(height - ph, patch.top + cy);
+    const int firstX = std::max(patch.left - cx, 0);
+    const int endX = std::min(width - pw, patch.left + cx);
+    // The grey the mean and the candidates read.
+    Rect read{firstX + c0, firstY + r0, endX - 1 + c1, endY - 1 + r1};
+    if (firstY >= endY || firstX >= endX)
+        read = {0, 0, 0, 0};
+    const GreyWindow grey(m_imageRGB, unite(clip(around, width, height), clip(read, width, height)),
+                          greyBuffer);
+    const int meanGrey = clippedGreyMean(grey, width, height, around);
+    const int meanIR = clippedMean(m_imageIR, patch);
     bool found = false;
     int64_t best = 0;
     defect.shiftX = defect.shiftY = 0;
-    for (int y0 = std::max(patch.top - cy, 0); y0 < std::min(grey.height - ph, patch.top + cy); ++y0)
-        for (int x0 = std::max(patch.left - cx, 0); x0 < std::min(grey.width - pw, patch.left + cx); ++x0)
+    for (int y0 = firstY; y0 < endY; ++y0)
+        for (int x0 = firstX; x0 < endX; ++x0)
         {
             int64_t sum = 0;
             for (int r = r0; r < r1; ++r)
             {
-                const uint8_t* g = grey.byteRow(y0 + r) + x0;
-                const uint8_t* ir = m_imageIR.byteRow(patch.top + r) + patch.left;
-                for (int c = c0; c < c1; ++c)
+                const uint8_t* g = grey.at(x0 + c0, y0 + r);
+                const uint8_t* ir = m_imageIR.byteRow(patch.top + r) + (patch.left + c0);
+                for (int c = 0; c < c1 - c0; ++c)
                     sum += int64_t(g[c] - meanGrey) * int64_t(ir[c] - meanIR);
             }
             if (!found || sum > best)

@@ -7,6 +7,7 @@
 #include "MerixDr.h"
 #include "PlaneImage.h"
 #include "RowBands.h"
+#include "Workspace.h"
 
 #include <array>
 #include <memory>
@@ -67,6 +68,15 @@ struct RemoverSettings
     int percentRed = 5; // of the film's media type
 };
 
+// What the detection of a photo writes besides the caller's planes, kept for the next photo.
+struct SpkWorkspace
+{
+    ReusedBytes work;        // the infrared plane as the detection rewrites it
+    ReusedBytes transformed; // the two-level mask
+    ReusedBytes redQuarter;  // the red estimate, a quarter of the size each way
+    ReusedBytes redSpread;
+};
+
 // Width of the border that the detection blanks.
 constexpr int kDetectionBorder = 8;
 
@@ -77,8 +87,10 @@ class CImageDefectRemover
 {
   public:
     // threads: how many threads the passes may use; the result is the same bytes either way.
+    // workspace: the buffers to work in, which must outlive the remover; without one it has its own.
     CImageDefectRemover(const std::string& suffix, const std::string& folder, const CPlaneImage& rgb,
-                        const CPlaneImage& infrared, bool positive, Threads threads = Threads::Machine);
+                        const CPlaneImage& infrared, bool positive, Threads threads = Threads::Machine,
+                        SpkWorkspace* workspace = nullptr);
     virtual ~CImageDefectRemover() = default;
 
     // Flip, transform, find the defects, invert, register; the number kept.
@@ -110,12 +122,14 @@ class CImageDefectRemover
 
   private:
     void ReadSettings(const std::string& suffix, const std::string& folder, bool positive);
-    void FlipInfrared();
-    void Negative();
+    // The infrared plane flipped (when the settings say so) and copied into work, the plane itself
+    // then inverted: the flip, the copy and the inversion in one pass.
+    void FlipCopyNegate(CPlaneImage& work);
     void RemoveRed(CPlaneImage& work) const;
     std::array<uint8_t, 256> DefineLut(CPlaneImage& work);
     void ExtractDefect(CPlaneImage& work, int x, int y);
-    void FindShift(SDefect& defect, const CPlaneImage& grey) const;
+    // grey: a buffer for the colour image's grey around the defect.
+    void FindShift(SDefect& defect, std::vector<uint8_t>& grey) const;
     // The engine's settings for a defect, as the defects before it left the engine.
     void EngineSetup(CMerixDr& engine, const SDefect& defect) const;
     // A defect's repair and blend with its own engine; the failed engine cycles go to failures.
@@ -130,6 +144,8 @@ class CImageDefectRemover
     RemoverSettings m_settings;
     int m_threshold = 0;
     Threads m_threads;
+    std::unique_ptr<SpkWorkspace> m_ownWorkspace;
+    SpkWorkspace* m_workspace;
 };
 
 // Fills a border of width n with value v: the first and last n rows whole, n

@@ -6,15 +6,18 @@
 #include "platform/clock.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace spk
 {
 
 CImageDefectRemover::CImageDefectRemover(const std::string& suffix, const std::string& folder,
                                          const CPlaneImage& rgb, const CPlaneImage& infrared, bool positive,
-                                         Threads threads)
+                                         Threads threads, SpkWorkspace* workspace)
     : m_imageIR(infrared), m_imageRGB(rgb), m_imageRGBCorrection(rgb),
-      m_merixDr(std::make_unique<CMerixDr>(suffix, folder)), m_threads(threads)
+      m_merixDr(std::make_unique<CMerixDr>(suffix, folder)), m_threads(threads),
+      m_ownWorkspace(workspace ? nullptr : std::make_unique<SpkWorkspace>()),
+      m_workspace(workspace ? workspace : m_ownWorkspace.get())
 {
     ReadSettings(suffix, folder, positive);
 }
@@ -51,46 +54,65 @@ void CImageDefectRemover::ReadSettings(const std::string& suffix, const std::str
                             : settings.readInt(detection, "PERCENT_RED_IN_IR_NEGA", 5);
 }
 
-void CImageDefectRemover::FlipInfrared()
+void CImageDefectRemover::FlipCopyNegate(CPlaneImage& work)
 {
-    CPlaneImage& ir = m_imageIR;
-    forBands(m_threads, ir.height / 2, kBandRows,
+    const CPlaneImage& ir = m_imageIR;
+    const size_t rowBytes = size_t(ir.stride);
+    const size_t width = size_t(ir.width);
+    // A row of work from the plane's row `from`, whose own row keeps its padding; then the plane's
+    // row `to` inverted from it.
+    auto take = [&](int to, int from)
+    {
+        uint8_t* out = work.byteRow(to);
+        std::memcpy(out, ir.byteRow(from), width);
+        std::memcpy(out + width, ir.byteRow(to) + width, rowBytes - width);
+    };
+    auto invert = [&](int y)
+    {
+        const uint8_t* __restrict in = work.byteRow(y);
+        uint8_t* __restrict out = ir.byteRow(y);
+        for (size_t x = 0; x < rowBytes; ++x)
+            out[x] = uint8_t(255 - in[x]);
+    };
+    const bool flip = m_settings.flipIrDib;
+    const int pairs = flip ? (ir.height + 1) / 2 : ir.height;
+    forBands(m_threads, pairs, kBandRows,
              [&](int first, int end)
              {
                  for (int i = first; i < end; ++i)
-                     std::swap_ranges(ir.byteRow(i), ir.byteRow(i) + ir.width, ir.byteRow(ir.height - 1 - i));
-             });
-}
-
-void CImageDefectRemover::Negative()
-{
-    constexpr int kBlock = 1 << 16;
-    const size_t size = m_imageIR.totalSize;
-    uint8_t* data = m_imageIR.data;
-    forBands(m_threads, int((size + kBlock - 1) / kBlock), 4,
-             [&](int first, int end)
-             {
-                 std::for_each(data + size_t(first) * kBlock, data + std::min(size, size_t(end) * kBlock),
-                               [](uint8_t& b) { b = uint8_t(255 - b); });
+                 {
+                     const int j = flip ? ir.height - 1 - i : i;
+                     take(i, j);
+                     if (j != i)
+                         take(j, i);
+                     invert(i);
+                     if (j != i)
+                         invert(j);
+                 }
              });
 }
 
 int CImageDefectRemover::Run()
 {
     DWORD start = GetTickCount();
-    if (m_settings.flipIrDib)
-        FlipInfrared();
-    CPlaneImage work = m_imageIR.copy();
+    CPlaneImage work = m_imageIR.sameLayoutOver(m_workspace->work.take(m_imageIR.totalSize));
+    FlipCopyNegate(work);
     IDR_LOG("\tm_ImageIR.Flip() / ImageIR.CopyImage() dw = %d\n", int(GetTickCount() - start));
     start = GetTickCount();
     IR_Transform(work);
     IDR_LOG("\tIR_Transform() dw = %d\n", int(GetTickCount() - start));
-    m_transformedIR = work.copy();
+    m_transformedIR = work.sameLayoutOver(m_workspace->transformed.take(work.totalSize));
+    forBands(m_threads, work.height, kBandRows,
+             [&](int first, int end)
+             {
+                 std::memcpy(m_transformedIR.byteRow(first), work.byteRow(first),
+                             size_t(end - first) * size_t(work.stride));
+             });
     start = GetTickCount();
     IR_FindDefects(work);
     IDR_LOG("\tIR_FindDefects() dw = %d\n", int(GetTickCount() - start));
+    // The plane was inverted with the flip.
     start = GetTickCount();
-    Negative();
     IDR_LOG("\tNegative() dw = %d\n", int(GetTickCount() - start));
     if (m_defects.empty())
         return 0;

@@ -127,7 +127,8 @@ void CImageDefectRemover::RemoveRed(CPlaneImage& work) const
     const int qh = work.height / 4;
     if (qw == 0 || qh == 0)
         return;
-    std::vector<uint8_t> a(size_t(qw) * size_t(qh));
+    const size_t quarter = size_t(qw) * size_t(qh);
+    uint8_t* a = m_workspace->redQuarter.take(quarter);
     forBands(m_threads, qh, kBandRows / 4,
              [&](int first, int end)
              {
@@ -141,7 +142,8 @@ void CImageDefectRemover::RemoveRed(CPlaneImage& work) const
                          a[size_t(j) * size_t(qw) + size_t(i)] = uint8_t(std::min(sum / divisor, 255));
                      }
              });
-    std::vector<uint8_t> b(a.size(), 0);
+    uint8_t* b = m_workspace->redSpread.take(quarter);
+    std::fill(b, b + quarter, uint8_t(0));
     forBands(m_threads, qh, kBandRows / 4,
              [&](int first, int end)
              {

@@ -32,6 +32,14 @@ struct CPlaneImage
     uint16_t& at16(int k, int x, int y) const { return plane16(k)[size_t(x) + size_t(y) * size_t(stride)]; }
     bool contains(int x, int y) const { return x >= 0 && y >= 0 && x < width && y < height; }
 
+    // A view with this layout over other samples, totalSize bytes of them.
+    CPlaneImage sameLayoutOver(uint8_t* samples) const
+    {
+        CPlaneImage view;
+        view.copyLayout(*this);
+        view.data = samples;
+        return view;
+    }
     // A copy that owns its samples.
     CPlaneImage copy() const
     {

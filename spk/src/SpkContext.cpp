@@ -22,6 +22,13 @@ std::string settingsSuffix(const SPKContext& context)
            (context.filmAging() != 0 ? "_USED" : "_NEW");
 }
 
+// The loaded library's workspaces: a scan's photos reuse the first one's buffers.
+WorkspacePool<SpkWorkspace>& libraryWorkspaces()
+{
+    static WorkspacePool<SpkWorkspace> pool;
+    return pool;
+}
+
 } // namespace
 
 void processDefects(SPKContext& context)
@@ -32,8 +39,9 @@ void processDefects(SPKContext& context)
     const int height = int(rgbImage.nHeight);
     const CPlaneImage rgb = colourPlanes(rgbImage.pPixels, width, height);
     const CPlaneImage ir = bytePlane(irImage.pPixels, width, height, int(irImage.nBytesPerRow));
+    const auto workspace = libraryWorkspaces().lend();
     CImageDefectRemover remover(settingsSuffix(context), context.settingsFolder(), rgb, ir,
-                                context.mediaType() == 1);
+                                context.mediaType() == 1, Threads::Machine, &*workspace);
     const int count = remover.Run();
     context.setDefectCount(count);
     if (count == 0)

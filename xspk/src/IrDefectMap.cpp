@@ -66,8 +66,10 @@ void sendToSink(SPKImageSink sink, const char* name, MaskPlane& mask, const ALGI
 } // namespace
 
 CIrDefectMap::CIrDefectMap(int filmCarrierType, int resolution, RegistrationCache& cache,
-                           spk::Threads threads)
-    : m_filmCarrierType(filmCarrierType), m_resolution(resolution), m_cache(cache), m_threads(threads)
+                           spk::Threads threads, XspkWorkspace* workspace)
+    : m_filmCarrierType(filmCarrierType), m_resolution(resolution), m_cache(cache), m_threads(threads),
+      m_ownWorkspace(workspace ? nullptr : std::make_unique<XspkWorkspace>()),
+      m_workspace(workspace ? workspace : m_ownWorkspace.get())
 {
 }
 
@@ -86,16 +88,16 @@ bool CIrDefectMap::Build(const ALGImage& rgbImage, const ALGImage& infraredImage
     std::future<float> greyStdDev = greyDeviationBeside(rgb, greyMean, m_threads);
     m_infrared = infraredStatistics(infrared, m_threads);
 
-    MaskPlane raw(width, height, infrared.bytesPerRow());
+    MaskPlane raw(width, height, infrared.bytesPerRow(), m_workspace->raw);
     BuildRawMask(infrared, raw);
     CentreBandPoints(raw);
 
-    ShiftSearch search(rgb, raw, m_markedMean);
+    ShiftSearch search(rgb, raw, m_markedMean, m_workspace->grey);
     FindGlobalShift(search, width, height);
     FindBlockShifts(search, width, height);
     StoreInCache();
 
-    MaskPlane aligned(width, height, infrared.bytesPerRow());
+    MaskPlane aligned(width, height, infrared.bytesPerRow(), m_workspace->aligned);
     AlignMask(raw, aligned);
     RedTest(rgb, aligned);
     sendToSink(debugSink, "IR_FINALIZED.bmp", aligned, infraredImage);
@@ -238,7 +240,7 @@ void CIrDefectMap::FindGlobalShift(ShiftSearch& search, int width, int height)
                            std::min(band.x + r.x, width - start.x - r.x),
                            std::min(band.y + r.y, height - start.y - r.y)});
     search.prepare(windows);
-    m_globalShift = search.search(windows, start, r, m_threads);
+    m_globalShift = search.search(0, windows.size(), start, r, m_threads);
     m_searchedGlobally = true;
 }
 
@@ -273,7 +275,7 @@ void CIrDefectMap::FindBlockShifts(ShiftSearch& search, int width, int height)
                   [&](int first, int end)
                   {
                       for (int b = first; b < end; ++b)
-                          m_blockShifts[size_t(b)] = search.search({windows[size_t(b)]}, s, r);
+                          m_blockShifts[size_t(b)] = search.search(size_t(b), size_t(b) + 1, s, r);
                   });
     std::vector<int> columnX(size_t(columns), 0);
     std::vector<int> rowY(size_t(rows), 0);

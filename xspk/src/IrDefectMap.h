@@ -13,6 +13,7 @@
 #include "spk/SpkInterface.h"
 
 #include <array>
+#include <memory>
 #include <vector>
 
 namespace xspk
@@ -39,6 +40,15 @@ struct ContrastPoint
     int contrast = 0;
 };
 
+// What the mask building of a photo writes besides the caller's planes, kept for the next photo.
+struct XspkWorkspace
+{
+    spk::ReusedBytes mask; // the defect mask the caller hands in
+    spk::ReusedBytes raw;
+    spk::ReusedBytes aligned;
+    spk::ReusedBytes grey; // the registration windows' grey
+};
+
 class CIrDefectMap
 {
   public:
@@ -47,8 +57,9 @@ class CIrDefectMap
     static constexpr int kSearchEveryPhotoType = 4;
 
     // threads: how many threads the passes over the planes may use; the mask is the same either way.
+    // workspace: the buffers to work in, which must outlive the builder; without one it has its own.
     CIrDefectMap(int filmCarrierType, int resolution, RegistrationCache& cache,
-                 spk::Threads threads = spk::Threads::Machine);
+                 spk::Threads threads = spk::Threads::Machine, XspkWorkspace* workspace = nullptr);
 
     // Builds the defect mask of rgb and infrared into mask (infrared layout) and
     // fills the measured slots of params. The infrared plane gets the replaced
@@ -84,6 +95,8 @@ class CIrDefectMap
     int m_resolution;
     RegistrationCache& m_cache;
     spk::Threads m_threads;
+    std::unique_ptr<XspkWorkspace> m_ownWorkspace;
+    XspkWorkspace* m_workspace;
     BlockGrid m_grid;
     Shift m_globalShift;
     bool m_searchedGlobally = false;

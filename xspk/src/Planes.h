@@ -4,6 +4,8 @@
 // keep the infrared layout: one byte a pixel, rows bytes-per-row apart and
 // stored bottom-up, so image row y is memory row height - 1 - y.
 
+#include "Workspace.h"
+
 #include "algframe/ALGImage.h"
 
 #include <algorithm>
@@ -124,37 +126,40 @@ inline int nextMarked(const uint8_t* row, int x, int end)
 }
 constexpr uint8_t kPrefilled = 253;
 
-// A mask of its own in the infrared layout, every byte (padding too) unmarked at first.
+// A mask in the infrared layout, every byte (padding too) unmarked at first: in a buffer of its own,
+// or in one kept from photo to photo.
 class MaskPlane : public BytePlane
 {
   public:
     MaskPlane(int width, int height, int bytesPerRow)
-        : BytePlane(nullptr, width, height, bytesPerRow),
-          m_bytes(size_t(bytesPerRow) * size_t(height), kUnmarked)
+        : BytePlane(nullptr, width, height, bytesPerRow), m_own(byteSize(), kUnmarked)
     {
-        rebind(m_bytes.data());
+        rebind(m_own.data());
+    }
+    MaskPlane(int width, int height, int bytesPerRow, spk::ReusedBytes& storage)
+        : BytePlane(nullptr, width, height, bytesPerRow)
+    {
+        rebind(storage.take(byteSize()));
+        clear();
     }
     MaskPlane(const MaskPlane&) = delete;
     MaskPlane& operator=(const MaskPlane&) = delete;
 
-    void clear() { std::fill(m_bytes.begin(), m_bytes.end(), kUnmarked); }
-    void copyFrom(const MaskPlane& other)
-    {
-        std::copy(other.m_bytes.begin(), other.m_bytes.end(), m_bytes.begin());
-    }
+    void clear() { std::fill(data(), data() + byteSize(), kUnmarked); }
+    void copyFrom(const MaskPlane& other) { std::copy(other.data(), other.data() + byteSize(), data()); }
 
     // The infrared descriptor with flag 0x40 and this buffer.
     ALGImage descriptor(const ALGImage& infrared)
     {
         ALGImage image = infrared;
         image.dwFlags |= ALG_HAS_BYTE_SIZE;
-        image.pPixels = m_bytes.data();
-        image.nByteSize = uint32_t(m_bytes.size());
+        image.pPixels = data();
+        image.nByteSize = uint32_t(byteSize());
         return image;
     }
 
   private:
-    std::vector<uint8_t> m_bytes;
+    std::vector<uint8_t> m_own;
 };
 
 } // namespace xspk

@@ -5,9 +5,9 @@
 namespace xspk
 {
 
-ShiftSearch::ShiftSearch(const ColourPlanes& rgb, const MaskPlane& rawMask, int markedMean)
-    : m_rgb(rgb), m_grey(new uint16_t[size_t(rgb.width()) * size_t(rgb.height())]), m_mask(rawMask),
-      m_markedMean(markedMean)
+ShiftSearch::ShiftSearch(const ColourPlanes& rgb, const MaskPlane& rawMask, int markedMean,
+                         spk::ReusedBytes& greyStorage)
+    : m_rgb(rgb), m_greyStorage(greyStorage), m_mask(rawMask), m_markedMean(markedMean)
 {
 }
 
@@ -15,17 +15,28 @@ void ShiftSearch::prepare(const std::vector<SearchWindow>& windows)
 {
     const int width = m_rgb.width();
     const int height = m_rgb.height();
+    m_windows.clear();
+    size_t samples = 0;
     for (const SearchWindow& w : windows)
     {
-        const int left = std::max(w.left, 0);
-        const int right = std::min(w.right, width);
-        for (int y = std::max(w.top, 0); y < std::min(w.bottom, height); ++y)
-            for (int x = left; x < right; ++x)
-                m_grey[m_rgb.index(x, y)] = uint16_t(m_rgb.grey(x, y));
+        SearchWindow drawn{std::max(w.left, 0), std::max(w.top, 0), std::min(w.right, width),
+                           std::min(w.bottom, height)};
+        if (drawn.left >= drawn.right || drawn.top >= drawn.bottom)
+            drawn = {0, 0, 0, 0};
+        m_windows.push_back({w, drawn, samples});
+        samples += size_t(drawn.right - drawn.left) * size_t(drawn.bottom - drawn.top);
+    }
+    m_grey = reinterpret_cast<uint16_t*>(m_greyStorage.take(std::max<size_t>(samples, 1) * sizeof(uint16_t)));
+    for (const Prepared& p : m_windows)
+    {
+        uint16_t* out = m_grey + p.offset;
+        for (int y = p.drawn.top; y < p.drawn.bottom; ++y)
+            for (int x = p.drawn.left; x < p.drawn.right; ++x)
+                *out++ = uint16_t(m_rgb.grey(x, y));
     }
 }
 
-Shift ShiftSearch::search(const std::vector<SearchWindow>& windows, Shift start, SearchRange range,
+Shift ShiftSearch::search(size_t firstWindow, size_t endWindow, Shift start, SearchRange range,
                           spk::Threads threads) const
 {
     const int columns = std::max(0, 2 * range.x);
@@ -37,7 +48,7 @@ Shift ShiftSearch::search(const std::vector<SearchWindow>& windows, Shift start,
                       for (int i = first; i < end; ++i)
                           for (int j = 0; j < rows; ++j)
                               scores[size_t(i) * size_t(rows) + size_t(j)] =
-                                  score(windows, start.x - range.x + i, start.y - range.y + j);
+                                  score(firstWindow, endWindow, start.x - range.x + i, start.y - range.y + j);
                   });
     Shift best = start;
     double bestScore = 0;
@@ -82,20 +93,26 @@ uint64_t rowScore(const uint16_t* __restrict grey, const uint8_t* __restrict mas
 
 // Each term is a whole number below 2^24 and the windows hold far fewer than 2^29 pixels: summed as
 // integers, the score is the exact value that summing them in doubles gives.
-double ShiftSearch::score(const std::vector<SearchWindow>& windows, int dx, int dy) const
+double ShiftSearch::score(size_t firstWindow, size_t endWindow, int dx, int dy) const
 {
     const int width = m_mask.width();
     const int height = m_mask.height();
     const int markedMean = m_markedMean;
     int64_t sum = 0;
-    for (const SearchWindow& w : windows)
+    for (size_t k = firstWindow; k < endWindow; ++k)
     {
+        const Prepared& p = m_windows[k];
+        const SearchWindow& w = p.asked;
         const int left = std::max({w.left, 0, -dx});
         const int right = std::min({w.right, width, width - dx});
         const int top = std::max({w.top, 0, -dy});
         const int bottom = std::min({w.bottom, height, height - dy});
+        if (left >= right)
+            continue;
+        const size_t drawnWidth = size_t(p.drawn.right - p.drawn.left);
         for (int y = top; y < bottom; ++y)
-            sum += int64_t(rowScore(m_grey.get() + size_t(y) * size_t(width) + left,
+            sum += int64_t(rowScore(m_grey + p.offset + size_t(y - p.drawn.top) * drawnWidth +
+                                        size_t(left - p.drawn.left),
                                     &m_mask.at(0, y + dy) + dx + left, right - left, markedMean));
     }
     return double(sum);

@@ -7,7 +7,6 @@
 #include "RowBands.h"
 
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 namespace xspk
@@ -32,27 +31,40 @@ struct SearchRange
 class ShiftSearch
 {
   public:
-    // The colour image's grey is drawn only over the windows made ready, so that the pixels no
-    // window holds are neither computed nor touched; only marks not above markedMean count.
-    ShiftSearch(const ColourPlanes& rgb, const MaskPlane& rawMask, int markedMean);
+    // The colour image's grey is drawn only over the windows made ready, into greyStorage, so that
+    // the pixels no window holds are neither computed nor touched; only marks not above markedMean
+    // count.
+    ShiftSearch(const ColourPlanes& rgb, const MaskPlane& rawMask, int markedMean,
+                spk::ReusedBytes& greyStorage);
 
-    // Draws the grey over these windows (clipped to the image), for the searches that use them.
+    // Draws the grey over these windows (clipped to the image), for the searches that follow; a
+    // search names its windows by their places in this list.
     void prepare(const std::vector<SearchWindow>& windows);
 
     // The first candidate (x outer, y inner, both ascending) with the largest
-    // score; start when no score is above 0. Window pixels outside the image,
-    // or whose shifted position falls outside the mask, are not read. The
-    // scores are whole numbers, exact in any order of summing: threads may
-    // score the candidates, the choice stays in candidate order.
-    Shift search(const std::vector<SearchWindow>& windows, Shift start, SearchRange range,
+    // score over the prepared windows [firstWindow, endWindow); start when no score is above 0.
+    // Window pixels outside the image, or whose shifted position falls outside the
+    // mask, are not read. The scores are whole numbers, exact in any order of
+    // summing: threads may score the candidates, the choice stays in candidate order.
+    Shift search(size_t firstWindow, size_t endWindow, Shift start, SearchRange range,
                  spk::Threads threads = spk::Threads::One) const;
 
   private:
-    double score(const std::vector<SearchWindow>& windows, int dx, int dy) const;
+    // A prepared window: the asked one, and where its grey rows lie (clipped to the image, rows
+    // of its clipped width one after the other).
+    struct Prepared
+    {
+        SearchWindow asked;
+        SearchWindow drawn;
+        size_t offset;
+    };
+
+    double score(size_t firstWindow, size_t endWindow, int dx, int dy) const;
 
     const ColourPlanes& m_rgb;
-    // Rows top-down; written over the prepared windows only.
-    std::unique_ptr<uint16_t[]> m_grey;
+    spk::ReusedBytes& m_greyStorage;
+    uint16_t* m_grey = nullptr;
+    std::vector<Prepared> m_windows;
     const MaskPlane& m_mask;
     int m_markedMean;
 };

@@ -19,6 +19,13 @@ RegistrationCache& libraryRegistrationCache()
     return cache;
 }
 
+// The loaded library's workspaces: a scan's photos reuse the first one's buffers.
+spk::WorkspacePool<XspkWorkspace>& libraryWorkspaces()
+{
+    static spk::WorkspacePool<XspkWorkspace> pool;
+    return pool;
+}
+
 } // namespace xspk
 
 namespace spk
@@ -31,7 +38,8 @@ void processDefects(SPKContext& context)
     using namespace xspk;
     const DWORD start = GetTickCount();
     const ALGImage& infrared = context.infraredImage();
-    MaskPlane mask(int(infrared.nWidth), int(infrared.nHeight), int(infrared.nBytesPerRow));
+    const auto workspace = libraryWorkspaces().lend();
+    MaskPlane mask(int(infrared.nWidth), int(infrared.nHeight), int(infrared.nBytesPerRow), workspace->mask);
     // Without a carrier type every photo is searched again.
     XspkParams params{context.mediaType(),
                       context.filmCarrierType().value_or(CIrDefectMap::kSearchEveryPhotoType),
@@ -41,7 +49,8 @@ void processDefects(SPKContext& context)
                       0,
                       0,
                       0};
-    CIrDefectMap builder(params.filmCarrierType, params.resolution, libraryRegistrationCache());
+    CIrDefectMap builder(params.filmCarrierType, params.resolution, libraryRegistrationCache(),
+                         Threads::Machine, &*workspace);
     const auto sink = reinterpret_cast<SPKImageSink>(alg::callback(SPK_CALLBACK_DEBUG_IMAGE));
     if (builder.Build(context.rgbImage(), infrared, mask, params, sink))
     {

@@ -1,0 +1,113 @@
+// Photos of changing sizes treated one after the other in one workspace are the photos that each
+// gets in a workspace of its own: what a photo leaves in the buffers never reaches the next one.
+#include "DefectRemover.h"
+#include "SpkFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace spktest
+{
+namespace
+{
+
+using defectpainter::PaintedFrame;
+
+struct ReuseOutcome
+{
+    int count = 0;
+    std::vector<uint16_t> colour;
+    std::vector<uint8_t> infrared;
+    std::vector<uint8_t> transformed;
+    std::vector<int> defects; // bounds and shifts of each defect
+};
+
+ReuseOutcome removeWith(PaintedFrame frame, int lutMethod, spk::SpkWorkspace* workspace)
+{
+    ReuseOutcome out;
+    spk::CImageDefectRemover remover(
+        "_MR_USED", "/nonexistent-folder/",
+        spk::colourPlanes(frame.damagedPlanes().data(), frame.width(), frame.height()),
+        spk::bytePlane(frame.infraredRows().data(), frame.width(), frame.height(),
+                       frame.infraredBytesPerRow()),
+        false, spk::Threads::Machine, workspace);
+    remover.settings().lutDefinitionMethod = lutMethod;
+    out.count = remover.Run();
+    if (out.count > 0)
+        remover.RGB_CorrectBlend();
+    const spk::CPlaneImage& t = remover.transformedInfrared();
+    out.transformed.assign(t.data, t.data + t.totalSize);
+    for (const spk::SDefect& d : remover.defects())
+        out.defects.insert(out.defects.end(), {d.left, d.top, d.right, d.bottom, d.shiftX, d.shiftY, d.area});
+    out.colour = frame.damagedPlanes();
+    out.infrared = frame.infraredRows();
+    return out;
+}
+
+struct ReusedPhoto
+{
+    int width;
+    int height;
+    bool padded;
+    int lutMethod;
+    uint32_t seed;
+};
+
+// Smaller and larger photos in turn, with and without padded infrared rows, both ways of thresholding.
+const ReusedPhoto kReusedPhotos[] = {
+    {900, 600, true, spk::eCeilByStdDevMulti, 1},
+    {360, 240, false, spk::eRemoveRedAndCeilByPercentileSum, 2},
+    {1201, 803, true, spk::eRemoveRedAndCeilByPercentileSum, 3},
+    {517, 129, false, spk::eCeilByStdDevMulti, 4},
+    {1201, 803, false, spk::eCeilByStdDevMulti, 5},
+    {640, 1100, true, spk::eCeilByStdDevMulti, 6},
+};
+
+TEST(WorkspaceReuseTest, PhotosOfChangingSizesGiveWhatFreshBuffersGive)
+{
+    spk::SpkWorkspace shared;
+    for (const ReusedPhoto& c : kReusedPhotos)
+    {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        const PaintedFrame frame = paintFrame({.width = c.width,
+                                               .height = c.height,
+                                               .shiftX = 2,
+                                               .shiftY = -1,
+                                               .dust = c.width * c.height / 1500,
+                                               .scratches = 3,
+                                               .padded = c.padded,
+                                               .seed = c.seed});
+        const ReuseOutcome reused = removeWith(frame, c.lutMethod, &shared);
+        const ReuseOutcome fresh = removeWith(frame, c.lutMethod, nullptr);
+        ASSERT_GT(fresh.count, 0);
+        EXPECT_NE(fresh.colour, frame.damagedPlanes());
+        EXPECT_EQ(reused.count, fresh.count);
+        EXPECT_TRUE(reused.defects == fresh.defects);
+        EXPECT_TRUE(reused.transformed == fresh.transformed);
+        EXPECT_TRUE(reused.infrared == fresh.infrared);
+        EXPECT_TRUE(reused.colour == fresh.colour);
+    }
+}
+
+// The pool lends a photo a workspace no other photo holds, and the next photo the one given back.
+TEST(WorkspacePoolTest, LendsEachPhotoItsOwnAndReusesWhatComesBack)
+{
+    spk::WorkspacePool<spk::SpkWorkspace> pool;
+    const spk::SpkWorkspace* first = nullptr;
+    {
+        const auto a = pool.lend();
+        const auto b = pool.lend();
+        EXPECT_NE(&*a, &*b);
+        first = &*a;
+        EXPECT_EQ(pool.idle(), 0u);
+    }
+    EXPECT_EQ(pool.idle(), 2u);
+    const auto again = pool.lend();
+    EXPECT_TRUE(&*again == first || pool.idle() == 1u);
+    EXPECT_EQ(pool.idle(), 1u);
+}
+
+} // namespace
+} // namespace spktest
