@@ -110,13 +110,16 @@ std::vector<Corrector::Positions> Corrector::MaskedGroups(const MaskPlane& mask,
     return result;
 }
 
+// The sweeps keep the prefill's groups: the prefill only unmarks pixels, which may split a region but
+// never joins two, so no pixel of a group still touches one of another group.
 void Corrector::Correct(const ColourPlanes& rgb, MaskPlane& mask)
 {
     DWORD start = GetTickCount();
-    VerifyIrandPrefill(rgb, mask);
+    const std::vector<Positions> groups = MaskedGroups(mask, rgb.width(), rgb.height());
+    PrefillGroups(rgb, mask, groups);
     CORRECTOR_LOG0("VerifyIrandPrefill: %d ms", int(GetTickCount() - start));
     start = GetTickCount();
-    FastInpainting(rgb, mask);
+    SweepGroups(rgb, mask, groups);
     CORRECTOR_LOG0("FastInpainting: %d ms", int(GetTickCount() - start));
 }
 
@@ -201,7 +204,11 @@ int Corrector::Prefill(const ColourPlanes& rgb, MaskPlane& mask, const Positions
 
 void Corrector::VerifyIrandPrefill(const ColourPlanes& rgb, MaskPlane& mask)
 {
-    const std::vector<Positions> groups = MaskedGroups(mask, rgb.width(), rgb.height());
+    PrefillGroups(rgb, mask, MaskedGroups(mask, rgb.width(), rgb.height()));
+}
+
+void Corrector::PrefillGroups(const ColourPlanes& rgb, MaskPlane& mask, const std::vector<Positions>& groups)
+{
     std::vector<int> added(groups.size(), 0);
     spk::forBands(m_threads, int(groups.size()), 1,
                   [&](int first, int end)
@@ -246,7 +253,11 @@ int Corrector::Sweep(const ColourPlanes& rgb, MaskPlane& mask, const Positions& 
 // sweeps go on while any pixel of the frame is left to settle.
 void Corrector::FastInpainting(const ColourPlanes& rgb, MaskPlane& mask)
 {
-    const std::vector<Positions> groups = MaskedGroups(mask, rgb.width(), rgb.height());
+    SweepGroups(rgb, mask, MaskedGroups(mask, rgb.width(), rgb.height()));
+}
+
+void Corrector::SweepGroups(const ColourPlanes& rgb, MaskPlane& mask, const std::vector<Positions>& groups)
+{
     std::vector<int> settled(groups.size(), 0);
     m_sweeps = 0;
     while (m_pixelsToSettle > 0 && m_sweeps < kMaxInpaintingSweeps)

@@ -40,6 +40,9 @@ class Corrector
     int Prefill(const ColourPlanes& rgb, MaskPlane& mask, const Positions& group) const;
     // One sweep over one group of regions: the pixels it settled.
     int Sweep(const ColourPlanes& rgb, MaskPlane& mask, const Positions& group) const;
+    void PrefillGroups(const ColourPlanes& rgb, MaskPlane& mask, const std::vector<Positions>& groups);
+    // Sweeps until every pixel settled; unmarked pixels of the groups are passed over.
+    void SweepGroups(const ColourPlanes& rgb, MaskPlane& mask, const std::vector<Positions>& groups);
     // The masked pixels inside the one-pixel border, whole regions per group, each group in pixel order.
     std::vector<Positions> MaskedGroups(const MaskPlane& mask, int width, int height) const;
 

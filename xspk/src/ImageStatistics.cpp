@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <vector>
 
 namespace xspk
@@ -76,6 +77,25 @@ ColourStatistics colourSums(const ColourPlanes& rgb, spk::Threads threads, doubl
     return s;
 }
 
+namespace
+{
+
+double greySquare(int red, int green, int blue, double greyMean)
+{
+    const double d = double(3 * red + 6 * green + blue) * 0.1 - greyMean;
+    return d * d;
+}
+
+float deviationOf(double squares, size_t count)
+{
+    return float(std::sqrt(squares / double(count)));
+}
+
+// Chains of additions a band's terms are shared among, so that they do not wait on each other.
+constexpr int kChains = 8;
+
+} // namespace
+
 float greyDeviation(const ColourPlanes& rgb, double greyMean)
 {
     const size_t count = size_t(rgb.width()) * size_t(rgb.height());
@@ -85,17 +105,69 @@ float greyDeviation(const ColourPlanes& rgb, double greyMean)
     for (size_t i = 0; i < count; ++i)
     {
         const Colour c = rgb.colour(i);
-        const double d = double(3 * c.red + 6 * c.green + c.blue) * 0.1 - greyMean;
-        squares += d * d;
+        squares += greySquare(c.red, c.green, c.blue, greyMean);
     }
-    return float(std::sqrt(squares / double(count)));
+    return deviationOf(squares, count);
+}
+
+// The same terms are summed in bands and chains. Each sum of n terms, all at least 0, lies within
+// k u of their exact sum, k its longest chain of additions (n - 1 in pixel order) and u the unit
+// roundoff (any order: each term goes through at most k roundings). So the sum in pixel order lies
+// within a known distance of this one; when both ends of that interval give the same float, that
+// float is the one the sum in pixel order gives (dividing, the square root and the float conversion
+// never reverse an order).
+std::optional<float> greyDeviationByBands(const ColourPlanes& rgb, double greyMean, spk::Threads threads)
+{
+    const size_t count = size_t(rgb.width()) * size_t(rgb.height());
+    if (count == 0)
+        return 0.0f;
+    const int height = rgb.height();
+    std::vector<double> bands(size_t(height), 0.0);
+    const uint16_t* __restrict red = rgb.plane(0);
+    const uint16_t* __restrict green = rgb.plane(1);
+    const uint16_t* __restrict blue = rgb.plane(2);
+    spk::forBands(threads, height, kStatisticsBandRows,
+                  [&](int first, int end)
+                  {
+                      double chains[kChains] = {};
+                      const size_t from = rgb.index(0, first);
+                      const size_t to = rgb.index(0, end);
+                      size_t i = from;
+                      for (; i + kChains <= to; i += kChains)
+                          for (int k = 0; k < kChains; ++k)
+                              chains[k] += greySquare(red[i + k], green[i + k], blue[i + k], greyMean);
+                      for (; i < to; ++i)
+                          chains[0] += greySquare(red[i], green[i], blue[i], greyMean);
+                      double sum = 0;
+                      for (const double chain : chains)
+                          sum += chain;
+                      bands[size_t(first)] = sum;
+                  });
+    double squares = 0;
+    for (const double band : bands)
+        squares += band;
+    constexpr double kUnitRoundoff = 0x1p-53;
+    const double inOrder = double(count - 1);
+    const double here = double(count / kChains + 2 * kChains + size_t(height) + 2);
+    // k u / (1 - k u) and the distance to the exact sum stay within 5 % of k u while k u is small;
+    // a few u more cover the roundings of the bounds themselves.
+    if ((inOrder + here) * kUnitRoundoff > 1e-3)
+        return std::nullopt;
+    const double spread = ((inOrder + here) * 1.05 + 4) * kUnitRoundoff;
+    const double low = std::max(squares - squares * spread, 0.0);
+    const double high = squares + squares * spread;
+    const float lowest = deviationOf(low, count);
+    if (lowest != deviationOf(high, count))
+        return std::nullopt;
+    return lowest;
 }
 
 ColourStatistics colourStatistics(const ColourPlanes& rgb, spk::Threads threads)
 {
     double greyMean = 0;
     ColourStatistics s = colourSums(rgb, threads, greyMean);
-    s.greyStdDev = greyDeviation(rgb, greyMean);
+    const std::optional<float> byBands = greyDeviationByBands(rgb, greyMean, threads);
+    s.greyStdDev = byBands ? *byBands : greyDeviation(rgb, greyMean);
     return s;
 }
 

@@ -6,6 +6,7 @@
 #include "RowBands.h"
 
 #include <cstdint>
+#include <optional>
 
 namespace xspk
 {
@@ -34,7 +35,10 @@ InfraredStatistics infraredStatistics(const BytePlane& infrared, spk::Threads th
 
 // colourStatistics but the grey deviation; greyMean gets the grey mean before its rounding to float.
 ColourStatistics colourSums(const ColourPlanes& rgb, spk::Threads threads, double& greyMean);
-// The grey deviation around that mean.
+// The grey deviation around that mean: one sum of the squares in pixel order.
 float greyDeviation(const ColourPlanes& rgb, double greyMean);
+// The same float from a sum of the squares by bands of rows, when that sum proves that the sum in
+// pixel order gives it; empty when the order of the additions could change the float.
+std::optional<float> greyDeviationByBands(const ColourPlanes& rgb, double greyMean, spk::Threads threads);
 
 } // namespace xspk

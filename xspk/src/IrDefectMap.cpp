@@ -31,10 +31,17 @@ void takeMarks(const uint8_t* __restrict in, uint8_t* __restrict out, int n)
         out[x] = in[x] < kUnmarked ? in[x] : out[x];
 }
 
-// The grey deviation is one long floating-point sum in pixel order: it runs on a thread of its own
-// beside the mask's building, or here when no thread may be started.
+// The grey deviation is one long floating-point sum in pixel order. A sum by bands gives its float
+// nearly always; else the sum in order runs on a thread of its own beside the mask's building, or
+// here when no thread may be started.
 std::future<float> greyDeviationBeside(const ColourPlanes& rgb, double greyMean, spk::Threads threads)
 {
+    if (const std::optional<float> byBands = greyDeviationByBands(rgb, greyMean, threads))
+    {
+        std::promise<float> known;
+        known.set_value(*byBands);
+        return known.get_future();
+    }
     if (threads == spk::Threads::Machine)
     {
         try

@@ -1,0 +1,68 @@
+// The grey deviation summed by bands of rows is the float that the sum in pixel order gives, or
+// nothing; nothing only seldom.
+#include "ImageStatistics.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+namespace xspktest
+{
+namespace
+{
+
+struct DeviationFrame
+{
+    int width;
+    int height;
+    int level;  // the samples' middle
+    int spread; // how far they stray from it
+};
+
+const DeviationFrame kDeviationFrames[] = {
+    {1, 1, 3000, 0},         {7, 3, 40000, 2000},      {64, 64, 0, 0},
+    {64, 64, 65535, 0},      {333, 257, 20000, 300},   {333, 257, 30000, 30000},
+    {1000, 700, 9000, 9000}, {1000, 700, 60000, 5000}, {2000, 1500, 32000, 32000},
+    {517, 1, 100, 100},      {1, 900, 50000, 15000},
+};
+
+TEST(GreyDeviationTest, ByBandsGivesTheFloatOfTheSumInPixelOrder)
+{
+    int undecided = 0;
+    int frames = 0;
+    for (const DeviationFrame& f : kDeviationFrames)
+        for (uint32_t seed = 1; seed <= 4; ++seed)
+        {
+            SCOPED_TRACE(std::to_string(f.width) + "x" + std::to_string(f.height) + " seed " +
+                         std::to_string(seed));
+            std::mt19937 random(seed);
+            std::uniform_int_distribution<int> sample(std::max(f.level - f.spread, 0),
+                                                      std::min(f.level + f.spread, 65535));
+            std::vector<uint16_t> planes(size_t(f.width) * size_t(f.height) * 3);
+            for (uint16_t& v : planes)
+                v = uint16_t(sample(random));
+            ALGImage image{};
+            image.nWidth = uint32_t(f.width);
+            image.nHeight = uint32_t(f.height);
+            image.pPixels = planes.data();
+            const xspk::ColourPlanes rgb(image);
+            double greyMean = 0;
+            xspk::colourSums(rgb, spk::Threads::Machine, greyMean);
+            const float inOrder = xspk::greyDeviation(rgb, greyMean);
+            for (const spk::Threads threads : {spk::Threads::One, spk::Threads::Machine})
+            {
+                ++frames;
+                const std::optional<float> byBands = xspk::greyDeviationByBands(rgb, greyMean, threads);
+                if (byBands)
+                    EXPECT_EQ(*byBands, inOrder);
+                else
+                    ++undecided;
+            }
+        }
+    EXPECT_LE(undecided, frames / 10);
+}
+
+} // namespace
+} // namespace xspktest
