@@ -141,53 +141,173 @@ bool CIrDefectMap::MakeGrid(int width, int height)
     return true;
 }
 
+namespace
+{
+
+// One row of the raw mask: a pixel darker than dark, on an edge darker than the pixel above or to its
+// left by more than edge, is marked with its value and replaced by the mean of those two. row is
+// rewritten left to right, so that each pixel sees its left neighbour as replaced; above is the row
+// above as the pass left it.
+void markRow(uint8_t* __restrict row, const uint8_t* __restrict above, uint8_t* __restrict marks, int width,
+             int dark, int edge)
+{
+    for (int x = 1; x <= width - 2; ++x)
+    {
+        const int v = row[x];
+        if (v >= dark)
+            continue;
+        const int up = above[x] - v;
+        const int side = row[x - 1] - v;
+        if (up <= edge && side <= edge)
+            continue;
+        marks[x] = uint8_t(v);
+        row[x] = uint8_t((above[x] + row[x - 1]) / 2);
+    }
+}
+
+// A row marked again: its marked pixels take back their values before the pass.
+void unmarkRow(uint8_t* __restrict row, uint8_t* __restrict marks, int width)
+{
+    for (int x = nextMarked(marks, 0, width); x < width; x = nextMarked(marks, x + 1, width))
+    {
+        row[x] = marks[x];
+        marks[x] = kUnmarked;
+    }
+}
+
+// Where the strongest edges lie and the marked values' sum, gathered over a band of rows.
+struct MarkedPoints
+{
+    std::array<ContrastPoint, CIrDefectMap::kBandCount> bands{};
+    std::vector<ContrastPoint> blocks;
+    uint64_t sum = 0;
+    uint64_t count = 0;
+};
+
+// A later point wins only by a larger contrast: the first one in pixel order stays.
+void keepStronger(ContrastPoint& kept, const ContrastPoint& candidate)
+{
+    if (candidate.contrast > kept.contrast)
+        kept = candidate;
+}
+
+} // namespace
+
 // A pixel darker than the plane's mean by its deviation, on an edge darker than
 // the pixel above or to its left, is marked with its value and replaced by the
 // mean of those two, so that the rest of a dark spot is seen as an edge too.
+//
+// Each row reads the one above as the pass left it. Bands of rows run at once, each starting from
+// the row above it as it was; then, band after band, a band whose row above changed is marked again
+// from its top until a row comes out as before (the rows below it then read what they read). The
+// contrasts are read afterwards: a marked pixel's value is its mark, and the pixels above and to its
+// left are as the pass left them when it reached the pixel.
 void CIrDefectMap::BuildRawMask(BytePlane& infrared, MaskPlane& raw)
 {
     const int width = infrared.width();
     const int height = infrared.height();
     const int dark = m_infrared.mean - m_infrared.stdDev;
     const int edge = m_resolution == 2 ? m_infrared.stdDev / 2 + 1 : m_infrared.stdDev + 1;
+    const int rows = height - 2; // rows 1 to height - 2
+    if (rows <= 0 || width < 3)
+    {
+        m_markedMean = 0;
+        return;
+    }
+    const int bandCount = m_threads == spk::Threads::One ? 1 : std::clamp(rows / kMaskBandRows, 1, 16);
+    auto bandTop = [&](int b) { return 1 + int(int64_t(rows) * b / bandCount); };
+    std::vector<std::vector<uint8_t>> aboveAsItWas(static_cast<size_t>(bandCount));
+    for (int b = 0; b < bandCount; ++b)
+    {
+        const uint8_t* above = &infrared.at(0, bandTop(b) - 1);
+        aboveAsItWas[size_t(b)].assign(above, above + width);
+    }
+    spk::forBands(m_threads, bandCount, 1,
+                  [&](int firstBand, int endBand)
+                  {
+                      for (int b = firstBand; b < endBand; ++b)
+                          for (int y = bandTop(b); y < bandTop(b + 1); ++y)
+                          {
+                              const uint8_t* above =
+                                  y == bandTop(b) ? aboveAsItWas[size_t(b)].data() : &infrared.at(0, y - 1);
+                              markRow(&infrared.at(0, y), above, &raw.at(0, y), width, dark, edge);
+                          }
+                  });
+    std::vector<uint8_t> before(static_cast<size_t>(width));
+    for (int b = 1; b < bandCount; ++b)
+    {
+        const int top = bandTop(b);
+        if (std::equal(aboveAsItWas[size_t(b)].begin(), aboveAsItWas[size_t(b)].end(),
+                       &infrared.at(0, top - 1)))
+            continue;
+        for (int y = top; y < bandTop(b + 1); ++y)
+        {
+            uint8_t* row = &infrared.at(0, y);
+            uint8_t* marks = &raw.at(0, y);
+            before.assign(row, row + width);
+            unmarkRow(row, marks, width);
+            markRow(row, &infrared.at(0, y - 1), marks, width, dark, edge);
+            if (std::equal(before.begin(), before.end(), row))
+                break;
+        }
+    }
+    GatherMarkedPoints(infrared, raw);
+}
+
+void CIrDefectMap::GatherMarkedPoints(const BytePlane& infrared, const MaskPlane& raw)
+{
+    const int width = infrared.width();
+    const int height = infrared.height();
     const int bandTop = height / 8;
     const int bandBottom = 7 * height / 8;
     const int bandLeft = width / 8;
     const int bandRight = 7 * width / 8;
     const int mx = m_grid.marginX;
     const int my = m_grid.marginY;
+    const int rows = height - 2;
+    const int bandCount = m_threads == spk::Threads::One ? 1 : std::clamp(rows / kMaskBandRows, 1, 16);
+    auto firstRow = [&](int b) { return 1 + int(int64_t(rows) * b / bandCount); };
+    std::vector<MarkedPoints> bands(static_cast<size_t>(bandCount));
+    spk::forBands(
+        m_threads, bandCount, 1,
+        [&](int firstBand, int endBand)
+        {
+            for (int b = firstBand; b < endBand; ++b)
+            {
+                MarkedPoints& points = bands[size_t(b)];
+                points.blocks.assign(m_blockPoints.size(), ContrastPoint{});
+                for (int y = firstRow(b); y < firstRow(b + 1); ++y)
+                {
+                    const uint8_t* marks = &raw.at(0, y);
+                    const uint8_t* row = &infrared.at(0, y);
+                    const uint8_t* above = &infrared.at(0, y - 1);
+                    for (int x = nextMarked(marks, 1, width - 1); x < width - 1;
+                         x = nextMarked(marks, x + 1, width - 1))
+                    {
+                        const int v = marks[x];
+                        const int contrast = std::min(above[x] - v, row[x - 1] - v);
+                        points.sum += uint64_t(v);
+                        ++points.count;
+                        if (y > bandTop && y < bandBottom && x > bandLeft && x < bandRight)
+                            keepStronger(points.bands[size_t(3 * y / bandBottom)], {x, y, contrast});
+                        if (x > mx + 1 && x < width - mx - 1 && y > my + 1 && y < height - my - 1)
+                            keepStronger(points.blocks[blockIndex(m_grid.columnOf(x), m_grid.rowOf(y))],
+                                         {x, y, contrast});
+                    }
+                }
+            }
+        });
     uint64_t markedSum = 0;
     uint64_t markedCount = 0;
-    for (int y = 1; y <= height - 2; ++y)
-        for (int x = 1; x <= width - 2; ++x)
-        {
-            const int v = infrared.at(x, y);
-            if (v >= dark)
-                continue;
-            const int above = infrared.at(x, y - 1);
-            const int left = infrared.at(x - 1, y);
-            const int up = above - v;
-            const int side = left - v;
-            if (up <= edge && side <= edge)
-                continue;
-            raw.at(x, y) = uint8_t(v);
-            infrared.at(x, y) = uint8_t((above + left) / 2);
-            const int contrast = std::min(up, side);
-            markedSum += uint64_t(v);
-            ++markedCount;
-            if (y > bandTop && y < bandBottom && x > bandLeft && x < bandRight)
-            {
-                ContrastPoint& band = m_bands[size_t(3 * y / bandBottom)];
-                if (contrast > band.contrast)
-                    band = {x, y, contrast};
-            }
-            if (x > mx + 1 && x < width - mx - 1 && y > my + 1 && y < height - my - 1)
-            {
-                ContrastPoint& block = m_blockPoints[blockIndex(m_grid.columnOf(x), m_grid.rowOf(y))];
-                if (contrast > block.contrast)
-                    block = {x, y, contrast};
-            }
-        }
+    for (const MarkedPoints& points : bands)
+    {
+        markedSum += points.sum;
+        markedCount += points.count;
+        for (int k = 0; k < kBandCount; ++k)
+            keepStronger(m_bands[size_t(k)], points.bands[size_t(k)]);
+        for (size_t i = 0; i < m_blockPoints.size(); ++i)
+            keepStronger(m_blockPoints[i], points.blocks[i]);
+    }
     m_markedMean = markedCount ? int(markedSum / markedCount) : 0;
 }
 

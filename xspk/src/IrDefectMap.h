@@ -82,6 +82,8 @@ class CIrDefectMap
     }
     bool MakeGrid(int width, int height);
     void BuildRawMask(BytePlane& infrared, MaskPlane& raw);
+    // The marked values' mean and the strongest edges of the bands and blocks, from the finished pass.
+    void GatherMarkedPoints(const BytePlane& infrared, const MaskPlane& raw);
     void CentreBandPoints(const MaskPlane& raw);
     void FindGlobalShift(ShiftSearch& search, int width, int height);
     void FindBlockShifts(ShiftSearch& search, int width, int height);
