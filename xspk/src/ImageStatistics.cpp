@@ -13,6 +13,7 @@ namespace
 {
 
 constexpr int kStatisticsBandRows = 64;
+constexpr size_t kColourRun = 65536;
 
 struct RedAndSums
 {
@@ -50,13 +51,30 @@ ColourStatistics colourSums(const ColourPlanes& rgb, spk::Threads threads, doubl
                   [&](int first, int end)
                   {
                       RedAndSums b;
-                      for (size_t i = rgb.index(0, first); i < rgb.index(0, end); ++i)
+                      const size_t from = rgb.index(0, first);
+                      const size_t to = rgb.index(0, end);
+                      // Runs whose sums fit 32 bits (65535 x 65536 < 2^32), so that they go on vectors.
+                      for (size_t start = from; start < to; start += kColourRun)
                       {
-                          b.largestRed = std::max(b.largestRed, int(red[i]));
-                          b.smallestRed = std::min(b.smallestRed, int(red[i]));
-                          b.red += red[i];
-                          b.green += green[i];
-                          b.blue += blue[i];
+                          const size_t stop = std::min(to, start + kColourRun);
+                          uint16_t largest = 0;
+                          uint16_t smallest = std::numeric_limits<uint16_t>::max();
+                          uint32_t r = 0;
+                          uint32_t g = 0;
+                          uint32_t bl = 0;
+                          for (size_t i = start; i < stop; ++i)
+                          {
+                              largest = std::max(largest, red[i]);
+                              smallest = std::min(smallest, red[i]);
+                              r += red[i];
+                              g += green[i];
+                              bl += blue[i];
+                          }
+                          b.largestRed = std::max(b.largestRed, int(largest));
+                          b.smallestRed = std::min(b.smallestRed, int(smallest));
+                          b.red += r;
+                          b.green += g;
+                          b.blue += bl;
                       }
                       bands[size_t(first)] = b;
                   });
@@ -94,6 +112,49 @@ float deviationOf(double squares, size_t count)
 // Chains of additions a band's terms are shared among, so that they do not wait on each other.
 constexpr int kChains = 8;
 
+// The squares of [from, to) summed in kChains chains side by side, then the chains one after the
+// other; the tail goes to the first chain.
+template <typename Sample>
+[[gnu::always_inline]] inline double
+chainedSquaresOf(const Sample* __restrict red, const Sample* __restrict green, const Sample* __restrict blue,
+                 size_t from, size_t to, double greyMean)
+{
+    double chains[kChains] = {};
+    size_t i = from;
+    for (; i + kChains <= to; i += kChains)
+        for (int k = 0; k < kChains; ++k)
+            chains[k] += greySquare(red[i + k], green[i + k], blue[i + k], greyMean);
+    for (; i < to; ++i)
+        chains[0] += greySquare(red[i], green[i], blue[i], greyMean);
+    double sum = 0;
+    for (const double chain : chains)
+        sum += chain;
+    return sum;
+}
+
+double chainedSquaresPlain(const uint16_t* red, const uint16_t* green, const uint16_t* blue, size_t from,
+                           size_t to, double greyMean)
+{
+    return chainedSquaresOf(red, green, blue, from, to, greyMean);
+}
+
+// The same operations on wider vectors: every lane rounds as the plain code does (no fused
+// multiply-add, which this target leaves out).
+[[gnu::target("avx2")]] double chainedSquaresAvx2(const uint16_t* red, const uint16_t* green,
+                                                  const uint16_t* blue, size_t from, size_t to,
+                                                  double greyMean)
+{
+    return chainedSquaresOf(red, green, blue, from, to, greyMean);
+}
+
+double chainedSquares(const uint16_t* red, const uint16_t* green, const uint16_t* blue, size_t from,
+                      size_t to, double greyMean)
+{
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    return avx2 ? chainedSquaresAvx2(red, green, blue, from, to, greyMean)
+                : chainedSquaresPlain(red, green, blue, from, to, greyMean);
+}
+
 } // namespace
 
 float greyDeviation(const ColourPlanes& rgb, double greyMean)
@@ -129,18 +190,8 @@ std::optional<float> greyDeviationByBands(const ColourPlanes& rgb, double greyMe
     spk::forBands(threads, height, kStatisticsBandRows,
                   [&](int first, int end)
                   {
-                      double chains[kChains] = {};
-                      const size_t from = rgb.index(0, first);
-                      const size_t to = rgb.index(0, end);
-                      size_t i = from;
-                      for (; i + kChains <= to; i += kChains)
-                          for (int k = 0; k < kChains; ++k)
-                              chains[k] += greySquare(red[i + k], green[i + k], blue[i + k], greyMean);
-                      for (; i < to; ++i)
-                          chains[0] += greySquare(red[i], green[i], blue[i], greyMean);
-                      double sum = 0;
-                      for (const double chain : chains)
-                          sum += chain;
+                      const double sum =
+                          chainedSquares(red, green, blue, rgb.index(0, first), rgb.index(0, end), greyMean);
                       bands[size_t(first)] = sum;
                   });
     double squares = 0;
@@ -171,6 +222,41 @@ ColourStatistics colourStatistics(const ColourPlanes& rgb, spk::Threads threads)
     return s;
 }
 
+namespace
+{
+
+// Samples of a run whose sums of values and of squares fit 32 bits (255 x 255 x 65536 < 2^32).
+constexpr int kRunSamples = 65536;
+
+// The largest, the smallest, the sum and the sum of squares of a row's samples, into sums.
+void addInfraredRow(const uint8_t* __restrict row, int width, PlaneSums& sums)
+{
+    for (int start = 0; start < width; start += kRunSamples)
+    {
+        const int end = std::min(width, start + kRunSamples);
+        uint8_t largest = 0;
+        uint8_t smallest = 255;
+        uint32_t sum = 0;
+        uint32_t squares = 0;
+        for (int x = start; x < end; ++x)
+        {
+            const uint32_t v = row[x];
+            largest = std::max(largest, row[x]);
+            smallest = std::min(smallest, row[x]);
+            sum += v;
+            squares += v * v;
+        }
+        sums.largest = std::max(sums.largest, int(largest));
+        sums.smallest = std::min(sums.smallest, int(smallest));
+        sums.sum += sum;
+        sums.squares += squares;
+    }
+}
+
+} // namespace
+
+// One pass: the squares around the truncated mean come from the sums of values and of squares,
+// whole numbers both ways.
 InfraredStatistics infraredStatistics(const BytePlane& infrared, spk::Threads threads)
 {
     InfraredStatistics s;
@@ -183,15 +269,7 @@ InfraredStatistics infraredStatistics(const BytePlane& infrared, spk::Threads th
                   {
                       PlaneSums b;
                       for (int y = first; y < end; ++y)
-                      {
-                          const uint8_t* row = &infrared.at(0, y);
-                          for (int x = 0; x < infrared.width(); ++x)
-                          {
-                              b.largest = std::max(b.largest, int(row[x]));
-                              b.smallest = std::min(b.smallest, int(row[x]));
-                              b.sum += row[x];
-                          }
-                      }
+                          addInfraredRow(&infrared.at(0, y), infrared.width(), b);
                       bands[size_t(first)] = b;
                   });
     PlaneSums total;
@@ -200,28 +278,15 @@ InfraredStatistics infraredStatistics(const BytePlane& infrared, spk::Threads th
         total.largest = std::max(total.largest, b.largest);
         total.smallest = std::min(total.smallest, b.smallest);
         total.sum += b.sum;
+        total.squares += b.squares;
     }
     s.largest = total.largest;
     s.smallest = total.smallest;
     s.mean = int(total.sum / count);
-    spk::forBands(threads, infrared.height(), kStatisticsBandRows,
-                  [&](int first, int end)
-                  {
-                      uint64_t squares = 0;
-                      for (int y = first; y < end; ++y)
-                      {
-                          const uint8_t* row = &infrared.at(0, y);
-                          for (int x = 0; x < infrared.width(); ++x)
-                          {
-                              const int64_t d = int64_t(row[x]) - s.mean;
-                              squares += uint64_t(d * d);
-                          }
-                      }
-                      bands[size_t(first)].squares = squares;
-                  });
-    uint64_t squares = 0;
-    for (const PlaneSums& b : bands)
-        squares += b.squares;
+    // The sum of (v - mean)^2: squares - 2 mean sum + count mean^2, at least 0.
+    const unsigned __int128 mean = unsigned(s.mean);
+    const unsigned __int128 squares =
+        total.squares + count * mean * mean - 2 * mean * (unsigned __int128)total.sum;
     s.stdDev = int(std::sqrt(double(squares) / double(count)));
     return s;
 }
