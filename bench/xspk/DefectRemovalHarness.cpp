@@ -3,6 +3,7 @@
 #include "LoadedSpk.h"
 
 #include <cstdlib>
+#include <sys/resource.h>
 
 #ifdef TQ_BENCH_OPENCV
 #include <opencv2/photo.hpp>
@@ -72,6 +73,18 @@ bool openCvAvailable()
 void openCvInpaint(std::vector<uint16_t>&, const defectpainter::PaintedFrame&) {}
 #endif
 
+namespace
+{
+
+long minorFaults()
+{
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
+} // namespace
+
 void findAndRemoveThroughInterface(benchmark::State& state, const char* libraryPath)
 {
     spktest::LoadedLibrary library(libraryPath);
@@ -82,6 +95,8 @@ void findAndRemoveThroughInterface(benchmark::State& state, const char* libraryP
         return;
     }
     double error = 0;
+    long faultsAfterFirst = 0;
+    int photos = 0;
     for (auto _ : state)
     {
         state.PauseTiming();
@@ -91,15 +106,21 @@ void findAndRemoveThroughInterface(benchmark::State& state, const char* libraryP
         SPK_HANDLE context = api.create_context(&rgb, &ir);
         api.set_config_file_path(context, "/nonexistent-folder/");
         api.set_FC_type(context, 4);
+        const long faults = minorFaults();
         state.ResumeTiming();
         api.find_and_remove_defects(context);
         state.PauseTiming();
+        // The first photo takes the library's working memory; the next ones should reuse it.
+        if (photos++ > 0)
+            faultsAfterFirst += minorFaults() - faults;
         api.destroy_context(context);
         error = meanErrorInsideDefects(frame, frame.damagedPlanes());
         state.ResumeTiming();
     }
     state.counters["mean_abs_error"] = error;
     state.counters["defects"] = double(paintedFrame().defects().size());
+    if (photos > 1)
+        state.counters["faults_per_photo_after_first"] = double(faultsAfterFirst) / (photos - 1);
 }
 
 void openCvInpaintBenchmark(benchmark::State& state)
