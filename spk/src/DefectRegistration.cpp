@@ -48,16 +48,17 @@ class GreyWindow
     GreyWindow(const CPlaneImage& rgb, Rect r, std::vector<uint8_t>& buffer)
         : m_left(r.left), m_top(r.top), m_width(std::max(r.right - r.left, 0))
     {
+        const int width = m_width;
         const int height = std::max(r.bottom - r.top, 0);
-        buffer.resize(size_t(m_width) * size_t(height));
+        buffer.resize(size_t(width) * size_t(height));
         m_samples = buffer.data();
         for (int y = r.top; y < r.bottom; ++y)
         {
             const uint16_t* __restrict red = &rgb.at16(0, r.left, y);
             const uint16_t* __restrict green = &rgb.at16(1, r.left, y);
             const uint16_t* __restrict blue = &rgb.at16(2, r.left, y);
-            uint8_t* __restrict out = m_samples + size_t(y - m_top) * size_t(m_width);
-            for (int x = 0; x < m_width; ++x)
+            uint8_t* __restrict out = m_samples + size_t(y - r.top) * size_t(width);
+            for (int x = 0; x < width; ++x)
                 out[x] = uint8_t((red[x] + 2 * green[x] + blue[x]) >> 6);
         }
     }

@@ -54,6 +54,18 @@ void CImageDefectRemover::ReadSettings(const std::string& suffix, const std::str
                             : settings.readInt(detection, "PERCENT_RED_IN_IR_NEGA", 5);
 }
 
+namespace
+{
+
+// A function of its own, so that no store can change n and the loop goes on vectors.
+void invertRow(const uint8_t* __restrict in, uint8_t* __restrict out, size_t n)
+{
+    for (size_t x = 0; x < n; ++x)
+        out[x] = uint8_t(255 - in[x]);
+}
+
+} // namespace
+
 void CImageDefectRemover::FlipCopyNegate(CPlaneImage& work)
 {
     const CPlaneImage& ir = m_imageIR;
@@ -67,13 +79,7 @@ void CImageDefectRemover::FlipCopyNegate(CPlaneImage& work)
         std::memcpy(out, ir.byteRow(from), width);
         std::memcpy(out + width, ir.byteRow(to) + width, rowBytes - width);
     };
-    auto invert = [&](int y)
-    {
-        const uint8_t* __restrict in = work.byteRow(y);
-        uint8_t* __restrict out = ir.byteRow(y);
-        for (size_t x = 0; x < rowBytes; ++x)
-            out[x] = uint8_t(255 - in[x]);
-    };
+    auto invert = [&](int y) { invertRow(work.byteRow(y), ir.byteRow(y), rowBytes); };
     const bool flip = m_settings.flipIrDib;
     const int pairs = flip ? (ir.height + 1) / 2 : ir.height;
     forBands(m_threads, pairs, kBandRows,
