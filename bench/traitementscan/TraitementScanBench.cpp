@@ -100,7 +100,10 @@ std::uint32_t Code(int c, double x, double y, std::uint32_t grain)
 // them, so that the dark-signal tables and the black offsets take them off again, with a grain that
 // brings its JPEG to the size of the road's photos (about 650 KiB); each colour row comes F lines
 // after the last.
-std::vector<std::uint32_t> ScanSynthetique(const std::vector<std::uint32_t>& noirs, const CLutIndirecte* dsnu)
+// The scanner's words lie in a pixel-memory block, as the road's colour buffer does.
+using Mots = std::vector<std::uint32_t, pixel_memory::Allocateur<std::uint32_t>>;
+
+Mots ScanSynthetique(const std::vector<std::uint32_t>& noirs, const CLutIndirecte* dsnu)
 {
     // The code each pixel's dark-signal row turns into a wanted code: the first that reaches it.
     std::map<const std::uint16_t*, std::vector<std::uint16_t>> inverses;
@@ -123,7 +126,7 @@ std::vector<std::uint32_t> ScanSynthetique(const std::vector<std::uint32_t>& noi
                 }
                 inverse[static_cast<std::size_t>(3 * x + c)] = table.data();
             }
-    std::vector<std::uint32_t> mots(static_cast<std::size_t>(HAUTEUR + 2 * F) * PIXELS_PAR_LIGNE);
+    Mots mots(static_cast<std::size_t>(HAUTEUR + 2 * F) * PIXELS_PAR_LIGNE);
     for (int y = 0; y < HAUTEUR + 2 * F; ++y)
         for (int x = 0; x < PIXELS_PAR_LIGNE; ++x)
         {
@@ -279,7 +282,7 @@ struct Route
     std::vector<std::uint32_t> noirs = Noirs();
     CLutIndirecte dsnu;
     bool avecDsnu = false;
-    std::vector<std::uint32_t> mots = ScanSynthetique(noirs, nullptr);
+    Mots mots = ScanSynthetique(noirs, nullptr);
     Analyse analyse;
     CInterfaceAutoBalance interfaceAnalyse{analyse.gia};
     CImage3x16Planar image;
@@ -369,14 +372,18 @@ Route& LaRoute()
     return route;
 }
 
-// A copy of the planes' bytes between two blocks whose pages are in place.
+// A copy of the planes' bytes between two blocks whose pages are in place, of pixel memory as the
+// planes are.
 struct Copie
 {
+    using Bloc = std::unique_ptr<unsigned char, void (*)(unsigned char*)>;
     std::size_t octets;
-    std::unique_ptr<unsigned char[]> source;
-    std::unique_ptr<unsigned char[]> destination;
+    Bloc source;
+    Bloc destination;
 
-    explicit Copie(std::size_t n) : octets(n), source(new unsigned char[n]), destination(new unsigned char[n])
+    explicit Copie(std::size_t n)
+        : octets(n), source(pixel_memory::allouer(n), pixel_memory::liberer),
+          destination(pixel_memory::allouer(n), pixel_memory::liberer)
     {
         std::memset(source.get(), 0x5A, n);
         std::memset(destination.get(), 0, n);
