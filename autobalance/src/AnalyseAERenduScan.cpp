@@ -203,6 +203,26 @@ VBMI inline __attribute__((always_inline)) __m512i consulte64(const unsigned cha
     const __mmask64 m0 = _mm512_test_epi8_mask(blocs, _mm512_set1_epi8(1));
     const __mmask64 m1 = _mm512_test_epi8_mask(blocs, _mm512_set1_epi8(2));
     const __mmask64 m2 = _mm512_test_epi8_mask(blocs, _mm512_set1_epi8(4));
+    // Neighbouring samples of a picture mostly lie in one or two neighbouring blocks: only the blocks
+    // they can be in are looked up, two when the blocks' upper bits agree, four when the top one does.
+    constexpr __mmask64 TOUS = ~__mmask64{0};
+    const bool m2Uni = m2 == 0 || m2 == TOUS;
+    if (m2Uni)
+    {
+        const int k = m2 ? 4 : 0;
+        if (m1 == 0 || m1 == TOUS)
+        {
+            const int paire = k + (m1 ? 2 : 0);
+            if (m0 == 0 || m0 == TOUS)
+                return bloc(table, paire + (m0 ? 1 : 0), indices);
+            return _mm512_mask_mov_epi8(bloc(table, paire, indices), m0, bloc(table, paire + 1, indices));
+        }
+        const __m512i premiers =
+            _mm512_mask_mov_epi8(bloc(table, k, indices), m0, bloc(table, k + 1, indices));
+        const __m512i derniers =
+            _mm512_mask_mov_epi8(bloc(table, k + 2, indices), m0, bloc(table, k + 3, indices));
+        return _mm512_mask_mov_epi8(premiers, m1, derniers);
+    }
     const __m512i b01 = _mm512_mask_mov_epi8(bloc(table, 0, indices), m0, bloc(table, 1, indices));
     const __m512i b23 = _mm512_mask_mov_epi8(bloc(table, 2, indices), m0, bloc(table, 3, indices));
     const __m512i b45 = _mm512_mask_mov_epi8(bloc(table, 4, indices), m0, bloc(table, 5, indices));

@@ -208,6 +208,100 @@ TEST(AnalyseAE, EveryPixelOfALargeScanRendersAsItsSamplesAlone)
             }
 }
 
+// Runs of neighbouring samples that stay within one table block, two, four or all of them (a block
+// is 128 codes, 512 samples) render each sample as it renders alone, whatever blocks the runs leave out.
+TEST(AnalyseAE, RunsOfSamplesWithinFewBlocksRenderAsTheSamplesAlone)
+{
+    struct SPlage
+    {
+        int premier;
+        int dernier;
+    };
+    const std::vector<SPlage> plages = {
+        // One block each, the codes past the last entry reading its last block.
+        {0, 511},
+        {512, 1023},
+        {1030, 1500},
+        {1536, 2047},
+        {2048, 2300},
+        {2600, 3071},
+        {3072, 3583},
+        {3584, 4095},
+        {4096, 65535},
+        {4000, 65535},
+        // Two neighbouring blocks, each pair of a four-block half and across the halves' border.
+        {400, 700},
+        {1000, 1100},
+        {1500, 1600},
+        {2000, 2100},
+        {2500, 2600},
+        {3000, 3100},
+        {3500, 3700},
+        // Four blocks, and all eight.
+        {0, 2047},
+        {2048, 4095},
+        {1800, 2300},
+        {0, 65535}};
+    constexpr int LARGEUR = 203; // three wide steps and some pixels left
+    const int hauteur = static_cast<int>(plages.size());
+    for (int media : {analyse::MEDIA_NEGATIF, analyse::MEDIA_POSITIF})
+    {
+        SCOPED_TRACE(testing::Message() << "media " << media);
+        Module m(1, media);
+        SParamLanceAnalyse lance{true, true};
+        ASSERT_TRUE(m.module.LanceAnalyse(&lance));
+        SParamRenderScan param{};
+        SParamSortieRenderScan texte{};
+        // Row y, channel c: the samples of range y, a different walk through it per channel.
+        auto echantillon = [&](int c, int x, int y)
+        {
+            const SPlage& p = plages[static_cast<std::size_t>(y)];
+            return static_cast<std::uint16_t>(p.premier + (x * 37 + c * 11) % (p.dernier - p.premier + 1));
+        };
+        // Every sample used, alone in a one-pixel-wide scan.
+        std::vector<std::uint16_t> distincts;
+        for (int y = 0; y < hauteur; ++y)
+            for (int x = 0; x < LARGEUR; ++x)
+                for (int c = 0; c < 3; ++c)
+                    distincts.push_back(echantillon(c, x, y));
+        std::sort(distincts.begin(), distincts.end());
+        distincts.erase(std::unique(distincts.begin(), distincts.end()), distincts.end());
+        const int n = static_cast<int>(distincts.size());
+        Scan16 seuls(1, n, 0, 0, 0);
+        for (int i = 0; i < n; ++i)
+            for (int c = 0; c < 3; ++c)
+                seuls.plan(c, 0, i) = distincts[static_cast<std::size_t>(i)];
+        Sortie24 sortieSeuls(1, n);
+        ASSERT_TRUE(m.module.LanceRenderScan(0, &seuls.image, &param, &sortieSeuls.image, &texte));
+        auto octet = [&](std::uint16_t e, int c)
+        {
+            const auto i = std::lower_bound(distincts.begin(), distincts.end(), e) - distincts.begin();
+            // Blue, green, red in the pixel for planes 2, 1, 0.
+            return sortieSeuls.pixel(0, static_cast<int>(i))[static_cast<std::size_t>(2 - c)];
+        };
+
+        Scan16 scan(LARGEUR, hauteur, 0, 0, 0);
+        for (int c = 0; c < 3; ++c)
+            for (int y = 0; y < hauteur; ++y)
+                for (int x = 0; x < LARGEUR; ++x)
+                    scan.plan(c, x, y) = echantillon(c, x, y);
+        Sortie24 sortie(LARGEUR, hauteur);
+        ASSERT_TRUE(m.module.LanceRenderScan(0, &scan.image, &param, &sortie.image, &texte));
+        for (int y = 0; y < hauteur; ++y)
+        {
+            int ecarts = 0;
+            for (int x = 0; x < LARGEUR; ++x)
+            {
+                const std::vector<int> pixel = sortie.pixel(x, y);
+                for (int c = 0; c < 3; ++c)
+                    ecarts += pixel[static_cast<std::size_t>(2 - c)] != octet(echantillon(c, x, y), c);
+            }
+            EXPECT_EQ(ecarts, 0) << "samples " << plages[static_cast<std::size_t>(y)].premier << " to "
+                                 << plages[static_cast<std::size_t>(y)].dernier;
+        }
+    }
+}
+
 // A photo never analysed has nothing to render a scan through: refused, the output untouched.
 TEST(AnalyseAE, AScanOfAPhotoNeverAnalysedIsRefused)
 {
