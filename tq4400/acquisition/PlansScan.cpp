@@ -3,6 +3,7 @@
 // taken off on the way, the lines split among a few threads.
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <limits>
 #include <vector>
 
@@ -219,22 +220,67 @@ AVX512 int TroisCanauxAvx512(const std::uint32_t* mots, const std::uint32_t* noi
     }
     return x;
 }
+
+// The three channels of one acquired line through their columns' dark-signal rows, sixteen words a
+// step, each into its plane line (null for a channel whose plane has no line from these words), as
+// LigneDsnuAvx512 makes each: the words are read once for the three and the channels' lookups
+// gathered side by side. Every channel with a line must have its rows' offsets. Returns the values made.
+AVX512 int TroisCanauxDsnuAvx512(const std::uint32_t* mots, const SCanalPlan (&canaux)[3],
+                                 std::uint16_t* const* sorties, int n)
+{
+    const __m512i derniere = _mm512_set1_epi32(CLutIndirecte::NB_ENTREES - 1);
+    const __m512i un = _mm512_set1_epi32(1);
+    const __m512i zero = _mm512_setzero_si512();
+    const std::uint16_t* premieres[3];
+    const std::int32_t* rangees[3];
+    const std::int32_t* noirs[3];
+    for (int c = 0; c < 3; ++c)
+    {
+        premieres[c] = canaux[c].premiereLigne;
+        rangees[c] = canaux[c].rangees.data();
+        noirs[c] = canaux[c].noirs.empty() ? nullptr : canaux[c].noirs.data();
+    }
+    int x = 0;
+    for (; x + 16 <= n; x += 16)
+    {
+        const __m512i m = _mm512_loadu_si512(mots + x);
+        for (int c = 0; c < 3; ++c)
+        {
+            if (!sorties[c])
+                continue;
+            const __m512i masque = _mm512_set1_epi32(static_cast<int>(CHAMPS[c].masque));
+            const __m512i v =
+                _mm512_and_si512(_mm512_srli_epi32(m, static_cast<unsigned>(CHAMPS[c].decalage)), masque);
+            const __m512i rangee = _mm512_loadu_si512(rangees[c] + x);
+            const __mmask16 avecLigne = _mm512_cmpge_epi32_mask(rangee, zero);
+            const __m512i indice = _mm512_add_epi32(rangee, _mm512_min_epu32(v, derniere));
+            const __m512i paires = _mm512_mask_i32gather_epi32(
+                zero, avecLigne, _mm512_andnot_si512(un, indice), premieres[c], 2);
+            const __m512i entree =
+                _mm512_srlv_epi32(paires, _mm512_slli_epi32(_mm512_and_si512(indice, un), 4));
+            RangeSeize(_mm512_mask_blend_epi32(avecLigne, v, _mm512_and_si512(entree, masque)),
+                       noirs[c] ? noirs[c] + x : nullptr, sorties[c] + x);
+        }
+    }
+    return x;
+}
 #pragma GCC diagnostic pop
 #endif
 
-// One channel of one plane line from the words of its acquired line; champs holds a line of
-// corrected fields when the dark-signal tables come on the way.
+// One channel of one plane line from the words of its acquired line, from its column debut on (the
+// columns before it made already); champs holds a line of corrected fields when the dark-signal
+// tables come on the way.
 void LigneCanal(const std::uint32_t* mots, SChamp champ, const SCanalPlan& canal, std::uint32_t* champs,
-                std::uint16_t* sortie, int n)
+                std::uint16_t* sortie, int n, int debut = 0)
 {
-    int faits = 0;
+    int faits = debut;
 #if defined(AVX512)
-    if (!canal.rangees.empty())
+    if (debut == 0 && !canal.rangees.empty())
         faits = Avx512() ? LigneDsnuAvx512(mots, champ, canal, sortie, n)
                          : plans_lignes::LigneDsnuAvx2(mots, champ, canal.premiereLigne, canal.rangees.data(),
                                                        canal.noirs.empty() ? nullptr : canal.noirs.data(),
                                                        sortie, n);
-    else if (canal.lignesLut.empty() && Avx512())
+    else if (debut == 0 && canal.lignesLut.empty() && Avx512())
         faits = LigneAvx512(mots, champ, canal.noirs.empty() ? nullptr : canal.noirs.data(), sortie, n);
 #endif
     // The rest of the line, all of it without wide vectors.
@@ -305,6 +351,9 @@ void RempliParLignesAcquises(const std::uint32_t* mots, int ppl, int colonnes, i
             for (int x = 0; x < colonnes; ++x)
                 noirsMots[static_cast<std::size_t>(x)] = offsetsNoirs[x % nbOffsets];
     }
+    // The three channels' lookups gathered in one pass when each has its rows' offsets.
+    [[maybe_unused]] const bool rangeesPartout = std::all_of(
+        std::begin(canaux), std::end(canaux), [](const SCanalPlan& canal) { return !canal.rangees.empty(); });
     const int plus = std::max({decalages[0], decalages[1], decalages[2]});
     const int lignesMots = disponibles > 0 ? disponibles + plus : 0;
     const int vides = std::max(hauteur - std::max(disponibles, 0), 0);
@@ -336,17 +385,20 @@ void RempliParLignesAcquises(const std::uint32_t* mots, int ppl, int colonnes, i
                       if (!dsnuEnChemin && Avx512())
                           faits = TroisCanauxAvx512(ligne, noirsMots.empty() ? nullptr : noirsMots.data(),
                                                     sorties, colonnes);
+                      else if (dsnuEnChemin && rangeesPartout && Avx512())
+                          faits = TroisCanauxDsnuAvx512(ligne, canaux, sorties, colonnes);
 #endif
                       for (int c = 0; c < 3; ++c)
                       {
                           if (!sorties[c])
                               continue;
-                          if (faits > 0)
+                          if (faits > 0 && !dsnuEnChemin)
                               // The line's last few values.
                               LigneSansTables(ligne + faits, CHAMPS[c], canaux[c], faits, sorties[c] + faits,
                                               colonnes - faits);
                           else
-                              LigneCanal(ligne, CHAMPS[c], canaux[c], champs.data(), sorties[c], colonnes);
+                              LigneCanal(ligne, CHAMPS[c], canaux[c], champs.data(), sorties[c], colonnes,
+                                         faits);
                       }
                   }
               });
