@@ -70,7 +70,8 @@ namespace
 
 // One window row's terms. 256 of them fit 32 bits (65535 x 255 x 256 < 2^32): summed in 32-bit
 // lanes by runs of 256, which the compiler puts on vectors.
-uint64_t rowScore(const uint16_t* __restrict grey, const uint8_t* __restrict mask, int n, int markedMean)
+[[gnu::always_inline]] inline uint64_t rowScoreOf(const uint16_t* __restrict grey,
+                                                  const uint8_t* __restrict mask, int n, int markedMean)
 {
     uint64_t sum = 0;
     const uint16_t mean = uint16_t(std::clamp(markedMean + 1, 0, 256));
@@ -87,6 +88,24 @@ uint64_t rowScore(const uint16_t* __restrict grey, const uint8_t* __restrict mas
         sum += run;
     }
     return sum;
+}
+
+uint64_t rowScorePlain(const uint16_t* grey, const uint8_t* mask, int n, int markedMean)
+{
+    return rowScoreOf(grey, mask, n, markedMean);
+}
+
+// The same whole numbers on wider vectors where the processor has them.
+[[gnu::target("avx2")]] uint64_t rowScoreAvx2(const uint16_t* grey, const uint8_t* mask, int n,
+                                              int markedMean)
+{
+    return rowScoreOf(grey, mask, n, markedMean);
+}
+
+uint64_t rowScore(const uint16_t* grey, const uint8_t* mask, int n, int markedMean)
+{
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    return avx2 ? rowScoreAvx2(grey, mask, n, markedMean) : rowScorePlain(grey, mask, n, markedMean);
 }
 
 } // namespace
