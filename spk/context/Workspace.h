@@ -22,7 +22,9 @@ class ReusedBytes
     {
         if (bytes > m_size)
         {
+            // The old block goes first, so that the two never add up; a failed allocation leaves none.
             m_data.reset();
+            m_size = 0;
             m_data.reset(new uint8_t[bytes]);
             m_size = bytes;
         }
