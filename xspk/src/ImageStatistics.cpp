@@ -23,6 +23,7 @@ struct RedAndSums
     uint64_t red = 0;
     uint64_t green = 0;
     uint64_t blue = 0;
+    unsigned __int128 greySquares = 0; // of 3 red + 6 green + blue
 };
 
 struct PlaneSums
@@ -33,9 +34,60 @@ struct PlaneSums
     uint64_t squares = 0;
 };
 
+// Runs whose sums fit 32 bits (65535 x 65536 < 2^32) and whose grey squares fit 64 (655350^2 x 65536
+// < 2^64), so that they go on vectors.
+[[gnu::always_inline]] inline void addColourRunOf(const uint16_t* __restrict red,
+                                                  const uint16_t* __restrict green,
+                                                  const uint16_t* __restrict blue, size_t start, size_t stop,
+                                                  RedAndSums& b)
+{
+    uint16_t largest = 0;
+    uint16_t smallest = std::numeric_limits<uint16_t>::max();
+    uint32_t r = 0;
+    uint32_t g = 0;
+    uint32_t bl = 0;
+    uint64_t squares = 0;
+    for (size_t i = start; i < stop; ++i)
+    {
+        largest = std::max(largest, red[i]);
+        smallest = std::min(smallest, red[i]);
+        r += red[i];
+        g += green[i];
+        bl += blue[i];
+        const uint64_t t = uint32_t(3 * red[i] + 6 * green[i] + blue[i]);
+        squares += t * t;
+    }
+    b.largestRed = std::max(b.largestRed, int(largest));
+    b.smallestRed = std::min(b.smallestRed, int(smallest));
+    b.red += r;
+    b.green += g;
+    b.blue += bl;
+    b.greySquares += squares;
+}
+
+void addColourRunPlain(const uint16_t* red, const uint16_t* green, const uint16_t* blue, size_t start,
+                       size_t stop, RedAndSums& b)
+{
+    addColourRunOf(red, green, blue, start, stop, b);
+}
+
+[[gnu::target("avx2")]] void addColourRunAvx2(const uint16_t* red, const uint16_t* green,
+                                              const uint16_t* blue, size_t start, size_t stop, RedAndSums& b)
+{
+    addColourRunOf(red, green, blue, start, stop, b);
+}
+
+void addColourRun(const uint16_t* red, const uint16_t* green, const uint16_t* blue, size_t start, size_t stop,
+                  RedAndSums& b)
+{
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    avx2 ? addColourRunAvx2(red, green, blue, start, stop, b)
+         : addColourRunPlain(red, green, blue, start, stop, b);
+}
+
 } // namespace
 
-ColourStatistics colourSums(const ColourPlanes& rgb, spk::Threads threads, double& greyMean)
+ColourStatistics colourSums(const ColourPlanes& rgb, spk::Threads threads, double& greyMean, GreySums* grey)
 {
     ColourStatistics s;
     greyMean = 0;
@@ -51,31 +103,9 @@ ColourStatistics colourSums(const ColourPlanes& rgb, spk::Threads threads, doubl
                   [&](int first, int end)
                   {
                       RedAndSums b;
-                      const size_t from = rgb.index(0, first);
                       const size_t to = rgb.index(0, end);
-                      // Runs whose sums fit 32 bits (65535 x 65536 < 2^32), so that they go on vectors.
-                      for (size_t start = from; start < to; start += kColourRun)
-                      {
-                          const size_t stop = std::min(to, start + kColourRun);
-                          uint16_t largest = 0;
-                          uint16_t smallest = std::numeric_limits<uint16_t>::max();
-                          uint32_t r = 0;
-                          uint32_t g = 0;
-                          uint32_t bl = 0;
-                          for (size_t i = start; i < stop; ++i)
-                          {
-                              largest = std::max(largest, red[i]);
-                              smallest = std::min(smallest, red[i]);
-                              r += red[i];
-                              g += green[i];
-                              bl += blue[i];
-                          }
-                          b.largestRed = std::max(b.largestRed, int(largest));
-                          b.smallestRed = std::min(b.smallestRed, int(smallest));
-                          b.red += r;
-                          b.green += g;
-                          b.blue += bl;
-                      }
+                      for (size_t start = rgb.index(0, first); start < to; start += kColourRun)
+                          addColourRun(red, green, blue, start, std::min(to, start + kColourRun), b);
                       bands[size_t(first)] = b;
                   });
     RedAndSums total;
@@ -86,7 +116,10 @@ ColourStatistics colourSums(const ColourPlanes& rgb, spk::Threads threads, doubl
         total.red += b.red;
         total.green += b.green;
         total.blue += b.blue;
+        total.greySquares += b.greySquares;
     }
+    if (grey)
+        *grey = {3 * total.red + 6 * total.green + total.blue, total.greySquares};
     s.largestRed = total.largestRed;
     s.smallestRed = total.smallestRed;
     s.redMean = int(total.red / count);
@@ -171,6 +204,47 @@ float greyDeviation(const ColourPlanes& rgb, double greyMean)
     return deviationOf(squares, count);
 }
 
+// Each term is the square of d = (t * 0.1 rounded - mean) rounded, t = 3 red + 6 green + blue; e = t c - mean
+// exactly, c the double nearest 0.1, is d before its two roundings, so |d - e| <= u (t c + |e|) (1 + u),
+// and |d^2 rounded - e^2| <= 2u t c |e| + 4u e^2 + 4u^2 (t^2 c^2 + e^2) a term, u the unit roundoff.
+// The sum of t c |e| is at most c sqrt(sum t^2 . sum e^2) and sum e^2 = c^2 sum t^2 - 2 c mean sum t +
+// n mean^2: the whole numbers the colour sums count bound the exact sum of the terms, and (as for the
+// sum by bands) the sum in pixel order lies within (n - 1) u of it.
+std::optional<float> greyDeviationFromSums(const GreySums& sums, size_t count, double greyMean)
+{
+    if (count == 0)
+        return 0.0f;
+    using Wide = long double;
+    constexpr Wide kWideRoundoff = std::numeric_limits<Wide>::epsilon() / 2;
+    constexpr Wide kRoundoff = 0x1p-53L;
+    const Wide c = Wide(0.1);
+    const Wide m = Wide(greyMean);
+    const Wide n = Wide(count);
+    const Wide squares = Wide(sums.squares);
+    const Wide first = c * c * squares;
+    const Wide second = 2 * c * m * Wide(sums.sum);
+    const Wide third = n * m * m;
+    const Wide error = 8 * kWideRoundoff * (first + std::fabs(second) + third);
+    const Wide exact = first - second + third;
+    const Wide exactLow = std::max(exact - error, Wide(0));
+    const Wide exactHigh = exact + error;
+    const Wide terms = Wide(2.01) * kRoundoff * c * std::sqrt(squares * exactHigh) +
+                       Wide(4.01) * kRoundoff * exactHigh +
+                       4 * kRoundoff * kRoundoff * (c * c * squares + exactHigh);
+    const Wide inOrder = Wide(1.05) * Wide(count - 1) * kRoundoff;
+    if (inOrder > Wide(1e-3))
+        return std::nullopt;
+    const Wide low = std::max(exactLow - terms, Wide(0)) * (1 - inOrder);
+    const Wide high = (exactHigh + terms) * (1 + inOrder);
+    // Rounded outwards to doubles.
+    const double lowest = std::nextafter(double(low), 0.0);
+    const double highest = std::nextafter(double(high), std::numeric_limits<double>::infinity());
+    const float below = deviationOf(std::max(lowest, 0.0), count);
+    if (below != deviationOf(highest, count))
+        return std::nullopt;
+    return below;
+}
+
 // The same terms are summed in bands and chains. Each sum of n terms, all at least 0, lies within
 // k u of their exact sum, k its longest chain of additions (n - 1 in pixel order) and u the unit
 // roundoff (any order: each term goes through at most k roundings). So the sum in pixel order lies
@@ -216,9 +290,13 @@ std::optional<float> greyDeviationByBands(const ColourPlanes& rgb, double greyMe
 ColourStatistics colourStatistics(const ColourPlanes& rgb, spk::Threads threads)
 {
     double greyMean = 0;
-    ColourStatistics s = colourSums(rgb, threads, greyMean);
-    const std::optional<float> byBands = greyDeviationByBands(rgb, greyMean, threads);
-    s.greyStdDev = byBands ? *byBands : greyDeviation(rgb, greyMean);
+    GreySums sums;
+    ColourStatistics s = colourSums(rgb, threads, greyMean, &sums);
+    const size_t count = size_t(rgb.width()) * size_t(rgb.height());
+    std::optional<float> known = greyDeviationFromSums(sums, count, greyMean);
+    if (!known)
+        known = greyDeviationByBands(rgb, greyMean, threads);
+    s.greyStdDev = known ? *known : greyDeviation(rgb, greyMean);
     return s;
 }
 

@@ -33,10 +33,21 @@ struct InfraredStatistics
 ColourStatistics colourStatistics(const ColourPlanes& rgb, spk::Threads threads = spk::Threads::One);
 InfraredStatistics infraredStatistics(const BytePlane& infrared, spk::Threads threads = spk::Threads::One);
 
-// colourStatistics but the grey deviation; greyMean gets the grey mean before its rounding to float.
-ColourStatistics colourSums(const ColourPlanes& rgb, spk::Threads threads, double& greyMean);
+// Whole-number sums of the grey t = 3 red + 6 green + blue over the photo.
+struct GreySums
+{
+    uint64_t sum = 0;
+    unsigned __int128 squares = 0;
+};
+
+// colourStatistics but the grey deviation; greyMean gets the grey mean before its rounding to float,
+// grey (when given) the grey sums.
+ColourStatistics colourSums(const ColourPlanes& rgb, spk::Threads threads, double& greyMean,
+                            GreySums* grey = nullptr);
 // The grey deviation around that mean: one sum of the squares in pixel order.
 float greyDeviation(const ColourPlanes& rgb, double greyMean);
+// The same float from the grey sums alone, when their bounds prove it; empty otherwise.
+std::optional<float> greyDeviationFromSums(const GreySums& sums, size_t count, double greyMean);
 // The same float from a sum of the squares by bands of rows, when that sum proves that the sum in
 // pixel order gives it; empty when the order of the additions could change the float.
 std::optional<float> greyDeviationByBands(const ColourPlanes& rgb, double greyMean, spk::Threads threads);

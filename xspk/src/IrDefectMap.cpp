@@ -31,15 +31,20 @@ void takeMarks(const uint8_t* __restrict in, uint8_t* __restrict out, int n)
         out[x] = in[x] < kUnmarked ? in[x] : out[x];
 }
 
-// The grey deviation is one long floating-point sum in pixel order. A sum by bands gives its float
-// nearly always; else the sum in order runs on a thread of its own beside the mask's building, or
-// here when no thread may be started.
-std::future<float> greyDeviationBeside(const ColourPlanes& rgb, double greyMean, spk::Threads threads)
+// The grey deviation is one long floating-point sum in pixel order. The colour sums' grey sums, else
+// a sum by bands, give its float nearly always; else the sum in order runs on a thread of its own
+// beside the mask's building, or here when no thread may be started.
+std::future<float> greyDeviationBeside(const ColourPlanes& rgb, const GreySums& sums, double greyMean,
+                                       spk::Threads threads)
 {
-    if (const std::optional<float> byBands = greyDeviationByBands(rgb, greyMean, threads))
+    std::optional<float> deviation =
+        greyDeviationFromSums(sums, size_t(rgb.width()) * size_t(rgb.height()), greyMean);
+    if (!deviation)
+        deviation = greyDeviationByBands(rgb, greyMean, threads);
+    if (deviation)
     {
         std::promise<float> known;
-        known.set_value(*byBands);
+        known.set_value(*deviation);
         return known.get_future();
     }
     if (threads == spk::Threads::Machine)
@@ -91,8 +96,9 @@ bool CIrDefectMap::Build(const ALGImage& rgbImage, const ALGImage& infraredImage
         return false;
 
     double greyMean = 0;
-    m_colour = colourSums(rgb, m_threads, greyMean);
-    std::future<float> greyStdDev = greyDeviationBeside(rgb, greyMean, m_threads);
+    GreySums greySums;
+    m_colour = colourSums(rgb, m_threads, greyMean, &greySums);
+    std::future<float> greyStdDev = greyDeviationBeside(rgb, greySums, greyMean, m_threads);
     m_infrared = infraredStatistics(infrared, m_threads);
 
     MaskPlane raw(width, height, infrared.bytesPerRow(), m_workspace->raw);

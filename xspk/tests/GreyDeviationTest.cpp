@@ -1,5 +1,5 @@
-// The grey deviation summed by bands of rows is the float that the sum in pixel order gives, or
-// nothing; nothing only seldom.
+// The grey deviation summed by bands of rows, or bounded from the colour sums' grey sums, is the float
+// that the sum in pixel order gives, or nothing; nothing only seldom.
 #include "ImageStatistics.h"
 
 #include <gtest/gtest.h>
@@ -32,6 +32,8 @@ TEST(GreyDeviationTest, ByBandsGivesTheFloatOfTheSumInPixelOrder)
 {
     int undecided = 0;
     int frames = 0;
+    int undecidedFromSums = 0;
+    int sumFrames = 0;
     for (const DeviationFrame& f : kDeviationFrames)
         for (uint32_t seed = 1; seed <= 4; ++seed)
         {
@@ -49,19 +51,40 @@ TEST(GreyDeviationTest, ByBandsGivesTheFloatOfTheSumInPixelOrder)
             image.pPixels = planes.data();
             const xspk::ColourPlanes rgb(image);
             double greyMean = 0;
-            xspk::colourSums(rgb, spk::Threads::Machine, greyMean);
+            xspk::GreySums sums;
+            xspk::colourSums(rgb, spk::Threads::Machine, greyMean, &sums);
             const float inOrder = xspk::greyDeviation(rgb, greyMean);
             for (const spk::Threads threads : {spk::Threads::One, spk::Threads::Machine})
             {
                 ++frames;
                 const std::optional<float> byBands = xspk::greyDeviationByBands(rgb, greyMean, threads);
                 if (byBands)
+                {
                     EXPECT_EQ(*byBands, inOrder);
+                }
                 else
+                {
                     ++undecided;
+                }
             }
+            // From the grey sums alone: the bounds widen as the deviation shrinks against the grey, so
+            // only frames that stray from their level are sure to be decided.
+            ++sumFrames;
+            const std::optional<float> fromSums =
+                xspk::greyDeviationFromSums(sums, size_t(f.width) * size_t(f.height), greyMean);
+            if (fromSums)
+            {
+                EXPECT_EQ(*fromSums, inOrder);
+            }
+            else
+            {
+                ++undecidedFromSums;
+            }
+            const bool strays = f.spread >= f.level / 4 && f.spread > 0;
+            EXPECT_TRUE(fromSums.has_value() || !strays);
         }
     EXPECT_LE(undecided, frames / 10);
+    EXPECT_LE(undecidedFromSums, sumFrames / 4);
 }
 
 } // namespace
