@@ -1,9 +1,7 @@
 // A photo whose passes are cut among threads is the one-thread photo byte for byte: the mask, the
 // repaired colours, the infrared plane and the measured statistics, with damage across the rows and
 // columns where the passes cut the frame.
-#include "Corrector.h"
-#include "IrDefectMap.h"
-#include "XspkFixture.h"
+#include "RepairOutcome.h"
 
 #include <gtest/gtest.h>
 
@@ -16,19 +14,6 @@ namespace
 
 using defectpainter::PaintedFrame;
 
-struct Outcome
-{
-    bool built = false;
-    std::vector<uint16_t> colour;
-    std::vector<uint8_t> infrared;
-    std::vector<uint8_t> mask;
-    float greyMean = 0;
-    float greyStdDev = 0;
-    int sweeps = 0;
-    int toSettle = 0;
-    std::vector<xspk::Shift> blocks;
-};
-
 // Specks and a scratch across every eighth of the height (where the bands of rows meet), in each
 // sixth of the width.
 void damageAcrossBandEdges(PaintedFrame& frame)
@@ -40,34 +25,6 @@ void damageAcrossBandEdges(PaintedFrame& frame)
             frame.paintDisc(frame.width() * j / 6 + 3 * k, y + (j % 3) - 1, 1 + (j + k) % 3);
     }
     frame.paintLine(frame.width() / 3, 2, frame.width() / 3 + 5, frame.height() - 3, 2);
-}
-
-Outcome repair(PaintedFrame frame, spk::Threads threads, int resolution)
-{
-    Outcome out;
-    ALGImage rgb = frame.colourDescriptor();
-    const ALGImage ir = frame.infraredDescriptor();
-    xspk::MaskPlane mask(frame.width(), frame.height(), frame.infraredBytesPerRow());
-    xspk::XspkParams params{0, 4, 1, resolution, 0, 0, 0, 0};
-    xspk::RegistrationCache cache;
-    xspk::CIrDefectMap builder(4, resolution, cache, threads);
-    out.built = builder.Build(rgb, ir, mask, params, nullptr);
-    if (out.built)
-    {
-        xspk::Corrector corrector(params.greyMean, params.greyStdDev, threads);
-        corrector.Correct(xspk::ColourPlanes(rgb), mask);
-        out.sweeps = corrector.sweeps();
-        out.toSettle = corrector.pixelsToSettle();
-        for (int row = 0; row < xspk::BlockGrid::kRows; ++row)
-            for (int column = 0; column < builder.grid().columns; ++column)
-                out.blocks.push_back(builder.blockShift(column, row));
-    }
-    out.greyMean = params.greyMean;
-    out.greyStdDev = params.greyStdDev;
-    out.colour = frame.damagedPlanes();
-    out.infrared = frame.infraredRows();
-    out.mask.assign(mask.data(), mask.data() + mask.byteSize());
-    return out;
 }
 
 struct ThreadedCase
@@ -95,8 +52,8 @@ TEST_P(ThreadedRepairTest, GivesTheOneThreadRepair)
                                      .scratches = 3,
                                      .seed = c.seed});
     damageAcrossBandEdges(frame);
-    const Outcome one = repair(frame, spk::Threads::One, c.resolution);
-    const Outcome threaded = repair(frame, spk::Threads::Machine, c.resolution);
+    const RepairOutcome one = repairFrame(frame, spk::Threads::One, c.resolution);
+    const RepairOutcome threaded = repairFrame(frame, spk::Threads::Machine, c.resolution);
     ASSERT_TRUE(one.built);
     ASSERT_TRUE(threaded.built);
     // The repair did something, so that the comparison means something.

@@ -1,8 +1,6 @@
 // Photos of changing sizes built and repaired one after the other in one workspace are the photos
 // that each gets in a workspace of its own: what a photo leaves in the buffers never reaches the next.
-#include "Corrector.h"
-#include "IrDefectMap.h"
-#include "XspkFixture.h"
+#include "RepairOutcome.h"
 
 #include <gtest/gtest.h>
 
@@ -15,40 +13,6 @@ namespace
 {
 
 using defectpainter::PaintedFrame;
-
-struct ReuseOutcome
-{
-    bool built = false;
-    std::vector<uint16_t> colour;
-    std::vector<uint8_t> infrared;
-    std::vector<uint8_t> mask;
-    float greyMean = 0;
-    float greyStdDev = 0;
-    xspk::Shift global;
-};
-
-ReuseOutcome repairWith(PaintedFrame frame, int resolution, xspk::XspkWorkspace* workspace)
-{
-    ReuseOutcome out;
-    ALGImage rgb = frame.colourDescriptor();
-    const ALGImage ir = frame.infraredDescriptor();
-    xspk::XspkWorkspace own;
-    xspk::MaskPlane mask(frame.width(), frame.height(), frame.infraredBytesPerRow(),
-                         workspace ? workspace->mask : own.mask);
-    xspk::XspkParams params{0, 4, 1, resolution, 0, 0, 0, 0};
-    xspk::RegistrationCache cache;
-    xspk::CIrDefectMap builder(4, resolution, cache, spk::Threads::Machine, workspace);
-    out.built = builder.Build(rgb, ir, mask, params, nullptr);
-    if (out.built)
-        xspk::Corrector(params.greyMean, params.greyStdDev).Correct(xspk::ColourPlanes(rgb), mask);
-    out.global = builder.globalShift();
-    out.greyMean = params.greyMean;
-    out.greyStdDev = params.greyStdDev;
-    out.colour = frame.damagedPlanes();
-    out.infrared = frame.infraredRows();
-    out.mask.assign(mask.data(), mask.data() + mask.byteSize());
-    return out;
-}
 
 struct ReusedPhoto
 {
@@ -79,8 +43,8 @@ TEST(WorkspaceReuseTest, PhotosOfChangingSizesGiveWhatFreshBuffersGive)
                                                .scratches = 3,
                                                .padded = c.padded,
                                                .seed = c.seed});
-        const ReuseOutcome reused = repairWith(frame, c.resolution, &shared);
-        const ReuseOutcome fresh = repairWith(frame, c.resolution, nullptr);
+        const RepairOutcome reused = repairFrame(frame, spk::Threads::Machine, c.resolution, &shared);
+        const RepairOutcome fresh = repairFrame(frame, spk::Threads::Machine, c.resolution);
         ASSERT_TRUE(fresh.built);
         EXPECT_NE(fresh.colour, frame.damagedPlanes());
         EXPECT_TRUE(reused.mask == fresh.mask);
