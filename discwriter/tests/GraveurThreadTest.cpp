@@ -72,6 +72,14 @@ class GraveurThreadTest : public ::testing::Test
         return Attend([&] { return QuestionPosee(status); });
     }
 
+    // A disc holding a session, with two blocks left: too little for any image.
+    void DisquePresquePlein()
+    {
+        moteur.blocsLibres = 2;
+        moteur.blocsTotal = 333000;
+        moteur.sessions = 1;
+    }
+
     // The room question of a disc holding a session with too little room left.
     static constexpr int kPlaceInsuffisante =
         CInfosGravure::STATUS_DONNEES + CInfosGravure::STATUS_PLACE_INSUFFISANTE;
@@ -116,9 +124,7 @@ TEST_F(GraveurThreadTest, WithoutADiscTenAttemptsThenAQuestionWhoseAnswersCheckA
 
 TEST_F(GraveurThreadTest, TooLittleRoomAsksAndAGiveUpLeavesTheBurnUnstarted)
 {
-    moteur.blocsLibres = 2;
-    moteur.blocsTotal = 333000;
-    moteur.sessions = 1;
+    DisquePresquePlein();
     Grave();
     ASSERT_TRUE(AttendEtat(ETAT_GRAVEUR_DIALOGUE));
     EXPECT_EQ(thread->Donne_CopieInfosGravure().Donne_CodeStatus(), CInfosGravure::STATUS_VIERGE);
@@ -137,9 +143,7 @@ TEST_F(GraveurThreadTest, TooLittleRoomAsksAndAGiveUpLeavesTheBurnUnstarted)
 // burn thread wakes up (asked twice, its second answer would answer the next question unasked).
 TEST_F(GraveurThreadTest, AnAnsweredQuestionIsNoLongerAskedWhileTheThreadWakesUp)
 {
-    moteur.blocsLibres = 2;
-    moteur.blocsTotal = 333000;
-    moteur.sessions = 1;
+    DisquePresquePlein();
     Grave();
     ASSERT_TRUE(AttendEtat(ETAT_GRAVEUR_DIALOGUE));
     thread->Affecte_ComportementGraveur(COMPORTEMENT_CONTINUE);
@@ -158,9 +162,7 @@ TEST_F(GraveurThreadTest, AnAnsweredQuestionIsNoLongerAskedWhileTheThreadWakesUp
 // is asked for whole, against the image built for it (checked earlier, an image not built yet always fits).
 TEST_F(GraveurThreadTest, ARequestMetHalfMadeByTheCyclesChecksTheRoomAgainstTheBuiltImage)
 {
-    moteur.blocsLibres = 2;
-    moteur.blocsTotal = 333000;
-    moteur.sessions = 1;
+    DisquePresquePlein();
     const auto disquesInterroges = [&]
     {
         std::lock_guard verrou(moteur.verrou);

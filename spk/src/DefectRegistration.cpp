@@ -26,17 +26,21 @@ struct Rect
     int bottom;
 };
 
-// Integer mean over the rectangle clipped to the plane.
-int clippedMean(const CPlaneImage& plane, Rect r)
+Rect clip(Rect r, int width, int height)
 {
-    r = {std::max(r.left, 0), std::max(r.top, 0), std::min(r.right, plane.width),
-         std::min(r.bottom, plane.height)};
+    return {std::max(r.left, 0), std::max(r.top, 0), std::min(r.right, width), std::min(r.bottom, height)};
+}
+
+// Integer mean of sample(x, y) over the rectangle clipped to width x height.
+template <typename Sample> int clippedMean(const Sample& sample, int width, int height, Rect r)
+{
+    r = clip(r, width, height);
     if (r.left >= r.right || r.top >= r.bottom)
         return kEmptyMean;
     int64_t sum = 0;
     for (int y = r.top; y < r.bottom; ++y)
         for (int x = r.left; x < r.right; ++x)
-            sum += plane.at8(x, y);
+            sum += sample(x, y);
     return int(sum / (int64_t(r.right - r.left) * (r.bottom - r.top)));
 }
 
@@ -76,22 +80,6 @@ class GreyWindow
     uint8_t* m_samples = nullptr;
 };
 
-// Integer mean over the rectangle clipped to the image, of the grey drawn over it.
-int clippedGreyMean(const GreyWindow& grey, int width, int height, Rect r)
-{
-    r = {std::max(r.left, 0), std::max(r.top, 0), std::min(r.right, width), std::min(r.bottom, height)};
-    if (r.left >= r.right || r.top >= r.bottom)
-        return kEmptyMean;
-    int64_t sum = 0;
-    for (int y = r.top; y < r.bottom; ++y)
-    {
-        const uint8_t* row = grey.at(r.left, y);
-        for (int x = 0; x < r.right - r.left; ++x)
-            sum += row[x];
-    }
-    return int(sum / (int64_t(r.right - r.left) * (r.bottom - r.top)));
-}
-
 Rect unite(Rect a, Rect b)
 {
     if (a.left >= a.right || a.top >= a.bottom)
@@ -100,11 +88,6 @@ Rect unite(Rect a, Rect b)
         return a;
     return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
             std::max(a.bottom, b.bottom)};
-}
-
-Rect clip(Rect r, int width, int height)
-{
-    return {std::max(r.left, 0), std::max(r.top, 0), std::min(r.right, width), std::min(r.bottom, height)};
 }
 
 } // namespace
@@ -152,8 +135,9 @@ void CImageDefectRemover::FindShift(SDefect& defect, std::vector<uint8_t>& greyB
         read = {0, 0, 0, 0};
     const GreyWindow grey(m_imageRGB, unite(clip(around, width, height), clip(read, width, height)),
                           greyBuffer);
-    const int meanGrey = clippedGreyMean(grey, width, height, around);
-    const int meanIR = clippedMean(m_imageIR, patch);
+    const int meanGrey = clippedMean([&](int x, int y) { return *grey.at(x, y); }, width, height, around);
+    const int meanIR = clippedMean([&](int x, int y) { return m_imageIR.at8(x, y); }, m_imageIR.width,
+                                   m_imageIR.height, patch);
     bool found = false;
     int64_t best = 0;
     defect.shiftX = defect.shiftY = 0;
