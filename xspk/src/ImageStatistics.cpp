@@ -287,15 +287,20 @@ std::optional<float> greyDeviationByBands(const ColourPlanes& rgb, double greyMe
     return lowest;
 }
 
+std::optional<float> greyDeviationProved(const ColourPlanes& rgb, const GreySums& sums, double greyMean,
+                                         spk::Threads threads)
+{
+    const std::optional<float> fromSums =
+        greyDeviationFromSums(sums, size_t(rgb.width()) * size_t(rgb.height()), greyMean);
+    return fromSums ? fromSums : greyDeviationByBands(rgb, greyMean, threads);
+}
+
 ColourStatistics colourStatistics(const ColourPlanes& rgb, spk::Threads threads)
 {
     double greyMean = 0;
     GreySums sums;
     ColourStatistics s = colourSums(rgb, threads, greyMean, &sums);
-    const size_t count = size_t(rgb.width()) * size_t(rgb.height());
-    std::optional<float> known = greyDeviationFromSums(sums, count, greyMean);
-    if (!known)
-        known = greyDeviationByBands(rgb, greyMean, threads);
+    const std::optional<float> known = greyDeviationProved(rgb, sums, greyMean, threads);
     s.greyStdDev = known ? *known : greyDeviation(rgb, greyMean);
     return s;
 }

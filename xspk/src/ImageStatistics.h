@@ -51,5 +51,9 @@ std::optional<float> greyDeviationFromSums(const GreySums& sums, size_t count, d
 // The same float from a sum of the squares by bands of rows, when that sum proves that the sum in
 // pixel order gives it; empty when the order of the additions could change the float.
 std::optional<float> greyDeviationByBands(const ColourPlanes& rgb, double greyMean, spk::Threads threads);
+// The float the sum in pixel order gives, from the grey sums, else from the sum by bands; empty when
+// neither proves it.
+std::optional<float> greyDeviationProved(const ColourPlanes& rgb, const GreySums& sums, double greyMean,
+                                         spk::Threads threads);
 
 } // namespace xspk

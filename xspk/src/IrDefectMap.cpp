@@ -37,11 +37,7 @@ void takeMarks(const uint8_t* __restrict in, uint8_t* __restrict out, int n)
 std::future<float> greyDeviationBeside(const ColourPlanes& rgb, const GreySums& sums, double greyMean,
                                        spk::Threads threads)
 {
-    std::optional<float> deviation =
-        greyDeviationFromSums(sums, size_t(rgb.width()) * size_t(rgb.height()), greyMean);
-    if (!deviation)
-        deviation = greyDeviationByBands(rgb, greyMean, threads);
-    if (deviation)
+    if (const std::optional<float> deviation = greyDeviationProved(rgb, sums, greyMean, threads))
     {
         std::promise<float> known;
         known.set_value(*deviation);
@@ -181,6 +177,19 @@ void unmarkRow(uint8_t* __restrict row, uint8_t* __restrict marks, int width)
     }
 }
 
+// The bands of the mask's rows 1 to height - 2 that its passes run at once: one band on one thread.
+struct MaskBands
+{
+    MaskBands(int height, spk::Threads threads)
+        : rows(height - 2), count(threads == spk::Threads::One ? 1 : std::clamp(rows / kMaskBandRows, 1, 16))
+    {
+    }
+    int top(int band) const { return 1 + int(int64_t(rows) * band / count); }
+
+    int rows;
+    int count;
+};
+
 // Where the strongest edges lie and the marked values' sum, gathered over a band of rows.
 struct MarkedPoints
 {
@@ -214,39 +223,37 @@ void CIrDefectMap::BuildRawMask(BytePlane& infrared, MaskPlane& raw)
     const int height = infrared.height();
     const int dark = m_infrared.mean - m_infrared.stdDev;
     const int edge = m_resolution == 2 ? m_infrared.stdDev / 2 + 1 : m_infrared.stdDev + 1;
-    const int rows = height - 2; // rows 1 to height - 2
-    if (rows <= 0 || width < 3)
+    const MaskBands bands(height, m_threads);
+    if (bands.rows <= 0 || width < 3)
     {
         m_markedMean = 0;
         return;
     }
-    const int bandCount = m_threads == spk::Threads::One ? 1 : std::clamp(rows / kMaskBandRows, 1, 16);
-    auto bandTop = [&](int b) { return 1 + int(int64_t(rows) * b / bandCount); };
-    std::vector<std::vector<uint8_t>> aboveAsItWas(static_cast<size_t>(bandCount));
-    for (int b = 0; b < bandCount; ++b)
+    std::vector<std::vector<uint8_t>> aboveAsItWas(static_cast<size_t>(bands.count));
+    for (int b = 0; b < bands.count; ++b)
     {
-        const uint8_t* above = &infrared.at(0, bandTop(b) - 1);
+        const uint8_t* above = &infrared.at(0, bands.top(b) - 1);
         aboveAsItWas[size_t(b)].assign(above, above + width);
     }
-    spk::forBands(m_threads, bandCount, 1,
+    spk::forBands(m_threads, bands.count, 1,
                   [&](int firstBand, int endBand)
                   {
                       for (int b = firstBand; b < endBand; ++b)
-                          for (int y = bandTop(b); y < bandTop(b + 1); ++y)
+                          for (int y = bands.top(b); y < bands.top(b + 1); ++y)
                           {
                               const uint8_t* above =
-                                  y == bandTop(b) ? aboveAsItWas[size_t(b)].data() : &infrared.at(0, y - 1);
+                                  y == bands.top(b) ? aboveAsItWas[size_t(b)].data() : &infrared.at(0, y - 1);
                               markRow(&infrared.at(0, y), above, &raw.at(0, y), width, dark, edge);
                           }
                   });
     std::vector<uint8_t> before(static_cast<size_t>(width));
-    for (int b = 1; b < bandCount; ++b)
+    for (int b = 1; b < bands.count; ++b)
     {
-        const int top = bandTop(b);
+        const int top = bands.top(b);
         if (std::equal(aboveAsItWas[size_t(b)].begin(), aboveAsItWas[size_t(b)].end(),
                        &infrared.at(0, top - 1)))
             continue;
-        for (int y = top; y < bandTop(b + 1); ++y)
+        for (int y = top; y < bands.top(b + 1); ++y)
         {
             uint8_t* row = &infrared.at(0, y);
             uint8_t* marks = &raw.at(0, y);
@@ -270,19 +277,17 @@ void CIrDefectMap::GatherMarkedPoints(const BytePlane& infrared, const MaskPlane
     const int bandRight = 7 * width / 8;
     const int mx = m_grid.marginX;
     const int my = m_grid.marginY;
-    const int rows = height - 2;
-    const int bandCount = m_threads == spk::Threads::One ? 1 : std::clamp(rows / kMaskBandRows, 1, 16);
-    auto firstRow = [&](int b) { return 1 + int(int64_t(rows) * b / bandCount); };
-    std::vector<MarkedPoints> bands(static_cast<size_t>(bandCount));
+    const MaskBands rowBands(height, m_threads);
+    std::vector<MarkedPoints> bands(static_cast<size_t>(rowBands.count));
     spk::forBands(
-        m_threads, bandCount, 1,
+        m_threads, rowBands.count, 1,
         [&](int firstBand, int endBand)
         {
             for (int b = firstBand; b < endBand; ++b)
             {
                 MarkedPoints& points = bands[size_t(b)];
                 points.blocks.assign(m_blockPoints.size(), ContrastPoint{});
-                for (int y = firstRow(b); y < firstRow(b + 1); ++y)
+                for (int y = rowBands.top(b); y < rowBands.top(b + 1); ++y)
                 {
                     const uint8_t* marks = &raw.at(0, y);
                     const uint8_t* row = &infrared.at(0, y);
