@@ -2,8 +2,7 @@
 // the defects, the transformed infrared plane, the repaired colours and the log lines, which all
 // come from the calling thread; with defects across the rows where the passes cut the frame and
 // defects close enough together that their repairs overlap.
-#include "DefectRemover.h"
-#include "SpkFixture.h"
+#include "RemovalOutcome.h"
 
 #include "algframe/AlgLog.h"
 #include "testsupport/TempFolder.h"
@@ -41,47 +40,18 @@ int recordLine(const char*, int, int, const char* module, const char* text)
     return 0;
 }
 
-struct Outcome
+struct Outcome : RemovalOutcome
 {
-    int count = 0;
-    std::vector<uint16_t> colour;
-    std::vector<uint8_t> infrared;
-    std::vector<uint8_t> transformed;
-    std::vector<int> defects; // bounds, shifts and runs of each defect, one after the other
-    int lastPass = 0;
     std::vector<LogLine> log;
 };
 
-Outcome remove(PaintedFrame frame, spk::Threads threads, const std::string& folder, int lutMethod)
+Outcome remove(const PaintedFrame& frame, spk::Threads threads, const std::string& folder, int lutMethod)
 {
     Outcome out;
     g_lines.clear();
     alg::setCallback(SPK_CALLBACK_LOG, reinterpret_cast<void*>(&recordLine));
-    {
-        spk::CImageDefectRemover remover(
-            "_MR_USED", folder,
-            spk::colourPlanes(frame.damagedPlanes().data(), frame.width(), frame.height()),
-            spk::bytePlane(frame.infraredRows().data(), frame.width(), frame.height(),
-                           frame.infraredBytesPerRow()),
-            false, threads);
-        remover.settings().lutDefinitionMethod = lutMethod;
-        out.count = remover.Run();
-        if (out.count > 0)
-            remover.RGB_CorrectBlend();
-        const spk::CPlaneImage& t = remover.transformedInfrared();
-        out.transformed.assign(t.data, t.data + t.totalSize);
-        for (const spk::SDefect& d : remover.defects())
-        {
-            out.defects.insert(out.defects.end(),
-                               {d.left, d.top, d.right, d.bottom, d.shiftX, d.shiftY, d.area});
-            for (const spk::SDefectRun& r : d.runs)
-                out.defects.insert(out.defects.end(), {r.first, r.end, r.row});
-        }
-        out.lastPass = remover.engine().pass();
-    }
+    static_cast<RemovalOutcome&>(out) = removeFrame(frame, threads, folder, lutMethod);
     alg::setCallback(SPK_CALLBACK_LOG, nullptr);
-    out.colour = frame.damagedPlanes();
-    out.infrared = frame.infraredRows();
     out.log = g_lines;
     return out;
 }

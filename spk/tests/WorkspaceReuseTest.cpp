@@ -1,7 +1,6 @@
 // Photos of changing sizes treated one after the other in one workspace are the photos that each
 // gets in a workspace of its own: what a photo leaves in the buffers never reaches the next one.
-#include "DefectRemover.h"
-#include "SpkFixture.h"
+#include "RemovalOutcome.h"
 
 #include <gtest/gtest.h>
 
@@ -14,37 +13,6 @@ namespace
 {
 
 using defectpainter::PaintedFrame;
-
-struct ReuseOutcome
-{
-    int count = 0;
-    std::vector<uint16_t> colour;
-    std::vector<uint8_t> infrared;
-    std::vector<uint8_t> transformed;
-    std::vector<int> defects; // bounds and shifts of each defect
-};
-
-ReuseOutcome removeWith(PaintedFrame frame, int lutMethod, spk::SpkWorkspace* workspace)
-{
-    ReuseOutcome out;
-    spk::CImageDefectRemover remover(
-        "_MR_USED", "/nonexistent-folder/",
-        spk::colourPlanes(frame.damagedPlanes().data(), frame.width(), frame.height()),
-        spk::bytePlane(frame.infraredRows().data(), frame.width(), frame.height(),
-                       frame.infraredBytesPerRow()),
-        false, spk::Threads::Machine, workspace);
-    remover.settings().lutDefinitionMethod = lutMethod;
-    out.count = remover.Run();
-    if (out.count > 0)
-        remover.RGB_CorrectBlend();
-    const spk::CPlaneImage& t = remover.transformedInfrared();
-    out.transformed.assign(t.data, t.data + t.totalSize);
-    for (const spk::SDefect& d : remover.defects())
-        out.defects.insert(out.defects.end(), {d.left, d.top, d.right, d.bottom, d.shiftX, d.shiftY, d.area});
-    out.colour = frame.damagedPlanes();
-    out.infrared = frame.infraredRows();
-    return out;
-}
 
 struct ReusedPhoto
 {
@@ -79,8 +47,10 @@ TEST(WorkspaceReuseTest, PhotosOfChangingSizesGiveWhatFreshBuffersGive)
                                                .scratches = 3,
                                                .padded = c.padded,
                                                .seed = c.seed});
-        const ReuseOutcome reused = removeWith(frame, c.lutMethod, &shared);
-        const ReuseOutcome fresh = removeWith(frame, c.lutMethod, nullptr);
+        const RemovalOutcome reused =
+            removeFrame(frame, spk::Threads::Machine, "/nonexistent-folder/", c.lutMethod, &shared);
+        const RemovalOutcome fresh =
+            removeFrame(frame, spk::Threads::Machine, "/nonexistent-folder/", c.lutMethod);
         ASSERT_GT(fresh.count, 0);
         EXPECT_NE(fresh.colour, frame.damagedPlanes());
         EXPECT_EQ(reused.count, fresh.count);
