@@ -196,5 +196,19 @@ TEST(SpkExportsTest, TwoDefectRemovalLibrariesKeepSeparateSlots)
     }
 }
 
+// A host may unload the library right after a removal, while the row threads the removal started
+// are still finishing their slices or waiting for the next ones: the code they run stays in place.
+TEST(SpkExportsTest, UnloadingTheLibraryLeavesItsRowThreadsTheirCode)
+{
+    {
+        LoadedLibrary library(SPK_LIBRARY_PATH);
+        ASSERT_TRUE(library.loaded()) << dlerror();
+        SpkApi api;
+        ASSERT_TRUE(bindSpk(library, api));
+        removeDefects(api, nullptr);
+    }
+    EXPECT_NE(::dlopen("libplatform.so", RTLD_NOW | RTLD_NOLOAD), nullptr);
+}
+
 } // namespace
 } // namespace spktest
