@@ -102,8 +102,11 @@ int paintDamage(PaintedFrame& frame, const DamagePlan& plan)
         for (int attempt = 0; attempt < kTriesPerDefect; ++attempt)
         {
             const int radius = random.between(plan.dustRadiusMin, plan.dustRadiusMax);
-            const auto pixels = discPixels(random.between(bounds.left, bounds.right),
-                                           random.between(bounds.top, bounds.bottom), radius);
+            // The centre's row is drawn before its column, in statements of their own: the order of a
+            // call's arguments is the compiler's choice, and a seed must paint one frame everywhere.
+            const int centreY = random.between(bounds.top, bounds.bottom);
+            const int centreX = random.between(bounds.left, bounds.right);
+            const auto pixels = discPixels(centreX, centreY, radius);
             if (inside(bounds, pixels) && keepsClear(frame, pixels, plan.gap) &&
                 frame.paintDefect(DefectKind::Dust, pixels))
             {
