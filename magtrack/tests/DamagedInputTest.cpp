@@ -28,7 +28,11 @@ Track RandomTrack(std::mt19937& random)
         // A correct block header so that the readers run on random data.
         static const uint8_t ids[] = {0x0C, 0x0B, 0x0A, 0x09, 0x0D, 0x06, 0x07,
                                       0x17, 0x19, 0x00, 0x01, 0x08, 0x18};
-        auto block = FieldBlock(ids[random() % std::size(ids)], static_cast<uint8_t>(random() & 0x3F));
+        // Drawn in statements of their own: a call's arguments come in no fixed order, and a seed must
+        // give the same track whichever compiler built the test.
+        const auto value = static_cast<uint8_t>(random() & 0x3F);
+        const uint8_t id = ids[random() % std::size(ids)];
+        auto block = FieldBlock(id, value);
         const size_t count = random() % 40;
         for (size_t i = 0; i < count; ++i)
             block.Char(static_cast<uint8_t>(random()));
