@@ -5,6 +5,8 @@
 #include "DefectRemover.h"
 #include "SpkFixture.h"
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
 
@@ -53,6 +55,16 @@ inline RemovalOutcome removeFrame(defectpainter::PaintedFrame frame, spk::Thread
     out.colour = frame.damagedPlanes();
     out.infrared = frame.infraredRows();
     return out;
+}
+
+// The two runs removed the same defects and left the same planes.
+inline void expectSameRemoval(const RemovalOutcome& a, const RemovalOutcome& b)
+{
+    EXPECT_EQ(a.count, b.count);
+    EXPECT_TRUE(a.defects == b.defects);
+    EXPECT_TRUE(a.transformed == b.transformed);
+    EXPECT_TRUE(a.infrared == b.infrared);
+    EXPECT_TRUE(a.colour == b.colour);
 }
 
 } // namespace spktest

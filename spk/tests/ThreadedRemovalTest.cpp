@@ -109,11 +109,7 @@ TEST_P(ThreadedRemovalTest, GivesTheOneThreadPhoto)
     const Outcome threaded = remove(frame, spk::Threads::Machine, path, c.lutMethod);
     ASSERT_GT(one.count, 20);
     EXPECT_NE(one.colour, frame.damagedPlanes());
-    EXPECT_EQ(one.count, threaded.count);
-    EXPECT_TRUE(one.defects == threaded.defects);
-    EXPECT_TRUE(one.transformed == threaded.transformed);
-    EXPECT_TRUE(one.infrared == threaded.infrared);
-    EXPECT_TRUE(one.colour == threaded.colour);
+    expectSameRemoval(one, threaded);
     EXPECT_EQ(one.lastPass, threaded.lastPass);
     ASSERT_EQ(one.log.size(), threaded.log.size());
     for (size_t i = 0; i < one.log.size(); ++i)

@@ -53,11 +53,7 @@ TEST(WorkspaceReuseTest, PhotosOfChangingSizesGiveWhatFreshBuffersGive)
             removeFrame(frame, spk::Threads::Machine, "/nonexistent-folder/", c.lutMethod);
         ASSERT_GT(fresh.count, 0);
         EXPECT_NE(fresh.colour, frame.damagedPlanes());
-        EXPECT_EQ(reused.count, fresh.count);
-        EXPECT_TRUE(reused.defects == fresh.defects);
-        EXPECT_TRUE(reused.transformed == fresh.transformed);
-        EXPECT_TRUE(reused.infrared == fresh.infrared);
-        EXPECT_TRUE(reused.colour == fresh.colour);
+        expectSameRemoval(reused, fresh);
     }
 }
 
