@@ -115,8 +115,9 @@ TEST(ZoomViewState, PanningStopsWithTheVisibleRightAtTheLastColumn)
     EXPECT_EQ(vue.etat.Donne_Visible().TopLeft(), CPoint(0, 0));
 }
 
-// The Part's formulas with their truncations: V = (0, 0, 399, 299) into D = (0, 0, 200, 150).
-TEST(ZoomViewState, TransformsTruncateAsTheirFormulas)
+// Scaled points are truncated (or rounded up for a picked point), never rounded to nearest:
+// the image (0, 0, 399, 299) shown in the client (0, 0, 200, 150).
+TEST(ZoomViewState, TransformsTruncateTheScaledPoints)
 {
     Vue vue(400, 300, {0, 0, 200, 150});
     const std::vector<std::tuple<CPoint, CPoint>> imageVersClient = {

@@ -20,6 +20,27 @@ void Message(const char* texte)
     platform::message_box(texte, "", MB_OK);
 }
 
+// The wait cursor for one scope, dropped however the scope ends.
+class CurseurAttente
+{
+  public:
+    explicit CurseurAttente(const CPasseVuePage::Attente& attente) : m_Attente(attente)
+    {
+        if (m_Attente)
+            m_Attente(true);
+    }
+    ~CurseurAttente()
+    {
+        if (m_Attente)
+            m_Attente(false);
+    }
+    CurseurAttente(const CurseurAttente&) = delete;
+    CurseurAttente& operator=(const CurseurAttente&) = delete;
+
+  private:
+    const CPasseVuePage::Attente& m_Attente;
+};
+
 } // namespace
 
 CPasseVuePage::CPasseVuePage(CScannerTq4400* scanner) : m_pScanner(scanner) {}
@@ -95,15 +116,22 @@ void CPasseVuePage::OnDownload()
         Message("Nom de fichier non specifié");
         return;
     }
-    const DWORD debut = GetTickCount();
-    if (!m_pScanner || !m_pScanner->Peripherique_ChargeFichierHex(m_strFichierHex.c_str()))
+    bool charge = false;
+    DWORD duree = 0;
+    {
+        const CurseurAttente attente(m_Attente);
+        const DWORD debut = GetTickCount();
+        charge = m_pScanner && m_pScanner->Peripherique_ChargeFichierHex(m_strFichierHex.c_str());
+        duree = GetTickCount() - debut;
+    }
+    if (!charge)
     {
         Message("Le chargement a echoué");
         return;
     }
     char texte[96];
     std::snprintf(texte, sizeof texte, "Chargement Périphérique Effectué en : %d ms",
-                  static_cast<int>(GetTickCount() - debut));
+                  static_cast<int>(duree));
     Message(texte);
 }
 

@@ -189,4 +189,49 @@ TEST_F(PasseVuePageTest, ADownloadSendsTheFileRecordByRecordAndAnEmptyPathNothin
     EXPECT_EQ(r.Boxes(), std::vector<std::string>{"Le chargement a echoué"});
 }
 
+TEST_F(PasseVuePageTest, TheDownloadRunsUnderTheWaitCursorAndDropsItBeforeItsMessage)
+{
+    // What the page had sent and shown when the cursor changed.
+    struct Changement
+    {
+        bool enAttente;
+        std::size_t envois;
+        std::size_t messages;
+    };
+    std::vector<Changement> changements;
+    page.Affecte_Attente(
+        [&](bool enAttente) {
+            changements.push_back({enAttente, Sent("MON").size(), r.Boxes().size()});
+        });
+    const struct
+    {
+        const char* fichier;
+        const char* contenu;
+        std::size_t envois;
+    } cas[] = {
+        {"carrier.hex", ":0400000001020304F2\n:02000400AA55FB\n:00000001FF\n", 2},
+        {"bad.hex", ":04000000010203\n", 0},
+    };
+    for (const auto& c : cas)
+    {
+        changements.clear();
+        r.box.clear();
+        r.ClearTraffic();
+        page.OnOuvrir(r.root.write(c.fichier, c.contenu));
+        page.OnDownload();
+        ASSERT_EQ(changements.size(), 2u) << c.fichier;
+        EXPECT_TRUE(changements[0].enAttente);
+        EXPECT_EQ(changements[0].envois, 0u);
+        EXPECT_FALSE(changements[1].enAttente);
+        EXPECT_EQ(changements[1].envois, c.envois) << c.fichier;
+        EXPECT_EQ(changements[1].messages, 0u) << c.fichier;
+        EXPECT_EQ(r.Boxes().size(), 1u) << c.fichier;
+    }
+
+    changements.clear();
+    page.m_strFichierHex.clear();
+    page.OnDownload();
+    EXPECT_TRUE(changements.empty()) << "an empty path sends nothing and waits for nothing";
+}
+
 } // namespace

@@ -22,11 +22,17 @@ CDibMesure::CDibMesure(CDib* image, bool possedeImage, CDibMesureInterface* inte
     : m_ImagePossedee(possedeImage ? image : nullptr), m_Paire(0, false, nullptr), m_Zone(0, false, nullptr),
       m_pInterface(interface), m_pDib(image)
 {
-    m_Paire.Affecte_Dib(image);
-    m_Zone.Affecte_Dib(image);
+    Affecte_Dib(image);
 }
 
 CDibMesure::~CDibMesure() = default;
+
+void CDibMesure::Affecte_Dib(CDib* image)
+{
+    m_pDib = image;
+    m_Paire.Affecte_Dib(image);
+    m_Zone.Affecte_Dib(image);
+}
 
 bool CDibMesure::EstDibOK() const
 {

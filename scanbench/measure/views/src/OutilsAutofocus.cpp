@@ -17,8 +17,10 @@ CDibMesureAutofocus::CDibMesureAutofocus(const std::array<CDib*, NB_IMAGES>& ima
 
 void CDibMesureAutofocus::SelectImage(int index)
 {
-    if (index >= 0 && index < NB_IMAGES)
-        m_pAffichee = m_Images[static_cast<std::size_t>(index)];
+    if (index < 0 || index >= NB_IMAGES)
+        return;
+    m_pAffichee = m_Images[static_cast<std::size_t>(index)];
+    Affecte_Dib(m_pAffichee);
 }
 
 void CDibMesureAutofocus::Affecte_Libelle(int index, const std::string& texte)
@@ -77,15 +79,34 @@ bool CDibMesureAutofocusDialog::OnInitDialog()
             ->setText(libelle ? QString::fromStdString(*libelle) : QString());
     }
     Donne_Bouton(ID_BOUTON_MILIEU)->Affecte_Etat(1);
-    Texte(ID_POSITION, std::to_string(m_pAutofocus ? m_pAutofocus->Donne_PositionAF() : 0));
+    EchangeDonnees(false);
     return true;
 }
 
-// The view keeps its zoom and place.
+bool CDibMesureAutofocusDialog::OnKillActive()
+{
+    EchangeDonnees(true);
+    return CDibMesureDialog::OnKillActive();
+}
+
 void CDibMesureAutofocusDialog::OnBouton()
 {
+    ChoisitImage();
+}
+
+void CDibMesureAutofocusDialog::EchangeDonnees(bool sauve)
+{
+    if (sauve)
+        ChoisitImage();
+    else
+        Texte(ID_POSITION, std::to_string(m_pAutofocus ? m_pAutofocus->Donne_PositionAF() : 0));
+}
+
+// The view keeps its zoom and place.
+void CDibMesureAutofocusDialog::ChoisitImage()
+{
     for (int id = ID_PREMIER_BOUTON; id <= ID_DERNIER_BOUTON; ++id)
-        if (Donne_Bouton(id)->Donne_Etat() != 0)
+        if (CColorButton* bouton = Donne_Bouton(id); bouton && bouton->Donne_Etat() != 0)
         {
             if (m_pAutofocus)
                 m_pAutofocus->SelectImage(id - ID_PREMIER_BOUTON);

@@ -67,14 +67,15 @@ void CDibMesureCoefGSharp::UpdateInstructions(int)
     Recalcule();
 }
 
+// The coefficient is computed for the page: without one the value keeps its last figure.
 void CDibMesureCoefGSharp::Recalcule()
 {
-    const double coefficient = nettete::CoefG(m_Distance, m_DistanceAttendue);
-    Affecte_Valeur(coefficient);
     if (!m_pOutil)
         return;
     m_pOutil->SetMeasuredDistance(m_Distance);
     m_pOutil->SetExpectedDistance(m_DistanceAttendue);
+    const double coefficient = nettete::CoefG(m_Distance, m_DistanceAttendue);
+    Affecte_Valeur(coefficient);
     m_pOutil->SetCoefG(coefficient);
 }
 

@@ -2,6 +2,8 @@
 #include "measure/PagesMesure.h"
 #include "measure/PhotoDialZoom.h"
 
+#include "RecordingInterface.h"
+
 #include "shell/ColorButton.h"
 #include "shell/ControlId.h"
 #include "shell/MesuresSheet.h"
@@ -16,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,7 +27,7 @@
 namespace
 {
 
-// Five flat pictures, step -2 to +2, of levels 10 to 50.
+// Five flat pictures, step -2 to +2, of levels 10 to 50 and widths 300 to 340.
 struct PasAutofocus
 {
     std::vector<CDib> images;
@@ -31,7 +35,7 @@ struct PasAutofocus
     {
         for (int i = 0; i < 5; ++i)
         {
-            images.emplace_back(300, 200, 24);
+            images.emplace_back(300 + 10 * i, 200, 24);
             images.back().Fill24Bits(RGB(static_cast<BYTE>(10 * (i + 1)), 0, 0));
         }
     }
@@ -59,6 +63,32 @@ TEST(Autofocus, ShowsTheMiddleStepAndSelectsOnlyExistingSteps)
     }
     mesure.Affecte_PositionAF(-1234);
     EXPECT_EQ(mesure.Donne_PositionAF(), -1234);
+}
+
+TEST(Autofocus, TheMarksReadTheStepShown)
+{
+    PasAutofocus pas;
+    RecordingInterface rapports;
+    CDibMesureAutofocus mesure(pas.Pointeurs(), &rapports);
+    mesure.ResetMarks();
+    mesure.ActiveZone();
+    const struct
+    {
+        int index, niveau;
+        const char* largeur;
+    } cas[] = {{0, 10, "300"}, {4, 50, "340"}, {2, 30, "320"}, {1, 20, "310"}};
+    for (const auto& c : cas)
+    {
+        mesure.SelectImage(c.index);
+        ASSERT_TRUE(mesure.MoveCurrentMark(5, 5));
+        mesure.OnMouseMoveImage();
+        EXPECT_EQ(rapports["R"], std::to_string(c.niveau)) << c.index;
+        EXPECT_EQ(rapports["Width"], c.largeur) << c.index;
+        ASSERT_TRUE(mesure.MoveZone(7, 7));
+        mesure.OnCursorInfo();
+        EXPECT_EQ(mesure.Donne_Couleur(), static_cast<std::uint32_t>(c.niveau)) << c.index;
+        EXPECT_EQ(mesure.Donne_Largeur(), 300 + 10 * c.index);
+    }
 }
 
 TEST(Autofocus, LabelsKeepTheirFirstFiftyNineCharacters)
@@ -119,6 +149,26 @@ TEST(AutofocusPage, LabelsLandOnTheirStepsAndAButtonShowsItsStepKeepingTheZoom)
         EXPECT_EQ(page->Donne_Vue()->Donne_Image(), mesure.Donne_pDib());
     }
     EXPECT_FALSE(viewtest::grab_to_png(feuille).empty());
+}
+
+// Leaving the page saves it: the button set then chooses its step as a click does.
+TEST(AutofocusPage, SavingThePageShowsTheStepOfTheButtonSet)
+{
+    PasAutofocus pas;
+    CDibMesureAutofocus mesure(pas.Pointeurs(), nullptr);
+    std::vector<CDibMesure*> liste{&mesure};
+    CRegistrePagesMesure registre;
+    EnregistrePagesMesure(registre);
+    CPropertySheetSizableScanbench feuille(16, &liste, "Autofocus", nullptr, registre);
+    feuille.OnInitDialog();
+    auto* page = dynamic_cast<CDibMesureAutofocusDialog*>(feuille.Donne_PageCourante());
+    ASSERT_TRUE(page);
+    page->Donne_Bouton(1828)->Affecte_Etat(0);
+    page->Donne_Bouton(1829)->Affecte_Etat(1);
+    EXPECT_EQ(NiveauAffiche(mesure), 30);
+    EXPECT_TRUE(page->OnKillActive());
+    EXPECT_EQ(NiveauAffiche(mesure), 40);
+    EXPECT_EQ(page->Donne_Vue()->Donne_Image(), mesure.Donne_pDib());
 }
 
 } // namespace

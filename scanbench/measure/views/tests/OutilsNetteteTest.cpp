@@ -112,6 +112,25 @@ TEST(OutilsNettete, TheCoefficientFollowsTheExpectedDistance)
     }
 }
 
+// The engine gives the distances before any page is there; the page computes the ratio when it opens.
+TEST(OutilsNettete, TheCoefficientIsComputedOnlyForAPage)
+{
+    CDib image(100, 100, 24);
+    CDibMesureCoefGSharp coef(&image, {}, {}, {}, nullptr);
+    coef.Affecte_Distance(1003);
+    coef.Affecte_DistanceAttendue(1000);
+    EXPECT_EQ(coef.Donne_CoefG(), 0.0);
+    EXPECT_EQ(coef.Donne_DistanceAttendue(), 1000.0);
+    JournalCoefG journal;
+    coef.Affecte_InterfaceOutil(&journal);
+    coef.Affecte_DistanceAttendue(coef.Donne_DistanceAttendue());
+    EXPECT_DOUBLE_EQ(coef.Donne_CoefG(), 1.003);
+    EXPECT_EQ(journal.coefs, std::vector<double>{coef.Donne_CoefG()});
+    coef.Affecte_InterfaceOutil(nullptr);
+    coef.Affecte_DistanceAttendue(2006);
+    EXPECT_DOUBLE_EQ(coef.Donne_CoefG(), 1.003);
+}
+
 TEST(OutilsNettete, TheSharpnessMaximumLineGoesAtTheNextExpectedDistance)
 {
     CDib image(100, 100, 24);

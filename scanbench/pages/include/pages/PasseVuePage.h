@@ -39,6 +39,8 @@ class CPasseVuePage
 
     // The controls into the page (true) or back (false).
     using Echange = std::function<void(bool sauve)>;
+    // The wait cursor on (true) or off (false).
+    using Attente = std::function<void(bool enAttente)>;
 
     explicit CPasseVuePage(CScannerTq4400* scanner);
 
@@ -69,6 +71,7 @@ class CPasseVuePage
     bool m_bConfigDone = false;
 
     void Affecte_Echange(Echange echange) { m_Echange = std::move(echange); }
+    void Affecte_Attente(Attente attente) { m_Attente = std::move(attente); }
 
   private:
     void EchangeDonnees(bool sauve);
@@ -76,4 +79,5 @@ class CPasseVuePage
 
     CScannerTq4400* m_pScanner;
     Echange m_Echange;
+    Attente m_Attente;
 };

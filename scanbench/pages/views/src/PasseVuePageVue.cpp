@@ -4,6 +4,7 @@
 #include "shell/DDXTextRadix.h"
 #include "shell/TexteRadix.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QFileDialog>
 #include <QGridLayout>
@@ -113,6 +114,14 @@ CPasseVuePageVue::CPasseVuePageVue(CScannerTq4400* scanner, QWidget* parent)
     racine->addWidget(programmation);
 
     m_Page.Affecte_Echange([this](bool sauve) { Echange(sauve); });
+    m_Page.Affecte_Attente(
+        [](bool enAttente)
+        {
+            if (enAttente)
+                QApplication::setOverrideCursor(Qt::WaitCursor);
+            else
+                QApplication::restoreOverrideCursor();
+        });
     Echange(false);
 }
 

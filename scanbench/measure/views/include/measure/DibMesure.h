@@ -95,6 +95,9 @@ class CDibMesure
     std::uint32_t Donne_Couleur() const { return m_Couleur; }
 
   protected:
+    // Another image to measure: the viewer, the pair and the pick zone read it from now on.
+    void Affecte_Dib(CDib* image);
+
     std::vector<CDibMark*> m_vMarques; // the tool's own marks, not owned
 
   private:

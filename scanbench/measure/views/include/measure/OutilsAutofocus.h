@@ -60,10 +60,17 @@ class CDibMesureAutofocusDialog : public CDibMesureDialog
     ~CDibMesureAutofocusDialog() override;
 
     bool OnInitDialog() override;
+    // Leaving the page saves its data.
+    bool OnKillActive() override;
     // The first button set, from the top, chooses its image.
     void OnBouton();
+    // Saving (true) chooses the image of the button set, as a click does;
+    // loading (false) shows the computed position.
+    void EchangeDonnees(bool sauve);
     CColorButton* Donne_Bouton(int id) const;
 
   private:
+    void ChoisitImage();
+
     CDibMesureAutofocus* m_pAutofocus;
 };

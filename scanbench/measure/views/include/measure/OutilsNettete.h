@@ -74,7 +74,7 @@ class CDibMesureCoefGSharp : public CDibMesureSharp
     void Affecte_Distance(double distance);
     double Donne_Distance() const { return m_Distance; }
     double Donne_DistanceAttendue() const { return m_DistanceAttendue; }
-    // Measured over expected; 0 without an expected distance.
+    // Measured over expected, as last shown on a page; 0 without an expected distance.
     double Donne_CoefG() const { return Donne_Valeur(); }
     int Donne_Etat() const { return m_Etat; }
 
