@@ -1,5 +1,5 @@
-// Writes the diagnostic tests' help pages into a folder, at build time.
-// usage: diag_help_pages <constants file> <folder>
+// Writes the diagnostic tests' help pages of every language ("En", "Fr") under a help folder, at build time.
+// usage: diag_help_pages <constants file> <help folder>
 #include "diag/PagesAide.h"
 
 #include <cstdio>
@@ -9,11 +9,11 @@ int main(int argc, char** argv)
 {
     if (argc != 3)
     {
-        std::fprintf(stderr, "usage: diag_help_pages <constants file> <folder>\n");
+        std::fprintf(stderr, "usage: diag_help_pages <constants file> <help folder>\n");
         return 2;
     }
     std::string erreur;
-    if (!EcritPagesAide(argv[2], argv[1], erreur))
+    if (!EcritPagesAideLangues(argv[2], argv[1], erreur))
     {
         std::fprintf(stderr, "diag_help_pages: %s\n", erreur.c_str());
         return 1;

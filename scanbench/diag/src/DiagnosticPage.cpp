@@ -3,6 +3,7 @@
 #include "pages/CourbesMesure.h"
 
 #include "diag/DiagnosticPageManager.h"
+#include "diag/PagesAide.h"
 #include "graph/GraphModel.h"
 #include "measure/MeasureVector.h"
 #include "runtime/Tracer.h"
@@ -13,6 +14,7 @@
 
 #include "platform/paths.h"
 
+#include <filesystem>
 #include <vector>
 
 namespace
@@ -319,15 +321,24 @@ void CDiagnosticPage::ConstruitGraphe()
 
 void CDiagnosticPage::ShowHelp(const char* topic)
 {
-    const char* langue = m_Contexte.langueAide == LANGUE_FRANCAISE ? "Fr" : "En";
-    const std::string chemin = platform::join_path(
-        platform::join_path(platform::join_path(m_Contexte.dossier, "Help/Diagnostics"), langue),
-        NomFichierPortable(Texte(topic)) + ".htm");
+    const eLangueAide langue =
+        m_Contexte.langueAide == LANGUE_FRANCAISE ? eLangueAide::Francais : eLangueAide::Anglais;
+    const std::string dossierLangue = platform::join_path(
+        platform::join_path(m_Contexte.dossier, "Help/Diagnostics"), DossierLangueAide(langue));
+    const std::string chemin = platform::join_path(dossierLangue, NomFichierPortable(Texte(topic)) + ".htm");
     m_bAideAffichee = true;
     m_Fenetre.Coche(IDC_RESULTATS, false);
     m_Fenetre.Coche(IDC_AIDE, true);
     if (!m_Fenetre.Existe(IDC_CADRE_AIDE))
         return;
+    // The pages show the limits of the root's constants as they stand now: pages written from other
+    // constants (the build's, or before the technician changed a limit) are written again first.
+    const std::string constantes = platform::join_path(m_Contexte.dossier, "Constantes/scanbench_diag.cst");
+    std::string erreur;
+    if (std::filesystem::is_regular_file(constantes) &&
+        !RafraichitPagesAide(dossierLangue, constantes, langue, erreur))
+        TraceWarning(GetTracer(), "SCANBenchDiag", __FILE__, __LINE__, "Help pages not written: %s",
+                     erreur.c_str());
     m_Fenetre.DetruitAide();
     m_Fenetre.MontreAide(chemin);
 }

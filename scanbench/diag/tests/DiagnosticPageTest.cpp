@@ -4,16 +4,23 @@
 #include "DiagnosticPageDouble.h"
 #include "ScanBenchRoot.h"
 
+#include "diag/Diagnostic.h"
 #include "graph/GraphModel.h"
 #include "scanner/GestionDonnees.h"
 #include "shell/SerialNumber.h"
+#include "toolbase/NomFichierPortable.h"
+
+#include "testsupport/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace
@@ -238,6 +245,32 @@ TEST_F(DiagnosticPageTest, TheHelpIsInFrenchForFrenchHelpAndTheChartIsBuiltAsThe
     EXPECT_TRUE(page->EstAideAffichee()) << "the shown pane's button changes nothing";
     page->OnPane(false);
     EXPECT_FALSE(page->EstAideAffichee());
+}
+
+// Help opens on a page in either language, showing the limits of the root's constants as they stand:
+// the pages the build wrote from other constants, or none at all, are written first.
+TEST_F(DiagnosticPageTest, HelpShowsATestsPageWithTheLimitsOfTheRootsConstantsInEitherLanguage)
+{
+    testsupport::TempFolder root;
+    const CDiagnostic lampe(11, nullptr, nullptr, nullptr);
+    root.write("Constantes/scanbench_diag.cst",
+               "[" + lampe.Donne_NomSection() + "]\nMIN_CURVE_POINT2_MESURE=17.25\n");
+    const std::string fichier = NomFichierPortable(lampe.Donne_Nom()) + ".htm";
+    for (const auto& [langue, dossier, limites] :
+         {std::tuple{1, "En", "<h2>Limits</h2>"}, std::tuple{2, "Fr", "<h2>Limites</h2>"}})
+    {
+        SCOPED_TRACE(dossier);
+        root.write(std::string("Help/Diagnostics/") + dossier + "/" + fichier, "<html>No limits</html>");
+        MakeProd({{2, {5}}}, P::SContexte{nullptr, false, langue, root.path().string()});
+        ASSERT_TRUE(page->OnInitDialog());
+        page->ShowHelp(lampe.Donne_Nom().c_str());
+        const std::string chemin = root.file(std::string("Help/Diagnostics/") + dossier + "/" + fichier);
+        EXPECT_EQ(window.help, chemin);
+        std::ifstream entree(chemin);
+        const std::string html((std::istreambuf_iterator<char>(entree)), std::istreambuf_iterator<char>());
+        EXPECT_NE(html.find(limites), std::string::npos) << html;
+        EXPECT_NE(html.find("<td>17.25 V</td>"), std::string::npos) << html;
+    }
 }
 
 TEST_F(DiagnosticPageTest, WithoutTheHelpFrameShowHelpOnlySetsThePane)

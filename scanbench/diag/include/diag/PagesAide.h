@@ -4,16 +4,35 @@
 #include <vector>
 
 // The help pages of the diagnostic tests, written from the engine's own tables (catalogue, procedure
-// kinds, media, batches) and the limits of a constants file: one page per test under the name the
-// diagnostic page asks for, and one page per topic of the technician's filter.
+// kinds, media, batches) and the limits the tests read from a constants file: one page per test under
+// the name the diagnostic page asks for, and one page per topic, which each test's page links to.
 struct SPageAide
 {
     std::string fichier; // file name, "<name>.htm"
     std::string html;
 };
 
-std::vector<SPageAide> PagesAideDiagnostic(const std::string& fichierConstantes);
+// The help languages and their folders under "Help/Diagnostics": "En" and "Fr".
+enum class eLangueAide
+{
+    Anglais,
+    Francais,
+};
+const char* DossierLangueAide(eLangueAide langue);
 
-// Writes every page into the folder (made when missing); false with the cause when a page cannot be
-// written whole.
-bool EcritPagesAide(const std::string& dossier, const std::string& fichierConstantes, std::string& erreur);
+std::vector<SPageAide> PagesAideDiagnostic(const std::string& fichierConstantes, eLangueAide langue);
+
+// Writes every page of the language into the folder (made when missing), then the mark of the
+// constants they were written from; false with the cause when a page cannot be written whole.
+bool EcritPagesAide(const std::string& dossier, const std::string& fichierConstantes, eLangueAide langue,
+                    std::string& erreur);
+
+// Writes the pages of both languages into their folders under the help folder ("Help/Diagnostics").
+bool EcritPagesAideLangues(const std::string& dossierAide, const std::string& fichierConstantes,
+                           std::string& erreur);
+
+// Writes the language's pages again when the folder's mark does not match the constants file as it
+// stands (the technician changed a limit, or the pages came from other constants); true when the pages
+// are up to date.
+bool RafraichitPagesAide(const std::string& dossier, const std::string& fichierConstantes, eLangueAide langue,
+                         std::string& erreur);

@@ -180,6 +180,7 @@ TEST(PageDiagnosticTest, TheProductionPageListsShowsHelpRunsAbortsAndRestoresThe
     for (const char* modele : {"TQ4400", "TQ4400 Pro"})
         p.bench.r.Write(std::string("Constantes/Logins/") + modele + "-Production.cst", SUJETS);
     p.bench.r.Sim().SetFlashFile(P::FICHIER_FLASH_ETAT, p.EtatFlash("07-12-0042"));
+    // A page written from other constants than the root's: written again before it shows.
     const std::string aideFirmware = NomFichierPortable(p.bench.Test(TEST_FIRMWARE).Donne_Nom()) + ".htm";
     p.bench.r.Write("Help/Diagnostics/En/" + aideFirmware,
                     "<html><body><h1>Firmware versions</h1></body></html>");
@@ -193,15 +194,17 @@ TEST(PageDiagnosticTest, TheProductionPageListsShowsHelpRunsAbortsAndRestoresThe
     for (const auto& [categorie, visible] :
          {std::pair{1, true}, {2, true}, {3, false}, {4, true}, {5, false}})
         EXPECT_EQ(p.Button(Prod::IDC_CATEGORIES[categorie - 1])->isVisible(), visible) << categorie;
-    EXPECT_NE(p.HelpText().find("Firmware versions"), std::string::npos) << p.HelpText();
+    EXPECT_EQ(p.HelpText().find("Firmware versions"), std::string::npos) << p.HelpText();
+    EXPECT_EQ(p.HelpText().rfind(p.bench.Test(TEST_FIRMWARE).Donne_Nom(), 0), 0u) << p.HelpText();
     EXPECT_FALSE(viewtest::grab_to_png(page, "help").empty());
 
     p.Button(Prod::IDC_CATEGORIES[1])->click();
     EXPECT_EQ(p.Listed(), (std::vector<int>{TEST_POC, 12}));
     EXPECT_EQ(p.engine->Donne_TestCourant(), TEST_POC);
-    EXPECT_EQ(p.HelpText(),
-              "No help page for " + NomFichierPortable(p.engine->Donne_Diagnostic(TEST_POC)->Donne_Nom()));
-    EXPECT_FALSE(viewtest::grab_to_png(page, "no-help").empty());
+    // Every test has its page, with the limits its run judges against.
+    EXPECT_EQ(p.HelpText().rfind(p.engine->Donne_Diagnostic(TEST_POC)->Donne_Nom(), 0), 0u) << p.HelpText();
+    EXPECT_NE(p.HelpText().find("Limits"), std::string::npos) << p.HelpText();
+    EXPECT_FALSE(viewtest::grab_to_png(page, "help-limits").empty());
 
     // The POC loop runs until the operator aborts it between two passes.
     p.BancCapteur();
