@@ -240,6 +240,9 @@ void CSeanceFocale::Termine()
         static_cast<std::uint32_t>(m_Scanner.Donne_GestionDonnees()->Donne_MillivoltsNegatif()), false, 0);
 }
 
+// A failed command ends the test rather than leaving it Running: no notification would ever end it, the
+// page would keep Run and the test list locked, and only the operator's Abort would free it, filing the
+// scanner's failure as his cancel. With the test ended no Abort takes the film out: the closing does.
 void CSeanceFocale::EchecCommande()
 {
     Termine();

@@ -122,8 +122,7 @@ int CDiagnostic::TestBelt()
     AddGraphCurve(&hautes, RGB(0, 0, 255), false);
     if (!m_pScanner->FL_Control_Lampe(0, false, EXTINCTION_LAMPE_MS))
         return Echoue("FL_Control_Lampe() Failed");
-    // The curves are the technician's to judge; the verdict still says the run went through.
-    Affecte_Resultat("Done");
+    // The curves are the technician's to judge: the verdict adds no text of its own.
     SetStateAccepted(true);
     return 0;
 }

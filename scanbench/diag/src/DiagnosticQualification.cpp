@@ -94,7 +94,6 @@ LRESULT CDiagnostic::VisualiseImages(HWND fenetre)
 {
     AfficheMesures(fenetre);
     Log("Done", __FILE__, __LINE__);
-    m_strResultat = "Done";
     SetStateAccepted(true);
     return 0;
 }
@@ -118,6 +117,8 @@ LRESULT CDiagnostic::CycleEndurance(HWND)
     Log(std::string("Stop on ") + heure, __FILE__, __LINE__);
     std::snprintf(texte, sizeof texte, "After %d cycles(s)", m_nCyclesEndurance);
     Log(texte, __FILE__, __LINE__);
+    // The last cycle began before the end time, so its scan rewound the film into the carrier for a next
+    // prescan: the end of the run takes it out, or the next test would scan it.
     m_pScanner->AbortAndEject();
     m_strConseil = CONSEIL_QUALIFIER;
     SetStateQualify();

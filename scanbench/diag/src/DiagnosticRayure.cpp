@@ -199,8 +199,7 @@ LRESULT EvalueAspk(CDiagnostic& test, HWND fenetre)
         test.AjouteOutil(
             Outil(G::AspkMelangeRgbIr, "Mixing RGB / Differences", Copie(avant), std::move(differences)));
     test.AfficheMesures(fenetre);
-    // The operator judges the views afterwards; the verdict still says what happened.
-    test.Affecte_Resultat("OK");
+    // The operator judges the views: the verdict adds no text of its own.
     test.SetStateAccepted(true);
     test.UpdateInterface(false);
     return 0;

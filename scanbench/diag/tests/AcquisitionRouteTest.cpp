@@ -173,6 +173,28 @@ TEST(AcquisitionRoute, SlideTestsScanPhotoZeroAndTheEnduranceKeepsEmptyBitmaps)
     }
 }
 
+// Each endurance cycle but the last keeps the film in the carrier for the next prescan, and the last one
+// started while the end time was still ahead: its scan rewinds the film into the carrier as the others
+// did. The endurance's end ejects it, so that the next test does not scan the endurance's film.
+TEST(AcquisitionRoute, TheEndurancesEndEjectsTheFilmItsLastScanKept)
+{
+    SweepBench b;
+    b.bench.r.Sim().ClearReceived();
+    const SFin fin = b.Lance(58);
+    EXPECT_EQ(fin.etat, CDiagnostic::ETAT_A_QUALIFIER) << fin.resultat << fin.DernieresLignes();
+    EXPECT_EQ(fin.log.back().rfind("After ", 0), 0u) << fin.DernieresLignes();
+    std::vector<std::string> ordres;
+    for (const std::string& bloc : b.bench.r.Sim().ReceivedText())
+        if (bloc.rfind("CTL 40 ", 0) == 0 || bloc.rfind("CTL 08 ", 0) == 0)
+            ordres.push_back(bloc.substr(0, bloc.find(" len")));
+    // The last scan's rewind (to step -2000, the film still in the carrier), its standby, then the eject.
+    ASSERT_GE(ordres.size(), 3u);
+    EXPECT_EQ(
+        std::vector<std::string>(ordres.end() - 3, ordres.end()),
+        (std::vector<std::string>{"CTL 40 p1=0 p2=4294965296", "CTL 08 p1=3 p2=0", "CTL 08 p1=6 p2=0"}));
+    EXPECT_EQ(b.bench.r.Sim().State().motorTarget, -10000);
+}
+
 // The operator takes the carrier out as he inserts the film: the prescan is refused and the scanner
 // reports no error, so the test fails at once.
 TEST(AcquisitionRoute, APrescanRefusedWithoutErrorFailsAtOnce)

@@ -24,7 +24,8 @@ TEST_F(RayureRoute, TheAspkEfficacyShowsItsViewsToTheOperatorAndIsAccepted)
 {
     CDiagnostic& test = Lance(TEST_ASPK_135, Film("135-dust"));
     EXPECT_TRUE(test.IsAccepted()) << test.Donne_Resultat();
-    EXPECT_EQ(test.Donne_Resultat(), "OK");
+    // The views are the operator's to judge: the verdict adds no text.
+    EXPECT_EQ(test.Donne_Resultat(), "");
     EXPECT_EQ(Titres(test), (std::vector<std::string>{"ASPK Efficacity", "Photo IR", "Differences",
                                                       "Mixing RGB / IR", "Mixing RGB / Differences"}));
     for (const auto& outil : test.Donne_Outils())

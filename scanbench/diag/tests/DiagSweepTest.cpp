@@ -83,14 +83,20 @@ const std::map<int, SAttendu> ATTENDUS = {
 
 // The verdicts that give no result text of their own: a filter detection that passes leaves the text the
 // run emptied (its log says which filter and ratios), and the save test's boxes and log say what it saved or
-// what stopped it. Any other verdict says why in its text.
+// what stopped it; the ASPK views, the image viewer's sheet and the belt's curves are the operator's to
+// judge. Any other verdict says why in its text.
 constexpr int GENRE_DETECTION_FILTRE = 11;
+constexpr int GENRE_ASPK = 52;
 constexpr int GENRE_SAUVEGARDE = 66;
+constexpr int GENRE_VISIONNEUSE = 71;
+constexpr int GENRE_COURROIE = 72;
 bool SansTexte(const CDiagnostic& test, int etat)
 {
-    if (test.Donne_Genre() == GENRE_DETECTION_FILTRE)
+    const int genre = test.Donne_Genre();
+    if (genre == GENRE_DETECTION_FILTRE || genre == GENRE_ASPK || genre == GENRE_VISIONNEUSE ||
+        genre == GENRE_COURROIE)
         return etat == A;
-    if (test.Donne_Genre() == GENRE_SAUVEGARDE)
+    if (genre == GENRE_SAUVEGARDE)
         return etat == A || etat == R;
     return false;
 }

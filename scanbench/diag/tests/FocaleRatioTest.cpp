@@ -151,13 +151,15 @@ TEST(FocaleRatio, EveryFailedRoadEndsWithAVerdictAndTheScannerClosed)
                 e.bloc == "CTL 10" ? Avant(propre, e.bloc) - 1 : Avant(propre, e.bloc);
             banc.motor.Sim().FailCommandAfter(e.fonction, e.commande, passent);
             CDiagnostic& test = banc.Run(id);
+            // Not left Running: the page is free again, and the failure is the scanner's, not a cancel.
             EXPECT_TRUE(test.IsRejected());
             EXPECT_EQ(test.Donne_Resultat(), kPerdu);
-            // Ejected, in standby, the lamp back at its colour negative voltage.
-            const std::vector<std::string> fin = Depuis(banc, "CTL 08 p1=3");
-            EXPECT_FALSE(fin.empty());
-            EXPECT_TRUE(std::any_of(fin.begin(), fin.end(),
-                                    [](const std::string& b) { return b.rfind("CTL 23", 0) == 0; }));
+            // Ejected, then in standby, the lamp back at its colour negative voltage.
+            std::vector<std::string> ordres;
+            for (const std::string& bloc : Depuis(banc, "CTL 08 p1=6"))
+                if (bloc.rfind("CTL 08 ", 0) == 0 || bloc.rfind("CTL 23 ", 0) == 0)
+                    ordres.push_back(bloc.substr(0, 11));
+            EXPECT_EQ(ordres, (std::vector<std::string>{"CTL 08 p1=6", "CTL 08 p1=3", "CTL 23 p1=0"}));
         }
     }
 }

@@ -84,7 +84,8 @@ TEST_P(MoteurBeltTest, TheBandsEdgesFollowTheBelt)
     CDiagnostic& test = belt.b.Run(kBeltTest);
 
     EXPECT_TRUE(test.IsAccepted()) << test.Donne_Resultat();
-    EXPECT_EQ(test.Donne_Resultat(), "Done");
+    // The curves say how the belt runs: the verdict adds no text.
+    EXPECT_EQ(test.Donne_Resultat(), "");
     EXPECT_EQ(belt.Range("LOW"), c.low);
     EXPECT_EQ(belt.Range("HIGH"), c.high);
     EXPECT_TRUE(belt.Logged(c.lowLine)) << c.lowLine;

@@ -185,7 +185,8 @@ TEST_F(RunDriverTest, TheImageViewerAndTheDevelopersTestEndAcceptedOnTheirOwn)
     CDiagnostic& viewer = bench.Test(265);
     viewer.Run(bench.fenetre);
     EXPECT_TRUE(viewer.IsAccepted()) << viewer.Donne_Resultat();
-    EXPECT_EQ(viewer.Donne_Resultat(), "Done");
+    // The sheet is the operator's to judge: the log says the viewer is done, the verdict adds no text.
+    EXPECT_EQ(viewer.Donne_Resultat(), "");
     ASSERT_EQ(bench.op.feuilles.size(), 1u);
     EXPECT_EQ(bench.op.feuilles[0].legende, "Image Viewer");
     EXPECT_EQ(bench.page.LogTexts().back(), "Done");
