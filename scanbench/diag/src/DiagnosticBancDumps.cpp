@@ -103,7 +103,6 @@ void Dump(CDiagnostic& test, bool niveauFilm)
     test.SaveGraphPicture(nullptr, nullptr);
     if (niveauFilm)
         test.UpdateInterface(false);
-    test.Affecte_Resultat("OK");
     test.SetStateAccepted(true);
 }
 
@@ -150,7 +149,6 @@ void LedPolling(CDiagnostic& test)
     gestion->Echange_INI(false);
     Trace(test, niveaux, lectures - 1, 1.2, RGB(0, 0, 255));
     test.SaveGraphPicture(nullptr, nullptr);
-    test.Affecte_Resultat("OK");
     test.SetStateAccepted(true);
 }
 
@@ -202,6 +200,5 @@ void DumpIntensity(CDiagnostic& test)
         FormateTexte("INTENSTY_%d_%d-%d-%d.TXT", local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec)));
     if (!valeurs.SaveToFile(chemin))
         TraceError(GetTracer(), "ScanDiag", __FILE__, __LINE__, "SaveToFile(%s) failed", chemin.c_str());
-    test.Affecte_Resultat("OK");
     test.SetStateAccepted(true);
 }

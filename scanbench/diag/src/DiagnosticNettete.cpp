@@ -392,17 +392,11 @@ LRESULT CDiagnostic::EvalueBordBlanc(HWND fenetre)
     const int offset = outil->place ? nettete::OffsetBordBlanc(outil->placee.y, outil->Donne_Hauteur()) : 0;
     GetMeasure("Offset") = offset;
     Log(FormateTexte("New White Edge Offset = %d", offset), __FILE__, __LINE__);
-    // The verdict says what was found: the offset the operator's placing gave.
+    // The log line above names the offset the operator's placing gave; the verdict adds no text.
     if (offset == 0)
-    {
-        m_strResultat = "OK";
         SetStateAccepted(true);
-    }
     else
-    {
-        m_strResultat = FormateTexte("Fail: White Edge Offset = %d", offset);
         SetStateRejected(true);
-    }
     UpdateInterface(false);
     return 0;
 }

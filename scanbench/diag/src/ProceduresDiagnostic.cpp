@@ -31,10 +31,5 @@ void EnregistreProcedures(CDiagnosticManager& manager)
     manager.Donne_Procedures().Enregistre(GENRE_VISIONNEUSE, [](CDiagnostic& test)
                                           { test.VisualiseImages(test.Donne_Fenetre()); });
     // The developers' test: nothing to measure.
-    manager.Donne_Procedures().Enregistre(GENRE_DEV,
-                                          [](CDiagnostic& test)
-                                          {
-                                              test.Affecte_Resultat("OK");
-                                              test.SetStateAccepted(true);
-                                          });
+    manager.Donne_Procedures().Enregistre(GENRE_DEV, [](CDiagnostic& test) { test.SetStateAccepted(true); });
 }

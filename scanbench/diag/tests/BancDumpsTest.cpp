@@ -133,7 +133,7 @@ TEST_F(BancDumpsTest, EmptyDumpsAreAccepted)
         b.page.courbes.clear();
         CDiagnostic& test = Run(id);
         EXPECT_TRUE(test.IsAccepted()) << id;
-        EXPECT_EQ(test.Donne_Resultat(), "OK") << id;
+        EXPECT_EQ(test.Donne_Resultat(), "") << id;
         ASSERT_EQ(b.page.courbes.size(), 1u) << id;
         EXPECT_TRUE(b.page.courbes[0].valeurs.empty()) << id;
     }

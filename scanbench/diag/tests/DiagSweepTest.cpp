@@ -83,22 +83,36 @@ const std::map<int, SAttendu> ATTENDUS = {
 
 // The verdicts that give no result text of their own: a filter detection that passes leaves the text the
 // run emptied (its log says which filter and ratios), and the save test's boxes and log say what it saved or
-// what stopped it; the ASPK views, the image viewer's sheet and the belt's curves are the operator's to
-// judge. Any other verdict says why in its text.
+// what stopped it; the ASPK views, the image viewer's sheet, the belt's and the dumps' curves are the
+// operator's to judge, the white edge's log names the offset it found, and the developers' test measures
+// nothing. Any other verdict says why in its text.
 constexpr int GENRE_DETECTION_FILTRE = 11;
 constexpr int GENRE_ASPK = 52;
 constexpr int GENRE_SAUVEGARDE = 66;
 constexpr int GENRE_VISIONNEUSE = 71;
 constexpr int GENRE_COURROIE = 72;
+constexpr int GENRE_BORD_BLANC = 96;
+constexpr int GENRE_DEV = 103;
 bool SansTexte(const CDiagnostic& test, int etat)
 {
-    const int genre = test.Donne_Genre();
-    if (genre == GENRE_DETECTION_FILTRE || genre == GENRE_ASPK || genre == GENRE_VISIONNEUSE ||
-        genre == GENRE_COURROIE)
+    switch (test.Donne_Genre())
+    {
+    case GENRE_DETECTION_FILTRE:
+    case GENRE_ASPK:
+    case GENRE_VISIONNEUSE:
+    case GENRE_COURROIE:
+    case 74: // LED polling
+    case 76: // film level dump
+    case 77: // intensity dump
+    case 78: // datagram dump
+    case GENRE_DEV:
         return etat == A;
-    if (genre == GENRE_SAUVEGARDE)
+    case GENRE_SAUVEGARDE:
+    case GENRE_BORD_BLANC:
         return etat == A || etat == R;
-    return false;
+    default:
+        return false;
+    }
 }
 
 SAttendu Attendu(int id)

@@ -416,9 +416,7 @@ TEST_F(NetteteEvaluation, TheWhiteEdgeOffsetIsTheMarksDistanceFromTheNearerSide)
         n.Evaluate(test);
         EXPECT_EQ(test.GetMeasure("Offset"), c.offset) << c.y;
         EXPECT_EQ(test.IsAccepted(), c.offset == 0) << c.y;
-        EXPECT_EQ(test.Donne_Resultat(),
-                  c.offset == 0 ? std::string("OK") : "Fail: White Edge Offset = " + std::to_string(c.offset))
-            << c.y;
+        EXPECT_EQ(test.Donne_Resultat(), "") << c.y;
         EXPECT_TRUE(n.Logged("New White Edge Offset = " + std::to_string(c.offset))) << c.y;
         EXPECT_GT(test.GetMeasure("Avg"), 50.0);
         EXPECT_EQ(Op().feuilles.back().genre, 9u);

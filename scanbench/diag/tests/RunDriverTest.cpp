@@ -194,7 +194,7 @@ TEST_F(RunDriverTest, TheImageViewerAndTheDevelopersTestEndAcceptedOnTheirOwn)
     CDiagnostic& dev = bench.Test(309);
     dev.Run(bench.fenetre);
     EXPECT_TRUE(dev.IsAccepted()) << dev.Donne_Resultat();
-    EXPECT_EQ(dev.Donne_Resultat(), "OK");
+    EXPECT_EQ(dev.Donne_Resultat(), "");
     EXPECT_EQ(bench.op.feuilles.size(), 1u);
 }
 
