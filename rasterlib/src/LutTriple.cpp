@@ -21,20 +21,31 @@ void DessineCadre(platform::DrawingSurface& surface, CRect& rect)
     rect.bottom -= 1;
 }
 
+namespace
+{
+
+void AppliqueLigne(unsigned char* __restrict p, int largeur, const unsigned char* __restrict bleu,
+                   const unsigned char* __restrict vert, const unsigned char* __restrict rouge)
+{
+    for (int x = 0; x < largeur; ++x, p += 3)
+    {
+        p[0] = bleu[p[0]];
+        p[1] = vert[p[1]];
+        p[2] = rouge[p[2]];
+    }
+}
+
+} // namespace
+
 bool Applique(CDib* dib, const unsigned char* bleu, const unsigned char* vert, const unsigned char* rouge)
 {
     if (!dib || !dib->IsOK() || dib->BitCount() != 24)
         return false;
-    for (int y = 0; y < dib->Height(); ++y)
-    {
-        unsigned char* p = dib->PixelPtr(0, y);
-        for (int x = 0; x < dib->Width(); ++x, p += 3)
-        {
-            p[0] = bleu[p[0]];
-            p[1] = vert[p[1]];
-            p[2] = rouge[p[2]];
-        }
-    }
+    // The bitmap's size read once: the pixel stores could change it as far as the compiler knows.
+    const int largeur = dib->Width();
+    const int hauteur = dib->Height();
+    for (int y = 0; y < hauteur; ++y)
+        AppliqueLigne(dib->PixelPtr(0, y), largeur, bleu, vert, rouge);
     return true;
 }
 

@@ -3,6 +3,7 @@
 // taken off on the way, the lines split among a few threads.
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <iterator>
 #include <limits>
 #include <vector>
@@ -29,7 +30,7 @@ namespace
 #endif
 
 // Plane lines sixteen values at a time, the dark-signal lookups gathered, where the processor has
-// 512-bit vectors, eight at a time where it has AVX2 (the processor is asked at run time).
+// 512-bit vectors (the processor is asked at run time).
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #define AVX512 __attribute__((target("avx512f")))
 bool Avx512()
@@ -86,10 +87,13 @@ VECTORIEL void Prnu(const std::uint32_t* __restrict mots, int decalage, std::uin
 struct SCanalPlan
 {
     std::vector<const std::uint16_t*> lignesLut;
-    // For the gathered lookups: each column's row as entries from the first row (-1 without a row).
+    // Each column's row as entries from the first row (-1 without a row), and the columns from the
+    // line's start that all have a row.
     const std::uint16_t* premiereLigne = nullptr;
     std::vector<std::int32_t> rangees;
+    int avecLignes = 0;
     std::vector<std::int32_t> noirs;
+    std::vector<std::uint16_t> noirs16; // the same offsets, 16 bits wide
     std::uint16_t* plan = nullptr;
     std::size_t decalage = 0; // words from a line's start to the acquired line of the channel
 };
@@ -124,6 +128,9 @@ void RangeesLut(SCanalPlan& canal)
     }
     canal.premiereLigne = premiere;
     canal.rangees = std::move(rangees);
+    canal.avecLignes = static_cast<int>(
+        std::find_if(canal.rangees.begin(), canal.rangees.end(), [](std::int32_t r) { return r < 0; }) -
+        canal.rangees.begin());
 }
 
 #if defined(AVX512)
@@ -267,6 +274,56 @@ AVX512 int TroisCanauxDsnuAvx512(const std::uint32_t* mots, const SCanalPlan (&c
 #pragma GCC diagnostic pop
 #endif
 
+// The dark-signal lookups of a plane line in three passes: vector loops make each column's entry index
+// and finish the values, and one load per value fetches the entries between them (on the processors
+// measured, a vector gather costs more than the loads it stands for).
+
+// Each word's entry in its column's row: the row's start plus the field, past the row's last entry its last.
+VECTORIEL void IndicesDsnu(const std::uint32_t* __restrict mots, int decalage, std::uint32_t masque,
+                           const std::int32_t* __restrict rangees, std::uint32_t* __restrict indices, int n)
+{
+    for (int x = 0; x < n; ++x)
+        indices[x] = static_cast<std::uint32_t>(rangees[x]) +
+                     std::min<std::uint32_t>((mots[x] >> decalage) & masque, CLutIndirecte::NB_ENTREES - 1);
+}
+
+// The entries, four loads to one store.
+void EntreesDsnu(const std::uint16_t* __restrict premiere, const std::uint32_t* __restrict indices,
+                 std::uint16_t* __restrict valeurs, int n)
+{
+    int x = 0;
+    for (; x + 4 <= n; x += 4)
+    {
+        const std::uint64_t quatre = static_cast<std::uint64_t>(premiere[indices[x]]) |
+                                     static_cast<std::uint64_t>(premiere[indices[x + 1]]) << 16 |
+                                     static_cast<std::uint64_t>(premiere[indices[x + 2]]) << 32 |
+                                     static_cast<std::uint64_t>(premiere[indices[x + 3]]) << 48;
+        std::memcpy(valeurs + x, &quatre, sizeof quatre);
+    }
+    for (; x < n; ++x)
+        valeurs[x] = premiere[indices[x]];
+}
+
+// Each entry masked to its field, less its column's black offset kept within 0..1023, times 4.
+VECTORIEL void FinDsnu(const std::uint16_t* __restrict valeurs, std::uint16_t masque,
+                       const std::uint16_t* __restrict noirs, std::uint16_t* __restrict sortie, int n)
+{
+    for (int x = 0; x < n; ++x)
+    {
+        const auto v = static_cast<std::uint16_t>(valeurs[x] & masque);
+        const auto reste = static_cast<std::uint16_t>(v - std::min(v, noirs[x]));
+        sortie[x] = static_cast<std::uint16_t>(std::min<std::uint16_t>(reste, 1023) << 2);
+    }
+}
+
+// Each entry masked to its field, times 4.
+VECTORIEL void FinDsnuEchelle(const std::uint16_t* __restrict valeurs, std::uint16_t masque,
+                              std::uint16_t* __restrict sortie, int n)
+{
+    for (int x = 0; x < n; ++x)
+        sortie[x] = static_cast<std::uint16_t>((valeurs[x] & masque) << 2);
+}
+
 // One channel of one plane line from the words of its acquired line, from its column debut on (the
 // columns before it made already); champs holds a line of corrected fields when the dark-signal
 // tables come on the way.
@@ -275,14 +332,17 @@ void LigneCanal(const std::uint32_t* mots, SChamp champ, const SCanalPlan& canal
 {
     int faits = debut;
 #if defined(AVX512)
-    if (debut == 0 && !canal.rangees.empty())
-        faits = Avx512() ? LigneDsnuAvx512(mots, champ, canal, sortie, n)
-                         : plans_lignes::LigneDsnuAvx2(mots, champ, canal.premiereLigne, canal.rangees.data(),
-                                                       canal.noirs.empty() ? nullptr : canal.noirs.data(),
-                                                       sortie, n);
+    if (debut == 0 && !canal.rangees.empty() && Avx512())
+        faits = LigneDsnuAvx512(mots, champ, canal, sortie, n);
     else if (debut == 0 && canal.lignesLut.empty() && Avx512())
         faits = LigneAvx512(mots, champ, canal.noirs.empty() ? nullptr : canal.noirs.data(), sortie, n);
 #endif
+    if (faits == 0 && debut == 0 && canal.avecLignes > 0)
+    {
+        faits = std::min(canal.avecLignes, n);
+        plans_lignes::LigneDsnu(mots, champ, canal.premiereLigne, canal.rangees.data(),
+                                canal.noirs16.empty() ? nullptr : canal.noirs16.data(), sortie, faits);
+    }
     // The rest of the line, all of it without wide vectors.
     mots += faits;
     sortie += faits;
@@ -409,68 +469,25 @@ void RempliParLignesAcquises(const std::uint32_t* mots, int ppl, int colonnes, i
 namespace plans_lignes
 {
 
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-#define AVX2 __attribute__((target("avx2")))
-
-bool Avx2()
+void LigneDsnu(const std::uint32_t* mots, SChamp champ, const std::uint16_t* premiere,
+               const std::int32_t* rangees, const std::uint16_t* noirs, std::uint16_t* sortie, int n)
 {
-    static const bool present = __builtin_cpu_supports("avx2");
-    return present;
-}
-
-// As the 512-bit loop, eight values a step: each value's pair of entries gathered and its half kept.
-AVX2 int LigneDsnuAvx2(const std::uint32_t* mots, SChamp champ, const std::uint16_t* premiere,
-                       const std::int32_t* rangees, const std::int32_t* noirs, std::uint16_t* sortie, int n)
-{
-    if (!Avx2() || !premiere)
-        return 0;
-    const __m256i masque = _mm256_set1_epi32(static_cast<int>(champ.masque));
-    const __m256i derniere = _mm256_set1_epi32(CLutIndirecte::NB_ENTREES - 1);
-    const __m256i un = _mm256_set1_epi32(1);
-    const __m256i zero = _mm256_setzero_si256();
-    const __m256i sansLigne = _mm256_set1_epi32(-1);
-    const __m256i plafond = _mm256_set1_epi32(1023);
-    const __m128i decalage = _mm_cvtsi32_si128(champ.decalage);
-    const auto* paires = reinterpret_cast<const int*>(premiere);
-    int x = 0;
-    for (; x + 8 <= n; x += 8)
+    // A few columns at a time, so that the indices and the values stay in the nearest cache.
+    constexpr int PAS = 64;
+    std::uint32_t indices[PAS];
+    std::uint16_t valeurs[PAS];
+    const auto masque = static_cast<std::uint16_t>(champ.masque);
+    for (int x = 0; x < n; x += PAS)
     {
-        const __m256i v = _mm256_and_si256(
-            _mm256_srl_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(mots + x)), decalage),
-            masque);
-        const __m256i rangee = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rangees + x));
-        const __m256i avecLigne = _mm256_cmpgt_epi32(rangee, sansLigne);
-        const __m256i indice = _mm256_add_epi32(rangee, _mm256_min_epu32(v, derniere));
-        const __m256i paire =
-            _mm256_mask_i32gather_epi32(zero, paires, _mm256_andnot_si256(un, indice), avecLigne, 2);
-        const __m256i entree = _mm256_srlv_epi32(paire, _mm256_slli_epi32(_mm256_and_si256(indice, un), 4));
-        __m256i t = _mm256_blendv_epi8(v, _mm256_and_si256(entree, masque), avecLigne);
+        const int m = std::min(PAS, n - x);
+        IndicesDsnu(mots + x, champ.decalage, champ.masque, rangees + x, indices, m);
+        EntreesDsnu(premiere, indices, valeurs, m);
         if (noirs)
-            t = _mm256_min_epi32(
-                _mm256_max_epi32(
-                    _mm256_sub_epi32(t, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(noirs + x))),
-                    zero),
-                plafond);
-        // Eight values of at most 16 bits each: packed, the two halves' low quarters joined.
-        t = _mm256_slli_epi32(t, 2);
-        const __m256i serres = _mm256_permute4x64_epi64(_mm256_packus_epi32(t, t), 0x08);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(sortie + x), _mm256_castsi256_si128(serres));
+            FinDsnu(valeurs, masque, noirs + x, sortie + x, m);
+        else
+            FinDsnuEchelle(valeurs, masque, sortie + x, m);
     }
-    return x;
 }
-#undef AVX2
-#else
-bool Avx2()
-{
-    return false;
-}
-
-int LigneDsnuAvx2(const std::uint32_t*, SChamp, const std::uint16_t*, const std::int32_t*,
-                  const std::int32_t*, std::uint16_t*, int)
-{
-    return 0;
-}
-#endif
 
 } // namespace plans_lignes
 
@@ -509,8 +526,7 @@ void CDonneesPhoto::FillImage3x16PlanarAvecPrnu(std::uint32_t* mots, std::uint32
                 canaux[c].lignesLut.resize(static_cast<std::size_t>(colonnes));
                 for (int x = 0; x < colonnes; ++x)
                     canaux[c].lignesLut[static_cast<std::size_t>(x)] = dsnu->Donne_LignePixel(c, x);
-                if (Avx512() || plans_lignes::Avx2())
-                    RangeesLut(canaux[c]);
+                RangeesLut(canaux[c]);
             }
         else
             DsnuEnPlace(mots, nbMots, ppl, *dsnu);
@@ -534,6 +550,7 @@ void CDonneesPhoto::FillImage3x16PlanarAvecPrnu(std::uint32_t* mots, std::uint32
                                                   : c == 1 ? (noir >> 12) & 0x3FF
                                                            : noir & 0xFFF);
                 }
+            canaux[c].noirs16.assign(noirs.begin(), noirs.end());
         }
     const int decalages[3] = {d.nRouge, d.nVert, d.nBleu};
     for (int c = 0; c < 3; ++c)

@@ -256,13 +256,11 @@ TEST(RecalageCanaux, EachPlaneValueChainsTheDsnuOfItsPixelAndItsBlackOffsetWhate
     }
 }
 
-// The eight-at-a-time loop of processors with AVX2 gives each value as the one-value formula does: every
-// channel's field, columns with and without rows, rows of every entry, fields past the rows' last entry,
-// with black offsets clamped or scaled only; it leaves the line's last values to the caller.
-TEST(RecalageCanaux, TheEightValueDsnuLoopGivesEachValueAsTheFormula)
+// The line loop through the dark-signal rows gives each value as the one-value formula does: every channel's
+// field, rows of every entry, fields past the rows' last entry, entries with bits past the field, black
+// offsets above and below the entries or only scaled, lines shorter and longer than its steps.
+TEST(RecalageCanaux, TheDsnuLineLoopGivesEachValueAsTheFormula)
 {
-    if (!plans_lignes::Avx2())
-        GTEST_SKIP() << "processor without AVX2";
     constexpr int NB_ENTREES = CLutIndirecte::NB_ENTREES;
     constexpr int LIGNES = 5;
     // Rows of arbitrary entries, each 16 bits wide with bits past the field's mask.
@@ -279,15 +277,15 @@ TEST(RecalageCanaux, TheEightValueDsnuLoopGivesEachValueAsTheFormula)
     };
     const SCas cas[] = {
         {"red, offsets", {22, 0x3FF}, 203, true},    {"green, offsets", {12, 0x3FF}, 64, true},
-        {"blue, offsets", {0, 0xFFF}, 77, true},     {"red, scaled only", {22, 0x3FF}, 40, false},
-        {"blue, scaled only", {0, 0xFFF}, 9, false}, {"shorter than a step", {12, 0x3FF}, 7, true},
+        {"blue, offsets", {0, 0xFFF}, 77, true},     {"red, scaled only", {22, 0x3FF}, 140, false},
+        {"blue, scaled only", {0, 0xFFF}, 9, false}, {"one value", {12, 0x3FF}, 1, true},
     };
     for (const SCas& t : cas)
     {
         SCOPED_TRACE(t.nom);
         std::vector<std::uint32_t> mots(static_cast<std::size_t>(t.n));
         std::vector<std::int32_t> rangees(mots.size());
-        std::vector<std::int32_t> noirs(mots.size());
+        std::vector<std::uint16_t> noirs(mots.size());
         for (int x = 0; x < t.n; ++x)
         {
             // Fields over the whole mask, the rows' last entries and beyond among them.
@@ -297,32 +295,26 @@ TEST(RecalageCanaux, TheEightValueDsnuLoopGivesEachValueAsTheFormula)
             mots[static_cast<std::size_t>(x)] =
                 (graine = graine * 1103515245u + 12345u) & ~(t.champ.masque << t.champ.decalage);
             mots[static_cast<std::size_t>(x)] |= champ << t.champ.decalage;
-            rangees[static_cast<std::size_t>(x)] = x % 6 == 5 ? -1 : x % LIGNES * NB_ENTREES;
-            noirs[static_cast<std::size_t>(x)] = x * 13 % 300;
+            rangees[static_cast<std::size_t>(x)] = x % LIGNES * NB_ENTREES;
+            noirs[static_cast<std::size_t>(x)] =
+                static_cast<std::uint16_t>(x * 13 % 300 + (x % 7 == 0 ? 3500 : 0));
         }
-        std::vector<std::uint16_t> sortie(mots.size(), 0xFFFF);
-        const int faits =
-            plans_lignes::LigneDsnuAvx2(mots.data(), t.champ, lignes.data(), rangees.data(),
-                                        t.avecNoirs ? noirs.data() : nullptr, sortie.data(), t.n);
-        EXPECT_EQ(faits, t.n / 8 * 8);
+        std::vector<std::uint16_t> sortie(mots.size() + 1, 0xFFFF);
+        plans_lignes::LigneDsnu(mots.data(), t.champ, lignes.data(), rangees.data(),
+                                t.avecNoirs ? noirs.data() : nullptr, sortie.data(), t.n);
         for (int x = 0; x < t.n; ++x)
         {
             const std::size_t i = static_cast<std::size_t>(x);
-            if (x >= faits)
-            {
-                EXPECT_EQ(sortie[i], 0xFFFF) << "value " << x << " is the caller's";
-                continue;
-            }
-            std::uint32_t v = (mots[i] >> t.champ.decalage) & t.champ.masque;
-            if (rangees[i] >= 0)
-                v = lignes[static_cast<std::size_t>(rangees[i]) +
-                           std::min<std::uint32_t>(v, NB_ENTREES - 1)] &
-                    t.champ.masque;
+            const std::uint32_t champ = (mots[i] >> t.champ.decalage) & t.champ.masque;
+            const std::uint32_t v = lignes[static_cast<std::size_t>(rangees[i]) +
+                                           std::min<std::uint32_t>(champ, NB_ENTREES - 1)] &
+                                    t.champ.masque;
             const std::uint16_t attendu =
                 t.avecNoirs
                     ? static_cast<std::uint16_t>(std::clamp(static_cast<int>(v) - noirs[i], 0, 1023) * 4)
                     : static_cast<std::uint16_t>(v * 4);
             EXPECT_EQ(sortie[i], attendu) << "value " << x;
         }
+        EXPECT_EQ(sortie.back(), 0xFFFF) << "a value past the line";
     }
 }
