@@ -140,4 +140,9 @@ std::string DefectsRemovedText(int count)
     return std::to_string(count) + (count == 1 ? " defect removed" : " defects removed");
 }
 
+std::string UncountedRemovalText(const std::string& library)
+{
+    return "defect removal done by " + library + ", which keeps no count";
+}
+
 } // namespace zscan
