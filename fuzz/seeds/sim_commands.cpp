@@ -1,5 +1,7 @@
 #include "sim_blocks.h"
 
+#include <initializer_list>
+
 namespace
 {
 
@@ -36,6 +38,42 @@ void write_command_seeds(SeedSink& sink)
     sink.add("read_and_identity", read);
 }
 
-const SeedRegistration registration("sim_commands", write_command_seeds);
+Bytes le32_words(std::initializer_list<std::uint32_t> words)
+{
+    Bytes bytes;
+    for (const std::uint32_t word : words)
+        for (int shift = 0; shift < 32; shift += 8)
+            bytes.push_back(static_cast<std::uint8_t>(word >> shift));
+    return bytes;
+}
+
+// Timing registers whose line window holds 167 million pixels, then a start of
+// the PRNU engine on that line and a read of its data: the scanner refuses
+// such a window, and the engine runs on the one before.
+void write_line_window_seeds(SeedSink& sink)
+{
+    Bytes seed{1};
+    add_command(seed, Donne_Commande(eCommande::CCD_Control_TimingRegs), 0,
+                le32_words({0, 6000, 1025, 167772160, 19000, 19000, 19000, 20000, 100, 20000}));
+    add_command(seed, Donne_Commande(eCommande::PRNU_Control_Debut), 0, le32_words({0, 1, 1, 32768, 2000}));
+    add_command(seed, Donne_Commande(eCommande::PRNU_Status_EnCours), 300);
+    add_escape(
+        seed, CommandBlocks::ESCAPE_STATUS,
+        []
+        {
+            const auto block = CommandBlocks::Lecture(0, 4096);
+            return Bytes(block.begin(), block.end());
+        }(),
+        4096);
+    sink.add("timing_line_of_167_million_pixels", seed);
+}
+
+void write_seeds(SeedSink& sink)
+{
+    write_command_seeds(sink);
+    write_line_window_seeds(sink);
+}
+
+const SeedRegistration registration("sim_commands", write_seeds);
 
 } // namespace
