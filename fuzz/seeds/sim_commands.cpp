@@ -1,5 +1,7 @@
 #include "sim_blocks.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <initializer_list>
 
 namespace
@@ -48,8 +50,8 @@ Bytes le32_words(std::initializer_list<std::uint32_t> words)
 }
 
 // Timing registers whose line window holds 167 million pixels, then a start of
-// the PRNU engine on that line and a read of its data: the scanner refuses
-// such a window, and the engine runs on the one before.
+// the PRNU engine on that line and a read of its data; and a photo record with
+// that window, then a scan start. The scanner refuses such a window.
 void write_line_window_seeds(SeedSink& sink)
 {
     Bytes seed{1};
@@ -66,6 +68,26 @@ void write_line_window_seeds(SeedSink& sink)
         }(),
         4096);
     sink.add("timing_line_of_167_million_pixels", seed);
+
+    // The record's words: resolution 1 (high scan) at word 2, colour lines from
+    // motor step 1000 to 1010 at words 4 and 5, the timings from word 16 on.
+    Bytes record(132, 0);
+    const auto put = [&record](std::size_t word, std::uint32_t value)
+    {
+        const Bytes bytes = le32_words({value});
+        std::copy(bytes.begin(), bytes.end(), record.begin() + static_cast<std::ptrdiff_t>(4 * word));
+    };
+    put(2, 1);
+    put(4, 1000);
+    put(5, 1010);
+    put(16 + 1, 6000);
+    put(16 + 2, 1025);
+    put(16 + 3, 167772160);
+    Bytes scan{1};
+    add_command(scan, Donne_Commande(eCommande::GEN_Control_ScanPhoto), 0, record);
+    add_command(scan, Donne_Commande(eCommande::GEN_Control_Scan), 0);
+    add_command(scan, Donne_Commande(eCommande::GEN_Status_TailleDataScan), 1000);
+    sink.add("photo_record_line_of_167_million_pixels", scan);
 }
 
 void write_seeds(SeedSink& sink)

@@ -195,11 +195,17 @@ bool SimScanner::ControlGeneral(const Block& b, const std::uint8_t* data)
         s.simulationPeriod = b.param2;
         return true;
     case ctl::kScanPhoto:
+    {
+        // The record sizes the scan's lines as the timing registers do: the same bound holds.
+        const PhotoScanRecord record = PhotoScanRecord::Decode(data);
+        if (!CcdModel::LineFits(record.timings[2], record.timings[3]))
+            return false;
         std::memcpy(s.scanPhoto.data(), data, s.scanPhoto.size());
         photoRecord_.assign(data, data + PhotoScanRecord::kSize);
         havePhotoRecord_ = true;
         ++s.photosQueued;
         return true;
+    }
     case ctl::kTest:
         s.testNumber = b.param1;
         // Test 1 is the SPI stress test: it runs until test 0 stops it.
