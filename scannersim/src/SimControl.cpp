@@ -14,6 +14,7 @@
 #include "film/FilmModel.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <cstring>
 
@@ -194,11 +195,17 @@ bool SimScanner::ControlGeneral(const Block& b, const std::uint8_t* data)
         s.simulationPeriod = b.param2;
         return true;
     case ctl::kScanPhoto:
+    {
+        // The record sizes the scan's lines as the timing registers do: the same bound holds.
+        const PhotoScanRecord record = PhotoScanRecord::Decode(data);
+        if (!CcdModel::LineFits(record.timings[2], record.timings[3]))
+            return false;
         std::memcpy(s.scanPhoto.data(), data, s.scanPhoto.size());
         photoRecord_.assign(data, data + PhotoScanRecord::kSize);
         havePhotoRecord_ = true;
         ++s.photosQueued;
         return true;
+    }
     case ctl::kTest:
         s.testNumber = b.param1;
         // Test 1 is the SPI stress test: it runs until test 0 stops it.
@@ -558,9 +565,17 @@ bool SimScanner::ControlElectronics(const Block& b, const std::uint8_t* data)
         std::memcpy(s.adcGains[b.param1].data(), data, 24);
         return true;
     case ctl::kTimingRegs:
-        for (int i = 0; i < 10; ++i)
-            s.timingRegs[i] = GetLe32(data + 4 * i);
+    {
+        std::array<std::uint32_t, 10> timings{};
+        for (std::size_t i = 0; i < timings.size(); ++i)
+            timings[i] = GetLe32(data + 4 * i);
+        // A line the CCD cannot read is refused and the registers keep their values: every acquisition
+        // sizes its line from them.
+        if (!CcdModel::LineFits(timings[2], timings[3]))
+            return false;
+        s.timingRegs = timings;
         return true;
+    }
     case ctl::kPurgeScsi:
         // What waits on the link is dropped, a fixed acquisition's lines too: the reads that follow give
         // the channel's memory or its idle pattern, not those lines again.

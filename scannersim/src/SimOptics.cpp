@@ -72,6 +72,11 @@ void CcdModel::SetCarrier(SimCarrier carrier)
     windowLast_ = film120 ? gate120Last_ : carrierLast_;
 }
 
+bool CcdModel::LineFits(std::uint32_t first, std::uint32_t last)
+{
+    return last <= first || (first < std::uint32_t(kPixels) && last - first <= std::uint32_t(kPixels));
+}
+
 int CcdModel::OffsetValue(std::uint32_t code)
 {
     const int magnitude = int(code & 0xFF);

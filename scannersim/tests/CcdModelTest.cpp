@@ -145,6 +145,47 @@ TEST_F(FixedAcquisition, AScanStartGoesBackToScanData)
     EXPECT_EQ(Le32(data.data()), 0u); // the dark line the engine left would not read 0
 }
 
+// The CCD reads lines of at most its own pixels: timing registers whose window starts past it or holds
+// more pixels than it has are refused like any bad block, and the registers, which size every
+// acquisition's line, keep the window before them.
+TEST_F(FixedAcquisition, ALineWindowTheCcdCannotReadIsRefusedAndTheLastOneKept)
+{
+    struct Window
+    {
+        const char* name;
+        std::uint32_t first;
+        std::uint32_t last;
+        bool read;
+    };
+    const Window windows[] = {
+        {"the whole CCD", 0, 6000, true},
+        {"the APS window as the driver rounds it up", 10, 6002, true},
+        {"eight pixels from the last one on", 5999, 6007, true},
+        {"empty", 500, 500, true},
+        {"a line of 167 million pixels", 1025, 167772160, false},
+        {"a pixel more than the CCD has", 0, 6001, false},
+        {"starting past the CCD's end", 6000, 6008, false},
+        {"at the top of the register", 0xFFFFFFF0u, 0xFFFFFFF8u, false},
+    };
+    const auto kept = CcdTimings(3000, 3100, 2500, 0);
+    for (const Window& w : windows)
+    {
+        SCOPED_TRACE(w.name);
+        ASSERT_EQ(h.Control(0x73, 0, 0, kept), 0u);
+        const auto timings = CcdTimings(w.first, w.last, 2500, 0);
+        // An accepted window too wide would make the next start of the engine build that line.
+        ASSERT_EQ(h.Control(0x73, 0, 0, timings), w.read ? 0u : scannersim::SimScanner::kDeviceFailure);
+        std::vector<std::uint8_t> back(40);
+        ASSERT_EQ(h.Status(0x73, 0, 0, back), 0u);
+        EXPECT_EQ(back, w.read ? timings : kept);
+    }
+    // The engine then acquires the kept window's 100 pixels.
+    ASSERT_EQ(h.Control(0x73, 0, 0, CcdTimings(1025, 167772160, 2500, 0)),
+              scannersim::SimScanner::kDeviceFailure);
+    Acquire(0, 1, 100 * 4);
+    EXPECT_EQ(h.sim->State().fixedLines[1].size(), 100u * 4);
+}
+
 // The 120 carrier's gate opens onto its wider film's pictures, 1300 to 4700 where the shipped 120 line
 // windows take them; the other carriers' window is the narrower one of the profile.
 TEST(CcdModelTest, The120CarriersGateLetsTheLightThroughOverThe120PicturesWhole)

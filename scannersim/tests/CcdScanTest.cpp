@@ -90,4 +90,21 @@ TEST(CcdScanBlackTest, ThePrescansBlackShiftShowsOnPrescansOnly)
     }
 }
 
+// A photo record sizes the scan's lines as the timing registers do: one whose line the CCD cannot read is
+// refused like any bad block, and the scan start that follows acquires nothing.
+TEST(CcdScanLineTest, ARecordWhoseLineTheCcdCannotReadIsRefused)
+{
+    Harness h;
+    Acquisition a;
+    a.resolution = 1;
+    a.rgbBegin = 1000;
+    a.rgbEnd = 1010;
+    a.hblankBegin = 1025;
+    a.hblankEnd = 167772160;
+    ASSERT_EQ(h.Control(0x05, 0, 0, PhotoRecord(a)), scannersim::SimScanner::kDeviceFailure);
+    EXPECT_EQ(h.sim->State().photosQueued, 0u);
+    ASSERT_EQ(h.Control(0x01, 0, 0), 0u);
+    EXPECT_EQ(h.sim->State().scanTotal[0], 0u);
+}
+
 } // namespace

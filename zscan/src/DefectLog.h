@@ -30,5 +30,7 @@ class DefectLog
 
 // "k defect(s) removed", singular for one.
 std::string DefectsRemovedText(int count);
+// For a photo whose removal ran through a library that keeps no count.
+std::string UncountedRemovalText(const std::string& library);
 
 } // namespace zscan

@@ -26,4 +26,9 @@ bool NameDefectRemovalLibrary(const std::filesystem::path& root, const std::stri
     return true;
 }
 
+bool KeepsDefectCount(const std::string& library)
+{
+    return library == "spk";
+}
+
 } // namespace zscan

@@ -13,4 +13,8 @@ namespace zscan
 bool NameDefectRemovalLibrary(const std::filesystem::path& root, const std::string& library,
                               std::string& error);
 
+// Whether the library counts the defects it removes. spk does; xspk answers the count call without
+// writing a count, so the 0 the driver logs for it was never measured.
+bool KeepsDefectCount(const std::string& library);
+
 } // namespace zscan

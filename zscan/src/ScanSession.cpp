@@ -376,16 +376,20 @@ class ScanSession
                           (m_scannerError ? "; scanner error " + *m_scannerError : "")};
     }
 
-    // What defect removal took out of each photo, numbered as in the list, when it was on. The driver's
-    // log keeps its last lines until it ends: it is read once the driver is unloaded.
+    // What defect removal took out of each photo, numbered as in the list, when it was on; a library that
+    // keeps no count is said to, not shown the 0 the driver logs for it. The driver's log keeps its last
+    // lines until it ends: it is read once the driver is unloaded.
     void ReportDefects()
     {
         if (!m_defects)
             return;
         m_driver.Unload();
+        const std::string& library = m_options.defectLibrary;
         for (const auto& [document, count] : m_defects->Counts())
             if (document >= 0 && document < m_documents && m_selected[static_cast<std::size_t>(document)])
-                m_display.Line("Photo " + std::to_string(document + 1) + ": " + DefectsRemovedText(count));
+                m_display.Line(
+                    "Photo " + std::to_string(document + 1) + ": " +
+                    (KeepsDefectCount(library) ? DefectsRemovedText(count) : UncountedRemovalText(library)));
     }
 
     std::string PhotoText(std::int32_t document)

@@ -1,5 +1,7 @@
 // Scans through the host with infrared defect removal on a simulated film carrying dust and scratches,
 // against the same film without them and against the run without removal.
+#include "DefectLog.h"
+#include "DefectRemovalLibrary.h"
 #include "ScanSession.h"
 
 #include "platform/clock.h"
@@ -328,9 +330,10 @@ constexpr double XSPK_LEFT = 0.25;
 // most this share.
 constexpr double SPK_LEFT_HIGH = 0.12;
 
-// The host prints each photo's count after the list of photos and before the line naming the folder,
-// which stays its last; one defect is said in the singular.
-void ExpectDefectLinesWithThePhotoList(const HostRun& run)
+// The host prints each photo's line after the list of photos and before the line naming the folder,
+// which stays its last: spk's count, one defect said in the singular; for xspk, which keeps no count,
+// that its removal ran, and no count.
+void ExpectDefectLinesWithThePhotoList(const HostRun& run, const std::string& library)
 {
     std::vector<std::string> lines;
     std::istringstream in(run.out);
@@ -340,7 +343,9 @@ void ExpectDefectLinesWithThePhotoList(const HostRun& run)
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.back().rfind("JPEG files in ", 0), 0u) << run.out;
     const std::regex photo("^Photo ([0-9]+)  frame ");
-    const std::regex defects("^Photo ([0-9]+): ([0-9]+) (defects?) removed$");
+    const std::regex removal("^Photo ([0-9]+): (.*)$");
+    const std::regex counted("^([0-9]+) (defects?) removed$");
+    const bool counts = library == "spk";
     std::size_t lastPhoto = 0;
     std::size_t firstDefects = lines.size();
     std::vector<int> printed;
@@ -350,13 +355,20 @@ void ExpectDefectLinesWithThePhotoList(const HostRun& run)
         std::smatch match;
         if (std::regex_search(lines[i], match, photo))
             lastPhoto = i;
-        else if (std::regex_match(lines[i], match, defects))
+        else if (std::regex_match(lines[i], match, removal))
         {
             firstDefects = std::min(firstDefects, i);
-            const int count = std::stoi(match[2]);
-            printed.push_back(count);
             numbers.push_back(std::stoi(match[1]));
-            EXPECT_EQ(match[3], count == 1 ? "defect" : "defects") << lines[i];
+            const std::string said = match[2];
+            if (!counts)
+            {
+                EXPECT_EQ(said, "defect removal done by " + library + ", which keeps no count");
+                continue;
+            }
+            std::smatch count;
+            ASSERT_TRUE(std::regex_match(said, count, counted)) << lines[i];
+            printed.push_back(std::stoi(count[1]));
+            EXPECT_EQ(count[2], printed.back() == 1 ? "defect" : "defects") << lines[i];
         }
     }
     EXPECT_LT(lastPhoto, firstDefects) << run.out;
@@ -364,6 +376,8 @@ void ExpectDefectLinesWithThePhotoList(const HostRun& run)
     std::vector<int> expected(PHOTOS);
     std::iota(expected.begin(), expected.end(), 1);
     EXPECT_EQ(numbers, expected) << run.out;
+    if (!counts)
+        return;
     std::vector<int> logged = run.DefectCounts();
     std::sort(logged.begin(), logged.end());
     std::sort(printed.begin(), printed.end());
@@ -410,8 +424,8 @@ TEST(DefectRemoval, SpkAndXspkTakeTheDustAndScratchesOutAndLeaveTheRestAsItWas)
     const HostRun& xspk = runs.xspk;
     // spk counts what it found: nothing on the clean film, something on every dusty picture, and over the
     // pictures about the specks and scratches the film carries (a few fall between the pictures, a long
-    // scratch may reach two of them); xspk keeps no count and the driver logs 0; without removal nothing
-    // is counted.
+    // scratch may reach two of them); xspk keeps no count and the driver logs the 0 it started from;
+    // without removal nothing is counted.
     EXPECT_EQ(clean.DefectCounts(), std::vector<int>(PHOTOS, 0));
     const std::vector<int> counts = spk.DefectCounts();
     ASSERT_EQ(counts.size(), static_cast<std::size_t>(PHOTOS));
@@ -425,6 +439,15 @@ TEST(DefectRemoval, SpkAndXspkTakeTheDustAndScratchesOutAndLeaveTheRestAsItWas)
     EXPECT_NEAR(found, simulated, simulated / 4) << "defects logged against the simulated ones";
     EXPECT_EQ(xspk.DefectCounts(), std::vector<int>(PHOTOS, 0));
     EXPECT_TRUE(dirty.DefectCounts().empty());
+    // The host shows spk's counts, and for xspk no count: the 0 logged was never measured.
+    {
+        SCOPED_TRACE("spk");
+        ExpectDefectLinesWithThePhotoList(spk, "spk");
+    }
+    {
+        SCOPED_TRACE("xspk");
+        ExpectDefectLinesWithThePhotoList(xspk, "xspk");
+    }
 }
 
 // spk reads its settings from the driver's constants folder of the data root: a smallest defect larger
@@ -462,6 +485,15 @@ INSTANTIATE_TEST_SUITE_P(Resolutions, WholeFilmDefects, testing::Bool(),
                          [](const testing::TestParamInfo<bool>& info)
                          { return std::string(info.param ? "high" : "middle"); });
 
+// The host shows a count only where the library measured one.
+TEST(DefectRemoval, OnlySpkKeepsACountOfTheDefectsItRemoved)
+{
+    const std::pair<const char*, bool> libraries[] = {{"spk", true}, {"xspk", false}};
+    for (const auto& [library, counts] : libraries)
+        EXPECT_EQ(zscan::KeepsDefectCount(library), counts) << library;
+    EXPECT_EQ(zscan::UncountedRemovalText("xspk"), "defect removal done by xspk, which keeps no count");
+}
+
 TEST(DefectRemoval, ALibraryMissingAnEntryPointLeavesRemovalOffAndTheScanCompletes)
 {
     const HostRun dirty = Scan(true, false);
@@ -493,7 +525,7 @@ TEST(DefectRemoval, WithFilmExposureAsMakeRunScansEveryPhotoIsRenderedThroughIts
         EXPECT_GT(*lightest - *darkest, 100) << "the picture's contrasts";
     }
     EXPECT_EQ(run.DefectCounts().size(), static_cast<std::size_t>(PHOTOS));
-    ExpectDefectLinesWithThePhotoList(run);
+    ExpectDefectLinesWithThePhotoList(run, "spk");
 }
 
 } // namespace

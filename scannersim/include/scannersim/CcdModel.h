@@ -27,6 +27,9 @@ class CcdModel
     // The carrier in the scanner, whose window lets the light through: the 120 carrier's gate is wider.
     void SetCarrier(SimCarrier carrier);
 
+    // Whether the CCD reads a line window [first, last) of the timing registers: one that starts on the
+    // CCD and holds no more than its pixels, or an empty one. Pixels past the CCD's end read dark.
+    static bool LineFits(std::uint32_t first, std::uint32_t last);
     // A sign-magnitude ADC offset code: bit 8 is the sign of the low eight bits.
     static int OffsetValue(std::uint32_t code);
     // Dark level before the pixel's own part: the base, half the ADC offset, and the dark current
