@@ -97,7 +97,17 @@ void CPropertySheetSizable::SetActivePage(int index)
     if (!page)
         return;
     if (CPropertyPageSizable* ancienne = GetPage(m_nActive); ancienne && ancienne != page)
+    {
+        // The page left saves its data first; a page that refuses stays shown, its tab with it.
+        if (!ancienne->OnKillActive())
+        {
+            m_pOnglets->blockSignals(true);
+            m_pOnglets->setCurrentIndex(m_nActive);
+            m_pOnglets->blockSignals(false);
+            return;
+        }
         ancienne->hide();
+    }
     m_nActive = index;
     m_pOnglets->blockSignals(true);
     m_pOnglets->setCurrentIndex(index);

@@ -45,7 +45,14 @@ class RecordingPage : public CPropertyPageSizable
         unsigned type;
         int width, height, dx, dy;
     };
+    bool OnKillActive() override
+    {
+        ++departures;
+        return leavable;
+    }
     std::vector<Size> sizes;
+    int departures = 0;
+    bool leavable = true;
     QWidget* moved = new QWidget(this);
     QWidget* grown = new QWidget(this);
 };
@@ -114,6 +121,24 @@ TEST(SizableSheet, APageShownFirstAfterAnEnlargementCatchesUpOnce)
     sheet.SetActivePage(0);
     sheet.SetActivePage(1);
     EXPECT_EQ(second.sizes.size(), 1u) << "only once";
+}
+
+TEST(SizableSheet, ThePageLeftSavesItsDataAndARefusalKeepsItShown)
+{
+    Sheet sheet(true);
+    sheet.OnInitDialog();
+    sheet.show();
+    sheet.SetActivePage(0);
+    sheet.SetActivePage(1);
+    EXPECT_EQ(sheet.pages[0]->departures, 1);
+    EXPECT_TRUE(sheet.pages[0]->isHidden());
+
+    sheet.pages[1]->leavable = false;
+    sheet.SetActivePage(0);
+    EXPECT_EQ(sheet.pages[1]->departures, 1);
+    EXPECT_FALSE(sheet.pages[1]->isHidden());
+    EXPECT_TRUE(sheet.pages[0]->isHidden());
+    EXPECT_EQ(sheet.findChild<QTabBar*>()->currentIndex(), 1);
 }
 
 TEST(SizableSheet, ASheetBuiltFixedIgnoresSizeChanges)
