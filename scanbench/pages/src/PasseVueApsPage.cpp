@@ -498,16 +498,18 @@ void CPasseVueApsPage::LitNiveaux(int mode)
         return;
     }
     m_FondNiveaux = m_ZoneNiveaux;
-    // The profile spans the area and the margin round it.
-    const CRect zone(m_ZoneNiveaux.left - MARGE_NIVEAUX, m_ZoneNiveaux.top - MARGE_NIVEAUX,
-                     m_ZoneNiveaux.right + MARGE_NIVEAUX, m_ZoneNiveaux.bottom + MARGE_NIVEAUX);
+    // The profile spans the area's first to last column and row (its right and bottom edges lie outside it),
+    // drawn over its white and nowhere else.
+    const CRect& zone = m_ZoneNiveaux;
+    const int largeur = std::max(zone.Width() - 1, 0);
+    const int hauteur = std::max(zone.Height() - 1, 0);
     const std::int64_t etendue = grande - petite;
     m_PointsNiveaux.clear();
     for (const SNiveauFilm& niveau : niveaux)
     {
         // Wide enough for any position on any width.
-        const std::int64_t x = std::int64_t(niveau.position - petite) * zone.Width() / etendue + zone.left;
-        const int y = zone.bottom - niveau.niveau * zone.Height() / 255;
+        const std::int64_t x = std::int64_t(niveau.position - petite) * largeur / etendue + zone.left;
+        const int y = zone.top + hauteur - niveau.niveau * hauteur / 255;
         m_PointsNiveaux.emplace_back(static_cast<int>(x), y);
     }
     EchangeDonnees(false);

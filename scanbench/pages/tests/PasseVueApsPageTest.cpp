@@ -432,7 +432,7 @@ TEST_F(PasseVueApsPageTest, SetPointsAndTimingsAreStoredAndSent)
     EXPECT_NE(writes[0].find("p1=0 p2=42243 "), std::string::npos) << writes[0];
 }
 
-TEST_F(PasseVueApsPageTest, TheFilmLevelsAreDrawnAcrossTheAreaAndItsMargin)
+TEST_F(PasseVueApsPageTest, TheFilmLevelsAreDrawnAcrossTheAreaAndInsideIt)
 {
     std::vector<std::uint32_t> levels(20, 100);
     levels[0] = 0;
@@ -444,11 +444,16 @@ TEST_F(PasseVueApsPageTest, TheFilmLevelsAreDrawnAcrossTheAreaAndItsMargin)
     EXPECT_TRUE(r.Boxes().empty());
     EXPECT_EQ(page->m_FondNiveaux, CRect(10, 20, 110, 70));
     ASSERT_EQ(page->m_PointsNiveaux.size(), 20u);
-    // Positions 0 to 1900 over 5..115, levels 0 to 255 over 75..15.
-    EXPECT_EQ(page->m_PointsNiveaux[0], CPoint(5, 75));
-    EXPECT_EQ(page->m_PointsNiveaux[10], CPoint(62, 63));
-    EXPECT_EQ(page->m_PointsNiveaux[19], CPoint(115, 15));
-    EXPECT_EQ(page->m_PointsNiveaux[1], CPoint(10, 52));
+    // Positions 0 to 1900 over the columns 10..109, levels 0 to 255 over the rows 69..20.
+    EXPECT_EQ(page->m_PointsNiveaux[0], CPoint(10, 69));
+    EXPECT_EQ(page->m_PointsNiveaux[10], CPoint(62, 60));
+    EXPECT_EQ(page->m_PointsNiveaux[19], CPoint(109, 20));
+    EXPECT_EQ(page->m_PointsNiveaux[1], CPoint(15, 50));
+    const CRect& fond = page->m_FondNiveaux;
+    for (const CPoint& point : page->m_PointsNiveaux)
+        EXPECT_TRUE(point.x >= fond.left && point.x < fond.right && point.y >= fond.top &&
+                    point.y < fond.bottom)
+            << point.x << ", " << point.y;
 }
 
 TEST_F(PasseVueApsPageTest, FilmLevelsAllAtOnePositionAreNoData)
@@ -470,9 +475,9 @@ TEST_F(PasseVueApsPageTest, PositionsFarApartStillFallInsideTheArea)
     page->Affecte_ZoneNiveaux(CRect(10, 10, 1010, 210));
     page->OnNiveauxArret();
     ASSERT_EQ(page->m_PointsNiveaux.size(), 20u);
-    EXPECT_EQ(page->m_PointsNiveaux[19].x, 1015);
-    EXPECT_EQ(page->m_PointsNiveaux[5].x, 5 + 505);
-    EXPECT_EQ(page->m_PointsNiveaux[0].x, 5);
+    EXPECT_EQ(page->m_PointsNiveaux[19].x, 1009);
+    EXPECT_EQ(page->m_PointsNiveaux[5].x, 10 + 499);
+    EXPECT_EQ(page->m_PointsNiveaux[0].x, 10);
 }
 
 TEST_F(PasseVueApsPageTest, TheSettingsAreWrittenWhenTheWindowIsDestroyed)

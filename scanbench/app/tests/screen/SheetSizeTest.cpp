@@ -4,6 +4,8 @@
 #include "app/FabriquePages.h"
 #include "app/MonSheet.h"
 
+#include "sensito/SensitoFilmDialoguesVue.h"
+#include "sensito/SensitoFilmPageVue.h"
 #include "shell/LoginManager.h"
 #include "shell/ScanBenchApp.h"
 #include "shell/TablePages.h"
@@ -12,14 +14,19 @@
 
 #include "viewtest/GrabToPng.h"
 
+#include <QApplication>
+#include <QCoreApplication>
 #include <QGuiApplication>
+#include <QImage>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QTest>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <iostream>
 
 #include <string>
@@ -99,6 +106,52 @@ TEST_F(SheetSize, TheTechniciansAndTheSuperUsersSheetsFitTheScreen)
     sheet.Donne_BoutonCancel().click();
     ASSERT_TRUE(app->EstSuperUtilisateur());
     ExpectFits(sheet, "su");
+}
+
+// The film process control's measurement dialog, at each step of a control strip's road, as the R&D sheet
+// holds it: the questionnaire and the verdict that grow it keep it over the sheet.
+TEST_F(SheetSize, TheSensitometryDialogStaysOverTheRAndDSheet)
+{
+    r.Write("SensitoFilm/History/References.ini", "[REFERENCE_0_CORRECTION]\nDENSITY_DMin_R=0\n");
+    CMonSheet& sheet = Start("rd").Donne_Feuille();
+    sheet.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&sheet));
+    CSensitoFilmPageVue* page = nullptr;
+    for (int i = 0; i < sheet.GetPageCount() && !page; ++i)
+        if ((page = dynamic_cast<CSensitoFilmPageVue*>(sheet.GetPage(i))))
+            sheet.SetActivePage(i);
+    ASSERT_NE(page, nullptr) << "the R&D login's Film Process Control page";
+    ASSERT_TRUE(page->Donne_BoutonControle()->isEnabled());
+    page->Donne_BoutonControle()->click();
+    CSensitoFilmDlg* dialog = page->Donne_Ecran().Donne_Dialogue();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+
+    const auto expectOver = [&](const std::string& step)
+    {
+        QApplication::processEvents();
+        const QRect around = sheet.frameGeometry();
+        const QRect placed = dialog->frameGeometry();
+        EXPECT_TRUE(around.contains(placed))
+            << step << ": the dialog at (" << placed.x() << ", " << placed.y() << ") " << Text(placed.size())
+            << ", the sheet at (" << around.x() << ", " << around.y() << ") " << Text(around.size());
+        const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+        const std::filesystem::path file = viewtest::grab_folder() / ("sensito_over_rd_" + step + ".png");
+        std::filesystem::create_directories(file.parent_path());
+        EXPECT_TRUE(screen.save(QString::fromStdString(file.string()))) << step;
+    };
+    expectOver("control");
+    dialog->Affiche({"", "CONTROL",
+                     "Does the control strip have the same code number as the reference strip?", true, true,
+                     true, true});
+    dialog->OuvreDonnees();
+    expectOver("questions");
+    dialog->FermeDonnees();
+    dialog->Affiche({"", "Results", "Press OK to finish", true, false, true, true});
+    dialog->OuvreVerdict();
+    expectOver("verdict");
+    page->OnKillActive();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 // Each page the factory builds, by code and by class name only: its least size, the tabs and buttons of

@@ -22,6 +22,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QSizePolicy>
 #include <QVBoxLayout>
 
 namespace
@@ -124,6 +125,11 @@ void CDiagnosticPageVue::ConstruitControles()
             });
     m_pProgression = new CBarreProgression;
     garde(m_pProgression, P::IDC_PROGRESSION);
+    // Its room is kept while it is hidden: shown from inside a test's run, where no layout pass comes, it
+    // moves nothing around it.
+    QSizePolicy place = m_pProgression->sizePolicy();
+    place.setRetainSizeWhenHidden(true);
+    m_pProgression->setSizePolicy(place);
     m_pProgression->hide();
 
     auto* textes = new QGridLayout;
@@ -363,8 +369,14 @@ void CDiagnosticPageVue::Active(int id, bool actif)
 
 void CDiagnosticPageVue::Montre(int id, bool visible)
 {
-    if (QWidget* controle = Controle(id))
-        controle->setVisible(visible);
+    QWidget* controle = Controle(id);
+    if (!controle)
+        return;
+    controle->setVisible(visible);
+    // The bar is shown from inside a test's run, which no paint event reaches before its end: it is drawn
+    // now, as its moves are.
+    if (visible && controle == m_pProgression)
+        m_pProgression->repaint();
 }
 
 void CDiagnosticPageVue::Coche(int id, bool coche)

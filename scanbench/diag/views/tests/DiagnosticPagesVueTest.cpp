@@ -15,14 +15,18 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QGuiApplication>
+#include <QImage>
 #include <QLabel>
 #include <QListWidget>
+#include <QScreen>
 #include <QTextBrowser>
 
 #include <gtest/gtest.h>
 #include <turbojpeg.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -160,6 +164,31 @@ TEST_F(DiagnosticPagesVueTest, TheChartTakesTheEnginesCurvesAndThePictureOfItsel
     display.ShowProgress(true);
     EXPECT_TRUE(FindControl(page, P::IDC_PROGRESSION)->isVisible());
     EXPECT_NE(display.Donne_ProgressCtrl(), nullptr);
+}
+
+// A test shows and moves the bar from inside its own run, where only the display's immediate repaints reach
+// the screen: the bar shows whole there, and the controls around it stay in place.
+TEST_F(DiagnosticPagesVueTest, TheProgressBarOfARunningTestReachesTheScreenWhole)
+{
+    Vue& page = Make(Vue::eGenre::Production, {{2, {5}}});
+    Button(P::IDC_RESULTATS)->click();
+    QApplication::processEvents();
+    QWidget* bar = FindControl(page, P::IDC_PROGRESSION);
+    const QWidget* panes = FindControl(page, P::IDC_CADRE_GRAPHE)->parentWidget();
+    const QRect placePanes = panes->geometry();
+
+    CDiagnosticInterface& display = page.Donne_Page();
+    display.ShowProgress(true);
+    display.AddLogLine("Firmware update in progress...");
+    EXPECT_EQ(panes->geometry(), placePanes) << "the bar's room is kept while it is hidden";
+    ASSERT_TRUE(page.rect().contains(bar->geometry()));
+    const QImage screen = QGuiApplication::primaryScreen()->grabWindow(page.winId()).toImage();
+    const QImage drawn = screen.copy(bar->geometry()).convertToFormat(QImage::Format_RGB32);
+    EXPECT_TRUE(drawn == bar->grab().toImage().convertToFormat(QImage::Format_RGB32))
+        << "the screen shows part of the bar";
+    const std::filesystem::path file = viewtest::grab_folder() / "progress_on_screen.png";
+    std::filesystem::create_directories(file.parent_path());
+    EXPECT_TRUE(screen.save(QString::fromStdString(file.string())));
 }
 
 // The chart a test saves, read back by the codec row by row from the file's first: the top ruler's grey

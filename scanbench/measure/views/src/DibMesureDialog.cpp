@@ -8,6 +8,7 @@
 #include "shell/PropertySheetSizable.h"
 
 #include "acquisition/tq4400util.h"
+#include "platform/paths.h"
 #include "rasterlib/Dib.h"
 #include "toolbase/Cadrage.h"
 
@@ -358,8 +359,11 @@ void CDibMesureDibToolDialog::OnRotation()
 
 void CDibMesureDibToolDialog::OnChargeImage()
 {
-    const QString chemin = QFileDialog::getOpenFileName(
-        this, QString(), QString(), "JPEG Files (*.jpg);;BMP Files (*.bmp)", nullptr, QFileDialog::ReadOnly);
+    // The pictures to look at are the scans, saved under the data root: the dialog starts there, not in the
+    // folder the program was started from.
+    const QString chemin =
+        QFileDialog::getOpenFileName(this, QString(), QString::fromStdString(platform::data_root().string()),
+                                     "JPEG Files (*.jpg);;BMP Files (*.bmp)", nullptr, QFileDialog::ReadOnly);
     if (chemin.isEmpty())
         return;
     CurseurAttente attente;

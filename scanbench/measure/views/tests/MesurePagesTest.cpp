@@ -12,15 +12,18 @@
 
 #include "platform/clock.h"
 #include "platform/virtual_clock.h"
+#include "testsupport/TempFolder.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFileDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTabBar>
 #include <QTest>
+#include <QTimer>
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
@@ -346,6 +349,34 @@ class Fichiers : public ::testing::Test
     std::string bmp;
     std::string jpeg;
 };
+
+// The free image viewer's "Load Image" opens in the data root, where the scans are saved, whatever folder the
+// program runs in.
+TEST(ImageToolPage, TheLoadDialogOpensInTheDataRoot)
+{
+    testsupport::TempRoot racine;
+    PageOutil p(1, {});
+    ASSERT_TRUE(p.page);
+    ASSERT_NE(fs::current_path(), racine.path());
+    QString ouvert;
+    QTimer guet;
+    QObject::connect(&guet, &QTimer::timeout,
+                     [&]
+                     {
+                         auto* dialogue = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+                         if (!dialogue || !dialogue->isVisible())
+                             return;
+                         ouvert = dialogue->directory().absolutePath();
+                         EXPECT_FALSE(viewtest::grab_to_png(*dialogue, "load_image").empty());
+                         dialogue->reject();
+                     });
+    guet.start(10);
+    QTest::mouseClick(FindControl(*p.page, CDibMesureDibToolDialog::ID_CHARGER), Qt::LeftButton);
+    guet.stop();
+    ASSERT_FALSE(ouvert.isEmpty()) << "no file dialog came up";
+    EXPECT_EQ(fs::canonical(ouvert.toStdString()), fs::canonical(racine.path()));
+    EXPECT_EQ(p.page->Donne_MesurePage(), nullptr);
+}
 
 TEST_F(Fichiers, KindOneLoadsABmpAndAJpegAndRefusesBadFilesUnchanged)
 {

@@ -61,7 +61,6 @@ class CPasseVueApsPage
     static constexpr std::uintptr_t ID_TIMER_RETRAIT = 1101;
     static constexpr unsigned PERIODE_TIMER_MS = 100;
     static constexpr int NB_NIVEAUX = 20;
-    static constexpr int MARGE_NIVEAUX = 5;
 
     // A set-point record's field and the control that shows it.
     struct SChampConsigne

@@ -105,4 +105,42 @@ TEST_F(PasseVueApsPageVueTest, TheStatusAndTheFilmLevelsOnTheScreen)
     }
 }
 
+// Levels from none to full: the profile reaches the area's edges and never runs past them.
+TEST_F(PasseVueApsPageVueTest, TheFilmLevelsStayInsideTheirArea)
+{
+    std::vector<std::uint32_t> levels(20);
+    for (std::size_t i = 0; i < levels.size(); ++i)
+        levels[i] = i % 2 ? 255 : 0;
+    r.Sim().SetFilmLevels(levels);
+    CPasseVueApsPageVue view(scanner.get(), Ini());
+    view.resize(1100, 760);
+    ASSERT_TRUE(view.Create());
+    Control<QPushButton>(view, Aps::IDC_NIVEAUX_ARRET)->click();
+    EXPECT_TRUE(r.Boxes().empty());
+    const Aps& page = view.Donne_Page();
+    ASSERT_EQ(page.m_PointsNiveaux.size(), 20u);
+    const QWidget* zone = FindControl(view, Aps::IDC_ZONE_NIVEAUX);
+    const QRect area(zone->mapTo(&view, QPoint(0, 0)), zone->size());
+    QRect spanned;
+    for (const CPoint& point : page.m_PointsNiveaux)
+    {
+        EXPECT_TRUE(area.contains(point.x, point.y)) << point.x << ", " << point.y;
+        spanned |= QRect(point.x, point.y, 1, 1);
+    }
+    EXPECT_TRUE(spanned == area) << "the profile spans (" << spanned.x() << ", " << spanned.y() << ") "
+                                 << spanned.width() << " x " << spanned.height() << ", its area (" << area.x()
+                                 << ", " << area.y() << ") " << area.width() << " x " << area.height();
+
+    const std::filesystem::path grab = viewtest::grab_to_png(view, "film_levels");
+    ASSERT_FALSE(grab.empty());
+    const QImage image(QString::fromStdString(grab.string()));
+    // The ring of three pixels round the area: the page's own background only.
+    int dark = 0;
+    const QRect ring = area.adjusted(-3, -3, 3, 3);
+    for (int y = ring.top(); y <= ring.bottom(); ++y)
+        for (int x = ring.left(); x <= ring.right(); ++x)
+            dark += !area.contains(x, y) && qGray(image.pixel(x, y)) < 128;
+    EXPECT_EQ(dark, 0) << "pixels of the profile outside its area";
+}
+
 } // namespace passevueapspagevuetest

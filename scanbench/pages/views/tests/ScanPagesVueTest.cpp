@@ -18,9 +18,12 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QFontMetrics>
+#include <QImage>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QPalette>
 #include <QTest>
 #include <QToolButton>
 
@@ -133,6 +136,50 @@ TEST(ScanPageVueTest, TheUserPageShowsTheCarrierAndItsButtonsAsAtInitialisation)
         QCoreApplication::sendPostedEvents();
         view.layout()->activate();
         EXPECT_EQ(status.geometry(), avant);
+    }
+    CLoginManager::Libere();
+    CRegistreScanners::Instance().Rend(reinterpret_cast<ZSCAN_HANDLE>(scanner.get()));
+}
+
+// A ticked "Enable IR" draws its tick inside its box: left of the caption, nothing else is drawn on the
+// button's face.
+TEST(ScanPageVueTest, TheUserPagesTickLiesInsideItsBox)
+{
+    ScanBenchRoot r;
+    auto scanner = r.OpenScanner();
+    CRegistreScanners::Instance().Emprunte(scanner.get());
+    {
+        CScanUserPageVue view(scanner.get(), nullptr, r.File("Parametres/scanbench.ini"),
+                              r.root.path().string());
+        view.resize(900, 640);
+        ASSERT_TRUE(view.Create());
+        CColorButton* ir = view.Donne_Bouton(CScanUserPage::IDC_ENABLE_IR);
+        if (ir->Donne_Etat() == 0)
+            QTest::mouseClick(ir, Qt::LeftButton);
+        ASSERT_EQ(ir->Donne_Etat(), 1);
+        ASSERT_FALSE(ir->EstSurvole());
+
+        const QImage image = ir->grab().toImage();
+        const int cote = QFontMetrics(ir->font()).height();
+        const QRect boite(16, (image.height() - cote) / 2, cote, cote);
+        const QRgb face = ir->palette().color(QPalette::Button).rgb();
+        const QRgb trait = ir->palette().color(QPalette::Dark).rgb();
+        int dehors = 0;
+        int dedans = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < cote + 24; ++x)
+            {
+                const QRgb pixel = image.pixel(x, y);
+                if (!boite.contains(x, y))
+                    dehors += pixel != face;
+                else if (!boite.adjusted(1, 1, -1, -1).contains(x, y))
+                    continue;
+                else
+                    dedans += pixel == trait;
+            }
+        EXPECT_EQ(dehors, 0) << "pixels of the tick outside the box at (16, " << boite.y() << ") of " << cote;
+        EXPECT_GT(dedans, cote) << "the tick inside the box";
+        EXPECT_FALSE(viewtest::grab_to_png(*ir, "enable_ir").empty());
     }
     CLoginManager::Libere();
     CRegistreScanners::Instance().Rend(reinterpret_cast<ZSCAN_HANDLE>(scanner.get()));

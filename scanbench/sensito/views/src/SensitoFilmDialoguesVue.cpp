@@ -338,6 +338,28 @@ void CSensitoFilmDlg::PlaceEnfant(QWidget* enfant)
     m_pZoneEnfants->layout()->addWidget(enfant);
     enfant->show();
     adjustSize();
+    GardeSurFenetre();
+}
+
+// Grown downwards by a step's questionnaire or verdict, the dialog moves back over the window it belongs to
+// (the program's sheet, which a bench's screen barely holds): nothing of it hangs past that window's edges.
+void CSensitoFilmDlg::GardeSurFenetre()
+{
+    const QWidget* proprietaire = parentWidget();
+    if (!proprietaire || !isVisible())
+        return;
+    const QRect fenetre = proprietaire->window()->frameGeometry();
+    QRect cadre = frameGeometry();
+    if (cadre.right() > fenetre.right())
+        cadre.moveRight(fenetre.right());
+    if (cadre.left() < fenetre.left())
+        cadre.moveLeft(fenetre.left());
+    if (cadre.bottom() > fenetre.bottom())
+        cadre.moveBottom(fenetre.bottom());
+    if (cadre.top() < fenetre.top())
+        cadre.moveTop(fenetre.top());
+    if (cadre.topLeft() != frameGeometry().topLeft())
+        move(cadre.topLeft());
 }
 
 CSensitoFilmRefCorrectionDlg* CSensitoFilmDlg::OuvreCorrection()

@@ -231,11 +231,12 @@ void CColorButton::DessineRadioOuCase(QPainter& painter)
         return;
     if (m_Type == TypeCase)
     {
-        const int half = box / 2;
-        QPen pen(cadre, 3);
-        painter.setPen(pen);
-        const QPoint points[] = {QPoint(14, top + half - 2), QPoint(14 + half, top + box - 2),
-                                 QPoint(box + 18, top + 2)};
+        // The check mark stays inside the box, clear of its frame by more than the pen's half width.
+        const QRect dedans = carre.adjusted(3, 3, -3, -3);
+        painter.setPen(QPen(cadre, 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        const QPoint points[] = {QPoint(dedans.left(), dedans.center().y()),
+                                 QPoint(dedans.left() + dedans.width() / 3, dedans.bottom()),
+                                 QPoint(dedans.right(), dedans.top())};
         painter.drawPolyline(points, 3);
     }
     else

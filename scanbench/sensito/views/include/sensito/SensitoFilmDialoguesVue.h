@@ -137,6 +137,7 @@ class CSensitoFilmDlg : public QDialog
 
   private:
     void PlaceEnfant(QWidget* enfant);
+    void GardeSurFenetre();
 
     CSensitoFilmMachine* m_pMachine;
     std::string m_strDossierFeux;
