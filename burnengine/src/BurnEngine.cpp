@@ -71,6 +71,44 @@ std::string kit_message()
     return text;
 }
 
+// libburn's last word on a write that failed ("Burn run failed"), said a moment after the drive shows idle.
+constexpr int kRunFailedCode = 0x0002010b;
+constexpr auto kRunEndWait = std::chrono::seconds(3);
+
+// Every message the libraries queued since the last look, from SORRY up, each once and in order. With
+// awaitRunEnd it listens for the failed write's last word too, for a bounded time: once it is heard the
+// write worker is done with the drive.
+std::vector<std::string> kit_lines(bool awaitRunEnd)
+{
+    std::vector<std::string> lines;
+    bool ended = !awaitRunEnd;
+    const auto limit = std::chrono::steady_clock::now() + kRunEndWait;
+    while (true)
+    {
+        int code = 0;
+        int osError = 0;
+        char message[BURN_MSGS_MESSAGE_LEN] = {};
+        char severity[80] = {};
+        while (burn::burn_msgs_obtain(const_cast<char*>("SORRY"), &code, message, &osError, severity) == 1)
+        {
+            ended = ended || code == kRunFailedCode;
+            if (std::find(lines.begin(), lines.end(), message) == lines.end())
+                lines.emplace_back(message);
+        }
+        if (ended || std::chrono::steady_clock::now() >= limit)
+            return lines;
+        std::this_thread::sleep_for(kWatchPeriod);
+    }
+}
+
+// The reason followed by the libraries' lines, one a line.
+std::string with_lines(std::string reason, const std::vector<std::string>& lines)
+{
+    for (const std::string& line : lines)
+        reason += "\n" + line;
+    return reason;
+}
+
 void forget_kit_messages()
 {
     int code = 0;
@@ -782,7 +820,11 @@ void BurnEngine::watch(CALL_Completion completion, void* user)
     // libburn shows the drive idle just before its write worker lets go of the drive's buffers, and no
     // call tells when it has: the session is activated (which writes through them) a moment later.
     std::this_thread::sleep_for(kWorkerSettle);
-    const int error = finishBurn();
+    // A failed write's worker ends with a line of its own: heard before the drive is let go, it is part of
+    // the reason the callers get, as it is of what the libraries print.
+    const bool wroteWell = burn::isoburn_drive_wrote_well(m_drive) > 0;
+    const std::vector<std::string> lines = kit_lines(!wroteWell);
+    const int error = finishBurn(wroteWell, lines);
     completion(error, user);
 }
 
@@ -801,7 +843,7 @@ void BurnEngine::awaitStoppedProducer()
     }
 }
 
-int BurnEngine::finishBurn()
+int BurnEngine::finishBurn(bool wroteWell, const std::vector<std::string>& lines)
 {
     std::lock_guard lock(m_mutex);
     int error = 0;
@@ -809,18 +851,17 @@ int BurnEngine::finishBurn()
     if (m_burnFailures->failed())
     {
         error = BURNENGINE_ERR_SOURCE;
-        m_lastError = m_burnFailures->text();
+        m_lastError = with_lines(m_burnFailures->text(), lines);
     }
     else if (m_abort)
     {
         error = BURNENGINE_ERR_ABORTED;
-        m_lastError = "the burn was stopped";
+        m_lastError = with_lines("the burn was stopped", lines);
     }
-    else if (burn::isoburn_drive_wrote_well(m_drive) <= 0)
+    else if (!wroteWell)
     {
         error = BURNENGINE_ERR_WRITE;
-        const std::string why = kit_message();
-        m_lastError = "the recorder did not write the session" + (why.empty() ? std::string() : ": " + why);
+        m_lastError = with_lines("the recorder did not write the session", lines);
     }
     else
         burn::isoburn_sync_after_write(m_drive, nullptr, 0);

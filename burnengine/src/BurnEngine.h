@@ -105,7 +105,7 @@ class BurnEngine
     void discardWrite(burn::burn_drive* drive);
     void watch(CALL_Completion completion, void* user);
     void awaitStoppedProducer();
-    int finishBurn();
+    int finishBurn(bool wroteWell, const std::vector<std::string>& lines);
     bool fail(std::string reason);
 
     mutable std::mutex m_mutex;

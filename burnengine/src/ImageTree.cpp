@@ -2,6 +2,8 @@
 
 #include "Kit.h"
 
+#include "platform/profile.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -214,7 +216,8 @@ bool ImageTree::addTree(burn::Iso_Dir* folder, const std::string& source, const 
             if (!addTree(sub, entry.path().string(), mask, recursive))
                 return false;
         }
-        else if (entry.is_regular_file(error) && matches(mask, name))
+        else if (entry.is_regular_file(error) && matches(mask, name) &&
+                 !platform::is_profile_lock(entry.path()))
         {
             const fs::path target = link ? fs::canonical(entry.path(), error) : entry.path();
             if (error)

@@ -41,7 +41,8 @@ class ImageTree
     bool insertFile(std::string_view folder, const std::string& source);
     // Adds the files of source matching mask ("*.*": every file) into folder,
     // and with recursive its sub-folders as folders of the same names.
-    // Symbolic links to folders are not followed.
+    // Symbolic links to folders are not followed; the program's settings
+    // locks (platform/profile.h) are left out.
     bool insertDir(std::string_view folder, const std::string& source, const std::string& mask,
                    bool recursive);
 

@@ -261,8 +261,10 @@ TEST_F(EchecsGravureTest, AWriteThatFailsIsReportedWithTheEnginesReasonAndClaims
     EXPECT_FALSE(gravure.succes);
     ASSERT_TRUE(gravure.erreur);
     EXPECT_EQ(gravure.rapports.back().Donne_CodeStatus(), CInfosGravure::STATUS_ECHEC_GRAVURE);
-    EXPECT_NE(gravure.messageErreur.find("did not write the session"), std::string::npos)
-        << gravure.messageErreur;
+    // The reason holds every line the burning libraries gave, up to the write's own last word.
+    for (const char* ligne : {"did not write the session", "Cannot write desired amount", "Burn run failed"})
+        EXPECT_NE(gravure.messageErreur.find(ligne), std::string::npos) << ligne << "\n"
+                                                                        << gravure.messageErreur;
     AttendPremiereSessionSeule();
 }
 

@@ -97,6 +97,33 @@ void profile_flush(std::string_view path)
     ProfileCache::instance().forget(std::string(path));
 }
 
+namespace
+{
+
+constexpr std::string_view kLockStart = ".";
+constexpr std::string_view kLockEnd = ".lock";
+
+} // namespace
+
+std::filesystem::path profile_lock_path(const std::filesystem::path& target)
+{
+    return target.parent_path() /
+           (std::string(kLockStart) + target.filename().string() + std::string(kLockEnd));
+}
+
+bool is_profile_lock(const std::filesystem::path& path)
+{
+    const std::string name = path.filename().string();
+    if (name.size() <= kLockStart.size() + kLockEnd.size() || !name.starts_with(kLockStart) ||
+        !name.ends_with(kLockEnd))
+        return false;
+    std::error_code error;
+    const auto status = std::filesystem::symlink_status(path, error);
+    if (error || !std::filesystem::is_regular_file(status))
+        return false;
+    return std::filesystem::file_size(path, error) == 0 && !error;
+}
+
 } // namespace platform
 
 namespace

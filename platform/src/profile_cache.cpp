@@ -220,7 +220,7 @@ bool ProfileCache::modify(const std::string& rawPath, const std::function<bool(P
     if (folder.empty())
         folder = ".";
     std::string name = path.filename().string();
-    WriterLock writer((folder / ("." + name + ".lock")).string());
+    WriterLock writer(profile_lock_path(folder / name).string());
     if (!writer.locked())
         return false;
 

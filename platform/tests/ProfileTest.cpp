@@ -82,6 +82,33 @@ INSTANTIATE_TEST_SUITE_P(
                       ReadCase{"MissingKey", "General", "Absent", nullptr}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A write's lock lies beside its file; only an empty file of that form is one.
+TEST(ProfileLockTest, AWriteLeavesItsLockBesideTheFileAndOnlyThatFormIsALock)
+{
+    testsupport::TempFolder folder;
+    const std::string file = folder.file("SaveCD.ini");
+    ASSERT_TRUE(platform::profile_write(file, "PARAMETRES", "SPEED", "4"));
+    const std::filesystem::path lock = platform::profile_lock_path(file);
+    EXPECT_EQ(lock, std::filesystem::path(folder.file(".SaveCD.ini.lock")));
+    EXPECT_TRUE(std::filesystem::exists(lock));
+    EXPECT_TRUE(platform::is_profile_lock(lock));
+    EXPECT_FALSE(platform::is_profile_lock(file));
+
+    const struct
+    {
+        const char* name;
+        const char* content;
+        bool lock;
+    } cases[] = {{".Diag.ini.lock", "", true},      {".x.lock", "", true},   {"Run.lock", "", false},
+                 {".notes.lock", "notes", false},   {".lock", "", false},    {"..lock", "", false},
+                 {".Diag.ini.lock.bak", "", false}, {".Diag.ini", "", false}};
+    for (const auto& c : cases)
+        EXPECT_EQ(platform::is_profile_lock(folder.write(c.name, c.content)), c.lock) << c.name;
+    EXPECT_FALSE(platform::is_profile_lock(folder.file(".absent.lock")));
+    std::filesystem::create_directory(folder.file(".folder.lock"));
+    EXPECT_FALSE(platform::is_profile_lock(folder.file(".folder.lock")));
+}
+
 TEST(ProfileMissingFileTest, ReadsDefaultsAndEmptyListings)
 {
     testsupport::TempFolder folder;

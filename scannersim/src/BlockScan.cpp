@@ -1,5 +1,7 @@
 #include "BlockScan.h"
 
+#include "platform/seeded_random.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -31,11 +33,8 @@ void AddInfraredGrain(std::int32_t motor, std::uint32_t seed, std::vector<float>
     constexpr float kGrain = 0.012f; // density: about a code and a half of the infrared byte
     for (std::size_t j = 0; j < densities.size(); ++j)
     {
-        std::uint64_t x = (std::uint64_t(std::uint32_t(motor)) << 32) ^ (std::uint64_t(seed) << 20) ^ j;
-        x += 0x9E3779B97F4A7C15ull;
-        x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
-        x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
-        x ^= x >> 31;
+        const std::uint64_t x = platform::SeededRandom::draw_at((std::uint64_t(std::uint32_t(motor)) << 32) ^
+                                                                (std::uint64_t(seed) << 20) ^ j);
         // Two uniform halves: a triangular spread of +/- kGrain.
         const float u = float(x & 0xFFFF) / 65535.0f + float((x >> 16) & 0xFFFF) / 65535.0f - 1.0f;
         densities[j] += kGrain * u;

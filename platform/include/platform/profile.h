@@ -2,6 +2,7 @@
 
 #include "platform/win_types.h"
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -56,6 +57,13 @@ ProfilePairs profile_section(std::string_view path, std::string_view section);
 
 // Forgets the cached copy of one file (the next read parses it again).
 void profile_flush(std::string_view path);
+
+// The lock file that writes of target take (".<name>.lock" beside it). It holds no data and stays
+// after the write: it belongs to the program, never to the folder's contents.
+std::filesystem::path profile_lock_path(const std::filesystem::path& target);
+
+// Whether path is such a lock file: an empty regular file named ".<name>.lock".
+bool is_profile_lock(const std::filesystem::path& path);
 
 } // namespace platform
 

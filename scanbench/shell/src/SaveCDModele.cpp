@@ -136,10 +136,7 @@ bool CSaveCDModele::Tic()
     switch (m_Graveur->Donne_EtatThreadGravure())
     {
     case IGraveurCD::ETAT_REPOS:
-        m_Statut = m_Resultat == RESULTAT_GRAVE   ? TEXTE_GRAVE
-                   : m_Resultat == RESULTAT_ECHEC ? TEXTE_ECHEC
-                                                  : "Idle";
-        m_Progression = 0;
+        // One dialog burns once: after the burn only Exit is offered.
         if (m_GravureVue || (m_GravureDemandee && m_Graveur->EstGravureTerminee()))
         {
             m_GravureVue = false;
@@ -150,6 +147,11 @@ bool CSaveCDModele::Tic()
             const bool succes = m_Graveur->Donne_bSuccesGravure();
             Termine(succes, succes ? std::string() : m_Graveur->Donne_MessageErreur());
         }
+        m_Statut = m_Resultat == RESULTAT_GRAVE   ? TEXTE_GRAVE
+                   : m_Resultat == RESULTAT_ECHEC ? TEXTE_ECHEC
+                                                  : "Idle";
+        // A burn done stays shown whole.
+        m_Progression = m_Resultat == RESULTAT_GRAVE ? 100 : 0;
         return false;
     case IGraveurCD::ETAT_ERREUR:
     {
@@ -197,6 +199,10 @@ void CSaveCDModele::Termine(bool succes, const std::string& raison)
     m_Resultat = succes ? RESULTAT_GRAVE : RESULTAT_ECHEC;
     m_RaisonEchec = raison;
     m_Statut = succes ? TEXTE_GRAVE : TEXTE_ECHEC;
+    m_Progression = succes ? 100 : 0;
+    // The dialog shows the end before the box covers it.
+    if (m_Rafraichissement)
+        m_Rafraichissement();
     if (succes)
         platform::message_box(TEXTE_GRAVE, kTitre, MB_OK | MB_ICONINFORMATION);
     else
@@ -256,11 +262,11 @@ void CSaveCDModele::ActiveSortie(bool on)
     ActiveArret(!on);
 }
 
+// Stop stays hidden in this dialog: enabled with a burn, it never takes the focus, which stays with the
+// command last offered (Exit once a burn has ended).
 void CSaveCDModele::ActiveArret(bool on)
 {
     m_Commandes.arret = on;
-    if (on)
-        m_Commandes.focus = IDC_ARRET;
 }
 
 void CSaveCDModele::ActiveVitesse(bool on)

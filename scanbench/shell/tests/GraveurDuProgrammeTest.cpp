@@ -347,7 +347,8 @@ INSTANTIATE_TEST_SUITE_P(
                 return std::vector<std::string>{t.photos("Avant", 1, 100), t.photos("Après", 3, kPhotoSize)};
             },
             {},
-            "did not write the session",
+            // The write's own last word, which the burning libraries also print.
+            "Burn run failed",
             [](GraveurDuProgrammeTest& t)
             { return std::make_shared<FileSizeLimit>(fs::file_size(t.image) + 1000 * 1000); }}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -144,51 +144,79 @@ INSTANTIATE_TEST_SUITE_P(States, SaveCDStateTest,
                                            StateCase{6, "Stop Burning", -1}, StateCase{7, "=", -1},
                                            StateCase{8, "Burn failed", 0}, StateCase{9, "=", -1}));
 
-TEST_F(SaveCDModeleTest, BurnFollowedToTheEndLeavesOnlyExit)
+struct DoneCase
+{
+    const char* name;
+    // A tick saw the burn writing, or the burn began and ended between two ticks (a small image, a busy
+    // machine): either way its end is not missed.
+    bool burnSeen;
+};
+
+class SaveCDDoneTest : public SaveCDModeleTest, public ::testing::WithParamInterface<DoneCase>
+{
+};
+
+TEST_P(SaveCDDoneTest, ABurnDoneShowsTheWholeBarAndOffersExitAlone)
 {
     auto model = make();
     model->Init();
+    // What the dialog shows when the box about the end comes up.
+    std::string statusAtBox;
+    int progressAtBox = -1;
+    std::size_t boxesAtRefresh = 99;
+    model->Affecte_Rafraichissement(
+        [&]
+        {
+            statusAtBox = model->Donne_Statut();
+            progressAtBox = model->Donne_Progression();
+            boxesAtRefresh = box.shown().size();
+        });
     model->Grave("TQ4400_DIAG");
     EXPECT_TRUE(called("DebutGravure"));
     EXPECT_TRUE(called("Affecte_ListeRepertoires(list, null)"));
     expectCommands(*model, false, false, true, false);
 
-    script->state = IGraveurCD::ETAT_GRAVURE;
-    model->Tic();
-    EXPECT_TRUE(model->EstGravureVue());
+    if (GetParam().burnSeen)
+    {
+        script->state = IGraveurCD::ETAT_GRAVURE;
+        script->percent = 63;
+        model->Tic();
+        EXPECT_TRUE(model->EstGravureVue());
+        EXPECT_EQ(model->Donne_Progression(), 63);
+        script->percent = 0; // the writer's progress returns to 0 at the end of every burn
+    }
+    else
+    {
+        model->Tic();
+        EXPECT_EQ(model->Donne_Resultat(), CSaveCDModele::RESULTAT_AUCUN) << "idle before the burn has ended";
+        EXPECT_EQ(model->Donne_Progression(), 0);
+        script->ended = true;
+    }
     script->state = IGraveurCD::ETAT_REPOS;
     model->Tic();
     EXPECT_FALSE(model->EstGravureVue());
-    // Exit, then Burn off (which turns the hidden Stop on), then speed off.
-    expectCommands(*model, false, false, true, true);
-    // One dialog burns once: the next idle tick gives Burn back no more.
-    model->Tic();
-    expectCommands(*model, false, false, true, true);
-    EXPECT_EQ(model->Donne_Statut(), CSaveCDModele::TEXTE_GRAVE);
     EXPECT_EQ(model->Donne_Resultat(), CSaveCDModele::RESULTAT_GRAVE);
+    EXPECT_EQ(statusAtBox, "Burn done");
+    EXPECT_EQ(progressAtBox, 100);
+    EXPECT_EQ(boxesAtRefresh, 0u) << "shown before the box";
+    // One dialog burns once: the next idle ticks give Burn back no more, and keep the end shown.
+    for (int tick = 0; tick < 2; ++tick)
+    {
+        // Exit, then Burn off (which enables the hidden Stop), then speed off.
+        expectCommands(*model, false, false, true, true);
+        EXPECT_EQ(model->Donne_Commandes().focus, CSaveCDModele::IDC_SORTIE) << "Exit is the next action";
+        EXPECT_EQ(model->Donne_Statut(), CSaveCDModele::TEXTE_GRAVE);
+        EXPECT_EQ(model->Donne_Progression(), 100);
+        model->Tic();
+    }
     ASSERT_EQ(box.shown().size(), 1u) << "said once";
     EXPECT_EQ(box.shown()[0].text, "Burn done");
 }
 
-// A burn may start and end between two ticks (a small image, a busy machine): its end is not missed.
-TEST_F(SaveCDModeleTest, ABurnNoTickSawWritingStillEndsWithItsResult)
-{
-    auto model = make();
-    model->Init();
-    model->Grave("TQ4400_DIAG");
-    model->Tic();
-    EXPECT_EQ(model->Donne_Resultat(), CSaveCDModele::RESULTAT_AUCUN) << "idle before the burn has ended";
-    expectCommands(*model, false, false, true, false);
-
-    script->ended = true;
-    model->Tic();
-    EXPECT_FALSE(model->EstGravureVue());
-    expectCommands(*model, false, false, true, true);
-    EXPECT_EQ(model->Donne_Resultat(), CSaveCDModele::RESULTAT_GRAVE);
-    model->Tic();
-    ASSERT_EQ(box.shown().size(), 1u) << "said once";
-    EXPECT_EQ(box.shown()[0].text, "Burn done");
-}
+INSTANTIATE_TEST_SUITE_P(Ends, SaveCDDoneTest,
+                         ::testing::Values(DoneCase{"SeenWriting", true},
+                                           DoneCase{"NeverSeenWriting", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct EndCase
 {
@@ -223,9 +251,11 @@ TEST_P(SaveCDFailureTest, AFailedBurnSaysSoWithTheReasonAndOffersBurnAgain)
     EXPECT_EQ(model->Donne_Statut(), CSaveCDModele::TEXTE_ECHEC);
     EXPECT_EQ(model->Donne_Resultat(), CSaveCDModele::RESULTAT_ECHEC);
     EXPECT_EQ(model->Donne_RaisonEchec(), script->errorMessage);
+    EXPECT_EQ(model->Donne_Progression(), 0) << "nothing was written";
     model->Tic();
     EXPECT_EQ(box.shown().size(), 1u) << "said once";
     EXPECT_EQ(model->Donne_Statut(), CSaveCDModele::TEXTE_ECHEC);
+    EXPECT_EQ(model->Donne_Progression(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Ends, SaveCDFailureTest,

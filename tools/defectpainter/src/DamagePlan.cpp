@@ -1,5 +1,7 @@
 #include "defectpainter/DamagePlan.h"
 
+#include "platform/seeded_random.h"
+
 #include <algorithm>
 #include <cstdlib>
 
@@ -8,30 +10,6 @@ namespace defectpainter
 
 namespace
 {
-
-// A small generator of our own, so that a seed paints the same frame on every
-// standard library.
-class Random
-{
-  public:
-    explicit Random(uint32_t seed) : m_state(uint64_t(seed) * 0x9E3779B97F4A7C15ull + 1) {}
-    int between(int low, int high)
-    {
-        if (high <= low)
-            return low;
-        return low + int(next() % uint64_t(high - low + 1));
-    }
-
-  private:
-    uint64_t next()
-    {
-        m_state ^= m_state << 13;
-        m_state ^= m_state >> 7;
-        m_state ^= m_state << 17;
-        return m_state;
-    }
-    uint64_t m_state;
-};
 
 // Every pixel is at least gap pixels away from painted damage.
 bool keepsClear(const PaintedFrame& frame, const std::vector<PixelPosition>& pixels, int gap)
@@ -73,7 +51,8 @@ constexpr int kTriesPerDefect = 200;
 
 int paintDamage(PaintedFrame& frame, const DamagePlan& plan)
 {
-    Random random(plan.seed);
+    // The painted fixtures of a seed are made with this sequence.
+    platform::XorShiftRandom random(plan.seed, 1);
     const Bounds bounds = placeable(frame, plan.margin);
     if (bounds.right < bounds.left || bounds.bottom < bounds.top)
         return 0;

@@ -12,14 +12,6 @@ namespace prescanstrip
 namespace
 {
 
-// Normal noise of unit spread from the seeded generator (Box-Muller).
-double gaussian(platform::SeededRandom& random)
-{
-    const double u = random.open_unit();
-    const double v = random.open_unit();
-    return std::sqrt(-2.0 * std::log(u)) * std::cos(2.0 * std::numbers::pi * v);
-}
-
 uint32_t noisy(uint32_t sample, double noise)
 {
     return uint32_t(std::clamp(std::round(double(sample) + noise), 0.0, 1023.0));
@@ -119,9 +111,9 @@ void PrescanStripPainter::addNoise(double sigma, uint32_t seed)
     platform::SeededRandom random(seed, 1);
     for (uint32_t& word : m_strip.pixels())
     {
-        const uint32_t red = noisy(alg::packedRed(word), sigma * gaussian(random));
-        const uint32_t green = noisy(alg::packedGreen(word), sigma * gaussian(random));
-        const uint32_t blue = noisy(alg::packedBlue(word), sigma * gaussian(random));
+        const uint32_t red = noisy(alg::packedRed(word), sigma * random.normal());
+        const uint32_t green = noisy(alg::packedGreen(word), sigma * random.normal());
+        const uint32_t blue = noisy(alg::packedBlue(word), sigma * random.normal());
         word = alg::packWord(red, green, blue);
     }
 }

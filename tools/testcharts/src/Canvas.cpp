@@ -1,8 +1,9 @@
 #include "Canvas.h"
 
+#include "platform/seeded_random.h"
+
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 namespace testcharts
 {
@@ -10,33 +11,8 @@ namespace testcharts
 namespace
 {
 
-// A small generator of our own, so a seed gives the same noise on every platform.
-class Random
-{
-  public:
-    explicit Random(std::uint32_t seed) : m_state(seed * 0x9E3779B97F4A7C15ull + 0x2545F4914F6CDD1Dull) {}
-
-    double uniform()
-    {
-        m_state += 0x9E3779B97F4A7C15ull;
-        std::uint64_t z = m_state;
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-        z ^= z >> 31;
-        return (double(z >> 11) + 0.5) / 9007199254740992.0;
-    }
-
-    // Box-Muller, one value per call.
-    double normal()
-    {
-        const double u = uniform();
-        const double v = uniform();
-        return std::sqrt(-2.0 * std::log(u)) * std::cos(2.0 * std::numbers::pi * v);
-    }
-
-  private:
-    std::uint64_t m_state;
-};
+// The noise's own sequence of a seed.
+constexpr std::uint64_t kNoiseStream = 0x2545F4914F6CDD1Dull;
 
 int Bytes(const CDib& dib)
 {
@@ -97,7 +73,7 @@ void AddNoise(CDib& dib, double sigma, std::uint32_t seed)
 {
     if (sigma <= 0.0)
         return;
-    Random random(seed);
+    platform::SeededRandom random(seed, kNoiseStream);
     const long rowBytes = long(dib.Width()) * Bytes(dib);
     for (int y = 0; y < int(dib.Height()); ++y)
     {

@@ -2,6 +2,7 @@
 
 #include "shell/GraveurCD.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -69,6 +70,12 @@ class CSaveCDModele
     // stops its timer, calls Decide, and starts it again).
     bool Tic();
     void Decide();
+    // Called before the box that says how a burn ended, the model showing that end: the dialog shows its
+    // controls from it.
+    void Affecte_Rafraichissement(std::function<void()> rafraichit)
+    {
+        m_Rafraichissement = std::move(rafraichit);
+    }
 
     const std::string& Donne_Volume() const { return m_Volume; }
     const std::string& Donne_Statut() const { return m_Statut; }
@@ -107,4 +114,5 @@ class CSaveCDModele
     bool m_GravureDemandee = false;
     eResultat m_Resultat = RESULTAT_AUCUN;
     std::string m_RaisonEchec;
+    std::function<void()> m_Rafraichissement;
 };

@@ -55,6 +55,7 @@ CSaveCD::CSaveCD(CDiagnosticPageManager* context, int cdType, const std::vector<
     layout->addWidget(m_Statut);
     layout->addWidget(m_Progression);
 
+    m_Modele->Affecte_Rafraichissement([this] { Applique(); });
     connect(m_Grave, &QPushButton::clicked, this, &CSaveCD::OnBurn);
     connect(m_Arret, &QPushButton::clicked, this, &CSaveCD::OnStop);
     connect(m_Sortie, &QPushButton::clicked, this, &CSaveCD::OnExit);

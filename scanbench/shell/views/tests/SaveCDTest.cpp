@@ -22,10 +22,27 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <string_view>
 #include <thread>
+#include <vector>
 
 namespace
 {
+
+// Notes the progress bar's value each time a box comes up.
+class BarWatchingBox : public platform::MemoryMessageBox
+{
+  public:
+    int show(std::string_view text, std::string_view caption, UINT type) override
+    {
+        if (bar)
+            barAtShow.push_back(bar->value());
+        return MemoryMessageBox::show(text, caption, type);
+    }
+
+    QProgressBar* bar = nullptr;
+    std::vector<int> barAtShow;
+};
 
 class SaveCDTest : public ::testing::Test
 {
@@ -35,7 +52,7 @@ class SaveCDTest : public ::testing::Test
         return qobject_cast<T*>(FindControl(dialog, id));
     }
 
-    platform::MemoryMessageBox box;
+    BarWatchingBox box;
     platform::ScopedInstall<platform::MessageBoxService, platform::install_message_box> installed{&box};
     testsupport::TempFolder folder;
     std::string settings = folder.write("SaveCD.ini", "[PARAMETRES]\nSPEED=4\n");
@@ -79,14 +96,23 @@ TEST_F(SaveCDTest, FollowsAScriptedBurnFromIdleToFinished)
     EXPECT_EQ(progress->value(), 42);
     EXPECT_FALSE(viewtest::grab_to_png(dialog, "burning").empty());
     script->state = IGraveurCD::ETAT_FINALISATION;
-    script->percent = 100;
+    script->percent = 97; // the last write seen
     dialog.OnTimer();
     EXPECT_EQ(status->text(), "Finalisation .. ");
+    EXPECT_EQ(progress->value(), 97);
     script->state = IGraveurCD::ETAT_REPOS;
+    script->percent = 0; // the writer's progress returns to 0 at the end of every burn
+    box.bar = progress;
     dialog.OnTimer();
+    EXPECT_EQ(box.barAtShow, std::vector<int>{100}) << "the end is on show when its box comes up";
     EXPECT_EQ(status->text(), "Burn done");
+    EXPECT_EQ(progress->value(), 100);
     EXPECT_FALSE(burn->isEnabled()) << "one dialog burns once";
     EXPECT_TRUE(exit->isEnabled());
+    EXPECT_EQ(dialog.focusWidget(), exit) << "Exit is the next action";
+    dialog.OnTimer();
+    EXPECT_EQ(progress->value(), 100);
+    EXPECT_FALSE(viewtest::grab_to_png(dialog, "burn_done").empty());
 
     exit->click();
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
