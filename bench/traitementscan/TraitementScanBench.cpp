@@ -9,6 +9,9 @@
 // The plane fill and the rendering are also timed alone against a memcpy of the planes' bytes (the
 // fill writes them, the rendering reads them): over_memcpy in wall time, over_memcpy_cpu in
 // processor time (the steps spread over processors, the memcpy runs on one).
+//
+// The floor of the fill through the dark-signal tables: the photo's lookups alone against the same
+// memcpy, with the fill beside them in the same run (PlancherTables).
 #include <benchmark/benchmark.h>
 
 #include <turbojpeg.h>
@@ -41,9 +44,9 @@ namespace
 namespace fs = std::filesystem;
 
 constexpr int PIXELS_PAR_LIGNE = 2952; // the picture across at high scan
-constexpr int LARGEUR = 2944;
-constexpr int HAUTEUR = 4032; // 36 mm along the film
-constexpr int F = 8;          // lines between the CCD's colour rows at high scan
+constexpr int LARGEUR = 2944;          // a multiple of 4
+constexpr int HAUTEUR = 4032;          // 36 mm along the film
+constexpr int F = 8;                   // lines between the CCD's colour rows at high scan
 constexpr int QUALITE_DEFAUT = 95;
 constexpr int LARGEUR_PRESCAN = 736; // the photo's prescan: a quarter across and along
 constexpr int HAUTEUR_PRESCAN = 1008;
@@ -487,9 +490,207 @@ void RenduAnalyseFilm(benchmark::State& state)
     Rapports(state, "over_memcpy", rendu, memcpy);
 }
 
+// The photo's dark-signal lookups laid out as its planes: each plane value's entry in its channel's
+// rows (from the lowest row the pixels use) as 16 bits, so that looking every value up moves the bytes
+// of a memcpy of the planes (the entries' 16-bit indices read, the entries written) and does nothing
+// else; and the share of values that their rows leave as they are but for a constant (below the row's
+// first code where the dark signal shows, found from the row's entries).
+struct RecherchesPhoto
+{
+    std::vector<std::uint16_t, pixel_memory::Allocateur<std::uint16_t>> indices;
+    const std::uint16_t* premieres[3] = {};
+    double partSimple = 0;
+    bool pret = false;
+
+    explicit RecherchesPhoto(const Route& route)
+    {
+        const std::size_t taille = route.image.Taille();
+        const int decalages[3] = {route.decalages.nRouge, route.decalages.nVert, route.decalages.nBleu};
+        constexpr int DECALAGE_CHAMP[3] = {22, 12, 0};
+        constexpr std::uint32_t MASQUE_CHAMP[3] = {0x3FF, 0x3FF, 0xFFF};
+        std::vector<std::uint32_t> debuts(static_cast<std::size_t>(3 * LARGEUR));
+        std::vector<int> seuils(static_cast<std::size_t>(3 * LARGEUR)); // the column's row's plain codes
+        std::map<const std::uint16_t*, int> simples; // a row's first code past its plain range
+        for (int c = 0; c < 3; ++c)
+        {
+            for (int x = 0; x < LARGEUR; ++x)
+            {
+                const std::uint16_t* ligne = route.dsnu.Donne_LignePixel(c, x);
+                if (!ligne)
+                    return;
+                if (!premieres[c] || ligne < premieres[c])
+                    premieres[c] = ligne;
+                if (!simples.count(ligne))
+                {
+                    const int d = static_cast<int>(ligne[1]) - 1;
+                    int t = 0;
+                    while (t < CLutIndirecte::NB_ENTREES && ligne[t] == std::max(t + d, 0))
+                        ++t;
+                    simples[ligne] = t;
+                }
+            }
+            for (int x = 0; x < LARGEUR; ++x)
+            {
+                const std::ptrdiff_t debut = route.dsnu.Donne_LignePixel(c, x) - premieres[c];
+                if (debut + CLutIndirecte::NB_ENTREES > 0x10000)
+                    return;
+                debuts[static_cast<std::size_t>(3 * x + c)] = static_cast<std::uint32_t>(debut);
+                seuils[static_cast<std::size_t>(3 * x + c)] = simples[route.dsnu.Donne_LignePixel(c, x)];
+            }
+        }
+        indices.resize(3 * taille);
+        std::size_t nbSimples = 0;
+        for (int c = 0; c < 3; ++c)
+            for (int y = 0; y < HAUTEUR; ++y)
+            {
+                const std::uint32_t* mots =
+                    route.mots.data() + static_cast<std::size_t>(y + decalages[c]) * PIXELS_PAR_LIGNE;
+                std::uint16_t* sortie = indices.data() + c * taille + static_cast<std::size_t>(y) * LARGEUR;
+                for (int x = 0; x < LARGEUR; ++x)
+                {
+                    const std::uint32_t v = std::min<std::uint32_t>(
+                        (mots[x] >> DECALAGE_CHAMP[c]) & MASQUE_CHAMP[c], CLutIndirecte::NB_ENTREES - 1);
+                    sortie[x] = static_cast<std::uint16_t>(debuts[static_cast<std::size_t>(3 * x + c)] + v);
+                    if (static_cast<int>(v) < seuils[static_cast<std::size_t>(3 * x + c)])
+                        ++nbSimples;
+                }
+            }
+        partSimple = static_cast<double>(nbSimples) / static_cast<double>(indices.size());
+        pret = true;
+    }
+
+    // Every value's entry into entrees (the planes' size).
+    void Cherche(std::uint16_t* entrees) const
+    {
+        const std::size_t taille = indices.size() / 3;
+        for (int c = 0; c < 3; ++c)
+            Entrees(premieres[c], indices.data() + c * taille, entrees + c * taille, taille);
+    }
+
+    // The same number of lookups with the indices and entries of one plane line for all lines, all of it
+    // in the nearest cache (the indices 32 bits wide, each entry stored alone): what the lookups cost
+    // without any traffic.
+    void ChercheEnCache(std::uint16_t* entrees) const
+    {
+        const std::size_t taille = indices.size() / 3;
+        std::uint32_t ligne[LARGEUR];
+        for (int c = 0; c < 3; ++c)
+        {
+            std::copy_n(indices.data() + c * taille, LARGEUR, ligne);
+            const std::uint16_t* __restrict table = premieres[c];
+            for (int y = 0; y < HAUTEUR; ++y)
+            {
+                for (int x = 0; x < LARGEUR; x += 4)
+                {
+                    entrees[x] = table[ligne[x]];
+                    entrees[x + 1] = table[ligne[x + 1]];
+                    entrees[x + 2] = table[ligne[x + 2]];
+                    entrees[x + 3] = table[ligne[x + 3]];
+                }
+                benchmark::ClobberMemory();
+            }
+        }
+    }
+
+    // Entries of the indices, four to a load of indices and a store.
+    static void Entrees(const std::uint16_t* __restrict table, const std::uint16_t* __restrict source,
+                        std::uint16_t* __restrict destination, std::size_t n)
+    {
+        const std::size_t quatres = n / 4 * 4;
+        for (std::size_t i = 0; i < quatres; i += 4)
+        {
+            std::uint64_t quatre;
+            std::memcpy(&quatre, source + i, sizeof quatre);
+            quatre = static_cast<std::uint64_t>(table[quatre & 0xFFFF]) |
+                     static_cast<std::uint64_t>(table[(quatre >> 16) & 0xFFFF]) << 16 |
+                     static_cast<std::uint64_t>(table[(quatre >> 32) & 0xFFFF]) << 32 |
+                     static_cast<std::uint64_t>(table[quatre >> 48]) << 48;
+            std::memcpy(destination + i, &quatre, sizeof quatre);
+        }
+        for (std::size_t i = quatres; i < n; ++i)
+            destination[i] = table[source[i]];
+    }
+};
+
+// The floor of the plane fill through the dark-signal tables, side by side in one run: the fill, the bare
+// lookups of the photo's values (on one processor, moving the bytes of a memcpy of the planes) and a
+// memcpy of the planes, each over the memcpy in processor time (lookups_over_memcpy_cpu is what the
+// lookups alone cost; the fill with its own traffic cannot do better), and the same lookups with their
+// indices and entries in the nearest cache (cached_lookups_over_memcpy_cpu: their cost without any
+// traffic). ns_per_lookup and ns_per_cached_lookup are processor time per value; plain_share the share of
+// the photo's values that need no lookup at all (their rows' entries are the code plus a constant there).
+void PlancherTables(benchmark::State& state)
+{
+    Route& route = LaRoute();
+    route.Dsnu(true);
+    route.Plans();
+    const RecherchesPhoto recherches(route);
+    if (!recherches.pret)
+    {
+        state.SkipWithError("the rows do not fit 16-bit indices");
+        return;
+    }
+    const Copie copie(route.image.valeurs.size() * sizeof(std::uint16_t));
+    std::vector<std::uint16_t, pixel_memory::Allocateur<std::uint16_t>> entrees(route.image.valeurs.size());
+    // The lookups give the fill's values once the black offsets are taken off.
+    recherches.Cherche(entrees.data());
+    const std::size_t taille = route.image.Taille();
+    for (int c = 0; c < 3; ++c)
+        for (std::size_t i = 0; i < taille; i += 997)
+        {
+            const int x = static_cast<int>(i % LARGEUR);
+            const std::uint32_t noir = route.noirs[static_cast<std::size_t>(x)];
+            const int decalage = c == 0 ? 22 : c == 1 ? 12 : 0;
+            const int masque = c == 2 ? 0xFFF : 0x3FF;
+            const int valeur =
+                (entrees[c * taille + i] & masque) - static_cast<int>((noir >> decalage) & masque);
+            if (route.image.Plan(c)[i] != std::clamp(valeur, 0, 1023) * 4)
+            {
+                state.SkipWithError("the lookups differ from the fill");
+                return;
+            }
+        }
+    Duree plans;
+    Duree recherche;
+    Duree enCache;
+    Duree memcpy;
+    for (auto _ : state)
+    {
+        plans += Mesure([&] { route.Plans(); });
+        state.PauseTiming();
+        recherche += Mesure(
+            [&]
+            {
+                recherches.Cherche(entrees.data());
+                benchmark::DoNotOptimize(entrees.data());
+            });
+        enCache += Mesure(
+            [&]
+            {
+                recherches.ChercheEnCache(entrees.data());
+                benchmark::DoNotOptimize(entrees.data());
+            });
+        memcpy += copie.Mesure();
+        state.ResumeTiming();
+    }
+    Rapports(state, "fill_over_memcpy", plans, memcpy);
+    Rapports(state, "lookups_over_memcpy", recherche, memcpy);
+    Rapports(state, "cached_lookups_over_memcpy", enCache, memcpy);
+    for (const char* mur : {"fill_over_memcpy", "lookups_over_memcpy", "cached_lookups_over_memcpy"})
+        state.counters.erase(mur);
+    const auto iterations = static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    state.counters["cpu_ms"] = static_cast<double>(plans.cpuNs) / 1e6 / iterations;
+    state.counters["lookups_cpu_ms"] = static_cast<double>(recherche.cpuNs) / 1e6 / iterations;
+    const auto valeurs = static_cast<double>(recherches.indices.size());
+    state.counters["ns_per_lookup"] = static_cast<double>(recherche.cpuNs) / iterations / valeurs;
+    state.counters["ns_per_cached_lookup"] = static_cast<double>(enCache.cpuNs) / iterations / valeurs;
+    state.counters["plain_share"] = recherches.partSimple;
+}
+
 } // namespace
 
 // Arg 0: a photo without the dark-signal tables, 1: with them.
 BENCHMARK(TraitementPhoto135HauteResolution)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(RemplissagePlans)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(RenduAnalyseFilm)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(PlancherTables)->Unit(benchmark::kMillisecond)->UseRealTime();
