@@ -1,5 +1,7 @@
 // Tracing from four threads at once: lines per second, the longest time a caller
-// waited inside one trace call and the 99.9th percentile of those waits.
+// waited inside one trace call and the 99.9th percentile of those waits; alone, and beside twice as
+// many busy loops as the machine has processors, so that any thread may lose its processor at any
+// point of a call.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -12,6 +14,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/profile.h"
@@ -104,7 +107,38 @@ class Stalls
     std::int64_t m_LongestNs = 0;
 };
 
+// Threads spinning on every processor, twice over, for their lifetime.
+class BusyLoops
+{
+  public:
+    BusyLoops()
+    {
+        const unsigned processors = std::max(1u, std::thread::hardware_concurrency());
+        for (unsigned i = 0; i < 2 * processors; ++i)
+            m_Threads.emplace_back(
+                [this]
+                {
+                    std::uint64_t n = 0;
+                    while (!m_Stop.load(std::memory_order_relaxed))
+                        benchmark::DoNotOptimize(++n);
+                });
+    }
+    ~BusyLoops()
+    {
+        m_Stop = true;
+        for (std::thread& thread : m_Threads)
+            thread.join();
+    }
+    BusyLoops(const BusyLoops&) = delete;
+    BusyLoops& operator=(const BusyLoops&) = delete;
+
+  private:
+    std::atomic<bool> m_Stop{false};
+    std::vector<std::thread> m_Threads;
+};
+
 Stalls g_Stalls;
+std::unique_ptr<BusyLoops> g_Busy;
 std::barrier<> g_Start(THREADS);
 std::barrier<> g_End(THREADS);
 
@@ -123,10 +157,15 @@ void Trace(CTracer* tracer, int thread, int n)
               static_cast<unsigned>(n * 2654435761u));
 }
 
-template <void (*Call)(CTracer*, int, int)> void TraceFromThreads(benchmark::State& state, CTracer* tracer)
+template <void (*Call)(CTracer*, int, int)>
+void TraceFromThreads(benchmark::State& state, CTracer* tracer, bool busy = false)
 {
     if (state.thread_index() == 0)
+    {
         g_Stalls.Clear();
+        if (busy)
+            g_Busy = std::make_unique<BusyLoops>();
+    }
     g_Start.arrive_and_wait();
     std::vector<std::uint64_t> counts(STALL_BUCKETS, 0);
     std::int64_t longest = 0;
@@ -144,6 +183,8 @@ template <void (*Call)(CTracer*, int, int)> void TraceFromThreads(benchmark::Sta
     }
     g_Stalls.Add(counts, longest);
     g_End.arrive_and_wait();
+    if (state.thread_index() == 0)
+        g_Busy.reset();
     state.SetItemsProcessed(state.iterations());
     state.counters["lines_per_s"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
@@ -170,8 +211,21 @@ void BM_FormatWithoutTracer(benchmark::State& state)
     TraceFromThreads<FormatAlone>(state, nullptr);
 }
 
+// The driver's tracer, and the floor under it, on a machine with more runnable threads than processors.
+void BM_TraceDriverTracerBesideBusyLoops(benchmark::State& state)
+{
+    TraceFromThreads<Trace>(state, Tracers().Get(false), true);
+}
+
+void BM_FormatWithoutTracerBesideBusyLoops(benchmark::State& state)
+{
+    TraceFromThreads<FormatAlone>(state, nullptr, true);
+}
+
 } // namespace
 
 BENCHMARK(BM_TraceDriverTracer)->Threads(THREADS)->UseRealTime();
 BENCHMARK(BM_TraceWriterThreadTracer)->Threads(THREADS)->UseRealTime();
 BENCHMARK(BM_FormatWithoutTracer)->Threads(THREADS)->UseRealTime();
+BENCHMARK(BM_TraceDriverTracerBesideBusyLoops)->Threads(THREADS)->UseRealTime();
+BENCHMARK(BM_FormatWithoutTracerBesideBusyLoops)->Threads(THREADS)->UseRealTime();

@@ -13,6 +13,7 @@
 #include <exception>
 #include <functional>
 #include <mutex>
+#include <new>
 #include <queue>
 #include <vector>
 
@@ -59,14 +60,17 @@ Window blendWindow(const SDefect& d, int margin, const RemoverSettings& s)
 
 } // namespace
 
-CPlaneImage CImageDefectRemover::SavePatch(const SDefect& defect) const
+CPlaneImage CImageDefectRemover::SavePatch(const SDefect& defect, dre::WorkBuffer& samples) const
 {
     const Window w = blendWindow(defect, LateralMargin(defect), m_settings);
     const int pw = w.right - w.left + 1;
     const int ph = w.bottom - w.top + 1;
     CPlaneImage patch = colourPlanes(nullptr, pw, ph);
-    patch.owned.assign(patch.totalSize, 0);
-    patch.data = patch.owned.data();
+    // Zero-filled: samples outside the image read as 0.
+    samples.reset(static_cast<uint8_t*>(dre::takeWorkBuffer(patch.totalSize)));
+    if (!samples)
+        throw std::bad_alloc();
+    patch.data = samples.get();
     for (int y = w.top; y <= w.bottom; ++y)
         for (int x = w.left; x <= w.right; ++x)
             if (m_imageRGB.contains(x, y))
@@ -277,7 +281,8 @@ bool CImageDefectRemover::RepairDefect(CMerixDr& engine, const SDefect& defect,
         return c.code == DRE_OK;
     };
     engine.SetPass(1);
-    const CPlaneImage saved = SavePatch(defect);
+    dre::WorkBuffer samples;
+    const CPlaneImage saved = SavePatch(defect, samples);
     bool repaired = cycle();
     if (m_settings.doBlend && Blend(defect, saved) == 0)
     {

@@ -8,6 +8,7 @@
 #include "PlaneImage.h"
 #include "RowBands.h"
 #include "Workspace.h"
+#include "dre/DreWorkBuffers.h"
 
 #include <array>
 #include <memory>
@@ -115,8 +116,9 @@ class CImageDefectRemover
     // Blend of one defect with its saved patch: the number of changed pixels, or 0
     // (and nothing changed) when too few changed for the defect's size.
     int Blend(const SDefect& defect, const CPlaneImage& saved);
-    // The colour samples of a defect's blend window, before its repair.
-    CPlaneImage SavePatch(const SDefect& defect) const;
+    // The colour samples of a defect's blend window, before its repair: a view over samples, which it
+    // takes from the engine's work buffers.
+    CPlaneImage SavePatch(const SDefect& defect, dre::WorkBuffer& samples) const;
     // Lateral margin of a defect: 0 at the left edge of the image to 3 at the right.
     int LateralMargin(const SDefect& defect) const;
 

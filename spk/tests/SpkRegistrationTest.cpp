@@ -148,7 +148,8 @@ TEST(SpkRegistrationTest, BlendKeepsTheRepairOnlyOnAndNextToTheDefect)
     ASSERT_EQ(r->Run(), 1);
     spk::SDefect& d = r->defects()[0];
     d.shiftX = d.shiftY = 0;
-    const spk::CPlaneImage saved = r->SavePatch(d);
+    dre::WorkBuffer samples;
+    const spk::CPlaneImage saved = r->SavePatch(d, samples);
     std::vector<uint16_t>& rgb = frame.damagedPlanes();
     const std::vector<uint16_t> before = rgb;
     for (uint16_t& v : rgb)

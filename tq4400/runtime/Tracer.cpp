@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -37,6 +38,7 @@ constexpr int INDEX_MAX = 99999;
 constexpr int LONGUEUR_SEPARATEUR = 87;
 
 std::atomic<CTracer*> g_pTracerCourant{nullptr};
+
 // Widest "file(line):" prefix of the module, to align the header columns.
 std::atomic<int> g_nLargeurPrefixe{0};
 
@@ -151,13 +153,13 @@ CTracer::CTracer(const char* baseName, const char* settingsFile, bool writerThre
       m_nTailleMax(maxFileSize)
 {
     {
-        std::lock_guard fichier(m_VerrouFichier);
-        {
-            std::lock_guard lock(m_Verrou);
-            // Entries raised while the first file is chosen (a failed deletion) need a ring already.
-            m_pQueue = std::make_unique<CTracerQueue>(CTracerQueue::CAPACITE_MAX);
-        }
-        OuvreFichier();
+        std::lock_guard lock(m_Verrou);
+        // Entries raised while the first file is chosen (a failed deletion) need a ring already.
+        m_pQueue = std::make_unique<CTracerQueue>(CTracerQueue::CAPACITE_MAX);
+    }
+    {
+        CTracerString sortie;
+        Tourne(sortie);
     }
     // The header's traces are written as they come when there is no writer thread: the file's lock is
     // taken first here too, as everywhere, so the entries' lock is never held while the file is awaited.
@@ -212,7 +214,6 @@ CTracer::~CTracer()
     m_pQueue.reset();
     m_pExclusions.reset();
     FermeFichier();
-    m_bFichierOuvert = false;
 }
 
 void CTracer::TraceConfiguration()
@@ -408,9 +409,14 @@ CTracer::SReglages CTracer::ReglagesFichier()
     return m_ReglagesIni;
 }
 
+CTracer::SFichier::~SFichier()
+{
+    ::close(fd);
+}
+
 // Under the file's lock, never under the entries' lock: the settings file and the folder are read and
 // written while the other threads go on tracing.
-void CTracer::OuvreFichier()
+bool CTracer::OuvreFichier(CTracerString& sortie, SPrise& prise)
 {
     const SReglages reglages = ReglagesFichier();
     {
@@ -419,53 +425,59 @@ void CTracer::OuvreFichier()
         m_bShowConfig = true;
         m_bShowError = true;
         m_bShowAbort = true;
+        // From here on the text waits for the new file; a failed deletion traces on this thread.
+        m_bRotation = true;
+        m_Rotateur = std::this_thread::get_id();
     }
-
-    // A failed deletion traces: its text waits in the buffer for the new file.
-    m_bRotation = true;
     SupprimePlusAnciens(m_nFichiersGardes - 1);
 
     const std::string base = ResoutBase();
     const std::tm today = HeureLocale();
     char date[16];
     std::strftime(date, sizeof date, "%Y-%m-%d", &today);
+    std::error_code error;
+    fs::create_directories(fs::path(base).parent_path(), error);
+    // The first free name is taken as it is made: a file is never shared with another tracer, which would
+    // write at the same places.
     std::string name;
-    for (int index = 0; index < INDEX_MAX; ++index)
+    int fd = -1;
+    for (int index = 0; index < INDEX_MAX && fd < 0; ++index)
     {
         CTracerString formatted("%s_%s_%05d.log", base.c_str(), date, index);
         name = formatted.Texte();
-        std::error_code error;
-        if (!fs::exists(name, error))
+        fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST)
             break;
     }
-
-    FermeFichier();
-    std::error_code error;
-    fs::create_directories(fs::path(name).parent_path(), error);
-    m_pFichier = std::fopen(name.c_str(), "ab");
-    m_nTailleFichier = 0;
-    if (m_pFichier)
+    // Every index of the day taken: the last name is written after what it holds.
+    if (fd < 0 && errno == EEXIST)
+        fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+    std::shared_ptr<SFichier> fichier;
+    std::int64_t taille = 0;
+    if (fd >= 0)
     {
-        std::setvbuf(m_pFichier, nullptr, _IONBF, 0);
+        fichier = std::make_shared<SFichier>(fd);
         struct stat status
         {
         };
-        if (::fstat(::fileno(m_pFichier), &status) == 0)
-            m_nTailleFichier = status.st_size;
+        if (::fstat(fd, &status) == 0)
+            taille = status.st_size;
     }
-    m_bRotation = false;
     std::lock_guard lock(m_Verrou);
+    // Writes still under way to the file before keep it open until they are done.
+    m_pFichier = std::move(fichier);
+    m_nTailleFichier = taille;
     m_strNomFichier = name;
-    m_bFichierOuvert = m_pFichier != nullptr;
+    m_bRotation = false;
+    m_Rotateur = {};
+    // The text that waited goes first into the new file, before that of any caller after.
+    sortie.Vide();
+    return Prend(sortie, prise);
 }
 
 void CTracer::FermeFichier()
 {
-    if (m_pFichier)
-    {
-        std::fclose(m_pFichier);
-        m_pFichier = nullptr;
-    }
+    m_pFichier.reset();
 }
 
 std::string CTracer::Donne_NomFichier() const
@@ -601,7 +613,9 @@ void CTracer::Trace(std::unique_ptr<CTracerEntry> entry)
     std::unique_ptr<CTracerEntry> oldest;
     bool deborde = false;
     bool ecrivain = false;
-    std::uint64_t prise = 0;
+    // Without a writer thread the call takes its text for the file as it adds it.
+    CTracerString sortie;
+    SEcriture ecriture;
     {
         std::lock_guard lock(m_Verrou);
         if (!m_pQueue)
@@ -613,7 +627,7 @@ void CTracer::Trace(std::unique_ptr<CTracerEntry> entry)
         if (level >= TRACE_WARNING && level <= TRACE_ABORT)
             while (auto waiting = m_pQueue->Retire())
                 Ecrit(*waiting, true);
-        // Without a writer thread each call is a flush of its own, however many calls one write takes.
+        // Without a writer thread each call is a flush of its own.
         if (!m_bThread && m_Tampon.Longueur() > (m_Fins.empty() ? 0 : m_Fins.back()))
             m_Fins.push_back(m_Tampon.Longueur());
         deborde = std::exchange(m_bDeborde, false);
@@ -626,18 +640,16 @@ void CTracer::Trace(std::unique_ptr<CTracerEntry> entry)
         }
         if (oldest && !oldest->Texte().EstSurTas() && m_EntreesLibres.size() < ENTREES_LIBRES_MAX)
             m_EntreesLibres.push_back(std::move(oldest));
-        prise = PriseAttendue();
+        if (!m_bThread)
+            PrendPourEcrire(sortie, ecriture);
     }
+    // Without a writer thread a call's text is in the file when the call returns.
+    if (!m_bThread)
+        Ecrit(ecriture, sortie);
+    else if (deborde && !ecrivain)
+        EcritTampon();
     if (deborde)
-    {
-        if (!ecrivain)
-            EcritTampon(prise);
         TraceWarning(this, ORIGINE, __FILE__, __LINE__, "FLUSH BECAUSE CTRACER SIZE EXEED 256Ko");
-    }
-    else if (!m_bThread)
-        // Without a writer thread a call's text is in the file when the call returns: a write in progress
-        // (a short one, never the entries' lock) may already have taken it.
-        EcritTampon(prise);
 }
 
 void CTracer::Ecrit(const CTracerEntry& entry, bool forced)
@@ -664,7 +676,7 @@ void CTracer::AjouteTexte(const CTracerEntry& entry)
     m_Tampon.AjouteTexte(entry.Texte().Texte(), entry.Texte().Longueur());
     if (m_Tampon.Longueur() - m_nDebutTampon <= TAILLE_MAX_TAMPON)
         return;
-    if (!m_bFichierOuvert || m_bLxVersion)
+    if ((!m_pFichier && !m_bRotation) || m_bLxVersion)
     {
         // Nothing can take the text: drop it rather than grow without bound.
         m_Tampon.Vide();
@@ -681,103 +693,141 @@ void CTracer::AjouteTexte(const CTracerEntry& entry)
 
 void CTracer::Flush()
 {
-    std::uint64_t prise = 0;
+    EcritTampon();
+}
+
+void CTracer::EcritTampon()
+{
+    if (m_bThread)
+    {
+        // The writer thread's text is taken whole, without a copy, by one thread at a time.
+        std::lock_guard fichier(m_VerrouFichier);
+        m_Sortie.Vide();
+        SEcriture ecriture;
+        {
+            std::lock_guard lock(m_Verrou);
+            PrendPourEcrire(m_Sortie, ecriture);
+        }
+        Ecrit(ecriture, m_Sortie);
+        return;
+    }
+    // One call's text, most often: it stays on the stack.
+    CTracerString sortie;
+    SEcriture ecriture;
     {
         std::lock_guard lock(m_Verrou);
-        prise = PriseAttendue();
+        PrendPourEcrire(sortie, ecriture);
     }
-    EcritTampon(prise);
+    Ecrit(ecriture, sortie);
 }
 
-std::uint64_t CTracer::PriseAttendue() const
+void CTracer::PrendPourEcrire(CTracerString& sortie, SEcriture& ecriture)
 {
-    // An empty buffer has nothing for the next hand-over: the one in progress, if any, is waited for.
-    return m_Tampon.Longueur() > 0 ? m_nPrises + 1 : m_nPrises;
-}
-
-void CTracer::EcritTampon(std::uint64_t cible)
-{
-    if (!m_VerrouFichier.lock_sauf(m_nEcrites, cible))
+    if (Prend(sortie, ecriture.prise))
         return;
-    std::unique_lock fichier(m_VerrouFichier, std::adopt_lock);
-    for (;;)
+    // Text left for the next file, which another thread is opening: it writes the text once the file is
+    // open. The rotating thread's own text waits for it too.
+    if (m_bRotation && m_Rotateur != std::this_thread::get_id() && m_Tampon.Longueur() > 0)
+        ecriture.rotations = m_nRotations.load();
+}
+
+void CTracer::Ecrit(const SEcriture& ecriture, CTracerString& sortie)
+{
+    if (ecriture.rotations)
+        m_nRotations.wait(*ecriture.rotations);
+    if (!ecriture.prise.fichier)
+        return;
+    // Outside any lock: the callers' writes go on side by side, each at its own place.
+    EcritA(ecriture.prise, sortie);
+    if (ecriture.prise.rotation)
+        Tourne(sortie);
+}
+
+void CTracer::RetireDebut(std::size_t longueur)
+{
+    if (longueur >= m_Tampon.Longueur())
+        m_Tampon.Vide();
+    else
     {
-        // A rotation in progress on this thread: its text goes to the new file.
-        if (m_bRotation || !m_pFichier)
-            return;
-        std::uint64_t prise = 0;
+        CTracerString reste;
+        reste.AjouteTexte(m_Tampon.Texte() + longueur, m_Tampon.Longueur() - longueur);
+        m_Tampon.Echange(reste);
+    }
+    std::size_t gardees = 0;
+    for (const std::size_t fin : m_Fins)
+        if (fin > longueur)
+            m_Fins[gardees++] = fin - longueur;
+    m_Fins.resize(gardees);
+    m_nDebutTampon = m_nDebutTampon > longueur ? m_nDebutTampon - longueur : 0;
+}
+
+bool CTracer::Prend(CTracerString& sortie, SPrise& prise)
+{
+    const std::size_t longueur = m_Tampon.Longueur();
+    if (m_bLxVersion || !m_pFichier || m_bRotation || longueur == 0)
+        return false;
+    // The flushes that leave the file within its maximum go out in one write, ended by the first that
+    // takes it past: the file rotates there, as it would have after that flush alone.
+    std::size_t bout = longueur;
+    bool rotation = m_nTailleFichier + static_cast<std::int64_t>(longueur) > m_nTailleMax;
+    for (const std::size_t fin : m_Fins)
+        if (fin > 0 && m_nTailleFichier + static_cast<std::int64_t>(fin) > m_nTailleMax)
         {
-            std::lock_guard lock(m_Verrou);
-            if (m_bLxVersion)
-                return;
-            // The text changes hands whole, without a copy: the callers go on adding to the emptied buffer,
-            // which keeps the room of the one written before, while this text is written.
-            m_Sortie.Vide();
-            m_Sortie.Echange(m_Tampon);
-            m_FinsSortie.clear();
-            m_FinsSortie.swap(m_Fins);
-            m_nDebutTampon = 0;
-            prise = ++m_nPrises;
+            bout = std::min(fin, longueur);
+            rotation = true;
+            break;
         }
-        EcritSortie();
-        m_nEcrites.store(prise, std::memory_order_release);
-        fichier.unlock();
-        // Text added while the file was busy was left to this thread.
-        {
-            std::lock_guard lock(m_Verrou);
-            if (m_Tampon.Longueur() == 0)
-                return;
-        }
-        if (!fichier.try_lock())
+    if (bout == longueur && sortie.Longueur() == 0 && (m_bThread || sortie.Capacite() < longueur))
+        // The text changes hands whole, without a copy.
+        sortie.Echange(m_Tampon);
+    else
+        sortie.AjouteTexte(m_Tampon.Texte(), bout);
+    RetireDebut(bout);
+
+    prise.fichier = m_pFichier;
+    prise.position = m_nTailleFichier;
+    prise.rotation = rotation;
+    m_nTailleFichier += static_cast<std::int64_t>(bout);
+    if (rotation)
+    {
+        m_bRotation = true;
+        m_Rotateur = std::this_thread::get_id();
+    }
+    return true;
+}
+
+void CTracer::EcritA(const SPrise& prise, const CTracerString& texte)
+{
+    const char* octets = texte.Texte();
+    std::size_t reste = texte.Longueur();
+    off_t position = static_cast<off_t>(prise.position);
+    while (reste > 0)
+    {
+        const ssize_t ecrits = ::pwrite(prise.fichier->fd, octets, reste, position);
+        if (ecrits < 0 && errno == EINTR)
+            continue;
+        // A full disk or a failed device: the text has nowhere to go.
+        if (ecrits <= 0)
             return;
+        octets += ecrits;
+        reste -= static_cast<std::size_t>(ecrits);
+        position += ecrits;
     }
 }
 
-void CTracer::EcritSortie()
+void CTracer::Tourne(CTracerString& sortie)
 {
-    const char* texte = m_Sortie.Texte();
-    const std::size_t longueur = m_Sortie.Longueur();
-    std::size_t debut = 0;
-    auto fin = m_FinsSortie.cbegin();
-    // Flushes that leave the file within its maximum go out in one write, ended by the first that takes it
-    // past: the file rotates there, as it would have after that flush alone.
-    while (debut < longueur && m_pFichier)
     {
-        std::size_t bout = longueur;
-        for (; fin != m_FinsSortie.cend(); ++fin)
-            if (*fin > debut && m_nTailleFichier + static_cast<std::int64_t>(*fin - debut) > m_nTailleMax)
-            {
-                bout = *fin++;
+        std::lock_guard fichier(m_VerrouFichier);
+        SPrise prise;
+        while (OuvreFichier(sortie, prise))
+        {
+            EcritA(prise, sortie);
+            if (!prise.rotation)
                 break;
-            }
-        EcritFichier(texte + debut, bout - debut);
-        debut = bout;
+            // The text that waited took the new file past its maximum too.
+        }
     }
-    // Text left when no new file could be opened has nowhere to go, as nothing opens one again.
-    m_Sortie.Vide();
-    m_FinsSortie.clear();
-}
-
-void CTracer::EcritFichier(const char* texte, std::size_t longueur)
-{
-    // Most calls bring no text (the entries wait in the ring): the file and its size are as they were.
-    if (longueur == 0)
-        return;
-    std::fwrite(texte, 1, longueur, m_pFichier);
-    std::fflush(m_pFichier);
-
-    struct stat status
-    {
-    };
-    if (::fstat(::fileno(m_pFichier), &status) != 0)
-    {
-        m_nTailleFichier += static_cast<std::int64_t>(longueur);
-        return;
-    }
-    m_nTailleFichier = status.st_size;
-    if (status.st_size > static_cast<off_t>(m_nTailleMax))
-    {
-        FermeFichier();
-        OuvreFichier();
-    }
+    m_nRotations.fetch_add(1);
+    m_nRotations.notify_all();
 }

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "runtime/TracerString.h"
@@ -106,21 +107,58 @@ class CTracer
         bool operator==(const SEtatIni&) const = default;
     };
 
-    void OuvreFichier();
+    // An open log file, shared by the writes of the text taken for it: closed once the last is done.
+    struct SFichier
+    {
+        explicit SFichier(int descripteur) : fd(descripteur) {}
+        ~SFichier();
+        SFichier(const SFichier&) = delete;
+        SFichier& operator=(const SFichier&) = delete;
+        const int fd;
+    };
+
+    // Text taken from the buffer for the file: where it goes, and whether it takes the file past its
+    // maximum, so that its taker opens the next file once it is written.
+    struct SPrise
+    {
+        std::shared_ptr<SFichier> fichier;
+        std::int64_t position = 0;
+        bool rotation = false;
+    };
+
+    // What a caller writes once it lets the lock go: the text it took, or the rotation it waits for, whose
+    // thread writes the text that waited for the next file.
+    struct SEcriture
+    {
+        SPrise prise;
+        std::optional<std::uint64_t> rotations;
+    };
+
+    // Under m_VerrouFichier: chooses, opens and puts in place the next log file, and takes the text that
+    // waited for it into sortie (true when there was some, and the file takes text).
+    bool OuvreFichier(CTracerString& sortie, SPrise& prise);
     // The settings as the file holds them, read and written back unless it is as the last opening left it.
     SReglages ReglagesFichier();
     std::optional<SEtatIni> EtatIni() const;
     SReglages Lecture_INI() const;
     void Sauvegarde_INI(const SReglages& reglages) const;
     void Applique(const SReglages& reglages);
-    // Writes the buffer's text to the file, unless another thread's write takes it first: returns once the
-    // hand-over of the buffer numbered cible is written. Text added while this thread writes is left to it.
-    void EcritTampon(std::uint64_t cible);
-    // Under m_Verrou: the hand-over that takes the buffer's text as it is now.
-    std::uint64_t PriseAttendue() const;
-    // Writes the text taken from the buffer, one flush after the other as to their size rule.
-    void EcritSortie();
-    void EcritFichier(const char* texte, std::size_t longueur);
+    // Writes the text the buffer holds now, and returns once it is in the file: the callers write their own
+    // text side by side, each at the place it took in the file; text that waits for a rotation is written
+    // by the thread rotating.
+    void EcritTampon();
+    // Under m_Verrou: takes the buffer's text for the file into sortie.
+    void PrendPourEcrire(CTracerString& sortie, SEcriture& ecriture);
+    void Ecrit(const SEcriture& ecriture, CTracerString& sortie);
+    // Under m_Verrou: moves the buffer's text to sortie, up to the end of the first flush that takes the file
+    // past its maximum, and gives it its place in the file. False when no text can go to the file now.
+    bool Prend(CTracerString& sortie, SPrise& prise);
+    static void EcritA(const SPrise& prise, const CTracerString& texte);
+    // Under m_Verrou: drops the buffer's first characters, written or taken.
+    void RetireDebut(std::size_t longueur);
+    // Opens the next file (the first one at construction) once the text that took the last one past its
+    // maximum is written, and writes the text that waited for it.
+    void Tourne(CTracerString& sortie);
     // Deletes the oldest log files of the base name until at most the allowed count are left.
     void SupprimePlusAnciens(int allowed);
     void EcritSeparateur();
@@ -136,12 +174,13 @@ class CTracer
     void FermeFichier();
     std::string ResoutBase() const;
 
-    // The entries' lock: the ring, the buffer and the settings. Held only to add text or to hand the buffer
-    // over whole, never across a copy of it or a write to the file: a waiter spins through such a short hold
-    // instead of sleeping and waiting to be woken on a busy processor.
+    // The entries' lock: the ring, the buffer, the settings and the place of the next text in the file. Held
+    // only to add text and to take it with its place, never across a write to the file: a caller whose
+    // thread loses its processor while it writes keeps no other waiting, and a waiter spins through such a
+    // short hold instead of sleeping and waiting to be woken on a busy processor.
     mutable CTracerVerrou m_Verrou;
-    // The file's lock: the file, its writes and its rotation. Taken before m_Verrou, never waited for while
-    // m_Verrou is held.
+    // The rotations' lock, and the writer thread's writes of its whole buffer. Taken before m_Verrou, never
+    // waited for while m_Verrou is held.
     CTracerVerrou m_VerrouFichier;
 
     bool m_bOutputVisual = false;
@@ -156,24 +195,20 @@ class CTracer
     // Read by the level functions before they take the lock.
     std::atomic<bool> m_bLxVersion{false};
 
-    // Under m_VerrouFichier: the file, its size when last read, and the text taken from the buffer with
-    // the ends of its flushes.
-    std::FILE* m_pFichier = nullptr;
+    // Under m_Verrou: the file the text goes to, the bytes given out in it (its size once they are written),
+    // and a rotation under way (the text then waits in the buffer for the next file), with its thread.
+    std::shared_ptr<SFichier> m_pFichier;
     std::int64_t m_nTailleFichier = 0;
-    CTracerString m_Sortie;
-    std::vector<std::size_t> m_FinsSortie;
     bool m_bRotation = false;
+    std::thread::id m_Rotateur;
+    // The rotations done: a caller whose text waits for the next file waits for the next of them.
+    std::atomic<std::uint64_t> m_nRotations{0};
+    // Under m_VerrouFichier: the writer thread's text taken from the buffer.
+    CTracerString m_Sortie;
     // Under m_VerrouFichier too: the settings file as the last opening left it, and the settings it held.
     std::optional<SEtatIni> m_EtatIni;
     SReglages m_ReglagesIni;
-    // Whether a file takes the text (a rotation in progress counts as open): read under m_Verrou alone.
-    std::atomic<bool> m_bFichierOuvert{false};
     CTracerString m_Tampon;
-    // The buffer's hand-overs to a write: counted under m_Verrou as its text is taken, published once
-    // written, so that a caller whose text another thread writes returns without waiting for the file after
-    // it.
-    std::uint64_t m_nPrises = 0;
-    std::atomic<std::uint64_t> m_nEcrites{0};
     // Where each flush the buffer's text has had since it was last taken ends: the file's size is checked
     // after each, as if each were written alone.
     std::vector<std::size_t> m_Fins;

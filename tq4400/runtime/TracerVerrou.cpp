@@ -57,23 +57,10 @@ bool CTracerVerrou::try_lock()
 
 void CTracerVerrou::lock()
 {
-    Prend(nullptr, 0);
-}
-
-bool CTracerVerrou::lock_sauf(const std::atomic<std::uint64_t>& compte, std::uint64_t cible)
-{
-    return Prend(&compte, cible);
-}
-
-bool CTracerVerrou::Prend(const std::atomic<std::uint64_t>* compte, std::uint64_t cible)
-{
-    auto fait = [compte, cible] { return compte && compte->load(std::memory_order_acquire) >= cible; };
-    if (fait())
-        return false;
     if (try_lock())
-        return true;
+        return;
     // A thread that slept may leave others asleep: it takes the lock marked so that its release wakes the
-    // next, and passes its wake-up on if it leaves without the lock.
+    // next.
     bool dormi = false;
     for (;;)
     {
@@ -85,22 +72,22 @@ bool CTracerVerrou::Prend(const std::atomic<std::uint64_t>* compte, std::uint64_
         for (int tour = 1;; ++tour)
         {
             Pause();
-            if (fait())
-            {
-                if (dormi)
-                    Reveille(m_nEtat);
-                return false;
-            }
             int libre = LIBRE;
             if (m_nEtat.load(std::memory_order_relaxed) == LIBRE &&
                 m_nEtat.compare_exchange_weak(libre, prise, std::memory_order_acquire))
-                return Pris();
+            {
+                Pris();
+                return;
+            }
             if (tour % TOURS_ENTRE_LECTURES_HORLOGE == 0 && std::chrono::steady_clock::now() >= fin)
                 break;
         }
         // Sleep until the holder lets go; whoever takes the lock from here on marks the sleepers.
         if (m_nEtat.exchange(PRIS_AVEC_DORMEURS, std::memory_order_acquire) == LIBRE)
-            return Pris();
+        {
+            Pris();
+            return;
+        }
         Dors(m_nEtat, PRIS_AVEC_DORMEURS);
         dormi = true;
     }

@@ -18,9 +18,6 @@ class CTracerVerrou
     void lock();
     bool try_lock();
     void unlock();
-    // Takes the lock, unless the count reaches the target first: a waiter whose work the holder did meanwhile
-    // need not queue for the lock after it. True when the lock was taken.
-    bool lock_sauf(const std::atomic<std::uint64_t>& compte, std::uint64_t cible);
 
   private:
     enum : int
@@ -31,7 +28,6 @@ class CTracerVerrou
     };
 
     bool EstAMoi() const;
-    bool Prend(const std::atomic<std::uint64_t>* compte, std::uint64_t cible);
     // The lock just taken becomes the calling thread's.
     bool Pris();
 

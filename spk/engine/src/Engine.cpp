@@ -4,6 +4,7 @@
 #include "dre/DreEngine.h"
 
 #include "Frame.h"
+#include "dre/DreWorkBuffers.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -74,7 +75,7 @@ void freeBuffer(DreContext* context, DreBufferTable& table, int i)
         return;
     if (context->defectMap && static_cast<void*>(context->defectMap) == table.buffers[i])
         context->defectMap = nullptr;
-    std::free(table.buffers[i]);
+    giveWorkBuffer(table.buffers[i]);
     table.buffers[i] = nullptr;
 }
 
@@ -118,7 +119,7 @@ int prepareBuffers(DreContext* context, DreBufferTable& table)
     for (int i = 0; i < count; ++i)
     {
         table.sizes[i] = sizes[i];
-        table.buffers[i] = std::calloc(1, sizes[i] > 0 ? sizes[i] : 1);
+        table.buffers[i] = takeWorkBuffer(sizes[i]);
         if (!table.buffers[i])
         {
             freeAll(context, table);

@@ -596,6 +596,59 @@ TEST_P(TracerRotationTest, EveryLineReachesOneFileOnce)
 
 INSTANTIATE_TEST_SUITE_P(WriterThreadOrCallers, TracerRotationTest, testing::Bool());
 
+// Four threads tracing at once: the files, in the order of their indexes, hold every line whole, once, and
+// each thread's lines in the order it traced them, without a gap or a stray byte between lines, whether the
+// callers or a writer thread write, and whether the files rotate or not.
+struct ConcurrentCase
+{
+    const char* name;
+    bool writerThread;
+    int maxSize;
+    // The writer thread's buffer is one flush, which a file takes whole before it rotates.
+    int leastFiles;
+};
+
+class TracerConcurrentOrderTest : public TracerTest, public testing::WithParamInterface<ConcurrentCase>
+{
+};
+
+TEST_P(TracerConcurrentOrderTest, EachThreadsLinesAreWholeOnceAndInTheirOrder)
+{
+    ShortHeader();
+    Set("Show_Debug", "1");
+    auto tracer = Make(GetParam().writerThread, 100000, GetParam().maxSize);
+    TraceFromFourThreadsAndEnd(tracer, 400, " " + std::string(60, 'q'));
+    const std::regex worker(R"(-Inf Worker     thread (\d) entry (\d+) q{60})");
+    int next[4] = {0, 0, 0, 0};
+    int files = 0;
+    for (int index = 0; fs::exists(LogFile(index)); ++index, ++files)
+    {
+        const std::string text = testsupport::read_file(LogFile(index));
+        ASSERT_EQ(text.find('\0'), std::string::npos) << LogFile(index) << " holds a byte never written";
+        ASSERT_TRUE(text.empty() || text.back() == '\n') << LogFile(index) << " ends inside a line";
+        for (const std::string& line : LinesOf(LogFile(index)))
+        {
+            std::smatch match;
+            if (!line.starts_with("-Inf Worker"))
+                continue;
+            ASSERT_TRUE(std::regex_match(line, match, worker)) << line;
+            const int thread = std::stoi(match[1]);
+            EXPECT_EQ(std::stoi(match[2]), next[thread]) << "thread " << thread << " in " << LogFile(index);
+            next[thread] = std::stoi(match[2]) + 1;
+        }
+    }
+    for (int thread = 0; thread < 4; ++thread)
+        EXPECT_EQ(next[thread], 400) << "thread " << thread;
+    EXPECT_GE(files, GetParam().leastFiles);
+}
+
+INSTANTIATE_TEST_SUITE_P(Writes, TracerConcurrentOrderTest,
+                         testing::Values(ConcurrentCase{"Callers", false, 4194304, 1},
+                                         ConcurrentCase{"CallersRotating", false, 8192, 10},
+                                         ConcurrentCase{"WriterThread", true, 4194304, 1},
+                                         ConcurrentCase{"WriterThreadRotating", true, 8192, 2}),
+                         [](const testing::TestParamInfo<ConcurrentCase>& info) { return info.param.name; });
+
 // A tracer kept by a static object is destroyed at exit after the objects of the thread that made it,
 // and its destruction still traces: what the thread kept for its calls must not be used once gone.
 TEST_F(TracerTest, ATracerDestroyedAtExitStillTracesAfterItsThreadsObjectsAreGone)

@@ -65,28 +65,4 @@ TEST(TracerVerrouTest, TheOwnerTakesItAgainAndOthersWaitForItsLastRelease)
     EXPECT_TRUE(autreLePrend());
 }
 
-// A waiter whose work the holder did while it waited leaves without the lock once the holder lets go; a
-// waiter whose work is not done takes the lock.
-TEST(TracerVerrouTest, AWaiterWhoseWorkTheHolderDidLeavesWithoutTheLock)
-{
-    CTracerVerrou verrou;
-    std::atomic<std::uint64_t> fait{0};
-    std::atomic<int> resultat{-1};
-    verrou.lock();
-    std::thread servi([&] { resultat = verrou.lock_sauf(fait, 1) ? 1 : 0; });
-    // Long enough for the waiter to stop spinning and sleep.
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    fait = 1;
-    verrou.unlock();
-    servi.join();
-    EXPECT_EQ(resultat, 0);
-    ASSERT_TRUE(verrou.try_lock()) << "the lock was left held";
-    verrou.unlock();
-
-    std::thread pasServi([&] { resultat = verrou.lock_sauf(fait, 2) ? 1 : 0; });
-    pasServi.join();
-    EXPECT_EQ(resultat, 1);
-    EXPECT_FALSE(verrou.try_lock()) << "the waiter keeps the lock it took";
-}
-
 } // namespace
