@@ -4,6 +4,7 @@
 #include "graph/PointViewBar.h"
 #include "graph/Ruler.h"
 
+#include <QLayout>
 #include <QPainter>
 
 CGraphContainer::CGraphContainer(QWidget* parent) : QWidget(parent), m_VRuler(nullptr), m_HRuler(nullptr)
@@ -129,6 +130,10 @@ void CGraphFrame::ShowPointViewBar(int flags)
         m_Bar->show();
     if (flags & 0x02)
         m_Bar->hide();
+    // The plot takes or gives the bar's room now, not at the next event: a diagnostic test builds its
+    // chart, hides the bar and draws while it holds the event loop.
+    if (flags & 0x03)
+        layout()->activate();
     if (flags & 0x04)
         m_Bar->OnGraphNotify(GN_LISTFREEZE, 0);
     if (flags & 0x08)

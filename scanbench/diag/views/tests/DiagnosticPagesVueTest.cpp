@@ -4,6 +4,7 @@
 
 #include "../../tests/DiagnosticPageDouble.h"
 
+#include "graph/GraphFrame.h"
 #include "graph/GraphWnd.h"
 #include "measure/MeasureVector.h"
 #include "rasterlib/Dib.h"
@@ -189,6 +190,39 @@ TEST_F(DiagnosticPagesVueTest, TheProgressBarOfARunningTestReachesTheScreenWhole
     const std::filesystem::path file = viewtest::grab_folder() / "progress_on_screen.png";
     std::filesystem::create_directories(file.parent_path());
     EXPECT_TRUE(screen.save(QString::fromStdString(file.string())));
+}
+
+// A test started from the help pane blocks the event loop while it draws, so the chart that replaces the
+// help has its whole room before the run: the pane's area, its plot without the hidden point list's dock,
+// whether the page kept its size while the help showed or was widened meanwhile.
+TEST_F(DiagnosticPagesVueTest, ATestStartedFromTheHelpPaneDrawsOnAChartAsWideAsThePane)
+{
+    const struct
+    {
+        const char* cas;
+        int elargi;
+    } cases[] = {{"the page as it was", 0}, {"the page widened while the help shows", 240}};
+    for (const auto& [cas, elargi] : cases)
+    {
+        SCOPED_TRACE(cas);
+        Vue& page = Make(Vue::eGenre::Production, {{2, {5}}});
+        ASSERT_NE(page.Donne_Aide(), nullptr) << "the activation's selection shows the test's help";
+        page.resize(page.width() + elargi, page.height());
+        QApplication::processEvents();
+
+        Button(P::IDC_RUN)->click(); // the run's drawing happens before any event is handled
+        ASSERT_TRUE(Journaled("run 5"));
+        const QWidget* cadre = FindControl(page, P::IDC_CADRE_GRAPHE);
+        const QWidget* zone = cadre->parentWidget();
+        const CGraphWnd* graphe = page.Donne_Graphe();
+        ASSERT_NE(graphe, nullptr);
+        EXPECT_EQ(cadre->geometry(), zone->rect());
+        EXPECT_EQ(graphe->geometry(), cadre->contentsRect());
+        const CGraphFrame& cadreGraphe = *graphe->GetFrame();
+        EXPECT_FALSE(cadreGraphe.IsPointViewBarVisible());
+        EXPECT_EQ(cadreGraphe.GetContainer()->width(), zone->width()) << "the plot spans the pane";
+        EXPECT_FALSE(viewtest::grab_to_png(page, elargi ? "widened" : "as_it_was").empty());
+    }
 }
 
 // The chart a test saves, read back by the codec row by row from the file's first: the top ruler's grey

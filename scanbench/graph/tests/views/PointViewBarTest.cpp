@@ -129,18 +129,18 @@ TEST(PointViewBarEarlyTest, CurvesAddedBeforeCreationAreNotInTheSelector)
     ASSERT_NE(dib, nullptr);
 }
 
-TEST_F(PointViewBarTest, HidingTheBarGivesItsSpaceToThePlot)
+// At once, with no event handled: a diagnostic test hides the bar of the chart it then draws on while it
+// holds the event loop.
+TEST_F(PointViewBarTest, HidingTheBarGivesItsSpaceToThePlotAtOnce)
 {
     const int withBar = Frame()->GetContainer()->width();
     chart->ShowPointViewBar(0x02);
-    Settle();
     EXPECT_FALSE(Frame()->IsPointViewBarVisible());
     EXPECT_EQ(Frame()->GetContainer()->width(), WIDTH);
     EXPECT_GT(WIDTH, withBar);
     EXPECT_FALSE(BuildGraphContextMenu(Panel()).Find(ID_GRAPH_VIEWPOINTS)->checked);
 
     SendGraphCommand(Panel(), ID_GRAPH_VIEWPOINTS);
-    Settle();
     EXPECT_TRUE(Frame()->IsPointViewBarVisible());
     EXPECT_EQ(Frame()->GetContainer()->width(), withBar);
     EXPECT_TRUE(BuildGraphContextMenu(Panel()).Find(ID_GRAPH_VIEWPOINTS)->checked);
