@@ -493,7 +493,7 @@ CTracer::SReglages CTracer::ReglagesFichier()
     return m_ReglagesIni;
 }
 
-CTracer::SFichier::~SFichier()
+CTracer::CFichier::~CFichier()
 {
     ::close(fd);
 }
@@ -536,11 +536,11 @@ bool CTracer::OuvreFichier(CTracerString& sortie, SPrise& prise)
     // Every index of the day taken: the last name is written after what it holds.
     if (fd < 0 && errno == EEXIST)
         fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
-    std::shared_ptr<SFichier> fichier;
+    std::unique_ptr<CFichier, RetireFichier> fichier;
     std::int64_t taille = 0;
     if (fd >= 0)
     {
-        fichier = std::make_shared<SFichier>(fd);
+        fichier.reset(new CFichier(fd));
         struct stat status
         {
         };
@@ -783,7 +783,8 @@ bool CTracer::PrendEntree(const CTracerEntry* entry, int level, SPrise& prise)
     const std::size_t longueur = entry->Texte().Longueur();
     if (longueur == 0 || longueur > TAILLE_MAX_TAMPON)
         return false;
-    prise.fichier = m_pFichier;
+    prise.Rend();
+    prise.fichier = m_pFichier->Donne();
     prise.position = m_nTailleFichier;
     m_nTailleFichier += static_cast<std::int64_t>(longueur);
     // The entry alone is a flush: the file rotates after it when it takes it past its maximum.
@@ -934,7 +935,8 @@ bool CTracer::Prend(CTracerString& sortie, SPrise& prise)
         sortie.AjouteTexte(m_Tampon.Texte(), bout);
     RetireDebut(bout);
 
-    prise.fichier = m_pFichier;
+    prise.Rend();
+    prise.fichier = m_pFichier->Donne();
     prise.position = m_nTailleFichier;
     prise.rotation = rotation;
     m_nTailleFichier += static_cast<std::int64_t>(bout);
