@@ -1,7 +1,9 @@
 // Tracing from four threads at once: lines per second, the longest time a caller
 // waited inside one trace call and the 99.9th percentile of those waits; alone, and beside twice as
 // many busy loops as the machine has processors, so that any thread may lose its processor at any
-// point of a call.
+// point of a call. Beside the busy loops, the floor of the driver's tracer: each call formats a line
+// as long as the tracer's with one snprintf into the thread's buffer and writes it with one pwrite at
+// the place an atomic counter gives it in one file, with no lock, ring or rotation.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -16,6 +18,9 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "platform/profile.h"
 #include "runtime/Tracer.h"
@@ -49,6 +54,7 @@ class BenchTracers
     }
 
     CTracer* Get(bool writerThread) const { return writerThread ? m_Writer.get() : m_Driver.get(); }
+    const std::filesystem::path& Root() const { return m_Root; }
 
   private:
     std::filesystem::path m_Root;
@@ -151,6 +157,47 @@ void FormatAlone(CTracer*, int thread, int n)
     benchmark::DoNotOptimize(text);
 }
 
+// The floor's file, new for each run, and the place of its next line.
+class FloorFile
+{
+  public:
+    FloorFile()
+    {
+        m_Fd =
+            ::open((Tracers().Root() / "Floor.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    }
+    ~FloorFile()
+    {
+        if (m_Fd >= 0)
+            ::close(m_Fd);
+    }
+    FloorFile(const FloorFile&) = delete;
+    FloorFile& operator=(const FloorFile&) = delete;
+
+    void Write(const char* text, std::size_t length)
+    {
+        const auto place = m_Next.fetch_add(static_cast<off_t>(length), std::memory_order_relaxed);
+        benchmark::DoNotOptimize(::pwrite(m_Fd, text, length, place));
+    }
+
+  private:
+    int m_Fd = -1;
+    std::atomic<off_t> m_Next{0};
+};
+
+std::unique_ptr<FloorFile> g_Floor;
+
+// The bytes of a traced line with the default header, in one snprintf: file(line):, date and time, tag,
+// origin, message and newline.
+void FormatAndWrite(CTracer*, int thread, int n)
+{
+    thread_local char text[512];
+    const int length = std::snprintf(text, sizeof text, "%s(%d):%s-Inf %-10s thread %d entry %d value %08X\n",
+                                     __FILE__, __LINE__, "2026-01-01 12:00:00 ", "ScanScsi", thread, n,
+                                     static_cast<unsigned>(n * 2654435761u));
+    g_Floor->Write(text, static_cast<std::size_t>(std::clamp(length, 0, static_cast<int>(sizeof text) - 1)));
+}
+
 void Trace(CTracer* tracer, int thread, int n)
 {
     TraceInfo(tracer, "ScanScsi", __FILE__, __LINE__, "thread %d entry %d value %08X", thread, n,
@@ -165,6 +212,8 @@ void TraceFromThreads(benchmark::State& state, CTracer* tracer, bool busy = fals
         g_Stalls.Clear();
         if (busy)
             g_Busy = std::make_unique<BusyLoops>();
+        if (Call == FormatAndWrite)
+            g_Floor = std::make_unique<FloorFile>();
     }
     g_Start.arrive_and_wait();
     std::vector<std::uint64_t> counts(STALL_BUCKETS, 0);
@@ -184,7 +233,10 @@ void TraceFromThreads(benchmark::State& state, CTracer* tracer, bool busy = fals
     g_Stalls.Add(counts, longest);
     g_End.arrive_and_wait();
     if (state.thread_index() == 0)
+    {
         g_Busy.reset();
+        g_Floor.reset();
+    }
     state.SetItemsProcessed(state.iterations());
     state.counters["lines_per_s"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
@@ -222,6 +274,11 @@ void BM_FormatWithoutTracerBesideBusyLoops(benchmark::State& state)
     TraceFromThreads<FormatAlone>(state, nullptr, true);
 }
 
+void BM_FormatAndWriteWithoutTracerBesideBusyLoops(benchmark::State& state)
+{
+    TraceFromThreads<FormatAndWrite>(state, nullptr, true);
+}
+
 } // namespace
 
 BENCHMARK(BM_TraceDriverTracer)->Threads(THREADS)->UseRealTime();
@@ -229,3 +286,4 @@ BENCHMARK(BM_TraceWriterThreadTracer)->Threads(THREADS)->UseRealTime();
 BENCHMARK(BM_FormatWithoutTracer)->Threads(THREADS)->UseRealTime();
 BENCHMARK(BM_TraceDriverTracerBesideBusyLoops)->Threads(THREADS)->UseRealTime();
 BENCHMARK(BM_FormatWithoutTracerBesideBusyLoops)->Threads(THREADS)->UseRealTime();
+BENCHMARK(BM_FormatAndWriteWithoutTracerBesideBusyLoops)->Threads(THREADS)->UseRealTime();

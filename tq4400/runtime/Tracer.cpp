@@ -42,6 +42,58 @@ std::atomic<CTracer*> g_pTracerCourant{nullptr};
 // Widest "file(line):" prefix of the module, to align the header columns.
 std::atomic<int> g_nLargeurPrefixe{0};
 
+// The entry a thread's next call fills: the one its last call took out of a ring. A busy tracer then
+// neither allocates nor frees entries, and no call takes a lock for a spare. A plain pointer, freed by a
+// guard at the thread's end: a tracer destroyed at exit still traces after the thread's own objects are
+// gone, and then neither takes nor keeps one.
+struct SEntreeLibre
+{
+    enum : int
+    {
+        NEUVE,
+        PRETE,
+        FINIE,
+    };
+    CTracerEntry* entree = nullptr;
+    int etat = NEUVE;
+};
+constinit thread_local SEntreeLibre t_EntreeLibre;
+
+struct SGardienEntreeLibre
+{
+    ~SGardienEntreeLibre()
+    {
+        delete t_EntreeLibre.entree;
+        t_EntreeLibre = {nullptr, SEntreeLibre::FINIE};
+    }
+};
+thread_local SGardienEntreeLibre t_GardienEntreeLibre;
+
+std::unique_ptr<CTracerEntry> PrendEntreeLibre()
+{
+    return std::unique_ptr<CTracerEntry>(std::exchange(t_EntreeLibre.entree, nullptr));
+}
+
+// Whether the thread would keep one more entry.
+bool PeutGarderEntree()
+{
+    return t_EntreeLibre.etat != SEntreeLibre::FINIE && !t_EntreeLibre.entree;
+}
+
+// Keeps the entry unless the thread holds one already; an entry whose text moved to the heap is freed.
+void GardeEntree(std::unique_ptr<CTracerEntry> entry)
+{
+    if (!entry || entry->Texte().EstSurTas() || !PeutGarderEntree())
+        return;
+    if (t_EntreeLibre.etat == SEntreeLibre::NEUVE)
+    {
+        // The guard is made, and set to run at the thread's end, as the thread keeps its first entry.
+        static_cast<void>(&t_GardienEntreeLibre);
+        t_EntreeLibre.etat = SEntreeLibre::PRETE;
+    }
+    t_EntreeLibre.entree = entry.release();
+}
+
 std::tm HeureLocale()
 {
     return platform::local_time();
@@ -104,6 +156,38 @@ void TraceNiveauV(int level, CTracer* tracer, const char* origin, const char* fi
     if (level != TRACE_CONFIG && tracer->EstLxVersion())
         return;
     tracer->AjouteEntree(level, origin, file, line, format, args);
+}
+
+// The header's numbers and blanks as printf's "%0*d" and "%*s" write them, without a formatting pass each:
+// only the message goes through printf.
+void AjouteEntier(CTracerString& text, int value, int width)
+{
+    char digits[16];
+    char* const end = digits + sizeof digits;
+    char* p = end;
+    unsigned magnitude = value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
+    do
+    {
+        *--p = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    const int length = static_cast<int>(end - p) + (value < 0 ? 1 : 0);
+    if (value < 0)
+        text.AjouteCaractere('-');
+    for (int n = length; n < width; ++n)
+        text.AjouteCaractere('0');
+    text.AjouteTexte(p, static_cast<std::size_t>(end - p));
+}
+
+void AjouteBlancs(CTracerString& text, std::size_t count)
+{
+    static constexpr char BLANCS[] = "                                                                ";
+    while (count > 0)
+    {
+        const std::size_t n = std::min(count, sizeof BLANCS - 1);
+        text.AjouteTexte(BLANCS, n);
+        count -= n;
+    }
 }
 
 } // namespace
@@ -409,7 +493,7 @@ CTracer::SReglages CTracer::ReglagesFichier()
     return m_ReglagesIni;
 }
 
-CTracer::SFichier::~SFichier()
+CTracer::CFichier::~CFichier()
 {
     ::close(fd);
 }
@@ -452,11 +536,11 @@ bool CTracer::OuvreFichier(CTracerString& sortie, SPrise& prise)
     // Every index of the day taken: the last name is written after what it holds.
     if (fd < 0 && errno == EEXIST)
         fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
-    std::shared_ptr<SFichier> fichier;
+    std::unique_ptr<CFichier, RetireFichier> fichier;
     std::int64_t taille = 0;
     if (fd >= 0)
     {
-        fichier = std::make_shared<SFichier>(fd);
+        fichier.reset(new CFichier(fd));
         struct stat status
         {
         };
@@ -559,31 +643,47 @@ void CTracer::AjouteEntree(int level, const char* origin, const char* file, int 
     // Formatted before any lock: the other threads wait only for the entry's place in the ring.
     auto entry = NouvelleEntree(level, origin);
     CTracerString& text = entry->Texte();
+    const unsigned parts = m_nEnTetes.load(std::memory_order_relaxed);
+    auto enTete = [parts](int part) { return ((parts >> part) & 1u) != 0; };
 
-    if (EstEnTete(ENTETE_FILENAME))
+    if (enTete(ENTETE_FILENAME))
         text.Affecte(file ? file : "");
-    if (EstEnTete(ENTETE_LINE))
-        text.AppendFormat("(%d):", line);
+    if (enTete(ENTETE_LINE))
+    {
+        text.AjouteCaractere('(');
+        AjouteEntier(text, line, 0);
+        text.AjouteTexte("):", 2);
+    }
     const int prefix = static_cast<int>(text.Longueur());
-    int widest = g_nLargeurPrefixe.load();
+    int widest = g_nLargeurPrefixe.load(std::memory_order_relaxed);
     while (prefix > widest && !g_nLargeurPrefixe.compare_exchange_weak(widest, prefix))
     {
     }
-    for (int n = prefix; n < widest; ++n)
-        text.AjouteCaractere(' ');
+    AjouteBlancs(text, static_cast<std::size_t>(std::max(0, widest - prefix)));
 
-    if (EstEnTete(ENTETE_DATE) || EstEnTete(ENTETE_TIME))
+    if (enTete(ENTETE_DATE) || enTete(ENTETE_TIME))
     {
-        const SHorodatage& stamp = Horodatage(EstEnTete(ENTETE_DATE), EstEnTete(ENTETE_TIME));
+        const SHorodatage& stamp = Horodatage(enTete(ENTETE_DATE), enTete(ENTETE_TIME));
         text.AjouteTexte(stamp.texte, stamp.longueur);
     }
-    if (EstEnTete(ENTETE_TYPE))
+    if (enTete(ENTETE_TYPE))
         if (const char* tag = tracer_textes::TagNiveau(level))
             text.AjouteTexte(tag, std::strlen(tag));
-    if (EstEnTete(ENTETE_ORIGIN))
-        text.AppendFormat("%-10s ", entry->Donne_Origine().Donne_Affichage());
-    if (EstEnTete(ENTETE_THREAD))
-        text.AppendFormat("t%04d ", static_cast<int>(::gettid()));
+    if (enTete(ENTETE_ORIGIN))
+    {
+        // "%-10s " of the display form, which holds at most ten characters.
+        const char* shown = entry->Donne_Origine().Donne_Affichage();
+        const std::size_t length = std::strlen(shown);
+        text.AjouteTexte(shown, length);
+        AjouteBlancs(text,
+                     (length < CTracerOrigine::LONGUEUR_MAX ? CTracerOrigine::LONGUEUR_MAX - length : 0) + 1);
+    }
+    if (enTete(ENTETE_THREAD))
+    {
+        text.AjouteCaractere('t');
+        AjouteEntier(text, static_cast<int>(::gettid()), 4);
+        text.AjouteCaractere(' ');
+    }
 
     text.AppendFormatV(format, args);
     if (text.Caractere(text.Longueur() - 1) != '\n')
@@ -594,6 +694,11 @@ void CTracer::AjouteEntree(int level, const char* origin, const char* file, int 
 
 std::unique_ptr<CTracerEntry> CTracer::NouvelleEntree(int level, const char* origin)
 {
+    if (auto entry = PrendEntreeLibre())
+    {
+        entry->Reprend(level, origin);
+        return entry;
+    }
     {
         std::lock_guard lock(m_Verrou);
         if (!m_EntreesLibres.empty())
@@ -609,47 +714,95 @@ std::unique_ptr<CTracerEntry> CTracer::NouvelleEntree(int level, const char* ori
 
 void CTracer::Trace(std::unique_ptr<CTracerEntry> entry)
 {
-    // The entry the ring pushes out, freed once the lock is let go unless the spares keep it.
+    // The entry the ring pushes out, kept for the thread's next call unless it is freed once the lock is
+    // let go.
     std::unique_ptr<CTracerEntry> oldest;
     bool deborde = false;
     bool ecrivain = false;
     // Without a writer thread the call takes its text for the file as it adds it.
     CTracerString sortie;
     SEcriture ecriture;
+    // Most calls: the entry pushed out goes to the file from its own text, at the place it takes.
+    SPrise directe;
     {
         std::lock_guard lock(m_Verrou);
         if (!m_pQueue)
             return;
         const int level = entry->Donne_Niveau();
         oldest = m_pQueue->Ajoute(std::move(entry));
-        if (oldest)
-            Ecrit(*oldest, false);
-        if (level >= TRACE_WARNING && level <= TRACE_ABORT)
-            while (auto waiting = m_pQueue->Retire())
-                Ecrit(*waiting, true);
-        // Without a writer thread each call is a flush of its own.
-        if (!m_bThread && m_Tampon.Longueur() > (m_Fins.empty() ? 0 : m_Fins.back()))
-            m_Fins.push_back(m_Tampon.Longueur());
-        deborde = std::exchange(m_bDeborde, false);
-        // A full buffer goes to the writer thread, which writes it at once, unless it has fallen so far
-        // behind that the text waiting would grow without bound: then the caller writes it.
-        if (deborde && m_pThread && m_Tampon.Longueur() <= TAILLE_MAX_EN_ATTENTE)
+        if (!PrendEntree(oldest.get(), level, directe))
         {
-            m_pThread->DemandeEcriture();
-            ecrivain = true;
+            if (oldest)
+                Ecrit(*oldest, false);
+            if (level >= TRACE_WARNING && level <= TRACE_ABORT)
+                while (auto waiting = m_pQueue->Retire())
+                {
+                    Ecrit(*waiting, true);
+                    Recycle(waiting);
+                }
+            // Without a writer thread each call is a flush of its own.
+            if (!m_bThread && m_Tampon.Longueur() > (m_Fins.empty() ? 0 : m_Fins.back()))
+                m_Fins.push_back(m_Tampon.Longueur());
+            deborde = std::exchange(m_bDeborde, false);
+            // A full buffer goes to the writer thread, which writes it at once, unless it has fallen so far
+            // behind that the text waiting would grow without bound: then the caller writes it.
+            if (deborde && m_pThread && m_Tampon.Longueur() <= TAILLE_MAX_EN_ATTENTE)
+            {
+                m_pThread->DemandeEcriture();
+                ecrivain = true;
+            }
+            if (!m_bThread)
+                PrendPourEcrire(sortie, ecriture);
+            // The thread keeps one spare of its own, taken without the lock.
+            if (!PeutGarderEntree())
+                Recycle(oldest);
         }
-        if (oldest && !oldest->Texte().EstSurTas() && m_EntreesLibres.size() < ENTREES_LIBRES_MAX)
-            m_EntreesLibres.push_back(std::move(oldest));
-        if (!m_bThread)
-            PrendPourEcrire(sortie, ecriture);
+    }
+    if (directe.fichier)
+    {
+        // Outside any lock, as every write of a call's text.
+        EcritA(directe, oldest->Texte());
+        if (directe.rotation)
+            Tourne(sortie);
     }
     // Without a writer thread a call's text is in the file when the call returns.
-    if (!m_bThread)
+    else if (!m_bThread)
         Ecrit(ecriture, sortie);
     else if (deborde && !ecrivain)
         EcritTampon();
+    GardeEntree(std::move(oldest));
     if (deborde)
         TraceWarning(this, ORIGINE, __FILE__, __LINE__, "FLUSH BECAUSE CTRACER SIZE EXEED 256Ko");
+}
+
+bool CTracer::PrendEntree(const CTracerEntry* entry, int level, SPrise& prise)
+{
+    // Anything else goes through the buffer: a warning's context, text waiting before the entry (the
+    // separator, text left for a rotation or without a file), an entry that fills the buffer alone.
+    if (m_bThread || !entry || (level >= TRACE_WARNING && level <= TRACE_ABORT) || m_Tampon.Longueur() != 0 ||
+        m_bLxVersion || !m_pFichier || m_bRotation || !EstAffichable(*entry))
+        return false;
+    const std::size_t longueur = entry->Texte().Longueur();
+    if (longueur == 0 || longueur > TAILLE_MAX_TAMPON)
+        return false;
+    prise.Rend();
+    prise.fichier = m_pFichier->Donne();
+    prise.position = m_nTailleFichier;
+    m_nTailleFichier += static_cast<std::int64_t>(longueur);
+    // The entry alone is a flush: the file rotates after it when it takes it past its maximum.
+    prise.rotation = m_nTailleFichier > m_nTailleMax;
+    if (prise.rotation)
+    {
+        m_bRotation = true;
+        m_Rotateur = std::this_thread::get_id();
+    }
+    return true;
+}
+
+void CTracer::Recycle(std::unique_ptr<CTracerEntry>& entry)
+{
+    if (entry && !entry->Texte().EstSurTas() && m_EntreesLibres.size() < ENTREES_LIBRES_MAX)
+        m_EntreesLibres.push_back(std::move(entry));
 }
 
 void CTracer::Ecrit(const CTracerEntry& entry, bool forced)
@@ -784,7 +937,8 @@ bool CTracer::Prend(CTracerString& sortie, SPrise& prise)
         sortie.AjouteTexte(m_Tampon.Texte(), bout);
     RetireDebut(bout);
 
-    prise.fichier = m_pFichier;
+    prise.Rend();
+    prise.fichier = m_pFichier->Donne();
     prise.position = m_nTailleFichier;
     prise.rotation = rotation;
     m_nTailleFichier += static_cast<std::int64_t>(bout);

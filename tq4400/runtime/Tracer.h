@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "runtime/TracerString.h"
@@ -107,21 +108,67 @@ class CTracer
         bool operator==(const SEtatIni&) const = default;
     };
 
-    // An open log file, shared by the writes of the text taken for it: closed once the last is done.
-    struct SFichier
+    // An open log file, closed once the writes of the text taken for it are done. The places given out in
+    // it are counted under m_Verrou, and a write done counts down outside any lock: the one step the callers'
+    // writes share, where a count shared by every holder would take two, one of them under the lock.
+    class CFichier
     {
-        explicit SFichier(int descripteur) : fd(descripteur) {}
-        ~SFichier();
-        SFichier(const SFichier&) = delete;
-        SFichier& operator=(const SFichier&) = delete;
+      public:
+        explicit CFichier(int descripteur) : fd(descripteur) {}
+        CFichier(const CFichier&) = delete;
+        CFichier& operator=(const CFichier&) = delete;
+
+        // Under m_Verrou: one more place given out in the file.
+        CFichier* Donne()
+        {
+            ++m_nDonnees;
+            return this;
+        }
+        // A place written or given up: the last one of a file no longer in use closes it.
+        void Rend()
+        {
+            if (m_nEnCours.fetch_sub(1, std::memory_order_acq_rel) == 1)
+                delete this;
+        }
+        // Under m_Verrou, as the file stops taking text: it closes once the places given out are written.
+        void Retire()
+        {
+            if (m_nEnCours.fetch_add(m_nDonnees, std::memory_order_acq_rel) + m_nDonnees == 0)
+                delete this;
+        }
+
         const int fd;
+
+      private:
+        ~CFichier();
+
+        std::int64_t m_nDonnees = 0;
+        // Places given out less those written, once the file is retired; until then, less those written
+        // alone.
+        // On a line of its own: the writes count it down while the lock's holder counts the places given.
+        alignas(64) std::atomic<std::int64_t> m_nEnCours{0};
+    };
+    struct RetireFichier
+    {
+        void operator()(CFichier* fichier) const { fichier->Retire(); }
     };
 
     // Text taken from the buffer for the file: where it goes, and whether it takes the file past its
-    // maximum, so that its taker opens the next file once it is written.
+    // maximum, so that its taker opens the next file once it is written. The file stays open while it holds
+    // its place.
     struct SPrise
     {
-        std::shared_ptr<SFichier> fichier;
+        SPrise() = default;
+        ~SPrise() { Rend(); }
+        SPrise(const SPrise&) = delete;
+        SPrise& operator=(const SPrise&) = delete;
+        void Rend()
+        {
+            if (fichier)
+                std::exchange(fichier, nullptr)->Rend();
+        }
+
+        CFichier* fichier = nullptr;
         std::int64_t position = 0;
         bool rotation = false;
     };
@@ -168,6 +215,11 @@ class CTracer
     // A spare entry made new, or a new one.
     std::unique_ptr<CTracerEntry> NouvelleEntree(int level, const char* origin);
     void Trace(std::unique_ptr<CTracerEntry> entry);
+    // Under m_Verrou: gives the one entry the ring pushed out its place in the file, when nothing waits
+    // before it in the buffer and it goes to the file alone; false leaves it to the buffer.
+    bool PrendEntree(const CTracerEntry* entry, int level, SPrise& prise);
+    // Under m_Verrou: keeps an entry taken out of the ring as a spare, unless there are enough.
+    void Recycle(std::unique_ptr<CTracerEntry>& entry);
     void Ecrit(const CTracerEntry& entry, bool forced);
     bool EstAffichable(const CTracerEntry& entry) const;
     void AjouteTexte(const CTracerEntry& entry);
@@ -178,7 +230,7 @@ class CTracer
     // only to add text and to take it with its place, never across a write to the file: a caller whose
     // thread loses its processor while it writes keeps no other waiting, and a waiter spins through such a
     // short hold instead of sleeping and waiting to be woken on a busy processor.
-    mutable CTracerVerrou m_Verrou;
+    alignas(64) mutable CTracerVerrou m_Verrou;
     // The rotations' lock, and the writer thread's writes of its whole buffer. Taken before m_Verrou, never
     // waited for while m_Verrou is held.
     CTracerVerrou m_VerrouFichier;
@@ -190,14 +242,15 @@ class CTracer
     bool m_bShowWarning = true;
     bool m_bShowError = true;
     bool m_bShowAbort = true;
-    // One bit per header part: entries are formatted before the lock is taken.
-    std::atomic<unsigned> m_nEnTetes{0};
+    // One bit per header part: entries are formatted before the lock is taken. With the flag below, on a line
+    // apart from the locks and from what their holders write, which every call reads first.
+    alignas(64) std::atomic<unsigned> m_nEnTetes{0};
     // Read by the level functions before they take the lock.
     std::atomic<bool> m_bLxVersion{false};
 
     // Under m_Verrou: the file the text goes to, the bytes given out in it (its size once they are written),
     // and a rotation under way (the text then waits in the buffer for the next file), with its thread.
-    std::shared_ptr<SFichier> m_pFichier;
+    alignas(64) std::unique_ptr<CFichier, RetireFichier> m_pFichier;
     std::int64_t m_nTailleFichier = 0;
     bool m_bRotation = false;
     std::thread::id m_Rotateur;
@@ -215,9 +268,10 @@ class CTracer
     // Where the text counted against the buffer's size starts: the end of its last overflow.
     std::size_t m_nDebutTampon = 0;
     bool m_bDeborde = false;
-    // Entries the ring pushed out, taken again by the next calls of any thread: while the tracer is busy
-    // its entries are neither allocated nor freed, and no caller waits for the allocator of the thread
-    // that made the entry it would free. An entry whose text moved to the heap is freed instead.
+    // Entries the ring pushed out beyond the one each thread keeps, taken again by the next calls of any
+    // thread: after a warning empties the ring its entries are neither allocated nor freed again, and no
+    // caller waits for the allocator of the thread that made the entry it would free. An entry whose text
+    // moved to the heap is freed instead.
     static constexpr std::size_t ENTREES_LIBRES_MAX = 16;
     std::vector<std::unique_ptr<CTracerEntry>> m_EntreesLibres;
     CTracerString m_TexteExclusions;
