@@ -1,4 +1,5 @@
 #include "pages/CalibrationPageVue.h"
+#include "pages/CurseurAttente.h"
 
 #include "shell/ControlId.h"
 
@@ -74,14 +75,7 @@ CCalibrationPageVue::CCalibrationPageVue(CScannerTq4400* scanner, const std::str
     racine->addLayout(bas);
 
     m_Page.Affecte_Echange([this](bool sauve) { Echange(sauve); });
-    m_Page.Affecte_Attente(
-        [](bool enAttente)
-        {
-            if (enAttente)
-                QApplication::setOverrideCursor(Qt::WaitCursor);
-            else
-                QApplication::restoreOverrideCursor();
-        });
+    m_Page.Affecte_Attente(CurseurAttente);
     m_Page.Affecte_Minuterie(
         [this](bool enMarche)
         {

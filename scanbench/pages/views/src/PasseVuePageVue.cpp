@@ -1,4 +1,5 @@
 #include "pages/PasseVuePageVue.h"
+#include "pages/CurseurAttente.h"
 
 #include "shell/ControlId.h"
 #include "shell/DDXTextRadix.h"
@@ -114,14 +115,7 @@ CPasseVuePageVue::CPasseVuePageVue(CScannerTq4400* scanner, QWidget* parent)
     racine->addWidget(programmation);
 
     m_Page.Affecte_Echange([this](bool sauve) { Echange(sauve); });
-    m_Page.Affecte_Attente(
-        [](bool enAttente)
-        {
-            if (enAttente)
-                QApplication::setOverrideCursor(Qt::WaitCursor);
-            else
-                QApplication::restoreOverrideCursor();
-        });
+    m_Page.Affecte_Attente(CurseurAttente);
     Echange(false);
 }
 

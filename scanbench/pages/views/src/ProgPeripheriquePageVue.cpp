@@ -1,4 +1,5 @@
 #include "pages/ProgPeripheriquePageVue.h"
+#include "pages/CurseurAttente.h"
 
 #include "pages/VuesFirmware.h"
 
@@ -91,14 +92,7 @@ CProgPeripheriquePageVue::CProgPeripheriquePageVue(CScannerTq4400* scanner,
     m_Page.Affecte_ChoixFichier(
         [this](const std::string& initial)
         { return ChoixFichierHex(this, CUpdateFirmware::CheminSousRacine(initial, m_strRacine)); });
-    m_Page.Affecte_Occupe(
-        [](bool occupe)
-        {
-            if (occupe)
-                QApplication::setOverrideCursor(Qt::WaitCursor);
-            else if (QApplication::overrideCursor())
-                QApplication::restoreOverrideCursor();
-        });
+    m_Page.Affecte_Occupe(CurseurAttente);
     Echange(false);
 }
 
