@@ -643,12 +643,10 @@ void CTracer::AjouteEntree(int level, const char* origin, const char* file, int 
     // Formatted before any lock: the other threads wait only for the entry's place in the ring.
     auto entry = NouvelleEntree(level, origin);
     CTracerString& text = entry->Texte();
-    const unsigned parts = m_nEnTetes.load(std::memory_order_relaxed);
-    auto enTete = [parts](int part) { return ((parts >> part) & 1u) != 0; };
 
-    if (enTete(ENTETE_FILENAME))
+    if (EstEnTete(ENTETE_FILENAME))
         text.Affecte(file ? file : "");
-    if (enTete(ENTETE_LINE))
+    if (EstEnTete(ENTETE_LINE))
     {
         text.AjouteCaractere('(');
         AjouteEntier(text, line, 0);
@@ -661,15 +659,15 @@ void CTracer::AjouteEntree(int level, const char* origin, const char* file, int 
     }
     AjouteBlancs(text, static_cast<std::size_t>(std::max(0, widest - prefix)));
 
-    if (enTete(ENTETE_DATE) || enTete(ENTETE_TIME))
+    if (EstEnTete(ENTETE_DATE) || EstEnTete(ENTETE_TIME))
     {
-        const SHorodatage& stamp = Horodatage(enTete(ENTETE_DATE), enTete(ENTETE_TIME));
+        const SHorodatage& stamp = Horodatage(EstEnTete(ENTETE_DATE), EstEnTete(ENTETE_TIME));
         text.AjouteTexte(stamp.texte, stamp.longueur);
     }
-    if (enTete(ENTETE_TYPE))
+    if (EstEnTete(ENTETE_TYPE))
         if (const char* tag = tracer_textes::TagNiveau(level))
             text.AjouteTexte(tag, std::strlen(tag));
-    if (enTete(ENTETE_ORIGIN))
+    if (EstEnTete(ENTETE_ORIGIN))
     {
         // "%-10s " of the display form, which holds at most ten characters.
         const char* shown = entry->Donne_Origine().Donne_Affichage();
@@ -678,7 +676,7 @@ void CTracer::AjouteEntree(int level, const char* origin, const char* file, int 
         AjouteBlancs(text,
                      (length < CTracerOrigine::LONGUEUR_MAX ? CTracerOrigine::LONGUEUR_MAX - length : 0) + 1);
     }
-    if (enTete(ENTETE_THREAD))
+    if (EstEnTete(ENTETE_THREAD))
     {
         text.AjouteCaractere('t');
         AjouteEntier(text, static_cast<int>(::gettid()), 4);

@@ -145,8 +145,7 @@ class CTracer
         std::int64_t m_nDonnees = 0;
         // Places given out less those written, once the file is retired; until then, less those written
         // alone.
-        // On a line of its own: the writes count it down while the lock's holder counts the places given.
-        alignas(64) std::atomic<std::int64_t> m_nEnCours{0};
+        std::atomic<std::int64_t> m_nEnCours{0};
     };
     struct RetireFichier
     {
@@ -230,7 +229,7 @@ class CTracer
     // only to add text and to take it with its place, never across a write to the file: a caller whose
     // thread loses its processor while it writes keeps no other waiting, and a waiter spins through such a
     // short hold instead of sleeping and waiting to be woken on a busy processor.
-    alignas(64) mutable CTracerVerrou m_Verrou;
+    mutable CTracerVerrou m_Verrou;
     // The rotations' lock, and the writer thread's writes of its whole buffer. Taken before m_Verrou, never
     // waited for while m_Verrou is held.
     CTracerVerrou m_VerrouFichier;
@@ -242,15 +241,14 @@ class CTracer
     bool m_bShowWarning = true;
     bool m_bShowError = true;
     bool m_bShowAbort = true;
-    // One bit per header part: entries are formatted before the lock is taken. With the flag below, on a line
-    // apart from the locks and from what their holders write, which every call reads first.
-    alignas(64) std::atomic<unsigned> m_nEnTetes{0};
+    // One bit per header part: entries are formatted before the lock is taken.
+    std::atomic<unsigned> m_nEnTetes{0};
     // Read by the level functions before they take the lock.
     std::atomic<bool> m_bLxVersion{false};
 
     // Under m_Verrou: the file the text goes to, the bytes given out in it (its size once they are written),
     // and a rotation under way (the text then waits in the buffer for the next file), with its thread.
-    alignas(64) std::unique_ptr<CFichier, RetireFichier> m_pFichier;
+    std::unique_ptr<CFichier, RetireFichier> m_pFichier;
     std::int64_t m_nTailleFichier = 0;
     bool m_bRotation = false;
     std::thread::id m_Rotateur;
