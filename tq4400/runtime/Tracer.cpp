@@ -493,7 +493,7 @@ CTracer::SReglages CTracer::ReglagesFichier()
     return m_ReglagesIni;
 }
 
-CTracer::CFichier::~CFichier()
+CTracer::SFichier::~SFichier()
 {
     ::close(fd);
 }
@@ -536,11 +536,11 @@ bool CTracer::OuvreFichier(CTracerString& sortie, SPrise& prise)
     // Every index of the day taken: the last name is written after what it holds.
     if (fd < 0 && errno == EEXIST)
         fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
-    std::unique_ptr<CFichier, RetireFichier> fichier;
+    std::shared_ptr<SFichier> fichier;
     std::int64_t taille = 0;
     if (fd >= 0)
     {
-        fichier.reset(new CFichier(fd));
+        fichier = std::make_shared<SFichier>(fd);
         struct stat status
         {
         };
@@ -783,8 +783,7 @@ bool CTracer::PrendEntree(const CTracerEntry* entry, int level, SPrise& prise)
     const std::size_t longueur = entry->Texte().Longueur();
     if (longueur == 0 || longueur > TAILLE_MAX_TAMPON)
         return false;
-    prise.Rend();
-    prise.fichier = m_pFichier->Donne();
+    prise.fichier = m_pFichier;
     prise.position = m_nTailleFichier;
     m_nTailleFichier += static_cast<std::int64_t>(longueur);
     // The entry alone is a flush: the file rotates after it when it takes it past its maximum.
@@ -935,8 +934,7 @@ bool CTracer::Prend(CTracerString& sortie, SPrise& prise)
         sortie.AjouteTexte(m_Tampon.Texte(), bout);
     RetireDebut(bout);
 
-    prise.Rend();
-    prise.fichier = m_pFichier->Donne();
+    prise.fichier = m_pFichier;
     prise.position = m_nTailleFichier;
     prise.rotation = rotation;
     m_nTailleFichier += static_cast<std::int64_t>(bout);

@@ -9,7 +9,6 @@
 #include <optional>
 #include <string>
 #include <thread>
-#include <utility>
 #include <vector>
 
 #include "runtime/TracerString.h"
@@ -108,66 +107,21 @@ class CTracer
         bool operator==(const SEtatIni&) const = default;
     };
 
-    // An open log file, closed once the writes of the text taken for it are done. The places given out in
-    // it are counted under m_Verrou, and a write done counts down outside any lock: the one step the callers'
-    // writes share, where a count shared by every holder would take two, one of them under the lock.
-    class CFichier
+    // An open log file, shared by the writes of the text taken for it: closed once the last is done.
+    struct SFichier
     {
-      public:
-        explicit CFichier(int descripteur) : fd(descripteur) {}
-        CFichier(const CFichier&) = delete;
-        CFichier& operator=(const CFichier&) = delete;
-
-        // Under m_Verrou: one more place given out in the file.
-        CFichier* Donne()
-        {
-            ++m_nDonnees;
-            return this;
-        }
-        // A place written or given up: the last one of a file no longer in use closes it.
-        void Rend()
-        {
-            if (m_nEnCours.fetch_sub(1, std::memory_order_acq_rel) == 1)
-                delete this;
-        }
-        // Under m_Verrou, as the file stops taking text: it closes once the places given out are written.
-        void Retire()
-        {
-            if (m_nEnCours.fetch_add(m_nDonnees, std::memory_order_acq_rel) + m_nDonnees == 0)
-                delete this;
-        }
-
+        explicit SFichier(int descripteur) : fd(descripteur) {}
+        ~SFichier();
+        SFichier(const SFichier&) = delete;
+        SFichier& operator=(const SFichier&) = delete;
         const int fd;
-
-      private:
-        ~CFichier();
-
-        std::int64_t m_nDonnees = 0;
-        // Places given out less those written, once the file is retired; until then, less those written
-        // alone.
-        std::atomic<std::int64_t> m_nEnCours{0};
-    };
-    struct RetireFichier
-    {
-        void operator()(CFichier* fichier) const { fichier->Retire(); }
     };
 
     // Text taken from the buffer for the file: where it goes, and whether it takes the file past its
-    // maximum, so that its taker opens the next file once it is written. The file stays open while it holds
-    // its place.
+    // maximum, so that its taker opens the next file once it is written.
     struct SPrise
     {
-        SPrise() = default;
-        ~SPrise() { Rend(); }
-        SPrise(const SPrise&) = delete;
-        SPrise& operator=(const SPrise&) = delete;
-        void Rend()
-        {
-            if (fichier)
-                std::exchange(fichier, nullptr)->Rend();
-        }
-
-        CFichier* fichier = nullptr;
+        std::shared_ptr<SFichier> fichier;
         std::int64_t position = 0;
         bool rotation = false;
     };
@@ -248,7 +202,7 @@ class CTracer
 
     // Under m_Verrou: the file the text goes to, the bytes given out in it (its size once they are written),
     // and a rotation under way (the text then waits in the buffer for the next file), with its thread.
-    std::unique_ptr<CFichier, RetireFichier> m_pFichier;
+    std::shared_ptr<SFichier> m_pFichier;
     std::int64_t m_nTailleFichier = 0;
     bool m_bRotation = false;
     std::thread::id m_Rotateur;

@@ -1,6 +1,5 @@
 #include "runtime/TracerString.h"
 
-#include <array>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -166,35 +165,9 @@ enum class Taille
     Large,
 };
 
-// The character classes of a conversion, looked up in one step each: an entry is estimated before every
-// formatting, on the tracer's every call.
-enum Classe : unsigned char
+bool EstDans(char c, const char* set)
 {
-    DRAPEAU = 1,
-    TAILLE = 2,
-    TYPE = 4,
-    NUMERIQUE = 8,
-};
-
-constexpr std::array<unsigned char, 256> TableClasses()
-{
-    std::array<unsigned char, 256> table{};
-    for (const char c : std::string_view("-+0 #"))
-        table[static_cast<unsigned char>(c)] |= DRAPEAU;
-    for (const char c : std::string_view("hlLI64wjzt"))
-        table[static_cast<unsigned char>(c)] |= TAILLE;
-    for (const char c : std::string_view("cCdiouxXeEfgGnpsSaA"))
-        table[static_cast<unsigned char>(c)] |= TYPE;
-    for (const char c : std::string_view("diouxXeEfgGaA"))
-        table[static_cast<unsigned char>(c)] |= NUMERIQUE;
-    return table;
-}
-
-constexpr std::array<unsigned char, 256> CLASSES = TableClasses();
-
-bool EstDe(char c, Classe classe)
-{
-    return (CLASSES[static_cast<unsigned char>(c)] & classe) != 0;
+    return c != '\0' && std::strchr(set, c) != nullptr;
 }
 
 int LitNombre(const char*& p)
@@ -230,7 +203,7 @@ std::size_t EstimeLongueurConversion(const char*& p, va_list& args, bool& known)
         ++p;
         return 1;
     }
-    while (EstDe(*p, DRAPEAU))
+    while (EstDans(*p, "-+0 #"))
         ++p;
 
     long width = -1;
@@ -256,30 +229,28 @@ std::size_t EstimeLongueurConversion(const char*& p, va_list& args, bool& known)
             precision = LitNombre(p);
     }
 
+    std::string_view sizes;
     const char* sizeStart = p;
-    for (int n = 0; n < 4 && EstDe(*p, TAILLE); ++n)
+    for (int n = 0; n < 4 && EstDans(*p, "hlLI64wjzt"); ++n)
         ++p;
-    const std::string_view sizes(sizeStart, static_cast<std::size_t>(p - sizeStart));
+    sizes = std::string_view(sizeStart, static_cast<std::size_t>(p - sizeStart));
 
     Taille size = Taille::Normale;
-    if (!sizes.empty())
-    {
-        if (sizes.find("I64") != std::string_view::npos || sizes.find("ll") != std::string_view::npos ||
-            sizes.find('j') != std::string_view::npos)
-            size = Taille::LongLong;
-        else if (sizes.find('L') != std::string_view::npos)
-            size = Taille::LongDouble;
-        else if (sizes.find('l') != std::string_view::npos || sizes.find('z') != std::string_view::npos ||
-                 sizes.find('t') != std::string_view::npos)
-            size = Taille::Long;
-        else if (sizes.find('w') != std::string_view::npos)
-            size = Taille::Large;
-        else if (sizes.find('h') != std::string_view::npos)
-            size = Taille::Courte;
-    }
+    if (sizes.find("I64") != std::string_view::npos || sizes.find("ll") != std::string_view::npos ||
+        sizes.find('j') != std::string_view::npos)
+        size = Taille::LongLong;
+    else if (sizes.find('L') != std::string_view::npos)
+        size = Taille::LongDouble;
+    else if (sizes.find('l') != std::string_view::npos || sizes.find('z') != std::string_view::npos ||
+             sizes.find('t') != std::string_view::npos)
+        size = Taille::Long;
+    else if (sizes.find('w') != std::string_view::npos)
+        size = Taille::Large;
+    else if (sizes.find('h') != std::string_view::npos)
+        size = Taille::Courte;
 
     const char type = *p;
-    if (!EstDe(type, TYPE))
+    if (!EstDans(type, "cCdiouxXeEfgGnpsSaA"))
     {
         known = false;
         return 0;
@@ -347,7 +318,7 @@ std::size_t EstimeLongueurConversion(const char*& p, va_list& args, bool& known)
 
     if ((type == 's' || type == 'S') && precision >= 0 && static_cast<std::size_t>(precision) < estimate)
         estimate = static_cast<std::size_t>(precision);
-    if (EstDe(type, NUMERIQUE) && precision > 0 && static_cast<std::size_t>(precision) > estimate)
+    if (EstDans(type, "diouxXeEfgGaA") && precision > 0 && static_cast<std::size_t>(precision) > estimate)
         estimate = static_cast<std::size_t>(precision);
     if (type != 'n' && width > 0 && static_cast<std::size_t>(width) > estimate)
         estimate = static_cast<std::size_t>(width);
@@ -380,10 +351,8 @@ std::size_t CTracerString::EstimeLongueurFormat(const char* format, va_list args
         }
         else
         {
-            // Plain text counts one a character, up to the next conversion.
-            const char* next = ::strchrnul(p, '%');
-            estimate += static_cast<std::size_t>(next - p);
-            p = next;
+            ++estimate;
+            ++p;
         }
     }
     va_end(walk);

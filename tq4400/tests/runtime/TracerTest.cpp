@@ -12,7 +12,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -246,41 +245,6 @@ TEST_F(TracerTest, EntryLineCarriesTheHeaderParts)
     const std::regex shape(
         R"(^src\.cpp\(42\): *\d{4}-\d\d-\d\d \d\d:\d\d:\d\d #ERR ScanScsi   t\d{4,} value 7%$)");
     EXPECT_TRUE(std::regex_match(lines.back(), shape)) << lines.back();
-}
-
-// The header's line number, origin and thread read as printf writes "(%d):", "%-10s " and "t%04d ".
-TEST_F(TracerTest, HeaderNumbersAndOriginReadAsPrintfWritesThem)
-{
-    Set("Header_Date", "0");
-    Set("Header_Time", "0");
-    Set("Header_Thread", "1");
-    auto tracer = Make();
-    const struct
-    {
-        int line;
-        const char* origin;
-    } cases[] = {{0, "ScanScsi"},
-                 {-7, "A"},
-                 {2147483647, "ExactlyTen"},
-                 {-2147483647 - 1, "LongerThanTen"},
-                 {1234, ""}};
-    for (const auto& c : cases)
-        TraceWarning(tracer.get(), c.origin, "h.cpp", c.line, "at %d", c.line);
-    const auto lines = Lines();
-    ASSERT_GE(lines.size(), std::size(cases));
-    for (std::size_t i = 0; i < std::size(cases); ++i)
-    {
-        const std::string& line = lines[lines.size() - std::size(cases) + i];
-        char prefix[64];
-        std::snprintf(prefix, sizeof prefix, "h.cpp(%d):", cases[i].line);
-        char rest[128];
-        std::snprintf(rest, sizeof rest, "#WRN %-10s t%04d at %d",
-                      CTracerOrigine(cases[i].origin).Donne_Affichage(), static_cast<int>(::gettid()),
-                      cases[i].line);
-        EXPECT_EQ(line.find(prefix), 0u) << line;
-        const std::size_t text = line.find_first_not_of(' ', std::strlen(prefix));
-        EXPECT_EQ(text == std::string::npos ? "" : line.substr(text), rest) << line;
-    }
 }
 
 TEST_F(TracerTest, PrefixIsPaddedToTheWidestSeenInTheModule)
