@@ -42,58 +42,6 @@ std::atomic<CTracer*> g_pTracerCourant{nullptr};
 // Widest "file(line):" prefix of the module, to align the header columns.
 std::atomic<int> g_nLargeurPrefixe{0};
 
-// The entry a thread's next call fills: the one its last call took out of a ring. A busy tracer then
-// neither allocates nor frees entries, and no call takes a lock for a spare. A plain pointer, freed by a
-// guard at the thread's end: a tracer destroyed at exit still traces after the thread's own objects are
-// gone, and then neither takes nor keeps one.
-struct SEntreeLibre
-{
-    enum : int
-    {
-        NEUVE,
-        PRETE,
-        FINIE,
-    };
-    CTracerEntry* entree = nullptr;
-    int etat = NEUVE;
-};
-constinit thread_local SEntreeLibre t_EntreeLibre;
-
-struct SGardienEntreeLibre
-{
-    ~SGardienEntreeLibre()
-    {
-        delete t_EntreeLibre.entree;
-        t_EntreeLibre = {nullptr, SEntreeLibre::FINIE};
-    }
-};
-thread_local SGardienEntreeLibre t_GardienEntreeLibre;
-
-std::unique_ptr<CTracerEntry> PrendEntreeLibre()
-{
-    return std::unique_ptr<CTracerEntry>(std::exchange(t_EntreeLibre.entree, nullptr));
-}
-
-// Whether the thread would keep one more entry.
-bool PeutGarderEntree()
-{
-    return t_EntreeLibre.etat != SEntreeLibre::FINIE && !t_EntreeLibre.entree;
-}
-
-// Keeps the entry unless the thread holds one already; an entry whose text moved to the heap is freed.
-void GardeEntree(std::unique_ptr<CTracerEntry> entry)
-{
-    if (!entry || entry->Texte().EstSurTas() || !PeutGarderEntree())
-        return;
-    if (t_EntreeLibre.etat == SEntreeLibre::NEUVE)
-    {
-        // The guard is made, and set to run at the thread's end, as the thread keeps its first entry.
-        static_cast<void>(&t_GardienEntreeLibre);
-        t_EntreeLibre.etat = SEntreeLibre::PRETE;
-    }
-    t_EntreeLibre.entree = entry.release();
-}
-
 std::tm HeureLocale()
 {
     return platform::local_time();
@@ -156,38 +104,6 @@ void TraceNiveauV(int level, CTracer* tracer, const char* origin, const char* fi
     if (level != TRACE_CONFIG && tracer->EstLxVersion())
         return;
     tracer->AjouteEntree(level, origin, file, line, format, args);
-}
-
-// The header's numbers and blanks as printf's "%0*d" and "%*s" write them, without a formatting pass each:
-// only the message goes through printf.
-void AjouteEntier(CTracerString& text, int value, int width)
-{
-    char digits[16];
-    char* const end = digits + sizeof digits;
-    char* p = end;
-    unsigned magnitude = value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
-    do
-    {
-        *--p = static_cast<char>('0' + magnitude % 10);
-        magnitude /= 10;
-    } while (magnitude != 0);
-    const int length = static_cast<int>(end - p) + (value < 0 ? 1 : 0);
-    if (value < 0)
-        text.AjouteCaractere('-');
-    for (int n = length; n < width; ++n)
-        text.AjouteCaractere('0');
-    text.AjouteTexte(p, static_cast<std::size_t>(end - p));
-}
-
-void AjouteBlancs(CTracerString& text, std::size_t count)
-{
-    static constexpr char BLANCS[] = "                                                                ";
-    while (count > 0)
-    {
-        const std::size_t n = std::min(count, sizeof BLANCS - 1);
-        text.AjouteTexte(BLANCS, n);
-        count -= n;
-    }
 }
 
 } // namespace
@@ -647,17 +563,14 @@ void CTracer::AjouteEntree(int level, const char* origin, const char* file, int 
     if (EstEnTete(ENTETE_FILENAME))
         text.Affecte(file ? file : "");
     if (EstEnTete(ENTETE_LINE))
-    {
-        text.AjouteCaractere('(');
-        AjouteEntier(text, line, 0);
-        text.AjouteTexte("):", 2);
-    }
+        text.AppendFormat("(%d):", line);
     const int prefix = static_cast<int>(text.Longueur());
-    int widest = g_nLargeurPrefixe.load(std::memory_order_relaxed);
+    int widest = g_nLargeurPrefixe.load();
     while (prefix > widest && !g_nLargeurPrefixe.compare_exchange_weak(widest, prefix))
     {
     }
-    AjouteBlancs(text, static_cast<std::size_t>(std::max(0, widest - prefix)));
+    for (int n = prefix; n < widest; ++n)
+        text.AjouteCaractere(' ');
 
     if (EstEnTete(ENTETE_DATE) || EstEnTete(ENTETE_TIME))
     {
@@ -668,20 +581,9 @@ void CTracer::AjouteEntree(int level, const char* origin, const char* file, int 
         if (const char* tag = tracer_textes::TagNiveau(level))
             text.AjouteTexte(tag, std::strlen(tag));
     if (EstEnTete(ENTETE_ORIGIN))
-    {
-        // "%-10s " of the display form, which holds at most ten characters.
-        const char* shown = entry->Donne_Origine().Donne_Affichage();
-        const std::size_t length = std::strlen(shown);
-        text.AjouteTexte(shown, length);
-        AjouteBlancs(text,
-                     (length < CTracerOrigine::LONGUEUR_MAX ? CTracerOrigine::LONGUEUR_MAX - length : 0) + 1);
-    }
+        text.AppendFormat("%-10s ", entry->Donne_Origine().Donne_Affichage());
     if (EstEnTete(ENTETE_THREAD))
-    {
-        text.AjouteCaractere('t');
-        AjouteEntier(text, static_cast<int>(::gettid()), 4);
-        text.AjouteCaractere(' ');
-    }
+        text.AppendFormat("t%04d ", static_cast<int>(::gettid()));
 
     text.AppendFormatV(format, args);
     if (text.Caractere(text.Longueur() - 1) != '\n')
@@ -692,11 +594,6 @@ void CTracer::AjouteEntree(int level, const char* origin, const char* file, int 
 
 std::unique_ptr<CTracerEntry> CTracer::NouvelleEntree(int level, const char* origin)
 {
-    if (auto entry = PrendEntreeLibre())
-    {
-        entry->Reprend(level, origin);
-        return entry;
-    }
     {
         std::lock_guard lock(m_Verrou);
         if (!m_EntreesLibres.empty())
@@ -712,94 +609,47 @@ std::unique_ptr<CTracerEntry> CTracer::NouvelleEntree(int level, const char* ori
 
 void CTracer::Trace(std::unique_ptr<CTracerEntry> entry)
 {
-    // The entry the ring pushes out, kept for the thread's next call unless it is freed once the lock is
-    // let go.
+    // The entry the ring pushes out, freed once the lock is let go unless the spares keep it.
     std::unique_ptr<CTracerEntry> oldest;
     bool deborde = false;
     bool ecrivain = false;
     // Without a writer thread the call takes its text for the file as it adds it.
     CTracerString sortie;
     SEcriture ecriture;
-    // Most calls: the entry pushed out goes to the file from its own text, at the place it takes.
-    SPrise directe;
     {
         std::lock_guard lock(m_Verrou);
         if (!m_pQueue)
             return;
         const int level = entry->Donne_Niveau();
         oldest = m_pQueue->Ajoute(std::move(entry));
-        if (!PrendEntree(oldest.get(), level, directe))
+        if (oldest)
+            Ecrit(*oldest, false);
+        if (level >= TRACE_WARNING && level <= TRACE_ABORT)
+            while (auto waiting = m_pQueue->Retire())
+                Ecrit(*waiting, true);
+        // Without a writer thread each call is a flush of its own.
+        if (!m_bThread && m_Tampon.Longueur() > (m_Fins.empty() ? 0 : m_Fins.back()))
+            m_Fins.push_back(m_Tampon.Longueur());
+        deborde = std::exchange(m_bDeborde, false);
+        // A full buffer goes to the writer thread, which writes it at once, unless it has fallen so far
+        // behind that the text waiting would grow without bound: then the caller writes it.
+        if (deborde && m_pThread && m_Tampon.Longueur() <= TAILLE_MAX_EN_ATTENTE)
         {
-            if (oldest)
-                Ecrit(*oldest, false);
-            if (level >= TRACE_WARNING && level <= TRACE_ABORT)
-                while (auto waiting = m_pQueue->Retire())
-                {
-                    Ecrit(*waiting, true);
-                    Recycle(waiting);
-                }
-            // Without a writer thread each call is a flush of its own.
-            if (!m_bThread && m_Tampon.Longueur() > (m_Fins.empty() ? 0 : m_Fins.back()))
-                m_Fins.push_back(m_Tampon.Longueur());
-            deborde = std::exchange(m_bDeborde, false);
-            // A full buffer goes to the writer thread, which writes it at once, unless it has fallen so far
-            // behind that the text waiting would grow without bound: then the caller writes it.
-            if (deborde && m_pThread && m_Tampon.Longueur() <= TAILLE_MAX_EN_ATTENTE)
-            {
-                m_pThread->DemandeEcriture();
-                ecrivain = true;
-            }
-            if (!m_bThread)
-                PrendPourEcrire(sortie, ecriture);
-            // The thread keeps one spare of its own, taken without the lock.
-            if (!PeutGarderEntree())
-                Recycle(oldest);
+            m_pThread->DemandeEcriture();
+            ecrivain = true;
         }
-    }
-    if (directe.fichier)
-    {
-        // Outside any lock, as every write of a call's text.
-        EcritA(directe, oldest->Texte());
-        if (directe.rotation)
-            Tourne(sortie);
+        if (oldest && !oldest->Texte().EstSurTas() && m_EntreesLibres.size() < ENTREES_LIBRES_MAX)
+            m_EntreesLibres.push_back(std::move(oldest));
+        if (!m_bThread)
+            PrendPourEcrire(sortie, ecriture);
     }
     // Without a writer thread a call's text is in the file when the call returns.
-    else if (!m_bThread)
+    if (!m_bThread)
         Ecrit(ecriture, sortie);
     else if (deborde && !ecrivain)
         EcritTampon();
-    GardeEntree(std::move(oldest));
     if (deborde)
         TraceWarning(this, ORIGINE, __FILE__, __LINE__, "FLUSH BECAUSE CTRACER SIZE EXEED 256Ko");
-}
-
-bool CTracer::PrendEntree(const CTracerEntry* entry, int level, SPrise& prise)
-{
-    // Anything else goes through the buffer: a warning's context, text waiting before the entry (the
-    // separator, text left for a rotation or without a file), an entry that fills the buffer alone.
-    if (m_bThread || !entry || (level >= TRACE_WARNING && level <= TRACE_ABORT) || m_Tampon.Longueur() != 0 ||
-        m_bLxVersion || !m_pFichier || m_bRotation || !EstAffichable(*entry))
-        return false;
-    const std::size_t longueur = entry->Texte().Longueur();
-    if (longueur == 0 || longueur > TAILLE_MAX_TAMPON)
-        return false;
-    prise.fichier = m_pFichier;
-    prise.position = m_nTailleFichier;
-    m_nTailleFichier += static_cast<std::int64_t>(longueur);
-    // The entry alone is a flush: the file rotates after it when it takes it past its maximum.
-    prise.rotation = m_nTailleFichier > m_nTailleMax;
-    if (prise.rotation)
-    {
-        m_bRotation = true;
-        m_Rotateur = std::this_thread::get_id();
-    }
-    return true;
-}
-
-void CTracer::Recycle(std::unique_ptr<CTracerEntry>& entry)
-{
-    if (entry && !entry->Texte().EstSurTas() && m_EntreesLibres.size() < ENTREES_LIBRES_MAX)
-        m_EntreesLibres.push_back(std::move(entry));
 }
 
 void CTracer::Ecrit(const CTracerEntry& entry, bool forced)

@@ -168,11 +168,6 @@ class CTracer
     // A spare entry made new, or a new one.
     std::unique_ptr<CTracerEntry> NouvelleEntree(int level, const char* origin);
     void Trace(std::unique_ptr<CTracerEntry> entry);
-    // Under m_Verrou: gives the one entry the ring pushed out its place in the file, when nothing waits
-    // before it in the buffer and it goes to the file alone; false leaves it to the buffer.
-    bool PrendEntree(const CTracerEntry* entry, int level, SPrise& prise);
-    // Under m_Verrou: keeps an entry taken out of the ring as a spare, unless there are enough.
-    void Recycle(std::unique_ptr<CTracerEntry>& entry);
     void Ecrit(const CTracerEntry& entry, bool forced);
     bool EstAffichable(const CTracerEntry& entry) const;
     void AjouteTexte(const CTracerEntry& entry);
@@ -220,10 +215,9 @@ class CTracer
     // Where the text counted against the buffer's size starts: the end of its last overflow.
     std::size_t m_nDebutTampon = 0;
     bool m_bDeborde = false;
-    // Entries the ring pushed out beyond the one each thread keeps, taken again by the next calls of any
-    // thread: after a warning empties the ring its entries are neither allocated nor freed again, and no
-    // caller waits for the allocator of the thread that made the entry it would free. An entry whose text
-    // moved to the heap is freed instead.
+    // Entries the ring pushed out, taken again by the next calls of any thread: while the tracer is busy
+    // its entries are neither allocated nor freed, and no caller waits for the allocator of the thread
+    // that made the entry it would free. An entry whose text moved to the heap is freed instead.
     static constexpr std::size_t ENTREES_LIBRES_MAX = 16;
     std::vector<std::unique_ptr<CTracerEntry>> m_EntreesLibres;
     CTracerString m_TexteExclusions;
