@@ -163,7 +163,8 @@ class FloorFile
   public:
     FloorFile()
     {
-        m_Fd = ::open((Tracers().Root() / "Floor.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        m_Fd =
+            ::open((Tracers().Root() / "Floor.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     }
     ~FloorFile()
     {
