@@ -254,6 +254,95 @@ VBMI void rendLigneVbmi(const SRendu& rendu, const std::uint16_t* lr, const std:
 }
 
 #pragma GCC diagnostic pop
+
+// Where the processor has 256-bit integer vectors (asked at run time), 16 pixels a step: the indices
+// shifted in one vector per plane, each entry read into a byte of a vector, the three vectors
+// interleaved by byte shuffles into 48 bytes.
+#define AVX2 __attribute__((target("avx2")))
+
+bool avx2()
+{
+    static const bool present = __builtin_cpu_supports("avx2");
+    return present;
+}
+
+// The bytes of 16 samples through a table.
+AVX2 inline __attribute__((always_inline)) __m128i consulte16(const unsigned char* table,
+                                                              const std::uint16_t* echantillons)
+{
+    const __m256i indices =
+        _mm256_srli_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(echantillons)), 2);
+    const __m128i bas = _mm256_castsi256_si128(indices);
+    const __m128i haut = _mm256_extracti128_si256(indices, 1);
+    const std::uint64_t q[4] = {static_cast<std::uint64_t>(_mm_cvtsi128_si64(bas)),
+                                static_cast<std::uint64_t>(_mm_extract_epi64(bas, 1)),
+                                static_cast<std::uint64_t>(_mm_cvtsi128_si64(haut)),
+                                static_cast<std::uint64_t>(_mm_extract_epi64(haut, 1))};
+    __m128i octets = _mm_cvtsi32_si128(table[q[0] & 0xFFFF]);
+    octets = _mm_insert_epi8(octets, table[(q[0] >> 16) & 0xFFFF], 1);
+    octets = _mm_insert_epi8(octets, table[(q[0] >> 32) & 0xFFFF], 2);
+    octets = _mm_insert_epi8(octets, table[q[0] >> 48], 3);
+    octets = _mm_insert_epi8(octets, table[q[1] & 0xFFFF], 4);
+    octets = _mm_insert_epi8(octets, table[(q[1] >> 16) & 0xFFFF], 5);
+    octets = _mm_insert_epi8(octets, table[(q[1] >> 32) & 0xFFFF], 6);
+    octets = _mm_insert_epi8(octets, table[q[1] >> 48], 7);
+    octets = _mm_insert_epi8(octets, table[q[2] & 0xFFFF], 8);
+    octets = _mm_insert_epi8(octets, table[(q[2] >> 16) & 0xFFFF], 9);
+    octets = _mm_insert_epi8(octets, table[(q[2] >> 32) & 0xFFFF], 10);
+    octets = _mm_insert_epi8(octets, table[q[2] >> 48], 11);
+    octets = _mm_insert_epi8(octets, table[q[3] & 0xFFFF], 12);
+    octets = _mm_insert_epi8(octets, table[(q[3] >> 16) & 0xFFFF], 13);
+    octets = _mm_insert_epi8(octets, table[(q[3] >> 32) & 0xFFFF], 14);
+    octets = _mm_insert_epi8(octets, table[q[3] >> 48], 15);
+    return octets;
+}
+
+// For each 16 bytes of 16 pixels' 48, which byte of each channel's 16 goes where (-1: none).
+struct SEntrelacement16
+{
+    alignas(16) signed char canal[3][3][16]{}; // [block][blue, green, red]
+};
+
+constexpr SEntrelacement16 entrelacement16()
+{
+    SEntrelacement16 e;
+    for (int bloc = 0; bloc < 3; ++bloc)
+        for (int i = 0; i < 16; ++i)
+        {
+            const int octet = 16 * bloc + i;
+            for (int c = 0; c < 3; ++c)
+                e.canal[bloc][c][i] = static_cast<signed char>(octet % 3 == c ? octet / 3 : -1);
+        }
+    return e;
+}
+
+constexpr SEntrelacement16 ENTRELACEMENT16 = entrelacement16();
+
+// One row as rendLigne makes it, 16 pixels a step, its last few by rendLigne.
+AVX2 void rendLigneAvx2(const SRendu& rendu, const std::uint16_t* lr, const std::uint16_t* lv,
+                        const std::uint16_t* lb, unsigned char* ligne)
+{
+    const std::uint32_t largeur = rendu.largeur;
+    std::uint32_t x = 0;
+    for (unsigned char* p = ligne; x + 16 <= largeur; x += 16, p += 48)
+    {
+        const __m128i canaux[3] = {consulte16(rendu.tables[2], lb + x), consulte16(rendu.tables[1], lv + x),
+                                   consulte16(rendu.tables[0], lr + x)};
+        for (int bloc = 0; bloc < 3; ++bloc)
+        {
+            const auto& places = ENTRELACEMENT16.canal[bloc];
+            const __m128i bleu =
+                _mm_shuffle_epi8(canaux[0], _mm_load_si128(reinterpret_cast<const __m128i*>(places[0])));
+            const __m128i vert =
+                _mm_shuffle_epi8(canaux[1], _mm_load_si128(reinterpret_cast<const __m128i*>(places[1])));
+            const __m128i rouge =
+                _mm_shuffle_epi8(canaux[2], _mm_load_si128(reinterpret_cast<const __m128i*>(places[2])));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 16 * bloc),
+                             _mm_or_si128(bleu, _mm_or_si128(vert, rouge)));
+        }
+    }
+    rendLigne(rendu, lr, lv, lb, ligne, x);
+}
 #else
 bool vbmi()
 {
@@ -265,6 +354,7 @@ void rendLignes(const SRendu& rendu, std::uint32_t debut, std::uint32_t fin)
 {
 #if defined(VBMI)
     const bool large = vbmi();
+    const bool moyen = avx2();
 #endif
     for (std::uint32_t r = debut; r < fin; ++r)
     {
@@ -280,6 +370,11 @@ void rendLignes(const SRendu& rendu, std::uint32_t debut, std::uint32_t fin)
         if (large)
         {
             rendLigneVbmi(rendu, lr, lv, lb, rendu.bits + ligne * rendu.pas);
+            continue;
+        }
+        if (moyen)
+        {
+            rendLigneAvx2(rendu, lr, lv, lb, rendu.bits + ligne * rendu.pas);
             continue;
         }
 #endif

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <random>
 #include <thread>
 
 namespace
@@ -299,6 +300,58 @@ TEST(AnalyseAE, RunsOfSamplesWithinFewBlocksRenderAsTheSamplesAlone)
             EXPECT_EQ(ecarts, 0) << "samples " << plages[static_cast<std::size_t>(y)].premier << " to "
                                  << plages[static_cast<std::size_t>(y)].dernier;
         }
+    }
+}
+
+// Random samples over the whole 16-bit range, in rows of widths around the wide loops' steps, render
+// each as it renders alone (a one-pixel-wide scan goes through the pixel-by-pixel loop), and the rows'
+// padding bytes are cleared.
+TEST(AnalyseAE, RandomSamplesInRowsOfAnyWidthRenderAsTheSamplesAlone)
+{
+    Module m(1);
+    SParamLanceAnalyse lance{true, true};
+    ASSERT_TRUE(m.module.LanceAnalyse(&lance));
+    SParamRenderScan param{};
+    SParamSortieRenderScan texte{};
+
+    constexpr int NB_VALEURS = 1 << 16;
+    Scan16 toutes(1, NB_VALEURS, 0, 0, 0);
+    for (int v = 0; v < NB_VALEURS; ++v)
+        for (int c = 0; c < 3; ++c)
+            toutes.plan(c, 0, v) = static_cast<std::uint16_t>(v);
+    Sortie24 seules(1, NB_VALEURS);
+    ASSERT_TRUE(m.module.LanceRenderScan(0, &toutes.image, &param, &seules.image, &texte));
+    // Blue, green, red in the pixel for planes 2, 1, 0.
+    auto octet = [&](std::uint16_t e, int c) { return seules.pixel(0, e)[static_cast<std::size_t>(2 - c)]; };
+
+    std::mt19937 alea(4400);
+    std::uniform_int_distribution<int> echantillon(0, 65535);
+    constexpr int HAUTEUR = 9;
+    for (const int largeur : {2, 15, 16, 17, 31, 33, 63, 64, 65, 203})
+    {
+        SCOPED_TRACE(testing::Message() << "width " << largeur);
+        Scan16 scan(largeur, HAUTEUR, 0, 0, 0);
+        for (int c = 0; c < 3; ++c)
+            for (int y = 0; y < HAUTEUR; ++y)
+                for (int x = 0; x < largeur; ++x)
+                    scan.plan(c, x, y) = static_cast<std::uint16_t>(echantillon(alea));
+        Sortie24 sortie(largeur, HAUTEUR);
+        std::fill(sortie.octets.begin(), sortie.octets.end(), 0xEE);
+        ASSERT_TRUE(m.module.LanceRenderScan(0, &scan.image, &param, &sortie.image, &texte));
+        const std::size_t pas = sortie.octets.size() / HAUTEUR;
+        int ecarts = 0;
+        for (int y = 0; y < HAUTEUR; ++y)
+        {
+            for (int x = 0; x < largeur; ++x)
+            {
+                const std::vector<int> pixel = sortie.pixel(x, y);
+                for (int c = 0; c < 3; ++c)
+                    ecarts += pixel[static_cast<std::size_t>(2 - c)] != octet(scan.plan(c, x, y), c);
+            }
+            for (std::size_t o = 3 * static_cast<std::size_t>(largeur); o < pas; ++o)
+                ecarts += sortie.octets[pas * static_cast<std::size_t>(y) + o] != 0;
+        }
+        EXPECT_EQ(ecarts, 0);
     }
 }
 
