@@ -14,25 +14,6 @@ namespace dre::test
 namespace
 {
 
-// One whole engine cycle on the region; answers the first failing code.
-int dustCycle(PlanarImage& image, const DreRegion& region, std::initializer_list<DreParam> params)
-{
-    DreContext context;
-    int code = image.init(&context, DRE_DUST);
-    if (code == DRE_OK)
-        code = DRE_set_region(&context, region.x0, region.y0, region.x1, region.y1);
-    if (code == DRE_OK)
-        code = DRE_set_params(&context, params);
-    if (code == DRE_OK)
-        code = DRE_detect(&context, image.data());
-    if (code == DRE_OK)
-        code = image.initTarget(&context, DRE_DUST);
-    if (code == DRE_OK)
-        code = DRE_correct(&context, image.data());
-    const int released = DRE_release(&context);
-    return code != DRE_OK ? code : released;
-}
-
 int countDefects(const PlanarImage& image, const DreRegion& region, std::initializer_list<DreParam> params)
 {
     DreContext context;

@@ -84,4 +84,22 @@ int largestDifference(const PlanarImage& a, const PlanarImage& b, int x0, int y0
     return largest;
 }
 
+int dustCycle(PlanarImage& image, const DreRegion& region, std::initializer_list<DreParam> params)
+{
+    DreContext context;
+    int code = image.init(&context, DRE_DUST);
+    if (code == DRE_OK)
+        code = DRE_set_region(&context, region.x0, region.y0, region.x1, region.y1);
+    if (code == DRE_OK)
+        code = DRE_set_params(&context, params);
+    if (code == DRE_OK)
+        code = DRE_detect(&context, image.data());
+    if (code == DRE_OK)
+        code = image.initTarget(&context, DRE_DUST);
+    if (code == DRE_OK)
+        code = DRE_correct(&context, image.data());
+    const int released = DRE_release(&context);
+    return code != DRE_OK ? code : released;
+}
+
 } // namespace dre::test

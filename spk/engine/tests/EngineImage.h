@@ -5,6 +5,7 @@
 #include "dre/DreEngine.h"
 
 #include <cstdint>
+#include <initializer_list>
 #include <vector>
 
 namespace dre::test
@@ -42,5 +43,9 @@ class PlanarImage
 
 // Largest difference of any channel over the inclusive rectangle.
 int largestDifference(const PlanarImage& a, const PlanarImage& b, int x0, int y0, int x1, int y1);
+
+// One whole dust cycle of the engine on the region (init, region, parameters, detection, target,
+// correction, release); answers the first failing code.
+int dustCycle(PlanarImage& image, const DreRegion& region, std::initializer_list<DreParam> params = {});
 
 } // namespace dre::test

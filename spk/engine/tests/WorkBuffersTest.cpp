@@ -60,22 +60,6 @@ TEST(WorkBuffersTest, BuffersHeldAtOnceDoNotOverlap)
             << i;
 }
 
-int dustCycle(PlanarImage& image, const DreRegion& region)
-{
-    DreContext context;
-    int code = image.init(&context, DRE_DUST);
-    if (code == DRE_OK)
-        code = DRE_set_region(&context, region.x0, region.y0, region.x1, region.y1);
-    if (code == DRE_OK)
-        code = DRE_detect(&context, image.data());
-    if (code == DRE_OK)
-        code = image.initTarget(&context, DRE_DUST);
-    if (code == DRE_OK)
-        code = DRE_correct(&context, image.data());
-    const int released = DRE_release(&context);
-    return code != DRE_OK ? code : released;
-}
-
 TEST(WorkBuffersTest, ARegionAfterOneOfItsSizeTakesNoFreshPages)
 {
     PlanarImage image(640, 640);
