@@ -29,6 +29,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace
 {
 
@@ -106,83 +108,88 @@ TEST(ScanPageVueTest, TheMissframingDialogPaintsItsPictureAndStepsItsOutline)
     EXPECT_FALSE(viewtest::grab_to_png(view, "missframing_dialog").empty());
 }
 
-TEST(ScanPageVueTest, TheUserPageShowsTheCarrierAndItsButtonsAsAtInitialisation)
+// The user scan page on a simulated scanner the registry lends it, given back once the page is gone.
+class UserScanPage : public ::testing::Test
 {
-    ScanBenchRoot r;
-    auto scanner = r.OpenScanner();
-    CRegistreScanners::Instance().Emprunte(scanner.get());
+  protected:
+    UserScanPage() : scanner(r.OpenScanner())
     {
-        CScanUserPageVue view(scanner.get(), nullptr, r.File("Parametres/scanbench.ini"),
-                              r.root.path().string());
-        view.resize(900, 640);
-        ASSERT_TRUE(view.Create());
-        EXPECT_EQ(view.Donne_Texte(CScanUserPage::IDC_PASSE_VUE).text(), "135");
-        EXPECT_TRUE(view.Donne_Bouton(CScanUserPage::IDC_PRESCAN)->isEnabled());
-        EXPECT_FALSE(view.Donne_Bouton(CScanUserPage::IDC_SCAN)->isEnabled());
-        EXPECT_EQ(view.Donne_Bouton(CScanUserPage::IDC_HIGH_RES)->Donne_Etat(), 1);
-        EXPECT_EQ(view.Donne_Bouton(CScanUserPage::IDC_ENABLE_IR)->Donne_Type(), CColorButton::TypeCase);
-        EXPECT_EQ(view.Donne_Tailles().count(), 2);
-        QTest::mouseClick(view.Donne_Bouton(CScanUserPage::IDC_MIDDLE_RES), Qt::LeftButton);
-        QTest::mouseClick(view.Donne_Bouton(CScanUserPage::IDC_SELECT_ALL), Qt::LeftButton);
-        EXPECT_EQ(view.Donne_Bouton(CScanUserPage::IDC_HIGH_RES)->Donne_Etat(), 0);
-        EXPECT_EQ(view.Donne_Page().m_nResolution, 2);
-        EXPECT_FALSE(viewtest::grab_to_png(view, "scan_user_page").empty());
-
-        // "Cancel" hides the emptied strip: the lines above it stay where they were.
-        const QLabel& status = view.Donne_Texte(CScanUserPage::IDC_STATUS);
-        view.layout()->activate();
-        const QRect avant = status.geometry();
-        QTest::mouseClick(view.Donne_Bouton(CScanUserPage::IDC_CANCEL), Qt::LeftButton);
-        QCoreApplication::sendPostedEvents();
-        view.layout()->activate();
-        EXPECT_EQ(status.geometry(), avant);
+        CRegistreScanners::Instance().Emprunte(scanner.get());
+        page = std::make_unique<CScanUserPageVue>(scanner.get(), nullptr, r.File("Parametres/scanbench.ini"),
+                                                  r.root.path().string());
+        page->resize(900, 640);
     }
-    CLoginManager::Libere();
-    CRegistreScanners::Instance().Rend(reinterpret_cast<ZSCAN_HANDLE>(scanner.get()));
+    ~UserScanPage() override
+    {
+        page.reset();
+        CLoginManager::Libere();
+        CRegistreScanners::Instance().Rend(reinterpret_cast<ZSCAN_HANDLE>(scanner.get()));
+    }
+
+    ScanBenchRoot r;
+    decltype(r.OpenScanner()) scanner;
+    std::unique_ptr<CScanUserPageVue> page;
+};
+
+TEST_F(UserScanPage, ShowsTheCarrierAndItsButtonsAsAtInitialisation)
+{
+    CScanUserPageVue& view = *page;
+    ASSERT_TRUE(view.Create());
+    EXPECT_EQ(view.Donne_Texte(CScanUserPage::IDC_PASSE_VUE).text(), "135");
+    EXPECT_TRUE(view.Donne_Bouton(CScanUserPage::IDC_PRESCAN)->isEnabled());
+    EXPECT_FALSE(view.Donne_Bouton(CScanUserPage::IDC_SCAN)->isEnabled());
+    EXPECT_EQ(view.Donne_Bouton(CScanUserPage::IDC_HIGH_RES)->Donne_Etat(), 1);
+    EXPECT_EQ(view.Donne_Bouton(CScanUserPage::IDC_ENABLE_IR)->Donne_Type(), CColorButton::TypeCase);
+    EXPECT_EQ(view.Donne_Tailles().count(), 2);
+    QTest::mouseClick(view.Donne_Bouton(CScanUserPage::IDC_MIDDLE_RES), Qt::LeftButton);
+    QTest::mouseClick(view.Donne_Bouton(CScanUserPage::IDC_SELECT_ALL), Qt::LeftButton);
+    EXPECT_EQ(view.Donne_Bouton(CScanUserPage::IDC_HIGH_RES)->Donne_Etat(), 0);
+    EXPECT_EQ(view.Donne_Page().m_nResolution, 2);
+    EXPECT_FALSE(viewtest::grab_to_png(view, "scan_user_page").empty());
+
+    // "Cancel" hides the emptied strip: the lines above it stay where they were.
+    const QLabel& status = view.Donne_Texte(CScanUserPage::IDC_STATUS);
+    view.layout()->activate();
+    const QRect avant = status.geometry();
+    QTest::mouseClick(view.Donne_Bouton(CScanUserPage::IDC_CANCEL), Qt::LeftButton);
+    QCoreApplication::sendPostedEvents();
+    view.layout()->activate();
+    EXPECT_EQ(status.geometry(), avant);
 }
 
 // A ticked "Enable IR" draws its tick inside its box: left of the caption, nothing else is drawn on the
 // button's face.
-TEST(ScanPageVueTest, TheUserPagesTickLiesInsideItsBox)
+TEST_F(UserScanPage, TheTickLiesInsideItsBox)
 {
-    ScanBenchRoot r;
-    auto scanner = r.OpenScanner();
-    CRegistreScanners::Instance().Emprunte(scanner.get());
-    {
-        CScanUserPageVue view(scanner.get(), nullptr, r.File("Parametres/scanbench.ini"),
-                              r.root.path().string());
-        view.resize(900, 640);
-        ASSERT_TRUE(view.Create());
-        CColorButton* ir = view.Donne_Bouton(CScanUserPage::IDC_ENABLE_IR);
-        if (ir->Donne_Etat() == 0)
-            QTest::mouseClick(ir, Qt::LeftButton);
-        ASSERT_EQ(ir->Donne_Etat(), 1);
-        ASSERT_FALSE(ir->EstSurvole());
+    CScanUserPageVue& view = *page;
+    ASSERT_TRUE(view.Create());
+    CColorButton* ir = view.Donne_Bouton(CScanUserPage::IDC_ENABLE_IR);
+    if (ir->Donne_Etat() == 0)
+        QTest::mouseClick(ir, Qt::LeftButton);
+    ASSERT_EQ(ir->Donne_Etat(), 1);
+    ASSERT_FALSE(ir->EstSurvole());
 
-        const QImage image = ir->grab().toImage();
-        const int cote = QFontMetrics(ir->font()).height();
-        const QRect boite(16, (image.height() - cote) / 2, cote, cote);
-        const QRgb face = ir->palette().color(QPalette::Button).rgb();
-        const QRgb trait = ir->palette().color(QPalette::Dark).rgb();
-        int dehors = 0;
-        int dedans = 0;
-        for (int y = 0; y < image.height(); ++y)
-            for (int x = 0; x < cote + 24; ++x)
-            {
-                const QRgb pixel = image.pixel(x, y);
-                if (!boite.contains(x, y))
-                    dehors += pixel != face;
-                else if (!boite.adjusted(1, 1, -1, -1).contains(x, y))
-                    continue;
-                else
-                    dedans += pixel == trait;
-            }
-        EXPECT_EQ(dehors, 0) << "pixels of the tick outside the box at (16, " << boite.y() << ") of " << cote;
-        EXPECT_GT(dedans, cote) << "the tick inside the box";
-        EXPECT_FALSE(viewtest::grab_to_png(*ir, "enable_ir").empty());
-    }
-    CLoginManager::Libere();
-    CRegistreScanners::Instance().Rend(reinterpret_cast<ZSCAN_HANDLE>(scanner.get()));
+    const QImage image = ir->grab().toImage();
+    const int cote = QFontMetrics(ir->font()).height();
+    const QRect boite(16, (image.height() - cote) / 2, cote, cote);
+    const QRgb face = ir->palette().color(QPalette::Button).rgb();
+    const QRgb trait = ir->palette().color(QPalette::Dark).rgb();
+    int dehors = 0;
+    int dedans = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < cote + 24; ++x)
+        {
+            const QRgb pixel = image.pixel(x, y);
+            if (!boite.contains(x, y))
+                dehors += pixel != face;
+            else if (!boite.adjusted(1, 1, -1, -1).contains(x, y))
+                continue;
+            else
+                dedans += pixel == trait;
+        }
+    EXPECT_EQ(dehors, 0) << "pixels of the tick outside the box at (16, " << boite.y() << ") of " << cote;
+    EXPECT_GT(dedans, cote) << "the tick inside the box";
+    EXPECT_FALSE(viewtest::grab_to_png(*ir, "enable_ir").empty());
 }
 
 } // namespace
