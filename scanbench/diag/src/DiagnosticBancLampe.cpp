@@ -2,6 +2,7 @@
 
 #include "diag/Diagnostic.h"
 #include "diag/DiagnosticBancFiltre.h"
+#include "diag/LimitesProcedures.h"
 
 #include "measure/MeasureImage.h"
 #include "measure/MeasureVector.h"
@@ -107,9 +108,9 @@ void Lamp(CDiagnostic& test)
     CMeasureVector mesure(NB_POINTS_LAMPE, 0.0);
     mesure.Affecte_Nom("Lamp");
     const CMeasureVector max =
-        Patron(test.Donne_Parametres(), "Max", "MAX", {0, 12.0, 12.0, 12.1, 20.0, 20.25});
+        Patron(test.Donne_Parametres(), "Max", "MAX", limites_procedures::PATRON_LAMPE_MAX);
     const CMeasureVector min =
-        Patron(test.Donne_Parametres(), "Min", "MIN", {0, 12.0, 14.0, 12.0, 20.0, 18.5});
+        Patron(test.Donne_Parametres(), "Min", "MIN", limites_procedures::PATRON_LAMPE_MIN);
     test.SetGraphRange(0, 21, 0, 21);
     test.AddGraphCurve(&max, RGB(192, 192, 192), false);
     test.AddGraphCurve(&min, RGB(192, 192, 192), false);

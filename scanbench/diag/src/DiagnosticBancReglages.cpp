@@ -3,6 +3,7 @@
 #include "diag/DiagOperator.h"
 #include "diag/Diagnostic.h"
 #include "diag/DiagnosticManager.h"
+#include "diag/LimitesProcedures.h"
 
 #include "pages/UpdateFirmware.h"
 #include "runtime/SmartVersion.h"
@@ -487,20 +488,7 @@ void CheckFirmware(CDiagnostic& test)
 namespace
 {
 
-struct SRail
-{
-    const char* libelle;
-    std::uint32_t registre;
-    int nominal;
-    double pleineEchelle;
-};
-
-constexpr std::array<SRail, 4> RAILS = {{
-    {"5v  ", 4, 209, 6.1},
-    {"8v  ", 5, 204, 10.0},
-    {"17v ", 6, 209, 20.7},
-    {"24v ", 8, 204, 30.0},
-}};
+using limites_procedures::RAILS_ALIMENTATION;
 constexpr std::uint8_t MODULE_ALIMENTATION = 1;
 
 } // namespace
@@ -508,11 +496,11 @@ constexpr std::uint8_t MODULE_ALIMENTATION = 1;
 void PowerSupply(CDiagnostic& test)
 {
     CScannerTq4400& scanner = *test.Donne_Scanner();
-    for (std::size_t i = 0; i < RAILS.size(); ++i)
+    for (std::size_t i = 0; i < RAILS_ALIMENTATION.size(); ++i)
     {
-        const SRail& rail = RAILS[i];
-        const int haut = rail.nominal * 105 / 100;
-        const int bas = rail.nominal * 95 / 100;
+        const limites_procedures::SRailAlimentation& rail = RAILS_ALIMENTATION[i];
+        const int haut = rail.haut();
+        const int bas = rail.bas();
         if (!scanner.SPI_Control_LectureReg(MODULE_ALIMENTATION, rail.registre))
         {
             EchecCommandeBanc(test, "SPI_Control_LectureReg() failed");

@@ -2,6 +2,8 @@
 
 #include "DiagnosticPositions.h"
 
+#include "diag/LimitesProcedures.h"
+
 #include "scanner/MoyenneLignesCCD.h"
 #include "scanner/MoyenneLignesCCDIR.h"
 #include "scanner/ScannerTq4400.h"
@@ -187,12 +189,12 @@ void RatioRgbIr(CDiagnostic& test)
     infrarouge.referenceDroite = positions::Reglage(test, "REFERENCE_RIGHT_IR_CROSS_X", 2200);
     const int taille = positions::Constante(test, "SEARCH_RECT_SIZE_MOTIF", 100);
     // The ratio is shown against them, not judged: the operator stops the test.
-    double ratioMin = 0.998;
-    double ratioMax = 1.002;
+    double ratioMin = limites_procedures::RATIO_RGB_IR_MIN;
+    double ratioMax = limites_procedures::RATIO_RGB_IR_MAX;
     if (CIniLecture* parametres = test.Donne_Parametres())
     {
-        parametres->Donne(&ratioMin, "RATIO_MIN", 0.998);
-        parametres->Donne(&ratioMax, "RATIO_MAX", 1.002);
+        parametres->Donne(&ratioMin, "RATIO_MIN", ratioMin);
+        parametres->Donne(&ratioMax, "RATIO_MAX", ratioMax);
     }
     test.SetGraphRange(RATIO_X_DEBUT, RATIO_X_FIN, RATIO_Y_BAS, RATIO_Y_HAUT);
     CGrapheRatio graphe(test, ratioMin, ratioMax);

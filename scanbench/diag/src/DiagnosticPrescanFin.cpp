@@ -1,6 +1,7 @@
 #include "DiagnosticCodeDx.h"
 
 #include "diag/DiagnosticManager.h"
+#include "diag/LimitesProcedures.h"
 #include "diag/PistesMagnetiques.h"
 
 #include "carriers/DonneesMagnetiqueAPS.h"
@@ -170,14 +171,14 @@ void CDiagnostic::LitSeuilsPistesMagnetiques(int& min3Lues, int& max2Lues, int& 
                                              int& min3Bonnes, int& max2Bonnes, int& max1Bonne, int& max0Bonne)
 {
     CIniLecture ini(m_pManager->Donne_FichierConstantes().c_str(), m_strSection.c_str());
-    ini.Donne(&min3Lues, "MIN_PHOTO_3FRAMES_READ", 20);
-    ini.Donne(&max2Lues, "MAX_PHOTO_2FRAMES_READ", 5);
-    ini.Donne(&max1Lue, "MAX_PHOTO_1FRAME_READ", 0);
-    ini.Donne(&max0Lue, "MAX_PHOTO_NO_FRAME_READ", 0);
-    ini.Donne(&min3Bonnes, "MIN_PHOTO_3FRAMES_GOOD", 20);
-    ini.Donne(&max2Bonnes, "MAX_PHOTO_2FRAMES_GOOD", 5);
-    ini.Donne(&max1Bonne, "MAX_PHOTO_1FRAME_GOOD", 0);
-    ini.Donne(&max0Bonne, "MAX_PHOTO_NO_FRAME_GOOD", 0);
+    int* const seuils[] = {&min3Lues,   &max2Lues,   &max1Lue,   &max0Lue,
+                           &min3Bonnes, &max2Bonnes, &max1Bonne, &max0Bonne};
+    static_assert(std::size(seuils) == limites_procedures::SEUILS_PISTES_MAGNETIQUES.size());
+    for (std::size_t i = 0; i < std::size(seuils); ++i)
+    {
+        const limites_procedures::SSeuilPiste& seuil = limites_procedures::SEUILS_PISTES_MAGNETIQUES[i];
+        ini.Donne(seuils[i], seuil.cle, seuil.defaut);
+    }
 }
 
 namespace

@@ -2,6 +2,7 @@
 
 #include "diag/AnalyseCcd.h"
 #include "diag/Diagnostic.h"
+#include "diag/LimitesProcedures.h"
 
 #include "toolbase/FonctionsChaines.h"
 #include "toolbase/IniLecture.h"
@@ -57,22 +58,12 @@ class CSection
     CIniLecture m_Ini;
 };
 
-// The power supply's rails: label, nominal raw reading, full scale in volts; each passes within 5 %.
-struct SRailAide
-{
-    const char* tension;
-    int nominal;
-    double pleineEchelle;
-};
-constexpr std::array<SRailAide, 4> RAILS = {
-    {{"5 V", 209, 6.1}, {"8 V", 204, 10.0}, {"17 V", 209, 20.7}, {"24 V", 204, 30.0}}};
-
 void Alimentation(std::vector<SLimiteAide>& limites)
 {
-    for (const SRailAide& rail : RAILS)
+    for (const limites_procedures::SRailAlimentation& rail : limites_procedures::RAILS_ALIMENTATION)
     {
-        const int haut = rail.nominal * 105 / 100;
-        const int bas = rail.nominal * 95 / 100;
+        const int haut = rail.haut();
+        const int bas = rail.bas();
         limites.push_back({FormateTexte("%s output, raw reading", rail.tension),
                            FormateTexte("Sortie %s, lecture brute", rail.tension),
                            FormateTexte("%d - %d (%.2f V - %.2f V)", bas, haut,
@@ -96,11 +87,11 @@ void Lampe(CSection& section, std::vector<SLimiteAide>& limites)
         const char* prefixe;
         const char* en;
         const char* fr;
-        std::array<double, 6> defauts;
+        const std::array<double, 6>& defauts;
     };
     const SPatron patrons[] = {
-        {"MIN", "Lowest lamp voltage", "Tension minimale de la lampe", {0, 12.0, 14.0, 12.0, 20.0, 18.5}},
-        {"MAX", "Highest lamp voltage", "Tension maximale de la lampe", {0, 12.0, 12.0, 12.1, 20.0, 20.25}},
+        {"MIN", "Lowest lamp voltage", "Tension minimale de la lampe", limites_procedures::PATRON_LAMPE_MIN},
+        {"MAX", "Highest lamp voltage", "Tension maximale de la lampe", limites_procedures::PATRON_LAMPE_MAX},
     };
     for (const SPatron& patron : patrons)
         for (int point = 0; point < 3; ++point)
@@ -184,35 +175,39 @@ void RatioRgbIr(CSection& section, std::vector<SLimiteAide>& limites)
 {
     limites.push_back(
         {"Magnification ratio RGB/IR", "Rapport de grandissement RGB/IR",
-         FormateTexte("%g - %g", section.Reel("RATIO_MIN", 0.998), section.Reel("RATIO_MAX", 1.002)),
+         FormateTexte("%g - %g", section.Reel("RATIO_MIN", limites_procedures::RATIO_RGB_IR_MIN),
+                      section.Reel("RATIO_MAX", limites_procedures::RATIO_RGB_IR_MAX)),
          "RATIO_MIN, RATIO_MAX"});
 }
 
 // The magnetic track's counts of frames by the number of their tracks read, and read good.
 void PisteMagnetique(CSection& section, std::vector<SLimiteAide>& limites)
 {
-    struct SSeuil
+    // The labels of the thresholds, in their table's order.
+    struct SLibelle
     {
-        const char* cle;
-        int defaut;
         const char* mot;
         const char* en;
         const char* fr;
     };
-    const SSeuil seuils[] = {
-        {"MIN_PHOTO_3FRAMES_READ", 20, ">=", "Frames with 3 tracks read", "Vues aux 3 pistes lues"},
-        {"MAX_PHOTO_2FRAMES_READ", 5, "<=", "Frames with 2 tracks read", "Vues à 2 pistes lues"},
-        {"MAX_PHOTO_1FRAME_READ", 0, "<=", "Frames with 1 track read", "Vues à 1 piste lue"},
-        {"MAX_PHOTO_NO_FRAME_READ", 0, "<=", "Frames with no track read", "Vues sans piste lue"},
-        {"MIN_PHOTO_3FRAMES_GOOD", 20, ">=", "Frames with 3 good tracks", "Vues aux 3 pistes bonnes"},
-        {"MAX_PHOTO_2FRAMES_GOOD", 5, "<=", "Frames with 2 good tracks", "Vues à 2 pistes bonnes"},
-        {"MAX_PHOTO_1FRAME_GOOD", 0, "<=", "Frames with 1 good track", "Vues à 1 piste bonne"},
-        {"MAX_PHOTO_NO_FRAME_GOOD", 0, "<=", "Frames with no good track", "Vues sans piste bonne"},
+    constexpr SLibelle libelles[] = {
+        {">=", "Frames with 3 tracks read", "Vues aux 3 pistes lues"},
+        {"<=", "Frames with 2 tracks read", "Vues à 2 pistes lues"},
+        {"<=", "Frames with 1 track read", "Vues à 1 piste lue"},
+        {"<=", "Frames with no track read", "Vues sans piste lue"},
+        {">=", "Frames with 3 good tracks", "Vues aux 3 pistes bonnes"},
+        {"<=", "Frames with 2 good tracks", "Vues à 2 pistes bonnes"},
+        {"<=", "Frames with 1 good track", "Vues à 1 piste bonne"},
+        {"<=", "Frames with no good track", "Vues sans piste bonne"},
     };
-    for (const SSeuil& seuil : seuils)
-        limites.push_back({seuil.en, seuil.fr,
-                           FormateTexte("%s %d", seuil.mot, section.Entier(seuil.cle, seuil.defaut)),
+    static_assert(std::size(libelles) == limites_procedures::SEUILS_PISTES_MAGNETIQUES.size());
+    for (std::size_t i = 0; i < std::size(libelles); ++i)
+    {
+        const limites_procedures::SSeuilPiste& seuil = limites_procedures::SEUILS_PISTES_MAGNETIQUES[i];
+        limites.push_back({libelles[i].en, libelles[i].fr,
+                           FormateTexte("%s %d", libelles[i].mot, section.Entier(seuil.cle, seuil.defaut)),
                            seuil.cle});
+    }
 }
 
 } // namespace
