@@ -4,6 +4,10 @@
 #include "diag/LimitesAide.h"
 #include "diag/TablesDiagnostic.h"
 
+#include "shell/FileException.h"
+#include "shell/Md5.h"
+
+#include "toolbase/FonctionsChaines.h"
 #include "toolbase/NomFichierPortable.h"
 
 #include "platform/profile.h"
@@ -15,7 +19,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <map>
 #include <system_error>
 
@@ -311,15 +314,6 @@ const STextes& Textes(eLangueAide langue)
     return langue == eLangueAide::Francais ? FRANCAIS : ANGLAIS;
 }
 
-std::string Formate(const char* format, const std::string& valeur)
-{
-    const int taille = std::snprintf(nullptr, 0, format, valeur.c_str());
-    std::string texte(static_cast<std::size_t>(taille) + 1, '\0');
-    std::snprintf(texte.data(), texte.size(), format, valeur.c_str());
-    texte.resize(static_cast<std::size_t>(taille));
-    return texte;
-}
-
 std::string Echappe(const std::string& texte)
 {
     std::string sortie;
@@ -382,8 +376,9 @@ std::string Consignes(const CDiagnostic& test, eLangueAide langue)
     else if (media == "Any")
         consignes += t.filmQuelconque;
     else
-        consignes += Formate(condition == CDiagnostic::CONDITION_PASSE_VUE_DIAPO ? t.diapositive : t.film,
-                             "« " + media + " »");
+        consignes +=
+            FormateTexte(condition == CDiagnostic::CONDITION_PASSE_VUE_DIAPO ? t.diapositive : t.film,
+                         ("« " + media + " »").c_str());
     return consignes;
 }
 
@@ -408,14 +403,14 @@ std::string Limites(const CDiagnostic& test, const std::string& fichierConstante
     if (!cles.empty())
     {
         html += std::string("<h2>") + t.titreConstantes + "</h2>\n<p>" +
-                Echappe(Formate(t.sectionConstantes, test.Donne_NomSection())) +
+                Echappe(FormateTexte(t.sectionConstantes, test.Donne_NomSection().c_str())) +
                 "</p>\n<table border=\"1\" cellpadding=\"3\">\n";
         for (const auto& [cle, valeur] : cles)
             html += "<tr><td>" + Echappe(cle) + "</td><td>" + Echappe(valeur) + "</td></tr>\n";
         html += "</table>\n";
     }
     if (limites.empty() && cles.empty())
-        html += "<p>" + Echappe(Formate(t.sansLimites, test.Donne_NomSection())) + "</p>\n";
+        html += "<p>" + Echappe(FormateTexte(t.sansLimites, test.Donne_NomSection().c_str())) + "</p>\n";
     return html;
 }
 
@@ -454,23 +449,19 @@ std::string PageTest(const CDiagnostic& test, const SLigneCatalogue& ligne,
     return html + "</body></html>\n";
 }
 
-// A mark of the constants the pages were written from: the file's bytes hashed (FNV-1a), or "none".
+// A mark of the constants the pages were written from: the file's digest, or "none" when it cannot be read.
 constexpr const char* FICHIER_MARQUE = "constants.mark";
 
 std::string MarqueConstantes(const std::string& fichierConstantes)
 {
-    std::ifstream entree(fichierConstantes, std::ios::binary);
-    if (!entree)
-        return "none";
-    std::uint64_t empreinte = 14695981039346656037ull;
-    for (std::istreambuf_iterator<char> c(entree), fin; c != fin; ++c)
+    try
     {
-        empreinte ^= static_cast<unsigned char>(*c);
-        empreinte *= 1099511628211ull;
+        return CMd5().DigestFichier(fichierConstantes);
     }
-    char texte[24];
-    std::snprintf(texte, sizeof texte, "%016llx", static_cast<unsigned long long>(empreinte));
-    return texte;
+    catch (const CFileException&)
+    {
+        return "none";
+    }
 }
 
 bool EcritFichier(const std::filesystem::path& chemin, const std::string& texte, std::string& erreur)
@@ -513,7 +504,7 @@ std::vector<SPageAide> PagesAideDiagnostic(const std::string& fichierConstantes,
     const aide::STextes& t = aide::Textes(langue);
     for (std::size_t theme = 0; theme < aide::THEMES.size(); ++theme)
     {
-        const std::string titre = aide::Formate(
+        const std::string titre = FormateTexte(
             t.titreTheme, langue == eLangueAide::Francais ? aide::THEMES[theme].fr : aide::THEMES[theme].en);
         pages.push_back(
             {std::string(aide::THEMES[theme].fichier) + ".htm",
