@@ -85,22 +85,6 @@ void CorrigeLigneNoir(std::uint32_t* __restrict ligne, const std::uint32_t* __re
             ligne[j] = CorrigeMot(ligne[j], noirs[j], false);
 }
 
-// The words of a strip line's first colonnes pixels through their dark-signal rows, as
-// CLutIndirecte::Applique does.
-void DsnuLignePrescan(std::uint32_t* __restrict ligne, const std::vector<const std::uint16_t*> (&lignes)[3],
-                      int colonnes)
-{
-    for (int j = 0; j < colonnes; ++j)
-    {
-        const std::size_t p = static_cast<std::size_t>(j);
-        const std::uint32_t mot = ligne[j];
-        const std::uint32_t bleu = std::min<std::uint32_t>(mot & 0xFFF, CLutIndirecte::NB_ENTREES - 1);
-        ligne[j] = (static_cast<std::uint32_t>(lignes[0][p][mot >> 22]) & 0x3FF) << 22 |
-                   (static_cast<std::uint32_t>(lignes[1][p][(mot >> 12) & 0x3FF]) & 0x3FF) << 12 |
-                   (static_cast<std::uint32_t>(lignes[2][p][bleu]) & 0xFFF);
-    }
-}
-
 std::string Fichier(const std::string& dossier, const char* format, int a = 0, int b = 0, int c = 0)
 {
     char nom[512];
@@ -617,28 +601,14 @@ void CDonneesPhotoPrescan::CorrigeNoir()
     const bool avecDsnu = gestion->EstCorrectionDsnu() && ModeCalibration() != 4 && dsnu;
     const int largeur = m_BufferComplet.nLargeur;
     const auto colonnes = static_cast<std::size_t>(largeur);
-    // Each column's offsets and, with the tables, its rows, taken once for every line.
+    // Each column's offsets, taken once for every line.
     std::vector<std::uint32_t> noirs(colonnes, 0);
     std::copy_n(noir, std::min(largeur, CGestionDonnees::NB_PIXELS_TABLE), noirs.begin());
-    std::vector<const std::uint16_t*> lignesDsnu[3];
-    int avecLignes = 0;
-    if (avecDsnu)
-    {
-        for (int c = 0; c < 3; ++c)
-        {
-            lignesDsnu[c].resize(colonnes);
-            for (int j = 0; j < largeur; ++j)
-                lignesDsnu[c][static_cast<std::size_t>(j)] = dsnu->Donne_LignePixel(c, j);
-        }
-        // A pixel has its three rows or none, the ones past the tables' pixels none.
-        while (avecLignes < largeur && lignesDsnu[0][static_cast<std::size_t>(avecLignes)])
-            ++avecLignes;
-    }
     for (int r = 0; r < m_BufferComplet.dwHauteur; ++r)
     {
         std::uint32_t* ligne = m_BufferComplet.pPixels + static_cast<std::size_t>(r) * colonnes;
         if (avecDsnu)
-            DsnuLignePrescan(ligne, lignesDsnu, avecLignes);
+            dsnu->AppliqueLigne(ligne, largeur);
         CorrigeLigneNoir(ligne, noirs.data(), largeur, avecDsnu);
     }
     if (avecDsnu)

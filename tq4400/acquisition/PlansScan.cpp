@@ -388,8 +388,7 @@ void DsnuEnPlace(std::uint32_t* mots, std::uint32_t nbMots, int ppl, const CLutI
                   {
                       const std::uint32_t debutLigne = static_cast<std::uint32_t>(y) * largeurLigne;
                       const std::uint32_t finLigne = std::min(nbMots, debutLigne + largeurLigne);
-                      for (std::uint32_t k = debutLigne; k < finLigne; ++k)
-                          dsnu.Applique(mots[k], static_cast<int>(k - debutLigne));
+                      dsnu.AppliqueLigne(mots + debutLigne, static_cast<int>(finLigne - debutLigne));
                   }
               });
 }

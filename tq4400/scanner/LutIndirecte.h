@@ -34,14 +34,17 @@ class CLutIndirecte
         if (pixel < 0 || pixel >= m_NbPixels)
             return;
         const std::size_t p = static_cast<std::size_t>(pixel);
-        const std::uint32_t c0 = mot >> 22;
-        const std::uint32_t c1 = (mot >> 12) & 0x3FF;
-        std::uint32_t c2 = mot & 0xFFF;
-        if (c2 >= NB_ENTREES)
-            c2 = NB_ENTREES - 1;
-        mot = (static_cast<std::uint32_t>(m_Pixels[0][p][c0]) & 0x3FF) << 22 |
-              (static_cast<std::uint32_t>(m_Pixels[1][p][c1]) & 0x3FF) << 12 |
-              (static_cast<std::uint32_t>(m_Pixels[2][p][c2]) & 0xFFF);
+        mot = Corrige(mot, m_Pixels[0][p], m_Pixels[1][p], m_Pixels[2][p]);
+    }
+    // The first n words of a line in place, word j by pixel j, as Applique does each.
+    void AppliqueLigne(std::uint32_t* __restrict mots, int n) const
+    {
+        const std::uint16_t* const* rouges = m_Pixels[0].data();
+        const std::uint16_t* const* verts = m_Pixels[1].data();
+        const std::uint16_t* const* bleus = m_Pixels[2].data();
+        const int fin = n < m_NbPixels ? n : m_NbPixels;
+        for (int j = 0; j < fin; ++j)
+            mots[j] = Corrige(mots[j], rouges[j], verts[j], bleus[j]);
     }
 
     // Rows of one channel: the dark level of row 0 and the number of rows.
@@ -51,6 +54,19 @@ class CLutIndirecte
     const std::uint16_t* Donne_LignePixel(int canal, int pixel) const;
 
   private:
+    static std::uint32_t Corrige(std::uint32_t mot, const std::uint16_t* ligne0, const std::uint16_t* ligne1,
+                                 const std::uint16_t* ligne2)
+    {
+        const std::uint32_t c0 = mot >> 22;
+        const std::uint32_t c1 = (mot >> 12) & 0x3FF;
+        std::uint32_t c2 = mot & 0xFFF;
+        if (c2 >= NB_ENTREES)
+            c2 = NB_ENTREES - 1;
+        return (static_cast<std::uint32_t>(ligne0[c0]) & 0x3FF) << 22 |
+               (static_cast<std::uint32_t>(ligne1[c1]) & 0x3FF) << 12 |
+               (static_cast<std::uint32_t>(ligne2[c2]) & 0xFFF);
+    }
+
     struct STable
     {
         std::unique_ptr<std::uint16_t[]> bloc;
