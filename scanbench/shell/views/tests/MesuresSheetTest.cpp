@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-// The measures and the series are subsystem 14's; here named stand-ins.
+// The measures and the series belong to the measurement tools; the sheet only hands them on.
 class CDibMesure
 {
   public:
