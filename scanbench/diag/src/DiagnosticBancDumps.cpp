@@ -196,6 +196,7 @@ void DumpIntensity(CDiagnostic& test)
     test.SaveGraphPicture(nullptr, nullptr);
     test.UpdateInterface(false);
 
+    // A second run in the same second must not overwrite the first one's values.
     const std::string chemin = NomLibre(test.GetResultFileName(
         FormateTexte("INTENSTY_%d_%d-%d-%d.TXT", local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec)));
     if (!valeurs.SaveToFile(chemin))

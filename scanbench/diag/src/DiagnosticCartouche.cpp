@@ -157,8 +157,9 @@ std::string LitTexte(CIniLecture& ini, const std::string& cle)
     return valeur;
 }
 
-// Kind 60: the check's limits and cartridges, then the first cartridge's step. The step ends the test
-// itself when the operator gives up; it never leaves a lost scanner of its own.
+// Kind 60: the check's limits and cartridges, then the first cartridge's step. The step's -1 is the
+// operator giving up, and the step has already ended the test for it: taken as a lost scanner it
+// would report a link failure that never happened.
 void PrepareChp(CDiagnostic& test)
 {
     CDiagnostic::SVerificationChp& chp = test.Donne_VerificationChp();

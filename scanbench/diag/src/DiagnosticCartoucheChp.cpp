@@ -215,7 +215,8 @@ LRESULT CDiagnostic::VerifieCodeBarreAps(HWND fenetre)
             compte = false;
         }
         else
-            // A cartridge kept past the rejections counts: its errors must not vanish.
+            // A cartridge kept past the rejections counts: left out, every bad cartridge after them
+            // would drop out of the totals and a reader failing on all of them would pass.
             Log(FormateTexte("Keep cartridge(To many rejected (Max=%d)", m_Chp.maxCartouchesRejetees),
                 __FILE__, __LINE__);
     }

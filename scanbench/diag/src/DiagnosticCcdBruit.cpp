@@ -142,7 +142,7 @@ void MeasureCcdNoise(CDiagnostic& test)
     CScannerTq4400& scanner = *test.Donne_Scanner();
     CScannerTq4400Calibration calibration(&scanner);
     TraceDebug(GetTracer(), "ScanDiag", __FILE__, __LINE__, "Lamp_WaitSteady()");
-    // Every failure ends with a verdict: a test left running would hold its batch.
+    // Every failure ends with a verdict: a test left Running shows no result and holds its batch.
     if (!scanner.Lamp_WaitSteady())
     {
         EchecCommandeBanc(test, "Lamp_WaitSteady() timeout)");

@@ -87,7 +87,7 @@ SVerdict JugeCodesDx(const std::array<std::string, CDiagnostic::NB_LECTURES_DX>&
         if (textes[i] != textes[i + 1])
             return {false, FormateTexte("Fail: Dx Code %s differs from %s", textes[i].c_str(),
                                         textes[i + 1].c_str())};
-    // Eight equal empty reads mean a reader that read nothing: that is no pass.
+    // Eight equal empty reads mean a reader that read nothing: accepted, a dead reader would pass.
     if (textes.front().empty())
         return {false, "Fail: no DX code read"};
     return {true, "OK: Dx Codes are all the same !"};

@@ -319,6 +319,9 @@ void CDiagnostic::ZoneScanPhoto(const SReglagesZone& r, int photo, bool surEx)
     }
     if (image && SauveZone(r.sauveScanRendu, r.iterations))
         SaveMeanFilmZoneImage(*image, zone, photo, 1);
+    // The sweep's scan dump carries the sweep's name, as its prescan dump does. Under the mean film
+    // zone's name it would take that test's name for the same photo, size and step, and as a kept dump
+    // is never replaced, one of the two tests' dumps would be lost.
     if (image && SauveZone(r.sauveScanDensite, r.iterations))
         RenommeDumpZone(masque == 1 ? r.nomScanHR : r.nomScanMR, m_pScanner->Donne_RepertoireImages(), photo,
                         FormateTexte(surEx ? "135-SurExComp Scan Log Planar16_%04d_%dx%d-%d.raw"

@@ -158,7 +158,8 @@ void MesureCroix(CDiagnostic& test, SOutilMesure& outil, HWND fenetre)
     const CRect rectangleBas = bas.rectangle;
     test.FindCross(haut);
     test.FindCross(bas);
-    // A cross the search and the operator both missed keeps its learned place and measures nothing.
+    // A cross the search and the operator both missed keeps its learned place and measures nothing:
+    // its (0, 0) would send the next search to the picture's corner and give a distance to that corner.
     if (haut.trouvee)
     {
         positions::EcritReglage(test, "REFERENCE_TOP_CROSS_X", haut.trouve.x);

@@ -220,6 +220,9 @@ LRESULT EvalueOffsetLedCcd(CDiagnostic& test, HWND fenetre)
 LRESULT EvaluateOffsetPerfo(CDiagnostic& test, HWND fenetre)
 {
     std::unique_ptr<CDib> bande = CopieTournee(test.GetPhoto(TABLE_PRESCAN, 0), 90);
+    // No picture to measure, here or for the tool below: the film is already ejected and nothing else
+    // will end this test. Left as it is, it would stay Running with no result, and a batch holding it
+    // would wait for ever.
     if (!bande || !bande->IsOK())
     {
         Conclut(test, ECHEC_IMAGE, false);

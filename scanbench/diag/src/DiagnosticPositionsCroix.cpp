@@ -205,13 +205,22 @@ LRESULT CalibrateHOffset(CDiagnostic& test, HWND fenetre)
                                               test.Donne_Nom() + ": Prescan Cross",
                                               fenetre};
     test.FindCross(croixPrescan);
+    // A cross nobody found stands at (0, 0). Learned, it would send the next run's search to the
+    // picture's corner; and the offset taken from it would be the distance to that corner, which a
+    // calibration writes into the scanner's frame table. Such a run fails and keeps both.
+    if (croixPrescan.trouvee)
+    {
+        // The next run searches where this one found the prescan's cross.
+        EcritReglage(test, "REFERENCE_CROSS_X", croixPrescan.trouve.x);
+        EcritReglage(test, "REFERENCE_CROSS_Y", croixPrescan.trouve.y);
+    }
+    test.SaveCrossDetectionImage(*prescan, croixPrescan.rectangle, croixPrescan.trouve,
+                                 croixPrescan.rectangle, croixPrescan.trouve, 2);
     if (!croixPrescan.trouvee)
     {
         Conclut(test, ECHEC_CROIX, false);
         return 0;
     }
-    test.SaveCrossDetectionImage(*prescan, croixPrescan.rectangle, croixPrescan.trouve,
-                                 croixPrescan.rectangle, croixPrescan.trouve, 2);
 
     CDib reduit(*scanne);
     reduit.Reechantillonne(prescan->Width(), prescan->Height());
@@ -227,9 +236,6 @@ LRESULT CalibrateHOffset(CDiagnostic& test, HWND fenetre)
         Conclut(test, ECHEC_CROIX, false);
         return 0;
     }
-    // The next run searches where this one found the prescan's cross.
-    EcritReglage(test, "REFERENCE_CROSS_X", croixPrescan.trouve.x);
-    EcritReglage(test, "REFERENCE_CROSS_Y", croixPrescan.trouve.y);
 
     const int offset = (croixScan.trouve.x - croixPrescan.trouve.x) * PAS_PAR_PIXEL_PRESCAN;
     test.Log(FormateTexte("read: Offset35=%03d", offset), __FILE__, __LINE__);

@@ -223,7 +223,7 @@ SJugementPistes JugePistesMagnetiques(const std::vector<std::vector<SPisteMagnet
             bool bonne = piste.pariteOk && piste.crcOk;
             if (bonne)
                 dernierBon = piste.texte;
-            else if (!piste.texte.empty() && piste.texte == dernierBon)
+            else if (piste.texte == dernierBon)
                 bonne = true;
             bonnes += bonne ? 1 : 0;
             jugement.lignes.push_back(piste.texte + (bonne ? " OK" : " BAD"));

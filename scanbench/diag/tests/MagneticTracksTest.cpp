@@ -15,7 +15,7 @@ std::vector<Photo> Photos(int nombre, const Photo& photo)
     return std::vector<Photo>(static_cast<std::size_t>(nombre), photo);
 }
 
-TEST(MagneticTracks, ARepeatedTextStandsForAGoodTrackButAnEmptyTextNever)
+TEST(MagneticTracks, ARepeatedTextStandsForAGoodTrackAndBeforeAnyGoodOneAnEmptyTextDoes)
 {
     struct Cas
     {
@@ -28,9 +28,18 @@ TEST(MagneticTracks, ARepeatedTextStandsForAGoodTrackButAnEmptyTextNever)
         {"all good", {{BONNE, BONNE, BONNE}}, {1, 0, 0, 0}, {1, 0, 0, 0}},
         {"bad with the last good text", {{BONNE, {"AB", false, false}, BONNE}}, {1, 0, 0, 0}, {1, 0, 0, 0}},
         {"bad with another text", {{BONNE, MAUVAISE, BONNE}}, {1, 0, 0, 0}, {0, 1, 0, 0}},
-        // Before any good track the last good text is empty: an empty bad track stays bad.
-        {"empty first", {{{"", false, false}, {"", true, false}}}, {0, 1, 0, 0}, {0, 0, 0, 1}},
+        // Before any good track the last good text is empty: an empty bad track repeats it.
+        {"empty first", {{{"", false, false}, {"", true, false}}}, {0, 1, 0, 0}, {0, 1, 0, 0}},
         {"empty after a good one", {{BONNE, {"", false, true}}}, {0, 1, 0, 0}, {0, 0, 1, 0}},
+        {"empty before and after the first good one",
+         {{{"", false, false}}, {BONNE}, {{"", false, false}}},
+         {0, 0, 3, 0},
+         {0, 0, 2, 1}},
+        // A good track with an empty text makes the next empty one good again.
+        {"empty after an empty good one",
+         {{BONNE}, {{"", true, true}}, {{"", false, false}}},
+         {0, 0, 3, 0},
+         {0, 0, 3, 0}},
         // The last good text carries over to the next photo.
         {"across photos", {{BONNE}, {{"AB", false, false}}}, {0, 0, 2, 0}, {0, 0, 2, 0}},
         {"four tracks read", {{BONNE, BONNE, BONNE, BONNE}}, {0, 0, 0, 1}, {1, 0, 0, 0}},

@@ -135,11 +135,12 @@ class HOffset : public ::testing::Test
         p.Learn(test, "REFERENCE_CROSS_Y", 150);
     }
 
-    // The prescan's cross at (200, 150), the scan's dx prescan pixels further (none: no cross).
-    void Pictures(std::optional<int> dx)
+    // The prescan's cross at (200, 150) (or none), the scan's dx prescan pixels further (none: no cross).
+    void Pictures(std::optional<int> dx, bool prescanCross = true)
     {
         auto prescan = PlainPicture(400, 300, 200);
-        PaintCross(*prescan, 200, 150, 20);
+        if (prescanCross)
+            PaintCross(*prescan, 200, 150, 20);
         test.SetPhoto(0, 0, prescan.release());
         auto scan = PlainPicture(1600, 1200, 200);
         if (dx)
@@ -188,17 +189,39 @@ TEST_F(HOffset, ThirtyTwoPassesAboveItTriesAgainAndANegativeTableIsRefused)
         std::filesystem::exists(test.GetResultFileName("CrossDetection " + test.Donne_Nom() + " Scan.jpg")));
 }
 
-TEST_F(HOffset, AMissingCrossRejectsAndChangesNothing)
+TEST_F(HOffset, AMissingCrossRejectsAndChangesNeitherTheTableNorTheReference)
 {
+    // The scan's cross missing: the prescan's, found, is the next run's reference.
     p.Learn(test, "REFERENCE_CROSS_X", 210);
+    p.Learn(test, "REFERENCE_CROSS_Y", 140);
     Pictures(std::nullopt);
     p.Evaluate(test);
     EXPECT_EQ(test.Donne_Resultat(), "Fail: cross not found");
     EXPECT_TRUE(test.IsRejected());
     EXPECT_EQ(gestion.Donne_ValeurTable40(35, 40), 120);
-    EXPECT_EQ(p.Learned(test, "REFERENCE_CROSS_X"), "210");
+    EXPECT_EQ(p.Learned(test, "REFERENCE_CROSS_X"), "200");
+    EXPECT_EQ(p.Learned(test, "REFERENCE_CROSS_Y"), "150");
     // The operator was asked for the scan's cross and closed the sheet.
     EXPECT_EQ(p.bench.op.feuillesOutils.size(), 1u);
+
+    // The prescan's cross missing: (0, 0) is neither learned nor measured from, even in calibration.
+    const std::string prescanPicture =
+        test.GetResultFileName("CrossDetection " + test.Donne_Nom() + " Prescan.jpg");
+    std::filesystem::remove(prescanPicture);
+    p.Learn(test, "REFERENCE_CROSS_X", 210);
+    p.Learn(test, "REFERENCE_CROSS_Y", 140);
+    CDiagnostic& aveugle = p.Running(TEST_H_OFFSET);
+    Pictures(4, false);
+    p.Evaluate(aveugle);
+    EXPECT_EQ(aveugle.Donne_Resultat(), "Fail: cross not found");
+    EXPECT_TRUE(aveugle.IsRejected());
+    EXPECT_EQ(gestion.Donne_ValeurTable40(35, 40), 120);
+    EXPECT_EQ(gestion.Donne_ValeurTable40(18, 40), 60);
+    EXPECT_EQ(p.Learned(aveugle, "REFERENCE_CROSS_X"), "210");
+    EXPECT_EQ(p.Learned(aveugle, "REFERENCE_CROSS_Y"), "140");
+    // The search is kept for the technician; the scan is not searched.
+    EXPECT_TRUE(std::filesystem::exists(prescanPicture));
+    EXPECT_EQ(p.bench.op.feuillesOutils.size(), 2u);
 
     // No scanned photo at all.
     CDiagnostic& sans = p.Running(TEST_H_OFFSET);

@@ -25,7 +25,8 @@ struct SJugementPistes
 };
 
 // Only the first three tracks of a photo are judged. A bad track counts as good when its text
-// repeats the last good text; an empty text never does.
+// repeats the last good text; before the first good track that text is empty, so an empty track
+// counts as good then.
 SJugementPistes JugePistesMagnetiques(const std::vector<std::vector<SPisteMagnetique>>& photos);
 
 // The verdict's text; accepte tells whether both classes are within their limits (minimum for
