@@ -310,7 +310,8 @@ bool CDiagnosticManager::LoadDiagnosticFile(HWND, const std::string& chemin, boo
 
 // The page's rebuild or the program's start makes a manager whose tests are all unknown, and its first
 // verdict writes the whole file: whatever the file held and this manager did not load would be lost. The
-// flash copy alone may be older than the file (it is written at the program's end only) or missing.
+// flash copy alone may be older than the file (only the program's end and the Save test write it) or
+// missing.
 bool CDiagnosticManager::RestoreScannerState(HWND fenetre, const std::string& copieFlash)
 {
     std::string flash;
