@@ -131,14 +131,19 @@ bool CDiagnosticPage::OnKillActive()
 
 // The restore asks for a finished write (state 1): the driver's own check also says yes while
 // the flash is busy writing (state 3), and a file read then could be half written. A busy
-// flash is tried again at the next activation.
+// flash is tried again at the next activation; meanwhile the scanner's own file of this PC is
+// brought back, so that the first verdict does not write it anew over what it recorded.
 void CDiagnosticPage::RestaureEtatFlash()
 {
     CScannerTq4400* scanner = m_Contexte.scanner;
     std::uint32_t etat = 0;
     if (!scanner || !scanner->Flash_EtatEcritureOk() || !scanner->Flash_Fichier_EtatEcriture(&etat) ||
         etat != 1)
+    {
+        if (!m_bFichierRepris)
+            RestaureEtat("");
         return;
+    }
     CDiagnosticInterface* attente = m_Fenetre.OuvreAttenteFlash(TITRE_ATTENTE_FLASH);
     const auto log = [attente](const char* texte)
     {
@@ -146,15 +151,21 @@ void CDiagnosticPage::RestaureEtatFlash()
             attente->AddLogLine(texte);
     };
     log("Retrieving file from flash...");
-    const std::string chemin = platform::join_path(m_Contexte.dossier, FICHIER_ETAT);
-    if (scanner->Flash_LitFichier(FICHIER_FLASH_ETAT, chemin))
-    {
+    std::string copie = platform::join_path(m_Contexte.dossier, FICHIER_ETAT);
+    if (scanner->Flash_LitFichier(FICHIER_FLASH_ETAT, copie))
         log("Updating diagnostic state...");
-        m_pManager->LoadDiagnosticFile(m_Fenetre.Fenetre(), chemin, false);
-        AfficheTextesManager();
-    }
+    else
+        copie.clear();
+    RestaureEtat(copie);
     m_bFlashRestaure = true;
     m_Fenetre.FermeAttenteFlash();
+}
+
+void CDiagnosticPage::RestaureEtat(const std::string& copieFlash)
+{
+    m_bFichierRepris = true;
+    if (m_pManager->RestoreScannerState(m_Fenetre.Fenetre(), copieFlash))
+        AfficheTextesManager();
 }
 
 void CDiagnosticPage::OnTimer(std::uintptr_t id)

@@ -112,6 +112,11 @@ class RecordingDiagnosticManager : public CDiagnosticPageManager
         journal.push_back("load '" + path + "'" + (ask ? " ask" : ""));
         return true;
     }
+    bool RestoreScannerState(HWND, const std::string& flashCopy) override
+    {
+        journal.push_back("restore '" + flashCopy + "'");
+        return true;
+    }
     bool SaveDiagnosticFile() override
     {
         journal.push_back("save " + std::to_string(category));

@@ -2,6 +2,7 @@
 #include "diag/DiagnosticManagerVide.h"
 
 #include "DiagnosticPageDouble.h"
+#include "DiagnosticPageWindow.h"
 #include "ScanBenchRoot.h"
 
 #include "diag/Diagnostic.h"
@@ -25,119 +26,6 @@
 
 namespace
 {
-
-// The page's window in memory: what each control shows, the list's lines, the log, the
-// panes, the timer and the dialogs opened.
-class MemoryWindow : public CDiagnosticPageFenetre
-{
-  public:
-    struct Line
-    {
-        std::string text;
-        int test;
-        bool checked;
-    };
-
-    // A display that keeps the flash wait dialog's log.
-    struct FlashDisplay : CDiagnosticInterface
-    {
-        void AddLogLine(const char* line) override { lines.emplace_back(line); }
-        std::vector<std::string> lines;
-    };
-
-    void ListeVide() override
-    {
-        lines.clear();
-        selection = -1;
-    }
-    int ListeAjoute(const std::string& text, int test) override
-    {
-        lines.push_back({text, test, false});
-        return static_cast<int>(lines.size()) - 1;
-    }
-    int ListeNbLignes() const override { return static_cast<int>(lines.size()); }
-    int ListeDonneTest(int line) const override { return lines.at(static_cast<std::size_t>(line)).test; }
-    int ListeSelection() const override { return selection; }
-    void ListeSelectionne(int line) override { selection = line < ListeNbLignes() ? line : -1; }
-    void ListeCoche(int line, bool checked) override
-    {
-        lines.at(static_cast<std::size_t>(line)).checked = checked;
-    }
-    void ListeFocus() override {}
-
-    bool Existe(int id) const override { return missing.count(id) == 0; }
-    void Texte(int id, const std::string& text) override { texts[id] = text; }
-    void Active(int id, bool enabled) override { this->enabled[id] = enabled; }
-    void Montre(int id, bool visible) override { this->visible[id] = visible; }
-    void Coche(int id, bool checked) override { this->checked[id] = checked; }
-
-    void LogAjoute(int, int, const std::string& text) override { log.push_back(text); }
-    void LogSupprimeDerniere() override
-    {
-        if (!log.empty())
-            log.pop_back();
-    }
-    void LogVide() override { log.clear(); }
-
-    GraphModel* ConstruitGraphe() override
-    {
-        chart = std::make_unique<GraphModel>(CDiagnosticPage::MAX_COURBES);
-        return chart.get();
-    }
-    void DetruitGraphe() override { chart.reset(); }
-    GraphModel* Graphe() override { return chart.get(); }
-    CDib* CreeDibGraphe(int, int) override { return nullptr; }
-    void MontreAide(const std::string& path) override { help = path; }
-    void DetruitAide() override { help.clear(); }
-
-    CProgressInterface* Progression() override { return nullptr; }
-    HWND Fenetre() const override { return handle; }
-    void DemarreTimer(std::uintptr_t id, unsigned) override { timers[id] = true; }
-    void ArreteTimer(std::uintptr_t id) override { timers[id] = false; }
-
-    CDiagnosticInterface* OuvreAttenteFlash(const std::string& title) override
-    {
-        flashTitles.push_back(title);
-        return &flash;
-    }
-    void FermeAttenteFlash() override { ++flashClosed; }
-    void OuvreSaveCD(CDiagnosticPageManager& manager, int kind, const std::vector<std::string>& paths,
-                     const std::string& label) override
-    {
-        cdManager = &manager;
-        cdKind = kind;
-        cdPaths = paths;
-        cdLabel = label;
-    }
-
-    std::vector<std::string> LineTexts() const
-    {
-        std::vector<std::string> texts;
-        for (const Line& line : lines)
-            texts.push_back(line.text);
-        return texts;
-    }
-
-    std::vector<Line> lines;
-    int selection = -1;
-    std::set<int> missing;
-    std::map<int, std::string> texts;
-    std::map<int, bool> enabled;
-    std::map<int, bool> visible;
-    std::map<int, bool> checked;
-    std::vector<std::string> log;
-    std::unique_ptr<GraphModel> chart;
-    std::string help;
-    HWND handle = reinterpret_cast<HWND>(0x4321);
-    std::map<std::uintptr_t, bool> timers;
-    FlashDisplay flash;
-    std::vector<std::string> flashTitles;
-    int flashClosed = 0;
-    CDiagnosticPageManager* cdManager = nullptr;
-    int cdKind = -1;
-    std::vector<std::string> cdPaths;
-    std::string cdLabel;
-};
 
 using Manager = RecordingDiagnosticManager;
 using P = CDiagnosticPage;
@@ -565,8 +453,9 @@ TEST_F(DiagnosticPageScannerTest, TheFirstActivationRestoresTheStateFromFlashOnc
               (std::vector<std::string>{"Retrieving file from flash...", "Updating diagnostic state..."}));
     EXPECT_EQ(window.flashClosed, 1);
     EXPECT_EQ(testsupport::read_file(StateFile()), state);
-    EXPECT_NE(std::find(manager.journal.begin(), manager.journal.end(), "load '" + StateFile() + "'"),
-              manager.journal.end());
+    EXPECT_NE(std::find(manager.journal.begin(), manager.journal.end(), "restore '" + StateFile() + "'"),
+              manager.journal.end())
+        << "the copy goes to the manager with the scanner's own file";
     EXPECT_TRUE(page->EstFlashRestaure());
 
     ASSERT_TRUE(page->OnKillActive());
@@ -574,7 +463,7 @@ TEST_F(DiagnosticPageScannerTest, TheFirstActivationRestoresTheStateFromFlashOnc
     EXPECT_EQ(window.flashTitles.size(), 1u) << "once per page life";
 }
 
-TEST_F(DiagnosticPageScannerTest, AFailedReadLoadsNothingAndIsNotTriedAgain)
+TEST_F(DiagnosticPageScannerTest, AFailedReadLoadsTheScannersOwnFileOnlyAndIsNotTriedAgain)
 {
     r.Sim().SetFlashFile(3, {1, 2, 3}); // a written flash without the state file
     Manager& manager = MakeOnScanner();
@@ -585,7 +474,11 @@ TEST_F(DiagnosticPageScannerTest, AFailedReadLoadsNothingAndIsNotTriedAgain)
     EXPECT_FALSE(std::filesystem::exists(StateFile()));
     for (const std::string& call : manager.journal)
         EXPECT_NE(call.substr(0, 4), "load") << call;
+    EXPECT_EQ(std::count(manager.journal.begin(), manager.journal.end(), "restore ''"), 1);
     EXPECT_TRUE(page->EstFlashRestaure());
+    ASSERT_TRUE(page->OnKillActive());
+    ASSERT_TRUE(page->OnSetActive());
+    EXPECT_EQ(std::count(manager.journal.begin(), manager.journal.end(), "restore ''"), 1);
 }
 
 TEST_F(DiagnosticPageScannerTest, ABusyFlashIsNotReadUntilItsWriteHasEnded)
@@ -594,18 +487,24 @@ TEST_F(DiagnosticPageScannerTest, ABusyFlashIsNotReadUntilItsWriteHasEnded)
     r.Sim().SetFlashFile(128, std::vector<std::uint8_t>(state.begin(), state.end()));
     r.Sim().SetFlashBusy(true);
     ASSERT_TRUE(scanner->Flash_EtatEcritureOk()) << "the driver's answer: the state is readable and not 0";
-    MakeOnScanner();
+    Manager& manager = MakeOnScanner();
     ASSERT_TRUE(page->OnInitDialog());
     ASSERT_TRUE(page->OnSetActive());
     EXPECT_TRUE(window.flashTitles.empty());
     EXPECT_FALSE(std::filesystem::exists(StateFile()));
     EXPECT_FALSE(page->EstFlashRestaure());
+    // Meanwhile the scanner's own file comes back, once.
+    EXPECT_EQ(std::count(manager.journal.begin(), manager.journal.end(), "restore ''"), 1);
+    ASSERT_TRUE(page->OnKillActive());
+    ASSERT_TRUE(page->OnSetActive());
+    EXPECT_EQ(std::count(manager.journal.begin(), manager.journal.end(), "restore ''"), 1);
 
     r.Sim().SetFlashBusy(false);
     ASSERT_TRUE(page->OnKillActive());
     ASSERT_TRUE(page->OnSetActive());
     EXPECT_EQ(window.flashTitles.size(), 1u);
     EXPECT_EQ(testsupport::read_file(StateFile()), state);
+    EXPECT_EQ(manager.journal.back(), "restore '" + StateFile() + "'");
 }
 
 TEST_F(DiagnosticPageScannerTest, TheDebugMaskSavedOnActivationIsWrittenBackOnDeactivation)

@@ -121,6 +121,10 @@ class CDiagnosticManager : public CScannerIdentity,
     bool SaveDiagnosticFile() override;
     // An empty path asks the operator for the file; false when nothing was loaded.
     bool LoadDiagnosticFile(HWND fenetre, const std::string& chemin, bool restaureReglages) override;
+    // The newer of the flash copy and the scanner's own file (by the last end time each records; on equal
+    // times the own file, of which the copy is then a snapshot) gives the identity, the operator and the
+    // results; a test the other one ended later takes its line from there. Nothing is written.
+    bool RestoreScannerState(HWND fenetre, const std::string& copieFlash) override;
     void ResetResults() override;
     void UpdateBatchStates();
     void EditIdentity() override;

@@ -26,6 +26,7 @@ class CDiagnosticManagerVide : public CDiagnosticPageManager
     bool EstCategorieDisponible(int) const override { return false; }
 
     bool LoadDiagnosticFile(HWND, const std::string&, bool) override { return false; }
+    bool RestoreScannerState(HWND, const std::string&) override { return false; }
     bool SaveDiagnosticFile() override { return false; }
     void ResetResults() override {}
     void EditIdentity() override {}

@@ -208,6 +208,8 @@ class CDiagnosticPage : public CDiagnosticInterface, public CScannerTq4400Config
     void AffichePaneResultats();
     void ConstruitGraphe();
     void RestaureEtatFlash();
+    // The manager brings back the flash copy (empty: none) with the scanner's own file.
+    void RestaureEtat(const std::string& copieFlash);
     // The line showing the current test, -1 when none does.
     int LigneTestCourant() const;
     void TraceTimer() const;
@@ -220,6 +222,8 @@ class CDiagnosticPage : public CDiagnosticInterface, public CScannerTq4400Config
     std::uint32_t m_ModeDebugSauve = 0;
     bool m_bAideAffichee = false;
     bool m_bFlashRestaure = false;
+    // The scanner's own file was brought back, with or without the flash copy.
+    bool m_bFichierRepris = false;
 };
 
 // Production: tests chosen by category, with the file, identity and CD commands.

@@ -71,6 +71,10 @@ class CDiagnosticPageManager : public CDiagnosticSauvegarde
 
     // An empty path with demande lets the operator choose the file; false when nothing was loaded.
     virtual bool LoadDiagnosticFile(HWND fenetre, const std::string& chemin, bool demande) = 0;
+    // The page's first showing: the state read from the scanner's flash (empty path: none was read)
+    // brought back with the scanner's own diagnostic file of this PC, so that neither loses what it
+    // records later than the other; false when neither could be read.
+    virtual bool RestoreScannerState(HWND fenetre, const std::string& copieFlash) = 0;
     virtual bool SaveDiagnosticFile() = 0;
     // Every test back to its first state.
     virtual void ResetResults() = 0;
