@@ -286,10 +286,13 @@ void CScannerTq4400Thread::PosteErreurBloquante()
     m_bErreurPostee = true;
 }
 
-void CScannerTq4400Thread::Mode(std::uint8_t mode, const char* nom)
+void CScannerTq4400Thread::Mode(std::uint8_t mode, const char* nom, bool traceAvant)
 {
+    if (traceAvant)
+        TraceDebug(GetTracer(), ORIGINE_MODE, __FILE__, __LINE__, "%s", nom);
     m_Scanner.GEN_Control_Mode(mode);
-    TraceDebug(GetTracer(), ORIGINE_MODE, __FILE__, __LINE__, "%s", nom);
+    if (!traceAvant)
+        TraceDebug(GetTracer(), ORIGINE_MODE, __FILE__, __LINE__, "%s", nom);
 }
 
 void CScannerTq4400Thread::Poste(UINT message)
@@ -380,10 +383,12 @@ void CScannerTq4400Thread::EtapeInit()
         return;
     }
     ChangeEtape(SIT_ETAPE_PREPARE_DEBUTSCAN, "SIT_ETAPE_PREPARE_DEBUTSCAN");
+    // The cycle's start mode is logged before it is sent: a log that stops here names the mode the
+    // scanner was being put into.
     if (m_MessageDebut == UM_SCAN_BEGIN)
-        Mode(MODE_SCAN, "MODE_SCANNER_DO_SCAN");
+        Mode(MODE_SCAN, "MODE_SCANNER_DO_SCAN", true);
     else
-        Mode(MODE_PRESCAN, "MODE_SCANNER_DO_PRESCAN");
+        Mode(MODE_PRESCAN, "MODE_SCANNER_DO_PRESCAN", true);
 }
 
 void CScannerTq4400Thread::EtapePrepareDebutScan()

@@ -107,7 +107,8 @@ class CScannerTq4400Thread : public ITravailleurScanner, public CPurify
     // The scanner still scans the previous block: raises the communication error once it has for too long.
     void AttendFinScanScanner();
     void SousEtapeDx();
-    void Mode(std::uint8_t mode, const char* nom);
+    // A scanner mode with the trace of its name: after the command, or before it when the cycle starts.
+    void Mode(std::uint8_t mode, const char* nom, bool traceAvant = false);
     void Poste(UINT message);
     void PosteErreurBloquante();
     void ChangeEtape(int etape, const char* trace);

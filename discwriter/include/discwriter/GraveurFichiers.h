@@ -16,6 +16,12 @@ struct SEntreeGravure
 // Works out which folders a disc set holds and the room they need. Each folder
 // of the list goes whole, subfolders included, under its own name at the disc's
 // root: the backup set (type 3) its first two, the named folder (type 7) its first.
+// The backup set takes the driver's folder whole because the Windows file list
+// of that set does not hold here: there is no "Tq4400Install.exe", and the data
+// file is "tq4400data.ini", not "Tq4400Data.ini", where names tell case. A folder
+// goes under its own name because the drive-letter rule (a path's first two
+// characters, "C:", cut off) would garble a Linux path ("/home/..." gives
+// "ome/...").
 class CGraveurFichiers
 {
   public:

@@ -182,7 +182,9 @@ bool CPasseVueDiapoPage::FaitAutofocus()
     std::vector<std::uint32_t> pixels(static_cast<std::size_t>(lignes) * static_cast<std::size_t>(w));
     std::memcpy(pixels.data(), image.data(), pixels.size() * sizeof(std::uint32_t));
     image = {};
-    // The carrier's own interpolation across the encoder's wrap past 249.
+    // The scanner takes a focus sample every 4 x 16384 = 65536 bytes of this sweep, so that is the span
+    // of each sample; the carrier's own interpolation counts it so, across the encoder's wrap past 249.
+    // Spans of twice that would give each line the focus of a line twice as far down the sweep.
     const std::vector<float> focus = CPasseVueDiapo::PositionsCodeurLignes(
         echantillons.data(), static_cast<int>(nombre), 4 * w, lignes, ESPACEMENT_ECHANTILLONS);
     std::vector<int> nettete(static_cast<std::size_t>(lignes), 0);

@@ -1,9 +1,13 @@
 #include "CycleTestSupport.h"
 
+#include "link/TrafficRecorder.h"
+#include "runtime/Tracer.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <set>
+#include <string_view>
 #include <thread>
 #include <utility>
 
@@ -114,6 +118,71 @@ TEST(CycleScannerThread, APrescanThenAScanSendTheKnownGoodTrafficAndTheirMessage
             sauvees.push_back(e.substr(0, e.find(' ', 7)));
     EXPECT_EQ(sauvees, (std::vector<std::string>{"sauvee 6", "sauvee 4", "sauvee 2", "sauvee 0"}));
     EXPECT_FALSE(c.Travailleur().EstCycleEnCours());
+}
+
+namespace
+{
+
+// Writes a trace line "sent mode N" as each mode command has gone to the scanner, so the trace shows
+// where every mode command falls among the traces of the worker.
+class ModesTraces final : public stillimage::DeviceBackend
+{
+  public:
+    explicit ModesTraces(std::shared_ptr<stillimage::DeviceBackend> interne) : m_Interne(std::move(interne))
+    {
+    }
+
+    bool IsConnected() const override { return m_Interne->IsConnected(); }
+    std::string LockPath() const override { return m_Interne->LockPath(); }
+    stillimage::HRESULT Escape(std::uint32_t function, const void* in, std::uint32_t inSize, void* out,
+                               std::uint32_t outSize, std::uint32_t* returned) override
+    {
+        const stillimage::HRESULT resultat = m_Interne->Escape(function, in, inSize, out, outSize, returned);
+        const std::string ligne = TrafficRecorder::Line(function, in, inSize, out, outSize, resultat);
+        constexpr std::string_view MODE = "CTL 08 GEN_Control_Mode p1=";
+        if (ligne.rfind(MODE, 0) == 0)
+            TraceDebug(GetTracer(), "Essai", __FILE__, __LINE__, "sent mode %s",
+                       ligne.substr(MODE.size(), ligne.find(' ', MODE.size()) - MODE.size()).c_str());
+        return resultat;
+    }
+
+  private:
+    std::shared_ptr<stillimage::DeviceBackend> m_Interne;
+};
+
+// The worker's mode traces and the mode commands sent, in the order the trace holds them.
+std::vector<std::string> SuiteModes(const std::vector<std::string>& textes)
+{
+    std::vector<std::string> suite;
+    for (const std::string& texte : textes)
+    {
+        const std::size_t mode = texte.find("ScanMode MODE_SCANNER_");
+        const std::size_t envoi = texte.find("Essai sent mode ");
+        if (mode != std::string::npos)
+            suite.push_back(texte.substr(mode + 9));
+        else if (envoi != std::string::npos)
+            suite.push_back(texte.substr(envoi + 6));
+    }
+    return suite;
+}
+
+} // namespace
+
+TEST(CycleScannerThread, TheStartModeOfACycleIsTracedBeforeItIsSentAndTheStandbyAfter)
+{
+    CycleSimule c("running", [](testsupport::InstalledScanners::Backend recorder)
+                  { return std::make_shared<ModesTraces>(std::move(recorder)); });
+    Prescan(c);
+    ASSERT_TRUE(c.Scanner().Scan());
+    ASSERT_EQ(Suite(Messages(c)), (std::vector<UINT>{0x8004, 0x8007, 0x8005}));
+    // The scanner object sets the mode of the cycle it prepares and calibrates, tracing after each
+    // command; the worker's first step traces the mode before it sends it; the end of the cycle after.
+    EXPECT_EQ(SuiteModes(c.Textes()),
+              (std::vector<std::string>{
+                  "sent mode 9", "MODE_SCANNER_DO_PRESCAN", "sent mode 7", "MODE_SCANNER_DO_CALIBRATION",
+                  "MODE_SCANNER_DO_PRESCAN", "sent mode 9", "sent mode 3", "MODE_SCANNER_STANDBY",
+                  "sent mode 10", "MODE_SCANNER_DO_SCAN", "sent mode 7", "MODE_SCANNER_DO_CALIBRATION",
+                  "MODE_SCANNER_DO_SCAN", "sent mode 10", "sent mode 3", "MODE_SCANNER_STANDBY"}));
 }
 
 TEST(CycleScannerThread, ARecoverableOverflowStopsTheScanAndReadsTheBlockAgain)

@@ -186,11 +186,13 @@ inline bool RepondVrai(void*, GIAOpenOrderParam*)
 }
 
 // The scanner object on a simulator under the virtual clock, with the acquisition worker and the
-// stand-in photos, a client window and the traffic recorded.
+// stand-in photos, a client window and the traffic recorded; autour, when given, wraps the recorder.
 class CycleSimule
 {
   public:
-    explicit CycleSimule(std::string_view profil = "running") : m_Trafic(profil)
+    explicit CycleSimule(std::string_view profil = "running",
+                         const testsupport::InstalledScanners::Wrap& autour = {})
+        : m_Trafic(profil, autour)
     {
         SServicesScanner services;
         services.travailleur = [this](CScannerTq4400& scanner)

@@ -367,8 +367,9 @@ void CDibMesurePrescanScanDialog::OnFleche(int dx, int dy)
 void CDibMesurePrescanScanDialog::OnCentre()
 {
     KillTimer(Donne_Fenetre(), TIMER_FLECHES);
-    // The burst is dropped even without a model: a stopped timer with a burst
-    // still marked running would never be started again.
+    // The burst goes with the timer, model or none: it is armed exactly while the
+    // timer runs, as both offset pages keep it. Without a model the arrows move
+    // nothing, so the operator sees the same either way.
     m_Rafale.Annule();
     if (m_pPrescan)
         m_pPrescan->Recentre();

@@ -2,7 +2,9 @@
 
 #include "graph/GraphWnd.h"
 #include "shell/ControlId.h"
+#include "shell/DDXTextRadix.h"
 #include "shell/ScanBenchApp.h"
+#include "shell/TexteRadix.h"
 
 #include "platform/message_box.h"
 
@@ -24,19 +26,22 @@ using P = CPrnuRGBPage;
 constexpr const char* FILTRE = "Données PRNU brutes (*.txt);;Tous les fichiers (*.*)";
 constexpr std::array<const char*, 4> RESOLUTIONS = {"HR", "MR", "BR", "Prescan"};
 
-// The members of the acquisition edits.
+// The members of the acquisition edits; the block size and count go through the register exchange
+// ("x" + hexadecimal shown; "x", "b" or decimal typed), the others are plain unsigned numbers.
 struct SMembre
 {
     int id;
     std::uint32_t P::*membre;
     const char* libelle;
     bool lectureSeule;
+    bool radix;
 };
-constexpr std::array<SMembre, 5> MEMBRES = {{{P::IDC_TAILLE_BLOC, &P::m_TailleBloc, "Taille bloc", false},
-                                             {P::IDC_NB_BLOCS, &P::m_NbBlocs, "Nombre de blocs", false},
-                                             {P::IDC_IGNORES, &P::m_PixelsIgnores, "Pixels ignorés", false},
-                                             {P::IDC_PERIODE, &P::m_Periode, "Période", false},
-                                             {P::IDC_TAILLE_LIGNE, &P::m_TailleLigne, "Taille ligne", true}}};
+constexpr std::array<SMembre, 5> MEMBRES = {
+    {{P::IDC_TAILLE_BLOC, &P::m_TailleBloc, "Taille bloc", false, true},
+     {P::IDC_NB_BLOCS, &P::m_NbBlocs, "Nombre de blocs", false, true},
+     {P::IDC_IGNORES, &P::m_PixelsIgnores, "Pixels ignorés", false, false},
+     {P::IDC_PERIODE, &P::m_Periode, "Période", false, false},
+     {P::IDC_TAILLE_LIGNE, &P::m_TailleLigne, "Taille ligne", true, false}}};
 
 } // namespace
 
@@ -219,7 +224,10 @@ bool CPrnuRGBPageVue::Echange(bool sauve)
         for (const P::SEdit& e : P::Edits())
             m_Edits.at(e.id)->setText(QString::number(mot(e)));
         for (const SMembre& m : MEMBRES)
-            m_Edits.at(m.id)->setText(QString::number(m_Page.*m.membre));
+            if (m.radix)
+                DDX_TextRadix(false, m_Edits.at(m.id), m_Page.*m.membre, RADIX_HEXA);
+            else
+                m_Edits.at(m.id)->setText(QString::number(m_Page.*m.membre));
         m_Resolutions[std::size_t(m_Page.m_Resolution)]->setChecked(true);
         (m_Page.m_Log ? m_pLog : m_pLin)->setChecked(true);
         m_pEntete->setText(QString::fromStdString(m_Page.Donne_Entete()));
@@ -239,7 +247,9 @@ bool CPrnuRGBPageVue::Echange(bool sauve)
     for (const P::SEdit& e : P::Edits())
         ok = lit(e.id, mot(e)) && ok;
     for (const SMembre& m : MEMBRES)
-        if (!m.lectureSeule)
+        if (m.radix)
+            DDX_TextRadix(true, m_Edits.at(m.id), m_Page.*m.membre, RADIX_HEXA);
+        else if (!m.lectureSeule)
             ok = lit(m.id, m_Page.*m.membre) && ok;
     for (std::size_t i = 0; i < m_Resolutions.size(); ++i)
         if (m_Resolutions[i]->isChecked())

@@ -4,29 +4,38 @@
 
 #include <QButtonGroup>
 #include <QEvent>
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <vector>
 
 namespace
 {
 
-// Three to a row: with the widest registers in binary the page still fits a 1280-wide screen.
-constexpr int PAR_LIGNE = 3;
+// Four registers to a line, by index (a reserved register leaves its place empty).
+constexpr std::size_t PAR_LIGNE = 4;
 
-// Wide enough for the register's bits in binary.
-int Largeur(std::uint32_t masque)
+// Wide enough for the register's longest text, its bits in binary: a line of four holds at most
+// 8 + 24 + 32 + 32 bits, so every line fits a 1280-wide screen.
+int Largeur(const QLineEdit& edit, std::uint32_t masque)
 {
-    if (masque > 0xFFFFFF)
-        return 260;
-    if (masque > 0xFF)
-        return 200;
-    return 90;
+    const int bits = masque > 0xFFFFFF ? 32 : masque > 0xFF ? 24 : 8;
+    const int texte = edit.fontMetrics().horizontalAdvance(QString(bits + 1, QLatin1Char('0')));
+    QStyleOptionFrame option;
+    option.initFrom(&edit);
+    option.lineWidth = edit.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, &edit);
+    const QMargins marges = edit.textMargins();
+    // The edit's own margin of 2 on either side, as it lays its text out.
+    const QSize contenu(texte + 4 + marges.left() + marges.right(), edit.fontMetrics().height());
+    return edit.style()->sizeFromContents(QStyle::CT_LineEdit, &option, contenu, &edit).width();
 }
 
 } // namespace
@@ -35,29 +44,39 @@ CRegistreScsiPageVue::CRegistreScsiPageVue(CScannerTq4400* scanner, QWidget* par
     : CPropertyPageMsg(CRegistreScsiPage::IDD, parent), m_Page(scanner), m_pNom(new QLineEdit(this))
 {
     setWindowTitle("Registres Scsi");
-    auto* registres = new QGridLayout;
-    registres->setHorizontalSpacing(6);
+    auto* registres = new QVBoxLayout;
     const auto table = RegistresScsi();
-    int position = 0;
+    // The names take one width, so the lines of four 8-bit registers line up.
+    int largeurNom = 0;
+    for (const auto& registre : table)
+        largeurNom = std::max(largeurNom, fontMetrics().horizontalAdvance(QString::fromUtf8(
+                                              registre.nom.data(), static_cast<int>(registre.nom.size()))));
+    std::vector<QHBoxLayout*> lignes;
     for (std::size_t index = 0; index < table.size(); ++index)
     {
+        if (index % PAR_LIGNE == 0)
+        {
+            lignes.push_back(new QHBoxLayout);
+            registres->addLayout(lignes.back());
+        }
         if (!CRegistreScsiPage::EstVisible(index))
             continue; // a reserved register has no edit, but is read
         auto* edit = new QLineEdit(this);
         edit->setReadOnly(true);
-        edit->setFixedWidth(Largeur(table[index].masque));
+        edit->setFixedWidth(Largeur(*edit, table[index].masque));
         edit->installEventFilter(this);
         SetControlId(*edit, CRegistreScsiPage::ID_PREMIER_REGISTRE + static_cast<int>(index));
         m_Edits[index] = edit;
-        const int ligne = position / PAR_LIGNE;
-        const int colonne = 2 * (position % PAR_LIGNE);
-        registres->addWidget(
-            new QLabel(QString::fromUtf8(table[index].nom.data(), static_cast<int>(table[index].nom.size())),
-                       this),
-            ligne, colonne, Qt::AlignRight);
-        registres->addWidget(edit, ligne, colonne + 1, Qt::AlignLeft);
-        ++position;
+        auto* nom = new QLabel(
+            QString::fromUtf8(table[index].nom.data(), static_cast<int>(table[index].nom.size())), this);
+        nom->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        nom->setFixedWidth(largeurNom);
+        lignes.back()->addWidget(nom);
+        lignes.back()->addWidget(edit);
+        lignes.back()->addSpacing(12);
     }
+    for (QHBoxLayout* ligne : lignes)
+        ligne->addStretch();
 
     auto* controle = new QGroupBox("Controle", this);
     auto* rafraichir = new QPushButton("Rafraichir", controle);

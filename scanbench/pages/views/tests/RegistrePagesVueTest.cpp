@@ -10,6 +10,7 @@
 #include "toolbase/Ini.h"
 #include "viewtest/GrabToPng.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -17,6 +18,9 @@
 #include <QRadioButton>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <iostream>
 
 namespace
 {
@@ -126,6 +130,54 @@ TEST_F(RegistrePagesVueTest, TheScsiPageRefreshesAllAndRedrawsInTheChosenRadix)
     EXPECT_EQ(view.Donne_Edit(0)->text(), "0");
     EXPECT_EQ(RegistreControl<QLineEdit>(view, CRegistreScsiPage::IDC_NOM)->text(), "SCNTL3");
     EXPECT_FALSE(viewtest::grab_to_png(view, "scsi").empty());
+    CRegistreScsiPage::Valeurs().fill(0);
+}
+
+// Four registers to a line, each edit wide enough for its bits in binary, on a screen 1280 wide.
+TEST_F(RegistrePagesVueTest, TheScsiPageLaysFourRegistersToALineAndShowsEveryBitWithin1280Pixels)
+{
+    CRegistreScsiPage::Valeurs().fill(0xFFFFFFFF);
+    CRegistreScsiPageVue view(scanner.get());
+    ASSERT_TRUE(view.Create());
+    RegistreControl<QRadioButton>(view, CRegistreScsiPage::IDC_BINAIRE)->click();
+    view.resize(1280, 960);
+    view.show();
+    QApplication::processEvents();
+    EXPECT_LE(view.minimumSizeHint().width(), 1280);
+    // The line of a register's four: the place of the first of them that shows.
+    const auto ligne = [&](std::size_t premier)
+    {
+        for (std::size_t i = premier; i < premier + 4 && i < NB_REGISTRES_SCSI; ++i)
+            if (view.Donne_Edit(i))
+                return view.Donne_Edit(i)->geometry().y();
+        return -1;
+    };
+    int droite = 0;
+    for (std::size_t index = 0; index < NB_REGISTRES_SCSI; ++index)
+    {
+        const QLineEdit* edit = view.Donne_Edit(index);
+        if (!edit)
+            continue;
+        const QRect place = edit->geometry();
+        droite = std::max(droite, place.right());
+        EXPECT_LE(place.right(), 1280) << index;
+        // The same line as the first register of its four, below the four before.
+        const std::size_t premier = index / 4 * 4;
+        EXPECT_EQ(place.y(), ligne(premier)) << index;
+        if (premier >= 4)
+            EXPECT_GT(place.y(), ligne(premier - 4)) << index;
+        // Every bit shown: the whole text within the edit.
+        EXPECT_LE(edit->fontMetrics().horizontalAdvance(edit->text()) + 4, edit->contentsRect().width())
+            << index << " " << edit->text().toStdString();
+    }
+    EXPECT_EQ(view.Donne_Edit(61)->text(), "b" + QString(32, '1'));
+    EXPECT_EQ(view.Donne_Edit(29)->text(), "b" + QString(24, '1'));
+    EXPECT_EQ(view.Donne_Edit(28)->text(), "b11111111");
+    std::cout << "edits of 8, 24 and 32 bits " << view.Donne_Edit(28)->width() << ", "
+              << view.Donne_Edit(29)->width() << ", " << view.Donne_Edit(30)->width()
+              << "; widest line ends at " << droite << " of 1280; least page width "
+              << view.minimumSizeHint().width() << "\n";
+    EXPECT_FALSE(viewtest::grab_to_png(view, "scsi_1280").empty());
     CRegistreScsiPage::Valeurs().fill(0);
 }
 

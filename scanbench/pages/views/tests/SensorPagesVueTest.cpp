@@ -164,6 +164,42 @@ TEST_F(SensorPagesVueTest, ThePrnuPageAcquiresAndChartsTheProfiles)
     EXPECT_FALSE(viewtest::grab_to_png(view, "prnu").empty());
 }
 
+// The block size and the number of blocks are register values: shown in hexadecimal, typed in any form.
+TEST_F(SensorPagesVueTest, ThePrnuBlockEditsTakeHexadecimalBinaryOrDecimalAndShowHexadecimal)
+{
+    CPrnuRGBPageVue view(scanner.get(), ini, r.root.path().string());
+    ASSERT_TRUE(view.Create());
+    ASSERT_TRUE(view.OnSetActive());
+    struct Cas
+    {
+        const char* taille;
+        const char* blocs;
+        std::uint32_t tailleLue;
+        std::uint32_t blocsLus;
+        const char* tailleMontree;
+        const char* blocsMontres;
+    };
+    for (const Cas& c :
+         {Cas{"x8000", "x4", 32768, 4, "x8000", "x4"}, Cas{"X10000", "XA", 65536, 10, "x10000", "xa"},
+          Cas{"32768", "12", 32768, 12, "x8000", "xc"}, Cas{"b100000", "b11", 32, 3, "x20", "x3"},
+          Cas{"x1fz", "xq", 31, 0, "x1f", "x0"}})
+    {
+        Control<QLineEdit>(view, CPrnuRGBPage::IDC_TAILLE_BLOC)->setText(c.taille);
+        Control<QLineEdit>(view, CPrnuRGBPage::IDC_NB_BLOCS)->setText(c.blocs);
+        ASSERT_TRUE(view.OnKillActive()) << c.taille;
+        EXPECT_EQ(view.Donne_Page().m_TailleBloc, c.tailleLue) << c.taille;
+        EXPECT_EQ(view.Donne_Page().m_NbBlocs, c.blocsLus) << c.blocs;
+        ASSERT_TRUE(view.OnSetActive());
+        EXPECT_EQ(Control<QLineEdit>(view, CPrnuRGBPage::IDC_TAILLE_BLOC)->text(), c.tailleMontree);
+        EXPECT_EQ(Control<QLineEdit>(view, CPrnuRGBPage::IDC_NB_BLOCS)->text(), c.blocsMontres);
+    }
+    EXPECT_TRUE(r.Boxes().empty());
+    // The period stays a plain number.
+    Control<QLineEdit>(view, CPrnuRGBPage::IDC_PERIODE)->setText("x10");
+    EXPECT_FALSE(view.OnKillActive());
+    EXPECT_EQ(r.Boxes(), std::vector<std::string>{"Please enter an integer."});
+}
+
 TEST_F(SensorPagesVueTest, TheSharpnessViewRunsAndShowsItsFigures)
 {
     CNetteteRGBPageVue page(scanner.get(), ini);
