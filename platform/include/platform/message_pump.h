@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/win_types.h"
+
 #include <functional>
 
 namespace platform
@@ -28,6 +30,39 @@ class ScopedThreadPump
 
   private:
     MessagePump m_previous;
+};
+
+// How a thread's host lets its windows paint while the thread works, without taking the user's
+// input: repaints, timers and posted messages run, clicks and keys wait for the work's end, as they
+// do on a busy Win32 thread. Work that holds a window's thread for seconds waits through
+// sleep_painting, so that its window stays drawn and its progress bars move.
+using WindowPainter = std::function<void()>;
+
+// Installs the calling thread's painter (an empty one removes it) and returns the previous one.
+WindowPainter install_thread_painter(WindowPainter painter);
+// Lets the calling thread's windows paint now; nothing without a painter.
+void paint_windows();
+
+// The longest stretch of a painting wait without a paint.
+inline constexpr DWORD kPaintSliceMs = 50;
+// Sleeps that long on the current clock; with a painter on the calling thread, the painter runs at
+// the start, every kPaintSliceMs and at the end. Without one, a plain sleep.
+void sleep_painting(DWORD milliseconds);
+
+// Installs a painter on the calling thread for a scope.
+class ScopedThreadPainter
+{
+  public:
+    explicit ScopedThreadPainter(WindowPainter painter)
+        : m_previous(install_thread_painter(std::move(painter)))
+    {
+    }
+    ~ScopedThreadPainter() { install_thread_painter(std::move(m_previous)); }
+    ScopedThreadPainter(const ScopedThreadPainter&) = delete;
+    ScopedThreadPainter& operator=(const ScopedThreadPainter&) = delete;
+
+  private:
+    WindowPainter m_previous;
 };
 
 } // namespace platform

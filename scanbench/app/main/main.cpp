@@ -20,6 +20,7 @@ int main(int argc, char** argv)
 {
     QApplication application(argc, argv);
     platform::ScopedThreadPump pompe(PompeUnMessageQt);
+    platform::ScopedThreadPainter peintre(PeintFenetresQt);
     QtMessageBox boite;
     platform::ScopedInstall<platform::MessageBoxService, platform::install_message_box> boiteInstallee(
         &boite);

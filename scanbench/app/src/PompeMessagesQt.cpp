@@ -8,3 +8,8 @@ bool PompeUnMessageQt()
     QAbstractEventDispatcher* boucle = QAbstractEventDispatcher::instance();
     return boucle && boucle->processEvents(QEventLoop::AllEvents);
 }
+
+void PeintFenetresQt()
+{
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}

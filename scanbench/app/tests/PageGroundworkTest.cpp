@@ -169,7 +169,7 @@ TEST_F(PageGroundwork, APlatformTimerOnThePagesWindowFollowsTheVirtualClock)
     KillTimer(page.Donne_Fenetre(), 3);
 }
 
-TEST(GuiThreadPump, APendingQtEventIsDispatchedThroughThePlatformsPump)
+TEST(GuiThreadPump, APendingQtEventIsDispatchedThroughThePlatformsPumpAndPainter)
 {
     class Receiver : public QObject
     {
@@ -187,6 +187,14 @@ TEST(GuiThreadPump, APendingQtEventIsDispatchedThroughThePlatformsPump)
     EXPECT_EQ(receiver.received, 0);
     EXPECT_TRUE(platform::pump_one_message());
     EXPECT_EQ(receiver.received, 1);
+
+    // A painting wait on the thread dispatches it too: what a repaint or a timer needs.
+    platform::VirtualClock clock;
+    platform::ScopedClock installed(clock);
+    platform::ScopedThreadPainter painter(PeintFenetresQt);
+    QCoreApplication::postEvent(&receiver, new QEvent(QEvent::User));
+    platform::sleep_painting(10);
+    EXPECT_EQ(receiver.received, 2);
 }
 
 TEST(PageFactory, PagesAreMadeByCodeAndByClassName)

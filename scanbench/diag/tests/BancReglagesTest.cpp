@@ -1,5 +1,6 @@
 #include "BancBench.h"
 
+#include "platform/message_pump.h"
 #include "platform/profile.h"
 #include "stillimage/StiTypes.h"
 
@@ -14,6 +15,7 @@
 #include <iterator>
 #include <regex>
 #include <sstream>
+#include <utility>
 
 namespace
 {
@@ -212,6 +214,48 @@ TEST_F(BancFirmwareTest, TheMotorIsProgrammedWithItsFile)
     EXPECT_EQ(log[2], "Processor Type: ATMega8");
     EXPECT_NE(log[3].find("File to load: "), std::string::npos);
     EXPECT_EQ(log[4], "Firmware update in progress...");
+}
+
+// The page's bar while the motor's firmware goes in: the window's thread paints through the update's waits
+// and polls and finds the bar between its ends there, its range the image's bytes.
+TEST_F(BancFirmwareTest, TheWindowPaintsTheBarMovingThroughTheUpdate)
+{
+    class Barre : public CProgressInterface
+    {
+      public:
+        void SetRange(int lower, int upper) override
+        {
+            bas = lower;
+            haut = upper;
+        }
+        void GetRange(int& lower, int& upper) const override
+        {
+            lower = bas;
+            upper = haut;
+        }
+        int SetPos(int position) override { return std::exchange(pos, position); }
+        int GetPos() const override { return pos; }
+        int bas = 0, haut = 100, pos = 0;
+    };
+    class PageAvecBarre : public BancPage
+    {
+      public:
+        CProgressInterface* Donne_ProgressCtrl() override { return &barre; }
+        Barre barre;
+    } page;
+    b.bench.Manager().SetInterface(&page);
+    Image("MOTEUR_PASSEVUE", 31);
+    std::vector<int> peintes;
+    {
+        platform::ScopedThreadPainter peintre([&] { peintes.push_back(page.barre.pos); });
+        EXPECT_TRUE(Run(5).IsAccepted()) << ::testing::PrintToString(page.LogTexts());
+    }
+    b.bench.Manager().SetInterface(&b.page);
+    EXPECT_EQ(page.barre.haut, 64);
+    ASSERT_FALSE(peintes.empty());
+    EXPECT_EQ(peintes.back(), 64);
+    EXPECT_TRUE(std::any_of(peintes.begin(), peintes.end(), [](int p) { return p > 0 && p < 64; }))
+        << ::testing::PrintToString(peintes);
 }
 
 TEST_F(BancFirmwareTest, TheSignatureNamesTheController)

@@ -2,12 +2,13 @@
 
 #include "scanner/ScannerTq4400.h"
 
-#include "platform/clock.h"
 #include "platform/message_box.h"
+#include "platform/message_pump.h"
 
 namespace
 {
 
+// The page's waits let the window paint, as the loader's do.
 constexpr DWORD ATTENTE_FORCE_MS = 500;
 constexpr DWORD ATTENTE_LECTURE_MS = 200;
 constexpr std::uint8_t MODE_VEILLE = 3;
@@ -93,7 +94,7 @@ void CProgPeripheriquePage::Travaille(eModule module, const Operation& operation
     if (m.forceType && m_pScanner)
     {
         m_pScanner->ForceTypeDocument(true, 0);
-        Sleep(ATTENTE_FORCE_MS);
+        platform::sleep_painting(ATTENTE_FORCE_MS);
     }
     EchangeDonnees(true);
     const std::string chemin = CUpdateFirmware::CheminSousRacine(m_Chemins[module], m_strRacine);
@@ -153,7 +154,7 @@ bool CProgPeripheriquePage::LitVersion(std::uint8_t module, int idLogiciel, cons
     }
     if (idLogiciel != 0)
         Affiche(idLogiciel, version);
-    Sleep(ATTENTE_LECTURE_MS);
+    platform::sleep_painting(ATTENTE_LECTURE_MS);
     return true;
 }
 
@@ -188,7 +189,7 @@ void CProgPeripheriquePage::MiseAJourVersions()
         EchangeDonnees(false);
         return;
     }
-    Sleep(ATTENTE_LECTURE_MS);
+    platform::sleep_painting(ATTENTE_LECTURE_MS);
 
     struct SSignature
     {
@@ -218,7 +219,7 @@ void CProgPeripheriquePage::MiseAJourVersions()
             EchangeDonnees(false);
             return;
         }
-        Sleep(ATTENTE_LECTURE_MS);
+        platform::sleep_painting(ATTENTE_LECTURE_MS);
     }
     m_pScanner->GEN_Control_Mode(MODE_VEILLE);
     m_AT90S4433.fill(true);

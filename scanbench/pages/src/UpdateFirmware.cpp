@@ -7,6 +7,7 @@
 
 #include "platform/clock.h"
 #include "platform/message_box.h"
+#include "platform/message_pump.h"
 #include "platform/paths.h"
 #include "platform/profile.h"
 #include "toolbase/FonctionsChaines.h"
@@ -26,6 +27,8 @@ constexpr std::uint32_t DELAI_EEPROM_LECTURE_MS = 20000;
 constexpr std::uint32_t DELAI_PROGRAMMATION_MS = 20000;
 constexpr std::uint32_t DELAI_EEPROM_ECRITURE_MS = 3000;
 constexpr std::uint32_t DELAI_VERIFICATION_MS = 25000;
+// Every wait and poll lets the window paint: the work holds its thread for many seconds and the
+// caller's bar follows the bytes done.
 constexpr DWORD ATTENTE_MODULE_MS = 3000;
 constexpr DWORD ATTENTE_FIN_MS = 500;
 constexpr DWORD ATTENTE_SIGNATURE_MS = 200;
@@ -159,7 +162,7 @@ int CUpdateFirmware::LectureSignature(std::uint8_t adresse)
         Rapporte("USB/SCSI Error when reading signature : impossible to get microcontroler type", true);
         return CONTROLEUR_INCONNU;
     }
-    Sleep(ATTENTE_SIGNATURE_MS);
+    platform::sleep_painting(ATTENTE_SIGNATURE_MS);
     m_pScanner->GEN_Control_Mode(MODE_VEILLE);
     if (signature[0] == 0x1E && signature[1] == 0x93 && signature[2] == 0x07)
         return CONTROLEUR_ATMEGA8;
@@ -227,7 +230,7 @@ std::uint32_t CUpdateFirmware::Sonde(const Lecture& lecture, std::uint32_t occup
             suivi(etat);
         if ((etat != occupe && etat >= ETAT_FINI) || GetTickCount() - debut >= delaiMs)
             return etat;
-        Sleep(PAUSE_SONDAGE_MS);
+        platform::sleep_painting(PAUSE_SONDAGE_MS);
     }
 }
 
@@ -245,7 +248,7 @@ bool CUpdateFirmware::PrepareModule(CProgressInterface* progression, std::uint32
 
 bool CUpdateFirmware::LitEeprom(std::uint8_t adresse)
 {
-    Sleep(ATTENTE_MODULE_MS);
+    platform::sleep_painting(ATTENTE_MODULE_MS);
     if (!m_pScanner->Peripherique_Monitor_LectureEEPROM(adresse, 0, TAILLE_EEPROM))
     {
         Rapporte("Failed to read EEPROM", true);
@@ -265,7 +268,7 @@ bool CUpdateFirmware::LitEeprom(std::uint8_t adresse)
 
 bool CUpdateFirmware::EcritEeprom(std::uint8_t adresse)
 {
-    Sleep(ATTENTE_MODULE_MS);
+    platform::sleep_painting(ATTENTE_MODULE_MS);
     if (!m_pScanner->Peripherique_Monitor_EcritureEEPROM(adresse, 0, TAILLE_EEPROM))
     {
         Rapporte("EEPROM writing error", true);
@@ -276,7 +279,7 @@ bool CUpdateFirmware::EcritEeprom(std::uint8_t adresse)
               ETAT_OCCUPE, DELAI_EEPROM_ECRITURE_MS);
     if (etat == ETAT_FINI)
     {
-        Sleep(ATTENTE_FIN_MS);
+        platform::sleep_painting(ATTENTE_FIN_MS);
         m_pScanner->GEN_Control_Mode(MODE_VEILLE);
         return true;
     }
@@ -303,7 +306,7 @@ bool CUpdateFirmware::ProgrammeAvecProgression(std::uint8_t adresse, CProgressIn
     if (!LitEeprom(adresse))
         return false;
 
-    Sleep(ATTENTE_MODULE_MS);
+    platform::sleep_painting(ATTENTE_MODULE_MS);
     const std::uint8_t code =
         signature[2] == 0x07 ? static_cast<std::uint8_t>(adresse + DRAPEAU_ATMEGA8) : adresse;
     if (!m_pScanner->Peripherique_Monitor_Programme(code))
@@ -350,7 +353,7 @@ bool CUpdateFirmware::VerifieAvecProgression(std::uint8_t adresse, CProgressInte
         RapporteFormat(true, "Programmation stopped, bad program : %d ms", duree);
     else
         RapporteFormat(true, "Timeout on verification after : %d ms", duree);
-    Sleep(ATTENTE_FIN_MS);
+    platform::sleep_painting(ATTENTE_FIN_MS);
     return etat == ETAT_LECTURE_FAITE;
 }
 
@@ -359,7 +362,7 @@ void CUpdateFirmware::ProgrammeModule(int controleur, int type, CProgressInterfa
     const std::string chemin = Donne_FichierHex(controleur, type);
     if (m_pScanner)
         m_pScanner->ForceTypeDocument(true, 0);
-    Sleep(ATTENTE_FIN_MS);
+    platform::sleep_painting(ATTENTE_FIN_MS);
     try
     {
         if (ChargeFichierHex(chemin))

@@ -1,4 +1,5 @@
 #include "pages/EmbarquePageVue.h"
+#include "pages/CurseurAttente.h"
 
 #include "pages/UpdateFirmware.h"
 #include "pages/VuesFirmware.h"
@@ -11,7 +12,6 @@
 
 #include "platform/gdi_constants.h"
 
-#include <QApplication>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -22,6 +22,8 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QVBoxLayout>
+
+#include <optional>
 
 namespace
 {
@@ -83,15 +85,25 @@ CEmbarquePageVue::CEmbarquePageVue(CScannerTq4400* scanner, const std::string& f
     SetControlId(*m_pImage, CEmbarquePage::IDC_IMAGE);
     m_pImage->setFixedSize(200, 150);
 
-    // Every command but Open blocks the page with the wait cursor.
+    // The downloads hold the page for their transfer and boots. The reset's five-second wait and the whole
+    // reset and programming of both firmwares hold it as long or longer: they get the wait cursor too, so
+    // that a click meanwhile is not taken for lost. Resync is a single exchange; Open is the operator's.
     const auto bouton = [this](const char* texte, int id, std::function<void()> commande)
     {
         auto* b = new CColorButton(texte);
         SetControlId(*b, id);
         b->setMinimumHeight(26);
-        const bool attente = id != CEmbarquePage::IDC_OUVRIR_CPU && id != CEmbarquePage::IDC_OUVRIR_ACEX;
+        const bool attente = id == CEmbarquePage::IDC_TELECHARGE_CPU ||
+                             id == CEmbarquePage::IDC_TELECHARGE_ACEX || id == CEmbarquePage::IDC_RESET ||
+                             id == CEmbarquePage::IDC_RESET_PROGRAMME_TOUT;
         connect(b, &QAbstractButton::clicked, this,
-                [this, commande, attente] { attente ? Commande(commande) : commande(); });
+                [commande, attente]
+                {
+                    std::optional<CCurseurAttente> curseur;
+                    if (attente)
+                        curseur.emplace();
+                    commande();
+                });
         return b;
     };
     CEmbarquePage& page = m_Page;
@@ -152,13 +164,6 @@ CEmbarquePageVue::~CEmbarquePageVue()
     m_Page.Affecte_Ligne({});
     m_Page.Affecte_ChoixFichier({});
     m_Page.Affecte_Echange({});
-}
-
-void CEmbarquePageVue::Commande(const std::function<void()>& commande)
-{
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    commande();
-    QApplication::restoreOverrideCursor();
 }
 
 void CEmbarquePageVue::Echange(bool sauve)

@@ -1,8 +1,8 @@
 #include "pages/PasseVueDiapoPageVue.h"
+#include "pages/CurseurAttente.h"
 
 #include "shell/ControlId.h"
 
-#include <QApplication>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -166,9 +166,8 @@ CPasseVueDiapoPageVue::~CPasseVueDiapoPageVue()
 
 void CPasseVueDiapoPageVue::Commande(void (CPasseVueDiapoPage::*commande)())
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const CCurseurAttente curseur;
     (m_Page.*commande)();
-    QApplication::restoreOverrideCursor();
 }
 
 void CPasseVueDiapoPageVue::Echange(bool sauve)

@@ -1,4 +1,5 @@
 #include "pages/PrnuRGBPageVue.h"
+#include "pages/CurseurAttente.h"
 
 #include "graph/GraphWnd.h"
 #include "shell/ControlId.h"
@@ -8,7 +9,6 @@
 
 #include "platform/message_box.h"
 
-#include <QApplication>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -113,9 +113,8 @@ CPrnuRGBPageVue::CPrnuRGBPageVue(CScannerTq4400* scanner, std::string fichierIni
     commandes->addWidget(bouton("Acquisition des données brutes", P::IDC_ACQUISITION,
                                 [this]
                                 {
-                                    QApplication::setOverrideCursor(Qt::WaitCursor);
+                                    const CCurseurAttente curseur;
                                     m_Page.OnAcquisition();
-                                    QApplication::restoreOverrideCursor();
                                 }));
     commandes->addWidget(bouton("Graphiques", P::IDC_GRAPHIQUES, [this] { m_Page.OnGraphiques(); }));
     commandes->addWidget(bouton("Ecrire le PRNU en SRAM", P::IDC_ECRIRE_SRAM, [] {}));

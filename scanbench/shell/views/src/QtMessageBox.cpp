@@ -1,6 +1,7 @@
 #include "shell/QtMessageBox.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QGridLayout>
 #include <QLabel>
 #include <QMessageBox>
@@ -105,8 +106,34 @@ class BoiteBornee : public QMessageBox
     QScrollArea* m_pDefilement = nullptr;
 };
 
+// A box waits for the operator: it shows the normal cursor, even over a page that holds the wait cursor on
+// every window while it works, and the page has its cursor back once the box is answered.
+class CurseurNormal
+{
+  public:
+    CurseurNormal()
+    {
+        while (const QCursor* curseur = QApplication::overrideCursor())
+        {
+            m_Curseurs.push_back(*curseur);
+            QApplication::restoreOverrideCursor();
+        }
+    }
+    ~CurseurNormal()
+    {
+        for (auto curseur = m_Curseurs.rbegin(); curseur != m_Curseurs.rend(); ++curseur)
+            QApplication::setOverrideCursor(*curseur);
+    }
+    CurseurNormal(const CurseurNormal&) = delete;
+    CurseurNormal& operator=(const CurseurNormal&) = delete;
+
+  private:
+    std::vector<QCursor> m_Curseurs; // the topmost first
+};
+
 int Montre(const QString& text, const QString& caption, UINT type)
 {
+    const CurseurNormal curseur;
     BoiteBornee box(Icone(type), caption, text, QMessageBox::NoButton, QApplication::activeWindow());
     const auto boutons = Boutons(type);
     for (const auto& [bouton, reponse] : boutons)

@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCursor>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
@@ -111,6 +112,36 @@ TEST(QtMessageBoxLongTextTest, ALongTextScrollsAndTheBoxStaysOnTheScreen)
     EXPECT_TRUE(screen.contains(box)) << box.y() << " " << box.height() << " on " << screen.height();
     EXPECT_LE(box.height(), screen.height() * 3 / 4);
     EXPECT_TRUE(QRect(QPoint(0, 0), box.size()).contains(button));
+}
+
+// A page that works under the wait cursor and asks a question: the box shows the normal cursor while it
+// waits, and the page has every cursor it had raised back once the box is answered.
+TEST(QtMessageBoxCursorTest, ABoxShowsTheNormalCursorAndGivesThePagesWaitCursorBack)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QApplication::setOverrideCursor(Qt::BusyCursor);
+    bool up = false;
+    bool normalCursor = false;
+    QTimer::singleShot(0,
+                       [&]
+                       {
+                           auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                           ASSERT_NE(box, nullptr);
+                           up = true;
+                           normalCursor = QApplication::overrideCursor() == nullptr;
+                           box->button(QMessageBox::Ok)->click();
+                       });
+    QtMessageBox service;
+    EXPECT_EQ(service.show("Programmation successful in : 9000 ms", "", MB_OK), IDOK);
+    EXPECT_TRUE(up);
+    EXPECT_TRUE(normalCursor);
+    ASSERT_NE(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::BusyCursor);
+    QApplication::restoreOverrideCursor();
+    ASSERT_NE(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    QApplication::restoreOverrideCursor();
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 TEST(QtMessageBoxThreadTest, BoxAskedForFromAnotherThreadShowsOnTheGuiThread)

@@ -31,7 +31,6 @@ class CEmbarquePageVue : public CPropertyPageMsg
 
   private:
     void Echange(bool sauve);
-    void Commande(const std::function<void()>& commande);
 
     CEmbarquePage m_Page;
     QLineEdit* m_pCheminCPU;

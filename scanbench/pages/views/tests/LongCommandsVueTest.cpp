@@ -1,0 +1,299 @@
+#include "pages/EmbarquePageVue.h"
+
+#include "ControleVue.h"
+#include "pages/PasseVueDiapoPageVue.h"
+#include "pages/PrnuRGBPageVue.h"
+#include "pages/ProgPeripheriquePageVue.h"
+
+#include "ScanBenchRoot.h"
+#include "shell/ColorButton.h"
+#include "shell/QtMessageBox.h"
+#include "viewtest/GrabToPng.h"
+
+#include <hexwriter/HexWriter.h>
+
+#include "platform/clock.h"
+#include "platform/message_pump.h"
+#include "platform/scoped_install.h"
+
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QImage>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+// Named: the batch of test files this one is built in has helpers of the same names.
+namespace long_commands
+{
+
+constexpr std::uint32_t kControl = 0x1002;
+constexpr std::uint32_t kStatus = 0x1003;
+constexpr int AUCUN = -1;
+
+// What the operator sees of a page's command while it runs, noted on the GUI thread: the program's message
+// box and window painter stand in for the test's, each pass of the thread's loop notes the cursor over the
+// windows and the watched bar, and a box that waits is noted and answered with its first button.
+class WorkWatch
+{
+  public:
+    struct Sample
+    {
+        std::string box; // the text of the box that waits, empty when none
+        int cursor = AUCUN;
+        int value = AUCUN;
+    };
+
+    explicit WorkWatch(QProgressBar* bar = nullptr) : m_pBar(bar)
+    {
+        m_Timer.setInterval(0);
+        QObject::connect(&m_Timer, &QTimer::timeout, [this] { Note(); });
+        m_Timer.start();
+    }
+
+    void Note()
+    {
+        Sample sample;
+        sample.cursor = QApplication::overrideCursor() ? QApplication::overrideCursor()->shape() : AUCUN;
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+        {
+            sample.box = box->text().toStdString();
+            samples.push_back(sample);
+            box->defaultButton()->click();
+            return;
+        }
+        if (m_pBar)
+        {
+            sample.value = m_pBar->value();
+            const int etendue = m_pBar->maximum() - m_pBar->minimum();
+            const int fait = sample.value - m_pBar->minimum();
+            if (midScreen.isNull() && fait * 3 >= etendue && fait * 3 <= 2 * etendue)
+                MidScreen();
+        }
+        samples.push_back(sample);
+    }
+
+    std::vector<std::string> Boxes() const
+    {
+        std::vector<std::string> texts;
+        for (const Sample& sample : samples)
+            if (!sample.box.empty())
+                texts.push_back(sample.box);
+        return texts;
+    }
+    // The samples from the one of the box whose text starts so up to the end; none without that box.
+    std::vector<Sample> From(const std::string& debut) const
+    {
+        const auto premier =
+            std::find_if(samples.begin(), samples.end(),
+                         [&](const Sample& s) { return !s.box.empty() && s.box.rfind(debut, 0) == 0; });
+        return {premier, samples.end()};
+    }
+
+    std::vector<Sample> samples;
+    // The window's screen the first time the bar stood in its middle third there as it stands in the page.
+    QImage midScreen;
+
+  private:
+    void MidScreen()
+    {
+        const QWidget* fenetre = m_pBar->window();
+        const QImage ecran = QGuiApplication::primaryScreen()->grabWindow(fenetre->winId()).toImage();
+        const QRect place(m_pBar->mapTo(fenetre, QPoint(0, 0)), m_pBar->size());
+        const QImage dessine = ecran.copy(place).convertToFormat(QImage::Format_RGB32);
+        if (dessine == m_pBar->grab().toImage().convertToFormat(QImage::Format_RGB32))
+            midScreen = ecran;
+    }
+
+    QProgressBar* m_pBar;
+    QtMessageBox m_Boites;
+    platform::ScopedInstall<platform::MessageBoxService, platform::install_message_box> m_BoitesInstallees{
+        &m_Boites};
+    // As the program's: the pending events but the operator's input.
+    platform::ScopedThreadPainter m_Peintre{
+        [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }};
+    QTimer m_Timer;
+};
+
+bool Starts(const std::string& texte, const std::string& debut)
+{
+    return texte.rfind(debut, 0) == 0;
+}
+
+// Programming, then verification, of the light source: the page shows the loader's boxes with the normal
+// cursor, keeps the wait cursor over the work between and after them, and paints its bar on the screen
+// mid-way.
+TEST(LongCommandsVueTest, TheModulesBarsMoveOnScreenUnderTheWaitCursorAndItsBoxesShowTheNormalOne)
+{
+    ScanBenchRoot r;
+    platform::ClockParticipant participant;
+    const auto scanner = r.OpenScanner();
+    r.WaitCarrierGreeting();
+    std::filesystem::create_directories(r.File("HEX"));
+    ASSERT_TRUE(hexwriter::write_file(r.File("HEX/ATMEG8_source_v40.hex"),
+                                      {{0, hexwriter::module_image(400, 1, 42)}}));
+    CProgPeripheriquePageVue view(scanner.get(), r.File("Tq4400/Constantes/tq4400data.cst"), r.File("Tq4400"),
+                                  r.File(""));
+    view.resize(900, 760);
+    ASSERT_TRUE(view.Create());
+    r.box.queueAnswer(IDYES);
+    ASSERT_TRUE(view.OnSetActive());
+
+    struct Case
+    {
+        const char* name;
+        int button;
+        int bar;
+        const char* outcome;
+    };
+    const Case cases[] = {
+        {"program", 1403, CProgPeripheriquePage::IDC_PROGRESSION_PROGRAMME, "Programmation successful in : "},
+        {"verify", 1413, CProgPeripheriquePage::IDC_PROGRESSION_VERIFIE, "Verification succeeded in : "},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        auto* bar = Control<QProgressBar>(view, c.bar);
+        WorkWatch watch(bar);
+        Control<QPushButton>(view, c.button)->click();
+        const std::vector<std::string> boxes = watch.Boxes();
+        ASSERT_EQ(boxes.size(), 2u);
+        EXPECT_TRUE(Starts(boxes[0], "HEX File loaded in : ")) << boxes[0];
+        EXPECT_TRUE(Starts(boxes[1], c.outcome)) << boxes[1];
+        EXPECT_EQ(bar->value(), 400);
+
+        int travail = 0;
+        for (const WorkWatch::Sample& s : watch.samples)
+            if (!s.box.empty())
+                EXPECT_EQ(s.cursor, AUCUN) << s.box;
+        // From the file loaded to the versions read again, the page works under the wait cursor.
+        for (const WorkWatch::Sample& s : watch.From("HEX File loaded in : "))
+            if (s.box.empty())
+            {
+                ++travail;
+                EXPECT_EQ(s.cursor, Qt::WaitCursor) << "bar at " << s.value;
+            }
+        EXPECT_GT(travail, 50) << "the page's loop ran through the work";
+        const std::vector<WorkWatch::Sample> apres = watch.From(c.outcome);
+        EXPECT_GT(apres.size(), 5u) << "the page paints through the work after its box";
+        ASSERT_FALSE(watch.midScreen.isNull()) << "the screen never showed the bar in its middle third";
+        const std::filesystem::path file =
+            viewtest::grab_folder() / ("modules_" + std::string(c.name) + "_mid.png");
+        std::filesystem::create_directories(file.parent_path());
+        EXPECT_TRUE(watch.midScreen.save(QString::fromStdString(file.string())));
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    }
+}
+
+// The Boot page: the downloads, the reset's wait and the whole reset and programming work under the wait
+// cursor, Resync's single exchange does not, and the versions warning shows the normal cursor.
+TEST(LongCommandsVueTest, TheBootPagesLongCommandsHoldTheWaitCursorButNotOverTheirBox)
+{
+    ScanBenchRoot r;
+    platform::ClockParticipant participant;
+    const auto scanner = r.OpenScanner();
+    r.WaitCarrierGreeting();
+    CEmbarquePageVue view(scanner.get(), r.File("Parametres/scanbench.ini"), false, r.File(""));
+    view.resize(900, 640);
+    ASSERT_TRUE(view.Create());
+    Control<QLineEdit>(view, CEmbarquePage::IDC_CHEMIN_CPU)
+        ->setText(QString::fromStdString(r.File("Tq4400/Firmware/TQ44RAM.hex")));
+    Control<QLineEdit>(view, CEmbarquePage::IDC_CHEMIN_ACEX)
+        ->setText(QString::fromStdString(r.File("Tq4400/Firmware/ACEX.hex")));
+
+    struct Case
+    {
+        int button;
+        int cursor; // over the log lines the command writes
+        std::vector<std::string> boxes;
+    };
+    const Case cases[] = {
+        {CEmbarquePage::IDC_RESYNC, AUCUN, {}},
+        {CEmbarquePage::IDC_RESET, Qt::WaitCursor, {}},
+        {CEmbarquePage::IDC_TELECHARGE_ACEX, Qt::WaitCursor, {}},
+        {CEmbarquePage::IDC_RESET_PROGRAMME_TOUT, Qt::WaitCursor, {"Warning: versions mismatch"}},
+    };
+    // An unreadable configuration is a mismatch after the reset and programming.
+    constexpr std::uint8_t kConfig = 0x0A;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.button);
+        if (c.button == CEmbarquePage::IDC_RESET_PROGRAMME_TOUT)
+            r.Sim().FailCommandAfter(kStatus, kConfig, 0, 100);
+        WorkWatch watch;
+        QListWidget& journal = view.Donne_Journal();
+        const int debut = journal.count();
+        const auto ligne =
+            QObject::connect(journal.model(), &QAbstractItemModel::rowsInserted, [&] { watch.Note(); });
+        Control<CColorButton>(view, c.button)->click();
+        QObject::disconnect(ligne);
+        EXPECT_EQ(watch.Boxes(), c.boxes);
+        int lignes = 0;
+        for (const WorkWatch::Sample& s : watch.samples)
+            if (s.box.empty())
+            {
+                ++lignes;
+                EXPECT_EQ(s.cursor, c.cursor);
+            }
+            else
+                EXPECT_EQ(s.cursor, AUCUN) << s.box;
+        EXPECT_GE(lignes, journal.count() - debut);
+        EXPECT_GE(lignes, 2);
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    }
+}
+
+// A failed register read on the slide gate page and a failed PRNU acquisition: their boxes show the normal
+// cursor over the command's wait cursor, which is gone once the command has ended.
+TEST(LongCommandsVueTest, TheSlideGateAndPrnuBoxesShowTheNormalCursor)
+{
+    ScanBenchRoot r;
+    platform::ClockParticipant participant;
+    r.Sim().InsertCarrier(scannersim::SimCarrier::MountedSlide);
+    const auto scanner = r.OpenScanner();
+    r.WaitCarrierGreeting();
+    CPasseVueDiapoPageVue diapo(scanner.get(), r.root.path().string());
+    ASSERT_TRUE(diapo.Create());
+    CPrnuRGBPageVue prnu(scanner.get(), r.File("Parametres/scanbench.ini"), r.root.path().string());
+    ASSERT_TRUE(prnu.Create());
+    ASSERT_TRUE(prnu.OnSetActive());
+
+    struct Case
+    {
+        QWidget* page;
+        int button;
+        std::uint8_t failed;
+        const char* box;
+    };
+    constexpr std::uint8_t kSpiRead = 0x11, kTimings = 0x73;
+    const Case cases[] = {
+        {&diapo, CPasseVueDiapoPage::IDC_VERSION, kSpiRead, "Erreur lors de la Lecture (Controle) "},
+        {&prnu, CPrnuRGBPage::IDC_ACQUISITION, kTimings, "Impossible d'affecter les timings CCD"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.box);
+        WorkWatch watch;
+        r.Sim().FailCommand(kControl, c.failed);
+        Control<QPushButton>(*c.page, c.button)->click();
+        ASSERT_EQ(watch.Boxes(), std::vector<std::string>{c.box});
+        for (const WorkWatch::Sample& s : watch.samples)
+            EXPECT_EQ(s.cursor, AUCUN) << s.box;
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    }
+}
+
+} // namespace long_commands
