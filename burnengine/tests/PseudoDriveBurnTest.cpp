@@ -1,5 +1,7 @@
 #include "PseudoDrive.h"
 
+#include "platform/seeded_random.h"
+
 #include <set>
 #include <string>
 #include <thread>
@@ -10,12 +12,10 @@ namespace
 // Deterministic bytes of a given size, so contents compare byte for byte.
 std::string pattern(std::size_t size, unsigned seed)
 {
+    platform::SampleRandLcg random(seed);
     std::string bytes(size, '\0');
-    for (std::size_t i = 0; i < size; ++i)
-    {
-        seed = seed * 1103515245u + 12345u;
-        bytes[i] = static_cast<char>(seed >> 16);
-    }
+    for (char& c : bytes)
+        c = static_cast<char>(random.next() >> 16);
     return bytes;
 }
 

@@ -6,18 +6,18 @@
 
 #include "burnengine/BurnEngine.h"
 
+#include "platform/seeded_random.h"
+
 #include "toolbase/Repertoire.h"
 
 #include "testsupport/Files.h"
 
 std::string Motif(std::size_t taille, unsigned graine)
 {
+    platform::SampleRandLcg suite(graine);
     std::string octets(taille, '\0');
     for (char& c : octets)
-    {
-        graine = graine * 1103515245u + 12345u;
-        c = static_cast<char>(graine >> 16);
-    }
+        c = static_cast<char>(suite.next() >> 16);
     return octets;
 }
 

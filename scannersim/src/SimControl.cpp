@@ -13,6 +13,8 @@
 #include "Timings.h"
 #include "film/FilmModel.h"
 
+#include "platform/seeded_random.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdlib>
@@ -436,10 +438,8 @@ bool SimScanner::ControlMotion(const Block& b, const std::uint8_t* data)
     case ctl::kBacklashCalibration:
     {
         // The carrier's play, each calibration measuring it a little differently.
-        std::uint32_t x = (profile_.seed + 0x9A1u) * 2654435761u + ++s.backlashCalibrations * 40503u;
-        x ^= x >> 15;
-        x *= 0x2C1B3C6Du;
-        x ^= x >> 12;
+        const std::uint32_t x =
+            platform::KeyedHash32::at_index(profile_.seed + 0x9A1u, ++s.backlashCalibrations, 0);
         const auto spread = std::int32_t(profile_.playSpread);
         s.backlash = profile_.transmissionPlay + std::int32_t(x % std::uint32_t(2 * spread + 1)) - spread;
         return true;

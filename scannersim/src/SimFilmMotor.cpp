@@ -6,6 +6,8 @@
 #include "Defaults.h"
 #include "Timings.h"
 
+#include "platform/seeded_random.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -32,11 +34,7 @@ std::int32_t Wrap(std::int32_t count)
 
 std::uint32_t Mix(std::uint32_t seed, std::uint32_t n)
 {
-    std::uint32_t x = seed * 2654435761u + n * 40503u + 0x51ED27u;
-    x ^= x >> 15;
-    x *= 0x2C1B3C6Du;
-    x ^= x >> 12;
-    return x;
+    return platform::KeyedHash32::at_index(seed, n, 0x51ED27u);
 }
 
 // The motor's mean current on a carrier at a resolution code (1, 2, 4, 8).

@@ -10,6 +10,8 @@
 #include "StateSequence.h"
 #include "Timings.h"
 
+#include "platform/seeded_random.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -38,11 +40,7 @@ std::uint32_t CarrierVersionIndex(SimCarrier carrier)
 // A repeatable table value for synthetic motor, current and sum tables.
 std::uint32_t Synthetic(std::uint32_t seed, std::uint32_t index, std::uint32_t base, std::uint32_t spread)
 {
-    std::uint32_t x = seed * 2654435761u + index * 40503u + 0x9E3779B9u;
-    x ^= x >> 15;
-    x *= 0x2C1B3C6Du;
-    x ^= x >> 12;
-    return base + x % spread;
+    return base + platform::KeyedHash32::at_index(seed, index, 0x9E3779B9u) % spread;
 }
 
 // The carrier's type byte in its register 0: '0' slide, '1' 135, '2' APS, '3' 120.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/seeded_random.h"
+
 #include <cstdint>
 
 namespace scannersim
@@ -9,13 +11,8 @@ namespace scannersim
 // pattern and its noise, the same on every run.
 inline double Spread(std::uint32_t seed, int colour, int pixel, std::uint32_t salt)
 {
-    std::uint32_t x = seed * 2246822519u ^ std::uint32_t(colour) * 3266489917u ^
-                      std::uint32_t(pixel) * 668265263u ^ salt * 374761393u;
-    x ^= x >> 15;
-    x *= 0x85EBCA77u;
-    x ^= x >> 13;
-    x *= 0xC2B2AE3Du;
-    x ^= x >> 16;
+    const std::uint32_t x =
+        platform::KeyedHash32::of(seed, std::uint32_t(colour), std::uint32_t(pixel), salt);
     return double(x % 20001u) / 10000.0 - 1.0;
 }
 

@@ -2,6 +2,8 @@
 // read state 3, and their profile forms.
 #include "SimHarness.h"
 
+#include "platform/seeded_random.h"
+
 #include <gtest/gtest.h>
 
 #include <thread>
@@ -273,14 +275,8 @@ namespace
 TEST(GarbageInputTest, RandomBlocksNeverHarmTheSimulator)
 {
     Harness h;
-    std::uint32_t x = 12345;
-    auto next = [&x]
-    {
-        x ^= x << 13;
-        x ^= x >> 17;
-        x ^= x << 5;
-        return x;
-    };
+    platform::XorShift32Random random(12345);
+    auto next = [&random] { return random.next(); };
     for (int i = 0; i < 5000; ++i)
     {
         std::vector<std::uint8_t> in(next() % 2 ? 16 : next() % 20);

@@ -4,6 +4,9 @@
 #include <cstdint>
 #include <numbers>
 
+// Every generator the fixtures, the simulated scanner and films and the tests' patterns draw from, in one
+// place and written out here: the same sequence on every machine, compiler and standard library (whose own
+// distributions differ between libraries).
 namespace platform
 {
 
@@ -78,6 +81,94 @@ class XorShiftRandom
 
   private:
     std::uint64_t m_state;
+};
+
+// The shift-register generator of the firmware fixtures (xorshift32, shifts 13, 17, 5): the module images
+// and byte patterns of a seed are made with its sequence and stay the same only with it.
+class XorShift32Random
+{
+  public:
+    // A state of 0 would give 0 for ever: seed 0 starts from a fixed state instead.
+    explicit XorShift32Random(std::uint32_t seed) : m_state(seed ? seed : 0x9E3779B9u) {}
+
+    std::uint32_t next()
+    {
+        m_state ^= m_state << 13;
+        m_state ^= m_state >> 17;
+        m_state ^= m_state << 5;
+        return m_state;
+    }
+
+  private:
+    std::uint32_t m_state;
+};
+
+// A linear congruential sequence (state * multiplier + increment, modulo 2^32): the byte patterns of
+// the tests that were made with one. Its low bits repeat quickly, so callers take the high ones.
+template <std::uint32_t Multiplier, std::uint32_t Increment> class LinearCongruential32
+{
+  public:
+    explicit LinearCongruential32(std::uint32_t seed) : m_state(seed) {}
+
+    // The new state.
+    std::uint32_t next() { return m_state = m_state * Multiplier + Increment; }
+
+  private:
+    std::uint32_t m_state;
+};
+
+// The step of the C standard's sample rand().
+using SampleRandLcg = LinearCongruential32<1103515245u, 12345u>;
+// The short generator of Numerical Recipes.
+using QuickLcg = LinearCongruential32<1664525u, 1013904223u>;
+
+// Stateless 32-bit values of a few integer keys, the same for the same keys on every call, with no
+// generator to keep: the simulated scanner's tables and its sensor's patterns, the charts' blocks.
+// Each is fixed for good: what was drawn from it is drawn the same again.
+struct KeyedHash32
+{
+    // The odd multipliers that spread the keys (xxHash's 32-bit primes).
+    static constexpr std::uint32_t PRIME_1 = 0x9E3779B1u;
+    static constexpr std::uint32_t PRIME_2 = 0x85EBCA77u;
+    static constexpr std::uint32_t PRIME_3 = 0xC2B2AE3Du;
+    static constexpr std::uint32_t PRIME_4 = 0x27D4EB2Fu;
+    static constexpr std::uint32_t PRIME_5 = 0x165667B1u;
+    // The step of an index along a seed's values.
+    static constexpr std::uint32_t INDEX_STEP = 40503u;
+
+    // xxHash's final avalanche: every bit of x reaches every bit of the value.
+    static constexpr std::uint32_t avalanche(std::uint32_t x)
+    {
+        x ^= x >> 15;
+        x *= PRIME_2;
+        x ^= x >> 13;
+        x *= PRIME_3;
+        return x ^ (x >> 16);
+    }
+    // A lighter finish of one multiplication; its last shift (12 or 13) is each user's own.
+    static constexpr std::uint32_t light(std::uint32_t x, unsigned lastShift)
+    {
+        x ^= x >> 15;
+        x *= 0x2C1B3C6Du;
+        return x ^ (x >> lastShift);
+    }
+
+    // Four keys, each weighted by its own prime, through the avalanche.
+    static constexpr std::uint32_t of(std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t d)
+    {
+        return avalanche((a * PRIME_2) ^ (b * PRIME_3) ^ (c * PRIME_4) ^ (d * PRIME_5));
+    }
+    // The index-th value of a seed (a table's entry, the count of a repeated event); offset parts the
+    // users of one seed.
+    static constexpr std::uint32_t at_index(std::uint32_t seed, std::uint32_t index, std::uint32_t offset)
+    {
+        return light(seed * PRIME_1 + index * INDEX_STEP + offset, 12);
+    }
+    // The value of the cell (x, y) of a plane.
+    static constexpr std::uint32_t at_cell(std::uint32_t x, std::uint32_t y)
+    {
+        return light((x * PRIME_1) ^ (y * PRIME_2), 13);
+    }
 };
 
 } // namespace platform

@@ -4,6 +4,7 @@
 
 #include "platform/memory_message_box.h"
 #include "platform/scoped_install.h"
+#include "platform/seeded_random.h"
 
 #include "testsupport/Files.h"
 #include "testsupport/ScopedEnv.h"
@@ -28,9 +29,10 @@ namespace
 // Deterministic bytes of a given size, so that the files read back compare byte for byte.
 std::string bytes_of(std::size_t size, unsigned seed)
 {
+    platform::SampleRandLcg random(seed);
     std::string bytes(size, '\0');
     for (char& c : bytes)
-        c = static_cast<char>((seed = seed * 1103515245u + 12345u) >> 16);
+        c = static_cast<char>(random.next() >> 16);
     return bytes;
 }
 

@@ -1,5 +1,7 @@
 #include "EngineImage.h"
 
+#include "platform/seeded_random.h"
+
 #include <algorithm>
 #include <cstdlib>
 
@@ -39,13 +41,12 @@ void PlanarImage::paint(int x0, int y0, int x1, int y1, int red, int green, int 
 
 void PlanarImage::paintTexture(int base, int seed)
 {
-    unsigned state = static_cast<unsigned>(seed) * 2654435761u + 1u;
+    platform::SampleRandLcg random(static_cast<std::uint32_t>(seed) * 2654435761u + 1u);
     for (int y = 0; y < height_; ++y)
         for (int x = 0; x < width_; ++x)
             for (int c = 0; c < 3; ++c)
             {
-                state = state * 1103515245u + 12345u;
-                const int noise = static_cast<int>((state >> 16) % 31) - 15;
+                const int noise = static_cast<int>((random.next() >> 16) % 31) - 15;
                 at(c, x, y) = static_cast<std::uint16_t>(base + 100 * c + 2 * x + y + noise);
             }
 }

@@ -1,12 +1,15 @@
 #include "edgestrip/EdgeCodes.h"
 
-#include <random>
+#include "platform/seeded_random.h"
 
 namespace edgestrip
 {
 
 namespace
 {
+
+// The plain codes' own sequence of a seed.
+constexpr std::uint64_t BITS_STREAM = 0x42495453ull;
 
 void putField(std::vector<uint8_t>& bits, int first, int count, uint32_t value)
 {
@@ -63,10 +66,10 @@ std::vector<uint8_t> apsFidBits(uint32_t filmId, int frameCountCode)
 
 std::vector<uint8_t> plainBits(int bitCount, uint32_t seed)
 {
-    std::mt19937 random(seed);
+    platform::SeededRandom random(seed, BITS_STREAM);
     std::vector<uint8_t> bits(size_t(bitCount > 0 ? bitCount : 0));
     for (uint8_t& bit : bits)
-        bit = uint8_t(random() & 1u);
+        bit = uint8_t(random.next() & 1u);
     return bits;
 }
 

@@ -1,8 +1,9 @@
 #include "edgestrip/EdgeStripPainter.h"
 
+#include "platform/seeded_random.h"
+
 #include <algorithm>
 #include <cmath>
-#include <random>
 
 namespace edgestrip
 {
@@ -16,6 +17,8 @@ namespace
 constexpr double LEAD_CELLS = 5.0;
 constexpr double TAIL_CELLS = 3.0;
 constexpr Layer ALL_LAYERS[] = {Layer::Red, Layer::Green, Layer::Blue};
+// The noise's own sequence of a seed.
+constexpr std::uint64_t NOISE_STREAM = 0x45444745ull;
 
 } // namespace
 
@@ -111,12 +114,11 @@ void EdgeStripPainter::paintFrameCode(const FrameCodeGeometry& g, double centreR
 
 void EdgeStripPainter::addNoise(double sigma, uint32_t seed)
 {
-    std::mt19937 random(seed);
-    std::normal_distribution<double> noise(0.0, sigma);
+    platform::SeededRandom random(seed, NOISE_STREAM);
     for (int y = 0; y < m_strip.height(); ++y)
         for (int x = 0; x < m_strip.width(); ++x)
             for (Layer layer : ALL_LAYERS)
-                m_strip.setValue(x, y, layer, m_strip.value(x, y, layer) + noise(random));
+                m_strip.setValue(x, y, layer, m_strip.value(x, y, layer) + sigma * random.normal());
 }
 
 void EdgeStripPainter::blur(int radius)

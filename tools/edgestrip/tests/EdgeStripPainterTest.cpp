@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 using namespace edgestrip;
@@ -162,6 +163,28 @@ TEST(EdgeStripPainterTest, NoiseRepeatsFromItsSeed)
     EdgeStripPainter(c).addNoise(10.0, 6);
     EXPECT_EQ(a.pixels(), b.pixels());
     EXPECT_NE(a.pixels(), c.pixels());
+}
+
+// The decoder's tests ask for a spread in levels: the noise has it, on every layer, around the level.
+TEST(EdgeStripPainterTest, NoiseHasTheSpreadItWasAskedFor)
+{
+    EdgeStrip strip(100, 100, 512);
+    EdgeStripPainter(strip).addNoise(10.0, 5);
+    for (Layer layer : {Layer::Red, Layer::Green, Layer::Blue})
+    {
+        double sum = 0.0, squares = 0.0;
+        for (int y = 0; y < strip.height(); ++y)
+            for (int x = 0; x < strip.width(); ++x)
+            {
+                const double v = double(strip.value(x, y, layer)) - 512.0;
+                sum += v;
+                squares += v * v;
+            }
+        const double n = double(strip.width() * strip.height());
+        const double mean = sum / n;
+        EXPECT_NEAR(mean, 0.0, 0.5);
+        EXPECT_NEAR(std::sqrt(squares / n - mean * mean), 10.0, 0.5);
+    }
 }
 
 TEST(EdgeStripPainterTest, BlurKeepsFlatAreasAndSoftensSteps)

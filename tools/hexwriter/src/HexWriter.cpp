@@ -1,5 +1,7 @@
 #include "hexwriter/HexWriter.h"
 
+#include "platform/seeded_random.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
@@ -116,16 +118,10 @@ bool write_file(const std::filesystem::path& path, const std::vector<Segment>& s
 
 std::vector<std::uint8_t> pattern(std::size_t size, std::uint32_t seed)
 {
-    // xorshift32: cheap and the same on every platform.
-    std::uint32_t state = seed ? seed : 0x9E3779B9u;
+    platform::XorShift32Random random(seed);
     std::vector<std::uint8_t> bytes(size);
     for (auto& b : bytes)
-    {
-        state ^= state << 13;
-        state ^= state >> 17;
-        state ^= state << 5;
-        b = static_cast<std::uint8_t>(state >> 24);
-    }
+        b = static_cast<std::uint8_t>(random.next() >> 24);
     return bytes;
 }
 

@@ -76,6 +76,13 @@ TEST(HexWriterPattern, IsDeterministicPerSeed)
     EXPECT_EQ(pattern(0, 1).size(), 0u);
 }
 
+// The firmware fixtures and the modules' images are these bytes: seed 0 draws too.
+TEST(HexWriterPattern, TheBytesOfASeedStayAsTheyWere)
+{
+    EXPECT_EQ(pattern(6, 1), (std::vector<std::uint8_t>{0x00, 0x04, 0x9D, 0x12, 0x8E, 0x2C}));
+    EXPECT_EQ(pattern(6, 0), (std::vector<std::uint8_t>{0x51, 0xE0, 0x7B, 0x01, 0xE6, 0xF9}));
+}
+
 TEST(HexWriterTest, AModuleImageCarriesItsVersionAtItsPlace)
 {
     const auto image = module_image(4, 9, 41);

@@ -3,6 +3,7 @@
 #include "Canvas.h"
 
 #include "defects/DefectField.h"
+#include "platform/seeded_random.h"
 
 #include <algorithm>
 #include <array>
@@ -303,11 +304,8 @@ namespace
 double BlockLevel(int x, int y, int blocSize)
 {
     const auto bloc = [blocSize](int v) { return v >= 0 ? v / blocSize : -((-v - 1) / blocSize) - 1; };
-    std::uint32_t h = std::uint32_t(bloc(x)) * 0x9E3779B1u ^ std::uint32_t(bloc(y)) * 0x85EBCA77u;
-    h ^= h >> 15;
-    h *= 0x2C1B3C6Du;
-    h ^= h >> 13;
-    return 2.0 * double(20 + h % 100);
+    return 2.0 *
+           double(20 + platform::KeyedHash32::at_cell(std::uint32_t(bloc(x)), std::uint32_t(bloc(y))) % 100);
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 #include "acquisition/DetecteurFenetreDiapo.h"
 #include "MotPixel.h"
 
+#include "platform/seeded_random.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -96,11 +98,10 @@ TEST(DetecteurFenetreDiapo, FindsTheCentreOfAPictureWithItsOwnEdgesOnANoisyMount
     for (const auto& [ligne, colonne] : {std::pair{85, 57}, std::pair{120, 90}, std::pair{40, 30}})
     {
         ImageDiapo image(LIGNES, COLONNES);
-        std::uint32_t graine = 12345;
+        platform::SampleRandLcg graine(12345);
         auto bruit = [&graine](int amplitude)
         {
-            graine = graine * 1103515245u + 12345u;
-            return static_cast<int>((graine >> 16) % static_cast<std::uint32_t>(2 * amplitude + 1)) -
+            return static_cast<int>((graine.next() >> 16) % static_cast<std::uint32_t>(2 * amplitude + 1)) -
                    amplitude;
         };
         for (int r = 0; r < LIGNES; ++r)

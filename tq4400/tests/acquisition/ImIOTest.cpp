@@ -1,6 +1,8 @@
 #include "acquisition/ImIO.h"
 #include "acquisition/tq4400util.h"
 
+#include "platform/seeded_random.h"
+
 #include "rasterlib/Dib.h"
 #include "runtime/TracerTestSupport.h"
 #include "scanner/BufferOctets.h"
@@ -133,12 +135,9 @@ TEST(ImIO, APhotoLargerThanItsPixelCountStillEncodes)
 {
     // Noise compresses worse than one byte a pixel: the buffer holds the codec's worst case.
     auto dib = std::make_unique<CDib>(64, 64, 24);
-    std::uint32_t graine = 12345;
+    platform::SampleRandLcg graine(12345);
     for (int i = 0; i < 64 * static_cast<int>(dib->Pitch()); ++i)
-    {
-        graine = graine * 1103515245u + 12345u;
-        dib->GetBits()[i] = static_cast<unsigned char>(graine >> 24);
-    }
+        dib->GetBits()[i] = static_cast<unsigned char>(graine.next() >> 24);
     const auto jpeg = CImIO::BuildBufJPG(dib.get(), 100, IMIO_COULEUR_BGR);
     ASSERT_TRUE(jpeg);
     EXPECT_GT(jpeg->Donne_Taille(), 64u * 64u);

@@ -3,6 +3,8 @@
 #include "acquisition/PlansLignes.h"
 #include "scanner/LutIndirecte.h"
 
+#include "platform/seeded_random.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -201,9 +203,9 @@ TEST(RecalageCanaux, EachPlaneValueChainsTheDsnuOfItsPixelAndItsBlackOffsetWhate
                 t.pixelsAvecTables);
         }
         std::vector<std::uint32_t> mots(static_cast<std::size_t>(t.ppl) * t.lignesAcquises);
-        std::uint32_t graine = 99;
+        platform::SampleRandLcg graine(99);
         for (std::uint32_t& mot : mots)
-            mot = graine = graine * 1103515245u + 12345u;
+            mot = graine.next();
         std::vector<std::uint32_t> noirs(static_cast<std::size_t>(t.ppl) - 3);
         for (std::size_t j = 0; j < noirs.size(); ++j)
             noirs[j] = Mot(static_cast<std::uint32_t>(j * 7 % 300), static_cast<std::uint32_t>(j * 13 % 500),
@@ -265,9 +267,9 @@ TEST(RecalageCanaux, TheDsnuLineLoopGivesEachValueAsTheFormula)
     constexpr int LIGNES = 5;
     // Rows of arbitrary entries, each 16 bits wide with bits past the field's mask.
     std::vector<std::uint16_t> lignes(static_cast<std::size_t>(LIGNES) * NB_ENTREES);
-    std::uint32_t graine = 7;
+    platform::SampleRandLcg graine(7);
     for (std::uint16_t& e : lignes)
-        e = static_cast<std::uint16_t>((graine = graine * 1103515245u + 12345u) >> 16);
+        e = static_cast<std::uint16_t>(graine.next() >> 16);
     struct SCas
     {
         const char* nom;
@@ -292,8 +294,7 @@ TEST(RecalageCanaux, TheDsnuLineLoopGivesEachValueAsTheFormula)
             const std::uint32_t champ = x % 9 == 0
                                             ? t.champ.masque - static_cast<std::uint32_t>(x % 4)
                                             : static_cast<std::uint32_t>(x * 37 % (t.champ.masque + 1));
-            mots[static_cast<std::size_t>(x)] =
-                (graine = graine * 1103515245u + 12345u) & ~(t.champ.masque << t.champ.decalage);
+            mots[static_cast<std::size_t>(x)] = graine.next() & ~(t.champ.masque << t.champ.decalage);
             mots[static_cast<std::size_t>(x)] |= champ << t.champ.decalage;
             rangees[static_cast<std::size_t>(x)] = x % LIGNES * NB_ENTREES;
             noirs[static_cast<std::size_t>(x)] =

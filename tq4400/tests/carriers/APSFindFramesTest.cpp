@@ -6,6 +6,8 @@
 #include <prescanstrip/Density.h>
 #include <rasterlib/Dib.h>
 
+#include "platform/seeded_random.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -76,7 +78,7 @@ void Pair(Density& d, int first, int last, int frame)
 Density Paint(const Strip& s)
 {
     Density d{std::vector<double>(std::size_t(kWidth) * std::size_t(s.height()), 0.55), kWidth};
-    std::uint32_t noise = 12345;
+    platform::QuickLcg noise(12345);
     for (int y = 0; y < kLeader && s.pictures; ++y)
         for (int x = kPictureFirst; x < kPictureLast; ++x)
             d.at(x, y) = 0.55 + 0.8;
@@ -96,8 +98,7 @@ Density Paint(const Strip& s)
         Mark(d, kPerfoFirst, kPerfoLast, Strip::centre(s.strayMarkAfterFrame) - kPairShift - kPairHalf + 100);
     for (double& v : d.values)
     {
-        noise = noise * 1664525u + 1013904223u;
-        v = std::max(s.saturation, v + (double(noise >> 24) - 128.0) / 128.0 * 0.01);
+        v = std::max(s.saturation, v + (double(noise.next() >> 24) - 128.0) / 128.0 * 0.01);
     }
     return d;
 }

@@ -6,6 +6,8 @@
 #include <prescanstrip/Density.h>
 #include <prescanstrip/PrescanStrip.h>
 
+#include "platform/seeded_random.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -101,12 +103,11 @@ Film Peint(const Bande& b)
 {
     const int nb = int(b.valeurs.size());
     Film film{prescanstrip::PrescanStrip(b.largeur, std::max(1, nb * kPas - b.lignesEnMoins)), {}, {}};
-    std::uint32_t bruit = 99;
+    platform::QuickLcg bruit(99);
     for (int y = 0; y < film.strip.height(); ++y)
         for (int x = 0; x < b.largeur; ++x)
         {
-            bruit = bruit * 1664525u + 1013904223u;
-            const double n = (double(bruit >> 24) - 128.0) / 128.0 * 0.005;
+            const double n = (double(bruit.next() >> 24) - 128.0) / 128.0 * 0.005;
             // The film's clear edge, the margin the marks lie in, then the pictures.
             const double d = x < 4 ? -0.05 : x < 36 ? 0.0 : 0.9;
             film.strip.setDensity(y, x, kBase.plus(d + n));
