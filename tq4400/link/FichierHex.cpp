@@ -1,6 +1,7 @@
 #include "link/FichierHex.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -32,6 +33,10 @@ bool CFichierHex::Charge(const char* chemin)
     m_Enregistrements.clear();
     if (!chemin)
         return Refuse(0, "no file name");
+    // A folder opens as a stream on this system, and reading it throws.
+    std::error_code erreur;
+    if (std::filesystem::exists(chemin, erreur) && !std::filesystem::is_regular_file(chemin, erreur))
+        return Refuse(0, "not a file");
     std::ifstream fichier(chemin, std::ios::binary);
     if (!fichier)
         return Refuse(0, "cannot open the file");

@@ -418,7 +418,8 @@ bool CCalibrationPage::CreeDossierCalibration()
 
 void CCalibrationPage::OnRGBIROffsets()
 {
-    if (!m_pScanner || !Confirme("Insert calibration film"))
+    // The run prepares the parameter set, which a scanner that never opened does not have.
+    if (!m_pScanner || !m_pScanner->Donne_GestionDonnees() || !Confirme("Insert calibration film"))
         return;
     TraceInfo(GetTracer(), ORIGINE, __FILE__, __LINE__, "OnRGBIROffsets");
     EchangeDonnees(true);

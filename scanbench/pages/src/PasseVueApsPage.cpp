@@ -275,7 +275,8 @@ void CPasseVueApsPage::OnEcritConsignes()
     }
     for (std::size_t i = 0; i < m_Consignes.size(); ++i)
     {
-        m_pScanner->Donne_GestionDonnees()->Affecte_ConsignesPVAps(static_cast<int>(i), m_Consignes[i]);
+        if (CGestionDonnees* donnees = m_pScanner->Donne_GestionDonnees())
+            donnees->Affecte_ConsignesPVAps(static_cast<int>(i), m_Consignes[i]);
         if (!m_pScanner->MT_APS_Control_ConsignesPV_APS(&m_Consignes[i], static_cast<std::uint8_t>(i)))
         {
             Message("Error while writing APS setpoints");
@@ -316,7 +317,8 @@ void CPasseVueApsPage::OnTimingsCCD()
         Message("Error while sending CCD timings");
         return;
     }
-    m_pScanner->Donne_GestionDonnees()->Affecte_ResolutionAps(m_Timings, m_nResolutionCCD);
+    if (CGestionDonnees* donnees = m_pScanner->Donne_GestionDonnees())
+        donnees->Affecte_ResolutionAps(m_Timings, m_nResolutionCCD);
     if (!m_pScanner->MT_APS_Control_TimingsCCD(static_cast<std::uint8_t>(m_nResolutionCCD), m_Timings))
         Message("Error while sending CCD timings");
 }
@@ -342,9 +344,11 @@ bool CPasseVueApsPage::PrepareMoteur(const char* origine)
 {
     OnEcritConsignes();
     OnTimingsCCD();
-    if (!m_pScanner)
+    // A scanner that never opened has no settings, and the writes above have said so already.
+    const CGestionDonnees* donnees = m_pScanner ? m_pScanner->Donne_GestionDonnees() : nullptr;
+    if (!donnees)
         return false;
-    const int seuil = m_pScanner->Donne_GestionDonnees()->Donne_SeuilDetectionFilmAps();
+    const int seuil = donnees->Donne_SeuilDetectionFilmAps();
     if (!EcritRegistre(REGISTRE_SEUIL, static_cast<std::uint32_t>(seuil), origine,
                        "Programmation APS seuil detection=%d"))
         return false;
@@ -517,8 +521,8 @@ void CPasseVueApsPage::LitNiveaux(int mode)
 
 void CPasseVueApsPage::OnDestroy()
 {
-    if (m_pScanner)
+    if (CGestionDonnees* donnees = m_pScanner ? m_pScanner->Donne_GestionDonnees() : nullptr)
         for (std::size_t i = 0; i < m_Consignes.size(); ++i)
-            m_pScanner->Donne_GestionDonnees()->Affecte_ConsignesPVAps(static_cast<int>(i), m_Consignes[i]);
+            donnees->Affecte_ConsignesPVAps(static_cast<int>(i), m_Consignes[i]);
     EchangeIni(false);
 }

@@ -1,11 +1,14 @@
 #include "pages/PasseVuePage.h"
 
+#include "link/FichierHex.h"
+#include "pages/UpdateFirmware.h"
 #include "scanner/ScannerTq4400.h"
 
 #include "platform/clock.h"
 #include "platform/message_box.h"
 
 #include <cstdio>
+#include <filesystem>
 
 namespace
 {
@@ -43,7 +46,36 @@ class CurseurAttente
 
 } // namespace
 
-CPasseVuePage::CPasseVuePage(CScannerTq4400* scanner) : m_pScanner(scanner) {}
+CPasseVuePage::CPasseVuePage(CScannerTq4400* scanner, std::string racine)
+    : m_pScanner(scanner), m_strRacine(std::move(racine))
+{
+}
+
+std::string CPasseVuePage::CheminFichierHex() const
+{
+    return CUpdateFirmware::CheminSousRacine(m_strFichierHex, m_strRacine);
+}
+
+std::string CPasseVuePage::CheminOuverture() const
+{
+    return m_strFichierHex.empty() ? m_strRacine : CheminFichierHex();
+}
+
+// Why a download failed, for the operator: the file first, as the download reads it before it sends.
+std::string CPasseVuePage::RaisonEchecChargement(const std::string& chemin) const
+{
+    std::error_code erreur;
+    if (!std::filesystem::exists(chemin, erreur))
+        return "File not found: " + chemin;
+    if (!std::filesystem::is_regular_file(chemin, erreur))
+        return "Not a file: " + chemin;
+    CFichierHex fichier;
+    if (!fichier.Charge(chemin.c_str()))
+        return "Not a valid HEX file: " + chemin + " (" + fichier.Donne_Erreur() + ")";
+    if (!m_pScanner || !m_pScanner->EstOuvert())
+        return "No scanner";
+    return "The scanner did not take the file " + chemin;
+}
 
 void CPasseVuePage::EchangeDonnees(bool sauve)
 {
@@ -116,17 +148,18 @@ void CPasseVuePage::OnDownload()
         Message("Nom de fichier non specifié");
         return;
     }
+    const std::string chemin = CheminFichierHex();
     bool charge = false;
     DWORD duree = 0;
     {
         const CurseurAttente attente(m_Attente);
         const DWORD debut = GetTickCount();
-        charge = m_pScanner && m_pScanner->Peripherique_ChargeFichierHex(m_strFichierHex.c_str());
+        charge = m_pScanner && m_pScanner->Peripherique_ChargeFichierHex(chemin.c_str());
         duree = GetTickCount() - debut;
     }
     if (!charge)
     {
-        Message("Le chargement a echoué");
+        Message(("Le chargement a echoué\n" + RaisonEchecChargement(chemin)).c_str());
         return;
     }
     char texte[96];

@@ -324,4 +324,40 @@ TEST_F(CalibrationPageTest, TheFilterIdentificationReportsThe120FilterUnderTheWa
     EXPECT_EQ(scanner->Donne_ScannerInterface(), nullptr);
 }
 
+// The page the operator opens after choosing to work without the scanner that could not be opened: the
+// scanner object has no parameter set, and every calibration stops at its first failure.
+TEST(CalibrationPageSansScannerTest, EveryCalibrationStopsAtItsFirstFailure)
+{
+    ScanBenchRoot r;
+    platform::ClockParticipant participant;
+    CScannerTq4400 scanner(nullptr, "TQ4400 absent", ServicesScannerTq4400());
+    ASSERT_EQ(scanner.Donne_GestionDonnees(), nullptr);
+    CCalibrationPage page(&scanner, r.File("Parametres/scanbench.ini"), r.root.path().string(), nullptr);
+    page.OnInitDialog(nullptr);
+    EXPECT_EQ(page.m_strPasseVue, "???");
+    EXPECT_TRUE(page.OnSetActive());
+    const char* const noCarrier = "Software error : no film carrier or film carrier mismatch";
+    const struct
+    {
+        void (CCalibrationPage::*press)();
+        std::vector<std::string> boxes;
+    } cases[] = {
+        {&CCalibrationPage::OnCalibrationStandard,
+         {"Error during gate type detection\nPlease verify if the gate is correctly inserted"}},
+        {&CCalibrationPage::OnCalibrationCodeur, {"Insert calibration film LAST FRAME FIRST", noCarrier}},
+        {&CCalibrationPage::OnRGBIROffsets, {}},
+        {&CCalibrationPage::OnIdentificationFiltre, {}},
+        {&CCalibrationPage::OnCancel, {}},
+    };
+    for (const auto& c : cases)
+    {
+        r.box.clear();
+        (page.*c.press)();
+        EXPECT_EQ(r.Boxes(), c.boxes) << (c.boxes.empty() ? "" : c.boxes.front());
+    }
+    EXPECT_TRUE(page.OnKillActive());
+    page.OnDestroy();
+    EXPECT_EQ(scanner.Donne_ScannerInterface(), nullptr);
+}
+
 } // namespace

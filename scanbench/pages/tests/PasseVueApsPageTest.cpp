@@ -504,4 +504,75 @@ TEST_F(PasseVueApsPageTest, TheSettingsAreWrittenWhenTheWindowIsDestroyed)
     EXPECT_EQ(r.Boxes(), std::vector<std::string>{});
 }
 
+// Without a scanner: none at all (the page built outside a run), or the one the program keeps when the
+// operator works on without the scanner it could not open, which has no parameter set.
+class PasseVueApsPageSansScannerTest : public ::testing::TestWithParam<bool>
+{
+  protected:
+    PasseVueApsPageSansScannerTest()
+    {
+        if (GetParam())
+        {
+            scanner = std::make_unique<CScannerTq4400>(nullptr, "TQ4400 absent", ServicesScannerTq4400());
+            EXPECT_FALSE(scanner->EstOuvert());
+            EXPECT_EQ(scanner->Donne_GestionDonnees(), nullptr);
+        }
+    }
+    ~PasseVueApsPageSansScannerTest() override { platform::WindowRegistry::instance().destroy(fenetre); }
+
+    ScanBenchRoot r;
+    platform::ClockParticipant participant;
+    std::unique_ptr<CScannerTq4400> scanner;
+    HWND fenetre = platform::WindowRegistry::instance().create("aps");
+};
+
+TEST_P(PasseVueApsPageSansScannerTest, EveryCommandSaysItFailedAndTheSettingsAreStillKept)
+{
+    const std::string ini = r.File("Parametres/scanbench.ini");
+    struct Case
+    {
+        void (CPasseVueApsPage::*press)();
+        std::vector<std::string> boxes;
+    };
+    const std::vector<std::string> preparation = {"Error while writing APS setpoints",
+                                                  "Error while sending CCD timings"};
+    const Case cases[] = {
+        {&CPasseVueApsPage::OnStatus, {"Error during film ejection"}},
+        {&CPasseVueApsPage::OnRechercheP4, {"Error during P4 seek"}},
+        {&CPasseVueApsPage::OnEtatP4, {"Error while reading P4 status"}},
+        {&CPasseVueApsPage::OnEcritConsignes, {"Error while writing APS setpoints"}},
+        {&CPasseVueApsPage::OnStart, {"Error while starting APS motor"}},
+        {&CPasseVueApsPage::OnStop, {"Error while stopping APS motor"}},
+        {&CPasseVueApsPage::OnEcritRegistre, {"Error while writing register"}},
+        {&CPasseVueApsPage::OnTimingsCCD, {"Error while sending CCD timings"}},
+        {&CPasseVueApsPage::OnInsere, preparation},
+        {&CPasseVueApsPage::OnRetire, preparation},
+        {&CPasseVueApsPage::OnNiveauxArret, {"Error FC_Status_NiveauxFilm"}},
+        {&CPasseVueApsPage::OnNiveauxInstantane, {"Error FC_Status_NiveauxFilm"}},
+    };
+    {
+        CPasseVueApsPage page(scanner.get(), ini);
+        page.Affecte_Fenetre(fenetre);
+        for (const Case& c : cases)
+        {
+            r.box.clear();
+            (page.*c.press)();
+            EXPECT_EQ(r.Boxes(), c.boxes) << c.boxes.front();
+        }
+        // Neither an insertion nor a removal was followed.
+        EXPECT_FALSE(platform::kill_timer(fenetre, CPasseVueApsPage::ID_TIMER_INSERTION));
+        EXPECT_FALSE(platform::kill_timer(fenetre, CPasseVueApsPage::ID_TIMER_RETRAIT));
+        page.m_Consignes[2].PV_KI = 12345;
+        page.m_nResolutionCCD = 4;
+        page.OnDestroy();
+    }
+    const CPasseVueApsPage relue(scanner.get(), ini);
+    EXPECT_EQ(relue.m_Consignes[2].PV_KI, 12345);
+    EXPECT_EQ(relue.m_nResolutionCCD, 4);
+}
+
+INSTANTIATE_TEST_SUITE_P(SansScanner, PasseVueApsPageSansScannerTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info)
+                         { return info.param ? "ScannerNeverOpened" : "NoScannerObject"; });
+
 } // namespace passevueapspagetest

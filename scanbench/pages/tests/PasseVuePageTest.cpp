@@ -184,9 +184,89 @@ TEST_F(PasseVuePageTest, ADownloadSendsTheFileRecordByRecordAndAnEmptyPathNothin
     EXPECT_EQ(Sent("MON"), (std::vector<std::string>{"MON 06", "MON 06"}));
 
     r.box.clear();
-    page.OnOuvrir(r.root.write("bad.hex", ":04000000010203\n"));
+    const std::string bad = r.root.write("bad.hex", ":04000000010203\n");
+    page.OnOuvrir(bad);
     page.OnDownload();
-    EXPECT_EQ(r.Boxes(), std::vector<std::string>{"Le chargement a echoué"});
+    ASSERT_EQ(r.Boxes().size(), 1u);
+    EXPECT_EQ(r.Boxes()[0].rfind("Le chargement a echoué\nNot a valid HEX file: " + bad + " (line 1: ", 0),
+              0u)
+        << r.Boxes()[0];
+}
+
+constexpr const char* kCarrierHex = ":0400000001020304F2\n:02000400AA55FB\n:00000001FF\n";
+
+// A path typed relative to the data root, in any of the forms the Boot page takes, is the root's file.
+TEST_F(PasseVuePageTest, ARelativePathIsTheDataRootsFile)
+{
+    const std::string racine = r.root.path().string();
+    const std::string fichier = r.root.write("HEX/carrier.hex", kCarrierHex);
+    CPasseVuePage surRacine(scanner.get(), racine);
+    for (const char* tape : {"HEX/carrier.hex", "./HEX/carrier.hex", ".\\HEX\\carrier.hex"})
+    {
+        SCOPED_TRACE(tape);
+        r.box.clear();
+        r.ClearTraffic();
+        surRacine.m_strFichierHex = tape;
+        EXPECT_EQ(surRacine.CheminFichierHex(), fichier);
+        surRacine.OnDownload();
+        ASSERT_EQ(r.Boxes().size(), 1u);
+        EXPECT_EQ(r.Boxes()[0].rfind("Chargement Périphérique Effectué en : ", 0), 0u) << r.Boxes()[0];
+        EXPECT_EQ(Sent("MON"), (std::vector<std::string>{"MON 06", "MON 06"}));
+    }
+    // An absolute path stays what it is.
+    surRacine.m_strFichierHex = fichier;
+    EXPECT_EQ(surRacine.CheminFichierHex(), fichier);
+}
+
+TEST_F(PasseVuePageTest, TheFileDialogOpensAtTheFileTypedOrInTheDataRoot)
+{
+    const std::string racine = r.root.path().string();
+    CPasseVuePage surRacine(scanner.get(), racine);
+    EXPECT_EQ(surRacine.CheminOuverture(), racine);
+    surRacine.m_strFichierHex = "HEX/carrier.hex";
+    EXPECT_EQ(surRacine.CheminOuverture(), r.root.file("HEX/carrier.hex"));
+    surRacine.m_strFichierHex = "/elsewhere/carrier.hex";
+    EXPECT_EQ(surRacine.CheminOuverture(), "/elsewhere/carrier.hex");
+}
+
+// The box keeps its text and says on its next line why the download failed.
+TEST_F(PasseVuePageTest, AFailedDownloadSaysWhy)
+{
+    const std::string racine = r.root.path().string();
+    const std::string bon = r.root.write("HEX/carrier.hex", kCarrierHex);
+    r.root.write("HEX/short.hex", ":0400000001020304F2\n");
+    CScannerTq4400 absent(nullptr, "TQ4400 absent", ServicesScannerTq4400());
+    struct Case
+    {
+        const char* name;
+        CScannerTq4400* scanner;
+        const char* path;
+        bool refused; // the scanner fails the first record
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"missing file", scanner.get(), "HEX/missing.hex", false,
+         "File not found: " + r.root.file("HEX/missing.hex")},
+        {"folder", scanner.get(), "HEX", false, "Not a file: " + r.root.file("HEX")},
+        {"damaged file", scanner.get(), "HEX/short.hex", false,
+         "Not a valid HEX file: " + r.root.file("HEX/short.hex") +
+             " (line 1: no end-of-file record (file truncated?))"},
+        {"no scanner object", nullptr, "HEX/carrier.hex", false, "No scanner"},
+        {"scanner never opened", &absent, "HEX/carrier.hex", false, "No scanner"},
+        {"transfer refused", scanner.get(), "HEX/carrier.hex", true,
+         "The scanner did not take the file " + bon},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        r.box.clear();
+        if (c.refused)
+            r.Sim().FailCommand(kMonitor, 6);
+        CPasseVuePage surRacine(c.scanner, racine);
+        surRacine.m_strFichierHex = c.path;
+        surRacine.OnDownload();
+        EXPECT_EQ(r.Boxes(), std::vector<std::string>{"Le chargement a echoué\n" + c.reason});
+    }
 }
 
 TEST_F(PasseVuePageTest, TheDownloadRunsUnderTheWaitCursorAndDropsItBeforeItsMessage)

@@ -171,3 +171,13 @@ TEST(FichierHexCharge, ReadsAFileAndRefusesAMissingOne)
     EXPECT_FALSE(hex.Charge(dossier.file("absent.hex").c_str()));
     EXPECT_FALSE(hex.Charge(nullptr));
 }
+
+// An operator's path that names a folder is refused, not read.
+TEST(FichierHexCharge, RefusesAFolder)
+{
+    const testsupport::TempFolder dossier("fichierhex");
+    CFichierHex hex;
+    EXPECT_FALSE(hex.Charge(dossier.path().c_str()));
+    EXPECT_EQ(hex.Donne_Erreur(), "line 0: not a file");
+    EXPECT_EQ(hex.Donne_NbEnregistrements(), 0u);
+}

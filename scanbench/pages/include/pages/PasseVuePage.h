@@ -42,7 +42,8 @@ class CPasseVuePage
     // The wait cursor on (true) or off (false).
     using Attente = std::function<void(bool enAttente)>;
 
-    explicit CPasseVuePage(CScannerTq4400* scanner);
+    // racine: the data root, that a relative HEX file path is taken under (empty: the current folder).
+    explicit CPasseVuePage(CScannerTq4400* scanner, std::string racine = {});
 
     void OnLireVersion();
     void OnLireType();
@@ -58,6 +59,11 @@ class CPasseVuePage
     void OnResetLow();
     void OnProgramEnable();
     void OnCalibrer();
+
+    // The HEX file the download sends: the path typed, a relative one taken under the data root.
+    std::string CheminFichierHex() const;
+    // Where the file dialog opens: at the file typed, or in the data root when none is.
+    std::string CheminOuverture() const;
 
     std::string m_strFichierHex;
     std::array<std::uint8_t, 4> m_Envoi{};
@@ -76,8 +82,10 @@ class CPasseVuePage
   private:
     void EchangeDonnees(bool sauve);
     bool LitType(std::int32_t& type);
+    std::string RaisonEchecChargement(const std::string& chemin) const;
 
     CScannerTq4400* m_pScanner;
+    std::string m_strRacine;
     Echange m_Echange;
     Attente m_Attente;
 };

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
+#include <QResizeEvent>
 #include <QVBoxLayout>
 
 namespace
@@ -20,11 +21,7 @@ constexpr unsigned MODE_DESSIN = CQzmImage::DESSIN_ETIRE | CQzmImage::IMAGE_BITM
 class CCadreFilm : public QWidget
 {
   public:
-    explicit CCadreFilm(int bitmap)
-    {
-        setMinimumSize(160, 80);
-        m_Image.SetImage(QPixmap(CDibMark::CheminRessource(bitmap, false)), CQzmImage::IMAGE_BITMAP);
-    }
+    explicit CCadreFilm(const QPixmap& image) { m_Image.SetImage(image, CQzmImage::IMAGE_BITMAP); }
 
   protected:
     void paintEvent(QPaintEvent*) override
@@ -45,6 +42,48 @@ class CCadreFilm : public QWidget
     CQzmImage m_Image;
 };
 
+// The room of one film on the page: its frame, as large as the room allows with the picture's own
+// proportions, centred. The page grows with the window; the frame keeps the film's shape, so the
+// picture stretched over it is never distorted.
+class CPlaceFilm : public QWidget
+{
+  public:
+    explicit CPlaceFilm(int bitmap)
+    {
+        const QPixmap image(CDibMark::CheminRessource(bitmap, false));
+        if (!image.isNull())
+            m_Proportions = image.size();
+        m_pCadre = new CCadreFilm(image);
+        m_pCadre->setParent(this);
+        setMinimumSize(MINIMUM.width(), MINIMUM.width() * m_Proportions.height() / m_Proportions.width());
+        QSizePolicy regle(QSizePolicy::Expanding, QSizePolicy::Preferred);
+        regle.setHeightForWidth(true);
+        setSizePolicy(regle);
+    }
+
+    QWidget* Donne_Cadre() const { return m_pCadre; }
+    QSize sizeHint() const override { return m_Proportions; }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int largeur) const override
+    {
+        return largeur * m_Proportions.height() / m_Proportions.width();
+    }
+
+  protected:
+    void resizeEvent(QResizeEvent*) override
+    {
+        const QSize cadre = m_Proportions.scaled(size(), Qt::KeepAspectRatio);
+        m_pCadre->setGeometry(
+            QRect(QPoint((width() - cadre.width()) / 2, (height() - cadre.height()) / 2), cadre));
+    }
+
+  private:
+    static constexpr QSize MINIMUM{160, 80};
+    // A picture that did not load keeps the frame at the films' usual 2:1.
+    QSize m_Proportions{2, 1};
+    CCadreFilm* m_pCadre;
+};
+
 } // namespace
 
 CCalibrationFilmPageVue::CCalibrationFilmPageVue(QWidget* parent)
@@ -56,13 +95,16 @@ CCalibrationFilmPageVue::CCalibrationFilmPageVue(QWidget* parent)
     int rang = 0;
     for (const CCalibrationFilmPage::SCadre& cadre : CCalibrationFilmPage::Cadres())
     {
-        auto* film = new CCadreFilm(cadre.bitmap);
-        SetControlId(*film, cadre.controle);
+        auto* film = new CPlaceFilm(cadre.bitmap);
+        SetControlId(*film->Donne_Cadre(), cadre.controle);
+        // The label right under its film, the two in the middle of their cell.
         auto* case_ = new QVBoxLayout;
-        case_->addWidget(film, 1);
+        case_->addStretch(1);
+        case_->addWidget(film);
         auto* nom = new QLabel(cadre.nom);
         nom->setAlignment(Qt::AlignHCenter);
         case_->addWidget(nom);
+        case_->addStretch(1);
         grille->addLayout(case_, rang / COLONNES, rang % COLONNES);
         ++rang;
     }

@@ -1,5 +1,6 @@
 #include "pages/PasseVuePageVue.h"
 #include "pages/CurseurAttente.h"
+#include "pages/VuesFirmware.h"
 
 #include "shell/ControlId.h"
 #include "shell/DDXTextRadix.h"
@@ -7,7 +8,6 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -16,9 +16,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-CPasseVuePageVue::CPasseVuePageVue(CScannerTq4400* scanner, QWidget* parent)
-    : CPropertyPageMsg(CPasseVuePage::IDD, parent), m_Page(scanner), m_pVersion(new QLineEdit),
-      m_pType(new QLineEdit), m_pSeuil(new QLineEdit), m_pFichier(new QLineEdit),
+CPasseVuePageVue::CPasseVuePageVue(CScannerTq4400* scanner, std::string dossierDonnees, QWidget* parent)
+    : CPropertyPageMsg(CPasseVuePage::IDD, parent), m_Page(scanner, std::move(dossierDonnees)),
+      m_pVersion(new QLineEdit), m_pType(new QLineEdit), m_pSeuil(new QLineEdit), m_pFichier(new QLineEdit),
       m_pFilmPresent(new QCheckBox("Film Present")), m_pConfigDone(new QCheckBox("Config périphérique done")),
       m_pResetLow(new QCheckBox("Is Reset Low"))
 {
@@ -126,10 +126,9 @@ CPasseVuePageVue::~CPasseVuePageVue()
 
 void CPasseVuePageVue::Ouvrir()
 {
-    const QString choisi =
-        QFileDialog::getOpenFileName(this, QString(), QString(), "Hex Files(*.hex);; All Files (*.*)",
-                                     nullptr, QFileDialog::DontUseNativeDialog);
-    m_Page.OnOuvrir(choisi.toStdString());
+    // The path typed so far says where the dialog opens.
+    Echange(true);
+    m_Page.OnOuvrir(ChoixFichierHex(this, m_Page.CheminOuverture()).value_or(""));
 }
 
 void CPasseVuePageVue::Echange(bool sauve)

@@ -143,4 +143,39 @@ TEST_F(PasseVueApsPageVueTest, TheFilmLevelsStayInsideTheirArea)
     EXPECT_EQ(dark, 0) << "pixels of the profile outside its area";
 }
 
+// The page the operator opens after choosing to work without the scanner that could not be opened: its
+// scanner has no parameter set. The writes say they failed, and the page goes quietly with the program.
+TEST(PasseVueApsPageVueSansScannerTest, TheWritesFailAndThePageGoesWithoutTheScanner)
+{
+    ScanBenchRoot r;
+    platform::ClockParticipant participant;
+    CScannerTq4400 scanner(nullptr, "TQ4400 absent", ServicesScannerTq4400());
+    ASSERT_EQ(scanner.Donne_GestionDonnees(), nullptr);
+    const std::string ini = r.File("Parametres/scanbench.ini");
+    {
+        CPasseVueApsPageVue view(&scanner, ini);
+        view.resize(1100, 760);
+        ASSERT_TRUE(view.Create());
+        view.show();
+        Control<QLineEdit>(view, 1321)->setText("777");
+        const std::vector<std::string> preparation = {"Error while writing APS setpoints",
+                                                      "Error while sending CCD timings"};
+        const std::pair<int, std::vector<std::string>> buttons[] = {
+            {Aps::IDC_ECRIT_CONSIGNES, {"Error while writing APS setpoints"}},
+            {Aps::IDC_TIMINGS_CCD, {"Error while sending CCD timings"}},
+            {Aps::IDC_INSERE, preparation},
+            {Aps::IDC_RETIRE, preparation},
+        };
+        for (const auto& [id, boxes] : buttons)
+        {
+            r.box.clear();
+            Control<QPushButton>(view, id)->click();
+            EXPECT_EQ(r.Boxes(), boxes) << id;
+        }
+        EXPECT_FALSE(viewtest::grab_to_png(view, "aps_gate_without_scanner").empty());
+    }
+    // The edits went to the settings when the page went.
+    EXPECT_EQ(Aps(&scanner, ini).m_Consignes[0].PV_CONSIGNE, 777);
+}
+
 } // namespace passevueapspagevuetest

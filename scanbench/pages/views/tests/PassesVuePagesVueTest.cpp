@@ -6,18 +6,25 @@
 
 #include "ScanBenchRoot.h"
 #include "shell/ControlId.h"
+#include "shell/DibMark.h"
 #include "viewtest/GrabToPng.h"
 
 #include "platform/clock.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFileDialog>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QPushButton>
+#include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
 
 namespace
 {
@@ -57,6 +64,53 @@ TEST_F(PassesVuePagesVueTest, TheGatePageShowsTheControllersAnswerInItsByteBoxes
     EXPECT_FALSE(viewtest::grab_to_png(view, "gate").empty());
 }
 
+// "Ouvrir..." opens in the data root, or where the path typed leads, and the file picked there downloads.
+TEST_F(PassesVuePagesVueTest, TheGatePagesFileDialogOpensInTheDataRoot)
+{
+    namespace fs = std::filesystem;
+    r.WaitCarrierGreeting();
+    r.root.write("HEX/carrier.hex", ":0400000001020304F2\n:02000400AA55FB\n:00000001FF\n");
+    CPasseVuePageVue view(scanner.get(), r.root.path().string());
+    view.resize(900, 360);
+    ASSERT_TRUE(view.Create());
+    auto* fichier = Control<QLineEdit>(view, CPasseVuePage::IDC_FICHIER);
+    // Opens the dialog, notes its folder and picks the file named, or cancels.
+    const auto ouvre = [&](const QString& choix)
+    {
+        QString ouvert;
+        QTimer guet;
+        QObject::connect(&guet, &QTimer::timeout,
+                         [&]
+                         {
+                             auto* dialogue = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+                             if (!dialogue || !dialogue->isVisible())
+                                 return;
+                             ouvert = dialogue->directory().absolutePath();
+                             if (choix.isEmpty())
+                                 return dialogue->reject();
+                             dialogue->selectFile(choix);
+                             static_cast<QDialog*>(dialogue)->accept();
+                         });
+        guet.start(10);
+        Control<QPushButton>(view, CPasseVuePage::IDC_OUVRIR)->click();
+        guet.stop();
+        return ouvert.toStdString();
+    };
+    std::string ouvert = ouvre({});
+    ASSERT_FALSE(ouvert.empty()) << "no file dialog came up";
+    EXPECT_EQ(fs::canonical(ouvert), fs::canonical(r.root.path()));
+    EXPECT_TRUE(fichier->text().isEmpty());
+
+    fichier->setText("HEX/carrier.hex");
+    ouvert = ouvre(QString::fromStdString(r.root.file("HEX/carrier.hex")));
+    ASSERT_FALSE(ouvert.empty()) << "no file dialog came up";
+    EXPECT_EQ(fs::canonical(ouvert), fs::canonical(r.root.path() / "HEX"));
+    EXPECT_EQ(fs::canonical(fichier->text().toStdString()), fs::canonical(r.root.file("HEX/carrier.hex")));
+    Control<QPushButton>(view, CPasseVuePage::IDC_DOWNLOAD)->click();
+    ASSERT_EQ(r.Boxes().size(), 1u);
+    EXPECT_EQ(r.Boxes()[0].rfind("Chargement Périphérique Effectué en : ", 0), 0u) << r.Boxes()[0];
+}
+
 TEST_F(PassesVuePagesVueTest, TheCalibrationFilmsAreShownOverTheHatch)
 {
     CCalibrationFilmPageVue view;
@@ -72,6 +126,43 @@ TEST_F(PassesVuePagesVueTest, TheCalibrationFilmsAreShownOverTheHatch)
         // The picture covers its frame: the painted sample's light ground at the frame's corner.
         const QPoint coin = film->mapTo(&view, QPoint(2, 2));
         EXPECT_GT(qGray(image.pixel(coin)), 200) << cadre.controle;
+    }
+}
+
+// However the window shapes the page, each frame keeps its film's proportions, as large as its room allows:
+// the picture stretched over it is never distorted.
+TEST_F(PassesVuePagesVueTest, TheCalibrationFilmsKeepTheirShapeOnAnyPage)
+{
+    for (const QSize taille : {QSize(1000, 420), QSize(1270, 880), QSize(700, 900)})
+    {
+        SCOPED_TRACE(taille.width());
+        CCalibrationFilmPageVue view;
+        view.resize(taille);
+        ASSERT_TRUE(view.Create());
+        view.show();
+        QApplication::processEvents();
+        for (const auto& cadre : CCalibrationFilmPage::Cadres())
+        {
+            const QSize image = QPixmap(CDibMark::CheminRessource(cadre.bitmap, false)).size();
+            ASSERT_FALSE(image.isEmpty()) << cadre.bitmap;
+            const QWidget* film = view.Donne_Cadre(cadre.controle);
+            ASSERT_NE(film, nullptr);
+            const QSize vu = film->size();
+            // Within a pixel of the picture's proportions.
+            EXPECT_LE(std::abs(vu.width() * image.height() - vu.height() * image.width()),
+                      std::max(image.width(), image.height()))
+                << cadre.controle << ": " << vu.width() << " x " << vu.height();
+            // It fills its room one way.
+            const QSize place = film->parentWidget()->size();
+            EXPECT_TRUE(std::abs(vu.width() - place.width()) <= 1 ||
+                        std::abs(vu.height() - place.height()) <= 1)
+                << cadre.controle;
+            EXPECT_GE(vu.width(), 160) << cadre.controle;
+        }
+        if (taille.width() == 1270)
+        {
+            EXPECT_FALSE(viewtest::grab_to_png(view, "calibration_films_large").empty());
+        }
     }
 }
 

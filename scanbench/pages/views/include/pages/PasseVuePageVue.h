@@ -5,6 +5,7 @@
 #include "shell/PropertyPageSizable.h"
 
 #include <array>
+#include <string>
 
 class QCheckBox;
 class QLineEdit;
@@ -16,7 +17,9 @@ class CPasseVuePageVue : public CPropertyPageMsg
     Q_OBJECT
 
   public:
-    explicit CPasseVuePageVue(CScannerTq4400* scanner, QWidget* parent = nullptr);
+    // dossierDonnees: the data root, where the file dialog opens and relative HEX paths lead.
+    explicit CPasseVuePageVue(CScannerTq4400* scanner, std::string dossierDonnees = {},
+                              QWidget* parent = nullptr);
     ~CPasseVuePageVue() override;
 
     CPasseVuePage& Donne_Page() { return m_Page; }
