@@ -68,6 +68,7 @@ struct STextes
     const char* titreReference;
     const char* introReference;
     const char* colonnesLimites;
+    const char* colonnesReference;
     const char* valeurProcedure;
     const char* defautProcedure;
     const char* titreConstantes;
@@ -112,11 +113,12 @@ constexpr STextes ANGLAIS = {
      "This kind has no procedure: the test always ends <b>Rejected</b> with \"FAIL : Not Yet "
      "implemented\"."},
     "Once the test has ended, the operator may still change its verdict with the page's Accept and Reject.",
-    "Recorded in the diagnostic file: ",
+    "Its measures in the diagnostic file: ",
     "Limits",
     "Reference values",
     "Shown as a guide for reading the measure; nothing judges the test against them.",
     "<tr><th>Measure</th><th>Limit</th><th>Read from</th></tr>\n",
+    "<tr><th>Measure</th><th>Value</th><th>Read from</th></tr>\n",
     "the procedure",
     "the procedure's default ([%s] %s not set)",
     "Constants",
@@ -163,11 +165,12 @@ constexpr STextes FRANCAIS = {
      "implemented »."},
     "Une fois le test fini, l'opérateur peut encore changer son jugement avec les boutons « Accept » et "
     "« Reject » de la page.",
-    "Enregistrées dans le fichier du diagnostic : ",
+    "Ses mesures dans le fichier du diagnostic : ",
     "Limites",
     "Valeurs de référence",
     "Montrées pour guider la lecture de la mesure ; rien ne juge le test par rapport à elles.",
     "<tr><th>Mesure</th><th>Limite</th><th>Lue dans</th></tr>\n",
+    "<tr><th>Mesure</th><th>Valeur</th><th>Lue dans</th></tr>\n",
     "la procédure",
     "la valeur par défaut de la procédure ([%s] %s absente)",
     "Constantes",
@@ -217,6 +220,19 @@ std::string Echappe(const std::string& texte)
             sortie += c;
         }
     return sortie;
+}
+
+// French sets a non-breaking space inside its quotes and before its colons and semicolons: a line
+// never starts with one of them.
+std::string Typographie(std::string html, eLangueAide langue)
+{
+    if (langue != eLangueAide::Francais)
+        return html;
+    for (const auto& [avant, apres] :
+         {std::pair{"« ", "«&nbsp;"}, {" »", "&nbsp;»"}, {" :", "&nbsp;:"}, {" ;", "&nbsp;;"}})
+        for (std::size_t i = html.find(avant); i != std::string::npos; i = html.find(avant, i))
+            html.replace(i, std::strlen(avant), apres);
+    return html;
 }
 
 std::string Entete(const std::string& titre, eLangueAide langue)
@@ -309,11 +325,13 @@ std::string Limites(const CDiagnostic& test, eSourceVerdict source, const std::s
     std::string html;
     if (!limites.empty())
     {
-        if (source == eSourceVerdict::Limites)
+        const bool juge = source == eSourceVerdict::Limites;
+        if (juge)
             html += std::string("<h2>") + t.titreLimites + "</h2>\n";
         else
             html += std::string("<h2>") + t.titreReference + "</h2>\n<p>" + t.introReference + "</p>\n";
-        html += std::string("<table border=\"1\" cellpadding=\"3\">\n") + t.colonnesLimites;
+        html += std::string("<table border=\"1\" cellpadding=\"3\">\n") +
+                (juge ? t.colonnesLimites : t.colonnesReference);
         for (const SLimiteAide& limite : limites)
             html += "<tr><td>" + Echappe(francais ? limite.fr : limite.en) + "</td><td>" +
                     Echappe(francais && !limite.valeurFr.empty() ? limite.valeurFr : limite.valeur) +
@@ -384,7 +402,7 @@ std::string PageTest(const CDiagnostic& test, const SLigneCatalogue& ligne,
             html += std::string("<p>") + t.mesures + Echappe(noms) + ".</p>\n";
     if (!test.IsBatch() && aide)
         html += Limites(test, aide->source, fichierConstantes, langue);
-    return html + "</body></html>\n";
+    return Typographie(html + "</body></html>\n", langue);
 }
 
 // A mark of the constants the pages were written from: the file's digest, or "none" when it cannot be read.
@@ -423,14 +441,14 @@ const char* DossierLangueAide(eLangueAide langue)
     return langue == eLangueAide::Francais ? "Fr" : "En";
 }
 
-const char* PhraseSourceVerdict(eSourceVerdict source, eLangueAide langue)
+std::string PhraseSourceVerdict(eSourceVerdict source, eLangueAide langue)
 {
-    return aide::Textes(langue).sources[static_cast<std::size_t>(source)];
+    return aide::Typographie(aide::Textes(langue).sources[static_cast<std::size_t>(source)], langue);
 }
 
-const char* PhraseVerdictModifiable(eLangueAide langue)
+std::string PhraseVerdictModifiable(eLangueAide langue)
 {
-    return aide::Textes(langue).surcharge;
+    return aide::Typographie(aide::Textes(langue).surcharge, langue);
 }
 
 std::string ParagrapheVerdict(const CDiagnostic& test, eLangueAide langue)
@@ -440,22 +458,26 @@ std::string ParagrapheVerdict(const CDiagnostic& test, eLangueAide langue)
     {
         const SLigneBatch* batch = BatchDuTest(test.Donne_Id());
         const int mode = batch ? std::clamp(batch->nModeArret, 0, 2) : 0;
-        return std::string("<p>") + t.verdictBatch[static_cast<std::size_t>(mode)] +
-               (batch && batch->nReprise ? std::string(" ") + t.repriseBatch : std::string()) + "</p>\n";
+        return aide::Typographie(
+            std::string("<p>") + t.verdictBatch[static_cast<std::size_t>(mode)] +
+                (batch && batch->nReprise ? std::string(" ") + t.repriseBatch : std::string()) + "</p>\n",
+            langue);
     }
-    const SAideProcedure* aide = AideProcedure(test.Donne_Genre());
-    if (!aide)
-        return std::string("<p>") + PhraseSourceVerdict(eSourceVerdict::NonImplemente, langue) + "</p>\n";
-    std::string html = std::string("<p>") + PhraseSourceVerdict(aide->source, langue) + "</p>\n";
-    if (const std::string detail = aide::Texte(aide->verdict, langue); !detail.empty())
+    const SAideProcedure* fiche = AideProcedure(test.Donne_Genre());
+    if (!fiche)
+        return aide::Typographie(std::string("<p>") +
+                                     PhraseSourceVerdict(eSourceVerdict::NonImplemente, langue) + "</p>\n",
+                                 langue);
+    std::string html = std::string("<p>") + PhraseSourceVerdict(fiche->source, langue) + "</p>\n";
+    if (const std::string detail = aide::Texte(fiche->verdict, langue); !detail.empty())
         html += "<p>" + aide::Echappe(detail) + "</p>\n";
     // The kind's manual flag leaves Accept and Reject on once the procedure has judged.
-    const bool jugeParLui = aide->source != eSourceVerdict::Operateur &&
-                            aide->source != eSourceVerdict::NonImplemente &&
-                            aide->source != eSourceVerdict::SousTests;
+    const bool jugeParLui = fiche->source != eSourceVerdict::Operateur &&
+                            fiche->source != eSourceVerdict::NonImplemente &&
+                            fiche->source != eSourceVerdict::SousTests;
     if (test.Donne_Manuel() != 0 && jugeParLui)
         html += std::string("<p>") + t.surcharge + "</p>\n";
-    return html;
+    return aide::Typographie(html, langue);
 }
 
 std::vector<SPageAide> PagesAideDiagnostic(const std::string& fichierConstantes, eLangueAide langue)

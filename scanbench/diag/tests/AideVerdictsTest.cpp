@@ -33,8 +33,9 @@ const char* Texte(const STexteAide& texte, eLangueAide langue)
     return langue == eLangueAide::Francais ? texte.fr : texte.en;
 }
 
-// A text as the page writes it in HTML.
-std::string Html(const std::string& texte)
+// A text as the page writes it in HTML: escaped, and in French with the non-breaking spaces of its
+// quotes, colons and semicolons.
+std::string Html(const std::string& texte, eLangueAide langue)
 {
     std::string sortie;
     for (const char c : texte)
@@ -55,6 +56,11 @@ std::string Html(const std::string& texte)
         default:
             sortie += c;
         }
+    if (langue == eLangueAide::Francais)
+        for (const auto& [avant, apres] :
+             {std::pair{"« ", "«&nbsp;"}, {" »", "&nbsp;»"}, {" :", "&nbsp;:"}, {" ;", "&nbsp;;"}})
+            for (std::size_t i = sortie.find(avant); i != std::string::npos; i = sortie.find(avant, i))
+                sortie.replace(i, std::strlen(avant), apres);
     return sortie;
 }
 
@@ -183,7 +189,7 @@ TEST_F(AideVerdictsTest, EveryPageSaysWhereItsKindsVerdictComesFrom)
                     << verdict;
             if (std::strlen(Texte(aide.verdict, langue)) > 0)
             {
-                EXPECT_TRUE(Contient(verdict, Html(Texte(aide.verdict, langue)))) << verdict;
+                EXPECT_TRUE(Contient(verdict, Html(Texte(aide.verdict, langue), langue))) << verdict;
             }
             const bool jugeParLaProcedure = aide.source != eSourceVerdict::SousTests &&
                                             aide.source != eSourceVerdict::Operateur &&
@@ -264,7 +270,7 @@ TEST_P(AidePageTest, ThePageSaysWhatItsProcedureDoes)
         SCOPED_TRACE(DossierLangueAide(langue));
         const std::string page = PageDe(SansConstantes(langue), cas.test);
         EXPECT_TRUE(Contient(page, PhraseSourceVerdict(cas.source, langue))) << page;
-        EXPECT_TRUE(Contient(page, Html(langue == eLangueAide::Francais ? cas.fr : cas.en))) << page;
+        EXPECT_TRUE(Contient(page, Html(langue == eLangueAide::Francais ? cas.fr : cas.en, langue))) << page;
     }
 }
 
@@ -351,7 +357,9 @@ TEST_F(AideVerdictsTest, TheFrenchPagesKeepNoEnglishWordOutsideTheSystemsNames)
         // The constants table lists the file's keys and values as they are.
         if (const std::size_t constantes = texte.find("<h2>Constantes</h2>"); constantes != std::string::npos)
             texte.erase(constantes);
-        texte = std::regex_replace(std::regex_replace(texte, nomsSysteme, " "), balise, " ");
+        texte =
+            std::regex_replace(std::regex_replace(std::regex_replace(texte, nomsSysteme, " "), balise, " "),
+                               std::regex("&nbsp;"), " ");
         for (const std::string& mot : Mots(texte))
             EXPECT_EQ(anglais.count(mot), 0u) << mot << " in\n" << texte;
     }

@@ -29,9 +29,9 @@ const char* DossierLangueAide(eLangueAide langue);
 // manual flag is set, that the operator may still change the verdict.
 std::string ParagrapheVerdict(const CDiagnostic& test, eLangueAide langue);
 // The opening sentence (HTML) of the verdict of every kind whose verdict comes from there.
-const char* PhraseSourceVerdict(eSourceVerdict source, eLangueAide langue);
+std::string PhraseSourceVerdict(eSourceVerdict source, eLangueAide langue);
 // The sentence that says the operator may still change a verdict the procedure gave.
-const char* PhraseVerdictModifiable(eLangueAide langue);
+std::string PhraseVerdictModifiable(eLangueAide langue);
 
 std::vector<SPageAide> PagesAideDiagnostic(const std::string& fichierConstantes, eLangueAide langue);
 
