@@ -134,7 +134,9 @@ void Ccd(const CDiagnostic& test, bool infrarouge, bool moyenneSeule, std::vecto
     limites.push_back({"Every point of the profile", "Chaque point du profil",
                        FormateTexte("Ideal Min - Ideal Max (%.f - %.f)", ideal.min.Donne_Minimum(),
                                     ideal.max.Donne_Maximum()),
-                       ""});
+                       "",
+                       FormateTexte("entre les courbes idéales basse et haute (%.f - %.f)",
+                                    ideal.min.Donne_Minimum(), ideal.max.Donne_Maximum())});
     limites.push_back({"Minimum of the profile", "Minimum du profil",
                        FormateTexte(">= %.f", ideal.min.Donne_Minimum()), ""});
     limites.push_back({"Maximum of the profile", "Maximum du profil",

@@ -65,7 +65,9 @@ TEST(PagesAideTest, EveryCatalogueTestHasThePageThePageAsksForInEachLanguage)
             EXPECT_NE(
                 page->second.find(langue == eLangueAide::Francais ? "<h2>But</h2>" : "<h2>Purpose</h2>"),
                 std::string::npos);
-            EXPECT_NE(page->second.find("<h2>Verdict</h2>"), std::string::npos);
+            EXPECT_NE(
+                page->second.find(langue == eLangueAide::Francais ? "<h2>Jugement</h2>" : "<h2>Verdict</h2>"),
+                std::string::npos);
             EXPECT_TRUE(vus.insert(fichier).second) << "two tests share the page";
         }
     }

@@ -1,7 +1,11 @@
 #pragma once
 
+#include "diag/AideProcedures.h"
+
 #include <string>
 #include <vector>
+
+class CDiagnostic;
 
 // The help pages of the diagnostic tests, written from the engine's own tables (catalogue, procedure
 // kinds, media, batches) and the limits the tests read from a constants file: one page per test under
@@ -19,6 +23,15 @@ enum class eLangueAide
     Francais,
 };
 const char* DossierLangueAide(eLangueAide langue);
+
+// The page's verdict paragraphs for the test: a batch's by its stop mode; otherwise the sentence of where
+// its kind's verdict comes from, the kind's own detail, and, for a kind the procedure judges whose
+// manual flag is set, that the operator may still change the verdict.
+std::string ParagrapheVerdict(const CDiagnostic& test, eLangueAide langue);
+// The opening sentence (HTML) of the verdict of every kind whose verdict comes from there.
+std::string PhraseSourceVerdict(eSourceVerdict source, eLangueAide langue);
+// The sentence that says the operator may still change a verdict the procedure gave.
+std::string PhraseVerdictModifiable(eLangueAide langue);
 
 std::vector<SPageAide> PagesAideDiagnostic(const std::string& fichierConstantes, eLangueAide langue);
 

@@ -201,9 +201,11 @@ TEST(PageDiagnosticTest, TheProductionPageListsShowsHelpRunsAbortsAndRestoresThe
     p.Button(Prod::IDC_CATEGORIES[1])->click();
     EXPECT_EQ(p.Listed(), (std::vector<int>{TEST_POC, 12}));
     EXPECT_EQ(p.engine->Donne_TestCourant(), TEST_POC);
-    // Every test has its page, with the limits its run judges against.
+    // Every test has its page; the POC's shows the band its run logs the average against, which judges
+    // nothing: the operator stops the loop.
     EXPECT_EQ(p.HelpText().rfind(p.engine->Donne_Diagnostic(TEST_POC)->Donne_Nom(), 0), 0u) << p.HelpText();
-    EXPECT_NE(p.HelpText().find("Limits"), std::string::npos) << p.HelpText();
+    EXPECT_NE(p.HelpText().find("Reference values"), std::string::npos) << p.HelpText();
+    EXPECT_EQ(p.HelpText().find("within its limits"), std::string::npos) << p.HelpText();
     EXPECT_FALSE(viewtest::grab_to_png(page, "help-limits").empty());
 
     // The POC loop runs until the operator aborts it between two passes.
