@@ -7,6 +7,8 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <string_view>
 
 namespace burnengine
 {
@@ -47,6 +49,24 @@ unsigned char cd_speed(int kbps)
     return static_cast<unsigned char>(std::clamp(std::lround(kbps / kCdRate1X), 0L, 255L));
 }
 
+// libburn's word that it could not open the drive's device to write (a pseudo-drive's: its file).
+constexpr int kDriveOpenFailedCode = 0x00020005;
+
+// A message of the libraries with the system's refusal that came with it, if any ("Permission denied").
+std::string kit_text(const char* message, int osError)
+{
+    return osError == 0 ? std::string(message) : std::string(message) + ": " + std::strerror(osError);
+}
+
+// The file or device a drive writes to: a pseudo-drive's file without its "stdio:".
+std::string drive_path(const Device& device)
+{
+    constexpr std::string_view kPseudoPrefix = "stdio:";
+    return device.pseudo && device.address.rfind(kPseudoPrefix, 0) == 0
+               ? device.address.substr(kPseudoPrefix.size())
+               : device.address;
+}
+
 // The first of the most severe messages the libraries queued since the last look, or "".
 std::string kit_message()
 {
@@ -65,7 +85,7 @@ std::string kit_message()
         if (level > rank)
         {
             rank = level;
-            text = message;
+            text = kit_text(message, osError);
         }
     }
     return text;
@@ -75,10 +95,11 @@ std::string kit_message()
 constexpr int kRunFailedCode = 0x0002010b;
 constexpr auto kRunEndWait = std::chrono::seconds(3);
 
-// Every message the libraries queued since the last look, from SORRY up, each once and in order. With
-// awaitRunEnd it listens for the failed write's last word too, for a bounded time: once it is heard the
-// write worker is done with the drive.
-std::vector<std::string> kit_lines(bool awaitRunEnd)
+// Every message the libraries queued since the last look, from SORRY up, each once and in order, with the
+// system's refusal; the one that the drive could not be opened names drive, its file. With awaitRunEnd it
+// listens for the failed write's last word too, for a bounded time: once it is heard the write worker is done
+// with the drive.
+std::vector<std::string> kit_lines(bool awaitRunEnd, const std::string& drive)
 {
     std::vector<std::string> lines;
     bool ended = !awaitRunEnd;
@@ -92,8 +113,12 @@ std::vector<std::string> kit_lines(bool awaitRunEnd)
         while (burn::burn_msgs_obtain(const_cast<char*>("SORRY"), &code, message, &osError, severity) == 1)
         {
             ended = ended || code == kRunFailedCode;
-            if (std::find(lines.begin(), lines.end(), message) == lines.end())
-                lines.emplace_back(message);
+            std::string line = message;
+            if (code == kDriveOpenFailedCode && !drive.empty())
+                line += " \"" + drive + "\"";
+            line = kit_text(line.c_str(), osError);
+            if (std::find(lines.begin(), lines.end(), line) == lines.end())
+                lines.push_back(std::move(line));
         }
         if (ended || std::chrono::steady_clock::now() >= limit)
             return lines;
@@ -747,7 +772,8 @@ bool BurnEngine::burn(CALL_Completion completion, void* user)
         m_prepared = nullptr;
         if (startWrite(d))
         {
-            m_watcher = std::thread([this, completion, user] { watch(completion, user); });
+            m_watcher = std::thread([this, completion, user, path = drive_path(*selected())]
+                                    { watch(completion, user, path); });
             return true;
         }
         // libburn refuses while the worker of a stopped burn is still ending: it goes soon.
@@ -791,7 +817,7 @@ void BurnEngine::discardWrite(burn::burn_drive* d)
     m_writeOpts = nullptr;
     m_disc = nullptr;
 }
-void BurnEngine::watch(CALL_Completion completion, void* user)
+void BurnEngine::watch(CALL_Completion completion, void* user, const std::string& drivePath)
 {
     bool cancelled = false;
     burn::burn_progress progress{};
@@ -823,7 +849,7 @@ void BurnEngine::watch(CALL_Completion completion, void* user)
     // A failed write's worker ends with a line of its own: heard before the drive is let go, it is part of
     // the reason the callers get, as it is of what the libraries print.
     const bool wroteWell = burn::isoburn_drive_wrote_well(m_drive) > 0;
-    const std::vector<std::string> lines = kit_lines(!wroteWell);
+    const std::vector<std::string> lines = kit_lines(!wroteWell, drivePath);
     const int error = finishBurn(wroteWell, lines);
     completion(error, user);
 }

@@ -103,7 +103,8 @@ class BurnEngine
     int speedKBps();
     bool startWrite(burn::burn_drive* drive);
     void discardWrite(burn::burn_drive* drive);
-    void watch(CALL_Completion completion, void* user);
+    // drivePath: the drive's file or device, which a failure to open it names.
+    void watch(CALL_Completion completion, void* user, const std::string& drivePath);
     void awaitStoppedProducer();
     int finishBurn(bool wroteWell, const std::vector<std::string>& lines);
     bool fail(std::string reason);

@@ -268,4 +268,63 @@ TEST_F(EchecsGravureTest, AWriteThatFailsIsReportedWithTheEnginesReasonAndClaims
     AttendPremiereSessionSeule();
 }
 
+struct CasLecteurRefuse
+{
+    const char* nom;
+    // Makes the drive's file one this process may not open for writing; its path.
+    std::function<std::string(testsupport::TempFolder& dossier)> prepare;
+    const char* refus; // the system's own text
+};
+
+class LecteurRefuseTest : public EchecsGravureTest, public ::testing::WithParamInterface<CasLecteurRefuse>
+{
+};
+
+// The reason names the drive's file and the system's refusal, between the burning libraries' line that the
+// session was not written and their last word.
+TEST_P(LecteurRefuseTest, ABurnOntoAFileTheProcessMayNotOpenNamesTheFileAndTheRefusal)
+{
+    const CasLecteurRefuse& cas = GetParam();
+    image = cas.prepare(dossier);
+    // Root opens a file whatever its mode: such a case refuses nothing there.
+    if (::access(image.c_str(), W_OK) == 0 && !fs::is_directory(image))
+        GTEST_SKIP() << "this process may write " << image;
+    UtiliseDisque(",kind=CD-R");
+    // A closed disc: libburn takes a folder for a drive's file that is written once, with no open session.
+    const Gravure gravure = Grave({dossier.folder("Photos")}, 7, "TQ4400", false);
+    EXPECT_FALSE(gravure.succes);
+    ASSERT_TRUE(gravure.erreur);
+    EXPECT_EQ(gravure.rapports.back().Donne_CodeStatus(), CInfosGravure::STATUS_ECHEC_GRAVURE);
+    const std::string& message = gravure.messageErreur;
+    const std::string ligne = "\"" + image + "\": " + cas.refus;
+    const std::size_t session = message.find("did not write the session");
+    const std::size_t refus = message.find(ligne);
+    const std::size_t fin = message.find("Burn run failed");
+    ASSERT_NE(refus, std::string::npos) << ligne << "\n" << message;
+    EXPECT_LT(session, refus) << message;
+    EXPECT_LT(refus, fin) << message;
+}
+
+INSTANTIATE_TEST_SUITE_P(Lecteurs, LecteurRefuseTest,
+                         ::testing::Values(CasLecteurRefuse{"AFolder",
+                                                            [](testsupport::TempFolder& d)
+                                                            {
+                                                                d.write("Photos/Lettre.txt", "Zoé\n");
+                                                                return d.folder("Disque");
+                                                            },
+                                                            "Is a directory"},
+                                           CasLecteurRefuse{"AReadOnlyFile",
+                                                            [](testsupport::TempFolder& d)
+                                                            {
+                                                                d.write("Photos/Lettre.txt", "Zoé\n");
+                                                                const std::string fichier =
+                                                                    d.write("disque.iso", "");
+                                                                fs::permissions(fichier,
+                                                                                fs::perms::owner_read);
+                                                                return fichier;
+                                                            },
+                                                            "Permission denied"}),
+                         [](const ::testing::TestParamInfo<CasLecteurRefuse>& info)
+                         { return std::string(info.param.nom); });
+
 } // namespace

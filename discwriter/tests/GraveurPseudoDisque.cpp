@@ -78,7 +78,8 @@ void GraveurPseudoDisqueTest::Recoit(CInfosGravure* infos)
 }
 
 GraveurPseudoDisqueTest::Gravure GraveurPseudoDisqueTest::Grave(const std::vector<std::string>& dossiers,
-                                                                int type, const std::string& volume)
+                                                                int type, const std::string& volume,
+                                                                bool multiSession)
 {
     Gravure gravure;
     m_pGravure = &gravure;
@@ -88,7 +89,7 @@ GraveurPseudoDisqueTest::Gravure GraveurPseudoDisqueTest::Grave(const std::vecto
         return gravure;
     EXPECT_TRUE(graveur->EstValide());
     graveur->EnregistrerFonctionAvancement(&GraveurPseudoDisqueTest::Recoit);
-    graveur->Affecte_bMultiSession(true);
+    graveur->Affecte_bMultiSession(multiSession);
     graveur->Affecte_IdentifiantCD(volume);
     graveur->Affecte_Speed(static_cast<unsigned>(graveur->Donne_SpeedMaximale()));
     CListeObjetsGravure liste;

@@ -38,9 +38,9 @@ class GraveurPseudoDisqueTest : public ::testing::Test
     // The pseudo-drive's options after its file ("" a CD-R): the drive named by the setting from here on.
     void UtiliseDisque(const std::string& options);
     // Burns the folders as disc set type as the burn thread would: disc check, image, disc check with its
-    // room, burn; the session is continued.
+    // room, burn; the session is continued (unless multiSession is false: the disc is closed).
     Gravure Grave(const std::vector<std::string>& dossiers, int type = 7,
-                  const std::string& volume = "TQ4400");
+                  const std::string& volume = "TQ4400", bool multiSession = true);
 
     // The sessions the engine sees on the pseudo-drive's disc.
     static int SessionsSurDisque();

@@ -1,5 +1,7 @@
 #include "rasterlib/PixelMemory.h"
 
+#include "platform/address_sanitizer.h"
+
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -11,15 +13,6 @@
 #include <unordered_map>
 #include <utility>
 #include <vector>
-
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/asan_interface.h>
-#define TQ_POISON(bloc, octets) ASAN_POISON_MEMORY_REGION(bloc, octets)
-#define TQ_UNPOISON(bloc, octets) ASAN_UNPOISON_MEMORY_REGION(bloc, octets)
-#else
-#define TQ_POISON(bloc, octets) ((void)(bloc), (void)(octets))
-#define TQ_UNPOISON(bloc, octets) ((void)(bloc), (void)(octets))
-#endif
 
 namespace pixel_memory
 {
@@ -64,7 +57,7 @@ class BlocsGardes
             }
         }
         if (bloc)
-            TQ_UNPOISON(bloc, octets);
+            TQ_UNPOISON_MEMORY(bloc, octets);
         return bloc;
     }
 
@@ -89,7 +82,7 @@ class BlocsGardes
                 rendus.push_back(bloc);
             else
             {
-                TQ_POISON(bloc, octets);
+                TQ_POISON_MEMORY(bloc, octets);
                 m_Gardes.emplace_back(bloc, octets);
                 m_nGardes += octets;
                 while (m_nGardes > OCTETS_GARDES_MAX)

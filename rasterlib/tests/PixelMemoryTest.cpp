@@ -2,12 +2,11 @@
 
 #include "rasterlib/PixelMemory.h"
 
+#include "platform/address_sanitizer.h"
+
 #include <gtest/gtest.h>
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/asan_interface.h>
-#endif
-
+#include <cstring>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -72,10 +71,11 @@ TEST(PixelMemoryKept, ABlockFreedIsTheNextBlockOfItsSize)
         bloc[grand - 1] = 7;
         pixel_memory::liberer(bloc);
         EXPECT_EQ(pixel_memory::octets_gardes(), taille);
-#if defined(__SANITIZE_ADDRESS__)
-        EXPECT_TRUE(__asan_address_is_poisoned(bloc));
-        EXPECT_TRUE(__asan_address_is_poisoned(bloc + grand - 1));
-#endif
+        if (platform::address_sanitizer_running())
+        {
+            EXPECT_TRUE(platform::address_poisoned(bloc));
+            EXPECT_TRUE(platform::address_poisoned(bloc + grand - 1));
+        }
 
         unsigned char* autre = pixel_memory::allouer(taille + taille / 4);
         EXPECT_NE(autre, bloc);
@@ -87,11 +87,11 @@ TEST(PixelMemoryKept, ABlockFreedIsTheNextBlockOfItsSize)
         unsigned char* meme = pixel_memory::allouer(moins);
         EXPECT_EQ(meme, bloc);
         EXPECT_EQ(meme[grand - 1], 7) << "a kept block holds what its last user left";
-#if defined(__SANITIZE_ADDRESS__)
-        EXPECT_FALSE(__asan_address_is_poisoned(meme));
-        EXPECT_FALSE(__asan_address_is_poisoned(meme + pixel_memory::taille_bloc(moins) - 1));
-        EXPECT_EQ(__asan_address_is_poisoned(meme + taille - 1), pixel_memory::taille_bloc(moins) < taille);
-#endif
+        EXPECT_FALSE(platform::address_poisoned(meme));
+        EXPECT_FALSE(platform::address_poisoned(meme + pixel_memory::taille_bloc(moins) - 1));
+        if (platform::address_sanitizer_running())
+            EXPECT_EQ(platform::address_poisoned(meme + taille - 1),
+                      pixel_memory::taille_bloc(moins) < taille);
         EXPECT_EQ(pixel_memory::octets_gardes(), 0u);
         pixel_memory::liberer(petit);
         EXPECT_EQ(pixel_memory::octets_gardes(), 0u);
@@ -102,6 +102,24 @@ TEST(PixelMemoryKept, ABlockFreedIsTheNextBlockOfItsSize)
         pixel_memory::rendre_gardes();
         EXPECT_EQ(pixel_memory::octets_gardes(), 0u);
     }
+}
+
+// A kept block stays out of bounds for the address sanitizer until it is taken again: a read of it after its
+// release is reported as one of freed memory would be. The tests' own code is built without the sanitizer's
+// checks: the read goes through the C library's copy, which the runtime checks.
+TEST(PixelMemoryKeptDeathTest, TheSanitizerReportsAReadOfAReleasedBlock)
+{
+    if (!platform::address_sanitizer_running())
+        GTEST_SKIP() << "built without the address sanitizer";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    pixel_memory::rendre_gardes();
+    volatile std::size_t octets = 600000;
+    unsigned char* bloc = pixel_memory::allouer(octets);
+    pixel_memory::liberer(bloc);
+    ASSERT_EQ(pixel_memory::octets_gardes(), pixel_memory::taille_bloc(octets)) << "the block is kept";
+    unsigned char lu[64] = {};
+    EXPECT_DEATH(std::memcpy(lu, bloc + octets / 2, octets / 10000), "use-after-poison");
+    pixel_memory::rendre_gardes();
 }
 
 // The blocks kept never hold more than their bound: the oldest go back first, and a block larger

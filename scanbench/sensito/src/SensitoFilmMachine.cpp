@@ -21,6 +21,7 @@ namespace
 
 constexpr const char* ORIGINE = "ScanDiag";
 constexpr const char* TITRE_BOITE = "Film Process Control";
+constexpr const char* INSTRUCTION_FIN_ABANDON = "The last measure is still ending ... please wait";
 
 std::string Joint(const std::filesystem::path& dossier, const std::string& nom)
 {
@@ -182,6 +183,16 @@ void CSensitoFilmMachine::OnTimer()
 
 bool CSensitoFilmMachine::OnMessage(UINT message)
 {
+    if (m_bFinAbandonAttendue)
+    {
+        if (message == MSG_ABANDON)
+        {
+            m_bFinAbandonAttendue = false;
+            return true;
+        }
+        if (message == UM_PRESCAN_BEGIN || message == UM_SCAN_BEGIN)
+            m_bFinAbandonAttendue = false;
+    }
     switch (message)
     {
     case MSG_FIN_PRESCAN_BANDE:
@@ -213,7 +224,8 @@ bool CSensitoFilmMachine::FonctionAbort()
         m_pEcran->Minuterie(0);
         m_pEcran->Ferme();
     }
-    ZSCAN_cancel_current_cycle(m_Handle);
+    if (ZSCAN_cancel_current_cycle(m_Handle) == ZSCAN_OK)
+        m_bFinAbandonAttendue = true;
     RetireBitPlanar();
     return true;
 }
@@ -256,14 +268,33 @@ bool CSensitoFilmMachine::OuvreDialogue(const SensitoFilmEtape& etape)
         return false;
     ZSCAN_set_msg_window(m_Handle, fenetre);
     m_pEcran->Affiche(etape);
+    m_strInstructionEtape = etape.instruction;
+    m_bAttenteAbandonAffichee = false;
     m_bMesureAbandonnee = false;
     m_pEcran->Minuterie(PERIODE_MINUTERIE_MS);
     return true;
 }
 
+bool CSensitoFilmMachine::AbandonEnCours() const
+{
+    const ITravailleurScanner* travailleur = m_pScanner ? m_pScanner->Donne_Travailleur() : nullptr;
+    return m_bFinAbandonAttendue && travailleur && travailleur->EstCycleEnCours();
+}
+
 bool CSensitoFilmMachine::WaitFilm()
 {
     Trace("WaitFilm...");
+    // A measure started right after a cancel waits for the cancelled cycle, which still ejects its strip.
+    if (AbandonEnCours())
+    {
+        if (!m_bAttenteAbandonAffichee)
+            Instruction(INSTRUCTION_FIN_ABANDON);
+        m_bAttenteAbandonAffichee = true;
+        return true;
+    }
+    if (m_bAttenteAbandonAffichee)
+        Instruction(m_strInstructionEtape);
+    m_bAttenteAbandonAffichee = false;
     std::int32_t presence = 0;
     if (ZSCAN_get_film_presence(m_Handle, &presence) != ZSCAN_OK)
         return false;

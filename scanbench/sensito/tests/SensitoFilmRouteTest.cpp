@@ -325,6 +325,49 @@ TEST_F(SensitoFilmRoute, LeavingThePageDuringAPrescanCancelsTheCycleAndNothingOf
     EXPECT_EQ(Etat(), ETAT_REPOS);
 }
 
+// The operator cancels a measure during its prescan and at once starts another: the cancelled cycle still
+// runs its strip out, so the new measure says so and waits for its end, which does not end the new measure;
+// then the strip goes in again and is measured.
+TEST_F(SensitoFilmRoute, AMeasureStartedRightAfterACancelWaitsForTheCancelledCycleThenRuns)
+{
+    std::string mot = MOT_DE_PASSE;
+    page->OnMesureReference(mot);
+    Insere("sensito-reference");
+    ASSERT_TRUE(Pompe({UM_PRESCAN_BEGIN}));
+    Machine().OnCancel();
+    ASSERT_EQ(Etat(), ETAT_REPOS);
+    ASSERT_FALSE(ecran.EstOuvert());
+
+    mot = MOT_DE_PASSE;
+    page->OnMesureReference(mot);
+    ASSERT_EQ(Etat(), ETAT_ACQUISITION_REFERENCE);
+    ASSERT_TRUE(f.scanner->Donne_Travailleur()->EstCycleEnCours()) << "the cancelled cycle still runs";
+    Tique();
+    Tique();
+    EXPECT_EQ(Etat(), ETAT_ACQUISITION_REFERENCE);
+    EXPECT_TRUE(ecran.EstOuvert());
+    EXPECT_EQ(ecran.periode, CSensitoFilmMachine::PERIODE_MINUTERIE_MS);
+    EXPECT_EQ(ecran.instructions.back(), "The last measure is still ending ... please wait");
+    EXPECT_TRUE(f.r.Boxes().empty()) << ::testing::PrintToString(f.r.Boxes());
+
+    // The cancelled cycle's end reaches the new dialog and leaves the measure waiting for its strip.
+    f.scanner->AttendFinCycleTravailleur();
+    ASSERT_TRUE(Pompe({ABANDON}));
+    EXPECT_EQ(Etat(), ETAT_ACQUISITION_REFERENCE);
+    EXPECT_TRUE(ecran.EstOuvert());
+    Retire();
+    Tique();
+    EXPECT_EQ(ecran.instructions.back(),
+              "Please insert the reference strip into the scanner or CANCEL to abort");
+
+    ASSERT_NO_FATAL_FAILURE(Mesure("sensito-reference"));
+    EXPECT_EQ(Etat(), ETAT_CORRECTION_REFERENCE) << ::testing::PrintToString(f.r.Boxes());
+    EXPECT_TRUE(ecran.correctionOuverte);
+    EXPECT_TRUE(f.r.Boxes().empty()) << ::testing::PrintToString(f.r.Boxes());
+    Machine().OnCancel();
+    Retire();
+}
+
 TEST_F(SensitoFilmRoute, AStripWithoutAPatternIsNotFramedAndTheMeasureWaitsForCancel)
 {
     std::string mot = MOT_DE_PASSE;

@@ -2,6 +2,8 @@
 
 #include "dre/DreWorkBuffers.h"
 
+#include "platform/address_sanitizer.h"
+
 #include <sys/mman.h>
 
 #include <cstdint>
@@ -10,15 +12,6 @@
 #include <mutex>
 #include <new>
 #include <vector>
-
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/asan_interface.h>
-#define DRE_POISON(block, bytes) ASAN_POISON_MEMORY_REGION(block, bytes)
-#define DRE_UNPOISON(block, bytes) ASAN_UNPOISON_MEMORY_REGION(block, bytes)
-#else
-#define DRE_POISON(block, bytes) ((void)(block), (void)(bytes))
-#define DRE_UNPOISON(block, bytes) ((void)(block), (void)(bytes))
-#endif
 
 namespace dre
 {
@@ -51,13 +44,13 @@ class Reserve
     {
         for (void* block : m_blocks)
         {
-            DRE_UNPOISON(block, kHugePage);
+            TQ_UNPOISON_MEMORY(block, kHugePage);
             std::free(block);
         }
         for (int shift = kBlockClassShift + 1; shift < kClasses; ++shift)
             for (std::uint8_t* buffer : m_free[shift])
             {
-                DRE_UNPOISON(buffer, std::size_t{1} << shift);
+                TQ_UNPOISON_MEMORY(buffer, std::size_t{1} << shift);
                 std::free(buffer);
             }
     }
@@ -97,7 +90,7 @@ class Reserve
         {
             --m_count[shift];
             m_bytes -= bytes;
-            DRE_UNPOISON(buffer, bytes);
+            TQ_UNPOISON_MEMORY(buffer, bytes);
             std::free(buffer);
             return;
         }
@@ -135,7 +128,7 @@ class Reserve
             std::uint8_t* block = newBlock(kHugePage);
             if (!block)
                 return nullptr;
-            DRE_POISON(block, kHugePage);
+            TQ_POISON_MEMORY(block, kHugePage);
             m_blocks.push_back(block);
             start = 0;
         }
@@ -173,8 +166,8 @@ void* takeWorkBuffer(std::size_t bytes)
     if (!buffer)
         return nullptr;
     // Past what the stage asked for, the buffer stays out of bounds for the address sanitizer.
-    DRE_POISON(buffer, std::size_t{1} << shift);
-    DRE_UNPOISON(buffer, kHeader + bytes);
+    TQ_POISON_MEMORY(buffer, std::size_t{1} << shift);
+    TQ_UNPOISON_MEMORY(buffer, kHeader + bytes);
     std::memcpy(buffer, &shift, sizeof shift);
     std::memset(buffer + kHeader, 0, bytes);
     return buffer + kHeader;
@@ -187,7 +180,7 @@ void giveWorkBuffer(void* buffer)
     std::uint8_t* start = static_cast<std::uint8_t*>(buffer) - kHeader;
     int shift = 0;
     std::memcpy(&shift, start, sizeof shift);
-    DRE_POISON(start, std::size_t{1} << shift);
+    TQ_POISON_MEMORY(start, std::size_t{1} << shift);
     reserve().give(start, shift);
 }
 

@@ -6,6 +6,8 @@
 #include "dre/DreEngine.h"
 #include "dre/DreWorkBuffers.h"
 
+#include "platform/address_sanitizer.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
@@ -58,6 +60,28 @@ TEST(WorkBuffersTest, BuffersHeldAtOnceDoNotOverlap)
         EXPECT_TRUE(std::all_of(held[i].get(), held[i].get() + sizes[i],
                                 [i](std::uint8_t b) { return b == std::uint8_t(i + 1); }))
             << i;
+}
+
+// The address sanitizer sees a buffer as the stage asked for it: the bytes past its size and the whole of it
+// once given back are out of bounds, though they stay in the pool. The tests' own code is built without the
+// sanitizer's checks: the accesses go through the C library's calls, which the runtime checks.
+TEST(WorkBuffersDeathTest, TheSanitizerReportsAWritePastABufferAndAReadOfOneGivenBack)
+{
+    if (!platform::address_sanitizer_running())
+        GTEST_SKIP() << "built without the address sanitizer";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    volatile std::size_t octets = 100;
+    WorkBuffer buffer(static_cast<std::uint8_t*>(takeWorkBuffer(octets)));
+    ASSERT_TRUE(buffer);
+    std::uint8_t* const start = buffer.get();
+    EXPECT_FALSE(platform::address_poisoned(start + 99));
+    EXPECT_TRUE(platform::address_poisoned(start + 100));
+    EXPECT_DEATH(std::memset(start, 1, octets + 1), "use-after-poison");
+
+    buffer.reset();
+    EXPECT_TRUE(platform::address_poisoned(start));
+    std::uint8_t copy[100] = {};
+    EXPECT_DEATH(std::memcpy(copy, start, octets), "use-after-poison");
 }
 
 TEST(WorkBuffersTest, ARegionAfterOneOfItsSizeTakesNoFreshPages)

@@ -78,6 +78,9 @@ class CSensitoFilmMachine : public CommonMachines::CMachine
     bool OuvreDialogue(const SensitoFilmEtape& etape);
     void Instruction(const std::string& texte);
     bool LancePrescan();
+    // Whether the cycle this machine cancelled still runs (it ejects the strip): the scanner would refuse
+    // a prescan until it ends.
+    bool AbandonEnCours() const;
     // The planar dump bit goes back off once the machine is done with it.
     void RetireBitPlanar();
     void EvenementDialogue(int evenement);
@@ -97,4 +100,10 @@ class CSensitoFilmMachine : public CommonMachines::CMachine
     std::unique_ptr<SensitoFilm::CSensitoFilmReference> m_pReference;
     bool m_bBitPlanarPose = false;
     bool m_bMesureAbandonnee = false;
+    // The end (0x8009) of the cycle this machine cancelled is still to come: it may reach the dialog of the
+    // next measure, which it does not end. Any cycle's start (0x8001, 0x8004) comes after it.
+    bool m_bFinAbandonAttendue = false;
+    // The step's instruction, shown again once the cancelled cycle has ended.
+    std::string m_strInstructionEtape;
+    bool m_bAttenteAbandonAffichee = false;
 };
