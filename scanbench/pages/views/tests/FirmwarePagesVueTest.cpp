@@ -1,6 +1,7 @@
 #include "pages/EmbarquePageVue.h"
 
 #include "ControleVue.h"
+#include "ModulesPageVue.h"
 #include "pages/ProgPeripheriquePageVue.h"
 #include "pages/ProgrammeEepromPageVue.h"
 
@@ -97,15 +98,9 @@ TEST(FirmwarePagesVueTest, TheModulesPageProgramsTheLightSourceFromItsDefaultFil
     platform::ClockParticipant participant;
     const auto scanner = r.OpenScanner();
     r.WaitCarrierGreeting();
-    std::filesystem::create_directories(r.File("HEX"));
-    ASSERT_TRUE(hexwriter::write_file(r.File("HEX/ATMEG8_source_v40.hex"),
-                                      {{0, hexwriter::module_image(400, 1, 42)}}));
-    CProgPeripheriquePageVue view(scanner.get(), r.File("Tq4400/Constantes/tq4400data.cst"), r.File("Tq4400"),
-                                  r.File(""));
-    view.resize(900, 760);
-    ASSERT_TRUE(view.Create());
-    r.box.queueAnswer(IDYES);
-    ASSERT_TRUE(view.OnSetActive());
+    const auto page = ShowModulesPage(r, scanner.get());
+    ASSERT_FALSE(::testing::Test::HasFailure());
+    CProgPeripheriquePageVue& view = *page;
     EXPECT_EQ(Control<QLineEdit>(view, 1439)->text(), "40");
     EXPECT_EQ(Control<QLineEdit>(view, 1677)->text(), "ATMEGA8");
     EXPECT_EQ(Control<QLineEdit>(view, 1404)->text(), ".\\HEX\\ATMEG8_source_v40.hex");
