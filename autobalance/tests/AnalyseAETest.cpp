@@ -4,12 +4,12 @@
 
 #include "platform/memory_message_box.h"
 #include "platform/scoped_install.h"
+#include "platform/seeded_random.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
-#include <random>
 #include <thread>
 
 namespace
@@ -324,8 +324,7 @@ TEST(AnalyseAE, RandomSamplesInRowsOfAnyWidthRenderAsTheSamplesAlone)
     // Blue, green, red in the pixel for planes 2, 1, 0.
     auto octet = [&](std::uint16_t e, int c) { return seules.pixel(0, e)[static_cast<std::size_t>(2 - c)]; };
 
-    std::mt19937 alea(4400);
-    std::uniform_int_distribution<int> echantillon(0, 65535);
+    platform::SeededRandom alea(4400, 0);
     constexpr int HAUTEUR = 9;
     for (const int largeur : {2, 15, 16, 17, 31, 33, 63, 64, 65, 203})
     {
@@ -334,7 +333,7 @@ TEST(AnalyseAE, RandomSamplesInRowsOfAnyWidthRenderAsTheSamplesAlone)
         for (int c = 0; c < 3; ++c)
             for (int y = 0; y < HAUTEUR; ++y)
                 for (int x = 0; x < largeur; ++x)
-                    scan.plan(c, x, y) = static_cast<std::uint16_t>(echantillon(alea));
+                    scan.plan(c, x, y) = static_cast<std::uint16_t>(alea.between(0, 65535));
         Sortie24 sortie(largeur, HAUTEUR);
         std::fill(sortie.octets.begin(), sortie.octets.end(), 0xEE);
         ASSERT_TRUE(m.module.LanceRenderScan(0, &scan.image, &param, &sortie.image, &texte));

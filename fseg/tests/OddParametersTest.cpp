@@ -1,10 +1,9 @@
 #include "CutterFixture.h"
 
+#include "platform/seeded_random.h"
 #include "prescanstrip/PrescanStripPainter.h"
 
 #include <gtest/gtest.h>
-
-#include <random>
 
 namespace fsegtest
 {
@@ -18,10 +17,9 @@ TEST(OddParametersTest, EverySearchKeepsPhotosOnTheStrip)
     prescanstrip::RollLayout layout = roll135(3);
     layout.leader = layout.trailer = 150;
     prescanstrip::PrescanStrip strip = prescanstrip::Roll(layout).paint();
-    std::mt19937 random(20261212);
-    auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
-    auto real = [&](double low, double high)
-    { return float(std::uniform_real_distribution<double>(low, high)(random)); };
+    platform::SeededRandom random(20261212, 0);
+    auto pick = [&](int low, int high) { return random.between(low, high); };
+    auto real = [&](double low, double high) { return float(random.uniform(low, high)); };
     for (int trial = 0; trial < 60; ++trial)
     {
         SCOPED_TRACE(trial);

@@ -17,6 +17,17 @@ FieldBlock camera_frame(std::uint8_t par)
     return FieldBlock(0x0C, 0x08).Numbers({98, 20, 15, 40, 30}).Bits({{0x60, par}, {0x10, 0}}).Number(2);
 }
 
+void append_track(Bytes& seed, const Track& track)
+{
+    append_members(seed, track, &Track::id, &Track::length, &Track::data);
+}
+
+void append_data(Bytes& seed, const Data& data)
+{
+    for (const Track* track : {&data.C1, &data.C2, &data.P1, &data.P2})
+        append_track(seed, *track);
+}
+
 Bytes roll_seed(std::uint8_t parts, const LeaderDataIn& leader, const Data& frame)
 {
     RollCall call;
@@ -24,18 +35,21 @@ Bytes roll_seed(std::uint8_t parts, const LeaderDataIn& leader, const Data& fram
     call.frameNumber = 1;
     Bytes seed;
     append_value(seed, call);
-    append_value(seed, leader);
+    append_data(seed, leader.first);
+    append_data(seed, leader.second);
     OpticalLeaderDataIn leaderOptical;
     leaderOptical.fid = 123456789;
     leaderOptical.exposures = 25;
-    append_value(seed, leaderOptical);
-    append_value(seed, frame);
+    append_members(seed, leaderOptical, &OpticalLeaderDataIn::lotNumber, &OpticalLeaderDataIn::productClass,
+                   &OpticalLeaderDataIn::filmSpecifier, &OpticalLeaderDataIn::fid,
+                   &OpticalLeaderDataIn::exposures, &OpticalLeaderDataIn::chol, &OpticalLeaderDataIn::ssu);
+    append_data(seed, frame);
     OpticalFrameDataIn frameOptical;
     frameOptical.frameNumber = 1;
-    append_value(seed, frameOptical);
+    append_members(seed, frameOptical, &OpticalFrameDataIn::frameNumber, &OpticalFrameDataIn::par);
     TrailerDataIn trailer;
     trailer.fid = 123456789;
-    append_value(seed, trailer);
+    append_members(seed, trailer, &TrailerDataIn::fid, &TrailerDataIn::exposures, &TrailerDataIn::lotNumber);
     return seed;
 }
 

@@ -40,3 +40,17 @@ template <class T> void append_value(Bytes& to, const T& value)
     to.resize(at + sizeof(T));
     std::memcpy(to.data() + at, &value, sizeof(T));
 }
+// The value's bytes with its padding 0: a copy of the whole object would carry whatever its padding
+// held, and the seed would change from run to run.
+template <class T, class... Member> void append_members(Bytes& to, const T& value, Member T::*... members)
+{
+    const std::size_t at = to.size();
+    to.resize(at + sizeof(T), 0);
+    const auto* base = reinterpret_cast<const std::uint8_t*>(&value);
+    (...,
+     [&](const auto& member)
+     {
+         const auto* bytes = reinterpret_cast<const std::uint8_t*>(&member);
+         std::memcpy(to.data() + at + std::size_t(bytes - base), bytes, sizeof member);
+     }(value.*members));
+}

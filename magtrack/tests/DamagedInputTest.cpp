@@ -1,9 +1,9 @@
 #include "MagtrackTestSupport.h"
 
 #include "magtrack/MTRRoll.h"
+#include "platform/seeded_random.h"
 
 #include <fstream>
-#include <random>
 
 using namespace mtr_test;
 
@@ -16,26 +16,26 @@ class DamagedInputTest : public WithTitleDatabase
 {
 };
 
-Track RandomTrack(std::mt19937& random)
+Track RandomTrack(platform::SeededRandom& random)
 {
     Track track;
-    track.id = static_cast<uint8_t>(random());
-    track.length = static_cast<int32_t>(random() % 140) - 5;
+    track.id = static_cast<uint8_t>(random.next());
+    track.length = static_cast<int32_t>(random.next() % 140) - 5;
     for (uint8_t& byte : track.data)
-        byte = static_cast<uint8_t>(random());
-    if (random() % 3 == 0)
+        byte = static_cast<uint8_t>(random.next());
+    if (random.next() % 3 == 0)
     {
         // A correct block header so that the readers run on random data.
         static const uint8_t ids[] = {0x0C, 0x0B, 0x0A, 0x09, 0x0D, 0x06, 0x07,
                                       0x17, 0x19, 0x00, 0x01, 0x08, 0x18};
         // Drawn in statements of their own: a call's arguments come in no fixed order, and a seed must
         // give the same track whichever compiler built the test.
-        const auto value = static_cast<uint8_t>(random() & 0x3F);
-        const uint8_t id = ids[random() % std::size(ids)];
+        const auto value = static_cast<uint8_t>(random.next() & 0x3F);
+        const uint8_t id = ids[random.next() % std::size(ids)];
         auto block = FieldBlock(id, value);
-        const size_t count = random() % 40;
+        const size_t count = random.next() % 40;
         for (size_t i = 0; i < count; ++i)
-            block.Char(static_cast<uint8_t>(random()));
+            block.Char(static_cast<uint8_t>(random.next()));
         const auto bytes = block.Bytes();
         std::copy_n(bytes.begin(), std::min(bytes.size(), sizeof(track.data)), track.data);
     }
@@ -44,7 +44,7 @@ Track RandomTrack(std::mt19937& random)
 
 TEST_F(DamagedInputTest, RandomTracksDecodeSafely)
 {
-    std::mt19937 random(20261212);
+    platform::SeededRandom random(20261212, 0);
     for (int round = 0; round < 400; ++round)
     {
         MTRRoll roll(round % 2 == 0, round % 3 != 0);
@@ -52,7 +52,7 @@ TEST_F(DamagedInputTest, RandomTracksDecodeSafely)
         for (Track* track : {&data.C1, &data.C2, &data.P1, &data.P2})
             *track = RandomTrack(random);
         OpticalFrameDataIn optical;
-        optical.par = static_cast<uint8_t>(random());
+        optical.par = static_cast<uint8_t>(random.next());
         Data* pData = &data;
         OpticalFrameDataIn* pOptical = &optical;
         const uint32_t result = roll.AddFrame(1 + round % 40, pData, pOptical);
@@ -78,16 +78,16 @@ TEST_F(DamagedInputTest, RandomTracksDecodeSafely)
 
 TEST_F(DamagedInputTest, RandomTitleDatabasesLoadSafely)
 {
-    std::mt19937 random(7);
+    platform::SeededRandom random(7, 0);
     const auto good = StandardDatabase().Bytes();
     for (int round = 0; round < 200; ++round)
     {
         auto bytes = good;
-        const int changes = 1 + static_cast<int>(random() % 4);
+        const int changes = 1 + static_cast<int>(random.next() % 4);
         for (int i = 0; i < changes; ++i)
-            bytes[random() % bytes.size()] = static_cast<uint8_t>(random());
+            bytes[random.next() % bytes.size()] = static_cast<uint8_t>(random.next());
         if (round % 5 == 0)
-            bytes.resize(random() % bytes.size());
+            bytes.resize(random.next() % bytes.size());
         const auto file = m_folder.path() / "damaged.dat";
         std::ofstream(file, std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
@@ -103,16 +103,16 @@ TEST_F(DamagedInputTest, RandomTitleDatabasesLoadSafely)
 
 TEST_F(DamagedInputTest, RandomRecordsWithAGoodSumLoadSafely)
 {
-    std::mt19937 random(11);
+    platform::SeededRandom random(11, 0);
     static const uint16_t tags[] = {0xFFF6, 0xFFF5, 0xFFF4, 0, 1, 0x41};
     for (int round = 0; round < 300; ++round)
     {
         TitleDbWriter writer = StandardDatabase();
         std::vector<uint16_t> words;
-        const size_t count = random() % 300;
+        const size_t count = random.next() % 300;
         for (size_t i = 0; i < count; ++i)
-            words.push_back(random() % 3 == 0 ? tags[random() % std::size(tags)]
-                                              : static_cast<uint16_t>(random()));
+            words.push_back(random.next() % 3 == 0 ? tags[random.next() % std::size(tags)]
+                                                   : static_cast<uint16_t>(random.next()));
         writer.AddWords(words);
         const auto file = m_folder.path() / "walk.dat";
         writer.Write(file);
@@ -125,7 +125,7 @@ TEST_F(DamagedInputTest, RandomRecordsWithAGoodSumLoadSafely)
         std::u16string text;
         bool end = false;
         const uint8_t bytes[] = {65, 14, 66};
-        db.Decode(static_cast<uint32_t>(random() % 20), bytes, 3, text, end);
+        db.Decode(static_cast<uint32_t>(random.next() % 20), bytes, 3, text, end);
     }
 }
 

@@ -1,4 +1,5 @@
 #include "platform/profile.h"
+#include "platform/seeded_random.h"
 
 #include "testsupport/Files.h"
 #include "testsupport/TempFolder.h"
@@ -7,7 +8,6 @@
 
 #include <fstream>
 #include <functional>
-#include <random>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -504,10 +504,10 @@ TEST(ProfileWriteTest, WritesThroughSymbolicLinkKeepingIt)
 TEST(ProfileCorruptFileTest, BinaryBytesReadAndWriteWithoutHarm)
 {
     testsupport::TempFolder folder;
-    std::mt19937 random(7);
+    platform::SeededRandom random(7, 0);
     std::string bytes;
     for (int i = 0; i < 20000; ++i)
-        bytes.push_back(static_cast<char>(random() & 0xFF));
+        bytes.push_back(static_cast<char>(random.next() & 0xFF));
     bytes += "\n[Real]\nkey=v\n[unterminated\n=novalue\n";
     std::string path = folder.write("bin.ini", bytes);
     EXPECT_EQ(platform::profile_read(path, "Real", "key"), "v");

@@ -94,6 +94,30 @@ TEST(SeededRandomTest, EveryKeyOfAKeyedValueCounts)
     EXPECT_NE(KeyedHash32::at_cell(1, 2), KeyedHash32::at_cell(2, 1));
 }
 
+// The tests' integers and orders are drawn with these: the same on every standard library.
+TEST(SeededRandomTest, IntegersAndOrdersStayAsTheyWere)
+{
+    platform::SeededRandom ints(7, 1);
+    std::vector<int> drawn;
+    for (int i = 0; i < 4; ++i)
+        drawn.push_back(ints.between(-5, 5));
+    EXPECT_EQ(drawn, (std::vector<int>{-2, -5, -3, 2}));
+    platform::SeededRandom counts(7, 2);
+    EXPECT_EQ(counts.below(1000000), 554755u);
+    EXPECT_EQ(counts.below(1000000), 80639u);
+    EXPECT_EQ(counts.below(0), 0u);
+
+    platform::SeededRandom order(7, 3);
+    std::vector<int> cards{0, 1, 2, 3, 4, 5, 6, 7};
+    order.shuffle(cards.begin(), cards.end());
+    EXPECT_EQ(cards, (std::vector<int>{4, 2, 1, 3, 7, 0, 5, 6}));
+
+    platform::SeededRandom edges(1, 1);
+    EXPECT_EQ(edges.between(-2147483647 - 1, 2147483647), -443618201);
+    EXPECT_EQ(edges.between(3, 3), 3);
+    EXPECT_EQ(edges.between(3, 1), 3);
+}
+
 // A key's draw is the draw of a generator standing at that key.
 TEST(SeededRandomTest, ADrawAtAStateIsTheGeneratorsNextDrawFromIt)
 {

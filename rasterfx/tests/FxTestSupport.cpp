@@ -1,7 +1,8 @@
 #include "FxTestSupport.h"
 
+#include "platform/seeded_random.h"
+
 #include <cstring>
-#include <random>
 
 namespace fxtest
 {
@@ -22,14 +23,13 @@ CDib uni24(int width, int height, Bgr colour)
 
 CDib bruit24(int width, int height, std::uint32_t seed)
 {
-    std::mt19937 gen(seed);
-    std::uniform_int_distribution<int> d(0, 255);
+    platform::SeededRandom gen(seed, 0);
     CDib dib(width, height, 24);
     for (int y = 0; y < height; ++y)
     {
         unsigned char* p = dib.PixelPtr(0, y);
         for (int i = 0; i < 3 * width; ++i)
-            p[i] = static_cast<unsigned char>(d(gen));
+            p[i] = static_cast<unsigned char>(gen.next() & 0xFF);
     }
     return dib;
 }

@@ -2,9 +2,11 @@
 // that the sum in pixel order gives, or nothing; nothing only seldom.
 #include "ImageStatistics.h"
 
+#include "platform/seeded_random.h"
+
 #include <gtest/gtest.h>
 
-#include <random>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -39,12 +41,12 @@ TEST(GreyDeviationTest, ByBandsGivesTheFloatOfTheSumInPixelOrder)
         {
             SCOPED_TRACE(std::to_string(f.width) + "x" + std::to_string(f.height) + " seed " +
                          std::to_string(seed));
-            std::mt19937 random(seed);
-            std::uniform_int_distribution<int> sample(std::max(f.level - f.spread, 0),
-                                                      std::min(f.level + f.spread, 65535));
+            platform::SeededRandom random(seed, 0);
+            const int lowest = std::max(f.level - f.spread, 0);
+            const int highest = std::min(f.level + f.spread, 65535);
             std::vector<uint16_t> planes(size_t(f.width) * size_t(f.height) * 3);
             for (uint16_t& v : planes)
-                v = uint16_t(sample(random));
+                v = uint16_t(random.between(lowest, highest));
             ALGImage image{};
             image.nWidth = uint32_t(f.width);
             image.nHeight = uint32_t(f.height);

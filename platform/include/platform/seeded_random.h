@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <numbers>
+#include <utility>
 
 // Every generator the fixtures, the simulated scanner and films and the tests' patterns draw from, in one
 // place and written out here: the same sequence on every machine, compiler and standard library (whose own
@@ -35,6 +36,24 @@ class SeededRandom
         const double u = open_unit();
         const double v = open_unit();
         return std::sqrt(-2.0 * std::log(u)) * std::cos(2.0 * std::numbers::pi * v);
+    }
+
+    // In [0, count); 0 when count is 0. The remainder's lean is below 2^-40 for any count under 2^24.
+    std::uint64_t below(std::uint64_t count) { return count ? next() % count : 0; }
+    // In [low, high], both ends included; low when high is not above it.
+    int between(int low, int high)
+    {
+        if (high <= low)
+            return low;
+        return int(std::int64_t(low) + std::int64_t(below(std::uint64_t(std::int64_t(high) - low) + 1)));
+    }
+    // Puts [first, last) in an order drawn from the sequence (Fisher-Yates, from the back), the same
+    // order on every standard library.
+    template <class RandomIt> void shuffle(RandomIt first, RandomIt last)
+    {
+        using std::swap;
+        for (auto n = last - first; n > 1; --n)
+            swap(first[n - 1], first[decltype(n)(below(std::uint64_t(n)))]);
     }
 
     // The generator's finaliser alone: a well-spread value of any 64-bit key.

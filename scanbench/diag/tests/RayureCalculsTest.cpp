@@ -1,8 +1,9 @@
 #include "diag/CalculsRayure.h"
 
+#include "platform/seeded_random.h"
+
 #include <gtest/gtest.h>
 
-#include <random>
 #include <string>
 #include <vector>
 
@@ -18,15 +19,14 @@ std::vector<double> Valeurs(const CMeasureVector& v)
 
 TEST(RayureMaximum, TheLinearRunningMaximumIsTheMeasureVectorsMaxFilter)
 {
-    std::mt19937 aleatoire(75);
-    std::uniform_int_distribution<int> niveau(0, 255);
+    platform::SeededRandom aleatoire(75, 0);
     STravailMaximum travail;
     for (const int nombre : {1, 2, 3, 7, 41, 300})
         for (const int n : {-1, 0, 1, 2, 5, 20, 40, 400})
         {
             CMeasureVector attendu(nombre);
             for (int i = 0; i < nombre; ++i)
-                attendu.SetValue(i, niveau(aleatoire));
+                attendu.SetValue(i, aleatoire.between(0, 255));
             CMeasureVector calcule(attendu);
             attendu.MaxFilter(n);
             MaximumGlissant(calcule.Valeurs(), nombre, 1, n, travail);

@@ -15,6 +15,7 @@
 #include "platform/clock.h"
 #include "platform/memory_message_box.h"
 #include "platform/message_pump.h"
+#include "platform/seeded_random.h"
 
 #include <algorithm>
 #include <chrono>
@@ -23,7 +24,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
-#include <random>
 #include <string>
 #include <thread>
 #include <utility>
@@ -587,8 +587,8 @@ inline std::vector<int> Choix(bool batches, std::size_t echantillon, const std::
     {
         if (const char* taille = std::getenv("TQ_SWEEP_SAMPLE"))
             echantillon = std::max<std::size_t>(1, std::strtoul(taille, nullptr, 10) * echantillon / 306);
-        std::mt19937 hasard(4400);
-        std::shuffle(ids.begin(), ids.end(), hasard);
+        platform::SeededRandom hasard(4400, 0);
+        hasard.shuffle(ids.begin(), ids.end());
         std::vector<int> tires(ids.begin(), ids.begin() + std::min(ids.size(), echantillon));
         for (int id : toujours)
             if (std::find(ids.begin(), ids.end(), id) != ids.end() &&

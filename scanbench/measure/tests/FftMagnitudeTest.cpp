@@ -1,12 +1,13 @@
 #include "measure/MeasureVector.h"
 
+#include "platform/seeded_random.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <complex>
 #include <functional>
 #include <numbers>
-#include <random>
 #include <thread>
 #include <vector>
 
@@ -15,11 +16,10 @@ namespace
 
 CMeasureVector Random(int count, unsigned seed)
 {
-    std::mt19937 generator(seed);
-    std::uniform_real_distribution<double> value(-100.0, 100.0);
+    platform::SeededRandom generator(seed, 0);
     CMeasureVector v(count);
     for (int i = 0; i < count; ++i)
-        v.SetValue(i, value(generator));
+        v.SetValue(i, generator.uniform(-100.0, 100.0));
     return v;
 }
 

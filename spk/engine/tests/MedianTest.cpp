@@ -1,12 +1,13 @@
 #include "Filters.h"
 #include "MedianWindow.h"
 
+#include "platform/seeded_random.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <deque>
 #include <memory>
-#include <random>
 #include <vector>
 
 namespace dre::test
@@ -53,13 +54,12 @@ class RunningMedianStreams : public ::testing::TestWithParam<int>
 TEST_P(RunningMedianStreams, FollowsASortedReference)
 {
     const int length = GetParam();
-    std::mt19937 random(static_cast<unsigned>(length) * 7919u);
-    std::uniform_int_distribution<int> value(-50, 4095);
-    std::uniform_int_distribution<int> few(0, 3); // many ties
+    platform::SeededRandom random(static_cast<unsigned>(length) * 7919u, 0);
     WindowPtr w = makeWindow(length + 3);
     for (int stream = 0; stream < 2; ++stream)
     {
-        auto draw = [&] { return stream == 0 ? value(random) : few(random); };
+        // The second stream draws from four values: many ties.
+        auto draw = [&] { return stream == 0 ? random.between(-50, 4095) : random.between(0, 3); };
         std::deque<int> reference;
         std::vector<int> start;
         for (int i = 0; i < (length + 1) / 2; ++i)
@@ -177,11 +177,10 @@ class DirectionalMedian : public ::testing::TestWithParam<DirectionalCase>
 TEST_P(DirectionalMedian, MatchesTheBruteForceMedian)
 {
     const int width = 7, height = 5;
-    std::mt19937 random(17);
-    std::uniform_int_distribution<int> value(0, 255);
+    platform::SeededRandom random(17, 0);
     std::vector<Sample> in(3 * width * height);
     for (auto& v : in)
-        v = static_cast<Sample>(value(random));
+        v = static_cast<Sample>(random.between(0, 255));
     std::vector<Sample> out(in.size(), -1);
     WindowPtr w = makeWindow(11);
     ASSERT_EQ(directionalMedian(in.data(), out.data(), width, height, w.get(), GetParam().length,

@@ -9,6 +9,8 @@
 #include "ToneTable.h"
 #include "Trapezoid.h"
 
+#include "platform/seeded_random.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -107,10 +109,10 @@ TEST(ColourConversion, PrimariesLandWhereTheHueFormsPutThem)
 
 TEST(ColourConversion, RoundTripsComeBackWithinOneStep)
 {
-    std::srand(5);
+    platform::SeededRandom random(5, 0);
     for (int i = 0; i < 3000; ++i)
     {
-        const int rgb[3] = {std::rand() % 4096, std::rand() % 4096, std::rand() % 4096};
+        const int rgb[3] = {random.between(0, 4095), random.between(0, 4095), random.between(0, 4095)};
         int hls[3], back[3], hlsMax[3], backMax[3];
         rgbToRotatedHls(rgb[0], rgb[1], rgb[2], {0, 4095}, {0, 65535}, hls);
         rotatedHlsToRgb(hls[0], hls[1], hls[2], {0, 65535}, {0, 4095}, back);

@@ -8,10 +8,11 @@
 // (make sweep) runs every exchange. TQ_SWEEP_SHARD=i/n runs the i-th of n shares of the chosen exchanges.
 #include "SweepSupport.h"
 
+#include "platform/seeded_random.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <random>
 #include <set>
 #include <sstream>
 
@@ -325,7 +326,7 @@ std::vector<std::uint64_t> Choix(const Parcours& reference)
             ks.push_back(k);
         return ks;
     }
-    std::mt19937_64 hasard(GRAINE);
+    platform::SeededRandom hasard(GRAINE, 0);
     std::set<std::uint64_t> choisis;
     std::map<std::string, std::vector<std::uint64_t>> parFamille;
     for (std::uint64_t k = 0; k < reference.familles.size(); ++k)
@@ -337,14 +338,12 @@ std::vector<std::uint64_t> Choix(const Parcours& reference)
     std::vector<const std::vector<std::uint64_t>*> familles;
     for (const auto& [famille, indexes] : parFamille)
         familles.push_back(&indexes);
-    std::shuffle(familles.begin(), familles.end(), hasard);
+    hasard.shuffle(familles.begin(), familles.end());
     for (const auto* indexes : familles)
         if (choisis.size() < echantillon)
-            choisis.insert(
-                (*indexes)[std::uniform_int_distribution<std::size_t>(0, indexes->size() - 1)(hasard)]);
-    std::uniform_int_distribution<std::uint64_t> tirage(0, reference.echanges - 1);
+            choisis.insert((*indexes)[hasard.below(indexes->size())]);
     while (choisis.size() < std::min<std::size_t>(echantillon, reference.echanges))
-        choisis.insert(tirage(hasard));
+        choisis.insert(hasard.below(reference.echanges));
     return {choisis.begin(), choisis.end()};
 }
 
