@@ -42,6 +42,7 @@ template <class T> void append_value(Bytes& to, const T& value)
     to.resize(at + sizeof(T));
     std::memcpy(to.data() + at, &value, sizeof(T));
 }
+
 namespace seed_members
 {
 
