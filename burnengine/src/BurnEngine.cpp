@@ -1,13 +1,15 @@
 #include "BurnEngine.h"
 
 #include "Kit.h"
+#include "SystemText.h"
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
+#include <filesystem>
 #include <string_view>
 
 namespace burnengine
@@ -52,10 +54,15 @@ unsigned char cd_speed(int kbps)
 // libburn's word that it could not open the drive's device to write (a pseudo-drive's: its file).
 constexpr int kDriveOpenFailedCode = 0x00020005;
 
-// A message of the libraries with the system's refusal that came with it, if any ("Permission denied").
-std::string kit_text(const char* message, int osError)
+// A message of the libraries with the system's refusal that came with it, if any ("Permission denied"). Some
+// end with a full stop: the refusal continues the sentence ("write(2) returned -1: File too large").
+std::string kit_text(std::string message, int osError)
 {
-    return osError == 0 ? std::string(message) : std::string(message) + ": " + std::strerror(osError);
+    if (osError == 0)
+        return message;
+    while (!message.empty() && (message.back() == '.' || message.back() == ' '))
+        message.pop_back();
+    return message + ": " + system_text(osError);
 }
 
 // The file or device a drive writes to: a pseudo-drive's file without its "stdio:".
@@ -65,6 +72,43 @@ std::string drive_path(const Device& device)
     return device.pseudo && device.address.rfind(kPseudoPrefix, 0) == 0
                ? device.address.substr(kPseudoPrefix.size())
                : device.address;
+}
+
+// Why a pseudo-drive's file cannot be written, or "". libburn takes a folder or a file it may not open for a
+// drive that writes once with no session left open: it would only say that it finds no way to write.
+std::string unwritable_file(const std::string& path)
+{
+    struct stat info
+    {
+    };
+    int error = 0;
+    if (::stat(path.c_str(), &info) == 0)
+        error = S_ISDIR(info.st_mode) ? EISDIR : ::access(path.c_str(), W_OK) == 0 ? 0 : errno;
+    else if (errno == ENOENT)
+    {
+        // libburn makes the file in its folder.
+        const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+        error = ::access(folder.empty() ? "." : folder.c_str(), W_OK) == 0 ? 0 : errno;
+    }
+    else
+        error = errno;
+    return error == 0 ? std::string() : "cannot write onto \"" + path + "\": " + system_text(error);
+}
+
+// libburn's reasons, one a line, as one line.
+std::string one_line(std::string_view reasons)
+{
+    std::string line;
+    for (char c : reasons)
+    {
+        if (c == '\n' && !line.empty() && line.back() != ' ')
+            line += "; ";
+        else if (c != '\n')
+            line += c;
+    }
+    while (!line.empty() && (line.back() == ' ' || line.back() == ';' || line.back() == ','))
+        line.pop_back();
+    return line;
 }
 
 // The first of the most severe messages the libraries queued since the last look, or "".
@@ -116,7 +160,7 @@ std::vector<std::string> kit_lines(bool awaitRunEnd, const std::string& drive)
             std::string line = message;
             if (code == kDriveOpenFailedCode && !drive.empty())
                 line += " \"" + drive + "\"";
-            line = kit_text(line.c_str(), osError);
+            line = kit_text(std::move(line), osError);
             if (std::find(lines.begin(), lines.end(), line) == lines.end())
                 lines.push_back(std::move(line));
         }
@@ -544,7 +588,7 @@ bool BurnEngine::importSession()
         return fail("a burn is running");
     burn::burn_drive* d = drive();
     if (!d)
-        return fail("the recorder cannot be reached");
+        return fail(unreachable());
     forget_kit_messages();
     dropPrepared(d);
     if (!readSession(d))
@@ -656,7 +700,7 @@ bool BurnEngine::prepare()
         return fail("a burn is running");
     burn::burn_drive* d = drive();
     if (!d)
-        return fail("the recorder cannot be reached");
+        return fail(unreachable());
     forget_kit_messages();
     // The image is made once: its producer starts now and the burn writes what it produces.
     dropPrepared(d);
@@ -741,9 +785,12 @@ bool BurnEngine::burn(CALL_Completion completion, void* user)
         m_watcher.join();
         lock.lock();
     }
+    if (selected() && selected()->pseudo)
+        if (std::string refusal = unwritable_file(drive_path(*selected())); !refusal.empty())
+            return fail(std::move(refusal));
     burn::burn_drive* d = drive();
     if (!d)
-        return fail("the recorder cannot be reached");
+        return fail(unreachable());
     m_blocksWritten = 0;
     m_abort = false;
     // An image prepared with another volume name or cache is made again.
@@ -776,8 +823,12 @@ bool BurnEngine::burn(CALL_Completion completion, void* user)
                                     { watch(completion, user, path); });
             return true;
         }
-        // libburn refuses while the worker of a stopped burn is still ending: it goes soon.
+        // A write libburn finds no way to make is refused for good: said once, not tried again.
+        std::string refusal = writeRefusal();
         discardWrite(d);
+        if (!refusal.empty())
+            return fail(std::move(refusal));
+        // libburn refuses while the worker of a stopped burn is still ending: it goes soon.
         lock.unlock();
         std::this_thread::sleep_for(kStartRetry);
         lock.lock();
@@ -807,6 +858,27 @@ bool BurnEngine::startWrite(burn::burn_drive* d)
     m_burning = false;
     m_state = BURNENGINE_STATE_IDLE;
     return false;
+}
+
+std::string BurnEngine::unreachable() const
+{
+    const Device* device = selected();
+    if (!device)
+        return "no recorder is selected";
+    if (device->pseudo)
+        if (std::string refusal = unwritable_file(drive_path(*device)); !refusal.empty())
+            return refusal;
+    return "the recorder \"" + device->name + "\" cannot be reached";
+}
+
+std::string BurnEngine::writeRefusal()
+{
+    char reasons[BURN_REASONS_LEN] = {};
+    if (!m_writeOpts || !m_disc || burn::burn_precheck_write(m_writeOpts, m_disc, reasons, 1) > 0)
+        return {};
+    const std::string why = one_line(reasons);
+    return "the recorder \"" + selected()->name + "\" cannot write this disc" +
+           (why.empty() ? "" : ": " + why);
 }
 
 void BurnEngine::discardWrite(burn::burn_drive* d)

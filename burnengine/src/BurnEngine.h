@@ -102,6 +102,10 @@ class BurnEngine
     bool roomForImage();
     int speedKBps();
     bool startWrite(burn::burn_drive* drive);
+    // Why the selected drive could not be grabbed, naming it.
+    std::string unreachable() const;
+    // Why libburn finds no way to make the write just refused, or "" when it may only be busy.
+    std::string writeRefusal();
     void discardWrite(burn::burn_drive* drive);
     // drivePath: the drive's file or device, which a failure to open it names.
     void watch(CALL_Completion completion, void* user, const std::string& drivePath);

@@ -1,12 +1,12 @@
 #include "ImageTree.h"
 
 #include "Kit.h"
+#include "SystemText.h"
 
 #include "platform/profile.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <fnmatch.h>
 #include <system_error>
@@ -127,7 +127,7 @@ bool ImageTree::addFile(burn::Iso_Dir* folder, const std::string& name, const st
     {
     };
     if (::stat(path.c_str(), &info) != 0)
-        return refuse("cannot read \"" + path + "\": " + std::strerror(errno));
+        return refuse("cannot read \"" + path + "\": " + system_text(errno));
     if (!S_ISREG(info.st_mode))
         return refuse("\"" + path + "\" is not a file");
     // A file that cannot be opened now is refused at once rather than when the disc is written.

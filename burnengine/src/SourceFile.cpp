@@ -1,11 +1,11 @@
 #include "SourceFile.h"
 
 #include "Kit.h"
+#include "SystemText.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <new>
 
 namespace burn
@@ -64,7 +64,7 @@ int open_file(burn::IsoStream* stream)
     {
         const int error = errno;
         return note_failure(
-            file, "cannot read " + in_quotes(file.path) + ": " + std::strerror(error),
+            file, "cannot read " + in_quotes(file.path) + ": " + system_text(error),
             static_cast<int>(error == ENOENT ? ISO_FILE_DOESNT_EXIST : ISO_FILE_ACCESS_DENIED));
     }
     struct stat now
@@ -110,7 +110,7 @@ int read_file(burn::IsoStream* stream, void* buffer, size_t count)
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
-            return note_failure(file, "cannot read " + in_quotes(file.path) + ": " + std::strerror(errno),
+            return note_failure(file, "cannot read " + in_quotes(file.path) + ": " + system_text(errno),
                                 static_cast<int>(ISO_FILE_READ_ERROR));
         if (n == 0)
             return note_failure(file,
@@ -208,7 +208,7 @@ std::string unreadable(const std::string& path)
 {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
-        return "cannot read \"" + path + "\": " + std::strerror(errno);
+        return "cannot read \"" + path + "\": " + system_text(errno);
     ::close(fd);
     return {};
 }

@@ -1,5 +1,7 @@
 #include "GraveurPseudoDisque.h"
 
+#include "discwriter/GraveurBinMagic.h"
+
 #include "testsupport/Files.h"
 
 #include "burnengine/BurnEngine.h"
@@ -265,66 +267,94 @@ TEST_F(EchecsGravureTest, AWriteThatFailsIsReportedWithTheEnginesReasonAndClaims
     for (const char* ligne : {"did not write the session", "Cannot write desired amount", "Burn run failed"})
         EXPECT_NE(gravure.messageErreur.find(ligne), std::string::npos) << ligne << "\n"
                                                                         << gravure.messageErreur;
+    // The system's refusal continues the libraries' sentence.
+    EXPECT_NE(gravure.messageErreur.find("returned -1: File too large"), std::string::npos)
+        << gravure.messageErreur;
+    EXPECT_EQ(gravure.messageErreur.find(".:"), std::string::npos) << gravure.messageErreur;
     AttendPremiereSessionSeule();
 }
 
 struct CasLecteurRefuse
 {
     const char* nom;
-    // Makes the drive's file one this process may not open for writing; its path.
+    // Makes the drive's file one this process may not write; its path.
     std::function<std::string(testsupport::TempFolder& dossier)> prepare;
     const char* refus; // the system's own text
+    bool multiSession;
 };
 
 class LecteurRefuseTest : public EchecsGravureTest, public ::testing::WithParamInterface<CasLecteurRefuse>
 {
 };
 
-// The reason names the drive's file and the system's refusal, between the burning libraries' line that the
-// session was not written and their last word.
-TEST_P(LecteurRefuseTest, ABurnOntoAFileTheProcessMayNotOpenNamesTheFileAndTheRefusal)
+// The burn is refused before anything is written, in one line naming the drive's file and the system's
+// refusal, and said once: libburn is not left to find no way to write, again at every try.
+TEST_P(LecteurRefuseTest, ABurnOntoAFileTheProcessMayNotWriteNamesTheFileAndTheRefusalOnce)
 {
     const CasLecteurRefuse& cas = GetParam();
+    dossier.write("Photos/Lettre.txt", "Zoé\n");
     image = cas.prepare(dossier);
     // Root opens a file whatever its mode: such a case refuses nothing there.
     if (::access(image.c_str(), W_OK) == 0 && !fs::is_directory(image))
         GTEST_SKIP() << "this process may write " << image;
     UtiliseDisque(",kind=CD-R");
-    // A closed disc: libburn takes a folder for a drive's file that is written once, with no open session.
-    const Gravure gravure = Grave({dossier.folder("Photos")}, 7, "TQ4400", false);
+    ::testing::internal::CaptureStderr();
+    const Gravure gravure = Grave({dossier.folder("Photos")}, 7, "TQ4400", cas.multiSession);
+    const std::string sortieErreur = ::testing::internal::GetCapturedStderr();
     EXPECT_FALSE(gravure.succes);
     ASSERT_TRUE(gravure.erreur);
-    EXPECT_EQ(gravure.rapports.back().Donne_CodeStatus(), CInfosGravure::STATUS_ECHEC_GRAVURE);
-    const std::string& message = gravure.messageErreur;
-    const std::string ligne = "\"" + image + "\": " + cas.refus;
-    const std::size_t session = message.find("did not write the session");
-    const std::size_t refus = message.find(ligne);
-    const std::size_t fin = message.find("Burn run failed");
-    ASSERT_NE(refus, std::string::npos) << ligne << "\n" << message;
-    EXPECT_LT(session, refus) << message;
-    EXPECT_LT(refus, fin) << message;
+    EXPECT_EQ(gravure.rapports.back().Donne_CodeStatus(), CInfosGravure::STATUS_ECHEC_LANCEMENT);
+    EXPECT_EQ(gravure.messageErreur, std::string(CGraveurBinMagic::MESSAGE_ECHEC) + ": cannot write onto \"" +
+                                         image + "\": " + cas.refus);
+    EXPECT_EQ(sortieErreur.find("suitable write type"), std::string::npos) << sortieErreur;
 }
 
-INSTANTIATE_TEST_SUITE_P(Lecteurs, LecteurRefuseTest,
-                         ::testing::Values(CasLecteurRefuse{"AFolder",
-                                                            [](testsupport::TempFolder& d)
-                                                            {
-                                                                d.write("Photos/Lettre.txt", "Zoé\n");
-                                                                return d.folder("Disque");
-                                                            },
-                                                            "Is a directory"},
-                                           CasLecteurRefuse{"AReadOnlyFile",
-                                                            [](testsupport::TempFolder& d)
-                                                            {
-                                                                d.write("Photos/Lettre.txt", "Zoé\n");
-                                                                const std::string fichier =
-                                                                    d.write("disque.iso", "");
-                                                                fs::permissions(fichier,
-                                                                                fs::perms::owner_read);
-                                                                return fichier;
-                                                            },
-                                                            "Permission denied"}),
-                         [](const ::testing::TestParamInfo<CasLecteurRefuse>& info)
-                         { return std::string(info.param.nom); });
+// A drive the system may write that takes no session left open: libburn's reasons, said once.
+TEST_F(EchecsGravureTest, ADriveThatCannotKeepASessionOpenIsRefusedOnceWithLibburnsReasons)
+{
+    dossier.write("Photos/Lettre.txt", "Zoé\n");
+    image = "/dev/null";
+    UtiliseDisque(",kind=CD-R");
+    ::testing::internal::CaptureStderr();
+    const Gravure gravure = Grave({dossier.folder("Photos")}, 7, "TQ4400", true);
+    const std::string sortieErreur = ::testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(gravure.succes);
+    ASSERT_TRUE(gravure.erreur);
+    EXPECT_EQ(gravure.rapports.back().Donne_CodeStatus(), CInfosGravure::STATUS_ECHEC_LANCEMENT);
+    const std::string debut = std::string(CGraveurBinMagic::MESSAGE_ECHEC) +
+                              ": the recorder \"stdio:/dev/null\" cannot write this disc: ";
+    EXPECT_EQ(gravure.messageErreur.rfind(debut, 0), 0u) << gravure.messageErreur;
+    EXPECT_NE(gravure.messageErreur.find("multi session"), std::string::npos) << gravure.messageErreur;
+    EXPECT_EQ(gravure.messageErreur.find('\n'), std::string::npos) << gravure.messageErreur;
+    const std::size_t premiere = sortieErreur.find("suitable write type");
+    EXPECT_EQ(sortieErreur.find("suitable write type", premiere + 1), std::string::npos) << sortieErreur;
+}
+
+std::string UnDossier(testsupport::TempFolder& d)
+{
+    return d.folder("Disque");
+}
+
+std::string UnFichierEnLecture(testsupport::TempFolder& d)
+{
+    const std::string fichier = d.write("disque.iso", "");
+    fs::permissions(fichier, fs::perms::owner_read);
+    return fichier;
+}
+
+std::string UnDossierAbsent(testsupport::TempFolder& d)
+{
+    return d.file("Absent/disque.iso");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lecteurs, LecteurRefuseTest,
+    ::testing::Values(
+        CasLecteurRefuse{"AFolderContinued", UnDossier, "Is a directory", true},
+        CasLecteurRefuse{"AFolderClosed", UnDossier, "Is a directory", false},
+        CasLecteurRefuse{"AReadOnlyFileContinued", UnFichierEnLecture, "Permission denied", true},
+        CasLecteurRefuse{"AReadOnlyFileClosed", UnFichierEnLecture, "Permission denied", false},
+        CasLecteurRefuse{"AFileInAMissingFolder", UnDossierAbsent, "No such file or directory", true}),
+    [](const ::testing::TestParamInfo<CasLecteurRefuse>& info) { return std::string(info.param.nom); });
 
 } // namespace

@@ -19,7 +19,7 @@ FieldBlock camera_frame(std::uint8_t par)
 
 void append_track(Bytes& seed, const Track& track)
 {
-    append_members(seed, track, &Track::id, &Track::length, &Track::data);
+    append_members(seed, track);
 }
 
 void append_data(Bytes& seed, const Data& data)
@@ -40,16 +40,14 @@ Bytes roll_seed(std::uint8_t parts, const LeaderDataIn& leader, const Data& fram
     OpticalLeaderDataIn leaderOptical;
     leaderOptical.fid = 123456789;
     leaderOptical.exposures = 25;
-    append_members(seed, leaderOptical, &OpticalLeaderDataIn::lotNumber, &OpticalLeaderDataIn::productClass,
-                   &OpticalLeaderDataIn::filmSpecifier, &OpticalLeaderDataIn::fid,
-                   &OpticalLeaderDataIn::exposures, &OpticalLeaderDataIn::chol, &OpticalLeaderDataIn::ssu);
+    append_members(seed, leaderOptical);
     append_data(seed, frame);
     OpticalFrameDataIn frameOptical;
     frameOptical.frameNumber = 1;
-    append_members(seed, frameOptical, &OpticalFrameDataIn::frameNumber, &OpticalFrameDataIn::par);
+    append_members(seed, frameOptical);
     TrailerDataIn trailer;
     trailer.fid = 123456789;
-    append_members(seed, trailer, &TrailerDataIn::fid, &TrailerDataIn::exposures, &TrailerDataIn::lotNumber);
+    append_members(seed, trailer);
     return seed;
 }
 

@@ -19,6 +19,22 @@ std::map<std::string, std::function<void(SeedSink&)>>& writers()
     return all;
 }
 
+// The shapes the seeds' records hold: scalars around padding, an array, a nested record.
+struct CountedInner
+{
+    std::uint8_t a;
+    std::uint32_t b;
+};
+struct Counted
+{
+    std::uint8_t tag;
+    std::int32_t length;
+    std::uint8_t data[5];
+    CountedInner inner;
+};
+static_assert(seed_members::count<CountedInner>() == 2);
+static_assert(seed_members::count<Counted>() == 4);
+
 } // namespace
 
 SeedSink::SeedSink(std::filesystem::path folder, std::filesystem::path scratch)

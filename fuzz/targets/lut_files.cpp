@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FuzzInput input(data, size);
     const auto switches = input.take<std::uint8_t>();
     const bool interpolate = switches & 1;
-    // Writing stores 256 keys one file rewrite each: only when asked, so reading gets most runs.
+    // Writing rewrites the file: only when asked, so reading gets most runs.
     const bool writeBack = switches & 2;
     const auto bytes = input.rest();
     const std::string file = folder.write("lut.ini", std::string(bytes.begin(), bytes.end()));

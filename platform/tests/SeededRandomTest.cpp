@@ -11,12 +11,12 @@ namespace
 // paints other pictures.
 TEST(SeededRandomTest, TheSequencesOfTheFixturesStayAsTheyWere)
 {
-    platform::XorShiftRandom damage(7, 1);
+    platform::XorShift64Random damage(7, 1);
     std::vector<int> drawn;
     for (int i = 0; i < 4; ++i)
         drawn.push_back(damage.between(0, 1000000));
     EXPECT_EQ(drawn, (std::vector<int>{145504, 272208, 967742, 836383}));
-    platform::XorShiftRandom small(0, 1);
+    platform::XorShift64Random small(0, 1);
     EXPECT_EQ(small.between(-5, 5), -4);
     EXPECT_EQ(small.between(-5, 5), 4);
     EXPECT_EQ(small.between(3, 3), 3);

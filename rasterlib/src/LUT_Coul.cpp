@@ -107,14 +107,6 @@ bool CLUT_Coul::DonneValIni(std::string& out, const char* key, const std::string
     return false;
 }
 
-bool CLUT_Coul::AffecteValIni(const std::string& value, const char* key, const char* section,
-                              const char* file)
-{
-    const bool ok = WritePrivateProfileStringA(section, key, value.c_str(), file) != 0;
-    WritePrivateProfileStringA(nullptr, nullptr, nullptr, file);
-    return ok;
-}
-
 bool CLUT_Coul::Lecture_INI(const char* file, const char* section, bool interpolate)
 {
     if (file)
@@ -180,11 +172,17 @@ void CLUT_Coul::Sauvegarde_INI(const char* file, const char* section)
         m_strFichier = file;
     if (section)
         m_strSection = section;
+    // The 256 keys go in one rewrite of the file: key by key, a large settings file is rewritten 256 times
+    // and another process could read a table half written.
+    platform::ProfilePairs cles;
+    cles.reserve(CLUT::TAILLE);
     for (int i = 0; i < CLUT::TAILLE; ++i)
     {
         char valeur[32];
         std::snprintf(valeur, sizeof valeur, "%d,%d,%d", m_LutRouge.m_Lut[i], m_LutVert.m_Lut[i],
                       m_LutBleu.m_Lut[i]);
-        AffecteValIni(valeur, cle(i).c_str(), m_strSection.c_str(), m_strFichier.c_str());
+        cles.emplace_back(cle(i), valeur);
     }
+    platform::profile_write_keys(m_strFichier, m_strSection, cles);
+    WritePrivateProfileStringA(nullptr, nullptr, nullptr, m_strFichier.c_str());
 }

@@ -7,6 +7,8 @@
 #include "platform/memory_surface.h"
 #include "platform/profile.h"
 
+#include "testsupport/Files.h"
+
 #include <gtest/gtest.h>
 
 using namespace test_images;
@@ -83,6 +85,60 @@ TEST(LutCouleur, SavedTablesReadBack)
         ASSERT_EQ(relu.m_LutBleu.m_Lut[i], luts.m_LutBleu.m_Lut[i]);
     }
 }
+
+struct CasFichier
+{
+    const char* nom;
+    bool existe;
+    const char* contenu;
+};
+
+class LutFichierExistant : public ::testing::TestWithParam<CasFichier>
+{
+};
+
+// The tables go in one rewrite of the file, which leaves on disk the bytes that writing their keys one by one
+// left, whatever the file held before.
+TEST_P(LutFichierExistant, SavedTablesLeaveTheBytesOfAKeyByKeyWrite)
+{
+    DossierTemporaire dossier;
+    const CasFichier& cas = GetParam();
+    const std::string unParUn = dossier.file("un_par_un.ini");
+    const std::string enUneFois = dossier.file("en_une_fois.ini");
+    if (cas.existe)
+    {
+        dossier.write("un_par_un.ini", cas.contenu);
+        dossier.write("en_une_fois.ini", cas.contenu);
+    }
+    CLUT_Coul luts(table([](int i) { return i / 2; }), table([](int i) { return 255 - i; }),
+                   table([](int i) { return (i * 7) & 0xFF; }));
+    for (int i = 0; i < 256; ++i)
+    {
+        const std::string valeur = std::to_string(luts.m_LutRouge.m_Lut[i]) + "," +
+                                   std::to_string(luts.m_LutVert.m_Lut[i]) + "," +
+                                   std::to_string(luts.m_LutBleu.m_Lut[i]);
+        WritePrivateProfileStringA(CLUT_Coul::SECTION_PAR_DEFAUT, ("RGB" + std::to_string(i)).c_str(),
+                                   valeur.c_str(), unParUn.c_str());
+        WritePrivateProfileStringA(nullptr, nullptr, nullptr, unParUn.c_str());
+    }
+    luts.Sauvegarde_INI(enUneFois.c_str(), CLUT_Coul::SECTION_PAR_DEFAUT);
+    const std::string attendu = testsupport::read_file(unParUn);
+    EXPECT_NE(attendu.find("RGB255=127,0,249"), std::string::npos) << attendu;
+    EXPECT_EQ(testsupport::read_file(enUneFois), attendu);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fichiers, LutFichierExistant,
+    ::testing::Values(
+        CasFichier{"NoFile", false, ""}, CasFichier{"EmptyFile", true, ""},
+        CasFichier{"OtherSectionsAndComments", true, "; reglages\n[Scanner]\nModele=TQ4400\n\n[Autre]\nA=1"},
+        CasFichier{
+            "PartOfTheTableInAnotherOrder", true,
+            "[Avant]\nX=1\n[RGBLut]\nRGB3=9,9,9\nRGB0=0,255,0\n; milieu\nRGB200 = 1,2,3\n\n[Apres]\nY=2\n"},
+        CasFichier{"SectionAndKeysInOtherCaseQuotedAndRepeated", true,
+                   "[rgblut]\nrgb1=\"0,254,7\"\nRGB1=5,5,5\nRGB2\n[RGBLUT]\nRGB4=8,8,8\n"},
+        CasFichier{"WindowsLinesAndMark", true, "\xEF\xBB\xBF[RGBLut]\r\nRGB10=1,1,1\r\n[Fin]\r\nZ=3"}),
+    [](const ::testing::TestParamInfo<CasFichier>& info) { return info.param.nom; });
 
 TEST(LutCouleur, SingleKeyIsInterpolatedToTheEnds)
 {

@@ -75,11 +75,11 @@ class SeededRandom
 
 // The shift-register generator of the damage painters (xorshift64, shifts 13, 7, 17): the painted
 // frames of a seed are made with its sequence and stay the same only with it.
-class XorShiftRandom
+class XorShift64Random
 {
   public:
     // A state of 0 would give 0 for ever: the stream keeps the painters' seeds from it.
-    XorShiftRandom(std::uint64_t seed, std::uint64_t stream) : m_state(seed * SeededRandom::GOLDEN + stream)
+    XorShift64Random(std::uint64_t seed, std::uint64_t stream) : m_state(seed * SeededRandom::GOLDEN + stream)
     {
     }
 
@@ -164,14 +164,6 @@ struct KeyedHash32
         x *= PRIME_3;
         return x ^ (x >> 16);
     }
-    // A lighter finish of one multiplication; its last shift (12 or 13) is each user's own.
-    static constexpr std::uint32_t light(std::uint32_t x, unsigned lastShift)
-    {
-        x ^= x >> 15;
-        x *= 0x2C1B3C6Du;
-        return x ^ (x >> lastShift);
-    }
-
     // Four keys, each weighted by its own prime, through the avalanche.
     static constexpr std::uint32_t of(std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t d)
     {
@@ -181,12 +173,23 @@ struct KeyedHash32
     // users of one seed.
     static constexpr std::uint32_t at_index(std::uint32_t seed, std::uint32_t index, std::uint32_t offset)
     {
-        return light(seed * PRIME_1 + index * INDEX_STEP + offset, 12);
+        return one_multiply_finish(seed * PRIME_1 + index * INDEX_STEP + offset, 12);
     }
     // The value of the cell (x, y) of a plane.
     static constexpr std::uint32_t at_cell(std::uint32_t x, std::uint32_t y)
     {
-        return light((x * PRIME_1) ^ (y * PRIME_2), 13);
+        return one_multiply_finish((x * PRIME_1) ^ (y * PRIME_2), 13);
+    }
+
+  private:
+    // A cheaper finish than the avalanche: shift, one multiplication, shift. The closing shift is an
+    // argument because at_index was fixed with 12 and at_cell with 13: either changed would draw every
+    // table and pattern made from it anew.
+    static constexpr std::uint32_t one_multiply_finish(std::uint32_t x, unsigned closingShift)
+    {
+        x ^= x >> 15;
+        x *= 0x2C1B3C6Du;
+        return x ^ (x >> closingShift);
     }
 };
 

@@ -41,8 +41,6 @@ class CLUT_Coul
   protected:
     static bool DonneValIni(std::string& out, const char* key, const std::string& defaut, const char* section,
                             const char* file);
-    static bool AffecteValIni(const std::string& value, const char* key, const char* section,
-                              const char* file);
 
   private:
     std::string m_strFichier;

@@ -8,6 +8,8 @@
 #include "platform/message_box.h"
 #include "platform/paths.h"
 
+#include <algorithm>
+
 namespace
 {
 
@@ -173,16 +175,16 @@ bool CSaveCDModele::Tic()
         return false;
     case IGraveurCD::ETAT_ANALYSE:
         m_Statut = "Analyse CD";
-        m_Progression = 0;
+        m_Progression = m_GravureVue ? m_Progression : 0;
         return false;
     case IGraveurCD::ETAT_GRAVURE:
         m_Statut = "Burning ... ";
-        m_Progression = m_Graveur->Donne_AvancementPourcent();
+        m_Progression = ProgressionGravure();
         m_GravureVue = true;
         return false;
     case IGraveurCD::ETAT_FINALISATION:
         m_Statut = "Finalisation .. ";
-        m_Progression = m_Graveur->Donne_AvancementPourcent();
+        m_Progression = ProgressionGravure();
         return false;
     case IGraveurCD::ETAT_ARRET:
         m_Statut = "Stop Burning";
@@ -192,6 +194,15 @@ bool CSaveCDModele::Tic()
     default:
         return false;
     }
+}
+
+// Once the burn is seen writing, its bar only grows until the burn's end is seen: the recorder's closing
+// reads as the disc analysis (0) and the writer's progress returns to 0 as the burn ends, each for a tick
+// just before "Burn done".
+int CSaveCDModele::ProgressionGravure() const
+{
+    const int pourcent = m_Graveur->Donne_AvancementPourcent();
+    return m_GravureVue ? std::max(m_Progression, pourcent) : pourcent;
 }
 
 void CSaveCDModele::Termine(bool succes, const std::string& raison)

@@ -127,6 +127,23 @@ TEST_F(GraveurDuProgrammeTest, AResultsFolderIsBurntUnderItsOwnNameAtTheSpeedsOf
     EXPECT_EQ(burntest::xorriso_paths(image).count("/LINEARITY01/Linearity.csv"), 1u);
 }
 
+// A folder named as the drive: the box names it and the system's refusal, in one line.
+TEST_F(GraveurDuProgrammeTest, ABurnOntoAFolderSaysWhichAndWhyInItsBox)
+{
+    const std::string results = folder.folder("LINEARITY01");
+    folder.write("LINEARITY01/Linearity.csv", "1;2;3\n");
+    const std::string target = folder.folder("Disque");
+    testsupport::ScopedEnv onto("TQ4400_BURN_DRIVES", burntest::pseudo_drive_setting(target, ",kind=CD-R"));
+    auto model = make(7, {results}, "LINEARITY01_RESULTS");
+    model->Init();
+    ASSERT_EQ(burn(*model), CSaveCDModele::RESULTAT_ECHEC);
+    EXPECT_EQ(model->Donne_Statut(), "Burn failed");
+    ASSERT_FALSE(box.shown().empty());
+    EXPECT_EQ(box.shown().back().text,
+              "Burn failed: Binary Magic error: cannot write onto \"" + target + "\": Is a directory");
+    EXPECT_TRUE(fs::is_empty(target)) << "nothing written";
+}
+
 TEST_F(GraveurDuProgrammeTest, ABackupSetPutsEachFolderWholeUnderItsOwnNameAtTheRootBesideTheFirstSession)
 {
     const std::string driver = folder.folder("root/Tq4400");

@@ -218,6 +218,44 @@ INSTANTIATE_TEST_SUITE_P(Ends, SaveCDDoneTest,
                                            DoneCase{"NeverSeenWriting", false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The thread's states from the burn's last written block to its end, as the dialog's ticks meet them.
+TEST_F(SaveCDModeleTest, ABurnSeenWritingKeepsItsBarUntilItsEndShowsItWhole)
+{
+    auto model = make();
+    model->Init();
+    model->Grave("TQ4400_DIAG");
+    struct Tick
+    {
+        int state;
+        int percent;
+        int bar;
+    };
+    const Tick ticks[] = {
+        {IGraveurCD::ETAT_GRAVURE, 40, 40},
+        {IGraveurCD::ETAT_GRAVURE, 97, 97},
+        // The recorder closing the session reads as the disc analysis.
+        {IGraveurCD::ETAT_ANALYSE, 97, 97},
+        {IGraveurCD::ETAT_FINALISATION, 97, 97},
+        // The writer's progress returns to 0 at the end of every burn, before the thread is idle.
+        {IGraveurCD::ETAT_GRAVURE, 0, 97},
+        {IGraveurCD::ETAT_REPOS, 0, 100},
+    };
+    for (const Tick& tick : ticks)
+    {
+        script->state = tick.state;
+        script->percent = tick.percent;
+        model->Tic();
+        EXPECT_EQ(model->Donne_Progression(), tick.bar)
+            << "state " << tick.state << ", " << tick.percent << " %";
+    }
+    EXPECT_EQ(model->Donne_Statut(), CSaveCDModele::TEXTE_GRAVE);
+
+    // The next burn's bar starts from its own beginning.
+    script->state = IGraveurCD::ETAT_ANALYSE;
+    model->Tic();
+    EXPECT_EQ(model->Donne_Progression(), 0);
+}
+
 struct EndCase
 {
     const char* name;

@@ -52,7 +52,7 @@ constexpr int kTriesPerDefect = 200;
 int paintDamage(PaintedFrame& frame, const DamagePlan& plan)
 {
     // The painted fixtures of a seed are made with this sequence.
-    platform::XorShiftRandom random(plan.seed, 1);
+    platform::XorShift64Random random(plan.seed, 1);
     const Bounds bounds = placeable(frame, plan.margin);
     if (bounds.right < bounds.left || bounds.bottom < bounds.top)
         return 0;

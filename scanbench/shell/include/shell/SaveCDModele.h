@@ -96,6 +96,8 @@ class CSaveCDModele
   private:
     // The burn's end, said in the status text and a box.
     void Termine(bool succes, const std::string& raison);
+    // The bar while the thread burns or finalises.
+    int ProgressionGravure() const;
 
     std::unique_ptr<IGraveurCD> m_Graveur;
     bool m_Thread = false;
