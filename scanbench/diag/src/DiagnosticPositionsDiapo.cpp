@@ -227,10 +227,10 @@ LRESULT AutofocusSweep(CDiagnostic& test, HWND fenetre)
         // Each label goes with its own picture.
         const auto rang =
             static_cast<std::size_t>(std::find(std::begin(ORDRE), std::end(ORDRE), i) - std::begin(ORDRE));
-        // The step text, then the size once more; the tool keeps 59 characters of a label.
-        outil->libelles[rang] = (FormateTexte("Step %+.1d - Score: %d, Size: %d", difference,
-                                              balayage.scores[static_cast<std::size_t>(i)], taille) +
-                                 std::to_string(taille))
+        // The size goes in once: appended a second time it runs into the first, and a 3 KiB picture
+        // reads "Size: 33". The tool keeps 59 characters of a label.
+        outil->libelles[rang] = FormateTexte("Step %+.1d - Score: %d, Size: %d", difference,
+                                             balayage.scores[static_cast<std::size_t>(i)], taille)
                                     .substr(0, 59);
     }
     outil->positionReference = position0;
