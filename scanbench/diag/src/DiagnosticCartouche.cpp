@@ -62,6 +62,7 @@ constexpr std::size_t OCTET_PORTE = 20;
 // Kind 53: the end time from the operator, then the endless prescan and scan cycles until then.
 void Endurance(CDiagnostic& test)
 {
+    test.ProgressionAZero();
     test.Affecte_EtapeAcquisition(0);
     if (test.CheckMedia() == 0)
         return;

@@ -35,17 +35,10 @@ constexpr DWORD PAUSE_ENTRE_LECTURES_MS = 2000;
 // Reads 1 to 4 on the bottom interface's target, the others on the top one's.
 constexpr int LECTURES_INTERFACE_BAS = 4;
 
-void ProgressionAZero(CDiagnostic& test)
-{
-    if (CDiagnosticInterface* page = test.Donne_Interface())
-        if (CProgressInterface* progression = page->Donne_ProgressCtrl())
-            progression->SetPos(0);
-}
-
 // Kind 47: eight reads of the DX targets, the first on the bottom interface's.
 void PrepareCodeDx(CDiagnostic& test)
 {
-    ProgressionAZero(test);
+    test.ProgressionAZero();
     test.Donne_TextesDx().fill(std::string());
     test.Affecte_EtapeAcquisition(0);
     test.Donne_Media().SetMedium(MEDIA_INTERFACE_BAS);
@@ -58,7 +51,7 @@ void PrepareCodeDx(CDiagnostic& test)
 // Kind 45: the first pass on the bottom interface's target.
 void PrepareCodeBarLens(CDiagnostic& test)
 {
-    ProgressionAZero(test);
+    test.ProgressionAZero();
     test.Affecte_EtapeAcquisition(0);
     test.Donne_Media().SetMedium(MEDIA_INTERFACE_BAS);
     if (test.CheckMedia() == 0)

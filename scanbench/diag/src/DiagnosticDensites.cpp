@@ -203,6 +203,7 @@ LRESULT CDiagnostic::ControlScanStep(HWND)
 
 void CDiagnostic::DemarreLinearite()
 {
+    ProgressionAZero();
     PrepareLinearite();
     const bool pret = m_nGenre == 69 ? m_Controle.Execute(m_hFenetre) : m_Quantif.Execute();
     if (!pret)
@@ -221,6 +222,7 @@ void CDiagnostic::DemarreLinearite()
 
 void CDiagnostic::DemarreSurEx()
 {
+    ProgressionAZero();
     if (!DemarreZone(true))
         return;
     m_pScanner->CTL_LampeVoltageMedia(false);

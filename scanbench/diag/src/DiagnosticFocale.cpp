@@ -547,6 +547,7 @@ void Focus(CDiagnostic& test)
 // Kinds 34 and 36: the expected distance, then the test's acquisition (evaluated at its scan end).
 void DistanceEtAcquisition(CDiagnostic& test)
 {
+    test.ProgressionAZero();
     const std::string section = positions::SectionValeursAttendues(test.Donne_Theme());
     int attendu = positions::LitValeurAttendue(section, "EXPECTED_DISTANCE", 0);
     if (!DemandeDistance(test, attendu))

@@ -65,6 +65,7 @@ void positions::EnregistreCodeur(CDiagnosticManager& manager)
     manager.Donne_Procedures().Enregistre(GENRE_CODEUR,
                                           [](CDiagnostic& test)
                                           {
+                                              test.ProgressionAZero();
                                               test.Affecte_EtapeAcquisition(0);
                                               if (test.CheckMedia() != 0)
                                                   test.StartScanCycle();

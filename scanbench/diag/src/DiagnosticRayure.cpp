@@ -47,6 +47,7 @@ std::string FichierDiagnostic(const CDiagnostic& test, const std::string& nom)
 // Kind 51: the number of passes, then the first pass once the film is in.
 void DemarreRayure(CDiagnostic& test)
 {
+    test.ProgressionAZero();
     test.Affecte_NbExecutions(positions::Constante(test, "NB_ITERATIONS", 2));
     if (CScannerTq4400* scanner = test.Donne_Scanner())
         scanner->Affecte_TailleDocument(2);
@@ -55,7 +56,8 @@ void DemarreRayure(CDiagnostic& test)
         test.StartScanCycle();
 }
 
-// Kind 52: the film asked for until, on APS, no cartridge is left in the carrier.
+// Kind 52: the film asked for until, on APS, no cartridge is left in the carrier; the only kind
+// starting an acquisition that leaves the progress bar as it is.
 void DemarreAspk(CDiagnostic& test)
 {
     test.Affecte_EtapeAcquisition(0);

@@ -148,6 +148,9 @@ class CDiagnostic : public CScannerInterface, public CDiagnosticPageTest
     void RunBatch(HWND fenetre);
     // 1 the medium is in, 0 the operator cancelled (the test is then Rejected).
     int CheckMedia();
+    // The page's progress bar back to 0, as the kinds that start an acquisition leave it before their
+    // first medium prompt.
+    void ProgressionAZero();
     // 1 go on, 0 cancelled (Rejected), -1 the scanner did not answer.
     int CheckStartCondition();
     int CheckNoFilmCarrier() { return CheckCarrier(CONDITION_SANS_PASSE_VUE); }
