@@ -3,6 +3,7 @@
 
 #include "diag/AnalyseCcd.h"
 #include "diag/Diagnostic.h"
+#include "diag/LimitesProcedures.h"
 
 #include "calibration/ScannerTq4400Calibration.h"
 #include "measure/MeasureImage.h"
@@ -53,7 +54,7 @@ void Flares(CDiagnostic& test)
 {
     CScannerTq4400& scanner = *test.Donne_Scanner();
     const CGestionDonnees* gestion = scanner.Donne_GestionDonnees();
-    int theorique = 2724;
+    int theorique = limites_procedures::TAILLE_THEORIQUE_FLARES;
     if (CIniLecture* parametres = test.Donne_Parametres())
         parametres->Donne(&theorique, "THEORIC_SIZE", theorique);
     const int taille = ccd::TailleAntiFlare(theorique);

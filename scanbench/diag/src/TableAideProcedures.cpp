@@ -478,16 +478,21 @@ constexpr std::array<SAideProcedure, NB_GENRES> AIDES = {{
       "l'échelle de la hauteur DX mesurée (2 de plus pour une vérification) ; Rejeté (« Fail: Modify cod "
       "bar lens position ») sinon."}},
     {46,
-     S::Controles,
+     S::Limites,
      {"Acquires the green CCD line on the 135 carrier and checks that the gate window is wider than the "
       "scanned width and that the anti-flare mask narrows it to its expected size.",
       "Acquiert la ligne CCD verte sur le passe-vue 135 et vérifie que la fenêtre du couloir est plus large "
       "que la largeur numérisée et que le masque anti-reflets la ramène à sa taille attendue."},
      {"Accepted (\"OK: Test passed, AntiFlare present and well positioned\") when the gate window is at "
-      "least the scan width and at most THEORIC_SIZE / 2 + 5 % (default 2724); Rejected otherwise.",
+      "least the scan width and at most the window the anti-flare mask leaves, THEORIC_SIZE / 2 + 5 % "
+      "(both in the limits below); Rejected with \"Fail: Gate window (…) < scan width (…)\" when it is "
+      "narrower than the scan width, with \"Fail: Antiflare not detected\" when it is wider than the "
+      "mask's window.",
       "Accepté (« OK: Test passed, AntiFlare present and well positioned ») quand la fenêtre du couloir "
-      "vaut au moins la largeur numérisée et au plus THEORIC_SIZE / 2 + 5 % (2724 par défaut) ; Rejeté "
-      "sinon."}},
+      "vaut au moins la largeur numérisée et au plus la fenêtre que laisse le masque anti-reflets, "
+      "THEORIC_SIZE / 2 + 5 % (toutes deux dans les limites ci-dessous) ; Rejeté avec « Fail: Gate "
+      "window (…) < scan width (…) » quand elle est plus étroite que la largeur numérisée, avec « Fail: "
+      "Antiflare not detected » quand elle est plus large que la fenêtre du masque."}},
     {47,
      S::Controles,
      {"Prescans two DX test targets four times each and reads the film's DX code at each prescan.",
