@@ -3,6 +3,7 @@
 #include "ProceduresDiagnostic.h"
 
 #include "diag/DiagnosticManager.h"
+#include "diag/ResultatsProcedures.h"
 
 #include "scanner/CodeBarreFilm.h"
 #include "scanner/ScannerTq4400.h"
@@ -78,12 +79,12 @@ SVerdict JugeCodesDx(const std::array<std::string, CDiagnostic::NB_LECTURES_DX>&
 {
     for (std::size_t i = 0; i + 1 < textes.size(); ++i)
         if (textes[i] != textes[i + 1])
-            return {false, FormateTexte("Fail: Dx Code %s differs from %s", textes[i].c_str(),
-                                        textes[i + 1].c_str())};
+            return {false,
+                    FormateTexte(resultats::codedx::DIFFERENTS, textes[i].c_str(), textes[i + 1].c_str())};
     // Eight equal empty reads mean a reader that read nothing: accepted, a dead reader would pass.
     if (textes.front().empty())
-        return {false, "Fail: no DX code read"};
-    return {true, "OK: Dx Codes are all the same !"};
+        return {false, resultats::codedx::AUCUN};
+    return {true, resultats::codedx::IDENTIQUES};
 }
 
 SFenetre FenetreCodeBarLens(double hauteur, int categorie)
@@ -124,7 +125,7 @@ LRESULT CDiagnostic::VerifieCodeDx(HWND)
         m_Media.SetMedium(media);
         if (CheckMedia() == 0)
         {
-            codedx::Conclut(*this, "Fail: user aborted", false);
+            codedx::Conclut(*this, resultats::ABANDON_UTILISATEUR, false);
             return 0;
         }
         Log(m_Media.Donne_Nom() + " inserted", __FILE__, __LINE__);
