@@ -199,7 +199,8 @@ TEST(AideResultatsTest, TheProceduresSetNoResultTextOfTheirOwn)
 {
     const char* racine = std::getenv("TQ_TEST_SOURCE_DIR");
     ASSERT_NE(racine, nullptr);
-    const std::filesystem::path dossier = std::filesystem::path(racine) / "scanbench" / "diag" / "src";
+    // The engine's sources wherever they lie in its folder; its tests quote the texts they expect.
+    const std::filesystem::path dossier = std::filesystem::path(racine) / "scanbench" / "diag";
     // The help's own files quote the texts; the table lists them.
     const std::vector<std::string> aide = {"TableAideProcedures.cpp", "PagesAide.cpp", "LimitesAide.cpp",
                                            "TableResultatsProcedures.cpp"};
@@ -207,10 +208,12 @@ TEST(AideResultatsTest, TheProceduresSetNoResultTextOfTheirOwn)
         R"((Affecte_Resultat|Conclut|Verdict|FailAcquisition|EchecReglage|SansPasseVue)\s*\(|m_strResultat\s*\+?=|return\s*\{\s*(true|false)\s*,)");
     const std::regex litteral(R"x("((?:[^"\\]|\\.)*)")x");
     int fichiers = 0;
-    for (const auto& entree : std::filesystem::directory_iterator(dossier))
+    for (const auto& entree : std::filesystem::recursive_directory_iterator(dossier))
     {
         const std::string nom = entree.path().filename().string();
-        if (entree.path().extension() != ".cpp" || std::find(aide.begin(), aide.end(), nom) != aide.end())
+        const std::string chemin = entree.path().generic_string();
+        if (entree.path().extension() != ".cpp" || std::find(aide.begin(), aide.end(), nom) != aide.end() ||
+            chemin.find("/tests/") != std::string::npos)
             continue;
         ++fichiers;
         std::ifstream fichier(entree.path());
