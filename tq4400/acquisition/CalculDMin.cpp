@@ -62,6 +62,9 @@ bool CCalculDMin::Calcule(const SDescripteurImage& image, const std::vector<SDes
 
 void CCalculDMin::Marque(SDescripteurImage& image) const
 {
+    // The driver's debug folder, as every other prescan debug file, rather than the image folder: at
+    // prescan time the image folder is still the host's photo folder of the last scan, or the process's
+    // current folder when none was set, and nothing has checked that it can be written.
     const std::string dossier = DossierDebug();
     if (image.pPixels && image.nLargeur > 0)
     {
@@ -82,7 +85,7 @@ void CCalculDMin::Marque(SDescripteurImage& image) const
         std::snprintf(nom, sizeof nom, "DMinSearchBuffer_%dx%d.bmp", image.nLargeur, image.dwHauteur);
         EcritDibDepuisImage(image, dossier + nom, true);
     }
-    std::FILE* fichier = std::fopen((dossier + "DMinHistogrammeEtSeuil.txt").c_str(), "w");
+    std::FILE* fichier = std::fopen((dossier + "DMinHistogramEtSeuil.txt").c_str(), "w");
     if (!fichier)
         return;
     std::fprintf(fichier, "%d\t%d\t%d\t\t%d\t%d\t%d\n", static_cast<int>(m_Histogrammes[0][0]),

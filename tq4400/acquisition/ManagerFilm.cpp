@@ -291,6 +291,8 @@ bool CManagerDonneesPhoto::RecherchePerfo(bool sens)
         return false;
     }
     TraceDebug(tracer, ORIGINE_ENGAGE, __FILE__, __LINE__, "MT_APS_Control_Recherche_Perfo Done");
+    // The scanner reports its own time-outs; this limit only stops a controller that never ends, which
+    // would hold the worker thread and the cycle for good.
     const DWORD limite = GetTickCount() + DELAI_APS_MS;
     for (;;)
     {
@@ -299,6 +301,8 @@ bool CManagerDonneesPhoto::RecherchePerfo(bool sens)
         std::uint32_t etat = 0;
         if (!m_pScanner->MT_APS_Status_Recherche_Perfo(&etat))
         {
+            // The failed exchange has raised its communication error: the search failed, and saying it
+            // succeeded would send the prescan on from an unknown film position.
             TraceError(tracer, ORIGINE, __FILE__, __LINE__, "MT_APS_Status_Recherche_Perfo() failed");
             return false;
         }
@@ -324,6 +328,8 @@ bool CManagerDonneesPhoto::RecherchePerfo(bool sens)
         TraceDebug(tracer, ORIGINE_PERFO, __FILE__, __LINE__, "%s", e->nom);
         if (static_cast<std::int32_t>(GetTickCount() - limite) >= 0)
         {
+            // The limit is the driver's own, so its ending names itself as the disengagement's time-out
+            // does: without the line the trace would stop at a waiting state with the search failed.
             TraceError(tracer, ORIGINE_PERFO, __FILE__, __LINE__, "Timeout lors de la recherche perfo");
             m_pScanner->SetGS_Error(GS_ERREUR_MATERIEL, 0);
             return EteintMoteurs("Erreur MT_APS_Control_Eteint()");

@@ -1,4 +1,5 @@
 #include "diag/AnalyseCcd.h"
+#include "diag/ResultatsProcedures.h"
 
 #include <algorithm>
 #include <cmath>
@@ -210,9 +211,9 @@ int TailleAntiFlare(int tailleTheorique)
 std::string VerdictFlares(int distance, int largeur, int taille)
 {
     if (distance < largeur)
-        return Texte("Fail: Gate window (%d) < scan width (%d)", distance, largeur);
+        return Texte(resultats::ccd::FLARES_PORTE, distance, largeur);
     if (distance > taille)
-        return "Fail: Antiflare not detected";
+        return resultats::ccd::FLARES_MASQUE;
     return "";
 }
 

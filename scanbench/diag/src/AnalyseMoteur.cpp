@@ -1,4 +1,5 @@
 #include "diag/AnalyseMoteur.h"
+#include "diag/ResultatsProcedures.h"
 #include "toolbase/FonctionsChaines.h"
 
 #include <algorithm>
@@ -148,7 +149,7 @@ SJugementCodeur JugeCodeur(const CMeasureVector& codeur, const CMeasureVector& t
     const double jugee = pente * limites.facteurPente;
     const bool penteBonne = std::fabs(jugee) <= limites.penteMax + ARRONDI;
     jugement.pente = limites.penteAffichee ? jugee : pente;
-    std::snprintf(ligne, sizeof ligne, "Timings Slope   : % 7.2lf (%s)", jugement.pente,
+    std::snprintf(ligne, sizeof ligne, resultats::moteur::CODEUR_PENTE, jugement.pente,
                   penteBonne ? limites.textePenteOk : limites.textePenteBad);
     juge(penteBonne, ligne);
     return jugement;

@@ -1,4 +1,5 @@
 #include "diag/CalculsFocale.h"
+#include "diag/ResultatsProcedures.h"
 
 #include "toolbase/FonctionsChaines.h"
 
@@ -184,15 +185,15 @@ SVerdict VerdictReglage(int meilleur, const STolerance& tolerance, bool dansTole
     const bool meilleurBon = tolerance.min < meilleur && meilleur < tolerance.max;
     const char* refus = "==> This adjustment is not good enough";
     if (meilleurBon && dansTolerance && tolerance.netteteMin < nettete)
-        return {true, "Accepted", "==> This adjustment can be accepted"};
+        return {true, resultats::focale::ACCEPTE, "==> This adjustment can be accepted"};
     if (meilleurBon && dansTolerance)
-        return {false, "Aborted, Sharpness value is not high enough",
+        return {false, resultats::focale::NETTETE_INSUFFISANTE,
                 "==> Sharpness value is not high enough, check quality of Lens"};
     if (meilleurBon)
-        return {false, "Aborted, need CoeffG adjustment", refus};
+        return {false, resultats::focale::REGLER_COEFFG, refus};
     if (dansTolerance)
-        return {false, "Aborted, need Sharpness adjustment", refus};
-    return {false, "Aborted, need CoeffG and Sharpness adjustment", refus};
+        return {false, resultats::focale::REGLER_NETTETE, refus};
+    return {false, resultats::focale::REGLER_LES_DEUX, refus};
 }
 
 SVerdict VerdictControle(double moyenne, int coeffG, const STolerance& tolerance)
@@ -201,19 +202,19 @@ SVerdict VerdictControle(double moyenne, int coeffG, const STolerance& tolerance
     const bool coeffGBon = tolerance.min < coeffG && coeffG < tolerance.max;
     const char* refus = "==> This adjustment is NOK";
     if (netteteBonne && coeffGBon)
-        return {true, "Accepted", "==> This adjustment is OK"};
+        return {true, resultats::focale::ACCEPTE, "==> This adjustment is OK"};
     if (netteteBonne)
-        return {false, "Aborted, CoeffG is NOK", refus};
+        return {false, resultats::focale::COEFFG_NOK, refus};
     if (coeffGBon)
-        return {false, "Aborted, Sharpness is NOK", refus};
-    return {false, "Aborted, Sharpness and CoeffG are NOK", refus};
+        return {false, resultats::focale::NETTETE_NOK, refus};
+    return {false, resultats::focale::LES_DEUX_NOK, refus};
 }
 
 SVerdict VerdictPreFocus(int coeffG, int meilleur)
 {
     if (std::abs(coeffG - meilleur) < PROCHE_PRE_FOCUS)
-        return {true, "Accepted", "==> This adjustment can be accepted"};
-    return {false, "Rejected, need Sharpness adjustment", "==> This adjustment is not good enough"};
+        return {true, resultats::focale::ACCEPTE, "==> This adjustment can be accepted"};
+    return {false, resultats::focale::PRE_FOCUS_LOIN, "==> This adjustment is not good enough"};
 }
 
 eDecisionHautBas DecisionHautBas(int centre, int haut, int bas, int coeffG, const STolerance& tolerance)

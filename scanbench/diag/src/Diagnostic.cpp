@@ -255,3 +255,10 @@ void CDiagnostic::ReleaseImages()
     m_vImagesMesure.clear();
     m_vObjets.clear();
 }
+
+void CDiagnostic::ProgressionAZero()
+{
+    if (m_pInterface)
+        if (CProgressInterface* progression = m_pInterface->Donne_ProgressCtrl())
+            progression->SetPos(0);
+}

@@ -489,7 +489,7 @@ void CDiagnostic::DemarreAvecEssais(const std::function<bool()>& demarre, const 
         if (!m_pScanner->Donne_EtatErreurScanner(&erreur) || !erreur || essai >= ESSAIS_MAX)
         {
             TraceWarning(GetTracer(), "ScanDiag", __FILE__, __LINE__, "%s not ready", quoi);
-            m_strResultat = std::string("FAIL : ") + quoi + " not ready";
+            m_strResultat = FormateTexte(resultats::ACQUISITION_PAS_PRETE, quoi);
             SetStateRejected(true);
             m_pScanner->AbortAndEject();
             return;
@@ -562,7 +562,8 @@ LRESULT CDiagnostic::OnScannerError(WPARAM code, LPARAM action)
     VideLogsEnAttente();
     std::string texte;
     AfficheErreurScanner(*m_pScanner, texte, static_cast<int>(code), static_cast<int>(action));
-    m_strResultat = "Fail: " + m_pScanner->GetGS_ErrorText(static_cast<int>(code));
+    m_strResultat =
+        FormateTexte(resultats::ERREUR_SCANNER, m_pScanner->GetGS_ErrorText(static_cast<int>(code)).c_str());
     m_pScanner->SetGS_Error(0, 0);
     SetStateRejected(true);
     UpdateInterface(false);
@@ -575,7 +576,7 @@ bool CDiagnostic::VerifyScanImage(int index)
         return true;
     m_pScanner->AbortAndEject();
     TraceWarning(GetTracer(), "ScanDiag", __FILE__, __LINE__, "DIB Buffer empty");
-    m_strResultat = "FAIL : DIB Buffer empty";
+    m_strResultat = resultats::TAMPON_VIDE;
     m_strConseil = "1) Check Film\n";
     SetStateRejected(true);
     UpdateInterface(false);

@@ -3,6 +3,7 @@
 #include "diag/Diagnostic.h"
 #include "diag/DiagnosticBancFiltre.h"
 #include "diag/LimitesProcedures.h"
+#include "diag/ResultatsProcedures.h"
 
 #include "measure/MeasureImage.h"
 #include "measure/MeasureVector.h"
@@ -163,14 +164,14 @@ void Lamp(CDiagnostic& test)
         dessus = dessus || mesure.Donne_Valeur(i) > max.Donne_Valeur(i);
     }
     if (sous)
-        Verdict(test, "Fail: Lamp under pattern");
+        Verdict(test, resultats::lampe::SOUS_GABARIT);
     else if (dessus)
-        Verdict(test, "Fail: Lamp above pattern");
+        Verdict(test, resultats::lampe::SUR_GABARIT);
     else if (lampeEnPanne)
-        Verdict(test, "Fail: LIGHT HOUSE detetect Lamp Failure");
+        Verdict(test, resultats::lampe::PANNE);
     else if (!test.IsRejected())
     {
-        test.Affecte_Resultat("OK");
+        test.Affecte_Resultat(resultats::OK);
         test.SetStateAccepted(true);
     }
 }
@@ -184,7 +185,7 @@ SVerdictFiltre EvalueFiltre(const SLumieresFiltre& l)
     v.lignes.push_back(FormateTexte("%s Filter Detected.", v.disque120 ? "120" : "Perforated"));
     if (!v.disque120)
     {
-        v.resultat = "Light source with grid no more supported";
+        v.resultat = resultats::lampe::GRILLE;
         v.echec = true;
     }
     const auto echoue = [&v](const std::string& texte)
@@ -195,20 +196,20 @@ SVerdictFiltre EvalueFiltre(const SLumieresFiltre& l)
         return v;
     };
     if (l.fermeMin < 30)
-        return echoue(FormateTexte("CLOSED minimum  BAD: %.3lf (must be >29)", l.fermeMin));
+        return echoue(FormateTexte(resultats::lampe::FERME_MIN, l.fermeMin));
     v.lignes.push_back(FormateTexte("CLOSED minimum  OK : %.3lf  (must be >29)", l.fermeMin));
     // No light through NEGATIVE beyond CLOSED leaves nothing to compare the slots with.
     if (l.negatif == l.ferme)
-        return echoue(FormateTexte("NEGATIVE = CLOSED: %.3lf, no ratio", l.negatif));
+        return echoue(FormateTexte(resultats::lampe::SANS_RAPPORT, l.negatif));
     const double r1 = (l.perfo - l.ferme) / (l.negatif - l.ferme);
     const double r2 = (l.chrome - l.ferme) / (l.negatif - l.ferme);
     if (v.disque120)
     {
         if (r1 < 0.5 || r1 > 1.2)
-            return echoue(FormateTexte("NEGATIVE/120    BAD: %.3lf (must be >0.5 <1.2)", r1));
+            return echoue(FormateTexte(resultats::lampe::RAPPORT_120, r1));
         v.lignes.push_back(FormateTexte("NEGATIVE/120    OK : %.3lf (must be >0.5 <1.2)", r1));
         if (r2 < 0.7 || r2 > 1.5)
-            echoue(FormateTexte("NEGATIVE/CHROME BAD: %.3lf (must be >0.7 <1.5)", r2));
+            echoue(FormateTexte(resultats::lampe::RAPPORT_CHROME_120, r2));
         else
             v.lignes.push_back(FormateTexte("NEGATIVE/CHROME OK : %.3lf (must be >0.7 <1.5)", r2));
         return v;
@@ -221,7 +222,7 @@ SVerdictFiltre EvalueFiltre(const SLumieresFiltre& l)
     else
         v.lignes.push_back(FormateTexte("NEGATIVE/PERFO  OK : %.3lf (must be <0.2)", r1));
     if (r2 < 1.2 || r2 > 2.2)
-        echoue(FormateTexte("NEGATIVE/CHROME BAD: %.3lf (must be >1.2 <2.2)", r2));
+        echoue(FormateTexte(resultats::lampe::RAPPORT_CHROME_GRILLE, r2));
     else
         v.lignes.push_back(FormateTexte("NEGATIVE/CHROME OK : %.3lf (must be >1.2 <2.2)", r2));
     return v;

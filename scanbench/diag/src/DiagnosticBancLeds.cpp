@@ -2,11 +2,13 @@
 
 #include "diag/BufferAcquisition.h"
 #include "diag/Diagnostic.h"
+#include "diag/ResultatsProcedures.h"
 
 #include "measure/MeasureImage.h"
 #include "runtime/Tracer.h"
 #include "scanner/GestionDonnees.h"
 #include "scanner/ScannerTq4400.h"
+#include "toolbase/FonctionsChaines.h"
 
 #include "platform/clock.h"
 #include "platform/gdi_constants.h"
@@ -130,9 +132,9 @@ int CDiagnostic::TestCommandLeds()
     m_pScanner->CAL_Prescan2();
     if (!m_pScanner->Donne_PasseVueCourante())
     {
-        m_strResultat = "Film carrier missing!";
+        m_strResultat = resultats::PASSE_VUE_ABSENT;
         Log(m_strResultat, __FILE__, __LINE__);
-        m_strResultat = "Fail: " + m_strResultat;
+        m_strResultat = resultats::DEVANT_Fail + m_strResultat;
         SetStateRejected(true);
         return 0;
     }
@@ -204,18 +206,16 @@ int CDiagnostic::TestCommandLeds()
     const SLed bas = AnalyseLed(p, f.ledBas1, f.ledBas2);
     std::string texte;
     if (bas.rouge)
-        texte = "Red Bottom Led in film carrier !";
+        texte = resultats::leds::ROUGE_BAS;
     else
     {
         if (aps && !haut.rouge)
-            texte = "Green Top Led in film carrier !";
+            texte = resultats::leds::VERTE_HAUT;
         if (!haut.allumee || !bas.allumee)
         {
             const auto couleur = [](const SLed& led) { return led.rouge ? "Red" : "Green"; };
             const auto etat = [](const SLed& led) { return led.allumee ? "ON" : "OFF"; };
-            std::snprintf(ligne, sizeof ligne, "Top Led %s %s and Bottom Led %s %s", couleur(haut),
-                          etat(haut), couleur(bas), etat(bas));
-            texte = ligne;
+            texte = FormateTexte(resultats::leds::ETATS, couleur(haut), etat(haut), couleur(bas), etat(bas));
             Log(texte, __FILE__, __LINE__);
         }
     }
@@ -224,12 +224,12 @@ int CDiagnostic::TestCommandLeds()
     SaveGraphPicture(nullptr, nullptr);
     if (texte.empty())
     {
-        m_strResultat = "OK";
+        m_strResultat = resultats::OK;
         SetStateAccepted(true);
     }
     else
     {
-        m_strResultat = "Fail: " + texte;
+        m_strResultat = resultats::DEVANT_Fail + texte;
         SetStateRejected(true);
     }
     UpdateInterface(false);

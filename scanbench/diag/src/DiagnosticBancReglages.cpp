@@ -4,6 +4,7 @@
 #include "diag/Diagnostic.h"
 #include "diag/DiagnosticManager.h"
 #include "diag/LimitesProcedures.h"
+#include "diag/ResultatsProcedures.h"
 
 #include "pages/UpdateFirmware.h"
 #include "runtime/SmartVersion.h"
@@ -132,20 +133,20 @@ std::string ConstruitOptions(CDiagnostic& test, const SourcesModele& sources, co
     const std::vector<std::string> options = sources.Options(liste);
     // A model without options would write an empty block over the scanner's options.
     if (options.empty())
-        return FormateTexte("FAILED: Unknown model %s", modele.c_str());
+        return FormateTexte(resultats::banc::MODELE_INCONNU, modele.c_str());
     for (const std::string& cle : options)
     {
         const std::string valeur = sources.Valeur(liste, cle);
         if (cle == "MAXMEMSIZE")
         {
             if (valeur != "128MB" && valeur != "512MB")
-                return FormateTexte("FAILED: Unknown value %s for option %s", valeur.c_str(), cle.c_str());
+                return FormateTexte(resultats::banc::VALEUR_INCONNUE, valeur.c_str(), cle.c_str());
             bloc.Ajoute(0, {valeur == "128MB" ? 134217728u : 536870912u});
         }
         else if (cle == "GEARTYPE")
         {
             if (valeur != "FWD" && valeur != "REV")
-                return FormateTexte("FAILED: Unknown value %s for option %s", valeur.c_str(), cle.c_str());
+                return FormateTexte(resultats::banc::VALEUR_INCONNUE, valeur.c_str(), cle.c_str());
             bloc.Ajoute(1, {valeur == "FWD" ? 0u : 1u});
         }
         else if (cle == "SCSIPRODID")
@@ -153,7 +154,7 @@ std::string ConstruitOptions(CDiagnostic& test, const SourcesModele& sources, co
         else if (cle == "SN")
             bloc.Ajoute(5, BlocOptions::Texte(test.Donne_Manager()->Donne_NumeroSerieScanner(), true));
         else
-            return FormateTexte("FAILED: Unknown option %s", cle.c_str());
+            return FormateTexte(resultats::banc::OPTION_INCONNUE, cle.c_str());
     }
     return {};
 }
@@ -165,14 +166,14 @@ std::string AttendOptions(CScannerTq4400& scanner)
     {
         std::uint32_t etat = 0;
         if (!scanner.Flash_Options_EtatCmd(&etat))
-            return "FAILED: write error (comm)";
+            return resultats::banc::ECRITURE_COMM;
         if (etat == FLASH_FAIT)
             return {};
         if (etat != FLASH_OCCUPE)
-            return FormateTexte("FAILED: write error %d", static_cast<int>(etat));
+            return FormateTexte(resultats::banc::ECRITURE_ETAT, static_cast<int>(etat));
         Sleep(1000);
         if (++occupe >= ATTENTES_FLASH_MAX)
-            return "FAILED: write error (timeout)";
+            return resultats::banc::ECRITURE_DELAI;
     }
 }
 
@@ -181,10 +182,10 @@ std::string AttendOptions(CScannerTq4400& scanner)
 void SetModel(CDiagnostic& test)
 {
     CScannerTq4400& scanner = *test.Donne_Scanner();
-    std::string resultat = "OK";
+    std::string resultat = resultats::OK;
     std::uint32_t etat = 0;
     if (!scanner.Flash_Options_EtatCmd(&etat))
-        resultat = "FAILED: write error (comm)";
+        resultat = resultats::banc::ECRITURE_COMM;
     else if (etat == FLASH_INDISPONIBLE)
     {
         resultat = "OK-";
@@ -203,7 +204,7 @@ void SetModel(CDiagnostic& test)
             if (choix)
                 modele = *choix;
             else
-                resultat = "FAILED : cancelled by User";
+                resultat = resultats::banc::MODELE_ANNULE;
         }
     }
     BlocOptions bloc;
@@ -216,7 +217,7 @@ void SetModel(CDiagnostic& test)
     }
     if (resultat == "OK" && !scanner.Flash_Options_Ecrit(PARAMETRE_OPTIONS, bloc.Octets().data(),
                                                          static_cast<std::uint32_t>(bloc.Octets().size())))
-        resultat = "FAILED: write error";
+        resultat = resultats::banc::ECRITURE;
     if (resultat == "OK")
     {
         const std::string echec = AttendOptions(scanner);
@@ -224,9 +225,9 @@ void SetModel(CDiagnostic& test)
             resultat = echec;
     }
 
-    if (resultat.rfind("OK", 0) == 0)
+    if (resultat.rfind(resultats::OK, 0) == 0)
     {
-        test.Affecte_Resultat("OK");
+        test.Affecte_Resultat(resultats::OK);
         test.SetStateAccepted(true);
     }
     else
@@ -317,7 +318,7 @@ void UpdateFirmware(CDiagnostic& test)
     chargeur.m_bInteractif = false;
     if (module->typePasseVue >= 0 && !DemandePasseVue(test, *module))
     {
-        test.Affecte_Resultat("FAILED : Diagnostic cancelled by User");
+        test.Affecte_Resultat(resultats::banc::FIRMWARE_ANNULE);
         test.SetStateRejected(true);
         return;
     }
@@ -338,12 +339,12 @@ void UpdateFirmware(CDiagnostic& test)
 
     if (chargeur.m_nErreur)
     {
-        test.Affecte_Resultat("FAILED");
+        test.Affecte_Resultat(resultats::banc::FIRMWARE_ECHEC);
         test.Affecte_Conseil("1) Insert Film Carrier or check PCBA\n2) Run 'Update Firmware'\n");
         test.SetStateRejected(true);
         return;
     }
-    test.Affecte_Resultat("OK");
+    test.Affecte_Resultat(resultats::OK);
     test.SetStateAccepted(true);
 }
 
@@ -383,14 +384,12 @@ struct SControleVersion
 };
 
 constexpr std::array<SControleVersion, 4> CONTROLES_GEN = {{
-    {CONFIG_CPU, "3-1-3", false, "TQ44RAM Version Expected (%s) != Returned (%s)",
+    {CONFIG_CPU, "3-1-3", false, resultats::banc::VERSION_CPU,
      "1) onglet 'Boot' / 'Boot' tab\n2) Verifier les fichier hex / Check HEX File\n3) Click 'Reset + Progam "
      "All'"},
-    {CONFIG_MAX, "3-0-0", true, "MAX Version Expected (%s) != Returned (%s)", "Update MAX componant\n"},
-    {CONFIG_MOTEUR, "26", false, "Motor Version Expected (%s) != Returned (%s)",
-     "Run 'Update Motor Firmware'\n"},
-    {CONFIG_FILTRE, "40", false, "Light Source Version Expected (%s) != Returned (%s)",
-     "Run 'Update Light Firmware'\n"},
+    {CONFIG_MAX, "3-0-0", true, resultats::banc::VERSION_MAX, "Update MAX componant\n"},
+    {CONFIG_MOTEUR, "26", false, resultats::banc::VERSION_MOTEUR, "Run 'Update Motor Firmware'\n"},
+    {CONFIG_FILTRE, "40", false, resultats::banc::VERSION_FILTRE, "Run 'Update Light Firmware'\n"},
 }};
 
 struct SControlePasseVue
@@ -404,14 +403,10 @@ struct SControlePasseVue
 };
 
 constexpr std::array<SControlePasseVue, 4> CONTROLES_PASSE_VUE = {{
-    {1, CONFIG_135, "FC_135   v%s", "27", "FC 135 Version Expected (%s) != Returned (%s)",
-     "Run '135 Update Firmware'\n"},
-    {2, CONFIG_APS, "FC_APS   v%s", "37", "FC APS Version Expected (%s) != Returned (%s)",
-     "Run 'APS Update Firmware'\n"},
-    {3, CONFIG_120, "FC_120   v%s", "27", "FC 120 Version Expected (%s) != Returned (%s)",
-     "Run '120 Update Firmware'\n"},
-    {4, CONFIG_DIAPO, "FC_DIA   v%s", "17", "FC Slide Version Expected (%s) != Returned (%s)",
-     "Run 'Slide Update Firmware'\n"},
+    {1, CONFIG_135, "FC_135   v%s", "27", resultats::banc::VERSION_135, "Run '135 Update Firmware'\n"},
+    {2, CONFIG_APS, "FC_APS   v%s", "37", resultats::banc::VERSION_APS, "Run 'APS Update Firmware'\n"},
+    {3, CONFIG_120, "FC_120   v%s", "27", resultats::banc::VERSION_120, "Run '120 Update Firmware'\n"},
+    {4, CONFIG_DIAPO, "FC_DIA   v%s", "17", resultats::banc::VERSION_DIAPO, "Run 'Slide Update Firmware'\n"},
 }};
 
 struct SEchecVersion
@@ -474,12 +469,12 @@ void CheckFirmware(CDiagnostic& test)
     if (echec)
     {
         TraceWarning(GetTracer(), "ScanDiag", __FILE__, __LINE__, "%s", echec->message.c_str());
-        test.Affecte_Resultat("FAIL : " + echec->message);
+        test.Affecte_Resultat(resultats::DEVANT_FAIL_ESPACE + echec->message);
         test.Affecte_Conseil(echec->conseil);
         test.SetStateRejected(true);
         return;
     }
-    test.Affecte_Resultat("OK");
+    test.Affecte_Resultat(resultats::OK);
     test.SetStateAccepted(true);
 }
 
@@ -520,9 +515,10 @@ void PowerSupply(CDiagnostic& test)
         const bool bon = brut >= bas && brut <= haut;
         if (!bon)
         {
-            const std::string texte = FormateTexte("%stoo %s", rail.libelle, brut >= 200 ? "high" : "low");
+            const std::string texte = FormateTexte(
+                brut >= 200 ? resultats::banc::SORTIE_HAUTE : resultats::banc::SORTIE_BASSE, rail.libelle);
             TraceWarning(GetTracer(), "ScanDiag", __FILE__, __LINE__, "%s", texte.c_str());
-            test.Affecte_Resultat("FAIL : " + texte);
+            test.Affecte_Resultat(resultats::DEVANT_FAIL_ESPACE + texte);
             test.Affecte_Conseil("1) Check Power supply\n");
             test.SetStateRejected(true);
         }
@@ -532,7 +528,7 @@ void PowerSupply(CDiagnostic& test)
     }
     if (test.IsRunning())
     {
-        test.Affecte_Resultat("OK");
+        test.Affecte_Resultat(resultats::OK);
         test.SetStateAccepted(true);
     }
 }
@@ -546,17 +542,18 @@ void ElectricSafety(CDiagnostic& test)
     test.Log(FormateTexte("Ground continuity = %d mOhms", identite.m_ContinuiteMasse), __FILE__, __LINE__);
     if (identite.m_ContinuiteMasse > CONTINUITE_MAX)
     {
-        test.Affecte_Resultat(FormateTexte("Not OK (%d > %d)", identite.m_ContinuiteMasse, CONTINUITE_MAX));
+        test.Affecte_Resultat(
+            FormateTexte(resultats::banc::CONTINUITE, identite.m_ContinuiteMasse, CONTINUITE_MAX));
         test.SetStateRejected(true);
     }
     else if (identite.m_RigiditeElectrique)
     {
-        test.Affecte_Resultat("Ok");
+        test.Affecte_Resultat(resultats::Ok);
         test.SetStateAccepted(true);
     }
     else
     {
-        test.Affecte_Resultat(FormateTexte("Not Ok : rigidity = %s", rigidite));
+        test.Affecte_Resultat(FormateTexte(resultats::banc::RIGIDITE, rigidite));
         test.SetStateRejected(true);
     }
 }
@@ -588,7 +585,7 @@ void ScsiSwitch(CDiagnostic& test)
             }
             test.Log(FormateTexte("SCSI swith on position %d", position), __FILE__, __LINE__);
         }
-    test.Affecte_Resultat("OK");
+    test.Affecte_Resultat(resultats::OK);
     test.SetStateAccepted(true);
 }
 
@@ -631,7 +628,7 @@ void FrontLeds(CDiagnostic& test)
         if (etape.ligne && etape.ligneApresAttente)
             test.Log(etape.ligne, __FILE__, __LINE__);
     }
-    test.Affecte_Resultat("Done.");
+    test.Affecte_Resultat(resultats::banc::LEDS_FACE_AVANT);
     test.Affecte_Conseil("Accept if LEDs are OK");
     test.SetStateQualify();
     if (!scanner.GEN_Control_Mode(MODE_STANDBY))

@@ -4,6 +4,7 @@
 
 #include "diag/DiagOperator.h"
 #include "diag/DiagnosticManager.h"
+#include "diag/ResultatsProcedures.h"
 
 #include "runtime/Tracer.h"
 #include "scanner/ScannerTq4400.h"
@@ -47,10 +48,10 @@ std::string FormateHeure(std::time_t moment)
 SVerdictGearMotor JugeGearMotor(int valeur)
 {
     if (valeur < GEAR_MOTOR_MIN)
-        return {false, FormateTexte("Not OK (%d < %d)", valeur, GEAR_MOTOR_MIN)};
+        return {false, FormateTexte(resultats::cartouche::GEAR_MOTOR_BAS, valeur, GEAR_MOTOR_MIN)};
     if (valeur > GEAR_MOTOR_MAX)
-        return {false, FormateTexte("Not OK (%d > %d)", valeur, GEAR_MOTOR_MAX)};
-    return {true, FormateTexte("OK (%d <= %d <= %d)", GEAR_MOTOR_MIN, valeur, GEAR_MOTOR_MAX)};
+        return {false, FormateTexte(resultats::cartouche::GEAR_MOTOR_HAUT, valeur, GEAR_MOTOR_MAX)};
+    return {true, FormateTexte(resultats::cartouche::GEAR_MOTOR_BON, GEAR_MOTOR_MIN, valeur, GEAR_MOTOR_MAX)};
 }
 
 namespace
@@ -62,6 +63,7 @@ constexpr std::size_t OCTET_PORTE = 20;
 // Kind 53: the end time from the operator, then the endless prescan and scan cycles until then.
 void Endurance(CDiagnostic& test)
 {
+    test.ProgressionAZero();
     test.Affecte_EtapeAcquisition(0);
     if (test.CheckMedia() == 0)
         return;
@@ -71,7 +73,7 @@ void Endurance(CDiagnostic& test)
     {
         // A test left Running would hold its batch for ever.
         test.Affecte_FinEndurance(Maintenant());
-        test.Affecte_Resultat("Aborted");
+        test.Affecte_Resultat(resultats::ABANDON);
         test.SetStateRejected(true);
         test.UpdateInterface(false);
         return;
@@ -131,13 +133,13 @@ void CartoucheEtPorte(CDiagnostic& test)
         return;
     if (apsOut || !apsIn || doorClose || !doorOpen)
     {
-        test.Affecte_Resultat(FormateTexte("Fail: aps_out=%d  aps_in=%d  door_close=%d  door_open=%d )",
-                                           apsOut, apsIn, doorClose, doorOpen));
+        test.Affecte_Resultat(
+            FormateTexte(resultats::cartouche::CAPTEURS, apsOut, apsIn, doorClose, doorOpen));
         test.SetStateRejected(true);
     }
     else
     {
-        test.Affecte_Resultat("OK");
+        test.Affecte_Resultat(resultats::OK);
         test.SetStateAccepted(true);
     }
     test.UpdateInterface(false);

@@ -3,6 +3,7 @@
 
 #include "diag/DiagOperator.h"
 #include "diag/DiagnosticManager.h"
+#include "diag/ResultatsProcedures.h"
 
 #include "magtrack/MTR_ProcessedFrame.h"
 #include "scanner/CodeBarreFilm.h"
@@ -106,7 +107,7 @@ int CDiagnostic::ChpCartridgeStep(HWND)
         for (const std::string& ligne : resume.lignes)
             Log(ligne, __FILE__, __LINE__);
         Log(cartouche::REGLE, __FILE__, __LINE__);
-        m_strResultat = resume.accepte ? "OK" : "FAIL";
+        m_strResultat = resume.accepte ? resultats::OK : resultats::FAIL;
         SetState(resume.accepte ? ETAT_ACCEPTE : ETAT_REJETE, true);
         Log(m_strResultat, __FILE__, __LINE__);
         UpdateInterface(false);
@@ -121,7 +122,7 @@ int CDiagnostic::ChpCartridgeStep(HWND)
                                      cartouche.codage ? "Optical" : "Magnetic"));
     if (CheckMedia() == 0)
     {
-        m_strResultat = "FAIL : No cartridge";
+        m_strResultat = resultats::cartouche::SANS_CARTOUCHE;
         SetStateRejected(true);
         UpdateInterface(false);
         return -1;
@@ -158,7 +159,7 @@ LRESULT CDiagnostic::VerifieCodeBarreAps(HWND fenetre)
         return 0;
     };
     if (m_Chp.cartoucheCourante < 0 || m_Chp.cartoucheCourante >= static_cast<int>(m_Chp.cartouches.size()))
-        return echec("Fail: No cartridge expected");
+        return echec(resultats::cartouche::CARTOUCHE_INATTENDUE);
     const SCartoucheChp& cartouche = m_Chp.cartouches[static_cast<std::size_t>(m_Chp.cartoucheCourante)];
 
     CodeBarreFilm code;
@@ -171,7 +172,7 @@ LRESULT CDiagnostic::VerifieCodeBarreAps(HWND fenetre)
             ? FormateTexte("Found: %03d-%03d", code[CodeBarreFilm::FID_1], code[CodeBarreFilm::FID_2])
             : std::string("Found: ???");
     if (code[CodeBarreFilm::NB_VUES] <= 0)
-        return echec("Fail: Wrong bar code informations");
+        return echec(resultats::cartouche::CODE_BARRE);
 
     Log(cartouche::REGLE, __FILE__, __LINE__);
     if (fid == m_Chp.fidAttendu)
@@ -185,10 +186,10 @@ LRESULT CDiagnostic::VerifieCodeBarreAps(HWND fenetre)
 
     const int documents = m_pScanner->Donne_NbDocuments();
     if (documents != cartouche.nbVues)
-        return echec(FormateTexte("FAIL Nb Frames expected=%d, found=%d", cartouche.nbVues, documents));
+        return echec(FormateTexte(resultats::cartouche::NB_VUES, cartouche.nbVues, documents));
     // No frame to judge: the check cannot speak for this cartridge.
     if (documents <= 0)
-        return echec("FAIL Nb Frames: no frame found");
+        return echec(resultats::cartouche::SANS_VUE);
     Log(FormateTexte("Nb Frames: OK ... (expected=%d, found=%d)", cartouche.nbVues, documents), __FILE__,
         __LINE__);
     Log(cartouche::REGLE, __FILE__, __LINE__);

@@ -6,6 +6,7 @@
 #include "diag/AnalyseCcd.h"
 #include "diag/Diagnostic.h"
 #include "diag/DiagnosticManager.h"
+#include "diag/ResultatsProcedures.h"
 
 #include "measure/MeasureImage.h"
 #include "rasterlib/Dib.h"
@@ -270,7 +271,7 @@ void PassePoc(CDiagnostic& test, SPoc& poc, const CMeasureVector& profil, const 
                         "Please adjust POC support and accept when the average is maximum",
                         test.Donne_Nom().c_str(), MB_OKCANCEL) == IDCANCEL)
         {
-            test.Affecte_Resultat("Fail");
+            test.Affecte_Resultat(resultats::Fail);
             test.SetStateRejected(true);
         }
         return;
@@ -331,7 +332,7 @@ bool Evalue(CDiagnostic& test, const SVariante& v, const CMeasureVector& profil,
         echec = echec || c.echec;
         test.Log(c.ligne, __FILE__, __LINE__);
     }
-    test.Affecte_Resultat(echec ? "Fail" : "OK");
+    test.Affecte_Resultat(echec ? resultats::Fail : resultats::OK);
     if (echec)
         test.SetStateRejected(true);
     else
@@ -393,7 +394,7 @@ void CcdChannel(CDiagnostic& test)
         if (v.canal == eCanal::Tous)
         {
             DessineRgb(test, images);
-            test.Affecte_Resultat("OK");
+            test.Affecte_Resultat(resultats::OK);
             test.SetStateAccepted(true);
             return;
         }
@@ -401,7 +402,7 @@ void CcdChannel(CDiagnostic& test)
         if (!v.analyse)
         {
             Dessine(test, profil, profil.Donne_Nom(), couleurs.courbe);
-            test.Affecte_Resultat("OK");
+            test.Affecte_Resultat(resultats::OK);
             test.SetStateAccepted(true);
         }
         else
@@ -433,10 +434,10 @@ void CcdChannel(CDiagnostic& test)
         test.SaveGraphPicture(nullptr, nullptr);
         Sleep(100);
         CDiagnostic::PumpMessages();
-        const bool annulePoc = poc && test.IsRejected() && test.Donne_Resultat() == "Fail";
+        const bool annulePoc = poc && test.IsRejected() && test.Donne_Resultat() == resultats::Fail;
         if (test.IsRejected() && !rejetePropre && !annulePoc)
         {
-            test.Affecte_Resultat("Aborted");
+            test.Affecte_Resultat(resultats::ABANDON);
             test.SetStateRejected(true);
         }
         if (!poc || test.IsRejected())
@@ -451,7 +452,7 @@ void CcdRedLog(CDiagnostic& test)
     CDiagnostic* rouge = test.Donne_Manager()->Donne_Diagnostic(TEST_CCD_ROUGE);
     if (rouge && rouge->IsAccepted())
     {
-        test.Affecte_Resultat("OK : the CCD Red test has passed so there's no derogation needs");
+        test.Affecte_Resultat(resultats::ccd::ROUGE_PASSE);
         test.SetStateAccepted(true);
         return;
     }
@@ -465,7 +466,7 @@ void CcdRedLog(CDiagnostic& test)
     scanner.ForceTypeDocument(false, document);
     if (!calibre)
     {
-        test.Affecte_Resultat("FAIL: Calibration error");
+        test.Affecte_Resultat(resultats::ECHEC_CALIBRATION);
         test.Log(test.Donne_Resultat(), __FILE__, __LINE__);
         test.SetStateRejected(true);
         return;
@@ -493,7 +494,7 @@ void CcdRedLog(CDiagnostic& test)
     else
         test.Log("HR Log Red: not calibrated for this film", __FILE__, __LINE__);
     const bool bon = ccd::LogRougeSuffisant(mr, hr);
-    test.Affecte_Resultat(bon ? "OK : Log Red big enough" : "FAIL: Log Red too small");
+    test.Affecte_Resultat(bon ? resultats::ccd::LOG_ROUGE_BON : resultats::ccd::LOG_ROUGE_FAIBLE);
     test.Log(test.Donne_Resultat(), __FILE__, __LINE__);
     if (bon)
         test.SetStateAccepted(true);
@@ -539,7 +540,7 @@ void CcdOffsets(CDiagnostic& test)
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> fichier(std::fopen(chemin.c_str(), "w"), &std::fclose);
     if (!fichier)
     {
-        test.Affecte_Resultat("FAIL: cannot write " + chemin);
+        test.Affecte_Resultat(FormateTexte(resultats::ccd::ECRITURE, chemin.c_str()));
         test.Log(test.Donne_Resultat(), __FILE__, __LINE__);
         test.SetStateRejected(true);
         return;
@@ -570,11 +571,11 @@ void CcdOffsets(CDiagnostic& test)
     }
     if (std::fclose(fichier.release()) != 0)
     {
-        test.Affecte_Resultat("FAIL: cannot write " + chemin);
+        test.Affecte_Resultat(FormateTexte(resultats::ccd::ECRITURE, chemin.c_str()));
         test.SetStateRejected(true);
         return;
     }
-    test.Affecte_Resultat("OK");
+    test.Affecte_Resultat(resultats::OK);
     test.SetStateAccepted(true);
 }
 

@@ -3,6 +3,8 @@
 
 #include "diag/AnalyseCcd.h"
 #include "diag/Diagnostic.h"
+#include "diag/LimitesProcedures.h"
+#include "diag/ResultatsProcedures.h"
 
 #include "calibration/ScannerTq4400Calibration.h"
 #include "measure/MeasureImage.h"
@@ -53,7 +55,7 @@ void Flares(CDiagnostic& test)
 {
     CScannerTq4400& scanner = *test.Donne_Scanner();
     const CGestionDonnees* gestion = scanner.Donne_GestionDonnees();
-    int theorique = 2724;
+    int theorique = limites_procedures::TAILLE_THEORIQUE_FLARES;
     if (CIniLecture* parametres = test.Donne_Parametres())
         parametres->Donne(&theorique, "THEORIC_SIZE", theorique);
     const int taille = ccd::TailleAntiFlare(theorique);
@@ -129,7 +131,7 @@ void Flares(CDiagnostic& test)
         }
     }
     if (verdict.empty())
-        Conclut(test, "OK: Test passed, AntiFlare present and well positioned", true);
+        Conclut(test, resultats::ccd::FLARES_BON, true);
     else
         Conclut(test, verdict, false);
     test.UpdateInterface(false);
@@ -151,7 +153,7 @@ void MeasureCcdNoise(CDiagnostic& test)
     if (!calibration.Calibre(2))
     {
         TraceError(GetTracer(), "ScanDiag", __FILE__, __LINE__, "Calibration longue() échec");
-        Conclut(test, "FAIL: Calibration error", false);
+        Conclut(test, resultats::ECHEC_CALIBRATION, false);
         return;
     }
     if (!scanner.SRAM_Control_Ecriture_LutLin(4.0, 0))
@@ -221,6 +223,6 @@ void MeasureCcdNoise(CDiagnostic& test)
     test.AddGraphCurve(&maxima, RGB(255, 0, 0), false);
     PrepareDossierResultats(test);
     test.SaveGraphPicture(nullptr, nullptr);
-    test.Affecte_Resultat("Ok");
+    test.Affecte_Resultat(resultats::Ok);
     test.SetStateAccepted(true);
 }

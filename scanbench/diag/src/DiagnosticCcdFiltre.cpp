@@ -2,6 +2,7 @@
 #include "DiagnosticCcd.h"
 
 #include "diag/Diagnostic.h"
+#include "diag/ResultatsProcedures.h"
 
 #include "measure/MeasureImage.h"
 #include "rasterlib/Dib.h"
@@ -180,7 +181,7 @@ void FilterDiskCycling(CDiagnostic& test)
         CDiagnostic::PumpMessages();
         if (test.IsRejected())
         {
-            test.Affecte_Resultat("Aborted");
+            test.Affecte_Resultat(resultats::ABANDON);
             test.SetStateRejected(true);
             return;
         }

@@ -2,6 +2,7 @@
 
 #include "diag/DiagnosticManager.h"
 #include "diag/OutilMesure.h"
+#include "diag/ResultatsProcedures.h"
 
 #include "measure/MeasureSeries.h"
 #include "rasterlib/Dib.h"
@@ -36,7 +37,7 @@ LRESULT CDiagnostic::VerifiePositionCodBarLens(HWND fenetre)
     CDib* image = GetPhoto(TABLE_PRESCAN, 0);
     if (!image || !image->IsOK())
     {
-        codedx::Conclut(*this, "Fail: unable to catch preprescan", false);
+        codedx::Conclut(*this, resultats::ECHEC_PREPRESCAN, false);
         return 0;
     }
     image->Rotation_Multiple_90(e_Angle90);
@@ -50,7 +51,7 @@ LRESULT CDiagnostic::VerifiePositionCodBarLens(HWND fenetre)
         m_Media.SetMedium(codedx::MEDIA_INTERFACE_HAUT);
         if (CheckMedia() == 0)
         {
-            codedx::Conclut(*this, "Fail: user aborted", false);
+            codedx::Conclut(*this, resultats::ABANDON_UTILISATEUR, false);
             return 0;
         }
         StartScanCycle();
@@ -95,9 +96,9 @@ LRESULT CDiagnostic::VerifiePositionCodBarLens(HWND fenetre)
     m_pManager->Donne_SerieCodeBarreBas().Plot(m_pInterface);
 
     if (fenetreDx.Contient(haut) && fenetreDx.Contient(bas))
-        codedx::Conclut(*this, "OK", true);
+        codedx::Conclut(*this, resultats::OK, true);
     else
-        codedx::Conclut(*this, "Fail: Modify cod bar lens position", false);
+        codedx::Conclut(*this, resultats::codedx::LENTILLE, false);
     SaveGraphPicture(nullptr, nullptr);
     return 0;
 }

@@ -3,6 +3,7 @@
 #include "ProceduresDiagnostic.h"
 
 #include "diag/DiagnosticManager.h"
+#include "diag/ResultatsProcedures.h"
 
 #include "scanner/CodeBarreFilm.h"
 #include "scanner/ScannerTq4400.h"
@@ -35,17 +36,10 @@ constexpr DWORD PAUSE_ENTRE_LECTURES_MS = 2000;
 // Reads 1 to 4 on the bottom interface's target, the others on the top one's.
 constexpr int LECTURES_INTERFACE_BAS = 4;
 
-void ProgressionAZero(CDiagnostic& test)
-{
-    if (CDiagnosticInterface* page = test.Donne_Interface())
-        if (CProgressInterface* progression = page->Donne_ProgressCtrl())
-            progression->SetPos(0);
-}
-
 // Kind 47: eight reads of the DX targets, the first on the bottom interface's.
 void PrepareCodeDx(CDiagnostic& test)
 {
-    ProgressionAZero(test);
+    test.ProgressionAZero();
     test.Donne_TextesDx().fill(std::string());
     test.Affecte_EtapeAcquisition(0);
     test.Donne_Media().SetMedium(MEDIA_INTERFACE_BAS);
@@ -58,7 +52,7 @@ void PrepareCodeDx(CDiagnostic& test)
 // Kind 45: the first pass on the bottom interface's target.
 void PrepareCodeBarLens(CDiagnostic& test)
 {
-    ProgressionAZero(test);
+    test.ProgressionAZero();
     test.Affecte_EtapeAcquisition(0);
     test.Donne_Media().SetMedium(MEDIA_INTERFACE_BAS);
     if (test.CheckMedia() == 0)
@@ -85,12 +79,12 @@ SVerdict JugeCodesDx(const std::array<std::string, CDiagnostic::NB_LECTURES_DX>&
 {
     for (std::size_t i = 0; i + 1 < textes.size(); ++i)
         if (textes[i] != textes[i + 1])
-            return {false, FormateTexte("Fail: Dx Code %s differs from %s", textes[i].c_str(),
-                                        textes[i + 1].c_str())};
+            return {false,
+                    FormateTexte(resultats::codedx::DIFFERENTS, textes[i].c_str(), textes[i + 1].c_str())};
     // Eight equal empty reads mean a reader that read nothing: accepted, a dead reader would pass.
     if (textes.front().empty())
-        return {false, "Fail: no DX code read"};
-    return {true, "OK: Dx Codes are all the same !"};
+        return {false, resultats::codedx::AUCUN};
+    return {true, resultats::codedx::IDENTIQUES};
 }
 
 SFenetre FenetreCodeBarLens(double hauteur, int categorie)
@@ -131,7 +125,7 @@ LRESULT CDiagnostic::VerifieCodeDx(HWND)
         m_Media.SetMedium(media);
         if (CheckMedia() == 0)
         {
-            codedx::Conclut(*this, "Fail: user aborted", false);
+            codedx::Conclut(*this, resultats::ABANDON_UTILISATEUR, false);
             return 0;
         }
         Log(m_Media.Donne_Nom() + " inserted", __FILE__, __LINE__);

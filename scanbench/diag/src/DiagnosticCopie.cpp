@@ -2,6 +2,7 @@
 
 #include "diag/CopieFileManager.h"
 #include "diag/DiagnosticManager.h"
+#include "diag/ResultatsProcedures.h"
 
 #include "scanner/CheminsDonnees.h"
 #include "scanner/ScannerTq4400.h"
@@ -30,7 +31,7 @@ int CDiagnostic::Sauvegarde(HWND)
 {
     if (!m_pManager->EstValide())
     {
-        m_strResultat = "Fail: Please Edit Scanner Identity";
+        m_strResultat = resultats::IDENTITE_MANQUANTE;
         SetStateRejected(true);
         return 1;
     }

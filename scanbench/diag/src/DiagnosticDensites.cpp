@@ -165,13 +165,13 @@ LRESULT CDiagnostic::EtapeScanLinearite(CDiagLinearitySaturationType& partie, bo
     {
         m_Quantif.Termine();
         // The quantification only measures: its pass still says so (the run emptied the result).
-        m_strResultat = "OK";
+        m_strResultat = resultats::OK;
         SetStateAccepted(false);
     }
     else
     {
         const bool verdict = m_Controle.Termine();
-        m_strResultat = verdict ? "OK" : "FAIL";
+        m_strResultat = verdict ? resultats::OK : resultats::FAIL;
         SetState(verdict ? ETAT_ACCEPTE : ETAT_REJETE, true);
     }
     m_pScanner->Donne_GestionDonnees()->Affecte_ModeDebug(0);
@@ -203,12 +203,14 @@ LRESULT CDiagnostic::ControlScanStep(HWND)
 
 void CDiagnostic::DemarreLinearite()
 {
+    ProgressionAZero();
     PrepareLinearite();
     const bool pret = m_nGenre == 69 ? m_Controle.Execute(m_hFenetre) : m_Quantif.Execute();
     if (!pret)
     {
         // Cancelled or refused before its first acquisition: the verdict still says so.
-        m_strResultat = m_nGenre == 69 ? "FAIL : Control not started" : "FAIL : Quantification not started";
+        m_strResultat = m_nGenre == 69 ? resultats::densites::CONTROLE_NON_DEMARRE
+                                       : resultats::densites::QUANTIF_NON_DEMARREE;
         SetStateRejected(true);
         UpdateInterface(false);
         return;
@@ -221,6 +223,7 @@ void CDiagnostic::DemarreLinearite()
 
 void CDiagnostic::DemarreSurEx()
 {
+    ProgressionAZero();
     if (!DemarreZone(true))
         return;
     m_pScanner->CTL_LampeVoltageMedia(false);

@@ -111,15 +111,14 @@ CDiagnostic::SReglagesZone CDiagnostic::LitReglagesZone() const
 std::string CDiagnostic::VerifieReglagesZone(const SReglagesZone& r, bool surEx)
 {
     if (r.zone.IsRectEmpty())
-        return FormateTexte("Empty zone (%d,%d)(%d,%d): nothing to measure", r.zone.left, r.zone.top,
-                            r.zone.right, r.zone.bottom);
+        return FormateTexte(resultats::densites::ZONE_VIDE, r.zone.left, r.zone.top, r.zone.right,
+                            r.zone.bottom);
     if (r.iterations < 1)
-        return FormateTexte("MAX_ITERATION %d: at least one acquisition is needed", r.iterations);
+        return FormateTexte(resultats::densites::ITERATIONS, r.iterations);
     if (surEx && (r.photos < 0 || r.photos >= NB_MOYENNES_ZONE))
-        return FormateTexte("FRAME_TO_ANALYSE %d: photo outside 0..%d", r.photos, NB_MOYENNES_ZONE - 1);
+        return FormateTexte(resultats::densites::PHOTO_HORS, r.photos, NB_MOYENNES_ZONE - 1);
     if (surEx && r.compensationMax < r.compensationMin)
-        return FormateTexte("MAX_COMPENSATION %d below MIN_COMPENSATION %d", r.compensationMax,
-                            r.compensationMin);
+        return FormateTexte(resultats::densites::COMPENSATIONS, r.compensationMax, r.compensationMin);
     return {};
 }
 
@@ -264,8 +263,8 @@ bool CDiagnostic::SauveZone(int regle, int iterations) const
 
 void CDiagnostic::EchecImagePrescan()
 {
-    TraceWarning(GetTracer(), "ScanDiag", __FILE__, __LINE__, "Unable to catch prescan image");
-    FailAcquisition("Unable to catch prescan image", true);
+    TraceWarning(GetTracer(), "ScanDiag", __FILE__, __LINE__, "%s", resultats::PRESCAN_MANQUANT);
+    FailAcquisition(resultats::PRESCAN_MANQUANT, true);
 }
 
 bool CDiagnostic::ZonePrescanPhoto(const SReglagesZone& r, int photo, bool surEx)
@@ -365,7 +364,7 @@ LRESULT CDiagnostic::MeanFilmZoneScanEnded(HWND)
             tout << ligne.substr(0, 999) << "\n";
     }
     // The pass says so: the run emptied the result.
-    m_strResultat = "OK";
+    m_strResultat = resultats::OK;
     SetStateAccepted(false);
     m_pScanner->Donne_GestionDonnees()->Affecte_ModeDebug(0);
     m_pScanner->AbortAndEject();
@@ -441,7 +440,7 @@ LRESULT CDiagnostic::SurExScanEnded(HWND)
     GetMeasure("Red") = rouge;
     GetMeasure("Green") = vert;
     GetMeasure("Blue") = bleu;
-    m_strResultat = FormateTexte("OK: Prescan Darkness Comp.:R=%d G=%d B=%d", rouge, vert, bleu);
+    m_strResultat = FormateTexte(resultats::densites::COMPENSATION, rouge, vert, bleu);
     LogWithColour(COULEUR_SUCCES, m_strResultat, __FILE__, __LINE__);
     gestion.Affecte_CompensationPrescan(masquePrescan, {rouge, vert, bleu});
     SetStateAccepted(true);
@@ -460,7 +459,7 @@ bool CDiagnostic::DemarreZone(bool surEx)
     {
         TraceWarning(GetTracer(), "ScanDiag", __FILE__, __LINE__, "%s", refus.c_str());
         LogWithColour(COULEUR_ECHEC, refus, __FILE__, __LINE__);
-        m_strResultat = "FAIL : " + refus;
+        m_strResultat = resultats::DEVANT_FAIL_ESPACE + refus;
         SetStateRejected(true);
         UpdateInterface(false);
         return false;

@@ -5,6 +5,7 @@
 
 #include "diag/DiagOperator.h"
 #include "diag/DiagnosticManager.h"
+#include "diag/ResultatsProcedures.h"
 
 #include "measure/MeasureImage.h"
 #include "scanner/MoyenneLignesCCD.h"
@@ -63,7 +64,7 @@ bool DemandeNettete(CDiagnostic& test, int& valeur)
 
 void Abandonne(CDiagnostic& test)
 {
-    test.Affecte_Resultat("Aborted");
+    test.Affecte_Resultat(resultats::ABANDON);
     test.SetStateRejected(true);
     test.UpdateInterface(false);
 }
@@ -401,7 +402,7 @@ void CFocus::FinMesure(const CDib& image)
     {
     case GENRE_CALE:
         ConseilCaleCamera();
-        Conclut({true, "Accepted", ""});
+        Conclut({true, resultats::focale::ACCEPTE, ""});
         break;
     case GENRE_PRE_FOCUS:
         ConseilCaleCamera();
@@ -470,7 +471,7 @@ void CFocus::EvalueHautBas()
     {
         const double tours = (m_IndexMeilleurs[GAUCHE] - m_IndexMeilleurs[DROITE]) / -3.0;
         m_Test.Log("", __FILE__, __LINE__);
-        Conclut({false, "Aborted, need sharpness adjustment", refus});
+        Conclut({false, resultats::focale::HAUT_BAS_VIS, refus});
         actions = LignesVis(tours, tours);
         break;
     }
@@ -479,18 +480,18 @@ void CFocus::EvalueHautBas()
         const SConseilCale conseil = ConseilCale(MeilleurCommun(centre, haut, bas), m_Tolerance.attendu,
                                                  m_Test.Donne_Manager()->m_FocaleRGB, 0.0, false);
         m_Test.Log("", __FILE__, __LINE__);
-        Conclut({false, "Aborted, need coeffG adjustment", refus});
+        Conclut({false, resultats::focale::HAUT_BAS_COEFFG, refus});
         actions = LignesVis(conseil.tours, -conseil.tours);
         break;
     }
     case eDecisionHautBas::Accepte:
-        Conclut({true, "Accepted, Focus Top / Bottom is ok", "==> This adjustment can be accepted"});
+        Conclut({true, resultats::focale::HAUT_BAS_BON, "==> This adjustment can be accepted"});
         return;
     case eDecisionHautBas::TropLoin:
         m_Test.Log("", __FILE__, __LINE__);
         m_Test.LogWithColour(CDiagnostic::COULEUR_ECHEC, refus, __FILE__, __LINE__);
         m_Test.Log("Run test again and place at optimal position", __FILE__, __LINE__);
-        Conclut({false, "Aborted, CoeffG position is too far from optimal position", ""});
+        Conclut({false, resultats::focale::HAUT_BAS_LOIN, ""});
         return;
     }
     m_Test.Log(entete, __FILE__, __LINE__);
@@ -533,7 +534,7 @@ void Focus(CDiagnostic& test)
     // The camera spacer divides by the expected distance: without one nothing can be measured.
     if (attendu <= 0)
     {
-        test.Affecte_Resultat("FAIL: Expected CoeffG distance must be above 0");
+        test.Affecte_Resultat(resultats::focale::DISTANCE_NULLE);
         test.LogWithColour(CDiagnostic::COULEUR_ECHEC, test.Donne_Resultat(), __FILE__, __LINE__);
         test.SetStateRejected(true);
         test.UpdateInterface(false);
@@ -547,6 +548,7 @@ void Focus(CDiagnostic& test)
 // Kinds 34 and 36: the expected distance, then the test's acquisition (evaluated at its scan end).
 void DistanceEtAcquisition(CDiagnostic& test)
 {
+    test.ProgressionAZero();
     const std::string section = positions::SectionValeursAttendues(test.Donne_Theme());
     int attendu = positions::LitValeurAttendue(section, "EXPECTED_DISTANCE", 0);
     if (!DemandeDistance(test, attendu))

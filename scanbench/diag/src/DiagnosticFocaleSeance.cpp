@@ -1,6 +1,7 @@
 #include "DiagnosticFocale.h"
 
 #include "diag/DiagnosticManager.h"
+#include "diag/ResultatsProcedures.h"
 
 #include "calibration/ScannerTq4400Calibration.h"
 #include "runtime/Tracer.h"
@@ -221,7 +222,7 @@ eEtape CSeanceFocale::ChercheMotif(int referenceGauche, const std::vector<int>& 
         CDiagnostic::PumpMessages();
         if (m_Test.IsRejected())
         {
-            m_Test.Affecte_Resultat("Aborted");
+            m_Test.Affecte_Resultat(resultats::ABANDON);
             m_Test.SetStateRejected(true);
             return eEtape::Verdict;
         }
@@ -253,7 +254,7 @@ void CSeanceFocale::EchecCommande()
 void CSeanceFocale::EchecCalibration()
 {
     Termine();
-    m_Test.Affecte_Resultat("FAIL: Calibration error");
+    m_Test.Affecte_Resultat(resultats::ECHEC_CALIBRATION);
     m_Test.Log(m_Test.Donne_Resultat(), __FILE__, __LINE__);
     m_Test.SetStateRejected(true);
     m_Test.UpdateInterface(false);

@@ -3,6 +3,7 @@
 #include "ProceduresDiagnostic.h"
 
 #include "diag/DiagnosticManager.h"
+#include "diag/ResultatsProcedures.h"
 
 #include "runtime/Tracer.h"
 #include "scanner/GestionDonnees.h"
@@ -156,7 +157,7 @@ bool JugeRunCodeur(CDiagnostic& test, const char* mot, COLORREF couleur, bool cr
     if (!analysemoteur::CourbesCodeur(comptes, temps, limites.echantillons, courbes->codeur,
                                       courbes->timings))
     {
-        derniere = FormateTexte("Encoder Samples : %zu records, too few to judge (%d needed)", comptes.size(),
+        derniere = FormateTexte(resultats::moteur::CODEUR_TROP_PEU, comptes.size(),
                                 analysemoteur::MIN_ENREGISTREMENTS);
         test.Log(derniere, __FILE__, __LINE__);
         ok = false;
@@ -286,7 +287,7 @@ void MotorPolarity(CDiagnostic& test)
             return;
         bonnes = bonnes && bonne;
     }
-    Conclut(test, bonnes, bonnes ? "OK" : "Fail");
+    Conclut(test, bonnes, bonnes ? resultats::OK : resultats::Fail);
 }
 
 int SeuilPorteur(const CGestionDonnees& donnees, int type)
@@ -342,7 +343,7 @@ void LedThreshold(CDiagnostic& test)
     }
     if (type < 0 || type > 2)
     {
-        const std::string texte = "Fail: wrong film carrier detected";
+        const std::string texte = resultats::moteur::PASSE_VUE_FAUX;
         test.Log(texte, __FILE__, __LINE__);
         Conclut(test, false, texte);
         return;
@@ -366,22 +367,21 @@ void LedThreshold(CDiagnostic& test)
     if (calibration)
     {
         const bool atteint = seuil > SEUIL_MINIMUM;
-        const std::string texte =
-            atteint ? FormateTexte("Threshold Set (%d)", seuil)
-                    : FormateTexte("Minimum Threshold not reached (%d<%d)", seuil, SEUIL_MINIMUM);
+        const std::string texte = atteint ? FormateTexte(resultats::moteur::SEUIL_FIXE, seuil)
+                                          : FormateTexte(resultats::moteur::SEUIL_BAS, seuil, SEUIL_MINIMUM);
         test.Log(texte, __FILE__, __LINE__);
-        Conclut(test, atteint, (atteint ? "OK : " : "FAIL : ") + texte);
+        Conclut(test, atteint,
+                (atteint ? resultats::DEVANT_OK_ESPACE : resultats::DEVANT_FAIL_ESPACE) + texte);
         return;
     }
     test.Log(FormateTexte("Threshold NOT Set (%d)", seuil), __FILE__, __LINE__);
     AffecteSeuilPorteur(*donnees, type, ancien);
     donnees->Echange_INI(false);
     const bool inchange = std::abs(seuil - ancien) <= tolerance;
-    const std::string texte =
-        FormateTexte(inchange ? "Threshold unchanged (old=%d new=%d)" : "Threshold changed (old=%d new=%d)",
-                     ancien, seuil);
+    const std::string texte = FormateTexte(
+        inchange ? resultats::moteur::SEUIL_INCHANGE : resultats::moteur::SEUIL_CHANGE, ancien, seuil);
     test.Log(texte, __FILE__, __LINE__);
-    Conclut(test, inchange, (inchange ? "Ok : " : "Fail : ") + texte);
+    Conclut(test, inchange, (inchange ? resultats::DEVANT_Ok_ESPACE : resultats::DEVANT_Fail_ESPACE) + texte);
 }
 
 void JamSensor(CDiagnostic& test)
@@ -407,7 +407,9 @@ void JamSensor(CDiagnostic& test)
         lectures[static_cast<std::size_t>(i)] = status[OCTET_CAPTEUR_BOURRAGE] != 0 ? 1 : 0;
     }
     const bool bon = lectures[0] == 1 && lectures[1] == 0;
-    Conclut(test, bon, bon ? "OK" : FormateTexte("Fail: ( open=%d & close=%d )", lectures[0], lectures[1]));
+    Conclut(test, bon,
+            bon ? std::string(resultats::OK)
+                : FormateTexte(resultats::moteur::BOURRAGE, lectures[0], lectures[1]));
 }
 
 // A procedure that returns -1 after a failed command ends with the lost scanner.

@@ -2,6 +2,7 @@
 #include "toolbase/FonctionsChaines.h"
 
 #include "diag/AnalyseMoteur.h"
+#include "diag/ResultatsProcedures.h"
 
 #include "scanner/ScannerTq4400.h"
 
@@ -50,6 +51,6 @@ int CDiagnostic::EncoderTest(HWND)
     }
     SaveGraphPicture(nullptr, nullptr);
     moteur::MesuresCodeur(*this, jugements[0], jugements[1]);
-    moteur::Conclut(*this, ok, ok ? "OK" : derniere);
+    moteur::Conclut(*this, ok, ok ? std::string(resultats::OK) : derniere);
     return 0;
 }

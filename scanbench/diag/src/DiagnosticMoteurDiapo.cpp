@@ -4,6 +4,7 @@
 
 #include "diag/AnalyseMoteur.h"
 #include "diag/DiagnosticManager.h"
+#include "diag/ResultatsProcedures.h"
 
 #include "carriers/PasseVue.h"
 #include "runtime/Tracer.h"
@@ -54,7 +55,7 @@ void CadreDiapo(CDiagnostic& test, bool demandePosition, const std::function<voi
     CPasseVueDiapo* diapo = nullptr;
     if (test.CheckFilmCarrierSlide() != 1 || !(diapo = Diapo(test)))
     {
-        Conclut(test, false, "Fail: Cancel by user");
+        Conclut(test, false, resultats::diapo::ANNULE);
         return;
     }
     verifie(*diapo);
@@ -74,7 +75,7 @@ void EncoderAfZero(CDiagnostic& test)
                    test.Log(trouve ? "The zero autofocus encoder has been found"
                                    : "The zero autofocus encoder has not been found in time",
                             __FILE__, __LINE__);
-                   Conclut(test, trouve, trouve ? "OK" : "Fail");
+                   Conclut(test, trouve, trouve ? resultats::OK : resultats::Fail);
                });
 }
 
@@ -91,7 +92,7 @@ void EncoderAf(CDiagnostic& test)
                    const bool atteint = diapo.PositionneAutofocus(249, true);
                    if (atteint)
                        test.Log("Autofocus encoder is working fine", __FILE__, __LINE__);
-                   Conclut(test, atteint, atteint ? "OK" : "Fail: Autofocus encoder is defective");
+                   Conclut(test, atteint, atteint ? resultats::OK : resultats::diapo::CODEUR_AF);
                });
 }
 
@@ -107,13 +108,13 @@ void SwitchZeroChariot(CDiagnostic& test)
                    {
                    case 0:
                        test.Log("\"Zero chariot\" reached", __FILE__, __LINE__);
-                       Conclut(test, true, "OK");
+                       Conclut(test, true, resultats::OK);
                        break;
                    case 2:
-                       Conclut(test, false, "Fail : Film Carrier already in start position");
+                       Conclut(test, false, resultats::diapo::DEJA_AU_ZERO);
                        break;
                    default:
-                       Conclut(test, false, "Fail : \"Zero chariot\" not found");
+                       Conclut(test, false, resultats::diapo::ZERO_ABSENT);
                        break;
                    }
                });
@@ -137,7 +138,7 @@ void MotorAfInertia(CDiagnostic& test)
     test.Log(TIRETS, __FILE__, __LINE__);
     if (mesure == INERTIE_ECHEC)
     {
-        const char* texte = "Fail : Inertia NOK";
+        const char* texte = resultats::diapo::INERTIE;
         test.Log(texte, __FILE__, __LINE__);
         Conclut(test, false, texte);
         scanner.AbortAndEject();
@@ -146,13 +147,13 @@ void MotorAfInertia(CDiagnostic& test)
     if (mesure == defaut)
     {
         test.Log("Inertia unchanged", __FILE__, __LINE__);
-        Conclut(test, true, "OK");
+        Conclut(test, true, resultats::OK);
     }
     else if (test.Donne_Categorie() == 1)
     {
         diapo->Affecte_InertieAutofocus(static_cast<float>(mesure));
         test.Log("New Inertia computed", __FILE__, __LINE__);
-        Conclut(test, true, "OK");
+        Conclut(test, true, resultats::OK);
     }
     else
     {
@@ -161,7 +162,7 @@ void MotorAfInertia(CDiagnostic& test)
         test.Log(dehors ? "Pb: Measured inertia not in the accepted range"
                         : "Measured inertia in the good range",
                  __FILE__, __LINE__);
-        Conclut(test, !dehors, dehors ? "Fail" : "OK");
+        Conclut(test, !dehors, dehors ? resultats::Fail : resultats::OK);
     }
     test.Log(test.Donne_Resultat(), __FILE__, __LINE__);
     scanner.AbortAndEject();
@@ -365,7 +366,7 @@ int CDiagnostic::TestCodeurDiapo()
     };
     if (!scanner.MT_Control_Position(POSITION_AVANT))
         return echecDeplacement("Erreur USB/SCSI : MT_Control_Position()",
-                                "Fail : Slide Encoder NOK on forward");
+                                resultats::moteur::CODEUR_DIAPO_AVANT);
     Sleep(3000);
     std::array<analysemoteur::SJugementCodeur, 2> jugements; // backward, forward
     bool ok = true;
@@ -377,15 +378,15 @@ int CDiagnostic::TestCodeurDiapo()
         Log(FormateTexte("Slide Encoder - %s", mot), __FILE__, __LINE__);
         if (!scanner.MT_Control_Position(avant ? POSITION_AVANT : 0))
             return avant ? echecDeplacement("Erreur USB/SCSI : MT_Control_Position()",
-                                            "Fail : Slide Encoder NOK on forward")
+                                            resultats::moteur::CODEUR_DIAPO_AVANT)
                          : echecDeplacement("Erreur USB/SCSI : DIA_Control_ZeroChariot()",
-                                            "Fail : Slide Encoder NOK on backward");
+                                            resultats::moteur::CODEUR_DIAPO_ARRIERE);
         Sleep(3 * ECHANTILLONS_DIAPO);
         if (!scanner.MT_Control_Eteint())
             return -1;
         if (scanner.GetGS_Error() != 0)
         {
-            Conclut(*this, false, "Fail : Mechanical problem");
+            Conclut(*this, false, resultats::moteur::MECANIQUE);
             return 0;
         }
         Sleep(200);
@@ -399,7 +400,7 @@ int CDiagnostic::TestCodeurDiapo()
     moteur::MesuresCodeur(*this, jugements[1], jugements[0]);
     if (ok)
     {
-        Conclut(*this, true, "OK");
+        Conclut(*this, true, resultats::OK);
         scanner.AbortAndEject();
     }
     else

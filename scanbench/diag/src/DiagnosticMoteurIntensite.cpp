@@ -1,6 +1,7 @@
 #include "DiagnosticMoteur.h"
 
 #include "diag/DiagnosticManager.h"
+#include "diag/ResultatsProcedures.h"
 
 #include "carriers/PasseVue.h"
 #include "runtime/Tracer.h"
@@ -86,7 +87,7 @@ bool Surcouple(CDiagnostic& test)
 {
     if (test.Donne_Scanner()->GetGS_Error() != moteur::GS_SURCOUPLE)
         return false;
-    const char* texte = "Fail: Overtorque during forward";
+    const char* texte = resultats::moteur::SURCOUPLE;
     TraceError(GetTracer(), "ScanDiag", "Diagnostic", __LINE__, "Overtorque during forward");
     test.Log(texte, __FILE__, __LINE__);
     test.Affecte_Resultat(texte);
@@ -122,27 +123,27 @@ bool VerifiePasse(CDiagnostic& test, const CMeasureVector& brute, CMeasureVector
         test.Log(message, __FILE__, __LINE__);
         if (echec)
         {
-            test.Affecte_Resultat("Fail: " + message);
+            test.Affecte_Resultat(resultats::DEVANT_Fail + message);
             ok = false;
         }
     };
     const double bas = (1.0 - limites.ecartMax) * moyenne;
-    verifie(bas > min, bas > min ? FormateTexte("Mini: %.1f (<%.1f) too far from average", min, bas)
+    verifie(bas > min, bas > min ? FormateTexte(resultats::moteur::INTENSITE_MINI, min, bas)
                                  : FormateTexte("Mini: %.1f (>%.1f) close to average", min, bas));
     const double haut = (1.0 + limites.ecartMax) * moyenne;
-    verifie(haut < max, haut < max ? FormateTexte("Maxi: %.1f (>%.1lf) too far from average", max, haut)
+    verifie(haut < max, haut < max ? FormateTexte(resultats::moteur::INTENSITE_MAXI, max, haut)
                                    : FormateTexte("Maxi: %.1f (<%.1lf) close to average", max, haut));
     const bool dehors = moyenne < limites.idealMin || moyenne > limites.idealMax;
-    verifie(dehors, FormateTexte(dehors ? "Avge: %.1f out of range (%.1f-%.1f)"
+    verifie(dehors, FormateTexte(dehors ? resultats::moteur::INTENSITE_MOYENNE
                                         : "Avge: %.1f inside range (%.1f-%.1f)",
                                  moyenne, limites.idealMin, limites.idealMax));
     derivee.Derive(brute);
     derivee.Abs();
     const double d = derivee.Donne_Moyenne();
-    verifie(d >= 4.0, FormateTexte("Avg for Peak detection: %.1f (ok if <4)", d));
+    verifie(d >= 4.0, FormateTexte(resultats::moteur::INTENSITE_DERIVEE, d));
     const double seuil = std::max(13.0 * d, 6.0);
     const int pics = derivee.CountCrossingsAbove(seuil);
-    verifie(pics >= 20, FormateTexte("Peak: %d (ok if <%d with threshold=%.1f)", pics, 20, seuil));
+    verifie(pics >= 20, FormateTexte(resultats::moteur::INTENSITE_PICS, pics, 20, seuil));
     return ok;
 }
 
@@ -150,9 +151,9 @@ bool VerifiePasse(CDiagnostic& test, const CMeasureVector& brute, CMeasureVector
 void Verdict(CDiagnostic& test, bool interrompu, bool ok)
 {
     if (interrompu)
-        moteur::Conclut(test, false, "Aborted by user");
+        moteur::Conclut(test, false, resultats::moteur::ABANDON_INTENSITE);
     else
-        moteur::Conclut(test, ok, ok ? "OK" : test.Donne_Resultat());
+        moteur::Conclut(test, ok, ok ? std::string(resultats::OK) : test.Donne_Resultat());
 }
 
 std::string HeureLocale()
@@ -236,7 +237,7 @@ int CDiagnostic::MotorIntensity()
         const char* sens = passe == 0 ? "CW" : "CCW";
         if (brute.Donne_Nombre() == 0)
         {
-            const std::string texte = FormateTexte("Fail: no motor current sample read (%s)", sens);
+            const std::string texte = FormateTexte(resultats::moteur::SANS_ECHANTILLON, sens);
             Log(texte, __FILE__, __LINE__);
             Affecte_Resultat(texte);
             ok = false;
@@ -299,8 +300,7 @@ int CDiagnostic::IntensityAllRes(int porteur)
         if (consignes.dwConsigne <= 0)
         {
             // The run time is the set-point's: none configured, no run.
-            const std::string texte =
-                FormateTexte("Fail: no motor set-point for %s at resolution %d", p.mot, resolution);
+            const std::string texte = FormateTexte(resultats::moteur::SANS_CONSIGNE, p.mot, resolution);
             Log(texte, __FILE__, __LINE__);
             m_strResultat = texte;
             ok = false;
@@ -324,7 +324,7 @@ int CDiagnostic::IntensityAllRes(int porteur)
         courbe = Vecteur(echantillons, echantillons.size());
         if (courbe.Donne_Nombre() == 0)
         {
-            const std::string texte = FormateTexte("Fail: no motor current sample read (Res%d)", resolution);
+            const std::string texte = FormateTexte(resultats::moteur::SANS_ECHANTILLON_RES, resolution);
             Log(texte, __FILE__, __LINE__);
             m_strResultat = texte;
             ok = false;
@@ -389,7 +389,7 @@ int CDiagnostic::IntensityCycling()
         PumpMessages();
         if (moteur::Interrompu(*this))
         {
-            m_strResultat = "Aborted";
+            m_strResultat = resultats::ABANDON;
             SetStateRejected(true);
             return 0;
         }

@@ -2,6 +2,7 @@
 
 #include "diag/AnalyseMoteur.h"
 #include "diag/DiagnosticManager.h"
+#include "diag/ResultatsProcedures.h"
 
 #include "carriers/PasseVue.h"
 #include "runtime/ScannerTq4400Dump.h"
@@ -102,7 +103,7 @@ bool StructureBonne(CDiagnostic& test, const std::string& chemin, const std::vec
         {
             test.Log(FormateTexte("%s File Structure : NOT OK", chemin.c_str()), __FILE__, __LINE__);
             test.Affecte_Resultat(
-                FormateTexte("Value %s of %s is not defined", CleCodeur(i).c_str(), chemin.c_str()));
+                FormateTexte(resultats::moteur::VALEUR_CODEUR, CleCodeur(i).c_str(), chemin.c_str()));
             return false;
         }
     return true;
@@ -120,11 +121,11 @@ bool VerifieTable(CDiagnostic& test, const std::string& chemin, const SFichierCo
     const bool tropPics = pics > fichier.limitePics;
     const bool tropOndes = ondes > fichier.limiteOndes;
     if (tropPics && tropOndes)
-        test.Affecte_Resultat("Too much peaks and waves");
+        test.Affecte_Resultat(resultats::moteur::PICS_ONDES);
     else if (tropPics)
-        test.Affecte_Resultat("Too much peaks");
+        test.Affecte_Resultat(resultats::moteur::PICS);
     else if (tropOndes)
-        test.Affecte_Resultat("Too much waves");
+        test.Affecte_Resultat(resultats::moteur::ONDES);
     return !tropPics && !tropOndes;
 }
 
@@ -206,7 +207,7 @@ bool CDiagnostic::VerifieFichierCodeur(const std::string& dossier, int test)
     const SFichierCodeur* fichier = FichierCodeur(test);
     if (!fichier)
     {
-        m_strResultat = "Not a Cal_Encoder check";
+        m_strResultat = resultats::moteur::HORS_CODEUR;
         return false;
     }
     return VerifieTable(*this, platform::join_path(dossier, fichier->fichier), *fichier);
@@ -217,7 +218,7 @@ bool CDiagnostic::ChercheFichiersCodeur(const std::string& dossier, const std::s
     const SFichierCodeur* fichier = FichierCodeur(test);
     if (!fichier)
     {
-        m_strResultat = "Not a Cal_Encoder check";
+        m_strResultat = resultats::moteur::HORS_CODEUR;
         return false;
     }
     // A mask also filters the folders walked into: every file is listed, its name compared here.
@@ -251,7 +252,7 @@ int CDiagnostic::CalibrationAlgo()
             SetStateRejected(true);
             return 0;
         }
-    m_strResultat = "Done";
+    m_strResultat = resultats::moteur::FICHIERS_CODEUR_BONS;
     SetStateAccepted(true);
     return 0;
 }
@@ -435,7 +436,7 @@ int CDiagnostic::MesureJeu(HWND)
         int fin = 0;
         if (!analysemoteur::Plateau(fc, debut, fin))
         {
-            m_strResultat = "FAIL: no enough data to compute play";
+            m_strResultat = resultats::moteur::JEU_DONNEES;
             SetStateRejected(true);
             SaveGraphPicture(nullptr, nullptr);
             return 0;
@@ -455,10 +456,9 @@ int CDiagnostic::MesureJeu(HWND)
         }
         if (jeu < JEU_MIN || jeu > JEU_MAX)
         {
-            m_strResultat = jeu < JEU_MIN ? FormateTexte("FAIL: Transmission play (%d) is too low (<%d)",
-                                                         static_cast<int>(jeu), JEU_MIN)
-                                          : FormateTexte("FAIL: Transmission play (%d) is too high (>%d)",
-                                                         static_cast<int>(jeu), JEU_MAX);
+            m_strResultat = jeu < JEU_MIN
+                                ? FormateTexte(resultats::moteur::JEU_BAS, static_cast<int>(jeu), JEU_MIN)
+                                : FormateTexte(resultats::moteur::JEU_HAUT, static_cast<int>(jeu), JEU_MAX);
             SetStateRejected(true);
             SaveGraphPicture(nullptr, nullptr);
             return 0;
@@ -497,8 +497,8 @@ int CDiagnostic::MesureJeu(HWND)
     {
         if (ok)
             donnees->Affecte_TransmissionPlay(type, jeu);
-        m_strResultat = ok ? FormateTexte("OK: %s calibration play done ( play=%d )", mot, jeu)
-                           : FormateTexte("FAIL: %s calibration play too big or null ( play=%d )", mot, jeu);
+        m_strResultat = ok ? FormateTexte(resultats::moteur::JEU_CALIBRE, mot, jeu)
+                           : FormateTexte(resultats::moteur::JEU_CALIBRE_NUL, mot, jeu);
     }
     else
     {
@@ -506,15 +506,13 @@ int CDiagnostic::MesureJeu(HWND)
         const int tolerance = m_nCategorie == 3 ? 20 : 8;
         if (ok && std::abs(jeu - ancien) > tolerance)
         {
-            m_strResultat = FormateTexte("FAIL: %s calibration play changed!! (new=%d old=%d |diff|>%d)", mot,
-                                         jeu, ancien, tolerance);
+            m_strResultat = FormateTexte(resultats::moteur::JEU_CHANGE, mot, jeu, ancien, tolerance);
             ok = false;
         }
         else if (ok)
-            m_strResultat = FormateTexte("OK: %s calibration play done (new=%d old=%d)", mot, jeu, ancien);
+            m_strResultat = FormateTexte(resultats::moteur::JEU_BON, mot, jeu, ancien);
         else
-            m_strResultat =
-                FormateTexte("FAIL: %s calibration play too big or null (new=%d old=%d)", mot, jeu, ancien);
+            m_strResultat = FormateTexte(resultats::moteur::JEU_NUL, mot, jeu, ancien);
     }
     if (ok)
         SetStateAccepted(true);

@@ -4,6 +4,7 @@
 
 #include "diag/DiagnosticManager.h"
 #include "diag/OutilMesure.h"
+#include "diag/ResultatsProcedures.h"
 
 #include "measure/DibBorderFinder.h"
 #include "measure/FilmCarrierScrewAdjustment.h"
@@ -113,7 +114,7 @@ void StockeZones(CDiagnostic& test, const SOutilMesure& outil)
 
 void EchecImage(CDiagnostic& test)
 {
-    test.Affecte_Resultat("Fail: unable to catch dib");
+    test.Affecte_Resultat(resultats::IMAGE_ABSENTE);
     test.SetStateRejected(true);
     test.UpdateInterface(false);
 }
@@ -324,29 +325,28 @@ void CDiagnostic::ConclusionNettete(const SOutilMesure& outil, bool milieuOk, bo
         const double ratio = nettete::CoefG(outil.distanceMesuree, outil.distanceAttendue);
         // The 135 lens is screwed in or out; the APS and 120 carriers have their screws; a check only tells.
         const bool objectif = Parmi(m_nId, {38, 46});
-        const char* vis120Aps = Parmi(m_nId, {76, 102}) ? ", please adjust top and bottom screw" : "";
+        const char* vis120Aps = Parmi(m_nId, {76, 102}) ? resultats::nettete::VIS_PASSE_VUE : "";
         if (ratioOk)
             texteCoefG = FormateTexte("Ratio OK (%.4lf<%.6lf<%.4lf)", min, ratio, max);
         else if (ratio > max)
-            texteCoefG = FormateTexte("CoeffG too large (%.6lf%c%.4lf)%s", ratio, '>', max,
-                                      objectif ? ", please screw the lens" : vis120Aps);
+            texteCoefG = FormateTexte(resultats::nettete::COEFFG_GRAND, ratio, max) +
+                         (objectif ? resultats::nettete::VISSER_OBJECTIF : vis120Aps);
         else
-            texteCoefG = FormateTexte("CoeffG too small (%.6lf%c%.4lf)%s", ratio, '<', min,
-                                      objectif ? ", please unscrew the lens" : vis120Aps);
+            texteCoefG = FormateTexte(resultats::nettete::COEFFG_PETIT, ratio, min) +
+                         (objectif ? resultats::nettete::DEVISSER_OBJECTIF : vis120Aps);
     }
 
     const double milieu = outil.nettetes[1];
     const double seuil = facteur * outil.netteteMax;
-    const std::string texteMilieu = milieuOk ? FormateTexte("Middle Sharp OK (%.4lf>%.4lf)", milieu, seuil)
+    const std::string texteMilieu = milieuOk ? FormateTexte(resultats::nettete::MILIEU_BON, milieu, seuil)
                                     : outil.netteteMax != 0.0
-                                        ? FormateTexte("Middle Sharp BAD (%.4lf<%.4lf)", milieu, seuil)
-                                        : std::string("Null value for Sharp Max");
+                                        ? FormateTexte(resultats::nettete::MILIEU_FLOU, milieu, seuil)
+                                        : std::string(resultats::nettete::SANS_MAX);
     const double haut = outil.nettetes[0];
     const double bas = outil.nettetes[2];
-    const std::string texteHautBas = hautBasOk ? "Top and Bottom Sharpness are ok"
-                                     : haut > bas
-                                         ? "Top is more sharp than Bottom, please adjust the bottom screw"
-                                         : "Bottom is more sharp than Top, please adjust the top screw";
+    const std::string texteHautBas = hautBasOk    ? resultats::nettete::HAUT_BAS_BONS
+                                     : haut > bas ? resultats::nettete::HAUT_PLUS_NET
+                                                  : resultats::nettete::BAS_PLUS_NET;
 
     CDiagnosticManager& manager = *m_pManager;
     if (Parmi(m_nId, {35, 72, 100}))
@@ -363,7 +363,7 @@ void CDiagnostic::ConclusionNettete(const SOutilMesure& outil, bool milieuOk, bo
     {
         const bool accepte = ratioOk && milieuOk;
         Verdict(*this,
-                accepte   ? std::string("Sharp and CoeffG are OK")
+                accepte   ? std::string(resultats::nettete::NETTETE_COEFFG_BONS)
                 : ratioOk ? texteMilieu
                           : texteCoefG,
                 accepte);

@@ -2,6 +2,7 @@
 
 #include "diag/DiagOperator.h"
 #include "diag/DiagnosticManager.h"
+#include "diag/ResultatsProcedures.h"
 
 #include "measure/LensAdjustment.h"
 
@@ -24,13 +25,13 @@ int CDiagnostic::AjusteLentilleEtCale(HWND fenetre)
     CDiagnosticManager* manager = m_pManager;
     if (!manager || !manager->EstValide())
     {
-        EchecReglage(*this, "Fail: Please Edit Scanner Identity");
+        EchecReglage(*this, resultats::IDENTITE_MANQUANTE);
         return 0;
     }
     CDiagnostic& reglage = *manager->Donne_Diagnostic(TEST_REGLAGE);
     if (reglage.IsUnknown())
     {
-        EchecReglage(*this, FormateTexte("Fail: Please Launch %s", reglage.Donne_Nom().c_str()));
+        EchecReglage(*this, FormateTexte(resultats::nettete::LANCER_REGLAGE, reglage.Donne_Nom().c_str()));
         return 0;
     }
 
@@ -54,7 +55,7 @@ int CDiagnostic::AjusteLentilleEtCale(HWND fenetre)
             __FILE__, __LINE__);
         GetMeasure("OurActualWedge") = manager->m_CoinActuel;
     }
-    m_strResultat = "OK (Run again to get actions)";
+    m_strResultat = resultats::nettete::OBJECTIF_CALCULE;
     SetStateAccepted(true);
     UpdateInterface(false);
     return 0;

@@ -2,6 +2,7 @@
 
 #include "diag/DiagnosticManager.h"
 #include "diag/OutilMesure.h"
+#include "diag/ResultatsProcedures.h"
 
 #include "carriers/PasseVue.h"
 #include "measure/DibBorderFinder.h"
@@ -17,8 +18,8 @@ using namespace positions;
 namespace
 {
 
-constexpr const char* ECHEC_IMAGE = "Fail: unable to catch dib";
-constexpr const char* ECHEC_BORDS = "Fail: Black Edge(s) detected";
+constexpr const char* ECHEC_IMAGE = resultats::IMAGE_ABSENTE;
+constexpr const char* ECHEC_BORDS = resultats::positions::BORDS_NOIRS;
 constexpr unsigned FEUILLE_BORD = 12;
 constexpr unsigned FEUILLE_BORDS_AUTO = 13;
 constexpr unsigned FEUILLE_LED_CCD = 8;
@@ -97,7 +98,7 @@ LRESULT EvalueBordsNoirs(CDiagnostic& test, HWND fenetre)
     test.Log(FormateTexte("Black Edge - Bottom : %d", bas), __FILE__, __LINE__);
     test.Log(FormateTexte("Black Edge - Left : %d", gauche), __FILE__, __LINE__);
     const bool accepte = DansLimites(test, premier);
-    Conclut(test, accepte ? "OK" : ECHEC_BORDS, accepte);
+    Conclut(test, accepte ? resultats::OK : ECHEC_BORDS, accepte);
     return 0;
 }
 
@@ -141,7 +142,7 @@ LRESULT EvalueBordsNoirsAuto(CDiagnostic& test, HWND fenetre)
             test.Log(FormateTexte("Max Auto Black Edge - %s : %d", cotes[cote], maxima[cote]), __FILE__,
                      __LINE__);
     }
-    Conclut(test, echec ? ECHEC_BORDS : "OK", !echec);
+    Conclut(test, echec ? ECHEC_BORDS : resultats::OK, !echec);
     return 0;
 }
 
@@ -153,9 +154,9 @@ LRESULT EvalueOffsetLedCcd(CDiagnostic& test, HWND fenetre)
     CPasseVue* passeVue = test.Donne_Scanner()->Donne_PasseVueCourante();
     if (!passeVue)
     {
-        test.Affecte_Resultat("Film Carrier Missing!");
+        test.Affecte_Resultat(resultats::PASSE_VUE_ABSENT_MAJ);
         test.Log(test.Donne_Resultat(), __FILE__, __LINE__);
-        Conclut(test, "FAIL", false);
+        Conclut(test, resultats::FAIL, false);
         return 0;
     }
     auto* aps = passeVue->Donne_Type() == TYPE_APS ? dynamic_cast<CPasseVueAPS*>(passeVue) : nullptr;
@@ -213,7 +214,7 @@ LRESULT EvalueOffsetLedCcd(CDiagnostic& test, HWND fenetre)
     }
     test.GetMeasure("OffsetLedCcd") = nouveauDelta;
     const bool accepte = std::abs(mesure) <= Constante(test, "ECART_MAX_TOLERE", 1);
-    Conclut(test, accepte ? "OK" : "FAIL", accepte);
+    Conclut(test, accepte ? resultats::OK : resultats::FAIL, accepte);
     return 0;
 }
 
@@ -246,9 +247,9 @@ LRESULT EvaluateOffsetPerfo(CDiagnostic& test, HWND fenetre)
     const int minimum = chk ? 20 : 22;
     const int maximum = chk ? 44 : 42;
     if (distance < minimum || distance > maximum)
-        Conclut(test, "Fail: Please Run 135 CodBar Lens", false);
+        Conclut(test, resultats::positions::PERFO_LOIN, false);
     else
-        Conclut(test, FormateTexte("OK : %d <= Distance frame <= %d ", minimum, maximum), true);
+        Conclut(test, FormateTexte(resultats::positions::PERFO_BONNE, minimum, maximum), true);
     return 0;
 }
 

@@ -1,6 +1,7 @@
 #include "DiagnosticPositions.h"
 
 #include "diag/DiagnosticManager.h"
+#include "diag/ResultatsProcedures.h"
 
 #include "pages/CalRGBIR.h"
 #include "scanner/ScannerTq4400.h"
@@ -18,7 +19,7 @@ LRESULT CheckRgbIrCalibration(CDiagnostic& test, HWND)
     const int photo = test.SelectedIndex(TABLE_SCAN, 0);
     if (photo == -1)
     {
-        test.Affecte_Resultat("Cannot find Scanned Images");
+        test.Affecte_Resultat(resultats::positions::SANS_SCANS);
         Conclut(test, "", false);
         return 0;
     }
@@ -38,7 +39,7 @@ LRESULT CheckRgbIrCalibration(CDiagnostic& test, HWND)
     const bool dedans =
         resultat->nSlowScanOffset >= -SLOW_SCAN_MAX && resultat->nSlowScanOffset <= SLOW_SCAN_MAX;
     test.Affecte_Resultat(
-        FormateTexte(dedans ? "Succeeded: FastScan= %d, SlowScan= %d" : "Failed: FastScan= %d, SlowScan= %d",
+        FormateTexte(dedans ? resultats::positions::RGB_IR_BON : resultats::positions::RGB_IR_HORS,
                      resultat->nFastScanOffset, resultat->nSlowScanOffset));
     Conclut(test, "", dedans);
     return 0;

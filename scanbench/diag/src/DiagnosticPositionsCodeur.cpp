@@ -17,6 +17,7 @@ namespace
 constexpr int GENRE_CODEUR = 49;
 constexpr int TEST_CODEUR_DIAPO = 126;
 constexpr int RUNS_DIAPO = 10;
+constexpr const char* FICHIER_CODEUR_DIAPO = "CodMountedSlide.ini";
 
 } // namespace
 
@@ -48,8 +49,8 @@ LRESULT CDiagnostic::CheckEncoderCalibration(HWND)
         }
         if (!FusionneCalibrationsDiapo())
         {
-            m_strResultat = FormateTexte("Cannot write the merged calibrations into %s",
-                                         CheminDonneesDriver("CodMountedSlide.ini").c_str());
+            m_strResultat = FormateTexte(resultats::moteur::FUSION_CODEUR,
+                                         CheminDonneesDriver(FICHIER_CODEUR_DIAPO).c_str());
             return conclut(false);
         }
     }
@@ -65,6 +66,7 @@ void positions::EnregistreCodeur(CDiagnosticManager& manager)
     manager.Donne_Procedures().Enregistre(GENRE_CODEUR,
                                           [](CDiagnostic& test)
                                           {
+                                              test.ProgressionAZero();
                                               test.Affecte_EtapeAcquisition(0);
                                               if (test.CheckMedia() != 0)
                                                   test.StartScanCycle();

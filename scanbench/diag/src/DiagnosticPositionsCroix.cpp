@@ -1,6 +1,7 @@
 #include "DiagnosticPositions.h"
 
 #include "diag/DiagnosticManager.h"
+#include "diag/ResultatsProcedures.h"
 
 #include "measure/DibBorderFinder.h"
 #include "measure/MeasureImage.h"
@@ -21,8 +22,8 @@ constexpr int OFFSET_MAX = 32;
 constexpr int PHOTOS_AVANT_FIN = 36;
 constexpr int PAS_PAR_PIXEL_PRESCAN = 8;
 constexpr int FRAMES_TABLE = 40;
-constexpr const char* ECHEC_IMAGE = "Fail: unable to catch dib";
-constexpr const char* ECHEC_CROIX = "Fail: cross not found";
+constexpr const char* ECHEC_IMAGE = resultats::IMAGE_ABSENTE;
+constexpr const char* ECHEC_CROIX = resultats::positions::CROIX_ABSENTE;
 
 // A search rectangle of the constants' size centred on its expected point.
 CRect RectangleCentre(int x, int y, int largeur, int hauteur)
@@ -153,13 +154,13 @@ LRESULT EvaluateRatioRgbIr(CDiagnostic& test, HWND fenetre)
     test.Log(FormateTexte("CoeffG IR/RGB = %.4lf", coeffG), __FILE__, __LINE__);
 
     if (coeffG > 0.999 && coeffG < 1.001)
-        test.Affecte_Resultat("OK");
+        test.Affecte_Resultat(resultats::OK);
     else if (coeffG == 0.0)
-        test.Affecte_Resultat("Unable to compute RGB/IR CoeffG");
+        test.Affecte_Resultat(resultats::positions::RATIO_INCALCULABLE);
     else if (coeffG < 1.0)
-        test.Affecte_Resultat(FormateTexte("RGB>IR (%.4lf) : Unscrew", coeffG));
+        test.Affecte_Resultat(FormateTexte(resultats::positions::RATIO_DEVISSER, coeffG));
     else
-        test.Affecte_Resultat(FormateTexte("RGB<IR (%.4lf) :  Screw", coeffG));
+        test.Affecte_Resultat(FormateTexte(resultats::positions::RATIO_VISSER, coeffG));
     Conclut(test, "", coeffG > 0.999 && coeffG < 1.001);
     return 0;
 }
@@ -248,17 +249,17 @@ LRESULT CalibrateHOffset(CDiagnostic& test, HWND fenetre)
     test.GetMeasure("Frame18") = nouveau18;
     test.GetMeasure("Frame35") = nouveau35;
     test.Affecte_Resultat(FormateTexte(
-        " Frame0=%03d  Frame18=%03d  Frame35=%03d", gestion->Donne_ValeurTable40(0, FRAMES_TABLE),
+        resultats::positions::CADRES, gestion->Donne_ValeurTable40(0, FRAMES_TABLE),
         gestion->Donne_ValeurTable40(18, FRAMES_TABLE), gestion->Donne_ValeurTable40(35, FRAMES_TABLE)));
     test.Log("set: " + test.Donne_Resultat(), __FILE__, __LINE__);
 
     if (nouveau35 < 0)
-        Conclut(test, "Error : Negative value", false);
+        Conclut(test, resultats::positions::CADRES_NEGATIF, false);
     else if (std::abs(offset) > OFFSET_MAX)
         // In calibration the table has already taken the new anchors: the next run goes on from them.
-        Conclut(test, "TRY AGAIN:", false);
+        Conclut(test, resultats::positions::CADRES_ENCORE, false);
     else
-        Conclut(test, "OK:", true);
+        Conclut(test, resultats::positions::CADRES_BONS, true);
     return 0;
 }
 

@@ -2,6 +2,7 @@
 
 #include "diag/DiagnosticManager.h"
 #include "diag/OutilMesure.h"
+#include "diag/ResultatsProcedures.h"
 
 #include "carriers/ParamPasseVue.h"
 #include "carriers/PasseVue.h"
@@ -59,7 +60,7 @@ LRESULT CheckVOffset(CDiagnostic& test, HWND)
     CParamPasseVue* parametres = passeVue ? passeVue->Donne_Parametres() : nullptr;
     if (!parametres)
     {
-        SansPasseVue(test, "Film carrier missing!", "Fail: ");
+        SansPasseVue(test, resultats::PASSE_VUE_ABSENT, resultats::DEVANT_Fail);
         return 0;
     }
     const int actuel = parametres->Donne_DecalageCentrage();
@@ -78,7 +79,7 @@ LRESULT CheckVOffset(CDiagnostic& test, HWND)
     if (std::abs(correction) <= tolerance)
     {
         test.Log(TIRETS, __FILE__, __LINE__);
-        test.Affecte_Resultat(FormateTexte("OK: Voffset accepted (%d)", nouveau));
+        test.Affecte_Resultat(FormateTexte(resultats::positions::VOFFSET_BON, nouveau));
         LogResultat(test);
         parametres->Affecte_DecalageCentrage(nouveau);
         Conclut(test, "", true);
@@ -96,7 +97,7 @@ LRESULT CheckVOffset(CDiagnostic& test, HWND)
         }
         const int ancien = Memoire().ancienVOffset;
         test.Log(TIRETS, __FILE__, __LINE__);
-        test.Affecte_Resultat("Fail: The Voffset calibration is unstable ");
+        test.Affecte_Resultat(resultats::positions::VOFFSET_INSTABLE);
         LogResultat(test);
         test.Log(TIRETS, __FILE__, __LINE__);
         test.Log(FormateTexte("Note: The former Voffset value (%d) has been restored ", ancien), __FILE__,
@@ -108,7 +109,7 @@ LRESULT CheckVOffset(CDiagnostic& test, HWND)
     else
     {
         test.Log(TIRETS, __FILE__, __LINE__);
-        test.Affecte_Resultat("Fail: The Voffset has changed");
+        test.Affecte_Resultat(resultats::positions::VOFFSET_CHANGE);
         LogResultat(test);
         Conclut(test, "", false);
     }
@@ -122,7 +123,7 @@ LRESULT CheckAutofocusPosition(CDiagnostic& test, HWND)
     auto* diapo = dynamic_cast<CPasseVueDiapo*>(scanner.Donne_PasseVueCourante());
     if (!diapo)
     {
-        SansPasseVue(test, "Film Carrier Missing!", "FAIL");
+        SansPasseVue(test, resultats::PASSE_VUE_ABSENT_MAJ, resultats::FAIL);
         return 0;
     }
     const int ancien = diapo->Donne_PositionChariotAutofocus();
@@ -145,23 +146,22 @@ LRESULT CheckAutofocusPosition(CDiagnostic& test, HWND)
         if (nouveau < minimum || nouveau > maximum)
         {
             test.Affecte_Resultat(
-                FormateTexte("Fail: value out of range (%d<=%d<=%d) : restoring default (%d)", minimum,
-                             nouveau, maximum, defaut));
+                FormateTexte(resultats::positions::AUTOFOCUS_HORS, minimum, nouveau, maximum, defaut));
             LogResultat(test);
             diapo->Affecte_PositionChariotAutofocus(defaut);
             Conclut(test, "", false);
             return 0;
         }
         diapo->Affecte_PositionChariotAutofocus(nouveau);
-        test.Affecte_Resultat(
-            FormateTexte("OK: New autofocus position calibrated with success (%d)", nouveau));
+        test.Affecte_Resultat(FormateTexte(resultats::positions::AUTOFOCUS_CALIBRE, nouveau));
     }
     else
     {
         const int tolerance = test.Donne_Categorie() == CATEGORIE_CHK ? 10 : 20;
         accepte = std::abs(offset) <= tolerance;
-        test.Affecte_Resultat(accepte ? FormateTexte("OK: Offset accepted (%d<%d)", offset, tolerance)
-                                      : FormateTexte("Fail: Offset too large (%d>%d)", offset, tolerance));
+        test.Affecte_Resultat(accepte
+                                  ? FormateTexte(resultats::positions::AUTOFOCUS_BON, offset, tolerance)
+                                  : FormateTexte(resultats::positions::AUTOFOCUS_LOIN, offset, tolerance));
     }
     LogResultat(test);
     Conclut(test, "", accepte);
@@ -175,7 +175,7 @@ LRESULT AutofocusSweep(CDiagnostic& test, HWND fenetre)
     auto* diapo = dynamic_cast<CPasseVueDiapo*>(scanner.Donne_PasseVueCourante());
     if (!diapo)
     {
-        SansPasseVue(test, "Film Carrier Missing!", "FAIL");
+        SansPasseVue(test, resultats::PASSE_VUE_ABSENT_MAJ, resultats::FAIL);
         return 0;
     }
     SMemoireProgramme& balayage = Memoire();
@@ -185,7 +185,7 @@ LRESULT AutofocusSweep(CDiagnostic& test, HWND fenetre)
     const CDib* image = test.GetPhoto(TABLE_SCAN, 0);
     if (!image || etape < 0 || etape >= ETAPES_BALAYAGE)
     {
-        Conclut(test, "Fail: unable to catch preprescan", false);
+        Conclut(test, resultats::ECHEC_PREPRESCAN, false);
         scanner.AbortAndEject();
         return 0;
     }
@@ -219,7 +219,7 @@ LRESULT AutofocusSweep(CDiagnostic& test, HWND fenetre)
         const int difference = balayage.positions[static_cast<std::size_t>(i)] - position0;
         const std::string jpeg =
             test.Donne_Manager()->BuildDiagnosticPath(FormateTexte("Autofocus%+.1d.jpg", difference));
-        test.Affecte_Resultat(FormateTexte("jpeg name : %s", jpeg.c_str()));
+        test.Affecte_Resultat(FormateTexte(resultats::positions::BALAYAGE, jpeg.c_str()));
         LogResultat(test);
         std::error_code erreur;
         const auto octets = std::filesystem::file_size(jpeg, erreur);
@@ -227,10 +227,10 @@ LRESULT AutofocusSweep(CDiagnostic& test, HWND fenetre)
         // Each label goes with its own picture.
         const auto rang =
             static_cast<std::size_t>(std::find(std::begin(ORDRE), std::end(ORDRE), i) - std::begin(ORDRE));
-        // The step text, then the size once more; the tool keeps 59 characters of a label.
-        outil->libelles[rang] = (FormateTexte("Step %+.1d - Score: %d, Size: %d", difference,
-                                              balayage.scores[static_cast<std::size_t>(i)], taille) +
-                                 std::to_string(taille))
+        // The size goes in once: appended a second time it runs into the first, and a 3 KiB picture
+        // reads "Size: 33". The tool keeps 59 characters of a label.
+        outil->libelles[rang] = FormateTexte("Step %+.1d - Score: %d, Size: %d", difference,
+                                             balayage.scores[static_cast<std::size_t>(i)], taille)
                                     .substr(0, 59);
     }
     outil->positionReference = position0;

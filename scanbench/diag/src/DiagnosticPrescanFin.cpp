@@ -82,7 +82,7 @@ LRESULT CDiagnostic::OnPrescanEnded(WPARAM, LPARAM)
     {
         if (nbPhotos < requis)
         {
-            const std::string texte = FormateTexte("Target must have %d photo at minimum", requis);
+            const std::string texte = FormateTexte(resultats::PHOTOS_MINIMUM, requis);
             TraceWarning(GetTracer(), "ScanDiag", __FILE__, __LINE__, "%s", texte.c_str());
             FailAcquisition(texte, true);
             return 0;
@@ -90,8 +90,8 @@ LRESULT CDiagnostic::OnPrescanEnded(WPARAM, LPARAM)
         HGLOBAL bloc = m_pScanner->Donne_DibPrescanDocument(nbPhotos - 36, true);
         if (!bloc)
         {
-            TraceWarning(GetTracer(), "ScanDiag", __FILE__, __LINE__, "Unable to catch prescan image");
-            FailAcquisition("Unable to catch prescan image", true);
+            TraceWarning(GetTracer(), "ScanDiag", __FILE__, __LINE__, "%s", resultats::PRESCAN_MANQUANT);
+            FailAcquisition(resultats::PRESCAN_MANQUANT, true);
             return 0;
         }
         SetPhoto(TABLE_PRESCAN, 0, new CDib(bloc));
@@ -110,7 +110,7 @@ LRESULT CDiagnostic::OnPrescanEnded(WPARAM, LPARAM)
 
 void CDiagnostic::FailAcquisition(const std::string& texte, bool conseil)
 {
-    m_strResultat = "FAIL : " + texte;
+    m_strResultat = resultats::DEVANT_FAIL_ESPACE + texte;
     if (conseil)
         m_strConseil = "1) Check Film\n";
     SetStateRejected(true);
@@ -138,7 +138,7 @@ void CDiagnostic::ScanStep(int requis)
                                                                   : RESOLUTION_MOYENNE_SCAN);
     if (nbPhotos < requis)
     {
-        const std::string texte = FormateTexte("Only %d images found", nbPhotos);
+        const std::string texte = FormateTexte(resultats::PHOTOS_TROUVEES, nbPhotos);
         TraceWarning(GetTracer(), "ScanDiag", __FILE__, __LINE__, "%s", texte.c_str());
         FailAcquisition(texte, true);
         return;
@@ -236,12 +236,12 @@ SJugementPistes JugePistesMagnetiques(const std::vector<std::vector<SPisteMagnet
 std::string VerdictPistesMagnetiques(const SJugementPistes& jugement, const ComptesPistes& seuilsLus,
                                      const ComptesPistes& seuilsBons, bool& accepte)
 {
-    const char* format = "OK: read:%d/%d/%d/%d-good:%d/%d/%d/%d";
+    const char* format = resultats::cartouche::PISTES_BONNES;
     accepte = false;
     if (!DansLimites(jugement.lues, seuilsLus))
-        format = "Fail : Too much tracks not read: read:%d/%d/%d/%d-good:%d/%d/%d/%d";
+        format = resultats::cartouche::PISTES_NON_LUES;
     else if (!DansLimites(jugement.bonnes, seuilsBons))
-        format = "Fail : Too much Bad tracks:read: %d/%d/%d/%d-good:%d/%d/%d/%d";
+        format = resultats::cartouche::PISTES_MAUVAISES;
     else
         accepte = true;
     const ComptesPistes& l = jugement.lues;

@@ -4,6 +4,7 @@
 #include "diag/CalculsRayure.h"
 #include "diag/DiagnosticManager.h"
 #include "diag/OutilMesure.h"
+#include "diag/ResultatsProcedures.h"
 
 #include "measure/MeasureImage.h"
 #include "rasterlib/Dib.h"
@@ -47,6 +48,7 @@ std::string FichierDiagnostic(const CDiagnostic& test, const std::string& nom)
 // Kind 51: the number of passes, then the first pass once the film is in.
 void DemarreRayure(CDiagnostic& test)
 {
+    test.ProgressionAZero();
     test.Affecte_NbExecutions(positions::Constante(test, "NB_ITERATIONS", 2));
     if (CScannerTq4400* scanner = test.Donne_Scanner())
         scanner->Affecte_TailleDocument(2);
@@ -55,7 +57,8 @@ void DemarreRayure(CDiagnostic& test)
         test.StartScanCycle();
 }
 
-// Kind 52: the film asked for until, on APS, no cartridge is left in the carrier.
+// Kind 52: the film asked for until, on APS, no cartridge is left in the carrier; the only kind
+// starting an acquisition that leaves the progress bar as it is.
 void DemarreAspk(CDiagnostic& test)
 {
     test.Affecte_EtapeAcquisition(0);
@@ -127,22 +130,22 @@ LRESULT EvalueRayure(CDiagnostic& test, HWND)
         if (analyse.Rayure())
         {
             test.SaveMeasureImage(image, FichierDiagnostic(test, FormateTexte("Scratch%02d.jpg", vue)));
-            Conclut(test, FormateTexte("FAIL: There's a scratch on the photo %d", vue), false);
+            Conclut(test, FormateTexte(resultats::rayure::RAYURE, vue), false);
             return -1;
         }
-        test.Affecte_Resultat(FormateTexte("OK: There's no scratch on the photo %d", vue));
+        test.Affecte_Resultat(FormateTexte(resultats::rayure::PHOTO_PROPRE, vue));
         test.Log(test.Donne_Resultat(), __FILE__, __LINE__);
     }
     if (passe >= test.Donne_NbExecutions())
     {
-        Conclut(test, "OK: No new scratch", true);
+        Conclut(test, resultats::rayure::AUCUNE, true);
         return 0;
     }
     // The operator's Abort reaches the test through the page's messages.
     Sleep(ATTENTE_ENTRE_PASSES_MS);
     CDiagnostic::PumpMessages();
     if (test.IsRejected())
-        Conclut(test, "Aborted", false);
+        Conclut(test, resultats::ABANDON, false);
     else
         test.StartScanCycle();
     return 0;

@@ -188,7 +188,7 @@ int CDiagnostic::CheckMedia()
 void CDiagnostic::EndNotImplemented()
 {
     TraceWarning(GetTracer(), "ScanDiag", __FILE__, __LINE__, "Not Yet implemented");
-    m_strResultat = "FAIL : Not Yet implemented";
+    m_strResultat = resultats::NON_IMPLEMENTE;
     SetStateRejected(true);
 }
 
@@ -246,7 +246,7 @@ void CDiagnostic::RunBatch(HWND fenetre)
         }
         if (batch.Donne_ModeArret() == CDiagBatch::ARRET_SUR_ACCEPTATION && sousTest->IsAccepted())
         {
-            m_strResultat = "OK";
+            m_strResultat = resultats::OK;
             SetStateAccepted(true);
             for (int autre = 0; autre < batch.Donne_NbSousTests(); ++autre)
                 if (CDiagnostic* test = m_pManager->Donne_Diagnostic(batch.Donne_SousTest(autre)))
@@ -256,11 +256,11 @@ void CDiagnostic::RunBatch(HWND fenetre)
     }
     if (batch.Donne_ModeArret() == CDiagBatch::ARRET_SUR_ACCEPTATION)
     {
-        m_strResultat = "FAIL";
+        m_strResultat = resultats::FAIL;
         SetStateRejected(true);
         return;
     }
-    m_strResultat = "OK";
+    m_strResultat = resultats::OK;
     SetStateAccepted(true);
 }
 

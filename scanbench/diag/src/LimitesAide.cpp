@@ -26,6 +26,7 @@ constexpr int GENRE_CCD_IR = 20;
 constexpr int GENRE_INTENSITE_MOTEUR = 23;
 constexpr int GENRE_INTENSITE_MOTEUR_PRO = 24;
 constexpr int GENRE_RATIO_RGB_IR = 33;
+constexpr int GENRE_FLARES = 46;
 constexpr int GENRE_PISTE_MAGNETIQUE = 58;
 
 bool EstGenreCcdJuge(int genre)
@@ -182,6 +183,19 @@ void RatioRgbIr(CSection& section, std::vector<SLimiteAide>& limites)
          "RATIO_MIN, RATIO_MAX"});
 }
 
+// The gate window the green line shows, against the scan width and the window the anti-flare mask leaves.
+void Flares(CSection& section, std::vector<SLimiteAide>& limites)
+{
+    const int theorique = section.Entier("THEORIC_SIZE", limites_procedures::TAILLE_THEORIQUE_FLARES);
+    limites.push_back({"Gate window, at least", "Fenêtre du couloir, au moins",
+                       "the scan width (the scanner's CCD timings)", "",
+                       "la largeur numérisée (les temps du CCD du scanner)"});
+    limites.push_back(
+        {"Gate window, at most (anti-flare mask)", "Fenêtre du couloir, au plus (masque anti-reflets)",
+         FormateTexte("%d (THEORIC_SIZE %d / 2 + 5 %%)", ccd::TailleAntiFlare(theorique), theorique),
+         "THEORIC_SIZE"});
+}
+
 // The magnetic track's counts of frames by the number of their tracks read, and read good.
 void PisteMagnetique(CSection& section, std::vector<SLimiteAide>& limites)
 {
@@ -241,6 +255,8 @@ std::vector<SLimiteAide> LimitesAide(const CDiagnostic& test, const std::string&
         IntensiteMoteur(section, limites);
     else if (genre == GENRE_RATIO_RGB_IR)
         RatioRgbIr(section, limites);
+    else if (genre == GENRE_FLARES)
+        Flares(section, limites);
     else if (genre == GENRE_PISTE_MAGNETIQUE)
         PisteMagnetique(section, limites);
     return limites;

@@ -3,6 +3,7 @@
 #include "diag/AideProcedures.h"
 #include "diag/Diagnostic.h"
 #include "diag/LimitesAide.h"
+#include "diag/ResultatsProcedures.h"
 #include "diag/TablesDiagnostic.h"
 
 #include "shell/FileException.h"
@@ -110,7 +111,7 @@ constexpr STextes ANGLAIS = {
      "Accept or Reject.",
      "No verdict of its own: the procedure runs until the operator stops it with the page's Abort, which "
      "leaves the test <b>Rejected</b>.",
-     "This kind has no procedure: the test always ends <b>Rejected</b> with \"FAIL : Not Yet "
+     "This kind has no procedure: the run ends the test <b>Rejected</b> with \"FAIL : Not Yet "
      "implemented\"."},
     "Once the test has ended, the operator may still change its verdict with the page's Accept and Reject.",
     "Its measures in the diagnostic file: ",
@@ -161,7 +162,7 @@ constexpr STextes FRANCAIS = {
      "« Accept » ou « Reject » de la page.",
      "Pas de jugement propre : la procédure dure jusqu'à ce que l'opérateur l'arrête avec le bouton "
      "« Abort » de la page, ce qui laisse le test <b>Rejeté</b>.",
-     "Ce genre n'a pas de procédure : le test finit toujours <b>Rejeté</b> avec « FAIL : Not Yet "
+     "Ce genre n'a pas de procédure : l'exécution finit le test <b>Rejeté</b> avec « FAIL : Not Yet "
      "implemented »."},
     "Une fois le test fini, l'opérateur peut encore changer son jugement avec les boutons « Accept » et "
     "« Reject » de la page.",
@@ -184,6 +185,36 @@ constexpr STextes FRANCAIS = {
     "Film %s",
     "Diapositive %s",
 };
+
+// The run's endings a page explains in a clause of its own, in the order the page gives them: the text
+// (a format of ResultatsCommuns) and when it comes.
+struct SFinCommune
+{
+    std::string texte;
+    const char* en;
+    const char* fr;
+};
+const std::vector<SFinCommune>& FinsCommunes()
+{
+    using namespace resultats;
+    static const std::vector<SFinCommune> fins = {
+        {SCANNER_PERDU, "when the scanner does not answer a command",
+         "quand le scanner ne répond pas à une commande"},
+        {FormateTexte(ACQUISITION_PAS_PRETE, "Prescan"), "when the scanner will not start the prescan",
+         "quand le scanner refuse de lancer la prénumérisation"},
+        {FormateTexte(ACQUISITION_PAS_PRETE, "Scan"), "when it will not start the scan",
+         "quand il refuse de lancer la numérisation"},
+        {ERREUR_SCANNER,
+         "(the scanner's error text) when the scanner reports an error during the acquisition",
+         "(le texte de l'erreur du scanner) quand le scanner signale une erreur pendant l'acquisition"},
+        {std::string(DEVANT_FAIL_ESPACE) + PHOTOS_TROUVEES,
+         "when the prescan finds fewer photos than the test needs",
+         "quand la prénumérisation trouve moins de photos qu'il n'en faut au test"},
+        {TAMPON_VIDE, "when a photo of the scan did not arrive",
+         "quand une photo de la numérisation n'est pas arrivée"},
+    };
+    return fins;
+}
 
 const STextes& Textes(eLangueAide langue)
 {
@@ -451,6 +482,32 @@ std::string PhraseVerdictModifiable(eLangueAide langue)
     return aide::Typographie(aide::Textes(langue).surcharge, langue);
 }
 
+std::string CitationResultat(const std::string& format)
+{
+    std::string citation;
+    for (std::size_t i = 0; i < format.size(); ++i)
+    {
+        if (format[i] != '%')
+        {
+            citation += format[i];
+            continue;
+        }
+        if (i + 1 < format.size() && format[i + 1] == '%')
+        {
+            citation += '%';
+            ++i;
+            continue;
+        }
+        // Flags, width, precision and length up to the conversion's letter.
+        std::size_t fin = i + 1;
+        while (fin < format.size() && std::strchr("-+ #0123456789.*hlLqjzt", format[fin]))
+            ++fin;
+        citation += "…";
+        i = fin;
+    }
+    return citation;
+}
+
 std::string ParagrapheVerdict(const CDiagnostic& test, eLangueAide langue)
 {
     const aide::STextes& t = aide::Textes(langue);
@@ -471,6 +528,23 @@ std::string ParagrapheVerdict(const CDiagnostic& test, eLangueAide langue)
     std::string html = std::string("<p>") + PhraseSourceVerdict(fiche->source, langue) + "</p>\n";
     if (const std::string detail = aide::Texte(fiche->verdict, langue); !detail.empty())
         html += "<p>" + aide::Echappe(detail) + "</p>\n";
+    // The run's own endings that the test may meet, each with when it comes.
+    const std::vector<std::string> textes = ResultatsTest(test);
+    std::string fins;
+    for (const aide::SFinCommune& fin : aide::FinsCommunes())
+        if (std::find(textes.begin(), textes.end(), fin.texte) != textes.end())
+        {
+            const std::string cite = CitationResultat(fin.texte);
+            fins += (fins.empty()                      ? ""
+                     : langue == eLangueAide::Francais ? " ; "
+                                                       : "; ") +
+                    (langue == eLangueAide::Francais ? "avec « " + cite + " » " + fin.fr
+                                                     : "with \"" + cite + "\" " + fin.en);
+        }
+    if (!fins.empty())
+        html += std::string(langue == eLangueAide::Francais ? "<p>Il finit aussi <b>Rejeté</b> "
+                                                            : "<p>It also ends <b>Rejected</b> ") +
+                aide::Echappe(fins) + ".</p>\n";
     // The kind's manual flag leaves Accept and Reject on once the procedure has judged.
     const bool jugeParLui = fiche->source != eSourceVerdict::Operateur &&
                             fiche->source != eSourceVerdict::NonImplemente &&

@@ -279,7 +279,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         CasPage{"NewRatioRgbIrOnlyShowsItsBand", 37, eSourceVerdict::ArretOperateur, "nothing judges it",
                 "rien ne le juge"},
-        CasPage{"FlaresJudgeTheGateAndTheMask", 49, eSourceVerdict::Controles, "anti-flare mask",
+        CasPage{"FlaresJudgeTheGateAndTheMask", 49, eSourceVerdict::Limites, "anti-flare mask",
                 "masque anti-reflets"},
         CasPage{"DxCodeComparesItsEightReads", 50, eSourceVerdict::Controles, "the eight codes are the same",
                 "les huit codes sont identiques"},
@@ -336,6 +336,29 @@ TEST_F(AideVerdictsTest, ALimitWhoseKeysAreNotSetReadsAsTheProceduresDefault)
                                   "] MIN_CURVE_POINT0_CONSIGNE, MIN_CURVE_POINT0_MESURE</td>"))
         << lue;
     EXPECT_TRUE(Contient(lue, "MAX_CURVE_POINT0_CONSIGNE, MAX_CURVE_POINT0_MESURE not set)</td>")) << lue;
+}
+
+// The anti-flare gate's page gives the window its run judges against, from the THEORIC_SIZE the test's
+// section sets (the run's CcdFlaresTest cases judge a gate of 1481 points against THEORIC_SIZE 2822), and
+// the procedure's own size only when the section does not set it.
+TEST_F(AideVerdictsTest, TheFlaresPageGivesTheWindowItsRunJudgesAgainst)
+{
+    const CDiagnostic flares(49, nullptr, nullptr, nullptr);
+    const std::string section = flares.Donne_NomSection();
+    const std::string avec = dossier.write("flares.cst", "[" + section + "]\nTHEORIC_SIZE=2822\n");
+    const std::string page = PageDe(Pages(avec, eLangueAide::Anglais), 49);
+    EXPECT_TRUE(
+        Contient(page, "<td>1481 (THEORIC_SIZE 2822 / 2 + 5 %)</td><td>[" + section + "] THEORIC_SIZE</td>"))
+        << page;
+    EXPECT_FALSE(Contient(page, "2724")) << page;
+    EXPECT_TRUE(Contient(page, "<td>the scan width (the scanner's CCD timings)</td>")) << page;
+
+    const std::string parDefaut = PageDe(SansConstantes(eLangueAide::Francais), 49);
+    EXPECT_TRUE(
+        Contient(parDefaut, "<td>1430 (THEORIC_SIZE 2724 / 2 + 5 %)</td><td>la valeur par défaut de la "
+                            "procédure ([" +
+                                section + "] THEORIC_SIZE absente)</td>"))
+        << parDefaut;
 }
 
 // A French page is French outside the system's own names: test names and titles, links, quoted texts

@@ -192,16 +192,16 @@ TEST_F(SlideCarrier, TheSweepScansFiveFocusPositionsThenShowsThemInPositionOrder
     ASSERT_EQ(outils.size(), 1u);
     const SOutilMesure& outil = *outils[0];
     EXPECT_EQ(outil.positionReference, 1);
-    // Pictures from -2 to +2 steps (acquisitions 2, 1, 0, 3, 4), each with its own label: the step
-    // text, then the size once more.
+    // Pictures from -2 to +2 steps (acquisitions 2, 1, 0, 3, 4), each with its own label, its size in
+    // KiB once.
     std::vector<int> largeurs;
     for (const auto& image : outil.images)
         largeurs.push_back(image->Width());
     EXPECT_EQ(largeurs, (std::vector<int>{22, 21, 20, 23, 24}));
     EXPECT_EQ(outil.libelles,
-              (std::vector<std::string>{"Step -1 - Score: 0, Size: 33", "Step -1 - Score: 0, Size: 33",
-                                        "Step +0 - Score: 0, Size: 22", "Step +1 - Score: 0, Size: 44",
-                                        "Step +2 - Score: 0, Size: 00"}));
+              (std::vector<std::string>{"Step -1 - Score: 0, Size: 3", "Step -1 - Score: 0, Size: 3",
+                                        "Step +0 - Score: 0, Size: 2", "Step +1 - Score: 0, Size: 4",
+                                        "Step +2 - Score: 0, Size: 0"}));
     EXPECT_TRUE(Logged("jpeg name : " + p.bench.Manager().BuildDiagnosticPath("Autofocus+2.jpg")));
 }
 

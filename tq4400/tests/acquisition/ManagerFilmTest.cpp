@@ -94,6 +94,27 @@ TEST(ManagerFilm, AnUnlistedPerforationStateIsAScannerErrorButStateZeroIsNot)
     }
 }
 
+// A search the controller never ends stops as the engagement does, and the trace says why; a state that
+// cannot be read fails the search.
+TEST(ManagerFilm, APerforationSearchThatNeverEndsStopsAfterAMinuteAndSaysSo)
+{
+    FilmGere f(1, scannersim::SimCarrier::Aps);
+    f.s.Sim().SetCartridge(true);
+    f.s.Sim().ScriptStatus(ETAT_PERFO, std::vector<std::uint32_t>(1000, 3));
+    const std::uint64_t debut = GetTickCount64();
+    EXPECT_FALSE(f.m.RecherchePerfo(false));
+    EXPECT_GE(GetTickCount64() - debut, 60000u);
+    EXPECT_EQ(f.s.Scanner().GetGS_Error(), 0xC003);
+    EXPECT_FALSE(f.s.Sim().State().motorOn);
+    EXPECT_TRUE(f.Trace("Timeout lors de la recherche perfo"));
+
+    FilmGere g(1, scannersim::SimCarrier::Aps);
+    g.s.Sim().SetCartridge(true);
+    g.s.Sim().FailCommand(STATUT, ETAT_PERFO, 1);
+    EXPECT_FALSE(g.m.RecherchePerfo(false));
+    EXPECT_TRUE(g.Trace("MT_APS_Status_Recherche_Perfo() failed"));
+}
+
 TEST(ManagerFilm, TheFilmIsPartlyWoundBackToMinus8000BeforeAPerforationSearchUnlessTheMotorRunsOutwards)
 {
     for (int direction : {0, 1})

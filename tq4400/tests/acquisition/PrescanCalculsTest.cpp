@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <string>
 #include <vector>
 
 #include "MotPixel.h"
@@ -9,7 +11,9 @@
 #include "acquisition/DonneesPhotoPrePrescan.h"
 #include "filmcode/SDxCode.h"
 #include "fseg/ParamDecoup.h"
+#include "scanner/CheminsDonnees.h"
 #include "scanner/PhotoPrescan.h"
+#include "testsupport/TempFolder.h"
 
 namespace
 {
@@ -97,6 +101,33 @@ TEST(CalculDMin, FailsWithoutPhotosOrWithAChannelAtLevelZero)
     EXPECT_FALSE(calcul.Calcule(image.d, {Cadre(0, 200)}, Intervue(0)));
     EXPECT_EQ(calcul.Donne_Seuils()[0], 0);
     EXPECT_EQ(calcul.Donne_Seuils()[1], 100);
+}
+
+// The debug mark paints the pixels under each threshold in the strip itself and writes the histograms,
+// under the name they are looked for, in the driver's debug folder.
+TEST(CalculDMin, TheDebugMarkWritesTheHistogramsAndThresholdsToTheDebugFolder)
+{
+    testsupport::TempRoot racine;
+    SImage image(10, 100, Mot(500, 500, 3000));
+    for (int i = 0; i < 25; ++i)
+        image.Pixel(i % 10, i / 10) = Mot(i < 5 ? 0 : 3, 7, 9);
+    CCalculDMin calcul(nullptr);
+    ASSERT_TRUE(calcul.Calcule(image.d, {Cadre(0, 100)}, Intervue(0)));
+    calcul.Marque(image.d);
+    EXPECT_EQ(image.Pixel(0, 0), 0x3FFu << 22);
+    EXPECT_EQ(image.Pixel(9, 9), Mot(500, 500, 3000));
+
+    const std::filesystem::path dossier = CheminDonneesDriver("Debug");
+    EXPECT_TRUE(std::filesystem::exists(dossier / "DMinSearchBuffer_10x100.bmp"));
+    std::ifstream fichier(dossier / "DMinHistogramEtSeuil.txt");
+    ASSERT_TRUE(fichier) << "no histogram file in " << dossier;
+    std::vector<std::string> lignes;
+    for (std::string ligne; std::getline(fichier, ligne);)
+        lignes.push_back(ligne);
+    ASSERT_EQ(lignes.size(), 1024u);
+    EXPECT_EQ(lignes[0], "5\t0\t0\t\t3\t7\t9");
+    EXPECT_EQ(lignes[3], "20\t0\t0\t");
+    EXPECT_EQ(lignes[1023], "0\t0\t975\t");
 }
 
 TEST(PhotoPrescan, ChannelMinimaComeFromTheCentralPartOfTheCutImage)

@@ -3,6 +3,7 @@
 #include "diag/DiagBatch.h"
 #include "diag/DiagMedia.h"
 #include "diag/DiagnosticPageManager.h"
+#include "diag/ResultatsProcedures.h"
 
 #include "measure/MeasureVector.h"
 #include "runtime/SmartVersion.h"
@@ -69,7 +70,7 @@ class CDiagnostic : public CScannerInterface, public CDiagnosticPageTest
     static constexpr int COULEUR_PLAINE = 0;
     static constexpr int COULEUR_SUCCES = 3;
     static constexpr int COULEUR_ECHEC = 10;
-    static constexpr const char* RESULTAT_SCANNER_PERDU = "FAIL : USB/SCSI out";
+    static constexpr const char* RESULTAT_SCANNER_PERDU = resultats::SCANNER_PERDU;
 
     CDiagnostic(int id, CDiagnosticInterface* interface, CDiagnosticManager* owner,
                 CDiagnosticManager* manager);
@@ -148,6 +149,9 @@ class CDiagnostic : public CScannerInterface, public CDiagnosticPageTest
     void RunBatch(HWND fenetre);
     // 1 the medium is in, 0 the operator cancelled (the test is then Rejected).
     int CheckMedia();
+    // The page's progress bar back to 0, as the kinds that start an acquisition leave it before their
+    // first medium prompt.
+    void ProgressionAZero();
     // 1 go on, 0 cancelled (Rejected), -1 the scanner did not answer.
     int CheckStartCondition();
     int CheckNoFilmCarrier() { return CheckCarrier(CONDITION_SANS_PASSE_VUE); }

@@ -36,6 +36,9 @@ inline constexpr std::array<double, 6> PATRON_LAMPE_MAX = {0, 12.0, 12.0, 12.1, 
 inline constexpr double RATIO_RGB_IR_MIN = 0.998;
 inline constexpr double RATIO_RGB_IR_MAX = 1.002;
 
+// The anti-flare gate's THEORIC_SIZE by default: the mask narrows the gate window to half of it plus 5 %.
+inline constexpr int TAILLE_THEORIQUE_FLARES = 2724;
+
 // The magnetic track's thresholds of frames by tracks read, then read good: 3 tracks at least, then
 // 2, 1 and none at most.
 struct SSeuilPiste

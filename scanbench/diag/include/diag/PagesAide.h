@@ -25,13 +25,16 @@ enum class eLangueAide
 const char* DossierLangueAide(eLangueAide langue);
 
 // The page's verdict paragraphs for the test: a batch's by its stop mode; otherwise the sentence of where
-// its kind's verdict comes from, the kind's own detail, and, for a kind the procedure judges whose
-// manual flag is set, that the operator may still change the verdict.
+// its kind's verdict comes from, the kind's own detail, the run's endings its test may meet (the lost
+// scanner, the acquisition's failures), and, for a kind the procedure judges whose manual flag is set,
+// that the operator may still change the verdict.
 std::string ParagrapheVerdict(const CDiagnostic& test, eLangueAide langue);
 // The opening sentence (HTML) of the verdict of every kind whose verdict comes from there.
 std::string PhraseSourceVerdict(eSourceVerdict source, eLangueAide langue);
 // The sentence that says the operator may still change a verdict the procedure gave.
 std::string PhraseVerdictModifiable(eLangueAide langue);
+// A result text as a page quotes it: each printf conversion, a value of the run, written "…".
+std::string CitationResultat(const std::string& format);
 
 std::vector<SPageAide> PagesAideDiagnostic(const std::string& fichierConstantes, eLangueAide langue);
 

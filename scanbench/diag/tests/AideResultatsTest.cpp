@@ -1,0 +1,260 @@
+#include "diag/AideProcedures.h"
+#include "diag/Diagnostic.h"
+#include "diag/PagesAide.h"
+#include "diag/ResultatsProcedures.h"
+#include "diag/TablesDiagnostic.h"
+
+#include "calibration/CalCodeurE3.h"
+#include "pages/CalRGBIR.h"
+#include "toolbase/NomFichierPortable.h"
+
+#include "testsupport/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace aideresultats
+{
+
+constexpr eLangueAide LANGUES[] = {eLangueAide::Anglais, eLangueAide::Francais};
+
+// A text as a page writes it in HTML: escaped, and in French with the non-breaking spaces of its quotes,
+// colons and semicolons.
+std::string Html(const std::string& texte, eLangueAide langue)
+{
+    std::string sortie;
+    for (const char c : texte)
+        switch (c)
+        {
+        case '&':
+            sortie += "&amp;";
+            break;
+        case '<':
+            sortie += "&lt;";
+            break;
+        case '>':
+            sortie += "&gt;";
+            break;
+        case '"':
+            sortie += "&quot;";
+            break;
+        default:
+            sortie += c;
+        }
+    if (langue == eLangueAide::Francais)
+        for (const auto& [avant, apres] :
+             {std::pair{"« ", "«&nbsp;"}, {" »", "&nbsp;»"}, {" :", "&nbsp;:"}, {" ;", "&nbsp;;"}})
+            for (std::size_t i = sortie.find(avant); i != std::string::npos; i = sortie.find(avant, i))
+                sortie.replace(i, std::strlen(avant), apres);
+    return sortie;
+}
+
+// What a page says under its verdict heading, up to the next heading.
+std::string SectionVerdict(const std::string& page, eLangueAide langue)
+{
+    const std::string titre = langue == eLangueAide::Francais ? "<h2>Jugement</h2>\n" : "<h2>Verdict</h2>\n";
+    const std::size_t debut = page.find(titre);
+    if (debut == std::string::npos)
+        return {};
+    const std::size_t fin = page.find("<h2>", debut + titre.size());
+    return page.substr(debut + titre.size(),
+                       fin == std::string::npos ? std::string::npos : fin - debut - titre.size());
+}
+
+// The pages written without a constants file, once per language for the whole program.
+const std::map<std::string, std::string>& Pages(eLangueAide langue)
+{
+    static testsupport::TempFolder vide;
+    static const auto ecrit = [](eLangueAide l)
+    {
+        std::map<std::string, std::string> pages;
+        for (const SPageAide& page : PagesAideDiagnostic(vide.file("absent.cst"), l))
+            pages[page.fichier] = page.html;
+        return pages;
+    };
+    static const std::map<std::string, std::string> pages[] = {ecrit(eLangueAide::Anglais),
+                                                               ecrit(eLangueAide::Francais)};
+    return pages[langue == eLangueAide::Francais ? 1 : 0];
+}
+
+std::string PageDe(const CDiagnostic& test, eLangueAide langue)
+{
+    return Pages(langue).at(NomFichierPortable(test.Donne_Nom()) + ".htm");
+}
+
+bool Contient(const std::vector<std::string>& textes, const std::string& texte)
+{
+    return std::find(textes.begin(), textes.end(), texte) != textes.end();
+}
+
+TEST(AideResultatsTest, APageQuotesAResultTextWithEachValueOfTheRunAsAnEllipsis)
+{
+    EXPECT_EQ(CitationResultat("OK: Dx Codes are all the same !"), "OK: Dx Codes are all the same !");
+    EXPECT_EQ(CitationResultat("Fail: Dx Code %s differs from %s"), "Fail: Dx Code … differs from …");
+    EXPECT_EQ(CitationResultat("Timings Slope   : % 7.2lf (%s)"), "Timings Slope   : … (…)");
+    EXPECT_EQ(CitationResultat("%stoo high"), "…too high");
+    EXPECT_EQ(CitationResultat("Encoder Samples : %zu records"), "Encoder Samples : … records");
+    EXPECT_EQ(CitationResultat("100%% at %03d"), "100% at …");
+}
+
+// Every result text a test's run can end with is on its help page, in both languages: the kind's own in its
+// verdict, the run's (the lost scanner, the acquisition's failures) in the sentence of their own.
+TEST(AideResultatsTest, EveryPageQuotesEveryResultItsTestCanEndWith)
+{
+    for (const eLangueAide langue : LANGUES)
+    {
+        SCOPED_TRACE(DossierLangueAide(langue));
+        for (const SLigneCatalogue& ligne : Catalogue())
+        {
+            const CDiagnostic test(ligne.nId, nullptr, nullptr, nullptr);
+            if (test.IsBatch())
+                continue;
+            const std::string verdict = SectionVerdict(PageDe(test, langue), langue);
+            for (const std::string& texte : ResultatsTest(test))
+                EXPECT_NE(verdict.find(Html(CitationResultat(texte), langue)), std::string::npos)
+                    << "test " << ligne.nId << " (kind " << ligne.nGenre << ") does not quote \""
+                    << CitationResultat(texte) << "\" in\n"
+                    << verdict;
+        }
+    }
+}
+
+// The run's endings are said once, in their own sentence, and only on the pages of the tests that can meet
+// them; a kind's own verdict does not repeat them.
+TEST(AideResultatsTest, TheRunsEndingsAreSaidOnlyWhereTheTestCanMeetThem)
+{
+    for (const SLigneCatalogue& ligne : Catalogue())
+    {
+        const CDiagnostic test(ligne.nId, nullptr, nullptr, nullptr);
+        if (test.IsBatch())
+            continue;
+        SCOPED_TRACE(ligne.nId);
+        const std::vector<std::string> textes = ResultatsTest(test);
+        const SAideProcedure* aide = AideProcedure(ligne.nGenre);
+        ASSERT_NE(aide, nullptr);
+        for (const std::string& commun : ResultatsCommuns())
+        {
+            const std::string cite = CitationResultat(commun);
+            const std::string page = SectionVerdict(PageDe(test, eLangueAide::Anglais), eLangueAide::Anglais);
+            EXPECT_EQ(page.find(Html("with \"" + cite + "\"", eLangueAide::Anglais)) != std::string::npos,
+                      Contient(textes, commun))
+                << cite;
+            EXPECT_EQ(std::string(aide->verdict.en).find(cite), std::string::npos) << cite;
+        }
+    }
+}
+
+// The tests whose result comes from a start condition the run checks: a scanner that cannot say which
+// carrier is in ends the test before its procedure.
+TEST(AideResultatsTest, AStartConditionAddsTheLostScannerToEveryKind)
+{
+    const CDiagnostic sansCondition(9, nullptr, nullptr, nullptr); // Electric Safety reads the identity only
+    EXPECT_FALSE(Contient(ResultatsTest(sansCondition), resultats::SCANNER_PERDU));
+    const CDiagnostic logRouge(17, nullptr, nullptr, nullptr); // without a carrier, a calibration only
+    EXPECT_FALSE(Contient(ResultatsGenre(logRouge.Donne_Genre()), resultats::SCANNER_PERDU));
+    EXPECT_TRUE(Contient(ResultatsTest(logRouge), resultats::SCANNER_PERDU));
+    // The firmware update asks for its carrier itself.
+    const CDiagnostic miseAJour(27, nullptr, nullptr, nullptr);
+    EXPECT_FALSE(Contient(ResultatsTest(miseAJour), resultats::SCANNER_PERDU));
+    EXPECT_TRUE(ResultatsGenre(1).empty());
+    EXPECT_TRUE(ResultatsGenre(0).empty());
+    EXPECT_TRUE(ResultatsGenre(NB_GENRES + 1).empty());
+}
+
+// Two kinds end with the texts of another library: the encoder calibration's and the RGB/IR calibration's.
+// Their pages quote the texts by the words every failure begins with; each failure text does begin so.
+TEST(AideResultatsTest, TheTextsOfTheCalibrationLibrariesBeginAsTheirPagesSay)
+{
+    const std::vector<std::string> codeur = ResultatsGenre(49);
+    EXPECT_TRUE(Contient(codeur, CCalCodeurE3::Donne_TexteErreur(0)));
+    EXPECT_TRUE(Contient(codeur, CCalCodeurE3::Donne_TexteErreur(-1)));
+    ASSERT_TRUE(Contient(codeur, "Error: %s"));
+    for (int code : {-10, -11, -12, -13, -14, -15, -16, -17, -18, -19, -20, -21, -50, -51, -52, -53, -54})
+        EXPECT_EQ(std::string(CCalCodeurE3::Donne_TexteErreur(code)).rfind("Error: ", 0), 0u) << code;
+
+    ASSERT_TRUE(Contient(ResultatsGenre(50), "RGB/IR Calibration Failed: %s"));
+    // The statuses the calibration fails with (the out-of-limits ones still give offsets).
+    for (int statut : {-1, -2, -3, -4, -10, -11, -12, -13, -99})
+        EXPECT_EQ(Donne_MessageCalibrationRGBIR(statut).rfind("RGB/IR Calibration Failed: ", 0), 0u)
+            << statut;
+}
+
+// The procedures take their result texts from the table, so that no page can miss one: a result set from a
+// text written in a procedure's source is one the table, and so the pages, do not know. Read in the sources,
+// the calls that set a result (the result itself, and the procedures' helpers that conclude with it) and the
+// verdicts returned to them hold no text of their own; the focus verdicts' log lines ("==> ...") and a
+// batch's blank between its sub-test's name and result excepted.
+TEST(AideResultatsTest, TheProceduresSetNoResultTextOfTheirOwn)
+{
+    const char* racine = std::getenv("TQ_TEST_SOURCE_DIR");
+    ASSERT_NE(racine, nullptr);
+    // The engine's sources wherever they lie in its folder; its tests quote the texts they expect.
+    const std::filesystem::path dossier = std::filesystem::path(racine) / "scanbench" / "diag";
+    // The help's own files quote the texts; the table lists them.
+    const std::vector<std::string> aide = {"TableAideProcedures.cpp", "PagesAide.cpp", "LimitesAide.cpp",
+                                           "TableResultatsProcedures.cpp"};
+    const std::regex appel(
+        R"((Affecte_Resultat|Conclut|Verdict|FailAcquisition|EchecReglage|SansPasseVue)\s*\(|m_strResultat\s*\+?=|return\s*\{\s*(true|false)\s*,)");
+    const std::regex litteral(R"x("((?:[^"\\]|\\.)*)")x");
+    int fichiers = 0;
+    for (const auto& entree : std::filesystem::recursive_directory_iterator(dossier))
+    {
+        const std::string nom = entree.path().filename().string();
+        const std::string chemin = entree.path().generic_string();
+        if (entree.path().extension() != ".cpp" || std::find(aide.begin(), aide.end(), nom) != aide.end() ||
+            chemin.find("/tests/") != std::string::npos)
+            continue;
+        ++fichiers;
+        std::ifstream fichier(entree.path());
+        std::stringstream texte;
+        texte << fichier.rdbuf();
+        // Comments out, literals kept.
+        const std::string source =
+            std::regex_replace(texte.str(), std::regex(R"(//[^\n]*|/\*[\s\S]*?\*/)"), std::string(" "));
+        for (auto a = std::sregex_iterator(source.begin(), source.end(), appel); a != std::sregex_iterator();
+             ++a)
+        {
+            // The call's statement: up to its semicolon outside literals; a helper's own definition is no
+            // call.
+            std::size_t fin = a->position() + a->length();
+            if (source[fin - 1] == '(')
+            {
+                int profondeur = 1;
+                std::size_t ferme = fin;
+                for (; ferme < source.size() && profondeur > 0; ++ferme)
+                    profondeur += source[ferme] == '(' ? 1 : source[ferme] == ')' ? -1 : 0;
+                const std::size_t suite = source.find_first_not_of(" \t\n", ferme);
+                if (suite != std::string::npos && source[suite] == '{')
+                    continue;
+            }
+            bool dansLitteral = false;
+            for (; fin < source.size() && (dansLitteral || source[fin] != ';'); ++fin)
+                if (source[fin] == '\\')
+                    ++fin;
+                else if (source[fin] == '"')
+                    dansLitteral = !dansLitteral;
+            const std::string instruction = source.substr(a->position(), fin - a->position());
+            for (auto l = std::sregex_iterator(instruction.begin(), instruction.end(), litteral);
+                 l != std::sregex_iterator(); ++l)
+            {
+                const std::string mot = (*l)[1].str();
+                EXPECT_TRUE(mot.find_first_not_of(' ') == std::string::npos || mot.rfind("==>", 0) == 0)
+                    << nom << ": \"" << mot << "\" in " << instruction;
+            }
+        }
+    }
+    EXPECT_GT(fichiers, 30);
+}
+
+} // namespace aideresultats
