@@ -315,6 +315,19 @@ class PageBench
     {
         return Lignes(moteur.Donne_FichierDiagnostic());
     }
+    // The tests whose line differs between two readings of a file (or is in one only).
+    static std::vector<std::string> Differentes(const std::map<std::string, std::string>& avant,
+                                                const std::map<std::string, std::string>& apres)
+    {
+        std::vector<std::string> noms;
+        for (const auto& [nom, ligne] : avant)
+            if (const auto autre = apres.find(nom); autre == apres.end() || autre->second != ligne)
+                noms.push_back(nom);
+        for (const auto& [nom, ligne] : apres)
+            if (avant.count(nom) == 0)
+                noms.push_back(nom);
+        return noms;
+    }
     // The state field of a test's line; "none" without a line.
     static std::string Etat(const std::map<std::string, std::string>& lignes, const std::string& nom)
     {
@@ -451,7 +464,7 @@ TEST_P(IdentityDialogTest, EachSerialKeepsItsOwnRecord)
     Identifie("07-12-0042");
     EXPECT_EQ(Moteur().Donne_NumeroSerieScanner(), "07-12-0042");
     EXPECT_TRUE(Moteur().Donne_Diagnostic(TEST_SUPPLY)->IsAccepted());
-    EXPECT_EQ(Lignes(fichier42), avant);
+    EXPECT_EQ(Differentes(avant, Lignes(fichier42)), std::vector<std::string>{});
 
     const std::string ecrit42 = testsupport::read_file(fichier42);
     Identifie("07-12-0043");
@@ -463,7 +476,7 @@ TEST_P(IdentityDialogTest, EachSerialKeepsItsOwnRecord)
     const std::string ecrit43 = testsupport::read_file(FichierDe("07-12-0043"));
     Identifie("07-12-0042");
     EXPECT_TRUE(Moteur().Donne_Diagnostic(TEST_SUPPLY)->IsAccepted());
-    EXPECT_EQ(Lignes(fichier42), avant);
+    EXPECT_EQ(Differentes(avant, Lignes(fichier42)), std::vector<std::string>{});
     EXPECT_EQ(testsupport::read_file(FichierDe("07-12-0043")), ecrit43);
 }
 
@@ -512,6 +525,40 @@ TEST_F(IdentityRecordTest, AMistypedSerialCorrectedAtOnceBringsTheRecordBack)
         EXPECT_EQ(apres.at(nom), avant.at(nom));
     }
     EXPECT_EQ(testsupport::read_file(FichierDe("99-99-1111")), ecrit1111);
+}
+
+// The identity comes back with the record: what the dialog did not change is the record's, what the
+// technician changed in it is his.
+TEST_F(IdentityRecordTest, TheRecordsIdentityComesBackWithWhatTheDialogChanged)
+{
+    Montre(false);
+    bench.op.edition = [](CScannerIdentity& identite, std::string& operateur)
+    {
+        identite.Donne_NumeroSerie(COMPOSANT_SCANNER)->Affecte_Texte("07-12-0042");
+        identite.Donne_NumeroSerie(COMPOSANT_PASSEVUE_135)->Affecte_Texte("08-01-0135");
+        operateur = "Ann";
+        return true;
+    };
+    Moteur().EditIdentity();
+    Identifie("07-12-0043");
+    ASSERT_EQ(Moteur().Donne_NumeroSerie135(), "08-01-0135") << "the dialog shows the identity held";
+
+    bench.op.edition = [](CScannerIdentity& identite, std::string& operateur)
+    {
+        identite.Donne_NumeroSerie(COMPOSANT_SCANNER)->Affecte_Texte("07-12-0042");
+        identite.Donne_NumeroSerie(COMPOSANT_PASSEVUE_120)->Affecte_Texte("08-01-0120");
+        operateur = "Bea";
+        return true;
+    };
+    Moteur().Donne_NumeroSerie(COMPOSANT_PASSEVUE_135)->Affecte_Texte(CSerialNumber::TEXTE_DEFAUT);
+    Moteur().EditIdentity();
+    EXPECT_EQ(Moteur().Donne_NumeroSerieScanner(), "07-12-0042");
+    EXPECT_EQ(Moteur().Donne_NumeroSerie135(), "08-01-0135") << "the record's";
+    EXPECT_EQ(Moteur().Donne_NumeroSerie120(), "08-01-0120") << "typed in the dialog";
+    EXPECT_EQ(Moteur().Donne_NomOperateur(), "Bea");
+    EXPECT_NE(
+        testsupport::read_file(FichierDe("07-12-0042")).find("\n135_FilmCarrier_SerialNumber;08-01-0135;\n"),
+        std::string::npos);
 }
 
 // ---- a serial changed, then the pages built again
