@@ -403,6 +403,9 @@ void CDiagnosticManager::EditIdentity()
             SelectLensSeries(-1);
             LitResultats(record);
             UpdateBatchStates();
+            if (record.etat == SFichierLu::LU)
+                Affecte_EtapeSerieObjectif(
+                    static_cast<int>(GetLensPosition() * 8 + ETAPES_SERIE_OBJECTIF / 2));
         }
     }
     if (copie.m_CoinActuel != m_CoinActuel || copie.m_DistanceCcdFilm != m_DistanceCcdFilm ||
