@@ -86,12 +86,15 @@ CFabriquePages::Constructeur PageDiagnostic(CDiagnosticPageVue::eGenre genre)
 {
     return [genre]
     {
-        const CScanBenchApp* app = CScanBenchApp::Donne_Instance();
+        CScanBenchApp* app = CScanBenchApp::Donne_Instance();
         CDiagnosticPage::SContexte contexte{ScannerApplication(), ModeUpdateGateApplication(),
                                             app ? app->Donne_LangueAide() : 1, DossierApplication()};
-        return std::make_unique<CDiagnosticPageVue>(genre,
-                                                    std::make_unique<CDiagnosticManagerQt>(contexte.scanner),
-                                                    contexte, DossierDonneesDriver());
+        auto manager = std::make_unique<CDiagnosticManagerQt>(contexte.scanner);
+        // The page built again by the "User / S.U." switch goes on with the scanner of the page before.
+        if (app)
+            manager->Affecte_Session(&app->Donne_SessionDiagnostic());
+        return std::make_unique<CDiagnosticPageVue>(genre, std::move(manager), contexte,
+                                                    DossierDonneesDriver());
     };
 }
 

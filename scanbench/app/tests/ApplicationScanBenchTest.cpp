@@ -3,10 +3,13 @@
 #include "app/LanceScanBench.h"
 #include "app/MonSheet.h"
 
+#include "diag/DiagnosticPageManager.h"
+#include "diag/DiagnosticPageVue.h"
 #include "shell/DiagnosticSauvegarde.h"
 #include "shell/LoginManager.h"
 #include "shell/PropertyPageSizable.h"
 #include "shell/ScanBenchApp.h"
+#include "shell/SerialNumber.h"
 #include "shell/TablePages.h"
 
 #include "ScanBenchRoot.h"
@@ -311,6 +314,29 @@ TEST_F(MainSheet, ThePagesGoBeforeTheScannerTheyHold)
                        });
     EXPECT_EQ(LanceScanBench({"Login=tec", "Language=english"}, r.dialogs, witness), 0);
     EXPECT_TRUE(scannerAtEnd);
+}
+
+// The "User / S.U." switch builds the diagnostic pages again: their managers take up the scanner's identity
+// and the state still to be saved to flash from the run, not from the flash copy.
+TEST_F(MainSheet, TheProgramsDiagnosticPagesShareTheRun)
+{
+    Start("tec");
+    CScannerIdentity identite;
+    identite.Donne_NumeroSerie(COMPOSANT_SCANNER)->Affecte_Texte("07-12-0042");
+    app->Donne_SessionDiagnostic().Retient(identite, "Ann");
+    app->Donne_SessionDiagnostic().Affecte_EtatChange(true);
+    const CFabriquePages programme = CFabriquePages::PagesScanBench();
+    for (const int code : {2, 3})
+    {
+        const std::unique_ptr<QWidget> page = programme.Cree(code);
+        auto* vue = qobject_cast<CDiagnosticPageVue*>(page.get());
+        ASSERT_NE(vue, nullptr) << code;
+        CDiagnosticPageManager& manager = vue->Donne_Page().Donne_Manager();
+        EXPECT_TRUE(manager.EstFichierDiagnosticSauve()) << "the exit still offers the save";
+        manager.RestoreScannerState(nullptr, "");
+        EXPECT_EQ(manager.Donne_TexteScanner(), "07-12-0042");
+        EXPECT_EQ(manager.Donne_TexteOperateur(), "Ann");
+    }
 }
 
 TEST_F(MainSheet, ARefusedCatalogueEndsTheRunWithAnErrorCode)

@@ -155,7 +155,8 @@ double& CDiagnostic::GetMeasure(const char* nom)
 
 std::string CDiagnostic::GetResultFolder() const
 {
-    return CDiagnosticManager::Donne_DiagnosticFolder(m_pManager) + m_pOwner->Donne_NomScanner() + "/";
+    return CDiagnosticManager::DossierResultats(CDiagnosticManager::Donne_DiagnosticFolder(m_pManager),
+                                                *m_pOwner);
 }
 
 std::string CDiagnostic::GetResultFileName(const std::string& suffixe) const

@@ -1,6 +1,7 @@
 #include "diag/DiagnosticManager.h"
 
 #include "diag/DiagOperator.h"
+#include "diag/LigneResultat.h"
 
 #include "runtime/Tracer.h"
 #include "scanner/CheminsDonnees.h"
@@ -11,16 +12,21 @@
 #include "toolbase/CauseFichier.h"
 #include "toolbase/Fichier.h"
 
+#include "platform/clock.h"
 #include "platform/message_box.h"
 #include "platform/paths.h"
+#include "platform/unique_fd.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <ctime>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <string_view>
-#include <unordered_map>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -29,10 +35,9 @@ namespace
 
 constexpr int CAUSE_ACCES = 5;
 
-void TraceEchecFichier(const std::string& nom, int cause)
+std::string TexteEchecFichier(const std::string& nom, int cause)
 {
-    TraceError(GetTracer(), "ScanDiag", __FILE__, __LINE__, "CFileStatus Status failed on %s (%s)",
-               nom.c_str(), cause_fichier::Texte(cause));
+    return "CFileStatus Status failed on " + nom + " (" + cause_fichier::Texte(cause) + ")";
 }
 
 // The read-only attribute: no write permission at all, whoever runs the program.
@@ -47,112 +52,55 @@ bool EstLectureSeule(const fs::path& chemin, fs::perms& droits)
     return (droits & ecriture) == fs::perms::none;
 }
 
-// "name;version" of a result line, the version without its quote.
-std::string CleLigne(const std::string& ligne)
+// Everything written, through interrupted and partial writes; the errno of a failure.
+int EcritTout(int fd, const std::string& texte)
 {
-    const std::size_t nom = ligne.find(';');
-    if (nom == std::string::npos)
-        return {};
-    std::size_t debutVersion = nom + 1;
-    if (debutVersion < ligne.size() && ligne[debutVersion] == '\'')
-        ++debutVersion;
-    const std::size_t finVersion = ligne.find(';', debutVersion);
-    if (finVersion == std::string::npos)
-        return {};
-    return ligne.substr(0, nom + 1) + ligne.substr(debutVersion, finVersion - debutVersion);
+    std::size_t ecrit = 0;
+    while (ecrit < texte.size())
+    {
+        const ssize_t n = ::write(fd, texte.data() + ecrit, texte.size() - ecrit);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return n < 0 ? errno : EIO;
+        ecrit += static_cast<std::size_t>(n);
+    }
+    return 0;
 }
 
-using LignesParCle = std::unordered_map<std::string, std::string>;
-
-// One reading of a file's lines by key, the last one of a key winning.
-LignesParCle LignesResultats(CFichierTexte& texte)
+// The folder's entries as they stand reach the disk; the errno of a failure.
+int SynchroniseDossier(const fs::path& dossier)
 {
-    LignesParCle lignes;
-    texte.ParcourtDepuisLeDebut(
-        [&](const std::string& ligne)
-        {
-            const std::string cle = CleLigne(ligne);
-            if (!cle.empty())
-                lignes[cle] = ligne;
-            return false;
-        });
-    return lignes;
+    platform::UniqueFd fd(
+        ::open(dossier.empty() ? "." : dossier.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!fd.valid() || ::fsync(fd.get()) != 0)
+        return errno;
+    return 0;
 }
 
-LignesParCle LignesResultats(const std::string& contenu, const std::string& nom)
+} // namespace
+
+void CDiagnosticManager::TraceEchecFichier(const std::string& nom, int cause)
 {
-    std::stringstream flux(contenu);
-    CFichierTexte texte(flux, nom);
-    return LignesResultats(texte);
+    TraceError(GetTracer(), "ScanDiag", __FILE__, __LINE__, "%s", TexteEchecFichier(nom, cause).c_str());
 }
 
-std::string CleTest(const CDiagnostic& test)
+std::string CDiagnosticManager::CleTest(const CDiagnostic& test)
 {
     return test.Donne_Nom() + ";" + test.Donne_Version().Donne_Texte();
 }
 
-// The whole file; false when it is not a file, reads short or holds nothing.
-bool LitContenu(const std::string& chemin, std::string& contenu)
+std::string CDiagnosticManager::DossierResultats(const std::string& dossierDiagnostic,
+                                                 CScannerIdentity& identite)
 {
-    std::error_code erreur;
-    if (!fs::is_regular_file(chemin, erreur))
-        return false;
-    std::ifstream lecture(chemin, std::ios::binary);
-    std::stringstream flux;
-    flux << lecture.rdbuf();
-    if (!lecture || lecture.bad())
-        return false;
-    contenu = flux.str();
-    return !contenu.empty();
+    return dossierDiagnostic + identite.Donne_NomScanner() + "/";
 }
 
-// A time as the result lines write it, "%Y-%m-%d_%H:%M:%S", each field within its calendar range: such
-// texts, fixed in width, sort as the times they give.
-bool EstHeureEcrite(const std::string& texte)
+std::string CDiagnosticManager::CheminFichierDiagnostic(const std::string& dossierDiagnostic,
+                                                        CScannerIdentity& identite)
 {
-    constexpr std::string_view MODELE = "0000-00-00_00:00:00";
-    if (texte.size() != MODELE.size())
-        return false;
-    for (std::size_t i = 0; i < texte.size(); ++i)
-        if (MODELE[i] == '0' ? texte[i] < '0' || texte[i] > '9' : texte[i] != MODELE[i])
-            return false;
-    const auto champ = [&](std::size_t debut, std::size_t longueur)
-    { return std::stoi(texte.substr(debut, longueur)); };
-    return champ(0, 4) >= 1970 && champ(5, 2) >= 1 && champ(5, 2) <= 12 && champ(8, 2) >= 1 &&
-           champ(8, 2) <= 31 && champ(11, 2) <= 23 && champ(14, 2) <= 59 && champ(17, 2) <= 59;
+    return DossierResultats(dossierDiagnostic, identite) + identite.Donne_NomScanner() + ".txt";
 }
-
-// The end time of a result line ("name;'version;state;result;StartTime;start;Endtime;end;..."): empty when
-// it has none or one of another shape, which is older than any.
-std::string HeureFinLigne(const std::string& ligne)
-{
-    std::size_t debut = 0;
-    for (int champ = 0; champ < 6; ++champ)
-    {
-        debut = ligne.find(';', debut);
-        if (debut == std::string::npos)
-            return {};
-        ++debut;
-    }
-    constexpr std::string_view CLE = "Endtime;";
-    if (ligne.compare(debut, CLE.size(), CLE) != 0)
-        return {};
-    debut += CLE.size();
-    const std::size_t fin = ligne.find(';', debut);
-    const std::string heure = ligne.substr(debut, fin == std::string::npos ? std::string::npos : fin - debut);
-    return EstHeureEcrite(heure) ? heure : std::string();
-}
-
-// The last verdict a file records.
-std::string DerniereHeureFin(const LignesParCle& lignes)
-{
-    std::string derniere;
-    for (const auto& [cle, ligne] : lignes)
-        derniere = std::max(derniere, HeureFinLigne(ligne));
-    return derniere;
-}
-
-} // namespace
 
 std::string CDiagnosticManager::ContenuFichierDiagnostic()
 {
@@ -167,45 +115,49 @@ std::string CDiagnosticManager::ContenuFichierDiagnostic()
     return contenu;
 }
 
+// Written beside the file, flushed to the disk, renamed over it, and the folder flushed: a save that
+// stops half-way, the program's or the power's, leaves the previous file or the new one, whole.
 bool CDiagnosticManager::EcritFichierDiagnostic(const std::string& chemin)
 {
     fs::perms droits = fs::perms::none;
-    const bool existe = fs::exists(chemin);
+    std::error_code erreurExiste;
+    const bool existe = fs::exists(chemin, erreurExiste);
     if (EstLectureSeule(chemin, droits))
     {
         TraceEchecFichier(chemin, CAUSE_ACCES);
         return false;
     }
     const std::string contenu = ContenuFichierDiagnostic();
-    // Written beside the file and renamed over it: a save that stops half-way never leaves a cut file.
     const std::string temporaire = chemin + ".tmp";
-    bool ecrit = false;
+    int erreur = 0;
     {
-        errno = 0;
-        std::fstream flux(temporaire, std::ios::out | std::ios::trunc | std::ios::binary);
-        if (!flux)
+        platform::UniqueFd fd(::open(temporaire.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+        if (!fd.valid())
         {
-            TraceEchecFichier(chemin, cause_fichier::DepuisErrno(errno != 0 ? errno : EACCES));
+            TraceEchecFichier(chemin, cause_fichier::DepuisErrno(errno));
             return false;
         }
-        CFichierTexte fichier(flux, chemin);
-        ecrit = fichier.Ecrit(contenu);
+        erreur = EcritTout(fd.get(), contenu);
+        if (erreur == 0 && existe && ::fchmod(fd.get(), static_cast<mode_t>(droits)) != 0)
+            erreur = errno;
+        if (erreur == 0 && ::fsync(fd.get()) != 0)
+            erreur = errno;
+        if (fd.close() != 0 && erreur == 0)
+            erreur = errno;
     }
-    std::error_code erreur;
-    if (ecrit && existe)
-        fs::permissions(temporaire, droits, erreur);
-    if (ecrit)
+    if (erreur == 0 && ::rename(temporaire.c_str(), chemin.c_str()) != 0)
+        erreur = errno;
+    if (erreur != 0)
     {
-        fs::rename(temporaire, chemin, erreur);
-        if (erreur)
-        {
-            TraceEchecFichier(chemin, cause_fichier::DepuisErrno(erreur.value()));
-            ecrit = false;
-        }
+        TraceEchecFichier(chemin, cause_fichier::DepuisErrno(erreur));
+        ::unlink(temporaire.c_str());
+        return false;
     }
-    if (!ecrit)
-        fs::remove(temporaire, erreur);
-    return ecrit;
+    // The new file is in place either way: a folder that does not flush is said, not taken for a failed
+    // save.
+    if (const int synchro = SynchroniseDossier(fs::path(chemin).parent_path()); synchro != 0)
+        TraceEchecFichier(fs::path(chemin).parent_path().string(), cause_fichier::DepuisErrno(synchro));
+    return true;
 }
 
 void CDiagnosticManager::CopieReglages(const std::string& de, const std::string& vers)
@@ -220,6 +172,16 @@ void CDiagnosticManager::CopieReglages(const std::string& de, const std::string&
     }
 }
 
+void CDiagnosticManager::SignaleFichierIllisible(const std::string& chemin, int cause)
+{
+    TraceEchecFichier(chemin, cause);
+    if (!m_FichiersSignales.insert(chemin).second)
+        return;
+    platform::message_box(TexteEchecFichier(chemin, cause) +
+                              "\n\nThis diagnostic file is kept as it is: no result is saved over it.",
+                          "", MB_OK | MB_ICONERROR);
+}
+
 bool CDiagnosticManager::SaveDiagnosticFile()
 {
     if (!EstValide())
@@ -227,10 +189,21 @@ bool CDiagnosticManager::SaveDiagnosticFile()
         platform::message_box("Scanner Identity is not OK !", "", MB_OK);
         return false;
     }
-    const std::string dossier = m_Tests[0]->GetResultFolder();
+    const std::string dossier = DossierResultats(m_strDossier, *this);
     std::error_code erreur;
     fs::create_directories(dossier, erreur);
-    if (!EcritFichierDiagnostic(Donne_FichierDiagnostic()))
+    const std::string chemin = Donne_FichierDiagnostic();
+    if (const auto protege = m_FichiersProteges.find(chemin); protege != m_FichiersProteges.end())
+    {
+        SignaleFichierIllisible(chemin, protege->second);
+        return false;
+    }
+    if (const SFichierLu actuel = LitFichierDiagnostic(chemin); actuel.etat == SFichierLu::ILLISIBLE)
+    {
+        SignaleFichierIllisible(chemin, actuel.cause);
+        return false;
+    }
+    if (!EcritFichierDiagnostic(chemin))
         return false;
 
     if (CGestionDonnees* donnees = m_pScanner ? m_pScanner->Donne_GestionDonnees() : nullptr)
@@ -238,60 +211,125 @@ bool CDiagnosticManager::SaveDiagnosticFile()
     else
         platform::message_box("Scanner off !!!", "", MB_OK);
     CopieReglages(DossierDonneesDriver(), dossier);
-    m_bEtatChange = true;
+    Affecte_EtatChange(true);
     return true;
+}
+
+CDiagnosticManager::SFichierLu CDiagnosticManager::LitFichierDiagnostic(const std::string& chemin) const
+{
+    SFichierLu lu;
+    lu.chemin = chemin;
+    if (chemin.empty())
+        return lu;
+    const auto illisible = [&lu](int cause)
+    {
+        lu.etat = SFichierLu::ILLISIBLE;
+        lu.cause = cause;
+        return lu;
+    };
+    std::error_code erreur;
+    const fs::file_status etat = fs::status(chemin, erreur);
+    if (!fs::exists(etat))
+    {
+        // A folder on the way that cannot be searched is no proof that the file is not there.
+        if (erreur && erreur != std::errc::no_such_file_or_directory)
+            return illisible(cause_fichier::DepuisErrno(erreur.value()));
+        return lu;
+    }
+    if (!fs::is_regular_file(etat))
+        return illisible(CAUSE_ACCES);
+    errno = 0;
+    std::ifstream lecture(chemin, std::ios::binary);
+    if (!lecture)
+        return illisible(cause_fichier::DepuisErrno(errno != 0 ? errno : EACCES));
+    std::stringstream flux;
+    flux << lecture.rdbuf();
+    if (lecture.bad())
+        return illisible(cause_fichier::DepuisErrno(errno != 0 ? errno : EIO));
+    lu.contenu = flux.str();
+
+    std::stringstream copie(lu.contenu);
+    CFichierTexte texte(copie, chemin);
+    texte.ParcourtDepuisLeDebut(
+        [&](const std::string& ligne)
+        {
+            if (const std::string cle = ligne_resultat::Cle(ligne); !cle.empty())
+                lu.lignes[cle] = ligne;
+            return false;
+        });
+    // A power cut may leave a file empty or of zeros: the reading ends before a line of a diagnostic file.
+    const bool connu = !CScannerIdentity::Lecture_Valeur(texte, "Scanbench_version").empty() ||
+                       std::any_of(m_Tests.begin(), m_Tests.end(),
+                                   [&](const auto& test) { return lu.lignes.count(CleTest(*test)); });
+    if (!connu)
+        return illisible(cause_fichier::FIN_DE_FICHIER);
+    lu.etat = SFichierLu::LU;
+    return lu;
+}
+
+CDiagnosticManager::SFichierLu CDiagnosticManager::LitFichierPropre(const std::string& chemin)
+{
+    SFichierLu lu = LitFichierDiagnostic(chemin);
+    if (lu.etat == SFichierLu::ILLISIBLE)
+    {
+        SignaleFichierIllisible(chemin, lu.cause);
+        lu.etat = SFichierLu::ABSENT;
+    }
+    return lu;
+}
+
+void CDiagnosticManager::LitResultats(const SFichierLu& fichier)
+{
+    for (auto& test : m_Tests)
+    {
+        const auto trouvee = fichier.lignes.find(CleTest(*test));
+        if (trouvee != fichier.lignes.end())
+            test->ReadResultLine(std::vector<std::string>{trouvee->second});
+    }
+}
+
+void CDiagnosticManager::ChargeContenu(const SFichierLu& fichier)
+{
+    TraceInfo(GetTracer(), "ScanDiag", __FILE__, __LINE__, "Reset des diag avant chargement");
+    ResetResults();
+    std::stringstream flux(fichier.contenu);
+    CFichierTexte texte(flux, fichier.chemin);
+    if (CScannerIdentity::Lecture_Valeur(texte, "Scanbench_version").empty())
+        platform::message_box("this file was generated with Scanbench v2-6-7 (or older) !", "", MB_OK);
+    Lecture(texte);
+    m_strOperateur = CScannerIdentity::Lecture_Valeur(texte, "Operator");
+    LitResultats(fichier);
+    EffaceSeries();
+    Affecte_EtapeSerieObjectif(static_cast<int>(GetLensPosition() * 8 + ETAPES_SERIE_OBJECTIF / 2));
 }
 
 bool CDiagnosticManager::LoadDiagnosticFile(HWND, const std::string& chemin, bool restaureReglages)
 {
-    std::string fichier = chemin;
-    if (fichier.empty())
+    std::string nom = chemin;
+    if (nom.empty())
     {
         const std::optional<std::string> choisi = m_Operateur.ChoisitFichier(
             m_strDossier + "Scanner_*-*-*.txt",
             "Diagnostic files (Scanner_xx-xx-xxxx.txt)|Scanner_*-*-*.txt|All Files (*.*)|*.*||");
         if (!choisi)
             return false;
-        fichier = *choisi;
+        nom = *choisi;
     }
-    TraceInfo(GetTracer(), "ScanDiag", __FILE__, __LINE__, "Reset des diag avant chargement");
-    ResetResults();
-
-    errno = 0;
-    std::ifstream lecture(fichier, std::ios::binary);
-    if (!lecture || fs::is_directory(fichier))
+    // Read before anything is reset: a page left reset by a file it could not read would write every test
+    // Unknown over its own file at the next verdict.
+    const SFichierLu fichier = LitFichierDiagnostic(nom);
+    if (fichier.etat != SFichierLu::LU)
     {
-        TraceEchecFichier(fichier, cause_fichier::DepuisErrno(errno != 0 ? errno : ENOENT));
+        TraceEchecFichier(nom, fichier.etat == SFichierLu::ABSENT ? cause_fichier::DepuisErrno(ENOENT)
+                                                                  : fichier.cause);
         return false;
     }
-    std::stringstream contenu;
-    contenu << lecture.rdbuf();
-    if (lecture.bad())
-    {
-        TraceEchecFichier(fichier, cause_fichier::DepuisErrno(errno != 0 ? errno : EIO));
-        return false;
-    }
-    CFichierTexte texte(contenu, fichier);
-    if (CScannerIdentity::Lecture_Valeur(texte, "Scanbench_version").empty())
-        platform::message_box("this file was generated with Scanbench v2-6-7 (or older) !", "", MB_OK);
-    Lecture(texte);
-    m_strOperateur = CScannerIdentity::Lecture_Valeur(texte, "Operator");
-
-    // Each test finds its line by key.
-    const LignesParCle lignes = LignesResultats(texte);
-    for (auto& test : m_Tests)
-    {
-        const auto trouvee = lignes.find(CleTest(*test));
-        if (trouvee != lignes.end())
-            test->ReadResultLine(std::vector<std::string>{trouvee->second});
-    }
-
-    EffaceSeries();
-    Affecte_EtapeSerieObjectif(static_cast<int>(GetLensPosition() * 8 + ETAPES_SERIE_OBJECTIF / 2));
+    ChargeContenu(fichier);
+    RetientIdentite();
 
     if (restaureReglages)
     {
-        CopieReglages(fs::path(fichier).parent_path().string(), DossierDonneesDriver());
+        CopieReglages(fs::path(nom).parent_path().string(), DossierDonneesDriver());
         if (CGestionDonnees* donnees = m_pScanner ? m_pScanner->Donne_GestionDonnees() : nullptr)
         {
             donnees->Echange_INI(true);
@@ -308,57 +346,29 @@ bool CDiagnosticManager::LoadDiagnosticFile(HWND, const std::string& chemin, boo
     return true;
 }
 
-// The page's rebuild or the program's start makes a manager whose tests are all unknown, and its first
-// verdict writes the whole file: whatever the file held and this manager did not load would be lost. The
-// flash copy alone may be older than the file (only the program's end and the Save test write it) or
-// missing.
-bool CDiagnosticManager::RestoreScannerState(HWND fenetre, const std::string& copieFlash)
+void CDiagnosticManager::MetDeCote(const SFichierLu& propre)
 {
-    std::string flash;
-    const bool avecFlash = !copieFlash.empty() && LitContenu(copieFlash, flash);
-    // The scanner's own file: that of the serial number the flash copy names, else of the identity held.
-    std::string propre = Donne_FichierDiagnostic();
-    if (avecFlash)
+    const fs::path dossier = fs::path(propre.chemin).parent_path();
+    const std::time_t maintenant = std::chrono::system_clock::to_time_t(platform::current_clock().wallTime());
+    std::tm local{};
+    localtime_r(&maintenant, &local);
+    char quand[32];
+    std::strftime(quand, sizeof quand, "%Y-%m-%d_%H-%M-%S", &local);
+    // The folder keeps the record whole, with the settings copied beside it and the tests' own files.
+    const std::string racine = dossier.string() + "_set_aside_" + quand;
+    std::string cible = racine;
+    std::error_code erreur;
+    for (int n = 2; fs::exists(cible, erreur); ++n)
+        cible = racine + "_" + std::to_string(n);
+    fs::rename(dossier, cible, erreur);
+    if (erreur)
     {
-        std::stringstream flux(flash);
-        CFichierTexte texte(flux, copieFlash);
-        CScannerIdentity identite;
-        identite.Lecture(texte);
-        const std::string nom = identite.Donne_NomScanner();
-        propre = m_strDossier + nom + "/" + nom + ".txt";
+        // Left where it is, it is still never written over.
+        m_FichiersProteges[propre.chemin] = cause_fichier::DepuisErrno(erreur.value());
+        SignaleFichierIllisible(propre.chemin, m_FichiersProteges[propre.chemin]);
+        return;
     }
-    std::string local;
-    const bool avecPropre = LitContenu(propre, local);
-    if (!avecFlash && !avecPropre)
-        return false;
-    if (!avecFlash || !avecPropre)
-        return LoadDiagnosticFile(fenetre, avecFlash ? copieFlash : propre, false);
-
-    const LignesParCle lignesFlash = LignesResultats(flash, copieFlash);
-    const LignesParCle lignesPropres = LignesResultats(local, propre);
-    const bool flashPlusRecente = DerniereHeureFin(lignesFlash) > DerniereHeureFin(lignesPropres);
-    const std::string& base = flashPlusRecente ? copieFlash : propre;
-    const std::string& autre = flashPlusRecente ? propre : copieFlash;
-    const LignesParCle& lignesBase = flashPlusRecente ? lignesFlash : lignesPropres;
-    const LignesParCle& lignesAutre = flashPlusRecente ? lignesPropres : lignesFlash;
-    TraceInfo(GetTracer(), "ScanDiag", __FILE__, __LINE__, "Etat du scanner repris de %s", base.c_str());
-    if (!LoadDiagnosticFile(fenetre, base, false))
-        return false;
-    for (auto& test : m_Tests)
-    {
-        const std::string cle = CleTest(*test);
-        const auto ligne = lignesAutre.find(cle);
-        if (ligne == lignesAutre.end())
-            continue;
-        const auto dansBase = lignesBase.find(cle);
-        const std::string heureBase =
-            dansBase == lignesBase.end() ? std::string() : HeureFinLigne(dansBase->second);
-        if (HeureFinLigne(ligne->second) <= heureBase)
-            continue;
-        TraceInfo(GetTracer(), "ScanDiag", __FILE__, __LINE__, "%s repris de %s", test->Donne_Nom().c_str(),
-                  autre.c_str());
-        test->ReadResultLine(std::vector<std::string>{ligne->second});
-    }
-    UpdateBatchStates();
-    return true;
+    SynchroniseDossier(dossier.parent_path());
+    TraceInfo(GetTracer(), "ScanDiag", __FILE__, __LINE__,
+              "Resultats du scanner non identifie mis de cote dans %s", cible.c_str());
 }

@@ -15,10 +15,12 @@
 #include "toolbase/Fichier.h"
 #include "toolbase/Ini.h"
 
+#include "platform/clock.h"
 #include "platform/message_box.h"
 #include "platform/paths.h"
 
 #include <array>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -39,6 +41,16 @@ constexpr int MASQUE_SCAN_MR = 2;
 constexpr int MASQUE_PRESCAN_HR = 4;
 constexpr int MASQUE_PRESCAN_MR = 8;
 constexpr int TYPE_APS = 1;
+
+constexpr const char* TEXTE_LECTURE_SEULE = "This file is ReadOnly ! Unprotect it for editing...";
+
+bool FichierLectureSeule(const std::string& fichier)
+{
+    std::error_code erreur;
+    const auto etat = std::filesystem::status(fichier, erreur);
+    return !erreur && std::filesystem::exists(etat) &&
+           (etat.permissions() & std::filesystem::perms::owner_write) == std::filesystem::perms::none;
+}
 
 const char* TexteModeleInconnu()
 {
@@ -163,11 +175,6 @@ std::string CDiagnosticManager::Donne_DiagnosticFolder(const CDiagnosticManager*
     return manager ? manager->m_strDossier : std::string("./");
 }
 
-std::string CDiagnosticManager::Donne_FichierDiagnostic()
-{
-    return m_Tests[0]->GetResultFolder() + Donne_NomScanner() + ".txt";
-}
-
 std::string CDiagnosticManager::Donne_NumeroSerieScanner() const
 {
     return Donne_NumeroSerie(COMPOSANT_SCANNER)->Donne_Texte();
@@ -193,13 +200,28 @@ std::string CDiagnosticManager::Donne_NumeroSerieSlide() const
     return Donne_NumeroSerie(COMPOSANT_PASSEVUE_DIAPO)->Donne_Texte();
 }
 
+// The times go too: a test without a verdict must not keep the date of one, which would outweigh a later
+// verdict of another copy of the file.
 void CDiagnosticManager::ResetResults()
 {
     for (auto& test : m_Tests)
     {
         test->Reset();
+        test->Affecte_HeureDebut(0);
+        test->Affecte_HeureFin(0);
         test->UpdateInterface(false);
     }
+}
+
+// Not saved, a Reset would last only until the next restore brought the file's verdicts back.
+void CDiagnosticManager::ResetAndSaveResults()
+{
+    ResetResults();
+    const std::time_t maintenant = std::chrono::system_clock::to_time_t(platform::current_clock().wallTime());
+    for (auto& test : m_Tests)
+        test->Affecte_HeureFin(maintenant);
+    UpdateBatchStates();
+    SaveDiagnosticFile();
 }
 
 void CDiagnosticManager::UpdateBatchStates()
@@ -314,6 +336,9 @@ void CDiagnosticManager::InvalideCondition(int condition)
 
 void CDiagnosticManager::EditIdentity()
 {
+    // What the technician and the scanner change, on top of a record that comes back.
+    CScannerIdentity avant;
+    avant = *this;
     std::array<std::uint8_t, 52> config{};
     if (!m_pScanner || !m_pScanner->GEN_Config(config.data()))
     {
@@ -332,13 +357,9 @@ void CDiagnosticManager::EditIdentity()
         Donne_NumeroVersion(COMPOSANT_MAX)->Affecte_Version(version(10));
     }
 
-    const std::string fichier = Donne_FichierDiagnostic();
-    std::error_code erreur;
-    const auto etat = std::filesystem::status(fichier, erreur);
-    if (!erreur && std::filesystem::exists(etat) &&
-        (etat.permissions() & std::filesystem::perms::owner_write) == std::filesystem::perms::none)
+    if (FichierLectureSeule(Donne_FichierDiagnostic()))
     {
-        platform::message_box("This file is ReadOnly ! Unprotect it for editing...", "", MB_OK);
+        platform::message_box(TEXTE_LECTURE_SEULE, "", MB_OK);
         return;
     }
 
@@ -350,13 +371,42 @@ void CDiagnosticManager::EditIdentity()
 
     const auto serie = [](const CScannerIdentity& identite, int composant)
     { return identite.Donne_NumeroSerie(composant)->Donne_Texte(); };
+    // Another serial's file holds that scanner's record: it comes back, and is never written over.
+    SFichierLu record;
     if (serie(copie, COMPOSANT_SCANNER) != serie(*this, COMPOSANT_SCANNER))
     {
-        TraceInfo(GetTracer(), "ScanDiag", __FILE__, __LINE__, "Reset des diag car scanner ID changed");
-        ResetResults();
-        EffaceSeries();
-        m_ReglageObjectif.Reset();
-        SelectLensSeries(-1);
+        record = LitFichierDiagnostic(CheminFichierDiagnostic(m_strDossier, copie));
+        if (record.etat == SFichierLu::ILLISIBLE)
+        {
+            SignaleFichierIllisible(record.chemin, record.cause);
+            return;
+        }
+        if (FichierLectureSeule(record.chemin))
+        {
+            platform::message_box(TEXTE_LECTURE_SEULE, "", MB_OK);
+            return;
+        }
+        if (serie(*this, COMPOSANT_SCANNER) == CSerialNumber::TEXTE_DEFAUT)
+        {
+            // The scanner held under the placeholder serial got its name: its verdicts stay.
+            TraceInfo(GetTracer(), "ScanDiag", __FILE__, __LINE__,
+                      "Diags du scanner non identifie repris sous %s",
+                      serie(copie, COMPOSANT_SCANNER).c_str());
+            FusionneResultats(record);
+        }
+        else
+        {
+            TraceInfo(GetTracer(), "ScanDiag", __FILE__, __LINE__, "Reset des diag car scanner ID changed");
+            ResetResults();
+            EffaceSeries();
+            m_ReglageObjectif.Reset();
+            SelectLensSeries(-1);
+            LitResultats(record);
+            UpdateBatchStates();
+            if (record.etat == SFichierLu::LU)
+                Affecte_EtapeSerieObjectif(
+                    static_cast<int>(GetLensPosition() * 8 + ETAPES_SERIE_OBJECTIF / 2));
+        }
     }
     if (copie.m_CoinActuel != m_CoinActuel || copie.m_DistanceCcdFilm != m_DistanceCcdFilm ||
         copie.m_DistanceCcdObjectif != m_DistanceCcdObjectif)
@@ -373,9 +423,10 @@ void CDiagnosticManager::EditIdentity()
         if (serie(copie, composant) != serie(*this, composant))
             InvalideCondition(condition);
 
-    CScannerIdentity::operator=(copie);
+    PrendIdentite(avant, copie, record);
     m_strOperateur = operateur;
     SaveDiagnosticFile();
+    RetientIdentite();
 }
 
 void CDiagnosticManager::UpdateIniFiles()

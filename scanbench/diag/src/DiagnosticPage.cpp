@@ -161,11 +161,12 @@ void CDiagnosticPage::RestaureEtatFlash()
     m_Fenetre.FermeAttenteFlash();
 }
 
+// The identity shown may change even when nothing was read: a page built again takes up the one before.
 void CDiagnosticPage::RestaureEtat(const std::string& copieFlash)
 {
     m_bFichierRepris = true;
-    if (m_pManager->RestoreScannerState(m_Fenetre.Fenetre(), copieFlash))
-        AfficheTextesManager();
+    m_pManager->RestoreScannerState(m_Fenetre.Fenetre(), copieFlash);
+    AfficheTextesManager();
 }
 
 void CDiagnosticPage::OnTimer(std::uintptr_t id)
@@ -589,7 +590,7 @@ void CDiagnosticPageProd::OnCategorie(int categorie)
 void CDiagnosticPageProd::OnReset()
 {
     TraceInfo(GetTracer(), ORIGINE_DIAG, __FILE__, __LINE__, "Reset des diag demandé par user");
-    Donne_Manager().ResetResults();
+    Donne_Manager().ResetAndSaveResults();
     RafraichitCoches();
     ResetDisplay(false);
     SelectionneEtTraite(0);

@@ -3,6 +3,7 @@
 #include "diag/DiagnosticManager.h"
 
 #include "diag/DiagnosticPage.h"
+#include "diag/LigneResultat.h"
 #include "scanner/ScannerTq4400.h"
 #include "shell/DiagnosticInterface.h"
 #include "shell/FichierTexte.h"
@@ -61,15 +62,23 @@ std::time_t Maintenant()
     return std::chrono::system_clock::to_time_t(platform::current_clock().wallTime());
 }
 
-std::string TexteHeure(std::time_t heure)
+// Fields at ';': a trailing ';' adds no field.
+std::vector<std::string> Jetons(const std::string& ligne)
 {
-    if (heure == 0)
-        return {};
-    std::tm local{};
-    localtime_r(&heure, &local);
-    char texte[32];
-    std::strftime(texte, sizeof texte, "%Y-%m-%d_%H:%M:%S", &local);
-    return texte;
+    std::vector<std::string> jetons;
+    std::size_t debut = 0;
+    while (debut < ligne.size())
+    {
+        const std::size_t fin = ligne.find(';', debut);
+        if (fin == std::string::npos)
+        {
+            jetons.push_back(ligne.substr(debut));
+            break;
+        }
+        jetons.push_back(ligne.substr(debut, fin - debut));
+        debut = fin + 1;
+    }
+    return jetons;
 }
 
 // A field of two or four digits at a place of "%Y-%m-%d_%H:%M:%S"; -1 when it holds anything else.
@@ -85,10 +94,15 @@ int Champ(const std::string& texte, std::size_t debut, std::size_t longueur)
     return valeur;
 }
 
-// The calendar decides: a field out of its range or a date it cannot convert is "not set".
+} // namespace
+
+namespace ligne_resultat
+{
+
 std::time_t LitHeure(const std::string& texte)
 {
-    if (texte.size() != 19)
+    if (texte.size() != 19 || texte[4] != '-' || texte[7] != '-' || texte[10] != '_' || texte[13] != ':' ||
+        texte[16] != ':')
         return 0;
     std::tm local{};
     local.tm_year = Champ(texte, 0, 4) - 1900;
@@ -110,26 +124,52 @@ std::time_t LitHeure(const std::string& texte)
     return heure;
 }
 
-// Fields at ';': a trailing ';' adds no field.
-std::vector<std::string> Jetons(const std::string& ligne)
+std::string EcritHeure(std::time_t heure)
 {
-    std::vector<std::string> jetons;
-    std::size_t debut = 0;
-    while (debut < ligne.size())
-    {
-        const std::size_t fin = ligne.find(';', debut);
-        if (fin == std::string::npos)
-        {
-            jetons.push_back(ligne.substr(debut));
-            break;
-        }
-        jetons.push_back(ligne.substr(debut, fin - debut));
-        debut = fin + 1;
-    }
-    return jetons;
+    if (heure == 0)
+        return {};
+    std::tm local{};
+    localtime_r(&heure, &local);
+    char texte[32];
+    std::strftime(texte, sizeof texte, "%Y-%m-%d_%H:%M:%S", &local);
+    return texte;
 }
 
-} // namespace
+SLigneResultat Lit(const std::string& ligne)
+{
+    const std::vector<std::string> jetons = Jetons(ligne);
+    const auto jeton = [&](std::size_t i) { return i < jetons.size() ? jetons[i] : std::string(); };
+    SLigneResultat lue;
+    lue.etat = jeton(2);
+    lue.resultat = jeton(3);
+    std::size_t premiereMesure = 6;
+    if (jeton(4) == "StartTime")
+    {
+        lue.avecHeures = true;
+        lue.debut = LitHeure(jeton(5));
+        lue.fin = LitHeure(jeton(7));
+        premiereMesure = 10;
+    }
+    for (std::size_t i = premiereMesure; i + 1 < jetons.size(); i += 2)
+        lue.mesures.push_back(std::atof(jetons[i + 1].c_str()));
+    return lue;
+}
+
+std::string Cle(const std::string& ligne)
+{
+    const std::size_t nom = ligne.find(';');
+    if (nom == std::string::npos)
+        return {};
+    std::size_t debutVersion = nom + 1;
+    if (debutVersion < ligne.size() && ligne[debutVersion] == '\'')
+        ++debutVersion;
+    const std::size_t finVersion = ligne.find(';', debutVersion);
+    if (finVersion == std::string::npos)
+        return {};
+    return ligne.substr(0, nom + 1) + ligne.substr(debutVersion, finVersion - debutVersion);
+}
+
+} // namespace ligne_resultat
 
 const char* CDiagnostic::GetStateText(int etat)
 {
@@ -238,8 +278,9 @@ std::string CDiagnostic::FormatResultLine() const
 {
     const std::string resultat = m_strResultat.substr(0, m_strResultat.find(';'));
     std::string ligne = m_strNom + ";'" + m_Version.Donne_Texte() + ";" + GetStateText() + ";" + resultat +
-                        ";StartTime;" + TexteHeure(m_HeureDebut) + ";Endtime;" + TexteHeure(m_HeureFin) +
-                        ";nbr Measures;" + std::to_string(m_Mesures.Donne_Nombre()) + ";";
+                        ";StartTime;" + ligne_resultat::EcritHeure(m_HeureDebut) + ";Endtime;" +
+                        ligne_resultat::EcritHeure(m_HeureFin) + ";nbr Measures;" +
+                        std::to_string(m_Mesures.Donne_Nombre()) + ";";
     CSmartString noms(m_NomsMesures.Texte());
     noms.CountTokens(";");
     for (int i = 0; i < m_Mesures.Donne_Nombre(); ++i)
@@ -258,11 +299,7 @@ bool CDiagnostic::WriteResultLine(CFichierTexte& fichier)
 
 bool CDiagnostic::EstLigneDuTest(const std::string& ligne) const
 {
-    const std::string version = m_Version.Donne_Texte();
-    for (const std::string& cle : {m_strNom + ";" + version + ";", m_strNom + ";'" + version + ";"})
-        if (ligne.compare(0, cle.size(), cle) == 0)
-            return true;
-    return false;
+    return ligne_resultat::Cle(ligne) == m_strNom + ";" + m_Version.Donne_Texte();
 }
 
 void CDiagnostic::ReadResultLine(CFichierTexte& fichier)
@@ -287,24 +324,20 @@ void CDiagnostic::ReadResultLine(const std::vector<std::string>& lignes)
     if (!trouvee)
         return;
 
-    const std::vector<std::string> jetons = Jetons(*trouvee);
-    const auto jeton = [&](std::size_t i) { return i < jetons.size() ? jetons[i] : std::string(); };
-    SetStateFromText(jeton(2));
-    m_strResultat = jeton(3);
-    std::size_t premiereMesure = 6;
-    if (jeton(4) == "StartTime")
+    const SLigneResultat lue = ligne_resultat::Lit(*trouvee);
+    SetStateFromText(lue.etat);
+    m_strResultat = lue.resultat;
+    if (lue.avecHeures)
     {
-        m_HeureDebut = LitHeure(jeton(5));
-        m_HeureFin = LitHeure(jeton(7));
-        premiereMesure = 10;
+        m_HeureDebut = lue.debut;
+        m_HeureFin = lue.fin;
     }
     else
     {
         m_HeureDebut = m_HeureFin = Maintenant();
     }
-    int mesure = 0;
-    for (std::size_t i = premiereMesure; i + 1 < jetons.size(); i += 2, ++mesure)
-        *m_Mesures.Donne_pValeur(mesure) = std::atof(jetons[i + 1].c_str());
+    for (std::size_t mesure = 0; mesure < lue.mesures.size(); ++mesure)
+        *m_Mesures.Donne_pValeur(static_cast<int>(mesure)) = lue.mesures[mesure];
 }
 
 void CDiagnostic::FormatReport(std::string& entete, std::string& valeurs) const
@@ -315,7 +348,7 @@ void CDiagnostic::FormatReport(std::string& entete, std::string& valeurs) const
     const bool lampe = m_nId == 11 || m_nId == 135;
     entete = m_strNom + ";" + m_Version.Donne_Texte() + ";StartTime;Endtime;Nbr M.;";
     valeurs = m_strResultat.substr(0, m_strResultat.find(';')) + ";" + GetStateText() + ";" +
-              TexteHeure(m_HeureDebut) + ";" + TexteHeure(m_HeureFin) + ";" +
+              ligne_resultat::EcritHeure(m_HeureDebut) + ";" + ligne_resultat::EcritHeure(m_HeureFin) + ";" +
               std::to_string(m_Mesures.Donne_Nombre()) + ";";
     CSmartString noms(m_NomsMesures.Texte());
     noms.CountTokens(";");
@@ -350,6 +383,8 @@ void CDiagnostic::SetVerdict(eVerdict verdict)
         SetStateRejected(true);
         break;
     case VERDICT_INCONNU:
+        // Dated like any verdict: a copy of the file made before it must not bring the old one back.
+        m_HeureFin = Maintenant();
         SetState(ETAT_INCONNU, true);
         break;
     }

@@ -185,6 +185,6 @@ bool CDiagnosticManager::SaveFilesToFlash(CDiagnosticInterface* affichage)
     }
     if (affichage)
         affichage->ShowProgress(false);
-    m_bEtatChange = false;
+    Affecte_EtatChange(false);
     return true;
 }

@@ -144,10 +144,11 @@ TEST_F(DiagnosticManagerTest, AnEmptyPathAsksForTheFileAndACancelChangesNothing)
                                                 "Scanner_*-*-*.txt|All Files (*.*)|*.*||");
     EXPECT_TRUE(bench.Test(8).IsAccepted());
 
-    // A file that cannot be opened leaves every test reset.
+    // A file that cannot be opened changes nothing either: a page left reset would write every test
+    // Unknown over the scanner's own file at its next verdict.
     bench.op.fichier = platform::join_path(bench.r.root.path().string(), "missing.txt");
     EXPECT_FALSE(M().LoadDiagnosticFile(nullptr, "", false));
-    EXPECT_TRUE(bench.Test(8).IsUnknown());
+    EXPECT_TRUE(bench.Test(8).IsAccepted());
     EXPECT_TRUE(bench.r.Traced("#ERR ScanDiag   CFileStatus Status failed on " + *bench.op.fichier +
                                " (The file could not be located.)"));
 }

@@ -123,6 +123,7 @@ class RecordingDiagnosticManager : public CDiagnosticPageManager
         return true;
     }
     void ResetResults() override { journal.push_back("reset"); }
+    void ResetAndSaveResults() override { journal.push_back("reset and save"); }
     void EditIdentity() override { journal.push_back("edit"); }
     CScannerIdentity& Donne_Identite() override { return identity; }
     std::string Donne_DiagnosticFolder() const override { return "/diag/"; }

@@ -377,7 +377,7 @@ TEST_F(DiagnosticPageTest, LoadEditAndResetGoToTheManager)
     window.log = {"line"};
     manager.journal.clear();
     ProdPage().OnReset();
-    EXPECT_EQ(manager.journal.front(), "reset");
+    EXPECT_EQ(manager.journal.front(), "reset and save") << "the technician's Reset is recorded";
     EXPECT_TRUE(window.log.empty());
     EXPECT_EQ(window.selection, 0);
 }

@@ -6,6 +6,7 @@
 #include "diag/DiagnosticPage.h"
 
 #include "shell/SerialNumber.h"
+#include "shell/SessionDiagnostic.h"
 
 #include "testsupport/Files.h"
 
@@ -16,6 +17,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -166,8 +168,10 @@ TEST_F(RestoreRuleTest, AnOddEndTimeIsOlderThanAny)
     const std::string bonne = Contenu({"Ann", {{TEST_SUPPLY, "Accepted", T0, "OK"}}});
     fs::create_directories(fs::path(Propre()).parent_path());
     testsupport::write_file(Propre(), bonne);
-    std::string flash =
-        Contenu({"Bea", {{TEST_SUPPLY, "Rejected", T0 + 60, "odd"}, {TEST_LAMP, "Rejected", T0, "odd"}}});
+    std::string flash = Contenu({"Bea",
+                                 {{TEST_SUPPLY, "Rejected", T0 + 60, "odd"},
+                                  {TEST_LAMP, "Rejected", T0, "odd"},
+                                  {TEST_CCD_BLUE, "Rejected", T0, "odd"}}});
     const auto remplace = [&](int id, const std::string& heure)
     {
         const std::string nom = bench.Test(id).Donne_Nom() + ";";
@@ -177,12 +181,15 @@ TEST_F(RestoreRuleTest, AnOddEndTimeIsOlderThanAny)
     };
     remplace(TEST_SUPPLY, "2026-13-40_25:61:00");
     remplace(TEST_LAMP, "someday");
+    // A day the month does not have is no time, for the test that reads its line as for this choice.
+    remplace(TEST_CCD_BLUE, "2027-02-31_10:00:00");
     testsupport::write_file(CopieFlash(), flash);
 
     ASSERT_TRUE(bench.Manager().RestoreScannerState(nullptr, CopieFlash()));
     EXPECT_EQ(bench.Manager().Donne_NomOperateur(), "Ann");
     EXPECT_TRUE(bench.Test(TEST_SUPPLY).IsAccepted());
     EXPECT_TRUE(bench.Test(TEST_LAMP).IsUnknown());
+    EXPECT_TRUE(bench.Test(TEST_CCD_BLUE).IsUnknown());
 }
 
 TEST_F(RestoreRuleTest, WithNeitherCopyNothingChanges)
@@ -223,16 +230,19 @@ struct CasPage
     Flash flash;
 };
 
-class PageRebuildTest : public ::testing::TestWithParam<CasPage>
+// The technician at the diagnostic pages of the program on the simulated scanner: the pages of one run share
+// the program's session, a restart begins another.
+class PageBench
 {
   protected:
-    PageRebuildTest() { fenetre.handle = bench.fenetre; }
+    PageBench() { fenetre.handle = bench.fenetre; }
 
     // A page of that kind, shown for the first time, with its own manager.
     CDiagnosticManager& Montre(bool technicien)
     {
         page.reset();
         auto manager = std::make_unique<CDiagnosticManager>(bench.scanner.get(), bench.op);
+        manager->Affecte_Session(session.get());
         CDiagnosticManager& moteur = *manager;
         const CDiagnosticPage::SContexte contexte{bench.scanner.get(), false, 1,
                                                   bench.r.root.path().string()};
@@ -259,6 +269,7 @@ class PageRebuildTest : public ::testing::TestWithParam<CasPage>
     void Redemarre()
     {
         page.reset();
+        session = std::make_unique<CSessionDiagnostic>();
         constexpr std::uint8_t reinit = 0x5A;
         const int accueils = bench.r.ControlOrders(reinit);
         bench.scanner.reset();
@@ -266,16 +277,69 @@ class PageRebuildTest : public ::testing::TestWithParam<CasPage>
         for (int i = 0; i < 20000 && bench.r.ControlOrders(reinit) == accueils; ++i)
             platform::current_clock().sleep(std::chrono::milliseconds(10));
     }
-    // The result lines of the scanner's file, by test name.
-    std::map<std::string, std::string> Lignes(CDiagnosticManager& moteur)
+    void Revient(Retour retour, bool technicien = true)
+    {
+        if (retour == Retour::Redemarrage)
+            Redemarre();
+        Montre(technicien);
+    }
+    CDiagnosticManager& Moteur() { return static_cast<CDiagnosticManager&>(page->Donne_Manager()); }
+    // The identity dialog: the technician types that serial number and clicks OK.
+    void Identifie(const std::string& serie)
+    {
+        bench.op.edition = [serie](CScannerIdentity& identite, std::string&)
+        {
+            identite.Donne_NumeroSerie(COMPOSANT_SCANNER)->Affecte_Texte(serie);
+            return true;
+        };
+        Moteur().EditIdentity();
+    }
+    // The verdicts of later steps come later.
+    static void Attend() { platform::current_clock().sleep(std::chrono::seconds(2)); }
+    std::string FichierDe(const std::string& serie) const
+    {
+        const std::string nom = "Scanner_" + serie;
+        return bench.r.File(std::string(CDiagnosticManager::DOSSIER_DIAGNOSTICS) + "/" + nom + "/" + nom +
+                            ".txt");
+    }
+    // The result lines of a file, by test name.
+    static std::map<std::string, std::string> Lignes(const std::string& fichier)
     {
         std::map<std::string, std::string> lignes;
-        for (const std::string& ligne :
-             testsupport::split_lines(testsupport::read_file(moteur.Donne_FichierDiagnostic())))
+        for (const std::string& ligne : testsupport::split_lines(testsupport::read_file(fichier)))
             if (const std::size_t fin = ligne.find(";'"); fin != std::string::npos)
                 lignes[ligne.substr(0, fin)] = ligne;
         return lignes;
     }
+    std::map<std::string, std::string> Lignes(CDiagnosticManager& moteur)
+    {
+        return Lignes(moteur.Donne_FichierDiagnostic());
+    }
+    // The tests whose line differs between two readings of a file (or is in one only).
+    static std::vector<std::string> Differentes(const std::map<std::string, std::string>& avant,
+                                                const std::map<std::string, std::string>& apres)
+    {
+        std::vector<std::string> noms;
+        for (const auto& [nom, ligne] : avant)
+            if (const auto autre = apres.find(nom); autre == apres.end() || autre->second != ligne)
+                noms.push_back(nom);
+        for (const auto& [nom, ligne] : apres)
+            if (avant.count(nom) == 0)
+                noms.push_back(nom);
+        return noms;
+    }
+    // The state field of a test's line; "none" without a line.
+    static std::string Etat(const std::map<std::string, std::string>& lignes, const std::string& nom)
+    {
+        const auto ligne = lignes.find(nom);
+        if (ligne == lignes.end())
+            return "none";
+        const std::size_t debut = ligne->second.find(';', ligne->second.find(';') + 1) + 1;
+        return ligne->second.substr(debut, ligne->second.find(';', debut) - debut);
+    }
+    // The simulated supply rails as a good scanner gives them.
+    void Alimentation(bool bonne) { bench.r.Sim().SetSupplyRail(0, bonne ? 209 : 197); }
+    void SauveEnFlash() { ASSERT_TRUE(Moteur().SaveFilesToFlash(nullptr)); }
 
     DiagBench bench{"tec"};
     ActingMessageBox boites{IDOK};
@@ -283,7 +347,12 @@ class PageRebuildTest : public ::testing::TestWithParam<CasPage>
         &boites};
     platform::ClockParticipant participant;
     MemoryWindow fenetre;
+    std::unique_ptr<CSessionDiagnostic> session = std::make_unique<CSessionDiagnostic>();
     std::unique_ptr<CDiagnosticPage> page;
+};
+
+class PageRebuildTest : public PageBench, public ::testing::TestWithParam<CasPage>
+{
 };
 
 TEST_P(PageRebuildTest, EveryResultTheScannersFileRecordsSurvives)
@@ -370,5 +439,410 @@ INSTANTIATE_TEST_SUITE_P(
                       CasPage{"SuperUserAndBackWithAnOlderFlashCopy", Retour::SuperUtilisateurEtRetour,
                               Flash::CopieAncienne}),
     [](const ::testing::TestParamInfo<CasPage>& info) { return info.param.name; });
+
+// ---- the identity dialog: each serial number keeps its own record
+
+class IdentityDialogTest : public PageBench, public ::testing::TestWithParam<Retour>
+{
+};
+
+// A first run identifies the scanner and records a verdict; the page is built again or the program started
+// again without a flash copy (none was ever saved). The same serial typed again brings the record back,
+// another one without a file starts every test Unknown, and back to the first its results come back: no
+// file is written over.
+TEST_P(IdentityDialogTest, EachSerialKeepsItsOwnRecord)
+{
+    Montre(true);
+    Identifie("07-12-0042");
+    Alimentation(true);
+    ASSERT_TRUE(Lance(Moteur(), TEST_SUPPLY).IsAccepted());
+    const std::string fichier42 = FichierDe("07-12-0042");
+    const std::map<std::string, std::string> avant = Lignes(fichier42);
+    ASSERT_EQ(Etat(avant, "Power Supply"), "Accepted");
+
+    Revient(GetParam());
+    Identifie("07-12-0042");
+    EXPECT_EQ(Moteur().Donne_NumeroSerieScanner(), "07-12-0042");
+    EXPECT_TRUE(Moteur().Donne_Diagnostic(TEST_SUPPLY)->IsAccepted());
+    EXPECT_EQ(Differentes(avant, Lignes(fichier42)), std::vector<std::string>{});
+
+    const std::string ecrit42 = testsupport::read_file(fichier42);
+    Identifie("07-12-0043");
+    for (int id = 0; id < NB_DIAGNOSTICS; ++id)
+        EXPECT_TRUE(Moteur().Donne_Diagnostic(id)->IsUnknown()) << id;
+    EXPECT_EQ(Etat(Lignes(FichierDe("07-12-0043")), "Power Supply"), "Unknown");
+    EXPECT_EQ(testsupport::read_file(fichier42), ecrit42) << "the file of the serial left stays as it was";
+
+    const std::string ecrit43 = testsupport::read_file(FichierDe("07-12-0043"));
+    Identifie("07-12-0042");
+    EXPECT_TRUE(Moteur().Donne_Diagnostic(TEST_SUPPLY)->IsAccepted());
+    EXPECT_EQ(Differentes(avant, Lignes(fichier42)), std::vector<std::string>{});
+    EXPECT_EQ(testsupport::read_file(FichierDe("07-12-0043")), ecrit43);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, IdentityDialogTest,
+                         ::testing::Values(Retour::Reconstruction, Retour::Redemarrage),
+                         [](const ::testing::TestParamInfo<Retour>& info)
+                         { return info.param == Retour::Reconstruction ? "Rebuild" : "Restart"; });
+
+class IdentityRecordTest : public PageBench, public ::testing::Test
+{
+};
+
+// Ten verdicts under the placeholder serial; a serial typed (the same scanner got its name, its verdicts
+// go with it), one more verdict, then the placeholder typed back: its record comes back whole.
+TEST_F(IdentityRecordTest, AMistypedSerialCorrectedAtOnceBringsTheRecordBack)
+{
+    CDiagnosticManager& moteur = Montre(false);
+    std::vector<int> dix;
+    for (int id = 0; id < NB_DIAGNOSTICS && dix.size() < 10; ++id)
+        if (!moteur.Donne_Diagnostic(id)->IsBatch() && id != TEST_LAMP)
+            dix.push_back(id);
+    for (int id : dix)
+        moteur.Donne_Diagnostic(id)->SetStateAccepted(true);
+    const std::string fichier99 = FichierDe("99-99-9999");
+    const std::map<std::string, std::string> avant = Lignes(fichier99);
+
+    Identifie("99-99-1111");
+    for (int id : dix)
+    {
+        EXPECT_TRUE(Moteur().Donne_Diagnostic(id)->IsAccepted()) << id;
+        EXPECT_EQ(Etat(Lignes(FichierDe("99-99-1111")), Moteur().Donne_Diagnostic(id)->Donne_Nom()),
+                  "Accepted");
+    }
+    Attend();
+    Moteur().Donne_Diagnostic(TEST_LAMP)->SetStateAccepted(true);
+    const std::string ecrit1111 = testsupport::read_file(FichierDe("99-99-1111"));
+    ASSERT_EQ(Etat(Lignes(FichierDe("99-99-1111")), "Lamp"), "Accepted");
+
+    Identifie(CSerialNumber::TEXTE_DEFAUT);
+    EXPECT_TRUE(Moteur().Donne_Diagnostic(TEST_LAMP)->IsUnknown());
+    const std::map<std::string, std::string> apres = Lignes(fichier99);
+    for (int id : dix)
+    {
+        const std::string& nom = Moteur().Donne_Diagnostic(id)->Donne_Nom();
+        EXPECT_TRUE(Moteur().Donne_Diagnostic(id)->IsAccepted()) << nom;
+        EXPECT_EQ(apres.at(nom), avant.at(nom));
+    }
+    EXPECT_EQ(testsupport::read_file(FichierDe("99-99-1111")), ecrit1111);
+}
+
+// The identity comes back with the record: what the dialog did not change is the record's, what the
+// technician changed in it is his.
+TEST_F(IdentityRecordTest, TheRecordsIdentityComesBackWithWhatTheDialogChanged)
+{
+    Montre(false);
+    bench.op.edition = [](CScannerIdentity& identite, std::string& operateur)
+    {
+        identite.Donne_NumeroSerie(COMPOSANT_SCANNER)->Affecte_Texte("07-12-0042");
+        identite.Donne_NumeroSerie(COMPOSANT_PASSEVUE_135)->Affecte_Texte("08-01-0135");
+        operateur = "Ann";
+        return true;
+    };
+    Moteur().EditIdentity();
+    Identifie("07-12-0043");
+    ASSERT_EQ(Moteur().Donne_NumeroSerie135(), "08-01-0135") << "the dialog shows the identity held";
+
+    bench.op.edition = [](CScannerIdentity& identite, std::string& operateur)
+    {
+        identite.Donne_NumeroSerie(COMPOSANT_SCANNER)->Affecte_Texte("07-12-0042");
+        identite.Donne_NumeroSerie(COMPOSANT_PASSEVUE_120)->Affecte_Texte("08-01-0120");
+        operateur = "Bea";
+        return true;
+    };
+    Moteur().Donne_NumeroSerie(COMPOSANT_PASSEVUE_135)->Affecte_Texte(CSerialNumber::TEXTE_DEFAUT);
+    Moteur().EditIdentity();
+    EXPECT_EQ(Moteur().Donne_NumeroSerieScanner(), "07-12-0042");
+    EXPECT_EQ(Moteur().Donne_NumeroSerie135(), "08-01-0135") << "the record's";
+    EXPECT_EQ(Moteur().Donne_NumeroSerie120(), "08-01-0120") << "typed in the dialog";
+    EXPECT_EQ(Moteur().Donne_NomOperateur(), "Bea");
+    EXPECT_NE(
+        testsupport::read_file(FichierDe("07-12-0042")).find("\n135_FilmCarrier_SerialNumber;08-01-0135;\n"),
+        std::string::npos);
+}
+
+// ---- a serial changed, then the pages built again
+
+class SerialChangeRebuildTest : public PageBench, public ::testing::TestWithParam<Retour>
+{
+};
+
+// The flash copy was saved under the placeholder serial ("Cal Save"), then the scanner was identified: the
+// pages built again go on with the serial typed, and each file keeps its own verdicts.
+TEST_P(SerialChangeRebuildTest, TheSerialTypedStaysAndEachFileKeepsItsVerdicts)
+{
+    Montre(true);
+    Alimentation(true);
+    ASSERT_TRUE(Lance(Moteur(), TEST_SUPPLY).IsAccepted());
+    SauveEnFlash();
+    Identifie("99-99-1111");
+    Attend();
+    ASSERT_TRUE(Lance(Moteur(), TEST_FIRMWARE).IsAccepted());
+    const std::string ecrit9999 = testsupport::read_file(FichierDe("99-99-9999"));
+
+    if (GetParam() == Retour::SuperUtilisateurEtRetour)
+    {
+        Montre(false);
+        EXPECT_EQ(fenetre.texts[CDiagnosticPage::IDC_TEXTE_SCANNER], "99-99-1111");
+    }
+    Montre(true);
+    EXPECT_EQ(Moteur().Donne_NumeroSerieScanner(), "99-99-1111");
+    EXPECT_TRUE(Moteur().Donne_Diagnostic(TEST_SUPPLY)->IsAccepted());
+    EXPECT_TRUE(Moteur().Donne_Diagnostic(TEST_FIRMWARE)->IsAccepted());
+    EXPECT_TRUE(Moteur().EstFichierDiagnosticSauve()) << "the exit still offers to save the state";
+    Attend();
+    Alimentation(false);
+    EXPECT_TRUE(Lance(Moteur(), TEST_SUPPLY).IsRejected());
+    EXPECT_EQ(Etat(Lignes(FichierDe("99-99-1111")), "Power Supply"), "Rejected");
+    EXPECT_EQ(testsupport::read_file(FichierDe("99-99-9999")), ecrit9999);
+
+    // The exit's save: the flash copy names the scanner at the next start.
+    SauveEnFlash();
+    Redemarre();
+    Montre(true);
+    EXPECT_EQ(Moteur().Donne_NumeroSerieScanner(), "99-99-1111");
+    EXPECT_TRUE(Moteur().Donne_Diagnostic(TEST_SUPPLY)->IsRejected());
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, SerialChangeRebuildTest,
+                         ::testing::Values(Retour::Reconstruction, Retour::SuperUtilisateurEtRetour),
+                         [](const ::testing::TestParamInfo<Retour>& info)
+                         { return info.param == Retour::Reconstruction ? "Rebuild" : "SuperUserAndBack"; });
+
+// ---- the technician's Reset
+
+struct CasReset
+{
+    const char* name;
+    Retour retour;
+    Flash flash;
+};
+
+class ResetTest : public PageBench, public ::testing::TestWithParam<CasReset>
+{
+};
+
+TEST_P(ResetTest, AResetHoldsAcrossARebuildAndARestart)
+{
+    const CasReset& c = GetParam();
+    CDiagnosticManager& moteur = Montre(false);
+    const CDiagBatch& batch = *moteur.Donne_Diagnostic(BATCH_AUTOTEST)->Donne_Batch();
+    std::vector<int> sousTests;
+    for (int position = 0; position < batch.Donne_NbSousTests(); ++position)
+        sousTests.push_back(batch.Donne_SousTest(position));
+    for (int id : sousTests)
+        moteur.Donne_Diagnostic(id)->SetStateAccepted(true);
+    ASSERT_TRUE(moteur.Donne_Diagnostic(BATCH_AUTOTEST)->IsAccepted());
+    if (c.flash == Flash::CopieAncienne)
+        SauveEnFlash();
+    Attend();
+    static_cast<CDiagnosticPageProd&>(*page).OnReset();
+    ASSERT_TRUE(moteur.Donne_Diagnostic(BATCH_AUTOTEST)->IsUnknown());
+
+    Revient(c.retour, false);
+    const std::map<std::string, std::string> lignes = Lignes(Moteur());
+    for (int id : sousTests)
+    {
+        const CDiagnostic& test = *Moteur().Donne_Diagnostic(id);
+        EXPECT_TRUE(test.IsUnknown()) << test.Donne_Nom();
+        EXPECT_EQ(Etat(lignes, test.Donne_Nom()), "Unknown") << test.Donne_Nom();
+    }
+    EXPECT_FALSE(Moteur().Donne_Diagnostic(BATCH_AUTOTEST)->IsAccepted());
+    for (const std::string& boite : boites.Texts())
+        EXPECT_EQ(boite.find("not yet identified"), std::string::npos) << "nothing to ask about: " << boite;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, ResetTest,
+    ::testing::Values(CasReset{"RebuildWithoutFlashCopy", Retour::Reconstruction, Flash::SansCopie},
+                      CasReset{"RebuildWithAnOlderFlashCopy", Retour::Reconstruction, Flash::CopieAncienne},
+                      CasReset{"RestartWithoutFlashCopy", Retour::Redemarrage, Flash::SansCopie},
+                      CasReset{"RestartWithAnOlderFlashCopy", Retour::Redemarrage, Flash::CopieAncienne}),
+    [](const ::testing::TestParamInfo<CasReset>& info) { return info.param.name; });
+
+// ---- two scanners never identified, one after the other
+
+struct CasNonIdentifie
+{
+    const char* name;
+    // Scanner A's flash copy saved at its end: the scanner now in place is A itself.
+    bool copieFlash;
+    int reponse;
+    bool question;
+    bool repris;
+};
+
+class UnidentifiedRecordTest : public PageBench, public ::testing::TestWithParam<CasNonIdentifie>
+{
+  protected:
+    std::vector<std::string> Questions() const
+    {
+        std::vector<std::string> questions;
+        for (const std::string& boite : boites.Texts())
+            if (boite.find("not yet identified") != std::string::npos)
+                questions.push_back(boite);
+        return questions;
+    }
+    std::vector<fs::path> DossiersMisDeCote() const
+    {
+        std::vector<fs::path> dossiers;
+        for (const auto& entree :
+             fs::directory_iterator(bench.r.File(CDiagnosticManager::DOSSIER_DIAGNOSTICS)))
+            if (entree.path().filename().string().rfind("Scanner_99-99-9999_set_aside_", 0) == 0)
+                dossiers.push_back(entree.path());
+        return dossiers;
+    }
+};
+
+TEST_P(UnidentifiedRecordTest, TheRecordIsNeitherTakenSilentlyNorLost)
+{
+    const CasNonIdentifie& c = GetParam();
+    Montre(true);
+    Alimentation(true);
+    ASSERT_TRUE(Lance(Moteur(), TEST_SUPPLY).IsAccepted());
+    if (c.copieFlash)
+        SauveEnFlash();
+    const std::string fichier = FichierDe("99-99-9999");
+    const std::string ecrit = testsupport::read_file(fichier);
+
+    Redemarre();
+    if (c.question)
+        boites.answers.push_back({c.reponse, {}});
+    boites.shown.clear();
+    Montre(true);
+    const std::vector<std::string> questions = Questions();
+    ASSERT_EQ(questions.size(), c.question ? 1u : 0u);
+    if (c.question)
+    {
+        EXPECT_NE(questions[0].find(
+                      "Results of 1 test were recorded for a scanner not yet identified (99-99-9999), on "),
+                  std::string::npos)
+            << questions[0];
+        EXPECT_NE(questions[0].find("Do they belong to this scanner ?"), std::string::npos);
+        for (const auto& [texte, type] : boites.shown)
+            if (texte == questions[0])
+                EXPECT_EQ(type & 0xF, static_cast<UINT>(MB_YESNO));
+    }
+    EXPECT_EQ(Moteur().Donne_Diagnostic(TEST_SUPPLY)->IsAccepted(), c.repris);
+    Attend();
+    ASSERT_TRUE(Lance(Moteur(), TEST_FIRMWARE).IsAccepted());
+    const std::map<std::string, std::string> lignes = Lignes(fichier);
+    EXPECT_EQ(Etat(lignes, "Check Firmware"), "Accepted");
+    EXPECT_EQ(Etat(lignes, "Power Supply"), c.repris ? "Accepted" : "Unknown");
+    const std::vector<fs::path> deCote = DossiersMisDeCote();
+    ASSERT_EQ(deCote.size(), c.repris ? 0u : 1u);
+    if (!c.repris)
+    {
+        EXPECT_EQ(testsupport::read_file(deCote[0] / "Scanner_99-99-9999.txt"), ecrit)
+            << "kept, never written over";
+    }
+
+    // Asked once: the pages built again do not ask.
+    boites.shown.clear();
+    Montre(true);
+    EXPECT_TRUE(Questions().empty());
+    EXPECT_EQ(Moteur().Donne_Diagnostic(TEST_SUPPLY)->IsAccepted(), c.repris);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, UnidentifiedRecordTest,
+    ::testing::Values(CasNonIdentifie{"TheTechnicianTakesThem", false, IDYES, true, true},
+                      CasNonIdentifie{"TheTechnicianDeclines", false, IDNO, true, false},
+                      CasNonIdentifie{"TheScannersOwnFlashCopyHoldsThem", true, IDNO, false, true}),
+    [](const ::testing::TestParamInfo<CasNonIdentifie>& info) { return info.param.name; });
+
+// ---- the flash ready only after the first showing
+
+class LaterFlashTest : public PageBench, public ::testing::Test
+{
+};
+
+// The program starts while the flash is busy: the page holds no identity yet and the technician gives a
+// verdict; once the flash is ready its copy names the scanner, and the verdict given meanwhile stays.
+TEST_F(LaterFlashTest, TheFlashCopyMergesIntoWhatThePageHolds)
+{
+    Montre(true);
+    Identifie("07-12-0042");
+    ASSERT_TRUE(Lance(Moteur(), TEST_FIRMWARE).IsAccepted());
+    SauveEnFlash();
+
+    Redemarre();
+    bench.r.Sim().SetFlashBusy(true);
+    Montre(true);
+    ASSERT_FALSE(page->EstFlashRestaure());
+    EXPECT_EQ(Moteur().Donne_NumeroSerieScanner(), CSerialNumber::TEXTE_DEFAUT);
+    Attend();
+    Alimentation(true);
+    ASSERT_TRUE(Lance(Moteur(), TEST_SUPPLY).IsAccepted());
+
+    bench.r.Sim().SetFlashBusy(false);
+    ASSERT_TRUE(page->OnKillActive());
+    ASSERT_TRUE(page->OnSetActive());
+    ASSERT_TRUE(page->EstFlashRestaure());
+    EXPECT_EQ(Moteur().Donne_NumeroSerieScanner(), "07-12-0042");
+    EXPECT_TRUE(Moteur().Donne_Diagnostic(TEST_SUPPLY)->IsAccepted()) << "the verdict given meanwhile";
+    EXPECT_TRUE(Moteur().Donne_Diagnostic(TEST_FIRMWARE)->IsAccepted());
+
+    Attend();
+    Moteur().Donne_Diagnostic(TEST_LAMP)->SetStateRejected(true);
+    const std::map<std::string, std::string> lignes = Lignes(FichierDe("07-12-0042"));
+    EXPECT_EQ(Etat(lignes, "Power Supply"), "Accepted");
+    EXPECT_EQ(Etat(lignes, "Check Firmware"), "Accepted");
+    EXPECT_EQ(Etat(lignes, "Lamp"), "Rejected");
+}
+
+// ---- an own file that cannot be read
+
+struct CasIllisible
+{
+    const char* name;
+    std::function<void(const std::string&)> laisse;
+    const char* cause;
+};
+
+const CasIllisible CAS_ILLISIBLES[] = {
+    // What a power cut leaves of a save whose data had not reached the disk before its rename did.
+    {"EmptyAfterASaveCutOffBeforeItsRename",
+     [](const std::string& chemin) { testsupport::write_file(chemin, ""); }, "EndOfFile"},
+    {"ZerosAfterAPowerCut",
+     [](const std::string& chemin) { testsupport::write_file(chemin, std::string(4096, '\0')); },
+     "EndOfFile"},
+    {"AFolderInItsPlace", [](const std::string& chemin) { fs::create_directories(chemin); },
+     "The file could not be accessed."},
+};
+
+class UnreadableOwnFileTest : public RestoreRuleTest
+{
+};
+
+TEST_F(UnreadableOwnFileTest, ItIsToldOnceAndNeverWrittenOver)
+{
+    for (const CasIllisible& c : CAS_ILLISIBLES)
+    {
+        SCOPED_TRACE(c.name);
+        std::error_code erreur;
+        fs::remove_all(fs::path(Propre()).parent_path(), erreur);
+        testsupport::write_file(CopieFlash(), Contenu({"Bea", {{TEST_SUPPLY, "Accepted", T0, "OK"}}}));
+        fs::create_directories(fs::path(Propre()).parent_path());
+        c.laisse(Propre());
+        const std::string avant = fs::is_regular_file(Propre()) ? testsupport::read_file(Propre()) : "folder";
+        bench.r.box.clear();
+
+        CDiagnosticManager restaure(bench.scanner.get(), bench.op);
+        ASSERT_TRUE(restaure.RestoreScannerState(nullptr, CopieFlash()));
+        EXPECT_EQ(restaure.Donne_NumeroSerieScanner(), "07-12-0042");
+        EXPECT_TRUE(restaure.Donne_Diagnostic(TEST_SUPPLY)->IsAccepted());
+        restaure.Donne_Diagnostic(TEST_LAMP)->SetStateAccepted(true);
+        EXPECT_FALSE(restaure.SaveDiagnosticFile());
+
+        const std::string echec = "CFileStatus Status failed on " + Propre() + " (" + c.cause + ")";
+        int dites = 0;
+        for (const std::string& boite : bench.r.Boxes())
+            dites += boite.find(echec) != std::string::npos;
+        EXPECT_EQ(dites, 1) << "told once";
+        EXPECT_TRUE(bench.r.Traced(echec));
+        EXPECT_EQ(fs::is_regular_file(Propre()) ? testsupport::read_file(Propre()) : "folder", avant);
+    }
+}
 
 } // namespace

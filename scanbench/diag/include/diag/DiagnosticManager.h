@@ -9,6 +9,7 @@
 #include "measure/LensAdjustment.h"
 #include "measure/MeasureSeries.h"
 #include "shell/ScannerIdentity.h"
+#include "shell/SessionDiagnostic.h"
 
 #include "platform/win_types.h"
 
@@ -16,7 +17,9 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class CAnalysisManager;
@@ -106,8 +109,14 @@ class CDiagnosticManager : public CScannerIdentity,
     // The diagnostic constants file, read by every run.
     const std::string& Donne_FichierConstantes() const { return m_strFichierConstantes; }
     std::string BuildDiagnosticPath(const std::string& nom) const { return m_strDossier + nom; }
-    // "<result folder><scanner name>.txt".
-    std::string Donne_FichierDiagnostic();
+    // "<diagnostic folder><scanner name>/": a scanner's result folder.
+    static std::string DossierResultats(const std::string& dossierDiagnostic, CScannerIdentity& identite);
+    // "<its result folder><scanner name>.txt": a scanner's own diagnostic file.
+    static std::string CheminFichierDiagnostic(const std::string& dossierDiagnostic,
+                                               CScannerIdentity& identite);
+    std::string Donne_FichierDiagnostic() { return CheminFichierDiagnostic(m_strDossier, *this); }
+    // The pages of one run share one (the program's); a manager alone keeps its own.
+    void Affecte_Session(CSessionDiagnostic* session) { m_pSession = session ? session : &m_SessionPropre; }
 
     std::string Donne_NumeroSerieScanner() const;
     std::string Donne_NumeroSerie135() const;
@@ -117,15 +126,24 @@ class CDiagnosticManager : public CScannerIdentity,
 
     // The whole diagnostic file as it is written.
     std::string ContenuFichierDiagnostic();
-    // False when nothing or not all was written; the file on disk is then the previous one.
+    // False when nothing or not all was written; the file on disk is then the previous one. An own file
+    // that is there but cannot be read is never written over: the technician is told once.
     bool SaveDiagnosticFile() override;
-    // An empty path asks the operator for the file; false when nothing was loaded.
+    // An empty path asks the operator for the file; false, with nothing changed, when nothing was loaded.
     bool LoadDiagnosticFile(HWND fenetre, const std::string& chemin, bool restaureReglages) override;
-    // The newer of the flash copy and the scanner's own file (by the last end time each records; on equal
-    // times the own file, of which the copy is then a snapshot) gives the identity, the operator and the
-    // results; a test the other one ended later takes its line from there. Nothing is written.
+    // The first call settles the scanner's identity and results. A page built again in this run keeps the
+    // identity and operator of the page before; otherwise the flash copy names the scanner. The newer of
+    // the flash copy and the scanner's own file (by the last end time each records; on equal times the own
+    // file, of which the copy is then a snapshot) gives the identity, the operator and the results; a test
+    // the other one ended later takes its line from there. A flash copy of another scanner is left out.
+    // A record of a scanner not yet identified is asked about before it is taken. A later call merges the
+    // flash copy into the results held, each test keeping its latest verdict. Nothing is written.
     bool RestoreScannerState(HWND fenetre, const std::string& copieFlash) override;
+    // Every test Unknown, without any time; nothing saved.
     void ResetResults() override;
+    // The technician's Reset: every test Unknown as of now, saved, so that no older copy brings a verdict
+    // back.
+    void ResetAndSaveResults() override;
     void UpdateBatchStates();
     void EditIdentity() override;
     void UpdateIniFiles() override;
@@ -152,8 +170,8 @@ class CDiagnosticManager : public CScannerIdentity,
     const std::string& Donne_NomOperateur() const { return m_strOperateur; }
     void Affecte_NomOperateur(const std::string& nom) { m_strOperateur = nom; }
     const std::string& Donne_Modele() const { return m_strModele; }
-    bool EstEtatChange() const { return m_bEtatChange; }
-    void Affecte_EtatChange(bool change) { m_bEtatChange = change; }
+    bool EstEtatChange() const { return m_pSession->EstEtatChange(); }
+    void Affecte_EtatChange(bool change) { m_pSession->Affecte_EtatChange(change); }
     int Donne_ProprietaireSerieObjectif() const { return m_nProprietaireSerieObjectif; }
     // The lens series' current step: 24 is the reference position.
     int Donne_EtapeSerieObjectif() const { return m_SerieObjectif.Donne_IndexCourant(); }
@@ -196,14 +214,64 @@ class CDiagnosticManager : public CScannerIdentity,
     };
     // The carriers' encoder files whose calibration is Accepted and whose carrier has a serial number.
     std::vector<SFichierCodeur> Donne_FichiersCodeurs() const;
-    bool EstFichierDiagnosticSauve() const override { return m_bEtatChange; }
+    bool EstFichierDiagnosticSauve() const override { return EstEtatChange(); }
     // The settings files and the diagnostic file into the scanner's flash; false on any
     // failure, and the changed flag then stays set.
     bool SaveFilesToFlash(CDiagnosticInterface* affichage) override;
 
   private:
+    // A diagnostic file read whole, its result lines by key (the last one of a key).
+    struct SFichierLu
+    {
+        enum eEtat
+        {
+            ABSENT,
+            LU,
+            // There, but unreadable, empty or without a line of a diagnostic file.
+            ILLISIBLE,
+        };
+        eEtat etat = ABSENT;
+        // The file error's cause when unreadable.
+        int cause = 0;
+        std::string chemin;
+        std::string contenu;
+        std::unordered_map<std::string, std::string> lignes;
+    };
+
     // The tests listed in a section of the topic file, with their ids; unknown names are warned.
     std::vector<int> TestsSection(const std::string& fichier, int section) const;
+    // "name;version": the key a test's line is found by.
+    static std::string CleTest(const CDiagnostic& test);
+    // "CFileStatus Status failed on %s (%s)", an Error of origin "ScanDiag".
+    static void TraceEchecFichier(const std::string& nom, int cause);
+    SFichierLu LitFichierDiagnostic(const std::string& chemin) const;
+    // The same; an own file that cannot be read is said and then counts as absent.
+    SFichierLu LitFichierPropre(const std::string& chemin);
+    // Traced each time, told to the technician once per file.
+    void SignaleFichierIllisible(const std::string& chemin, int cause);
+    // Identity, operator and every test's line of a file read, as a load takes them.
+    void ChargeContenu(const SFichierLu& fichier);
+    void LitResultats(const SFichierLu& fichier);
+    // The tests whose line in the file records a later verdict than the one held take it.
+    void FusionneResultats(const SFichierLu& fichier);
+    // The last end time a file's lines record, 0 for none.
+    std::time_t DerniereHeureFin(const SFichierLu& fichier) const;
+    // The one of the two that records the later verdict.
+    const SFichierLu& PlusRecent(const SFichierLu& propre, const SFichierLu& flash) const;
+    bool RestaureEtatInitial(SFichierLu flash);
+    bool ReprendCopieFlash(const SFichierLu& flash);
+    // The flash copy names the scanner held under the placeholder serial: its record and its own file's come
+    // back, each test keeping its latest verdict.
+    void IdentifieParCopieFlash(const SFichierLu& flash);
+    // Whether the results recorded under the placeholder serial are this scanner's; only the ones the flash
+    // copy does not hold already are asked about.
+    bool EstRecordNonIdentifieDuScanner(const SFichierLu& propre, const SFichierLu& flash);
+    // That record's result folder moved aside under a name that says so, never written again.
+    void MetDeCote(const SFichierLu& propre);
+    void RetientIdentite() { m_pSession->Retient(*this, m_strOperateur); }
+    // The identity the dialog gave; when the record of the serial typed comes back, its own identity with
+    // what the technician changed in the dialog (from avant to saisie) on top.
+    void PrendIdentite(CScannerIdentity& avant, CScannerIdentity& saisie, const SFichierLu& record);
     bool EcritFichierDiagnostic(const std::string& chemin);
     void CopieReglages(const std::string& de, const std::string& vers);
     // Every series cleared, the lens series back on its reference position.
@@ -230,7 +298,13 @@ class CDiagnosticManager : public CScannerIdentity,
     int m_nProprietaireSerieObjectif = -1;
     std::map<std::string, int> m_Index;
     std::string m_strModele = "Unknown";
-    bool m_bEtatChange = false;
+    CSessionDiagnostic m_SessionPropre;
+    CSessionDiagnostic* m_pSession = &m_SessionPropre;
+    // The first restore ran: the identity and results are the page's own from then on.
+    bool m_bEtatRepris = false;
+    // Own files that must not be written over: the cause their refusal gives; those told to the technician.
+    std::map<std::string, int> m_FichiersProteges;
+    std::set<std::string> m_FichiersSignales;
     DiagOperator& m_Operateur;
     CTableProcedures m_Procedures;
     CTableEvaluations m_EvaluationsPrescan;

@@ -29,6 +29,7 @@ class CDiagnosticManagerVide : public CDiagnosticPageManager
     bool RestoreScannerState(HWND, const std::string&) override { return false; }
     bool SaveDiagnosticFile() override { return false; }
     void ResetResults() override {}
+    void ResetAndSaveResults() override {}
     void EditIdentity() override {}
     CScannerIdentity& Donne_Identite() override { return m_Identite; }
     std::string Donne_DiagnosticFolder() const override { return m_strDossier; }

@@ -73,11 +73,14 @@ class CDiagnosticPageManager : public CDiagnosticSauvegarde
     virtual bool LoadDiagnosticFile(HWND fenetre, const std::string& chemin, bool demande) = 0;
     // The page's first showing: the state read from the scanner's flash (empty path: none was read)
     // brought back with the scanner's own diagnostic file of this PC, so that neither loses what it
-    // records later than the other; false when neither could be read.
+    // records later than the other; false when neither could be read. A later call (the flash was not
+    // ready before) merges the flash copy into the state held.
     virtual bool RestoreScannerState(HWND fenetre, const std::string& copieFlash) = 0;
     virtual bool SaveDiagnosticFile() = 0;
     // Every test back to its first state.
     virtual void ResetResults() = 0;
+    // The technician's Reset: the same, recorded in the diagnostic file so that it holds.
+    virtual void ResetAndSaveResults() = 0;
     virtual void EditIdentity() = 0;
     virtual CScannerIdentity& Donne_Identite() = 0;
     // Ends with a separator.

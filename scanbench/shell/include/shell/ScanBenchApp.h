@@ -1,6 +1,7 @@
 #pragma once
 
 #include "autobalance/AnalysisManager.h"
+#include "shell/SessionDiagnostic.h"
 
 #include <cstdint>
 #include <memory>
@@ -73,6 +74,8 @@ class CScanBenchApp
     // The page whose manager saves at exit (null: none).
     void Affecte_DiagnosticSauvegarde(CDiagnosticSauvegarde* diagnostic) { m_pDiagnostic = diagnostic; }
     CDiagnosticSauvegarde* Donne_DiagnosticSauvegarde() const { return m_pDiagnostic; }
+    // What a diagnostic page built again takes up from the one before it.
+    CSessionDiagnostic& Donne_SessionDiagnostic() { return m_SessionDiagnostic; }
     // The super-user switch: true when the mode is now on.
     bool BasculeSuperUtilisateur();
 
@@ -133,6 +136,7 @@ class CScanBenchApp
     int m_nLangueAide = 1;
     std::unique_ptr<CTracer> m_pTracer;
     CDiagnosticSauvegarde* m_pDiagnostic = nullptr;
+    CSessionDiagnostic m_SessionDiagnostic;
     CAnalysisManager m_AnalysisManager;
     std::unique_ptr<CListesNommees> m_pListesNommees;
     std::string m_strTitre = "SCANBENCH - Scanner TQ4400 monitor";
