@@ -215,6 +215,7 @@ int CEmbarquePage::OnTelechargeCPU()
     if (!m_pScanner || !m_pScanner->CPU_Monitor_Program(chemin.c_str()))
     {
         Journal("CPU Programming failed");
+        Journal(RaisonEchecChargement(chemin, m_pScanner));
         resultat = ECHEC_PROGRAMMATION;
     }
     else
@@ -253,6 +254,7 @@ int CEmbarquePage::OnTelechargeACEX()
     else
     {
         Journal("ACEX Programming failed");
+        Journal(RaisonEchecChargement(chemin, m_pScanner));
         resultat = ECHEC_PROGRAMMATION;
     }
     SauveChemin(CLE_ACEX, m_strCheminACEX);
