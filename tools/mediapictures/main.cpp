@@ -1,6 +1,7 @@
 // Paints the pictures of the diagnostic media as PNG files: the sample of each film (a strip of
 // frames, an APS cartridge or a mounted slide, with the film's name) and the two small pictures
-// (a cartridge, a strip). paint_media_pictures FOLDER writes FOLDER/<id>.png.
+// (a cartridge, a strip). paint_media_pictures [--no-names] FOLDER writes FOLDER/<id>.png; with
+// --no-names the samples are the films alone, for a page that labels them itself.
 
 #include <QDir>
 #include <QGuiApplication>
@@ -8,6 +9,7 @@
 #include <QPainter>
 
 #include <cstdio>
+#include <cstring>
 
 namespace
 {
@@ -101,9 +103,13 @@ void Diapo(QPainter& p, const QRect& zone, const QColor& film)
     p.fillRect(cadre.adjusted(cote / 5, cote / 4, -cote / 5, -cote / 4), film);
 }
 
-QImage Echantillon(const SImage& image)
+// The film drawn in the top band; the name, when written, under it.
+constexpr int HAUTEUR_FILM = 90;
+constexpr int HAUTEUR_AVEC_NOM = 120;
+
+QImage Echantillon(const SImage& image, bool avecNom)
 {
-    QImage dessin(240, 120, QImage::Format_RGB32);
+    QImage dessin(240, avecNom ? HAUTEUR_AVEC_NOM : HAUTEUR_FILM, QImage::Format_RGB32);
     dessin.fill(QColor(250, 250, 245));
     QPainter p(&dessin);
     const QRect zone(10, 10, 220, 70);
@@ -129,8 +135,11 @@ QImage Echantillon(const SImage& image)
                        QColor::fromHsv(i * 60, 160, 200));
         break;
     }
-    p.setPen(Qt::black);
-    p.drawText(QRect(0, 84, 240, 32), Qt::AlignCenter | Qt::TextWordWrap, image.nom);
+    if (avecNom)
+    {
+        p.setPen(Qt::black);
+        p.drawText(QRect(0, 84, 240, 32), Qt::AlignCenter | Qt::TextWordWrap, image.nom);
+    }
     return dessin;
 }
 
@@ -150,19 +159,20 @@ QImage Petite(bool cartouche)
 
 int main(int argc, char** argv)
 {
-    if (argc != 2)
+    const bool avecNoms = !(argc == 3 && std::strcmp(argv[1], "--no-names") == 0);
+    if (argc != (avecNoms ? 2 : 3))
     {
-        std::fprintf(stderr, "usage: paint_media_pictures FOLDER\n");
+        std::fprintf(stderr, "usage: paint_media_pictures [--no-names] FOLDER\n");
         return 2;
     }
     // The names are drawn in text: fonts need the application object (offscreen is enough).
     QGuiApplication application(argc, argv);
-    const QDir dossier(QString::fromLocal8Bit(argv[1]));
+    const QDir dossier(QString::fromLocal8Bit(argv[argc - 1]));
     if (!dossier.mkpath("."))
         return 1;
     bool ok = true;
     for (const SImage& image : kEchantillons)
-        ok = Echantillon(image).save(dossier.filePath(QString("%1.png").arg(image.id))) && ok;
+        ok = Echantillon(image, avecNoms).save(dossier.filePath(QString("%1.png").arg(image.id))) && ok;
     ok = Petite(true).save(dossier.filePath("252.png")) && ok;
     ok = Petite(false).save(dossier.filePath("246.png")) && ok;
     return ok ? 0 : 1;

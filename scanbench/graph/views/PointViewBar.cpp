@@ -12,11 +12,16 @@
 #include <QStylePainter>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
 namespace
 {
+
+// Where an item's title starts, after its swatch; the room kept after it.
+constexpr int TITLE_LEFT = 25;
+constexpr int TITLE_RIGHT = 4;
 
 // Swatch then title, as an item of a curve selector is drawn.
 void DrawCurveItem(QPainter* painter, const QRect& area, bool selected, const QPalette& palette,
@@ -33,7 +38,7 @@ void DrawCurveItem(QPainter* painter, const QRect& area, bool selected, const QP
     painter->drawRect(
         QRect(QPoint(area.left() + 2, area.top() + 2), QPoint(area.left() + 21, area.bottom() - 2)));
     painter->setPen(Qt::black);
-    const QRect text(QPoint(area.left() + 25, area.top() + 3), area.bottomRight());
+    const QRect text(QPoint(area.left() + TITLE_LEFT, area.top() + 3), area.bottomRight());
     painter->drawText(text, Qt::AlignLeft | Qt::AlignVCenter, QString::fromStdString(curve.GetTitle()));
     if (selected)
     {
@@ -115,6 +120,17 @@ QString CGraphComboBox::CurveTitle(int item) const
 {
     const CGraphProps* curve = CurveForItem(item);
     return curve ? QString::fromStdString(curve->GetTitle()) : QString();
+}
+
+int CGraphComboBox::WidthForTitles() const
+{
+    int title = 0;
+    for (int item = 0; item < count(); ++item)
+        title = std::max(title, fontMetrics().horizontalAdvance(CurveTitle(item)));
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    const QSize field(TITLE_LEFT + title + TITLE_RIGHT, ITEM_HEIGHT);
+    return style()->sizeFromContents(QStyle::CT_ComboBox, &option, field, this).width();
 }
 
 void CGraphComboBox::paintEvent(QPaintEvent*)

@@ -330,13 +330,18 @@ void CCalibrationPage::OnCalibrationStandard()
     Affiche("Transmission play calibration finished");
 }
 
+void CCalibrationPage::RefuseSansPasseVue()
+{
+    TraceError(GetTracer(), ORIGINE, __FILE__, __LINE__, "LanceAcquisition : pas de passe vue");
+    Message("Software error : no film carrier or film carrier mismatch");
+}
+
 bool CCalibrationPage::LanceAcquisition(int resolution)
 {
     m_pScanner->Affecte_FenetreClient(m_hFenetre);
     if (!m_pScanner->Donne_PasseVueCourante())
     {
-        TraceError(GetTracer(), ORIGINE, __FILE__, __LINE__, "LanceAcquisition : pas de passe vue");
-        Message("Software error : no film carrier or film carrier mismatch");
+        RefuseSansPasseVue();
         return false;
     }
     TraceInfo(GetTracer(), ORIGINE, __FILE__, __LINE__, "LanceAcquisition res=%d", resolution);
@@ -418,11 +423,17 @@ bool CCalibrationPage::CreeDossierCalibration()
 
 void CCalibrationPage::OnRGBIROffsets()
 {
-    // The run prepares the parameter set, which a scanner that never opened does not have.
-    if (!m_pScanner || !m_pScanner->Donne_GestionDonnees() || !Confirme("Insert calibration film"))
+    if (!m_pScanner || !Confirme("Insert calibration film"))
         return;
     TraceInfo(GetTracer(), ORIGINE, __FILE__, __LINE__, "OnRGBIROffsets");
     EchangeDonnees(true);
+    // The run prepares the parameter set, which a scanner that never opened does not have: it stops
+    // where its launch would, saying so, and the last run's images stay.
+    if (!m_pScanner->Donne_GestionDonnees())
+    {
+        RefuseSansPasseVue();
+        return;
+    }
     VideDossierCalibration();
     if (!CreeDossierCalibration())
     {

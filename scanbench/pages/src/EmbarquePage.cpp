@@ -1,6 +1,6 @@
 #include "pages/EmbarquePage.h"
 
-#include "pages/UpdateFirmware.h"
+#include "pages/FichierFirmware.h"
 
 #include "rasterlib/Dib.h"
 #include "runtime/ModeDebug.h"
@@ -99,7 +99,7 @@ void CEmbarquePage::EchangeDonnees(bool sauve)
 
 std::string CEmbarquePage::CheminComplet(const std::string& chemin) const
 {
-    return CUpdateFirmware::CheminSousRacine(chemin, m_strRacine);
+    return CheminSousRacine(chemin, m_strRacine);
 }
 
 void CEmbarquePage::SauveChemin(const char* cle, const std::string& chemin)
@@ -211,9 +211,11 @@ int CEmbarquePage::OnTelechargeCPU()
     const DWORD debut = GetTickCount();
     Journal("CPU Programming " + m_strCheminCPU + " ...");
     int resultat = OK;
-    if (!m_pScanner || !m_pScanner->CPU_Monitor_Program(CheminComplet(m_strCheminCPU).c_str()))
+    const std::string chemin = CheminComplet(m_strCheminCPU);
+    if (!m_pScanner || !m_pScanner->CPU_Monitor_Program(chemin.c_str()))
     {
         Journal("CPU Programming failed");
+        Journal(RaisonEchecChargement(chemin, m_pScanner));
         resultat = ECHEC_PROGRAMMATION;
     }
     else
@@ -241,7 +243,8 @@ int CEmbarquePage::OnTelechargeACEX()
     const DWORD debut = GetTickCount();
     Journal("ACEX Programming " + m_strCheminACEX + " ...");
     int resultat = OK;
-    if (m_pScanner && m_pScanner->ACEX_Monitor_Program(CheminComplet(m_strCheminACEX).c_str()))
+    const std::string chemin = CheminComplet(m_strCheminACEX);
+    if (m_pScanner && m_pScanner->ACEX_Monitor_Program(chemin.c_str()))
     {
         Journal(AvecDuree("ACEX Programming Duration: %d ms", debut));
         BootACEX();
@@ -251,6 +254,7 @@ int CEmbarquePage::OnTelechargeACEX()
     else
     {
         Journal("ACEX Programming failed");
+        Journal(RaisonEchecChargement(chemin, m_pScanner));
         resultat = ECHEC_PROGRAMMATION;
     }
     SauveChemin(CLE_ACEX, m_strCheminACEX);

@@ -1,14 +1,12 @@
 #include "pages/PasseVuePage.h"
 
-#include "link/FichierHex.h"
-#include "pages/UpdateFirmware.h"
+#include "pages/FichierFirmware.h"
 #include "scanner/ScannerTq4400.h"
 
 #include "platform/clock.h"
 #include "platform/message_box.h"
 
 #include <cstdio>
-#include <filesystem>
 
 namespace
 {
@@ -53,28 +51,12 @@ CPasseVuePage::CPasseVuePage(CScannerTq4400* scanner, std::string racine)
 
 std::string CPasseVuePage::CheminFichierHex() const
 {
-    return CUpdateFirmware::CheminSousRacine(m_strFichierHex, m_strRacine);
+    return CheminSousRacine(m_strFichierHex, m_strRacine);
 }
 
 std::string CPasseVuePage::CheminOuverture() const
 {
     return m_strFichierHex.empty() ? m_strRacine : CheminFichierHex();
-}
-
-// Why a download failed, for the operator: the file first, as the download reads it before it sends.
-std::string CPasseVuePage::RaisonEchecChargement(const std::string& chemin) const
-{
-    std::error_code erreur;
-    if (!std::filesystem::exists(chemin, erreur))
-        return "File not found: " + chemin;
-    if (!std::filesystem::is_regular_file(chemin, erreur))
-        return "Not a file: " + chemin;
-    CFichierHex fichier;
-    if (!fichier.Charge(chemin.c_str()))
-        return "Not a valid HEX file: " + chemin + " (" + fichier.Donne_Erreur() + ")";
-    if (!m_pScanner || !m_pScanner->EstOuvert())
-        return "No scanner";
-    return "The scanner did not take the file " + chemin;
 }
 
 void CPasseVuePage::EchangeDonnees(bool sauve)
@@ -159,7 +141,7 @@ void CPasseVuePage::OnDownload()
     }
     if (!charge)
     {
-        Message(("Le chargement a echoué\n" + RaisonEchecChargement(chemin)).c_str());
+        Message(("Le chargement a echoué\n" + RaisonEchecChargement(chemin, m_pScanner)).c_str());
         return;
     }
     char texte[96];

@@ -1,5 +1,6 @@
 #include "pages/ProgPeripheriquePage.h"
 
+#include "pages/FichierFirmware.h"
 #include "scanner/ScannerTq4400.h"
 
 #include "platform/message_box.h"
@@ -97,7 +98,7 @@ void CProgPeripheriquePage::Travaille(eModule module, const Operation& operation
         platform::sleep_painting(ATTENTE_FORCE_MS);
     }
     EchangeDonnees(true);
-    const std::string chemin = CUpdateFirmware::CheminSousRacine(m_Chemins[module], m_strRacine);
+    const std::string chemin = CheminSousRacine(m_Chemins[module], m_strRacine);
     try
     {
         if (operation(m, chemin))

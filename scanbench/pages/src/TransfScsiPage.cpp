@@ -25,10 +25,17 @@ void Message(const char* texte)
     platform::message_box(texte, "", MB_OK);
 }
 
-// A byte of the character column: zero as ".", any other as its Latin-1 character.
+// The Latin-1 characters that print with a width of their own. A control byte (tab, line feed...) would
+// break or shift the row, the soft hyphen shows nothing: each of them is a "." as zero is.
+bool Imprimable(std::uint8_t octet)
+{
+    return (octet >= 0x20 && octet < 0x7F) || (octet >= 0xA0 && octet != 0xAD);
+}
+
+// A byte of the character column: a printable one as its Latin-1 character, any other as ".".
 void AjouteCaractere(std::string& texte, std::uint8_t octet)
 {
-    if (octet == 0)
+    if (!Imprimable(octet))
         texte += '.';
     else if (octet < 0x80)
         texte += static_cast<char>(octet);

@@ -8,7 +8,6 @@
 #include "platform/clock.h"
 #include "platform/message_box.h"
 #include "platform/message_pump.h"
-#include "platform/paths.h"
 #include "platform/profile.h"
 #include "toolbase/FonctionsChaines.h"
 
@@ -16,7 +15,6 @@
 #include <cctype>
 #include <cstdarg>
 #include <cstdio>
-#include <filesystem>
 
 namespace
 {
@@ -117,18 +115,6 @@ std::string CUpdateFirmware::Donne_FichierHex(int controleur, int type) const
     if (valeur.empty())
         return {};
     return CResetAndProgramAll::CheminFirmware(valeur, m_strDossierDriver);
-}
-
-std::string CUpdateFirmware::CheminSousRacine(const std::string& chemin, const std::string& racine)
-{
-    if (chemin.empty() || racine.empty())
-        return chemin;
-    std::string normalise = platform::normalise_separators(chemin);
-    if (std::filesystem::path(normalise).is_absolute())
-        return normalise;
-    while (normalise.rfind("./", 0) == 0)
-        normalise.erase(0, 2);
-    return platform::join_path(racine, normalise);
 }
 
 int CUpdateFirmware::Rapporte(const std::string& texte, bool erreur)

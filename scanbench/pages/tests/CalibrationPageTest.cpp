@@ -325,7 +325,7 @@ TEST_F(CalibrationPageTest, TheFilterIdentificationReportsThe120FilterUnderTheWa
 }
 
 // The page the operator opens after choosing to work without the scanner that could not be opened: the
-// scanner object has no parameter set, and every calibration stops at its first failure.
+// scanner object has no parameter set, and every calibration stops at its first failure, saying why.
 TEST(CalibrationPageSansScannerTest, EveryCalibrationStopsAtItsFirstFailure)
 {
     ScanBenchRoot r;
@@ -333,6 +333,7 @@ TEST(CalibrationPageSansScannerTest, EveryCalibrationStopsAtItsFirstFailure)
     CScannerTq4400 scanner(nullptr, "TQ4400 absent", ServicesScannerTq4400());
     ASSERT_EQ(scanner.Donne_GestionDonnees(), nullptr);
     CCalibrationPage page(&scanner, r.File("Parametres/scanbench.ini"), r.root.path().string(), nullptr);
+    const std::string lastRun = r.root.write("Calibration/scan0000.jpg", "last run");
     page.OnInitDialog(nullptr);
     EXPECT_EQ(page.m_strPasseVue, "???");
     EXPECT_TRUE(page.OnSetActive());
@@ -345,7 +346,7 @@ TEST(CalibrationPageSansScannerTest, EveryCalibrationStopsAtItsFirstFailure)
         {&CCalibrationPage::OnCalibrationStandard,
          {"Error during gate type detection\nPlease verify if the gate is correctly inserted"}},
         {&CCalibrationPage::OnCalibrationCodeur, {"Insert calibration film LAST FRAME FIRST", noCarrier}},
-        {&CCalibrationPage::OnRGBIROffsets, {}},
+        {&CCalibrationPage::OnRGBIROffsets, {"Insert calibration film", noCarrier}},
         {&CCalibrationPage::OnIdentificationFiltre, {}},
         {&CCalibrationPage::OnCancel, {}},
     };
@@ -355,6 +356,7 @@ TEST(CalibrationPageSansScannerTest, EveryCalibrationStopsAtItsFirstFailure)
         (page.*c.press)();
         EXPECT_EQ(r.Boxes(), c.boxes) << (c.boxes.empty() ? "" : c.boxes.front());
     }
+    EXPECT_TRUE(fs::exists(lastRun)) << "a run that cannot start keeps the last run's images";
     EXPECT_TRUE(page.OnKillActive());
     page.OnDestroy();
     EXPECT_EQ(scanner.Donne_ScannerInterface(), nullptr);

@@ -141,7 +141,7 @@ TEST_F(EmbarquePageTest, AFailedStepOfTheCpuDownloadGivesItsResult)
     page.m_strCheminCPU = r.File("HEX/corrupt.hex");
     r.Write("HEX/corrupt.hex", ":0400000001020304F0\n");
     EXPECT_EQ(page.OnTelechargeCPU(), CEmbarquePage::ECHEC_PROGRAMMATION);
-    EXPECT_EQ(Log().back(), "CPU Programming failed");
+    EXPECT_EQ(Log()[Log().size() - 2], "CPU Programming failed");
     EXPECT_TRUE(MonitorValues(r.Sim(), 0).empty());
     EXPECT_EQ(Setting("EMBARQUE"), r.File("HEX/corrupt.hex"));
 }
@@ -168,7 +168,71 @@ TEST_F(EmbarquePageTest, TheAcexDownloadBootsTheLogicDeviceTwice)
     EXPECT_EQ(Log().back(), "ACEX Boot Error");
     page.m_strCheminACEX = r.File("HEX/missing.hex");
     EXPECT_EQ(page.OnTelechargeACEX(), CEmbarquePage::ECHEC_PROGRAMMATION);
-    EXPECT_EQ(Log().back(), "ACEX Programming failed");
+    EXPECT_EQ(Log()[Log().size() - 2], "ACEX Programming failed");
+}
+
+// A failed download says why on the line after its failure, as the gate page's box does: the file
+// first, then the scanner.
+TEST_F(EmbarquePageTest, AFailedDownloadSaysWhyOnTheNextLine)
+{
+    const std::string racine = r.root.path().string();
+    r.Write("HEX/short.hex", ":0400000001020304F2\n");
+    CScannerTq4400 absent(nullptr, "TQ4400 absent", ServicesScannerTq4400());
+    struct Download
+    {
+        const char* name;
+        int (CEmbarquePage::*press)();
+        std::string CEmbarquePage::*path;
+        const char* image;   // a good file of its kind, under the root
+        std::uint8_t record; // the monitor command that carries the file's records
+    };
+    const Download downloads[] = {
+        {"CPU", &CEmbarquePage::OnTelechargeCPU, &CEmbarquePage::m_strCheminCPU,
+         "Tq4400/Firmware/TQ44RAM.hex", 0x00},
+        {"ACEX", &CEmbarquePage::OnTelechargeACEX, &CEmbarquePage::m_strCheminACEX,
+         "Tq4400/Firmware/ACEX.hex", 0x04},
+    };
+    struct Case
+    {
+        const char* name;
+        CScannerTq4400* scanner;
+        std::string path; // as typed, under the root; empty: the good file
+        bool refused;     // the scanner fails the first record
+        std::string reason;
+    };
+    for (const Download& d : downloads)
+    {
+        const Case cases[] = {
+            {"missing file", scanner.get(), "HEX/missing.hex", false,
+             "File not found: " + r.root.file("HEX/missing.hex")},
+            {"folder", scanner.get(), "HEX", false, "Not a file: " + r.root.file("HEX")},
+            {"damaged file", scanner.get(), "HEX/short.hex", false,
+             "Not a valid HEX file: " + r.root.file("HEX/short.hex") +
+                 " (line 1: no end-of-file record (file truncated?))"},
+            {"no scanner object", nullptr, "", false, "No scanner"},
+            {"scanner never opened", &absent, "", false, "No scanner"},
+            {"transfer refused", scanner.get(), "", true,
+             "The scanner did not take the file " + r.root.file(d.image)},
+        };
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(std::string(d.name) + ": " + c.name);
+            r.Sim().ClearReceived();
+            if (c.refused)
+                r.Sim().FailCommand(kMonitor, d.record);
+            CEmbarquePage surRacine(c.scanner, r.File("Parametres/scanbench.ini"), false, racine);
+            surRacine.*d.path = c.path.empty() ? d.image : c.path;
+            EXPECT_EQ((surRacine.*d.press)(), CEmbarquePage::ECHEC_PROGRAMMATION);
+            const std::vector<std::string>& log = surRacine.Donne_Journal();
+            ASSERT_GE(log.size(), 2u);
+            EXPECT_EQ(log[log.size() - 2].substr(11), std::string(d.name) + " Programming failed");
+            EXPECT_EQ(log.back().substr(11), c.reason);
+            if (!c.refused)
+            {
+                EXPECT_TRUE(MonitorValues(r.Sim(), d.record).empty());
+            }
+        }
+    }
 }
 
 TEST_F(EmbarquePageTest, ResetWaitsFiveSecondsEvenWhenTheCommandFails)

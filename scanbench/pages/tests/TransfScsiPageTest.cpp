@@ -102,8 +102,8 @@ TEST_F(TransfScsiPageTest, ADumpLineDecodesIntoItsFourPixelsAndASeparatorIntoNon
     EXPECT_EQ(page.Donne_Pixels(), (std::vector<std::string>{
                                        "B:4095(0xFFF) G:0(0x0) R:1023(0x3FF)", "B:65(0x41) G:0(0x0) R:0(0x0)",
                                        "B:2049(0x801) G:1(0x1) R:256(0x100)", "B:0(0x0) G:0(0x0) R:0(0x0)"}));
-    EXPECT_EQ(page.Donne_Dump()[1].texte.substr(63), "A.B\xC3\xA9\n\t..........")
-        << "only a zero byte shows as a dot; 0xE9 is its Latin-1 character";
+    EXPECT_EQ(page.Donne_Dump()[1].texte.substr(63), "A.B\xC3\xA9............")
+        << "0xE9 is its Latin-1 character, a line feed and a tab are dots as zero is";
 
     std::vector<std::uint8_t> big(65536, 0);
     page.AfficheDump(big.data(), big.size());
@@ -111,6 +111,30 @@ TEST_F(TransfScsiPageTest, ADumpLineDecodesIntoItsFourPixelsAndASeparatorIntoNon
     EXPECT_TRUE(page.Donne_Pixels().empty());
     page.OnSelectionDump(62);
     EXPECT_EQ(page.Donne_Pixels().size(), 4u);
+}
+
+// Every byte that does not print with a width of its own is a dot, so each row keeps its place.
+TEST_F(TransfScsiPageTest, TheCharacterColumnShowsEveryUnprintableByteAsADot)
+{
+    const struct
+    {
+        std::uint8_t byte;
+        const char* shown;
+    } cases[] = {
+        {0x00, "."}, {0x09, "."},        {0x0A, "."}, {0x0D, "."},        {0x1B, "."},        {0x1F, "."},
+        {0x20, " "}, {0x41, "A"},        {0x7E, "~"}, {0x7F, "."},        {0x80, "."},        {0x85, "."},
+        {0x9F, "."}, {0xA0, "\xC2\xA0"}, {0xAD, "."}, {0xE9, "\xC3\xA9"}, {0xFF, "\xC3\xBF"},
+    };
+    CTransfScsiPage page(scanner.get(), ini);
+    for (const auto& c : cases)
+    {
+        std::vector<std::uint8_t> data(16, 'x');
+        data[7] = c.byte;
+        page.AfficheDump(data.data(), data.size());
+        ASSERT_EQ(page.Donne_Dump().size(), 1u);
+        EXPECT_EQ(page.Donne_Dump()[0].texte.substr(63), "xxxxxxx" + std::string(c.shown) + "xxxxxxxx")
+            << static_cast<int>(c.byte);
+    }
 }
 
 TEST_F(TransfScsiPageTest, ACountOutsideOneTo1024IsRefusedAndNothingIsReceived)

@@ -46,6 +46,8 @@ class CGraphComboBox : public QComboBox, public virtual CGraphBaseClass
     // Draws item i (its swatch and title).
     virtual const CGraphProps* CurveForItem(int item) const;
     QString CurveTitle(int item) const;
+    // The width that shows every item whole, swatch, title and arrow: a legend sized to its curves.
+    int WidthForTitles() const;
 
   protected:
     void paintEvent(QPaintEvent* event) override;

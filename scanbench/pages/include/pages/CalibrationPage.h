@@ -104,6 +104,8 @@ class CCalibrationPage : public CScannerInterface
     void Affiche(const std::string& texte);
     bool MesureJeu(int type, int& jeu);
     bool VerifiePasseVueDiapo();
+    // A run with no carrier to run on: traced, and the operator told.
+    void RefuseSansPasseVue();
     bool LanceAcquisition(int resolution);
     void VideDossierCalibration();
     bool CreeDossierCalibration();

@@ -82,7 +82,6 @@ class CPasseVuePage
   private:
     void EchangeDonnees(bool sauve);
     bool LitType(std::int32_t& type);
-    std::string RaisonEchecChargement(const std::string& chemin) const;
 
     CScannerTq4400* m_pScanner;
     std::string m_strRacine;

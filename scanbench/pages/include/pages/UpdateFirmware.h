@@ -63,9 +63,6 @@ class CUpdateFirmware
     // The whole update of one module with the file its constants name.
     void ProgrammeModule(int controleur, int type, CProgressInterface* progression);
 
-    // A path the operator gave, relative ones taken under the root.
-    static std::string CheminSousRacine(const std::string& chemin, const std::string& racine);
-
     // Shows the report or keeps it; the box's answer, 0 when kept.
     int Rapporte(const std::string& texte, bool erreur);
 

@@ -1,8 +1,8 @@
 #include "pages/EmbarquePageVue.h"
 #include "pages/CurseurAttente.h"
 
-#include "pages/UpdateFirmware.h"
-#include "pages/VuesFirmware.h"
+#include "pages/ChoixFichierHex.h"
+#include "pages/FichierFirmware.h"
 
 #include "graph/DibImage.h"
 #include "rasterlib/Dib.h"
@@ -147,9 +147,8 @@ CEmbarquePageVue::CEmbarquePageVue(CScannerTq4400* scanner, const std::string& f
 
     m_Page.Affecte_Echange([this](bool sauve) { Echange(sauve); });
     // The dialog opens where a path under the root leads.
-    m_Page.Affecte_ChoixFichier(
-        [this, racine](const std::string& initial)
-        { return ChoixFichierHex(this, CUpdateFirmware::CheminSousRacine(initial, racine)); });
+    m_Page.Affecte_ChoixFichier([this, racine](const std::string& initial)
+                                { return ChoixFichierHex(this, CheminSousRacine(initial, racine)); });
     m_Page.Affecte_Ligne(
         [this](const std::string& ligne)
         {

@@ -1,6 +1,8 @@
 #include "pages/MoteurPageVue.h"
 
+#include "graph/GraphFrame.h"
 #include "graph/GraphWnd.h"
+#include "graph/PointViewBar.h"
 #include "shell/ControlId.h"
 
 #include "platform/timer.h"
@@ -182,6 +184,19 @@ CMoteurPageVue::CMoteurPageVue(CScannerTq4400* scanner, std::string fichierIni, 
     remplit->setContentsMargins(0, 0, 0, 0);
     remplit->addWidget(m_pGraphe);
     m_pTrace->Initialise();
+    // The points bar's curve selector is the chart's legend: it widens to show each title whole
+    // ("Setpoint = 1000" of the intensity tables), and the bar with it, the plot giving up the room.
+    QWidget* barre = m_pGraphe->GetFrame()->GetPointViewBar()->widget();
+    CGraphComboBox* legende = m_pGraphe->GetFrame()->GetPointViewBar()->GetSelector();
+    const auto elargit = [barre, legende]
+    {
+        const int largeur = legende->WidthForTitles();
+        const QMargins marges = barre->layout()->contentsMargins();
+        legende->setMinimumWidth(largeur);
+        barre->setMinimumWidth(largeur + marges.left() + marges.right());
+    };
+    connect(legende->model(), &QAbstractItemModel::rowsInserted, legende, elargit);
+    connect(legende->model(), &QAbstractItemModel::rowsRemoved, legende, elargit);
 
     connect(m_pConfiguration, &QComboBox::currentIndexChanged, this,
             [this](int index)

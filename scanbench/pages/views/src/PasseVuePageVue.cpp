@@ -1,6 +1,6 @@
 #include "pages/PasseVuePageVue.h"
+#include "pages/ChoixFichierHex.h"
 #include "pages/CurseurAttente.h"
-#include "pages/VuesFirmware.h"
 
 #include "shell/ControlId.h"
 #include "shell/DDXTextRadix.h"

@@ -1,7 +1,8 @@
 #include "pages/ProgPeripheriquePageVue.h"
 #include "pages/CurseurAttente.h"
 
-#include "pages/VuesFirmware.h"
+#include "pages/ChoixFichierHex.h"
+#include "pages/FichierFirmware.h"
 
 #include "shell/BarreProgression.h"
 #include "shell/ControlId.h"
@@ -89,9 +90,8 @@ CProgPeripheriquePageVue::CProgPeripheriquePageVue(CScannerTq4400* scanner,
     m_Page.m_pProgrammation = m_pProgrammation;
     m_Page.m_pVerification = m_pVerification;
     m_Page.Affecte_Echange([this](bool sauve) { Echange(sauve); });
-    m_Page.Affecte_ChoixFichier(
-        [this](const std::string& initial)
-        { return ChoixFichierHex(this, CUpdateFirmware::CheminSousRacine(initial, m_strRacine)); });
+    m_Page.Affecte_ChoixFichier([this](const std::string& initial)
+                                { return ChoixFichierHex(this, CheminSousRacine(initial, m_strRacine)); });
     m_Page.Affecte_Occupe(CurseurAttente);
     Echange(false);
 }

@@ -25,6 +25,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <vector>
 
 namespace
 {
@@ -163,6 +164,37 @@ TEST_F(PassesVuePagesVueTest, TheCalibrationFilmsKeepTheirShapeOnAnyPage)
         {
             EXPECT_FALSE(viewtest::grab_to_png(view, "calibration_films_large").empty());
         }
+    }
+}
+
+// The film's name is the label's under its frame; the picture is the film alone, one band of drawing with
+// nothing written under it.
+TEST_F(PassesVuePagesVueTest, EachCalibrationFilmIsNamedOnceByItsLabel)
+{
+    CCalibrationFilmPageVue view;
+    ASSERT_TRUE(view.Create());
+    for (const auto& cadre : CCalibrationFilmPage::Cadres())
+    {
+        SCOPED_TRACE(cadre.nom);
+        int labels = 0;
+        for (const QLabel* label : view.findChildren<QLabel*>())
+            labels += label->text() == QString::fromUtf8(cadre.nom) ? 1 : 0;
+        EXPECT_EQ(labels, 1);
+        const QImage image = QImage(CDibMark::CheminRessource(cadre.bitmap, false));
+        ASSERT_FALSE(image.isNull());
+        const QRgb fond = image.pixel(0, 0);
+        // The rows that carry drawing: one run, from the film's top to its bottom.
+        std::vector<int> dessinees;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (image.pixel(x, y) != fond)
+                {
+                    dessinees.push_back(y);
+                    break;
+                }
+        ASSERT_FALSE(dessinees.empty());
+        EXPECT_EQ(dessinees.back() - dessinees.front() + 1, static_cast<int>(dessinees.size()))
+            << "drawing under the film, from row " << dessinees.front() << " to " << dessinees.back();
     }
 }
 

@@ -1,4 +1,4 @@
-#include "pages/VuesFirmware.h"
+#include "pages/ChoixFichierHex.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
