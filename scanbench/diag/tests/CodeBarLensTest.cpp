@@ -2,7 +2,7 @@
 // pictures composed, the interfaces measured on the sheet and judged against their window.
 #include "CodeDxBench.h"
 
-#include "../src/DiagnosticCodeDx.h"
+#include "../src/procedures/DiagnosticCodeDx.h"
 
 #include "diag/OutilMesure.h"
 

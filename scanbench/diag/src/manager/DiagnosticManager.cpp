@@ -1,7 +1,7 @@
 #include "diag/DiagnosticManager.h"
 
-#include "ProceduresDiagnostic.h"
 #include "diag/DiagOperator.h"
+#include "procedures/ProceduresDiagnostic.h"
 
 #include "runtime/SmartVersion.h"
 #include "runtime/Tracer.h"
