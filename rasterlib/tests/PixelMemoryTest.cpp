@@ -90,8 +90,10 @@ TEST(PixelMemoryKept, ABlockFreedIsTheNextBlockOfItsSize)
         EXPECT_FALSE(platform::address_poisoned(meme));
         EXPECT_FALSE(platform::address_poisoned(meme + pixel_memory::taille_bloc(moins) - 1));
         if (platform::address_sanitizer_running())
+        {
             EXPECT_EQ(platform::address_poisoned(meme + taille - 1),
                       pixel_memory::taille_bloc(moins) < taille);
+        }
         EXPECT_EQ(pixel_memory::octets_gardes(), 0u);
         pixel_memory::liberer(petit);
         EXPECT_EQ(pixel_memory::octets_gardes(), 0u);

@@ -169,7 +169,7 @@ HostRun Scan(const Film& film, bool removal, const std::string& library = "spk",
 HostRun Scan(bool defects, bool removal, const std::string& library = "spk",
              zscan::AnalysisChoice analysis = zscan::AnalysisChoice::EyeTech)
 {
-    return Scan(Film{false, false, defects}, removal, library, analysis);
+    return Scan(Film{false, false, defects, {}}, removal, library, analysis);
 }
 
 int Difference(const Image& a, const Image& b, std::size_t pixel)
@@ -478,7 +478,7 @@ TEST_P(WholeFilmDefects, SpkAndXspkTakeOutTheDustAndScratchesOfEveryPhoto)
     if (!(all && std::string(all) == "all"))
         GTEST_SKIP() << "the whole film is outside make test: TQ_ROAD=all runs it";
     Removals runs;
-    ScanAndExpectRemovals(Film{true, GetParam(), true}, runs);
+    ScanAndExpectRemovals(Film{true, GetParam(), true, {}}, runs);
 }
 
 INSTANTIATE_TEST_SUITE_P(Resolutions, WholeFilmDefects, testing::Bool(),

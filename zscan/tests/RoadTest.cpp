@@ -332,7 +332,9 @@ TEST_P(RoadTest, EveryPhotoShowsItsOwnPictureUprightPositiveAndAlone)
     }
     // An APS film's frames are counted on its perforation track, which has a pair of holes for each.
     if (film.carrier == scannersim::SimCarrier::Aps)
+    {
         EXPECT_NE(out.str().find("APS frame finder: frames found"), std::string::npos) << out.str();
+    }
 
     // Every picture's scene, once.
     std::vector<Scene> scenes;
@@ -459,8 +461,10 @@ TEST_P(RoadTest, EveryPhotoShowsItsOwnPictureUprightPositiveAndAlone)
     // A slide's document has no frame number (0, no flags, zscan shows "-"): nothing numbers the photo the
     // mount locator cuts.
     if (film.carrier == scannersim::SimCarrier::MountedSlide)
+    {
         EXPECT_NE(out.str().find("Photo 1  frame -  edge code 0x00 (confidence 0)"), std::string::npos)
             << out.str();
+    }
     EXPECT_GT(photos, 0) << out.str() << err.str();
     EXPECT_GE(photos, pictures.count() - 1) << "no picture left out but a faint one" << out.str();
 }

@@ -721,7 +721,9 @@ TEST_P(UnidentifiedRecordTest, TheRecordIsNeitherTakenSilentlyNorLost)
         EXPECT_NE(questions[0].find("Do they belong to this scanner ?"), std::string::npos);
         for (const auto& [texte, type] : boites.shown)
             if (texte == questions[0])
+            {
                 EXPECT_EQ(type & 0xF, static_cast<UINT>(MB_YESNO));
+            }
     }
     EXPECT_EQ(Moteur().Donne_Diagnostic(TEST_SUPPLY)->IsAccepted(), c.repris);
     Attend();

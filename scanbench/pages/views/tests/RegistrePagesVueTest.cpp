@@ -165,7 +165,9 @@ TEST_F(RegistrePagesVueTest, TheScsiPageLaysFourRegistersToALineAndShowsEveryBit
         const std::size_t premier = index / 4 * 4;
         EXPECT_EQ(place.y(), ligne(premier)) << index;
         if (premier >= 4)
+        {
             EXPECT_GT(place.y(), ligne(premier - 4)) << index;
+        }
         // Every bit shown: the whole text within the edit.
         EXPECT_LE(edit->fontMetrics().horizontalAdvance(edit->text()) + 4, edit->contentsRect().width())
             << index << " " << edit->text().toStdString();
