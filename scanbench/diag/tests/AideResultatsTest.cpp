@@ -10,6 +10,8 @@
 
 #include "testsupport/TempFolder.h"
 
+#include "HtmlAide.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -28,37 +30,6 @@ namespace aideresultats
 {
 
 constexpr eLangueAide LANGUES[] = {eLangueAide::Anglais, eLangueAide::Francais};
-
-// A text as a page writes it in HTML: escaped, and in French with the non-breaking spaces of its quotes,
-// colons and semicolons.
-std::string Html(const std::string& texte, eLangueAide langue)
-{
-    std::string sortie;
-    for (const char c : texte)
-        switch (c)
-        {
-        case '&':
-            sortie += "&amp;";
-            break;
-        case '<':
-            sortie += "&lt;";
-            break;
-        case '>':
-            sortie += "&gt;";
-            break;
-        case '"':
-            sortie += "&quot;";
-            break;
-        default:
-            sortie += c;
-        }
-    if (langue == eLangueAide::Francais)
-        for (const auto& [avant, apres] :
-             {std::pair{"« ", "«&nbsp;"}, {" »", "&nbsp;»"}, {" :", "&nbsp;:"}, {" ;", "&nbsp;;"}})
-            for (std::size_t i = sortie.find(avant); i != std::string::npos; i = sortie.find(avant, i))
-                sortie.replace(i, std::strlen(avant), apres);
-    return sortie;
-}
 
 // What a page says under its verdict heading, up to the next heading.
 std::string SectionVerdict(const std::string& page, eLangueAide langue)
@@ -122,7 +93,7 @@ TEST(AideResultatsTest, EveryPageQuotesEveryResultItsTestCanEndWith)
                 continue;
             const std::string verdict = SectionVerdict(PageDe(test, langue), langue);
             for (const std::string& texte : ResultatsTest(test))
-                EXPECT_NE(verdict.find(Html(CitationResultat(texte), langue)), std::string::npos)
+                EXPECT_NE(verdict.find(HtmlAide(CitationResultat(texte), langue)), std::string::npos)
                     << "test " << ligne.nId << " (kind " << ligne.nGenre << ") does not quote \""
                     << CitationResultat(texte) << "\" in\n"
                     << verdict;
@@ -147,7 +118,7 @@ TEST(AideResultatsTest, TheRunsEndingsAreSaidOnlyWhereTheTestCanMeetThem)
         {
             const std::string cite = CitationResultat(commun);
             const std::string page = SectionVerdict(PageDe(test, eLangueAide::Anglais), eLangueAide::Anglais);
-            EXPECT_EQ(page.find(Html("with \"" + cite + "\"", eLangueAide::Anglais)) != std::string::npos,
+            EXPECT_EQ(page.find(HtmlAide("with \"" + cite + "\"", eLangueAide::Anglais)) != std::string::npos,
                       Contient(textes, commun))
                 << cite;
             EXPECT_EQ(std::string(aide->verdict.en).find(cite), std::string::npos) << cite;

@@ -8,6 +8,8 @@
 
 #include "testsupport/TempFolder.h"
 
+#include "HtmlAide.h"
+
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -31,37 +33,6 @@ constexpr eSourceVerdict SOURCES[] = {eSourceVerdict::Limites,        eSourceVer
 const char* Texte(const STexteAide& texte, eLangueAide langue)
 {
     return langue == eLangueAide::Francais ? texte.fr : texte.en;
-}
-
-// A text as the page writes it in HTML: escaped, and in French with the non-breaking spaces of its
-// quotes, colons and semicolons.
-std::string Html(const std::string& texte, eLangueAide langue)
-{
-    std::string sortie;
-    for (const char c : texte)
-        switch (c)
-        {
-        case '&':
-            sortie += "&amp;";
-            break;
-        case '<':
-            sortie += "&lt;";
-            break;
-        case '>':
-            sortie += "&gt;";
-            break;
-        case '"':
-            sortie += "&quot;";
-            break;
-        default:
-            sortie += c;
-        }
-    if (langue == eLangueAide::Francais)
-        for (const auto& [avant, apres] :
-             {std::pair{"« ", "«&nbsp;"}, {" »", "&nbsp;»"}, {" :", "&nbsp;:"}, {" ;", "&nbsp;;"}})
-            for (std::size_t i = sortie.find(avant); i != std::string::npos; i = sortie.find(avant, i))
-                sortie.replace(i, std::strlen(avant), apres);
-    return sortie;
 }
 
 // The words of a text: runs of letters, accented ones (UTF-8) included.
@@ -189,7 +160,7 @@ TEST_F(AideVerdictsTest, EveryPageSaysWhereItsKindsVerdictComesFrom)
                     << verdict;
             if (std::strlen(Texte(aide.verdict, langue)) > 0)
             {
-                EXPECT_TRUE(Contient(verdict, Html(Texte(aide.verdict, langue), langue))) << verdict;
+                EXPECT_TRUE(Contient(verdict, HtmlAide(Texte(aide.verdict, langue), langue))) << verdict;
             }
             const bool jugeParLaProcedure = aide.source != eSourceVerdict::SousTests &&
                                             aide.source != eSourceVerdict::Operateur &&
@@ -270,7 +241,8 @@ TEST_P(AidePageTest, ThePageSaysWhatItsProcedureDoes)
         SCOPED_TRACE(DossierLangueAide(langue));
         const std::string page = PageDe(SansConstantes(langue), cas.test);
         EXPECT_TRUE(Contient(page, PhraseSourceVerdict(cas.source, langue))) << page;
-        EXPECT_TRUE(Contient(page, Html(langue == eLangueAide::Francais ? cas.fr : cas.en, langue))) << page;
+        EXPECT_TRUE(Contient(page, HtmlAide(langue == eLangueAide::Francais ? cas.fr : cas.en, langue)))
+            << page;
     }
 }
 

@@ -220,28 +220,11 @@ TEST_F(BancFirmwareTest, TheMotorIsProgrammedWithItsFile)
 // and polls and finds the bar between its ends there, its range the image's bytes.
 TEST_F(BancFirmwareTest, TheWindowPaintsTheBarMovingThroughTheUpdate)
 {
-    class Barre : public CProgressInterface
-    {
-      public:
-        void SetRange(int lower, int upper) override
-        {
-            bas = lower;
-            haut = upper;
-        }
-        void GetRange(int& lower, int& upper) const override
-        {
-            lower = bas;
-            upper = haut;
-        }
-        int SetPos(int position) override { return std::exchange(pos, position); }
-        int GetPos() const override { return pos; }
-        int bas = 0, haut = 100, pos = 0;
-    };
     class PageAvecBarre : public BancPage
     {
       public:
         CProgressInterface* Donne_ProgressCtrl() override { return &barre; }
-        Barre barre;
+        BarreEnregistree barre;
     } page;
     b.bench.Manager().SetInterface(&page);
     Image("MOTEUR_PASSEVUE", 31);

@@ -21,6 +21,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 // A message box that answers from a script, each answer able to act on the simulator first as the
@@ -60,6 +61,25 @@ class ActingMessageBox : public platform::MessageBoxService
 
   private:
     int m_parDefaut;
+};
+
+// A page's progress bar that keeps its range and position.
+class BarreEnregistree : public CProgressInterface
+{
+  public:
+    void SetRange(int lower, int upper) override
+    {
+        bas = lower;
+        haut = upper;
+    }
+    void GetRange(int& lower, int& upper) const override
+    {
+        lower = bas;
+        upper = haut;
+    }
+    int SetPos(int position) override { return std::exchange(pos, position); }
+    int GetPos() const override { return pos; }
+    int bas = 0, haut = 100, pos = 0;
 };
 
 // A diagnostic display that keeps what it was told: texts, switches, check

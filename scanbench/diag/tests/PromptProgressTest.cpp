@@ -13,25 +13,8 @@ namespace prompt_progress
 class PageAvecBarre : public RecordingDiagnosticInterface
 {
   public:
-    class Barre : public CProgressInterface
-    {
-      public:
-        void SetRange(int lower, int upper) override
-        {
-            bas = lower;
-            haut = upper;
-        }
-        void GetRange(int& lower, int& upper) const override
-        {
-            lower = bas;
-            upper = haut;
-        }
-        int SetPos(int position) override { return std::exchange(pos, position); }
-        int GetPos() const override { return pos; }
-        int bas = 0, haut = 100, pos = 0;
-    };
     CProgressInterface* Donne_ProgressCtrl() override { return &barre; }
-    Barre barre;
+    BarreEnregistree barre;
 };
 
 struct CasInvite
