@@ -31,18 +31,6 @@ namespace aideresultats
 
 constexpr eLangueAide LANGUES[] = {eLangueAide::Anglais, eLangueAide::Francais};
 
-// What a page says under its verdict heading, up to the next heading.
-std::string SectionVerdict(const std::string& page, eLangueAide langue)
-{
-    const std::string titre = langue == eLangueAide::Francais ? "<h2>Jugement</h2>\n" : "<h2>Verdict</h2>\n";
-    const std::size_t debut = page.find(titre);
-    if (debut == std::string::npos)
-        return {};
-    const std::size_t fin = page.find("<h2>", debut + titre.size());
-    return page.substr(debut + titre.size(),
-                       fin == std::string::npos ? std::string::npos : fin - debut - titre.size());
-}
-
 // The pages written without a constants file, once per language for the whole program.
 const std::map<std::string, std::string>& Pages(eLangueAide langue)
 {

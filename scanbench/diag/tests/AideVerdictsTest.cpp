@@ -72,18 +72,6 @@ std::string PageDe(const std::map<std::string, std::string>& pages, int id)
     return pages.at(NomFichierPortable(test.Donne_Nom()) + ".htm");
 }
 
-// What the page says under its verdict heading, up to the next heading.
-std::string SectionVerdict(const std::string& page, eLangueAide langue)
-{
-    const std::string titre = langue == eLangueAide::Francais ? "<h2>Jugement</h2>\n" : "<h2>Verdict</h2>\n";
-    const std::size_t debut = page.find(titre);
-    if (debut == std::string::npos)
-        return {};
-    const std::size_t fin = page.find("<h2>", debut + titre.size());
-    return page.substr(debut + titre.size(),
-                       fin == std::string::npos ? std::string::npos : fin - debut - titre.size());
-}
-
 const SAideProcedure& Aide(int genre)
 {
     const SAideProcedure* aide = AideProcedure(genre);

@@ -6,6 +6,8 @@
 #include <string>
 #include <utility>
 
+// What the help tests read of a page.
+
 // A text as a help page writes it in HTML: escaped, and in French with the non-breaking spaces of its quotes,
 // colons and semicolons. Written here apart from the pages' own escaping, so that the tests hold the pages to
 // an expectation of their own.
@@ -36,4 +38,16 @@ inline std::string HtmlAide(const std::string& texte, eLangueAide langue)
             for (std::size_t i = sortie.find(avant); i != std::string::npos; i = sortie.find(avant, i))
                 sortie.replace(i, std::strlen(avant), apres);
     return sortie;
+}
+
+// What a page says under its verdict heading, up to the next heading.
+inline std::string SectionVerdict(const std::string& page, eLangueAide langue)
+{
+    const std::string titre = langue == eLangueAide::Francais ? "<h2>Jugement</h2>\n" : "<h2>Verdict</h2>\n";
+    const std::size_t debut = page.find(titre);
+    if (debut == std::string::npos)
+        return {};
+    const std::size_t fin = page.find("<h2>", debut + titre.size());
+    return page.substr(debut + titre.size(),
+                       fin == std::string::npos ? std::string::npos : fin - debut - titre.size());
 }
