@@ -1,4 +1,5 @@
 #include "pages/EmbarquePageVue.h"
+#include "pages/MoteurPageVue.h"
 
 #include "ControleVue.h"
 #include "ModulesPageVue.h"
@@ -9,12 +10,14 @@
 #include "ScanBenchRoot.h"
 #include "shell/ColorButton.h"
 #include "shell/QtMessageBox.h"
+#include "shell/QtPaintingWait.h"
 #include "viewtest/GrabToPng.h"
 
 #include <hexwriter/HexWriter.h>
 
 #include "platform/clock.h"
 #include "platform/message_pump.h"
+#include "platform/profile.h"
 #include "platform/scoped_install.h"
 
 #include <QAbstractItemModel>
@@ -33,6 +36,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -46,9 +50,10 @@ constexpr std::uint32_t kStatus = 0x1003;
 constexpr int AUCUN = -1;
 
 // What the operator sees of a page's command while it runs, noted on the GUI thread: the program's message
-// box and window painter stand in for the test's, each pass of the thread's loop notes the cursor over the
-// windows and the watched bar, and a box that waits is noted and answered with its first button.
-class WorkWatch
+// box and painting wait stand in for the test's, each pass of the painter notes the cursor over the windows
+// and the watched bar, and a box is noted as it shows and answered with its first button through a timer of
+// its own.
+class WorkWatch : public QObject
 {
   public:
     struct Sample
@@ -58,24 +63,13 @@ class WorkWatch
         int value = AUCUN;
     };
 
-    explicit WorkWatch(QProgressBar* bar = nullptr) : m_pBar(bar)
-    {
-        m_Timer.setInterval(0);
-        QObject::connect(&m_Timer, &QTimer::timeout, [this] { Note(); });
-        m_Timer.start();
-    }
+    explicit WorkWatch(QProgressBar* bar = nullptr) : m_pBar(bar) { qApp->installEventFilter(this); }
+    ~WorkWatch() override { qApp->removeEventFilter(this); }
 
     void Note()
     {
         Sample sample;
-        sample.cursor = QApplication::overrideCursor() ? QApplication::overrideCursor()->shape() : AUCUN;
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
-        {
-            sample.box = box->text().toStdString();
-            samples.push_back(sample);
-            box->defaultButton()->click();
-            return;
-        }
+        sample.cursor = Curseur();
         if (m_pBar)
         {
             sample.value = m_pBar->value();
@@ -108,7 +102,26 @@ class WorkWatch
     // The window's screen the first time the bar stood in its middle third there as it stands in the page.
     QImage midScreen;
 
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* box = qobject_cast<QMessageBox*>(watched);
+        if (!box || event->type() != QEvent::Show)
+            return false;
+        samples.push_back({box->text().toStdString(), Curseur(), AUCUN});
+        auto* reponse = new QTimer(box);
+        reponse->setSingleShot(true);
+        QObject::connect(reponse, &QTimer::timeout, box, [box] { box->defaultButton()->click(); });
+        reponse->start(0);
+        return false;
+    }
+
   private:
+    static int Curseur()
+    {
+        return QApplication::overrideCursor() ? QApplication::overrideCursor()->shape() : AUCUN;
+    }
+
     void MidScreen()
     {
         const QWidget* fenetre = m_pBar->window();
@@ -123,10 +136,13 @@ class WorkWatch
     QtMessageBox m_Boites;
     platform::ScopedInstall<platform::MessageBoxService, platform::install_message_box> m_BoitesInstallees{
         &m_Boites};
-    // As the program's: the pending events but the operator's input.
-    platform::ScopedThreadPainter m_Peintre{
-        [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }};
-    QTimer m_Timer;
+    // The program's painting wait, each of its passes noted first.
+    QtPaintingWait m_Attente;
+    platform::ScopedThreadPainter m_Peintre{[this]
+                                            {
+                                                Note();
+                                                m_Attente.Paint();
+                                            }};
 };
 
 bool Starts(const std::string& texte, const std::string& debut)
@@ -191,6 +207,68 @@ TEST(LongCommandsVueTest, TheModulesBarsMoveOnScreenUnderTheWaitCursorAndItsBoxe
         EXPECT_TRUE(watch.midScreen.save(QString::fromStdString(file.string())));
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     }
+}
+
+// The loop that ran the commands is about to wait again (a call of its own posted first, so that it does not
+// wait for good).
+void RetourBoucle()
+{
+    QTimer::singleShot(0, [] {});
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+// The exchanges of the Motor page's automatic trials among lines of traffic.
+int EchangesMoteur(const std::vector<std::string>& lignes)
+{
+    return static_cast<int>(std::count_if(lignes.begin(), lignes.end(),
+                                          [](const std::string& l)
+                                          {
+                                              return l.find(" MT_Control_") != std::string::npos ||
+                                                     l.find(" ACEX_Status_LectureReg") != std::string::npos;
+                                          }));
+}
+
+// The Motor page's automatic setting left running (its timer goes on once its page is left), then Modules'
+// Program: the motor's trials wait for the end of the programming instead of driving the motor between the
+// loader's exchanges, and go on after it.
+TEST(LongCommandsVueTest, TheMotorsAutomaticSettingWaitsForTheModulesProgrammingToEnd)
+{
+    ScanBenchRoot r;
+    platform::ClockParticipant participant;
+    const auto scanner = r.OpenScanner();
+    r.WaitCarrierGreeting();
+    QtPaintingWait attente;
+    const std::string ini = r.File("Parametres/scanbench.ini");
+    platform::profile_write(ini, "CONSIGNES_PAGE_MOTEUR", "SCANHR_0250",
+                            "PWM=40;KI=2000;KP=20;KD=300;DEBUTIT=12");
+    CMoteurPageVue moteur(scanner.get(), ini, r.root.path().string());
+    ASSERT_TRUE(moteur.Create());
+    ASSERT_TRUE(moteur.OnSetActive());
+    const auto modules = ShowModulesPage(r, scanner.get());
+    ASSERT_FALSE(::testing::Test::HasFailure());
+    RetourBoucle();
+
+    r.ClearTraffic();
+    Control<QPushButton>(moteur, CMoteurPage::IDC_AUTO_START)->click();
+    ASSERT_TRUE(moteur.OnKillActive());
+    // Past the tick: the timer's own thread posts it.
+    platform::current_clock().sleep(std::chrono::milliseconds(CMoteurPage::PERIODE_TIMER_MS + 100));
+    RetourBoucle();
+    ASSERT_GT(EchangesMoteur(r.recorders.at(0)->Lines()), 0) << "a trial once the page is left";
+
+    r.box.clear();
+    r.ClearTraffic();
+    Control<QPushButton>(*modules, 1403)->click();
+    const std::vector<std::string> programmation = r.recorders.at(0)->Lines();
+    ASSERT_EQ(r.Boxes().size(), 2u) << ::testing::PrintToString(r.Boxes());
+    EXPECT_TRUE(Starts(r.Boxes()[1], "Programmation successful in : ")) << r.Boxes()[1];
+    EXPECT_EQ(EchangesMoteur(programmation), 0) << ::testing::PrintToString(programmation);
+
+    r.ClearTraffic();
+    RetourBoucle();
+    EXPECT_GT(EchangesMoteur(r.recorders.at(0)->Lines()), 0)
+        << "the trial that waited runs after the programming";
+    Control<QPushButton>(moteur, CMoteurPage::IDC_AUTO_STOP)->click();
 }
 
 // The Boot page: the downloads, the reset's wait and the whole reset and programming work under the wait
