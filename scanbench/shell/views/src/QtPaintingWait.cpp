@@ -96,7 +96,7 @@ bool QtPaintingWait::HoldClose(QWindow* window)
 {
     if (!window || !Holds(window))
         return false;
-    Hold(window, std::make_unique<QCloseEvent>());
+    HoldOneClose(*window);
     return true;
 }
 
@@ -119,7 +119,7 @@ bool QtPaintingWait::eventFilter(QObject* receiver, QEvent* event)
     {
         const int id = static_cast<const QTimerEvent*>(event)->timerId();
         // A timer that comes again while its tick waits has missed that one.
-        if (!TickHeld(receiver, id))
+        if (!Waiting(receiver, QEvent::Timer, id))
             Hold(receiver, std::make_unique<QTimerEvent>(id), id);
         return true;
     }
@@ -127,7 +127,7 @@ bool QtPaintingWait::eventFilter(QObject* receiver, QEvent* event)
         // The window system's request; a window the work closes itself is closed outside any loop.
         if (!event->spontaneous() || !receiver->isWindowType())
             return false;
-        Hold(receiver, std::make_unique<QCloseEvent>());
+        HoldOneClose(*receiver);
         event->ignore();
         return true;
     default:
@@ -147,10 +147,19 @@ void QtPaintingWait::Hold(QObject* receiver, std::unique_ptr<QEvent> event, int 
     m_Held.push_back({receiver, std::move(event), timerId});
 }
 
-bool QtPaintingWait::TickHeld(const QObject* receiver, int timerId) const
+// A request asked again while the first waits is the same request: asked twice, the second would find
+// the window already closing and close it without its question.
+void QtPaintingWait::HoldOneClose(QObject& window)
+{
+    if (!Waiting(&window, QEvent::Close))
+        Hold(&window, std::make_unique<QCloseEvent>());
+}
+
+bool QtPaintingWait::Waiting(const QObject* receiver, QEvent::Type type, int timerId) const
 {
     return std::any_of(m_Held.begin(), m_Held.end(),
-                       [&](const Held& h) { return h.timerId == timerId && h.receiver == receiver; });
+                       [&](const Held& h)
+                       { return h.receiver == receiver && h.event->type() == type && h.timerId == timerId; });
 }
 
 void QtPaintingWait::AboutToBlock()

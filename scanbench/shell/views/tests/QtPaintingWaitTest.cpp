@@ -136,7 +136,8 @@ class WindowSystem : public QObject
 };
 
 // The window manager's close request in the middle of the work asks its question once the work is done,
-// not during it; a window the work closes itself closes at once.
+// not during it, and once however often it was asked meanwhile; a window the work closes itself closes at
+// once.
 TEST_F(PaintingWaitTest, ACloseRequestDuringTheWaitAsksItsQuestionAfterIt)
 {
     class Sheet : public QWidget
@@ -160,8 +161,8 @@ TEST_F(PaintingWaitTest, ACloseRequestDuringTheWaitAsksItsQuestionAfterIt)
     ASSERT_NE(sheet.windowHandle(), nullptr);
     WindowSystem windowSystem;
 
-    Work(200, {{2, [&] { windowSystem.Next([&] { sheet.windowHandle()->close(); }); }},
-               {3, [&] { other.close(); }}});
+    const auto request = [&] { windowSystem.Next([&] { sheet.windowHandle()->close(); }); };
+    Work(200, {{2, request}, {3, [&] { other.close(); }}, {4, request}});
     EXPECT_TRUE(ran.empty()) << ::testing::PrintToString(ran);
     EXPECT_FALSE(other.isVisible()) << "closed by the work itself";
 

@@ -2,13 +2,13 @@
 
 #include "platform/message_pump.h"
 
+#include <QEvent>
 #include <QObject>
 #include <QPointer>
 
 #include <memory>
 #include <vector>
 
-class QEvent;
 class QWidget;
 class QWindow;
 
@@ -64,7 +64,8 @@ class QtPaintingWait : public QObject
     };
 
     void Hold(QObject* receiver, std::unique_ptr<QEvent> event, int timerId = 0);
-    bool TickHeld(const QObject* receiver, int timerId) const;
+    void HoldOneClose(QObject& window);
+    bool Waiting(const QObject* receiver, QEvent::Type type, int timerId = 0) const;
     void AboutToBlock();
 
     bool m_UnderWay = false;
