@@ -1,5 +1,6 @@
 #include "pages/EmbarquePageVue.h"
 #include "pages/MoteurPageVue.h"
+#include "pages/PasseVueApsPageVue.h"
 
 #include "ControleVue.h"
 #include "ModulesPageVue.h"
@@ -38,6 +39,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -217,26 +219,39 @@ void RetourBoucle()
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
-// The exchanges of the Motor page's automatic trials among lines of traffic.
-int EchangesMoteur(const std::vector<std::string>& lignes)
+// How many of the lines of traffic name one of the commands.
+int Echanges(const std::vector<std::string>& lignes, std::initializer_list<const char*> commandes)
 {
     return static_cast<int>(std::count_if(lignes.begin(), lignes.end(),
-                                          [](const std::string& l)
+                                          [&](const std::string& l)
                                           {
-                                              return l.find(" MT_Control_") != std::string::npos ||
-                                                     l.find(" ACEX_Status_LectureReg") != std::string::npos;
+                                              return std::any_of(commandes.begin(), commandes.end(),
+                                                                 [&](const char* c)
+                                                                 { return l.find(c) != std::string::npos; });
                                           }));
 }
 
-// The Motor page's automatic setting left running (its timer goes on once its page is left), then Modules'
-// Program: the motor's trials wait for the end of the programming instead of driving the motor between the
-// loader's exchanges, and go on after it.
-TEST(LongCommandsVueTest, TheMotorsAutomaticSettingWaitsForTheModulesProgrammingToEnd)
+// The Motor page's automatic trials and the APS gate page's insertion watch.
+int EchangesMoteur(const std::vector<std::string>& lignes)
+{
+    return Echanges(lignes, {" MT_Control_", " ACEX_Status_LectureReg"});
+}
+int EchangesInsertion(const std::vector<std::string>& lignes)
+{
+    return Echanges(lignes, {" MT_APS_Status_EtatEngagement"});
+}
+
+// The Motor page's automatic setting and the APS gate page's insertion watch left running (their timers go on
+// once their pages are left), then Modules' Program: the motor's trials and the watch's polls wait for the
+// end of the programming instead of driving the scanner between the loader's exchanges, and go on after it.
+TEST(LongCommandsVueTest, TheMotorsSettingAndTheApsWatchWaitForTheModulesProgrammingToEnd)
 {
     ScanBenchRoot r;
     platform::ClockParticipant participant;
     const auto scanner = r.OpenScanner();
     r.WaitCarrierGreeting();
+    r.Sim().InsertCarrier(scannersim::SimCarrier::Aps);
+    r.Sim().SetCartridge(true);
     QtPaintingWait attente;
     const std::string ini = r.File("Parametres/scanbench.ini");
     platform::profile_write(ini, "CONSIGNES_PAGE_MOTEUR", "SCANHR_0250",
@@ -244,6 +259,8 @@ TEST(LongCommandsVueTest, TheMotorsAutomaticSettingWaitsForTheModulesProgramming
     CMoteurPageVue moteur(scanner.get(), ini, r.root.path().string());
     ASSERT_TRUE(moteur.Create());
     ASSERT_TRUE(moteur.OnSetActive());
+    CPasseVueApsPageVue aps(scanner.get(), ini);
+    ASSERT_TRUE(aps.Create());
     const auto modules = ShowModulesPage(r, scanner.get());
     ASSERT_FALSE(::testing::Test::HasFailure());
     RetourBoucle();
@@ -255,6 +272,7 @@ TEST(LongCommandsVueTest, TheMotorsAutomaticSettingWaitsForTheModulesProgramming
     platform::current_clock().sleep(std::chrono::milliseconds(CMoteurPage::PERIODE_TIMER_MS + 100));
     RetourBoucle();
     ASSERT_GT(EchangesMoteur(r.recorders.at(0)->Lines()), 0) << "a trial once the page is left";
+    Control<QPushButton>(aps, CPasseVueApsPage::IDC_INSERE)->click();
 
     r.box.clear();
     r.ClearTraffic();
@@ -263,11 +281,14 @@ TEST(LongCommandsVueTest, TheMotorsAutomaticSettingWaitsForTheModulesProgramming
     ASSERT_EQ(r.Boxes().size(), 2u) << ::testing::PrintToString(r.Boxes());
     EXPECT_TRUE(Starts(r.Boxes()[1], "Programmation successful in : ")) << r.Boxes()[1];
     EXPECT_EQ(EchangesMoteur(programmation), 0) << ::testing::PrintToString(programmation);
+    EXPECT_EQ(EchangesInsertion(programmation), 0) << ::testing::PrintToString(programmation);
 
     r.ClearTraffic();
     RetourBoucle();
-    EXPECT_GT(EchangesMoteur(r.recorders.at(0)->Lines()), 0)
-        << "the trial that waited runs after the programming";
+    const std::vector<std::string> apres = r.recorders.at(0)->Lines();
+    EXPECT_GT(EchangesMoteur(apres), 0) << "the trial that waited runs after the programming";
+    EXPECT_GT(EchangesInsertion(apres), 0) << "so does the watch's poll";
+    EXPECT_EQ(r.Boxes().size(), 2u) << "the watch found the film in: " << ::testing::PrintToString(r.Boxes());
     Control<QPushButton>(moteur, CMoteurPage::IDC_AUTO_STOP)->click();
 }
 
