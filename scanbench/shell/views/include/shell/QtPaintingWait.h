@@ -18,7 +18,7 @@ class QWindow;
 // The painter lets the windows paint and does nothing else: each pass serves the window system's
 // exposures and the paint requests, the work's own progress among them; clicks and keys stay with the
 // window system. What else the pass would deliver is held from its first pass on: timers (one tick
-// each, however many they missed), the events posted to the thread (the platform windows' messages,
+// each, however many they missed), the program's own posted events (the platform windows' messages,
 // the calls posted through PostedCalls) and the window system's close requests. The work is under
 // way until the loop that ran it (for a work begun outside every loop, any loop) is about to wait
 // again: then what was held is posted again in its order, ahead of what came since. Boxes the work shows
@@ -48,8 +48,8 @@ class QtPaintingWait : public QObject
     // A close request of the window system that reached the program outside its event layer (the X11
     // filter): its question comes after the work when one is under way. False when no work is.
     bool HoldClose(QWindow* window);
-    // Whether an event to that receiver would wait now: a receiver that belongs to a box shown since the
-    // work began is served.
+    // Whether a tick, a posted event or a close request to that receiver would wait now: what belongs to a
+    // box shown since the work began is served.
     bool Holds(QObject* receiver) const;
 
   protected:
