@@ -7,7 +7,7 @@ PACKAGES := build-essential cmake ninja-build ccache pkg-config \
 	unixodbc unixodbc-dev libsqliteodbc sqlite3 \
 	libacl1-dev acl libblkid-dev \
 	libisofs-dev libburn-dev libisoburn-dev xorriso libiso9660-dev \
-	imagemagick poppler-utils xvfb x11-utils clang-format lld
+	imagemagick poppler-utils xvfb x11-utils clang-format lld libxcb1-dev
 
 # Only the clang builds (make test-clang, make fuzz) need these; CI's test run does not.
 CLANG_PACKAGES := clang-16 libclang-rt-16-dev

@@ -59,7 +59,8 @@ class RunningTimer
             if (m_clock.nowMs() < next)
                 continue;
             lock.unlock();
-            const bool posted = WindowRegistry::instance().post(window, WM_TIMER, id, 0);
+            // A tick the window has not read yet stands for the ones after it.
+            const bool posted = WindowRegistry::instance().postOnce(window, WM_TIMER, id, 0);
             lock.lock();
             // A destroyed window ends its timers; a full queue only skips a tick.
             if (!posted && !WindowRegistry::instance().isWindow(window))

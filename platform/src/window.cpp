@@ -2,6 +2,7 @@
 
 #include "platform/clock.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -110,15 +111,33 @@ std::string WindowRegistry::name(HWND window) const
 
 bool WindowRegistry::post(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    return post(window, MSG{window, message, wParam, lParam, 0}, false);
+}
+
+bool WindowRegistry::postOnce(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return post(window, MSG{window, message, wParam, lParam, 0}, true);
+}
+
+bool WindowRegistry::post(HWND window, MSG message, bool once)
+{
     auto queue = find(window);
     if (!queue)
         return false;
     PostHook hook;
     {
         std::lock_guard lock(queue->mutex);
-        if (queue->destroyed || queue->messages.size() >= kQueueLimit)
+        if (queue->destroyed)
             return false;
-        queue->messages.push_back(MSG{window, message, wParam, lParam, GetTickCount()});
+        if (once &&
+            std::any_of(queue->messages.begin(), queue->messages.end(),
+                        [&](const MSG& waiting)
+                        { return waiting.message == message.message && waiting.wParam == message.wParam; }))
+            return true;
+        if (queue->messages.size() >= kQueueLimit)
+            return false;
+        message.time = GetTickCount();
+        queue->messages.push_back(message);
         hook = queue->hook;
         current_clock().noteSignal(&queue->arrived);
     }

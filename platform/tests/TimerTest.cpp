@@ -77,6 +77,18 @@ TEST_F(TimerTest, TimersOfOneWindowRunSideBySide)
     platform::kill_timer(window, 2);
 }
 
+// While the window does not read its queue the ticks do not pile up: one waits, the next comes after it is
+// read.
+TEST_F(TimerTest, TicksTheWindowHasNotReadMakeOneMessage)
+{
+    ASSERT_TRUE(platform::set_timer(window, 5, 100ms));
+    Sleep(1050);
+    EXPECT_EQ(WindowRegistry::instance().pending(window), 1u);
+    EXPECT_EQ(nextTimerAt(), 1050u);
+    EXPECT_EQ(nextTimerAt(), 1100u);
+    platform::kill_timer(window, 5);
+}
+
 TEST_F(TimerTest, RefusesWhatWin32WouldNotRun)
 {
     HWND gone = WindowRegistry::instance().create();

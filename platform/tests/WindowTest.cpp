@@ -118,6 +118,24 @@ TEST_F(WindowTest, FullQueueRefusesPosts)
     EXPECT_FALSE(PostMessageA(window, WM_APP, 0, 0));
 }
 
+// A message posted once joins the queue only when the same message and wParam are not already waiting.
+TEST_F(WindowTest, APostOnceAddsNothingWhileItsTwinWaits)
+{
+    HWND window = make();
+    auto& registry = WindowRegistry::instance();
+    EXPECT_TRUE(registry.postOnce(window, WM_APP, 1, 10));
+    EXPECT_TRUE(registry.postOnce(window, WM_APP, 1, 20)) << "its twin waits: nothing added, not a failure";
+    EXPECT_TRUE(registry.postOnce(window, WM_APP, 2, 30));
+    EXPECT_TRUE(registry.postOnce(window, WM_APP + 1, 1, 40));
+    std::vector<LPARAM> read;
+    while (auto message = registry.peek(window, true))
+        read.push_back(message->lParam);
+    EXPECT_EQ(read, (std::vector<LPARAM>{10, 30, 40}));
+    EXPECT_TRUE(registry.postOnce(window, WM_APP, 1, 50)) << "read: it may come again";
+    EXPECT_EQ(registry.pending(window), 1u);
+    EXPECT_FALSE(registry.postOnce(reinterpret_cast<HWND>(0x42), WM_APP, 1, 0));
+}
+
 TEST_F(WindowTest, HookSeesEveryPost)
 {
     HWND window = make();

@@ -16,7 +16,8 @@ using MessagePump = std::function<bool()>;
 // Installs the calling thread's pump (an empty one removes it) and returns the previous one.
 MessagePump install_thread_pump(MessagePump pump);
 // Dispatches at most one pending message through the calling thread's pump; false without a
-// pump or without a message.
+// pump or without a message. A pump that throws has dispatched nothing: what it threw is traced on
+// the standard error.
 bool pump_one_message();
 
 // Installs a pump on the calling thread for a scope.
@@ -32,15 +33,17 @@ class ScopedThreadPump
     MessagePump m_previous;
 };
 
-// How a thread's host lets its windows paint while the thread works, without taking the user's
-// input: repaints, timers and posted messages run, clicks and keys wait for the work's end, as they
-// do on a busy Win32 thread. Work that holds a window's thread for seconds waits through
-// sleep_painting, so that its window stays drawn and its progress bars move.
+// How a thread's host lets its windows paint while the thread works, and nothing else: the window
+// system's exposures and the paint requests, the work's own progress among them, are served; timers,
+// posted messages and calls, the close request, clicks and keys wait until the work has returned to
+// the host's loop. Work that holds a window's thread for seconds waits through sleep_painting, so
+// that its window stays drawn and its progress bars move.
 using WindowPainter = std::function<void()>;
 
 // Installs the calling thread's painter (an empty one removes it) and returns the previous one.
 WindowPainter install_thread_painter(WindowPainter painter);
-// Lets the calling thread's windows paint now; nothing without a painter.
+// Lets the calling thread's windows paint now; nothing without a painter. A painter that throws
+// leaves the work going: what it threw is traced on the standard error.
 void paint_windows();
 
 // The longest stretch of a painting wait without a paint.

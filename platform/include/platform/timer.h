@@ -12,7 +12,8 @@ namespace platform
 
 // Window timers as Win32 has them: every elapse on the current clock,
 // WM_TIMER (wParam = the timer id) is posted to the window's queue until the
-// timer is killed, replaced or the window destroyed. Each timer waits on the
+// timer is killed, replaced or the window destroyed; while one still waits
+// there unread, the ticks after it are dropped. Each timer waits on the
 // clock installed when it was set, so under a VirtualClock it fires when
 // virtual time reaches it; that clock must outlive the timer.
 bool set_timer(HWND window, std::uintptr_t id, std::chrono::milliseconds elapse);

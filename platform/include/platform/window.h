@@ -52,6 +52,9 @@ class WindowRegistry
     std::string name(HWND window) const;
 
     bool post(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    // As post, but nothing is added while the same message with the same wParam still waits in the
+    // queue (true then too): how Win32 keeps a window from piling up one timer's ticks.
+    bool postOnce(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     // The oldest message with message in [first, last] (both 0: any), waiting
     // up to timeout on the current clock; nothing on time-out or when the
     // window is (or gets) destroyed.
@@ -67,6 +70,7 @@ class WindowRegistry
     struct Queue;
     struct Impl;
     std::shared_ptr<Queue> find(HWND window) const;
+    bool post(HWND window, MSG message, bool once);
 
     std::unique_ptr<Impl> m_impl;
 };

@@ -11,7 +11,6 @@
 
 #include "platform/clipboard.h"
 #include "platform/message_box.h"
-#include "platform/message_pump.h"
 #include "platform/scoped_install.h"
 
 #include <QApplication>
@@ -19,8 +18,7 @@
 int main(int argc, char** argv)
 {
     QApplication application(argc, argv);
-    platform::ScopedThreadPump pompe(PompeUnMessageQt);
-    platform::ScopedThreadPainter peintre(PeintFenetresQt);
+    CPompeMessagesQt pompe;
     QtMessageBox boite;
     platform::ScopedInstall<platform::MessageBoxService, platform::install_message_box> boiteInstallee(
         &boite);

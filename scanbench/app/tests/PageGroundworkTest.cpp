@@ -169,7 +169,7 @@ TEST_F(PageGroundwork, APlatformTimerOnThePagesWindowFollowsTheVirtualClock)
     KillTimer(page.Donne_Fenetre(), 3);
 }
 
-TEST(GuiThreadPump, APendingQtEventIsDispatchedThroughThePlatformsPumpAndPainter)
+TEST(GuiThreadPump, APendingQtEventGoesThroughThePlatformsPumpButWaitsThroughItsPainter)
 {
     class Receiver : public QObject
     {
@@ -182,18 +182,19 @@ TEST(GuiThreadPump, APendingQtEventIsDispatchedThroughThePlatformsPumpAndPainter
         }
         int received = 0;
     } receiver;
-    platform::ScopedThreadPump pump(PompeUnMessageQt);
+    CPompeMessagesQt loop;
     QCoreApplication::postEvent(&receiver, new QEvent(QEvent::User));
     EXPECT_EQ(receiver.received, 0);
     EXPECT_TRUE(platform::pump_one_message());
     EXPECT_EQ(receiver.received, 1);
 
-    // A painting wait on the thread dispatches it too: what a repaint or a timer needs.
+    // A painting wait on the thread only paints: the event waits until the work asks for its messages.
     platform::VirtualClock clock;
     platform::ScopedClock installed(clock);
-    platform::ScopedThreadPainter painter(PeintFenetresQt);
     QCoreApplication::postEvent(&receiver, new QEvent(QEvent::User));
     platform::sleep_painting(10);
+    EXPECT_EQ(receiver.received, 1);
+    EXPECT_TRUE(platform::pump_one_message());
     EXPECT_EQ(receiver.received, 2);
 }
 

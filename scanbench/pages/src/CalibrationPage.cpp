@@ -1,4 +1,5 @@
 #include "pages/CalibrationPage.h"
+#include "pages/AttenteCommande.h"
 
 #include "pages/CalRGBIR.h"
 #include "pages/ErreurScanner.h"
@@ -487,12 +488,9 @@ void CCalibrationPage::OnRGBIROffsets()
 // The scanner has no filter detection of its own: the 120 filter is the one reported.
 void CCalibrationPage::OnIdentificationFiltre()
 {
-    if (m_Attente)
-        m_Attente(true);
+    const CAttenteCommande attente(m_Attente);
     Affiche("Filter Detection Running");
     Affiche("120 Filter Detected.");
-    if (m_Attente)
-        m_Attente(false);
 }
 
 void CCalibrationPage::OnCancel()

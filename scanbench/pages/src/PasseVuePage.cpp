@@ -1,4 +1,5 @@
 #include "pages/PasseVuePage.h"
+#include "pages/AttenteCommande.h"
 
 #include "pages/FichierFirmware.h"
 #include "scanner/ScannerTq4400.h"
@@ -20,27 +21,6 @@ void Message(const char* texte)
 {
     platform::message_box(texte, "", MB_OK);
 }
-
-// The wait cursor for one scope, dropped however the scope ends.
-class CurseurAttente
-{
-  public:
-    explicit CurseurAttente(const CPasseVuePage::Attente& attente) : m_Attente(attente)
-    {
-        if (m_Attente)
-            m_Attente(true);
-    }
-    ~CurseurAttente()
-    {
-        if (m_Attente)
-            m_Attente(false);
-    }
-    CurseurAttente(const CurseurAttente&) = delete;
-    CurseurAttente& operator=(const CurseurAttente&) = delete;
-
-  private:
-    const CPasseVuePage::Attente& m_Attente;
-};
 
 } // namespace
 
@@ -134,7 +114,7 @@ void CPasseVuePage::OnDownload()
     bool charge = false;
     DWORD duree = 0;
     {
-        const CurseurAttente attente(m_Attente);
+        const CAttenteCommande attente(m_Attente);
         const DWORD debut = GetTickCount();
         charge = m_pScanner && m_pScanner->Peripherique_ChargeFichierHex(chemin.c_str());
         duree = GetTickCount() - debut;

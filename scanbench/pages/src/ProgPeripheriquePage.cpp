@@ -99,17 +99,18 @@ void CProgPeripheriquePage::Travaille(eModule module, const Operation& operation
     }
     EchangeDonnees(true);
     const std::string chemin = CheminSousRacine(m_Chemins[module], m_strRacine);
-    try
     {
-        if (operation(m, chemin))
-            MiseAJourVersions();
+        CAttenteCommande occupe(m_Occupe, false);
+        try
+        {
+            if (operation(m, chemin, occupe))
+                MiseAJourVersions();
+        }
+        catch (const std::exception&)
+        {
+            // An exception only ends the command.
+        }
     }
-    catch (const std::exception&)
-    {
-        // An exception only ends the command.
-    }
-    if (m_Occupe)
-        m_Occupe(false);
     if (m.forceType && m_pScanner)
         m_pScanner->ForceTypeDocument(false, 0);
 }
@@ -117,13 +118,12 @@ void CProgPeripheriquePage::Travaille(eModule module, const Operation& operation
 void CProgPeripheriquePage::OnProgramme(eModule module)
 {
     Travaille(module,
-              [this](const SModule& m, const std::string& chemin)
+              [this](const SModule& m, const std::string& chemin, CAttenteCommande& occupe)
               {
                   if (!m_Chargeur.VerifieTypeControleur(m.adresse, chemin) ||
                       !m_Chargeur.ChargeFichierHex(chemin))
                       return false;
-                  if (m_Occupe)
-                      m_Occupe(true);
+                  occupe.Montre();
                   m_Chargeur.ProgrammeAvecProgression(m.adresse, m_pProgrammation);
                   return true;
               });
@@ -132,12 +132,11 @@ void CProgPeripheriquePage::OnProgramme(eModule module)
 void CProgPeripheriquePage::OnVerifie(eModule module)
 {
     Travaille(module,
-              [this](const SModule& m, const std::string& chemin)
+              [this](const SModule& m, const std::string& chemin, CAttenteCommande& occupe)
               {
                   if (!m_Chargeur.ChargeFichierHex(chemin))
                       return false;
-                  if (m_Occupe)
-                      m_Occupe(true);
+                  occupe.Montre();
                   m_Chargeur.VerifieAvecProgression(m.adresse, m_pVerification);
                   return true;
               });

@@ -262,8 +262,11 @@ TEST_F(ProgPeripheriquePageTest, ARefusedOrFailedCommandProgramsNothingAndReleas
         {P::PASSE_VUE_APS, "", false, "No specified file name"},
         {P::SOURCE, "HEX/missing.hex", false, "Failed to load HEX file"},
     };
+    std::vector<bool> busy;
+    page.Affecte_Occupe([&](bool on) { busy.push_back(on); });
     for (const Case& c : cases)
     {
+        busy.clear();
         r.box.clear();
         r.Sim().ClearReceived();
         page.m_Chemins[c.module] = c.path;
@@ -273,6 +276,8 @@ TEST_F(ProgPeripheriquePageTest, ARefusedOrFailedCommandProgramsNothingAndReleas
         EXPECT_TRUE(MonitorValues(r.Sim(), kProgram).empty());
         EXPECT_TRUE(MonitorValues(r.Sim(), kVerify).empty());
         EXPECT_FALSE(scanner->EstTypeDocumentForce());
+        EXPECT_TRUE(busy.empty())
+            << "refused before it works, the command neither shows the wait nor drops one";
     }
 }
 

@@ -1,10 +1,27 @@
 #pragma once
 
-// scanbench's answer to the platform's message pump on its GUI thread: the
-// pending events of the thread's Qt loop, so that a library waiting on that
-// thread keeps the windows alive. True when something was dispatched.
-bool PompeUnMessageQt();
+#include "shell/QtPaintingWait.h"
 
-// scanbench's painter on its GUI thread: the pending events of the thread's Qt loop but the user's
-// input, which waits until the work that holds the thread has ended.
-void PeintFenetresQt();
+#include <memory>
+
+class CFermetureX11;
+
+// scanbench's loop on its GUI thread for the platform while it lives (made after the application
+// object): the painting wait and the message pump of QtPaintingWait, and under X11 the window
+// manager's close request held as the other events are. X11 counts that request among the
+// operator's input, which a painting pass leaves with the window system: the first box of the work
+// would read it while the main window waits behind the box, and Qt drops it there.
+class CPompeMessagesQt
+{
+  public:
+    CPompeMessagesQt();
+    ~CPompeMessagesQt();
+    CPompeMessagesQt(const CPompeMessagesQt&) = delete;
+    CPompeMessagesQt& operator=(const CPompeMessagesQt&) = delete;
+
+    QtPaintingWait& Donne_Attente() { return m_Attente; }
+
+  private:
+    QtPaintingWait m_Attente;
+    std::unique_ptr<CFermetureX11> m_pFermeture;
+};

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pages/AttenteCommande.h"
 #include "pages/UpdateFirmware.h"
 
 #include <array>
@@ -79,7 +80,8 @@ class CProgPeripheriquePage
     void Affecte_Occupe(Occupe occupe) { m_Occupe = std::move(occupe); }
 
   private:
-    using Operation = std::function<bool(const SModule&, const std::string&)>;
+    // The operation shows the page's wait through occupe once it starts working.
+    using Operation = std::function<bool(const SModule&, const std::string&, CAttenteCommande& occupe)>;
 
     void EchangeDonnees(bool sauve);
     void Travaille(eModule module, const Operation& operation);

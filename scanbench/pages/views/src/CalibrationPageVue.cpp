@@ -75,7 +75,7 @@ CCalibrationPageVue::CCalibrationPageVue(CScannerTq4400* scanner, const std::str
     racine->addLayout(bas);
 
     m_Page.Affecte_Echange([this](bool sauve) { Echange(sauve); });
-    m_Page.Affecte_Attente(CurseurAttente);
+    m_Page.Affecte_Attente(CurseurAttente());
     m_Page.Affecte_Minuterie(
         [this](bool enMarche)
         {

@@ -23,8 +23,6 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
-#include <optional>
-
 namespace
 {
 
@@ -86,8 +84,10 @@ CEmbarquePageVue::CEmbarquePageVue(CScannerTq4400* scanner, const std::string& f
     m_pImage->setFixedSize(200, 150);
 
     // The downloads hold the page for their transfer and boots. The reset's five-second wait and the whole
-    // reset and programming of both firmwares hold it as long or longer: they get the wait cursor too, so
-    // that a click meanwhile is not taken for lost. Resync is a single exchange; Open is the operator's.
+    // reset and programming of both firmwares (some twenty seconds) hold it as long or longer, with plain
+    // waits that leave the window unpainted: without the wait cursor nothing would show that the program
+    // works, and an operator who takes it for hung and kills it midway leaves the scanner with half-written
+    // firmware. They keep the wait cursor. Resync is a single exchange; Open is the operator's.
     const auto bouton = [this](const char* texte, int id, std::function<void()> commande)
     {
         auto* b = new CColorButton(texte);
@@ -99,9 +99,7 @@ CEmbarquePageVue::CEmbarquePageVue(CScannerTq4400* scanner, const std::string& f
         connect(b, &QAbstractButton::clicked, this,
                 [commande, attente]
                 {
-                    std::optional<CCurseurAttente> curseur;
-                    if (attente)
-                        curseur.emplace();
+                    const CAttenteCommande curseur(attente ? CurseurAttente() : RappelAttente());
                     commande();
                 });
         return b;

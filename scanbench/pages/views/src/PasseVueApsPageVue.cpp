@@ -1,4 +1,5 @@
 #include "pages/PasseVueApsPageVue.h"
+#include "pages/CurseurAttente.h"
 
 #include "shell/ControlId.h"
 
@@ -112,9 +113,8 @@ CPasseVueApsPageVue::CPasseVueApsPageVue(CScannerTq4400* scanner, std::string fi
         grilleStatus->addWidget(bouton(s.texte, s.bouton,
                                        [this]
                                        {
-                                           QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+                                           const CAttenteCommande curseur(CurseurAttente());
                                            m_Page.OnStatus();
-                                           QGuiApplication::restoreOverrideCursor();
                                        }),
                                 rang, 0);
         grilleStatus->addWidget(edit(s.champ, eSorte::Affiche), rang++, 1);

@@ -166,7 +166,7 @@ CPasseVueDiapoPageVue::~CPasseVueDiapoPageVue()
 
 void CPasseVueDiapoPageVue::Commande(void (CPasseVueDiapoPage::*commande)())
 {
-    const CCurseurAttente curseur;
+    const CAttenteCommande curseur(CurseurAttente());
     (m_Page.*commande)();
 }
 

@@ -115,7 +115,7 @@ CPasseVuePageVue::CPasseVuePageVue(CScannerTq4400* scanner, std::string dossierD
     racine->addWidget(programmation);
 
     m_Page.Affecte_Echange([this](bool sauve) { Echange(sauve); });
-    m_Page.Affecte_Attente(CurseurAttente);
+    m_Page.Affecte_Attente(CurseurAttente());
     Echange(false);
 }
 

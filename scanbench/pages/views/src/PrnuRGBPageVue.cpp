@@ -113,7 +113,7 @@ CPrnuRGBPageVue::CPrnuRGBPageVue(CScannerTq4400* scanner, std::string fichierIni
     commandes->addWidget(bouton("Acquisition des données brutes", P::IDC_ACQUISITION,
                                 [this]
                                 {
-                                    const CCurseurAttente curseur;
+                                    const CAttenteCommande curseur(CurseurAttente());
                                     m_Page.OnAcquisition();
                                 }));
     commandes->addWidget(bouton("Graphiques", P::IDC_GRAPHIQUES, [this] { m_Page.OnGraphiques(); }));

@@ -92,7 +92,7 @@ CProgPeripheriquePageVue::CProgPeripheriquePageVue(CScannerTq4400* scanner,
     m_Page.Affecte_Echange([this](bool sauve) { Echange(sauve); });
     m_Page.Affecte_ChoixFichier([this](const std::string& initial)
                                 { return ChoixFichierHex(this, CheminSousRacine(initial, m_strRacine)); });
-    m_Page.Affecte_Occupe(CurseurAttente);
+    m_Page.Affecte_Occupe(CurseurAttente());
     Echange(false);
 }
 

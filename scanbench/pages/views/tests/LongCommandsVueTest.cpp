@@ -1,4 +1,6 @@
 #include "pages/EmbarquePageVue.h"
+#include "pages/MoteurPageVue.h"
+#include "pages/PasseVueApsPageVue.h"
 
 #include "ControleVue.h"
 #include "ModulesPageVue.h"
@@ -9,12 +11,14 @@
 #include "ScanBenchRoot.h"
 #include "shell/ColorButton.h"
 #include "shell/QtMessageBox.h"
+#include "shell/QtPaintingWait.h"
 #include "viewtest/GrabToPng.h"
 
 #include <hexwriter/HexWriter.h>
 
 #include "platform/clock.h"
 #include "platform/message_pump.h"
+#include "platform/profile.h"
 #include "platform/scoped_install.h"
 
 #include <QAbstractItemModel>
@@ -33,7 +37,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -46,9 +52,10 @@ constexpr std::uint32_t kStatus = 0x1003;
 constexpr int AUCUN = -1;
 
 // What the operator sees of a page's command while it runs, noted on the GUI thread: the program's message
-// box and window painter stand in for the test's, each pass of the thread's loop notes the cursor over the
-// windows and the watched bar, and a box that waits is noted and answered with its first button.
-class WorkWatch
+// box and painting wait stand in for the test's, each pass of the painter notes the cursor over the windows
+// and the watched bar, and a box is noted as it shows and answered with its first button through a timer of
+// its own.
+class WorkWatch : public QObject
 {
   public:
     struct Sample
@@ -58,24 +65,13 @@ class WorkWatch
         int value = AUCUN;
     };
 
-    explicit WorkWatch(QProgressBar* bar = nullptr) : m_pBar(bar)
-    {
-        m_Timer.setInterval(0);
-        QObject::connect(&m_Timer, &QTimer::timeout, [this] { Note(); });
-        m_Timer.start();
-    }
+    explicit WorkWatch(QProgressBar* bar = nullptr) : m_pBar(bar) { qApp->installEventFilter(this); }
+    ~WorkWatch() override { qApp->removeEventFilter(this); }
 
     void Note()
     {
         Sample sample;
-        sample.cursor = QApplication::overrideCursor() ? QApplication::overrideCursor()->shape() : AUCUN;
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
-        {
-            sample.box = box->text().toStdString();
-            samples.push_back(sample);
-            box->defaultButton()->click();
-            return;
-        }
+        sample.cursor = Curseur();
         if (m_pBar)
         {
             sample.value = m_pBar->value();
@@ -108,7 +104,26 @@ class WorkWatch
     // The window's screen the first time the bar stood in its middle third there as it stands in the page.
     QImage midScreen;
 
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* box = qobject_cast<QMessageBox*>(watched);
+        if (!box || event->type() != QEvent::Show)
+            return false;
+        samples.push_back({box->text().toStdString(), Curseur(), AUCUN});
+        auto* reponse = new QTimer(box);
+        reponse->setSingleShot(true);
+        QObject::connect(reponse, &QTimer::timeout, box, [box] { box->defaultButton()->click(); });
+        reponse->start(0);
+        return false;
+    }
+
   private:
+    static int Curseur()
+    {
+        return QApplication::overrideCursor() ? QApplication::overrideCursor()->shape() : AUCUN;
+    }
+
     void MidScreen()
     {
         const QWidget* fenetre = m_pBar->window();
@@ -123,10 +138,13 @@ class WorkWatch
     QtMessageBox m_Boites;
     platform::ScopedInstall<platform::MessageBoxService, platform::install_message_box> m_BoitesInstallees{
         &m_Boites};
-    // As the program's: the pending events but the operator's input.
-    platform::ScopedThreadPainter m_Peintre{
-        [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }};
-    QTimer m_Timer;
+    // The program's painting wait, each of its passes noted first.
+    QtPaintingWait m_Attente;
+    platform::ScopedThreadPainter m_Peintre{[this]
+                                            {
+                                                Note();
+                                                m_Attente.Paint();
+                                            }};
 };
 
 bool Starts(const std::string& texte, const std::string& debut)
@@ -172,8 +190,12 @@ TEST(LongCommandsVueTest, TheModulesBarsMoveOnScreenUnderTheWaitCursorAndItsBoxe
 
         int travail = 0;
         for (const WorkWatch::Sample& s : watch.samples)
+        {
             if (!s.box.empty())
+            {
                 EXPECT_EQ(s.cursor, AUCUN) << s.box;
+            }
+        }
         // From the file loaded to the versions read again, the page works under the wait cursor.
         for (const WorkWatch::Sample& s : watch.From("HEX File loaded in : "))
             if (s.box.empty())
@@ -191,6 +213,87 @@ TEST(LongCommandsVueTest, TheModulesBarsMoveOnScreenUnderTheWaitCursorAndItsBoxe
         EXPECT_TRUE(watch.midScreen.save(QString::fromStdString(file.string())));
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     }
+}
+
+// The loop that ran the commands is about to wait again (a call of its own posted first, so that it does not
+// wait for good).
+void RetourBoucle()
+{
+    QTimer::singleShot(0, [] {});
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+// How many of the lines of traffic name one of the commands.
+int Echanges(const std::vector<std::string>& lignes, std::initializer_list<const char*> commandes)
+{
+    return static_cast<int>(std::count_if(lignes.begin(), lignes.end(),
+                                          [&](const std::string& l)
+                                          {
+                                              return std::any_of(commandes.begin(), commandes.end(),
+                                                                 [&](const char* c)
+                                                                 { return l.find(c) != std::string::npos; });
+                                          }));
+}
+
+// The Motor page's automatic trials and the APS gate page's insertion watch.
+int EchangesMoteur(const std::vector<std::string>& lignes)
+{
+    return Echanges(lignes, {" MT_Control_", " ACEX_Status_LectureReg"});
+}
+int EchangesInsertion(const std::vector<std::string>& lignes)
+{
+    return Echanges(lignes, {" MT_APS_Status_EtatEngagement"});
+}
+
+// The Motor page's automatic setting and the APS gate page's insertion watch left running (their timers go on
+// once their pages are left), then Modules' Program: the motor's trials and the watch's polls wait for the
+// end of the programming instead of driving the scanner between the loader's exchanges, and go on after it.
+TEST(LongCommandsVueTest, TheMotorsSettingAndTheApsWatchWaitForTheModulesProgrammingToEnd)
+{
+    ScanBenchRoot r;
+    platform::ClockParticipant participant;
+    const auto scanner = r.OpenScanner();
+    r.WaitCarrierGreeting();
+    r.Sim().InsertCarrier(scannersim::SimCarrier::Aps);
+    r.Sim().SetCartridge(true);
+    QtPaintingWait attente;
+    const std::string ini = r.File("Parametres/scanbench.ini");
+    platform::profile_write(ini, "CONSIGNES_PAGE_MOTEUR", "SCANHR_0250",
+                            "PWM=40;KI=2000;KP=20;KD=300;DEBUTIT=12");
+    CMoteurPageVue moteur(scanner.get(), ini, r.root.path().string());
+    ASSERT_TRUE(moteur.Create());
+    ASSERT_TRUE(moteur.OnSetActive());
+    CPasseVueApsPageVue aps(scanner.get(), ini);
+    ASSERT_TRUE(aps.Create());
+    const auto modules = ShowModulesPage(r, scanner.get());
+    ASSERT_FALSE(::testing::Test::HasFailure());
+    RetourBoucle();
+
+    r.ClearTraffic();
+    Control<QPushButton>(moteur, CMoteurPage::IDC_AUTO_START)->click();
+    ASSERT_TRUE(moteur.OnKillActive());
+    // Past the tick: the timer's own thread posts it.
+    platform::current_clock().sleep(std::chrono::milliseconds(CMoteurPage::PERIODE_TIMER_MS + 100));
+    RetourBoucle();
+    ASSERT_GT(EchangesMoteur(r.recorders.at(0)->Lines()), 0) << "a trial once the page is left";
+    Control<QPushButton>(aps, CPasseVueApsPage::IDC_INSERE)->click();
+
+    r.box.clear();
+    r.ClearTraffic();
+    Control<QPushButton>(*modules, 1403)->click();
+    const std::vector<std::string> programmation = r.recorders.at(0)->Lines();
+    ASSERT_EQ(r.Boxes().size(), 2u) << ::testing::PrintToString(r.Boxes());
+    EXPECT_TRUE(Starts(r.Boxes()[1], "Programmation successful in : ")) << r.Boxes()[1];
+    EXPECT_EQ(EchangesMoteur(programmation), 0) << ::testing::PrintToString(programmation);
+    EXPECT_EQ(EchangesInsertion(programmation), 0) << ::testing::PrintToString(programmation);
+
+    r.ClearTraffic();
+    RetourBoucle();
+    const std::vector<std::string> apres = r.recorders.at(0)->Lines();
+    EXPECT_GT(EchangesMoteur(apres), 0) << "the trial that waited runs after the programming";
+    EXPECT_GT(EchangesInsertion(apres), 0) << "so does the watch's poll";
+    EXPECT_EQ(r.Boxes().size(), 2u) << "the watch found the film in: " << ::testing::PrintToString(r.Boxes());
+    Control<QPushButton>(moteur, CMoteurPage::IDC_AUTO_STOP)->click();
 }
 
 // The Boot page: the downloads, the reset's wait and the whole reset and programming work under the wait

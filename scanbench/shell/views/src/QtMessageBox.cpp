@@ -13,6 +13,8 @@
 #include <QThread>
 
 #include <algorithm>
+#include <future>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -161,10 +163,19 @@ int QtMessageBox::show(std::string_view text, std::string_view caption, UINT typ
         return platform::default_answer(type);
     if (QThread::currentThread() == application->thread())
         return Montre(qText, qCaption, type);
-    int answer = platform::default_answer(type);
-    QMetaObject::invokeMethod(
-        application, [&] { answer = Montre(qText, qCaption, type); }, Qt::BlockingQueuedConnection);
-    return answer;
+    // Another thread's box waits, as a posted call, for the GUI thread's loop: not inside its work.
+    auto answer = std::make_shared<std::promise<int>>();
+    std::future<int> shown = answer->get_future();
+    m_Calls.Post([answer, qText, qCaption, type] { answer->set_value(Montre(qText, qCaption, type)); });
+    try
+    {
+        return shown.get();
+    }
+    catch (const std::future_error&)
+    {
+        // The box service went before the box was shown.
+        return platform::default_answer(type);
+    }
 }
 
 void QtMessageBox::beep(UINT)

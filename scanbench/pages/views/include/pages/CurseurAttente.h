@@ -1,24 +1,27 @@
 #pragma once
 
+#include "pages/AttenteCommande.h"
+
 #include <QApplication>
 
-// What a page's wait callback does on screen: the wait cursor while the scanner works, the cursor the
-// operator had once it is done. A drop without a raise changes nothing. A box the work shows meanwhile
-// has the normal cursor while it waits for the operator (the program's message box sees to it).
-inline void CurseurAttente(bool enAttente)
-{
-    if (enAttente)
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-    else if (QApplication::overrideCursor())
-        QApplication::restoreOverrideCursor();
-}
+#include <memory>
 
-// The wait cursor over a view's own command, dropped however the command ends.
-class CCurseurAttente
+// The views' wait callback: Qt's wait cursor over every window while the scanner works, the cursor the
+// operator had once it is done. It takes off only the cursors it put on itself. A box the work shows
+// meanwhile has the normal cursor while it waits for the operator (the program's message box sees to it).
+inline RappelAttente CurseurAttente()
 {
-  public:
-    CCurseurAttente() { CurseurAttente(true); }
-    ~CCurseurAttente() { CurseurAttente(false); }
-    CCurseurAttente(const CCurseurAttente&) = delete;
-    CCurseurAttente& operator=(const CCurseurAttente&) = delete;
-};
+    return [poses = std::make_shared<int>(0)](bool enAttente)
+    {
+        if (enAttente)
+        {
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+            ++*poses;
+        }
+        else if (*poses > 0 && QApplication::overrideCursor())
+        {
+            QApplication::restoreOverrideCursor();
+            --*poses;
+        }
+    };
+}
