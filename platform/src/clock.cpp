@@ -75,6 +75,20 @@ bool SteadyClock::waitFor(std::unique_lock<std::mutex>& lock, std::condition_var
     return condition.wait_until(lock, std::chrono::steady_clock::now() + timeout, ready);
 }
 
+bool SteadyClock::waitUntil(std::unique_lock<std::mutex>& lock, std::condition_variable& condition,
+                            std::uint64_t deadlineMs, const std::function<bool()>& ready)
+{
+    const auto latest =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::duration::max());
+    if (deadlineMs >= static_cast<std::uint64_t>(latest.count()))
+    {
+        condition.wait(lock, ready);
+        return true;
+    }
+    const std::chrono::steady_clock::time_point deadline{std::chrono::milliseconds(deadlineMs)};
+    return condition.wait_until(lock, deadline, ready);
+}
+
 } // namespace platform
 
 extern "C" void Sleep(DWORD milliseconds)

@@ -50,14 +50,9 @@ class RunningTimer
         std::unique_lock lock(m_mutex);
         for (;;)
         {
-            const std::uint64_t now = m_clock.nowMs();
-            const auto remaining = std::chrono::milliseconds(next > now ? next - now : 0);
-            if (remaining.count() > 0 && m_clock.waitFor(lock, m_wake, remaining, [this] { return m_stop; }))
+            // To the tick's own time: time may move between a reading and the wait.
+            if (m_clock.waitUntil(lock, m_wake, next, [this] { return m_stop; }))
                 break;
-            if (m_stop)
-                break;
-            if (m_clock.nowMs() < next)
-                continue;
             lock.unlock();
             // A tick the window has not read yet stands for the ones after it.
             const bool posted = WindowRegistry::instance().postOnce(window, WM_TIMER, id, 0);

@@ -560,6 +560,12 @@ bool VirtualClock::waitFor(std::unique_lock<std::mutex>& lock, std::condition_va
     return wait(lock, condition, timeout, ready, false);
 }
 
+bool VirtualClock::waitUntil(std::unique_lock<std::mutex>& lock, std::condition_variable& condition,
+                             std::uint64_t deadlineMs, const std::function<bool()>& ready)
+{
+    return waitToDeadline(lock, condition, std::min(deadlineMs, kNoDeadline - 1), ready, false);
+}
+
 bool VirtualClock::pauseFor(std::unique_lock<std::mutex>& lock, std::condition_variable& condition,
                             std::chrono::milliseconds duration, const std::function<bool()>& stop)
 {
@@ -569,13 +575,21 @@ bool VirtualClock::pauseFor(std::unique_lock<std::mutex>& lock, std::condition_v
 bool VirtualClock::wait(std::unique_lock<std::mutex>& lock, std::condition_variable& condition,
                         std::chrono::milliseconds timeout, const std::function<bool()>& ready, bool pause)
 {
-    if (ready())
-        return true;
     if (timeout.count() <= 0)
-        return false;
+        return ready();
     std::uint64_t deadline = kNoDeadline;
     if (timeout != kForever)
         deadline = m_now.load() + static_cast<std::uint64_t>(timeout.count());
+    return waitToDeadline(lock, condition, deadline, ready, pause);
+}
+
+bool VirtualClock::waitToDeadline(std::unique_lock<std::mutex>& lock, std::condition_variable& condition,
+                                  std::uint64_t deadline, const std::function<bool()>& ready, bool pause)
+{
+    if (ready())
+        return true;
+    if (m_now.load() >= deadline)
+        return false;
 
     // Set from the waiter's last look at the time until its wait has ended: a thread that moves time
     // while the waiter's lock is taken knows whether the waiter will still see the new time.

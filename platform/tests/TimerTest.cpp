@@ -65,6 +65,20 @@ TEST_F(TimerTest, DelayCountsFromWhenTheTimerWasSet)
     platform::kill_timer(window, 4);
 }
 
+// Time may move between the timer's thread reading the clock and its wait (another thread advanced it): the
+// tick still comes at its time, not a reading's worth later. Here every reading moves time on by a step, as
+// the set's and the thread's own before it waits do.
+TEST_F(TimerTest, ATickComesAtItsTimeThoughTimeMovedBeforeItsThreadWaited)
+{
+    constexpr std::uint64_t step = 40;
+    clock.setTickOnRead(std::chrono::milliseconds(step));
+    ASSERT_TRUE(platform::set_timer(window, 6, 100ms));
+    const auto message = WindowRegistry::instance().get(window, 10s);
+    platform::kill_timer(window, 6);
+    ASSERT_TRUE(message);
+    EXPECT_EQ(message->time - static_cast<std::uint32_t>(start), 100u);
+}
+
 TEST_F(TimerTest, TimersOfOneWindowRunSideBySide)
 {
     ASSERT_TRUE(platform::set_timer(window, 1, 300ms));

@@ -34,6 +34,10 @@ class Clock
     // condition under lock. Returns ready().
     virtual bool waitFor(std::unique_lock<std::mutex>& lock, std::condition_variable& condition,
                          std::chrono::milliseconds timeout, const std::function<bool()>& ready) = 0;
+    // The same until nowMs() reaches deadlineMs: a thread that computed its deadline from an earlier reading
+    // still wakes at it, however far time moved since that reading.
+    virtual bool waitUntil(std::unique_lock<std::mutex>& lock, std::condition_variable& condition,
+                           std::uint64_t deadlineMs, const std::function<bool()>& ready) = 0;
 
     // A thread whose progress decides when virtual time may pass (see
     // VirtualClock); a no-op on real clocks. A thread may be registered by

@@ -14,6 +14,8 @@ class SteadyClock : public Clock
     void sleep(std::chrono::milliseconds duration) override;
     bool waitFor(std::unique_lock<std::mutex>& lock, std::condition_variable& condition,
                  std::chrono::milliseconds timeout, const std::function<bool()>& ready) override;
+    bool waitUntil(std::unique_lock<std::mutex>& lock, std::condition_variable& condition,
+                   std::uint64_t deadlineMs, const std::function<bool()>& ready) override;
 };
 
 } // namespace platform

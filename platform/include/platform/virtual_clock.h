@@ -71,6 +71,8 @@ class VirtualClock : public Clock
     void sleep(std::chrono::milliseconds duration) override;
     bool waitFor(std::unique_lock<std::mutex>& lock, std::condition_variable& condition,
                  std::chrono::milliseconds timeout, const std::function<bool()>& ready) override;
+    bool waitUntil(std::unique_lock<std::mutex>& lock, std::condition_variable& condition,
+                   std::uint64_t deadlineMs, const std::function<bool()>& ready) override;
     void registerThread(std::thread::id thread) override;
     void unregisterThread(std::thread::id thread) override;
     void threadStarted() override;
@@ -141,6 +143,9 @@ class VirtualClock : public Clock
 
     bool wait(std::unique_lock<std::mutex>& lock, std::condition_variable& condition,
               std::chrono::milliseconds timeout, const std::function<bool()>& ready, bool pause);
+    // deadline: kNoDeadline for none.
+    bool waitToDeadline(std::unique_lock<std::mutex>& lock, std::condition_variable& condition,
+                        std::uint64_t deadline, const std::function<bool()>& ready, bool pause);
     Deadlines::iterator beginWait(std::uint64_t deadline, std::unique_lock<std::mutex>& lock,
                                   std::condition_variable& condition, bool pause, std::atomic<bool>& armed);
     // held: the waiter's lock, which the caller holds (null for none).
