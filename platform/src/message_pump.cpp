@@ -62,10 +62,10 @@ WindowPainter install_thread_painter(WindowPainter painter)
     return std::exchange(threadPainter, std::move(painter));
 }
 
-void paint_windows()
+bool paint_windows()
 {
     if (!threadPainter)
-        return;
+        return false;
     // A painter that throws has only left a window unpainted: the work goes on.
     try
     {
@@ -75,6 +75,7 @@ void paint_windows()
     {
         trace_caught("paint_windows: the thread's painter threw", __FILE__, __LINE__);
     }
+    return true;
 }
 
 void sleep_painting(DWORD milliseconds)

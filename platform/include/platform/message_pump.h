@@ -42,9 +42,9 @@ using WindowPainter = std::function<void()>;
 
 // Installs the calling thread's painter (an empty one removes it) and returns the previous one.
 WindowPainter install_thread_painter(WindowPainter painter);
-// Lets the calling thread's windows paint now; nothing without a painter. A painter that throws
-// leaves the work going: what it threw is traced on the standard error.
-void paint_windows();
+// Lets the calling thread's windows paint now; false, and nothing done, without a painter. A painter
+// that throws leaves the work going: what it threw is traced on the standard error.
+bool paint_windows();
 
 // The longest stretch of a painting wait without a paint.
 inline constexpr DWORD kPaintSliceMs = 50;

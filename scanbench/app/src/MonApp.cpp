@@ -3,6 +3,8 @@
 #include "app/BarreOnglets.h"
 #include "app/MonSheet.h"
 
+#include "platform/message_pump.h"
+
 #include <QApplication>
 #include <QPushButton>
 #include <QScreen>
@@ -50,10 +52,11 @@ void CMonApp::ReconstruitPages(QWidget* attente)
     m_pFeuille->setEnabled(false);
     if (attente)
         attente->show();
+    // The wait box paints between two pages; a timer or a message of a page waits for the new pages.
     for (int i = 0; i < m_nNbPages; ++i)
     {
         if (attente)
-            QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            platform::paint_windows();
         RetirePremierePage();
     }
     m_nNbPages = 0;

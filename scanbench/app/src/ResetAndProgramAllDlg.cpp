@@ -2,9 +2,8 @@
 
 #include "shell/ResetAndProgramAll.h"
 
-#include "platform/clock.h"
+#include "platform/message_pump.h"
 
-#include <QApplication>
 #include <QCloseEvent>
 #include <QLabel>
 #include <QProgressBar>
@@ -47,8 +46,7 @@ void CResetAndProgramAllDlg::OnTimer()
     if (m_Reset.Conclut())
     {
         m_pTexte->setText("Reset + Program All OK");
-        QApplication::processEvents();
-        Sleep(1000);
+        platform::sleep_painting(1000);
     }
     accept();
 }

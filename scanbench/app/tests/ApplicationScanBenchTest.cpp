@@ -8,6 +8,7 @@
 #include "shell/DiagnosticSauvegarde.h"
 #include "shell/LoginManager.h"
 #include "shell/PropertyPageSizable.h"
+#include "shell/QtPaintingWait.h"
 #include "shell/ScanBenchApp.h"
 #include "shell/SerialNumber.h"
 #include "shell/TablePages.h"
@@ -239,6 +240,33 @@ TEST_F(MainSheet, TheSuperUserSwitchKeepsTheRunningSheetOpen)
     EXPECT_EQ(w.Execute(), 7);
     EXPECT_TRUE(app->EstSuperUtilisateur());
     EXPECT_TRUE(shownAfterSwitch);
+}
+
+// While the pages change, the wait box paints and nothing else runs: a timer due meanwhile fires once the
+// new pages are there.
+TEST_F(MainSheet, TheSuperUserSwitchRunsNoTimerWhileThePagesChange)
+{
+    QtPaintingWait painting;
+    CApplicationScanBench& w = Start("tec");
+    CMonSheet& sheet = w.Donne_Feuille();
+    sheet.show();
+    int pagesAtTick = -1;
+    QTimer::singleShot(0, &sheet,
+                       [&]
+                       {
+                           // A timer, not a queued call: Qt's queued calls cannot be held for later.
+                           QTimer::singleShot(1, &sheet,
+                                              [&]
+                                              {
+                                                  pagesAtTick = sheet.GetPageCount();
+                                                  sheet.done(7);
+                                              });
+                           sheet.Donne_BoutonCancel().click();
+                       });
+    QTimer::singleShot(5000, &sheet, [&] { sheet.done(8); });
+    EXPECT_EQ(w.Execute(), 7);
+    ASSERT_TRUE(app->EstSuperUtilisateur());
+    EXPECT_EQ(pagesAtTick, static_cast<int>(PagesSuperUtilisateur().size()));
 }
 
 TEST_F(MainSheet, EveryCloseRouteAsksOnceAndCancelKeepsTheSheet)

@@ -5,6 +5,8 @@
 #include "shell/ControlId.h"
 #include "shell/LogListBox.h"
 
+#include "platform/message_pump.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QLabel>
@@ -45,13 +47,15 @@ bool CFlashDial::Create()
 }
 
 // The transfer runs on the GUI thread right after the dialog is shown, so the event loop that would
-// bring the window system's exposure never runs: wait for it here, without taking the user's input,
-// then paint at once. Until it is exposed a window's repaint reaches no screen.
+// bring the window system's exposure never runs: wait for it here, then paint at once. Until it is
+// exposed a window's repaint reaches no screen. The thread's painter lets only the painting through:
+// the pages' timers and posted messages wait for the transfer's end.
 void CFlashDial::Redessine()
 {
     const QDeadlineTimer limite(ATTENTE_EXPOSITION_MS);
     while (windowHandle() && isVisible() && !windowHandle()->isExposed() && !limite.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
+        if (!platform::paint_windows())
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
     repaint();
 }
 
