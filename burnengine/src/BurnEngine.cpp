@@ -1,7 +1,8 @@
 #include "BurnEngine.h"
 
 #include "Kit.h"
-#include "SystemText.h"
+
+#include "platform/system_text.h"
 
 #include <algorithm>
 #include <array>
@@ -62,7 +63,7 @@ std::string kit_text(std::string message, int osError)
         return message;
     while (!message.empty() && (message.back() == '.' || message.back() == ' '))
         message.pop_back();
-    return message + ": " + system_text(osError);
+    return message + ": " + platform::system_text(osError);
 }
 
 // The file or device a drive writes to: a pseudo-drive's file without its "stdio:".
@@ -92,7 +93,7 @@ std::string unwritable_file(const std::string& path)
     }
     else
         error = errno;
-    return error == 0 ? std::string() : "cannot write onto \"" + path + "\": " + system_text(error);
+    return error == 0 ? std::string() : "cannot write onto \"" + path + "\": " + platform::system_text(error);
 }
 
 // libburn's reasons, one a line, as one line.

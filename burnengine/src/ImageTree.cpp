@@ -1,9 +1,9 @@
 #include "ImageTree.h"
 
 #include "Kit.h"
-#include "SystemText.h"
 
 #include "platform/profile.h"
+#include "platform/system_text.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -127,7 +127,7 @@ bool ImageTree::addFile(burn::Iso_Dir* folder, const std::string& name, const st
     {
     };
     if (::stat(path.c_str(), &info) != 0)
-        return refuse("cannot read \"" + path + "\": " + system_text(errno));
+        return refuse("cannot read \"" + path + "\": " + platform::system_text(errno));
     if (!S_ISREG(info.st_mode))
         return refuse("\"" + path + "\" is not a file");
     // A file that cannot be opened now is refused at once rather than when the disc is written.

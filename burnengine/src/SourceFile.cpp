@@ -1,7 +1,8 @@
 #include "SourceFile.h"
 
 #include "Kit.h"
-#include "SystemText.h"
+
+#include "platform/system_text.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -64,7 +65,7 @@ int open_file(burn::IsoStream* stream)
     {
         const int error = errno;
         return note_failure(
-            file, "cannot read " + in_quotes(file.path) + ": " + system_text(error),
+            file, "cannot read " + in_quotes(file.path) + ": " + platform::system_text(error),
             static_cast<int>(error == ENOENT ? ISO_FILE_DOESNT_EXIST : ISO_FILE_ACCESS_DENIED));
     }
     struct stat now
@@ -110,7 +111,8 @@ int read_file(burn::IsoStream* stream, void* buffer, size_t count)
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
-            return note_failure(file, "cannot read " + in_quotes(file.path) + ": " + system_text(errno),
+            return note_failure(file,
+                                "cannot read " + in_quotes(file.path) + ": " + platform::system_text(errno),
                                 static_cast<int>(ISO_FILE_READ_ERROR));
         if (n == 0)
             return note_failure(file,
@@ -208,7 +210,7 @@ std::string unreadable(const std::string& path)
 {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
-        return "cannot read \"" + path + "\": " + system_text(errno);
+        return "cannot read \"" + path + "\": " + platform::system_text(errno);
     ::close(fd);
     return {};
 }

@@ -1,6 +1,7 @@
 #include "profile_cache.h"
 
 #include "platform/paths.h"
+#include "platform/profile.h"
 #include "platform/unique_fd.h"
 
 #include <cerrno>

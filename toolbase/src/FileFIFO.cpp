@@ -2,11 +2,11 @@
 
 #include "platform/message_box.h"
 #include "platform/paths.h"
-
+#include "platform/system_text.h"
 #include "platform/unique_fd.h"
-#include <cerrno>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -74,9 +74,7 @@ CFileFIFO::CFileFIFO(const char* fileName, int maximum, const char* separator)
 
 bool CFileFIFO::Erreur(int erreur)
 {
-    char texte[256];
-    std::snprintf(texte, sizeof texte, "%s", std::strerror(erreur));
-    platform::message_box(texte, "", MB_OK);
+    platform::message_box(platform::system_text(erreur), "", MB_OK);
     return false;
 }
 

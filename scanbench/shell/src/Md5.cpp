@@ -2,6 +2,8 @@
 
 #include "shell/FileException.h"
 
+#include "platform/system_text.h"
+
 #include <nettle/md5.h>
 
 #include <cerrno>
@@ -29,7 +31,7 @@ std::string CMd5::DigestFichier(const std::string& path)
 {
     std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
     if (!file)
-        throw CFileException(path, std::strerror(errno));
+        throw CFileException(path, platform::system_text(errno));
     md5_init(m_Etat.get());
     unsigned char bloc[kBloc];
     for (;;)

@@ -13,6 +13,7 @@
 #include "toolbase/NomFichierPortable.h"
 
 #include "platform/profile.h"
+#include "platform/system_text.h"
 
 #include <algorithm>
 #include <array>
@@ -458,7 +459,7 @@ bool EcritFichier(const std::filesystem::path& chemin, const std::string& texte,
     sortie.close();
     if (!sortie)
     {
-        erreur = chemin.string() + ": " + std::strerror(errno);
+        erreur = chemin.string() + ": " + platform::system_text(errno);
         return false;
     }
     return true;

@@ -1,8 +1,8 @@
-#include "SystemText.h"
+#include "platform/system_text.h"
 
 #include <string.h>
 
-namespace burnengine
+namespace platform
 {
 namespace
 {
@@ -28,4 +28,4 @@ std::string system_text(int error)
     return text.empty() ? "system error " + std::to_string(error) : text;
 }
 
-} // namespace burnengine
+} // namespace platform
