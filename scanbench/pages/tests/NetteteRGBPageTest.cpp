@@ -267,9 +267,10 @@ TEST_F(NetteteRGBPageTest, SweepingTheLensPutsEachPartsBestFigureWhereItsCrossIs
             scannersim::SimLens lens;
             for (std::size_t k = 0; k < 3; ++k)
                 lens.defocus[k] = 0.4 * std::abs(position - sharpAt[k]);
-            const int started = r.ControlOrders(prnuStart);
+            // Counted once the lens has turned: an acquisition started before it may be read after it. The
+            // second acquisition counted from here starts once the first, made through the lens, is read.
             r.Sim().SetLens(lens);
-            // The second acquisition since the lens turned starts once the first, made through it, is read.
+            const int started = r.ControlOrders(prnuStart);
             for (int wait = 0; wait < 600 && r.ControlOrders(prnuStart) < started + 2; ++wait)
                 platform::current_clock().sleep(std::chrono::milliseconds(100));
             ASSERT_GE(r.ControlOrders(prnuStart), started + 2) << "no acquisition at " << position;
