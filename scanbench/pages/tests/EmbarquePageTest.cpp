@@ -1,6 +1,7 @@
 #include "pages/EmbarquePage.h"
 
 #include "ModuleImages.h"
+#include "RefusTelechargement.h"
 #include "RegistresCpu.h"
 
 #include "rasterlib/Dib.h"
@@ -192,36 +193,17 @@ TEST_F(EmbarquePageTest, AFailedDownloadSaysWhyOnTheNextLine)
         {"ACEX", &CEmbarquePage::OnTelechargeACEX, &CEmbarquePage::m_strCheminACEX,
          "Tq4400/Firmware/ACEX.hex", 0x04},
     };
-    struct Case
-    {
-        const char* name;
-        CScannerTq4400* scanner;
-        std::string path; // as typed, under the root; empty: the good file
-        bool refused;     // the scanner fails the first record
-        std::string reason;
-    };
     for (const Download& d : downloads)
     {
-        const Case cases[] = {
-            {"missing file", scanner.get(), "HEX/missing.hex", false,
-             "File not found: " + r.root.file("HEX/missing.hex")},
-            {"folder", scanner.get(), "HEX", false, "Not a file: " + r.root.file("HEX")},
-            {"damaged file", scanner.get(), "HEX/short.hex", false,
-             "Not a valid HEX file: " + r.root.file("HEX/short.hex") +
-                 " (line 1: no end-of-file record (file truncated?))"},
-            {"no scanner object", nullptr, "", false, "No scanner"},
-            {"scanner never opened", &absent, "", false, "No scanner"},
-            {"transfer refused", scanner.get(), "", true,
-             "The scanner did not take the file " + r.root.file(d.image)},
-        };
-        for (const Case& c : cases)
+        for (const RefusTelechargement& c :
+             RefusTelechargements(r.root, scanner.get(), &absent, d.image, r.root.file(d.image)))
         {
             SCOPED_TRACE(std::string(d.name) + ": " + c.name);
             r.Sim().ClearReceived();
             if (c.refused)
                 r.Sim().FailCommand(kMonitor, d.record);
             CEmbarquePage surRacine(c.scanner, r.File("Parametres/scanbench.ini"), false, racine);
-            surRacine.*d.path = c.path.empty() ? d.image : c.path;
+            surRacine.*d.path = c.path;
             EXPECT_EQ((surRacine.*d.press)(), CEmbarquePage::ECHEC_PROGRAMMATION);
             const std::vector<std::string>& log = surRacine.Donne_Journal();
             ASSERT_GE(log.size(), 2u);

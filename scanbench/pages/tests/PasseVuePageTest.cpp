@@ -1,5 +1,6 @@
 #include "pages/PasseVuePage.h"
 
+#include "RefusTelechargement.h"
 #include "RegistresCpu.h"
 #include "ScanBenchRoot.h"
 
@@ -236,27 +237,8 @@ TEST_F(PasseVuePageTest, AFailedDownloadSaysWhy)
     const std::string bon = r.root.write("HEX/carrier.hex", kCarrierHex);
     r.root.write("HEX/short.hex", ":0400000001020304F2\n");
     CScannerTq4400 absent(nullptr, "TQ4400 absent", ServicesScannerTq4400());
-    struct Case
-    {
-        const char* name;
-        CScannerTq4400* scanner;
-        const char* path;
-        bool refused; // the scanner fails the first record
-        std::string reason;
-    };
-    const Case cases[] = {
-        {"missing file", scanner.get(), "HEX/missing.hex", false,
-         "File not found: " + r.root.file("HEX/missing.hex")},
-        {"folder", scanner.get(), "HEX", false, "Not a file: " + r.root.file("HEX")},
-        {"damaged file", scanner.get(), "HEX/short.hex", false,
-         "Not a valid HEX file: " + r.root.file("HEX/short.hex") +
-             " (line 1: no end-of-file record (file truncated?))"},
-        {"no scanner object", nullptr, "HEX/carrier.hex", false, "No scanner"},
-        {"scanner never opened", &absent, "HEX/carrier.hex", false, "No scanner"},
-        {"transfer refused", scanner.get(), "HEX/carrier.hex", true,
-         "The scanner did not take the file " + bon},
-    };
-    for (const Case& c : cases)
+    for (const RefusTelechargement& c :
+         RefusTelechargements(r.root, scanner.get(), &absent, "HEX/carrier.hex", bon))
     {
         SCOPED_TRACE(c.name);
         r.box.clear();
