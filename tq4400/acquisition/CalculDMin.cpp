@@ -62,9 +62,8 @@ bool CCalculDMin::Calcule(const SDescripteurImage& image, const std::vector<SDes
 
 void CCalculDMin::Marque(SDescripteurImage& image) const
 {
-    // The driver's debug folder, as every other prescan debug file, rather than the image folder: at
-    // prescan time the image folder is still the host's photo folder of the last scan, or the process's
-    // current folder when none was set, and nothing has checked that it can be written.
+    // The driver's debug output goes to the scanner object's debug folder, as every other prescan debug
+    // file does; a file that cannot be created there is skipped.
     const std::string dossier = DossierDebug();
     if (image.pPixels && image.nLargeur > 0)
     {
