@@ -1,5 +1,6 @@
 #include "measure/OutilsMelange.h"
 
+#include "measure/CurseurMelange.h"
 #include "measure/DecalageImages.h"
 
 #include "measure/PhotoDialZoom.h"
@@ -69,7 +70,7 @@ CDibMesureAspkMergeDialog::CDibMesureAspkMergeDialog(CDibMesureAspkMerge* mesure
     m_pCurseur = Place(new QSlider(Qt::Horizontal), ID_CURSEUR, 440, 56, 134, 20);
     Place(new QLabel("Without"), 1540, 440, 78, 60, 18);
     Place(new QLabel("With"), 1541, 546, 78, 30, 18);
-    connect(m_pCurseur, &QSlider::sliderReleased, this, &CDibMesureAspkMergeDialog::OnCurseurRelache);
+    ConnecteFinDeMouvement(*m_pCurseur, *this, [this] { OnCurseurDeplace(); });
 }
 
 CDibMesureAspkMergeDialog::~CDibMesureAspkMergeDialog() = default;
@@ -90,14 +91,14 @@ bool CDibMesureAspkMergeDialog::OnInitDialog()
 
 void CDibMesureAspkMergeDialog::AffichePourcent()
 {
-    Texte(ID_POURCENT, Pourcent(m_pCurseur->value()));
+    Texte(ID_POURCENT, Pourcent(m_pCurseur->sliderPosition()));
 }
 
-void CDibMesureAspkMergeDialog::OnCurseurRelache()
+void CDibMesureAspkMergeDialog::OnCurseurDeplace()
 {
     AffichePourcent();
     if (m_pAspk && m_pAspk->EstDibOK())
-        m_pAspk->Affecte_Pas(m_pCurseur->value());
+        m_pAspk->Affecte_Pas(m_pCurseur->sliderPosition());
 }
 
 CDibMesureAspkMergeRGBIR::CDibMesureAspkMergeRGBIR(CDib* rgb, bool possedeRgb, CDib* masque,
@@ -175,7 +176,7 @@ CDibMesureAspkMergeRGBIRDialog::CDibMesureAspkMergeRGBIRDialog(CDibMesureAspkMer
     Place(new QLabel, ID_X, 454, 274, 40, 18);
     Place(new QLabel("Y"), 1801, 500, 274, 12, 18);
     Place(new QLabel, ID_Y, 514, 274, 40, 18);
-    connect(m_pCurseur, &QSlider::sliderReleased, this, &CDibMesureAspkMergeRGBIRDialog::OnCurseurRelache);
+    ConnecteFinDeMouvement(*m_pCurseur, *this, [this] { OnCurseurDeplace(); });
     connect(pipette, &QPushButton::clicked, this, &CDibMesureAspkMergeRGBIRDialog::OnPipette);
     connect(inverse, &QPushButton::clicked, this, &CDibMesureAspkMergeRGBIRDialog::OnInverse);
     connect(m_pNuancier, &CColorButton::clicked, this, &CDibMesureAspkMergeRGBIRDialog::OnNuancier);
@@ -228,14 +229,14 @@ bool CDibMesureAspkMergeRGBIRDialog::OnInitDialog()
 
 void CDibMesureAspkMergeRGBIRDialog::AffichePourcent()
 {
-    Texte(ID_POURCENT, Pourcent(m_pCurseur->value()));
+    Texte(ID_POURCENT, Pourcent(m_pCurseur->sliderPosition()));
 }
 
-void CDibMesureAspkMergeRGBIRDialog::OnCurseurRelache()
+void CDibMesureAspkMergeRGBIRDialog::OnCurseurDeplace()
 {
     AffichePourcent();
     if (m_pRgbIr && m_pRgbIr->EstDibOK())
-        m_pRgbIr->Affecte_Pas(m_pCurseur->value());
+        m_pRgbIr->Affecte_Pas(m_pCurseur->sliderPosition());
 }
 
 // The pick zone follows the mouse; the mark tool B stays current.

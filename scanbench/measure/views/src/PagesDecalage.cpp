@@ -1,5 +1,6 @@
 #include "measure/PagesDecalage.h"
 
+#include "measure/CurseurMelange.h"
 #include "measure/PhotoDialZoom.h"
 
 #include "shell/DibMark.h"
@@ -293,7 +294,7 @@ CDibMesurePrescanScanDialog::CDibMesurePrescanScanDialog(CDibMesurePrescanScan* 
     Place(new QLabel("Scan"), 1541, 540, 178, 36, 18);
     m_pCurseur = Place(new QSlider(Qt::Horizontal), ID_OPACITE, 440, 196, 134, 20);
     Place(new QLineEdit, ID_POURCENT, 486, 216, 44, 20)->setReadOnly(true);
-    connect(m_pCurseur, &QSlider::sliderReleased, this, &CDibMesurePrescanScanDialog::OnOpaciteRelachee);
+    ConnecteFinDeMouvement(*m_pCurseur, *this, [this] { OnOpaciteDeplacee(); });
     Place(new QGroupBox("Distance"), 1537, 432, 246, 150, 88)->lower();
     Place(new QLabel("Width"), 1542, 442, 268, 50, 22);
     Place(new QLineEdit, ID_SHIFT_X, 500, 268, 72, 22)->setReadOnly(true);
@@ -348,15 +349,16 @@ void CDibMesurePrescanScanDialog::OnSheetSize(unsigned type, int largeur, int ha
 
 void CDibMesurePrescanScanDialog::AffichePourcent()
 {
-    const int pourcent = CDib::DonnePourcent(static_cast<CDib::e_Pourcent_Merge>(m_pCurseur->value()));
+    const int pourcent =
+        CDib::DonnePourcent(static_cast<CDib::e_Pourcent_Merge>(m_pCurseur->sliderPosition()));
     Texte(ID_POURCENT, std::to_string(pourcent) + "%");
 }
 
-void CDibMesurePrescanScanDialog::OnOpaciteRelachee()
+void CDibMesurePrescanScanDialog::OnOpaciteDeplacee()
 {
     AffichePourcent();
     if (m_pPrescan && m_pPrescan->EstDibOK())
-        m_pPrescan->Affecte_Opacite(m_pCurseur->value());
+        m_pPrescan->Affecte_Opacite(m_pCurseur->sliderPosition());
 }
 
 void CDibMesurePrescanScanDialog::OnFleche(int dx, int dy)

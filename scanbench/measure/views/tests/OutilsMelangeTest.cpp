@@ -5,6 +5,8 @@
 #include "shell/MesuresSheet.h"
 #include "viewtest/GrabToPng.h"
 
+#include "GestesCurseur.h"
+
 #include "platform/gdi_constants.h"
 #include "rasterlib/Dib.h"
 
@@ -60,7 +62,7 @@ TEST(AspkMerge, EachStepBlendsItsEighthsOfTheSecondPicture)
     }
 }
 
-TEST(AspkMergePage, OpensAtFiftyPercentAndBlendsOnlyWhenTheThumbIsLetGo)
+TEST(AspkMergePage, OpensAtFiftyPercentAndBlendsWhenTheThumbIsLetGo)
 {
     CDib sans = Plat(0);
     CDib avec = Plat(200);
@@ -79,7 +81,7 @@ TEST(AspkMergePage, OpensAtFiftyPercentAndBlendsOnlyWhenTheThumbIsLetGo)
     EXPECT_EQ(pourcent->text(), "50%");
     EXPECT_EQ(Niveau(mesure), 100);
     page->Donne_Curseur()->setValue(8);
-    EXPECT_EQ(Niveau(mesure), 100) << "a move without release changes nothing";
+    EXPECT_EQ(Niveau(mesure), 100) << "a value set by the program is no move of the operator";
     emit page->Donne_Curseur()->sliderReleased();
     EXPECT_EQ(pourcent->text(), "100%");
     EXPECT_EQ(Niveau(mesure), 200);
@@ -88,6 +90,33 @@ TEST(AspkMergePage, OpensAtFiftyPercentAndBlendsOnlyWhenTheThumbIsLetGo)
     EXPECT_EQ(pourcent->text(), "0%");
     EXPECT_EQ(Niveau(mesure), 0);
     EXPECT_FALSE(viewtest::grab_to_png(feuille, "aspk").empty());
+}
+
+TEST(AspkMergePage, EveryWayTheSliderMovesBlendsOnceTheMoveEnds)
+{
+    CDib sans = Plat(0);
+    CDib avec = Plat(200);
+    CDibMesureAspkMerge mesure(&sans, &avec, nullptr);
+    std::vector<CDibMesure*> liste{&mesure};
+    CRegistrePagesMesure registre;
+    EnregistrePagesMesure(registre);
+    CPropertySheetSizableScanbench feuille(3, &liste, "Measures", nullptr, registre);
+    feuille.OnInitDialog();
+    feuille.show();
+    QApplication::processEvents();
+    auto* page = dynamic_cast<CDibMesureAspkMergeDialog*>(feuille.GetPage(0));
+    ASSERT_TRUE(page);
+    auto* pourcent = qobject_cast<QLineEdit*>(FindControl(*page, CDibMesureAspkMergeDialog::ID_POURCENT));
+    VerifieChaqueGeste(
+        *page->Donne_Curseur(),
+        [&](int pas, const std::string& quand)
+        {
+            EXPECT_EQ(pourcent->text().toStdString(),
+                      std::to_string(CDib::DonnePourcent(static_cast<CDib::e_Pourcent_Merge>(pas))) + "%")
+                << quand;
+            EXPECT_EQ(Niveau(mesure), 25 * pas) << quand;
+        });
+    EXPECT_FALSE(viewtest::grab_to_png(feuille, "after-the-wheel").empty());
 }
 
 } // namespace

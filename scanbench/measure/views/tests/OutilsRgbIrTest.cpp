@@ -7,16 +7,20 @@
 #include "shell/MesuresSheet.h"
 #include "viewtest/GrabToPng.h"
 
+#include "GestesCurseur.h"
+
 #include "platform/gdi_constants.h"
 #include "rasterlib/Dib.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -160,6 +164,32 @@ TEST(RgbIrMergePage, OpensTransparentAndBlackAndAClickTurnsTransparencyOff)
     EXPECT_EQ(PixelRgbIr(*s.mesure, 150, 150), (std::vector<int>{177, 177, 177}))
         << "the white dims the picture";
     EXPECT_FALSE(viewtest::grab_to_png(*s.feuille).empty());
+}
+
+TEST(RgbIrMergePage, EveryWayTheSliderMovesBlendsOnceTheMoveEnds)
+{
+    SceneRgbIr s;
+    ASSERT_TRUE(s.page);
+    CDib rgb = ImageRgb();
+    CDibMesureAspkMergeRGBIR temoin(&rgb, false, NouveauMasque(), true, nullptr);
+    temoin.Affecte_Transparence(true);
+    auto* pourcent =
+        qobject_cast<QLineEdit*>(FindControl(*s.page, CDibMesureAspkMergeRGBIRDialog::ID_POURCENT));
+    VerifieChaqueGeste(
+        *s.page->Donne_Curseur(),
+        [&](int pas, const std::string& quand)
+        {
+            EXPECT_EQ(pourcent->text().toStdString(),
+                      std::to_string(CDib::DonnePourcent(static_cast<CDib::e_Pourcent_Merge>(pas))) + "%")
+                << quand;
+            EXPECT_EQ(s.mesure->Donne_Pas(), pas) << quand;
+            temoin.Affecte_Pas(pas);
+            const CDib& vu = *s.mesure->Donne_pDib();
+            EXPECT_EQ(std::memcmp(vu.GetBits(), temoin.Donne_pDib()->GetBits(),
+                                  std::size_t(vu.Pitch()) * std::size_t(vu.Height())),
+                      0)
+                << quand << ": the picture is the blend at that step";
+        });
 }
 
 TEST(RgbIrMergePage, TargetsNeverWhite)

@@ -33,7 +33,7 @@ class CDibMesureAspkMerge : public CDibMesure
     int m_Pas = 4;
 };
 
-// Template 231: the blend with its slider, applied when the thumb is let go.
+// Template 231: the blend with its slider, applied once each move of the thumb ends.
 class CDibMesureAspkMergeDialog : public CDibMesureDialog
 {
     Q_OBJECT
@@ -50,8 +50,8 @@ class CDibMesureAspkMergeDialog : public CDibMesureDialog
     ~CDibMesureAspkMergeDialog() override;
 
     bool OnInitDialog() override;
-    // The thumb let go: its step applied.
-    void OnCurseurRelache();
+    // The thumb moved (a drag let go): its step applied.
+    void OnCurseurDeplace();
     QSlider* Donne_Curseur() const { return m_pCurseur; }
 
   private:
@@ -120,7 +120,7 @@ class CDibMesureAspkMergeRGBIRDialog : public CDibMesureDialog
     ~CDibMesureAspkMergeRGBIRDialog() override;
 
     bool OnInitDialog() override;
-    void OnCurseurRelache();
+    void OnCurseurDeplace();
     void OnPipette();
     // Opens the colour dialog on the target and applies what it returns.
     void OnNuancier();

@@ -138,8 +138,8 @@ class CDibMesurePrescanScanDialog : public CDibMesureDialog, public CDibMesurePr
     void OnSheetSize(unsigned type, int largeur, int hauteur) override;
     void OnFleche(int dx, int dy);
     void OnCentre();
-    // The slider let go: its step applied.
-    void OnOpaciteRelachee();
+    // The slider moved (a drag let go): its step applied.
+    void OnOpaciteDeplacee();
 
     void Refresh() override { RefreshView(false); }
     void SetInstructions(const std::string& texte) override { CDibMesureDialog::SetInstructions(texte); }
