@@ -3,12 +3,36 @@
 #include "graph/GraphModel.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
+#include <utility>
 
 namespace
 {
 
 constexpr int MODE_ECHELLE_AUTO = 0x01;
+
+// Twice the setpoint line above 0 (the setpoint taken as unsigned). Where that cannot
+// hold what is drawn (no setpoint, an initial PWM of 0, a table above it) it widens to every point.
+std::pair<double, double> Hauteur(const std::uint32_t* valeurs, std::size_t nb, int consigne, float echelle)
+{
+    const double sommet = consigne != CMoteurGraph::SANS_CONSIGNE
+                              ? static_cast<double>(static_cast<long long>(
+                                    static_cast<double>(static_cast<std::uint32_t>(consigne)) * echelle * 2))
+                              : 0;
+    double bas = std::min(0.0, sommet);
+    double haut = std::max(0.0, sommet);
+    const auto tient = [&](double y)
+    {
+        bas = std::min(bas, std::floor(y));
+        haut = std::max(haut, std::ceil(y));
+    };
+    if (consigne != CMoteurGraph::SANS_CONSIGNE && nb > 0)
+        tient(static_cast<double>(consigne) * echelle);
+    for (std::size_t j = 0; j + 1 < nb; ++j)
+        tient(static_cast<double>(valeurs[j]) * echelle);
+    return {bas, haut};
+}
 
 } // namespace
 
@@ -30,14 +54,9 @@ void CMoteurGraph::Initialise()
 
 void CMoteurGraph::Trace(const std::uint32_t* valeurs, std::size_t nb, int consigne, float echelle)
 {
-    // Without a setpoint the range follows the values (taken as unsigned, -1 would reach 8.6e9).
-    double yMax = 0;
-    if (consigne != SANS_CONSIGNE)
-        yMax = static_cast<double>(static_cast<std::uint32_t>(consigne)) * echelle * 2;
-    else if (nb > 0)
-        yMax = static_cast<double>(*std::max_element(valeurs, valeurs + nb)) * echelle;
+    const auto [yMin, yMax] = Hauteur(valeurs, nb, consigne, echelle);
     m_Graphe.SetGraphMode(m_Graphe.GetGraphMode() & ~MODE_ECHELLE_AUTO, TRUE);
-    m_Graphe.SetRange(0, static_cast<double>(nb), 0, static_cast<double>(static_cast<long long>(yMax)), TRUE);
+    m_Graphe.SetRange(0, static_cast<double>(nb), yMin, yMax, TRUE);
     if (consigne != SANS_CONSIGNE)
     {
         if (m_Graphe.GetCurve(0))

@@ -97,7 +97,7 @@ TEST_F(MoteurGraphTest, ATableIsDrawnButItsLastValueUnderItsSetpointLine)
 TEST_F(MoteurGraphTest, WithoutSetpointNoLineAndTheRangeFollowsTheValues)
 {
     chart.Trace(values.data(), values.size(), CMoteurGraph::SANS_CONSIGNE, 2.0f);
-    EXPECT_EQ(RangeOf(graph), (Range{0, 4, 0, 80}));
+    EXPECT_EQ(RangeOf(graph), (Range{0, 4, 0, 60})) << "up to the last point drawn";
     EXPECT_EQ(graph.GetCurveCount(), 1);
     EXPECT_EQ(graph.GetCurve(0)->GetTitle(), "Motor graph (0)");
     EXPECT_EQ(PointsOf(graph, 0), (Points{{0, 20}, {1, 40}, {2, 60}}));
@@ -109,6 +109,38 @@ TEST_F(MoteurGraphTest, TheScaleMovesTheSetpointLineWithTheValues)
     chart.Trace(values.data(), values.size(), 50, 250.0f / 50.0f);
     EXPECT_EQ(PointsOf(graph, 0).front(), (std::pair<double, double>{0, 250}));
     EXPECT_EQ(RangeOf(graph).yMax, 500);
+}
+
+// A PWM table as the motor gives it, 150 to 255 then 0: wherever twice the setpoint line
+// cannot hold it, the range holds every point drawn.
+TEST_F(MoteurGraphTest, TheRangeHoldsATableTheSetpointCannot)
+{
+    const std::vector<std::uint32_t> pwm = {150, 200, 255, 180, 0};
+    const struct
+    {
+        const char* cas;
+        int consigne;
+        float echelle;
+        Range range;
+    } cas[] = {
+        {"no record", CMoteurGraph::SANS_CONSIGNE, 1.0f, {0, 5, 0, 255}},
+        {"initial PWM 0", 0, 1.0f, {0, 5, 0, 255}},
+        {"initial PWM 30 under setpoint 120", 30, 4.0f, {0, 5, 0, 1020}},
+        {"a setpoint line above the table", 200, 1.0f, {0, 5, 0, 400}},
+        {"a negative scale", 30, -1.0f, {0, 5, -255, 0}},
+    };
+    for (const auto& c : cas)
+    {
+        Chart g{CMoteurGraph::NB_COURBES};
+        CMoteurGraph motor{g};
+        motor.Trace(pwm.data(), pwm.size(), c.consigne, c.echelle);
+        const Range r = RangeOf(g);
+        EXPECT_EQ(r, c.range) << c.cas;
+        for (int k = 0; k < g.GetCurveCount(); ++k)
+            for (const auto& [x, y] : PointsOf(g, k))
+                EXPECT_TRUE(x >= r.xMin && x <= r.xMax && y >= r.yMin && y <= r.yMax)
+                    << c.cas << ": (" << x << ", " << y << ") outside";
+    }
 }
 
 TEST_F(MoteurGraphTest, ColoursCycleAndAFullChartStillReplacesTheSetpointLine)
