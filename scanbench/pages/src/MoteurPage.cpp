@@ -353,6 +353,7 @@ void CMoteurPage::Trace(const std::vector<std::uint32_t>& valeurs, const char* f
         sortie << ligne;
     }
     sortie.close();
+    // Said, not ignored: an older file of that name would be read as this dump.
     if (!sortie)
         Message(("Cannot write the file " + chemin.string()).c_str());
     if (m_pGraphe)
@@ -441,6 +442,7 @@ void CMoteurPage::OnMagnetique()
         std::ofstream sortie(chemin, std::ios::binary);
         sortie.write(contenu->data(), static_cast<std::streamsize>(contenu->size()));
         sortie.close();
+        // Said, not ignored: an older file of that name would be read as this dump.
         if (!sortie)
             Message(("Cannot write the file " + chemin.string()).c_str());
     }
