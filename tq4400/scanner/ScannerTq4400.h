@@ -12,6 +12,7 @@
 #include "carriers/ServicesPasseVue.h"
 #include "image/DescripteurImage.h"
 #include "link/ScannerTq4400BasNiveau.h"
+#include "platform/critical_section.h"
 #include "runtime/ScannerTq4400StatusTextes.h"
 #include "scanner/InterfaceAutoBalance.h"
 #include "scanner/TamponAcquisition.h"
@@ -309,8 +310,9 @@ class CScannerTq4400 : public CScannerTq4400BasNiveau,
     std::array<std::uint8_t, 4> m_FlagsAnalyse{};
     mutable std::mutex m_Mutex;
     // One cycle start at a time: two host threads, or the host and the worker's DX pass, would both find
-    // the worker idle and fill its photo collection together.
-    std::recursive_mutex m_VerrouCycles;
+    // the worker idle and fill its photo collection together. A critical section: the virtual clock
+    // counts a thread waiting on it as blocked, so the holder's pauses do not wait for it in real time.
+    platform::CriticalSection m_VerrouCycles;
     std::array<std::uint8_t, TAILLE_CODE_BARRE> m_BarCodeInfo{};
     int m_nMasqueResolutionPrescan = 8;
     std::atomic<bool> m_bCycleDxEnCours{false};

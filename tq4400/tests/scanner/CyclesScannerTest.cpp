@@ -2,6 +2,7 @@
 
 #include "carriers/PasseVue.h"
 #include "platform/global_memory.h"
+#include "platform/thread.h"
 #include "rasterlib/Dib.h"
 #include "scanner/GestionDonnees.h"
 #include "scanner/PhotoPrescan.h"
@@ -9,7 +10,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cstdint>
 #include <cstring>
+#include <functional>
+#include <optional>
+#include <thread>
 
 namespace
 {
@@ -24,6 +30,7 @@ struct AnalyseCycle
     int nbFermetures = 0;
     int nbRendus = 0;
     GIAOpenOrderParam dernierOrdre{};
+    std::function<void()> pendantOuverture; // run as the order opens, the cycle lock held
 
     _GIAInterface Interface()
     {
@@ -45,6 +52,8 @@ struct AnalyseCycle
             ++a->nbOuvertures;
             a->dernierOrdre = *ordre;
             a->ordreOuvert = true;
+            if (a->pendantOuverture)
+                a->pendantOuverture();
             return !a->refuseOrdre;
         };
         gia.cbRenderPrescan = [](void* c, int, GIAPrescanRenderParam*, ALGImage* image)
@@ -130,6 +139,59 @@ TEST_F(Cycles, APrescanWhileACycleRunsIsRefusedWithoutAMessage)
     EXPECT_TRUE(ContientTrace(
         m_Scanner.Textes(), "#WRN ScanTq4400 Prescan / Cycle en cours, impossible d'en relancer un nouveau"));
     EXPECT_FALSE(Scanner().Prescan(nullptr));
+}
+
+// A thread waiting for the cycle lock counts as blocked for the virtual clock: the holder's pause of a
+// minute passes at once instead of holding time until the clock gives up on the waiter.
+TEST_F(Cycles, AThreadWaitingForTheCycleLockLetsTheHoldersPausePass)
+{
+    // A clock that never gives up on a registered thread it does not see waiting.
+    platform::VirtualClock horloge(0, platform::VirtualClock::defaultWallStart(), std::chrono::hours(1));
+    platform::ScopedClock installee(horloge);
+    std::optional<platform::Thread> attente;
+    std::atomic<bool> enPause{false};
+    std::atomic<bool> pauseFinie{false};
+    std::atomic<std::uint64_t> reveilsAvant{0};
+    std::uint64_t dureePause = 0;
+    m_Analyse.refuseOrdre = true; // the prescan ends with the hook
+    m_Analyse.pendantOuverture = [&]
+    {
+        attente.emplace(
+            [&]
+            {
+                EXPECT_FALSE(Scanner().Prescan(nullptr));
+                return DWORD{0};
+            });
+        const std::uint64_t debut = horloge.nowMs();
+        reveilsAvant = horloge.wakeups();
+        enPause = true;
+        Sleep(60000);
+        dureePause = horloge.nowMs() - debut;
+        pauseFinie = true;
+    };
+    platform::Thread detenteur(
+        [&]
+        {
+            EXPECT_FALSE(Scanner().Prescan(&m_Gia));
+            return DWORD{0};
+        });
+    // A pause that looks again and again at a time that does not move is stalled.
+    while (!pauseFinie && !(enPause && horloge.wakeups() - reveilsAvant >= 20))
+        std::this_thread::yield();
+    const bool vue = pauseFinie;
+    EXPECT_TRUE(vue) << "the pause waited for the thread blocked on the cycle lock";
+    // Otherwise time is pushed by hand until the holder lets go.
+    while (!vue && !detenteur.finished())
+    {
+        horloge.advance(std::chrono::seconds(1));
+        std::this_thread::yield();
+    }
+    detenteur.join();
+    attente.reset();
+    if (vue)
+    {
+        EXPECT_EQ(dureePause, 60000u);
+    }
 }
 
 TEST_F(Cycles, APrescanNeedsACarrierAndAnAnalysisThatOpensTheOrder)
