@@ -114,6 +114,167 @@ TEST(AideResultatsTest, TheRunsEndingsAreSaidOnlyWhereTheTestCanMeetThem)
     }
 }
 
+// What a page says of each of the run's endings, written here apart from the pages: the text it leaves, or,
+// for one that leaves none, the question the operator cancels (the start condition's box, whose text the
+// run's table gives, or the medium dialog, "Insert Media").
+std::string DitLaFin(eFinExecution fin, const CDiagnostic& test, eLangueAide langue)
+{
+    const bool francais = langue == eLangueAide::Francais;
+    if (const char* texte = FinExecution(fin).resultat; *texte)
+        return HtmlAide(CitationResultat(texte), langue);
+    switch (fin)
+    {
+    case eFinExecution::ConditionAnnulee:
+    {
+        // Without a question of its own, what every such clause begins with.
+        const char* question = QuestionConditionDepart(test.Donne_Condition());
+        const std::string q = question ? question : "";
+        const std::string clause = francais
+                                       ? "sans texte de résultat quand l'opérateur répond « Cancel » à « " + q
+                                       : "without a result text when the operator answers Cancel to \"" + q;
+        return HtmlAide(question ? clause + (francais ? " »" : "\"") : clause, langue);
+    }
+    case eFinExecution::MediaAnnule:
+        return HtmlAide(francais ? "sans texte de résultat quand l'opérateur annule le dialogue du support "
+                                   "(« Insert Media »)"
+                                 : "without a result text when the operator cancels the medium dialog "
+                                   "(\"Insert Media\")",
+                        langue);
+    default:
+        ADD_FAILURE() << "an ending of the run without a text, that the help test does not know: "
+                      << static_cast<int>(fin);
+        return "?";
+    }
+}
+
+// The run's table holds each of its endings once; those the operator's Cancel gives leave no result text.
+TEST(AideResultatsTest, TheRunsTableHoldsEachOfItsEndingsOnce)
+{
+    const eFinExecution FINS[] = {eFinExecution::ScannerPerdu, eFinExecution::ConditionAnnulee,
+                                  eFinExecution::MediaAnnule, eFinExecution::NonImplemente};
+    EXPECT_EQ(FinsExecution().size(), std::size(FINS));
+    for (const eFinExecution fin : FINS)
+    {
+        EXPECT_EQ(std::count_if(FinsExecution().begin(), FinsExecution().end(),
+                                [fin](const SFinExecution& ligne) { return ligne.fin == fin; }),
+                  1);
+        EXPECT_EQ(FinExecution(fin).fin, fin);
+    }
+    EXPECT_STREQ(FinExecution(eFinExecution::ScannerPerdu).resultat, "FAIL : USB/SCSI out");
+    EXPECT_STREQ(FinExecution(eFinExecution::NonImplemente).resultat, "FAIL : Not Yet implemented");
+    EXPECT_STREQ(FinExecution(eFinExecution::ConditionAnnulee).resultat, "");
+    EXPECT_STREQ(FinExecution(eFinExecution::MediaAnnule).resultat, "");
+    EXPECT_STREQ(QuestionConditionDepart(CDiagnostic::CONDITION_PASSE_VUE_135),
+                 "Please Insert Film Carrier 135!");
+    EXPECT_STREQ(QuestionConditionDepart(CDiagnostic::CONDITION_SANS_PASSE_VUE),
+                 "Please Remove any Film Carrier!");
+    EXPECT_EQ(QuestionConditionDepart(CDiagnostic::CONDITION_AUCUNE), nullptr);
+}
+
+bool Rencontre(const CDiagnostic& test, eFinExecution fin)
+{
+    const std::vector<eFinExecution> fins = FinsExecutionTest(test);
+    return std::find(fins.begin(), fins.end(), fin) != fins.end();
+}
+
+// The tests the run's questions reach: every test with a carrier condition its run checks (the firmware
+// update asks for its carrier itself), and every test whose run or procedure asks the medium first.
+TEST(AideResultatsTest, TheRunsQuestionsReachTheTestsTheRunAsksThem)
+{
+    struct SCas
+    {
+        int test;
+        bool condition;
+        bool media;
+    };
+    const SCas CAS[] = {
+        {50, true, true},    // DX check: its procedure asks the first target
+        {69, true, true},    // APS cartridge and door
+        {73, true, true},    // LED-CCD offset: an acquisition kind
+        {79, true, true},    // APS DX code
+        {55, true, true},    // over-exposure compensation, after the lamp's preheat
+        {12, true, false},   // filter detection, without a carrier
+        {27, false, false},  // the 135 firmware update
+        {269, false, false}, // encoder files: no condition, no medium
+        {277, false, false}, // Black IR
+    };
+    for (const SCas& c : CAS)
+    {
+        const CDiagnostic test(c.test, nullptr, nullptr, nullptr);
+        EXPECT_EQ(Rencontre(test, eFinExecution::ConditionAnnulee), c.condition) << c.test;
+        EXPECT_EQ(Rencontre(test, eFinExecution::ScannerPerdu) || !c.condition, true) << c.test;
+        EXPECT_EQ(Rencontre(test, eFinExecution::MediaAnnule), c.media) << c.test;
+    }
+    for (const SLigneCatalogue& ligne : Catalogue())
+    {
+        const CDiagnostic test(ligne.nId, nullptr, nullptr, nullptr);
+        EXPECT_EQ(Rencontre(test, eFinExecution::ConditionAnnulee),
+                  !test.IsBatch() && ligne.nGenre != 4 && ligne.nCondition >= 1 && ligne.nCondition <= 6)
+            << ligne.nId;
+        if (DemandeMediaAvantAcquisition(ligne.nGenre) && !test.IsBatch())
+        {
+            EXPECT_TRUE(Rencontre(test, eFinExecution::MediaAnnule)) << ligne.nId;
+        }
+    }
+}
+
+// Every ending of the run a test can meet, by the run's own table, is on its page, in both languages; an
+// ending without a text is said only on the pages of the tests that can meet it.
+TEST(AideResultatsTest, EveryPageSaysEveryEndingOfTheRunItsTestCanMeet)
+{
+    for (const eLangueAide langue : LANGUES)
+    {
+        SCOPED_TRACE(DossierLangueAide(langue));
+        for (const SLigneCatalogue& ligne : Catalogue())
+        {
+            const CDiagnostic test(ligne.nId, nullptr, nullptr, nullptr);
+            if (test.IsBatch())
+                continue;
+            const std::string verdict = SectionVerdict(PageDe(test, langue), langue);
+            for (const SFinExecution& fin : FinsExecution())
+            {
+                const bool dite = verdict.find(DitLaFin(fin.fin, test, langue)) != std::string::npos;
+                if (Rencontre(test, fin.fin))
+                {
+                    EXPECT_TRUE(dite)
+                        << "test " << ligne.nId << " (kind " << ligne.nGenre
+                        << ") does not say the run's ending " << static_cast<int>(fin.fin) << " in\n"
+                        << verdict;
+                }
+                else if (!*fin.resultat)
+                {
+                    EXPECT_FALSE(dite) << "test " << ligne.nId << " says an ending it cannot meet";
+                }
+            }
+        }
+    }
+}
+
+// A page that says only a scanner that stops answering ends its test Rejected has no other way to be
+// Rejected: no text of its kind but its Accepted ones, and none of the run's endings but the lost scanner.
+TEST(AideResultatsTest, APageSaysOneWayToBeRejectedOnlyWhenItHasNoOther)
+{
+    const std::vector<std::string> acceptes = {resultats::OK, resultats::Ok, resultats::focale::ACCEPTE,
+                                               resultats::moteur::FICHIERS_CODEUR_BONS};
+    const std::pair<eLangueAide, const char*> SEUL[] = {
+        {eLangueAide::Anglais, "only a scanner that stops answering"},
+        {eLangueAide::Francais, "seul un scanner qui ne répond plus"}};
+    for (const auto& [langue, seul] : SEUL)
+        for (const SLigneCatalogue& ligne : Catalogue())
+        {
+            const CDiagnostic test(ligne.nId, nullptr, nullptr, nullptr);
+            if (test.IsBatch() ||
+                SectionVerdict(PageDe(test, langue), langue).find(seul) == std::string::npos)
+                continue;
+            for (const std::string& texte : ResultatsTest(test))
+                EXPECT_TRUE(Contient(acceptes, texte) || texte == resultats::SCANNER_PERDU)
+                    << "test " << ligne.nId << " (kind " << ligne.nGenre << ") says " << seul
+                    << " but can end with \"" << texte << "\"";
+            for (const eFinExecution fin : FinsExecutionTest(test))
+                EXPECT_EQ(fin, eFinExecution::ScannerPerdu) << "test " << ligne.nId << " says " << seul;
+        }
+}
+
 // The tests whose result comes from a start condition the run checks: a scanner that cannot say which
 // carrier is in ends the test before its procedure.
 TEST(AideResultatsTest, AStartConditionAddsTheLostScannerToEveryKind)

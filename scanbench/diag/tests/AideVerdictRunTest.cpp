@@ -1,7 +1,9 @@
 #include "CcdBench.h"
+#include "SweepBench.h"
 
 #include "diag/AideProcedures.h"
 #include "diag/PagesAide.h"
+#include "diag/ResultatsProcedures.h"
 
 #include "toolbase/NomFichierPortable.h"
 
@@ -129,6 +131,67 @@ INSTANTIATE_TEST_SUITE_P(
                       CasRun{"FrontLeds", 273, false, nullptr}, CasRun{"FilterTune", 275, false, nullptr},
                       CasRun{"FilterDiskCycling", 302, false, "Cycle 2"}),
     [](const ::testing::TestParamInfo<CasRun>& info) { return std::string(info.param.nom); });
+
+// The operator cancels the run's first question: the carrier of the start condition, or the first medium.
+// The run ends the test Rejected without a result text, its table says the test can meet that ending, and
+// the test's page says so.
+struct CasQuestion
+{
+    const char* nom;
+    int test;
+    eFinExecution fin;
+};
+
+class AideQuestionRunTest : public ::testing::TestWithParam<CasQuestion>
+{
+};
+
+TEST_P(AideQuestionRunTest, ACancelledQuestionEndsTheTestAsItsPageSays)
+{
+    const CasQuestion& cas = GetParam();
+    sweep::SweepBench b;
+    if (cas.fin == eFinExecution::ConditionAnnulee)
+    {
+        b.Porteur(SimCarrier::None);
+        b.box.reponse = [](const std::string&, UINT) { return IDCANCEL; };
+    }
+    else
+        b.bench.op.reponsesMedia.push_back({false, nullptr});
+    const sweep::SFin fin = b.Lance(cas.test);
+    EXPECT_EQ(fin.etat, CDiagnostic::ETAT_REJETE) << fin.resultat << fin.DernieresLignes();
+    EXPECT_EQ(fin.resultat, "");
+    EXPECT_EQ(b.bench.op.medias.size(), cas.fin == eFinExecution::MediaAnnule ? 1u : 0u);
+
+    const CDiagnostic& test = b.bench.Test(cas.test);
+    const std::vector<eFinExecution> fins = FinsExecutionTest(test);
+    EXPECT_NE(std::find(fins.begin(), fins.end(), cas.fin), fins.end());
+    const std::string anglais = ParagrapheVerdict(test, eLangueAide::Anglais);
+    const std::string francais = ParagrapheVerdict(test, eLangueAide::Francais);
+    if (cas.fin == eFinExecution::ConditionAnnulee)
+    {
+        EXPECT_NE(anglais.find("answers Cancel to &quot;Please Insert"), std::string::npos) << anglais;
+        EXPECT_NE(francais.find("répond «&nbsp;Cancel&nbsp;» à «&nbsp;Please Insert"), std::string::npos)
+            << francais;
+    }
+    else
+    {
+        EXPECT_NE(anglais.find("cancels the medium dialog (&quot;Insert Media&quot;)"), std::string::npos)
+            << anglais;
+        EXPECT_NE(francais.find("annule le dialogue du support («&nbsp;Insert Media&nbsp;»)"),
+                  std::string::npos)
+            << francais;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Questions, AideQuestionRunTest,
+                         ::testing::Values(CasQuestion{"DxCarrier", 50, eFinExecution::ConditionAnnulee},
+                                           CasQuestion{"DxFirstTarget", 50, eFinExecution::MediaAnnule},
+                                           CasQuestion{"ApsCartridgeAndDoor", 69, eFinExecution::MediaAnnule},
+                                           CasQuestion{"ApsOffsetLedCcd", 73, eFinExecution::MediaAnnule},
+                                           CasQuestion{"ApsDx", 79, eFinExecution::MediaAnnule},
+                                           CasQuestion{"SurExCompensation", 55, eFinExecution::MediaAnnule}),
+                         [](const ::testing::TestParamInfo<CasQuestion>& info)
+                         { return std::string(info.param.nom); });
 
 // The shipped constants have no section for the lamp: its page gives the procedure's defaults as such,
 // and names the section of a test whose keys they set.

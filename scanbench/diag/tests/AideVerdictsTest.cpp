@@ -264,6 +264,21 @@ INSTANTIATE_TEST_SUITE_P(
                 "Aucune analyse"},
         CasPage{"FreeNeverFails", 286, eSourceVerdict::JamaisEchec, "blank status", "état vide"},
         CasPage{
+            "EncoderFilesAreLookedForUnderTheDataRoot", 269, eSourceVerdict::Controles,
+            "in the data root, the folder that holds Constantes, Parametres and Logs, and in every folder "
+            "below it",
+            "de la racine des données, le dossier qui contient Constantes, Parametres et Logs, et de chaque "
+            "dossier en dessous"},
+        CasPage{"AutofocusZeroSaysAnUnreadStatusCancelsItToo", 115, eSourceVerdict::Controles,
+                "the scanner's carrier status cannot be read",
+                "l'état du passe-vue ne peut être lu au scanner"},
+        CasPage{"AutofocusTravelSaysAnUnreadStatusCancelsItToo", 116, eSourceVerdict::Controles,
+                "the scanner's carrier status cannot be read",
+                "l'état du passe-vue ne peut être lu au scanner"},
+        CasPage{"CarriageZeroSaysAnUnreadStatusCancelsItToo", 117, eSourceVerdict::Controles,
+                "the scanner's carrier status cannot be read",
+                "l'état du passe-vue ne peut être lu au scanner"},
+        CasPage{
             "PreSharpSaysWhereItsSharpMaxComesFrom", 35, eSourceVerdict::Controles,
             "EXPECTED_SHARPMAX of the section \"135_TARGET_EXPECTED_VALUES\"",
             "Tant qu'elle vaut 0, comme à une première exécution, le test est Rejeté avec « Null value for "

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -281,6 +282,33 @@ inline constexpr char QUANTIF_NON_DEMARREE[] = "FAIL : Quantification not starte
 } // namespace densites
 
 } // namespace resultats
+
+// The endings of the run itself around a procedure: what ends the test, and the result text it leaves
+// (empty: none). Each leaves the test Rejected.
+enum class eFinExecution
+{
+    ScannerPerdu,     // a start condition's carrier status cannot be read, or a command fails
+    ConditionAnnulee, // the operator cancels the start condition's carrier question
+    MediaAnnule,      // the operator cancels the first medium question
+    NonImplemente,    // the kind has no procedure
+};
+struct SFinExecution
+{
+    eFinExecution fin;
+    const char* resultat;
+};
+// The run's table of its endings, which the run ends its tests with.
+std::span<const SFinExecution> FinsExecution();
+const SFinExecution& FinExecution(eFinExecution fin);
+// Whether the run checks the test's start condition before its procedure, and the question it asks while
+// the carrier is not the one wanted (null outside the carrier conditions).
+bool ControleConditionDepart(const CDiagnostic& test);
+const char* QuestionConditionDepart(int condition);
+// Whether the run itself asks the medium before the kind's acquisition.
+bool DemandeMediaAvantAcquisition(int genre);
+// The run's endings a test can meet: those the run's own rules lead it to, and those its kind's procedure
+// meets through the run (a failed command, the first medium question it asks).
+std::vector<eFinExecution> FinsExecutionTest(const CDiagnostic& test);
 
 // The result texts a test of the kind can end with, as printf formats: its procedure's own, then those of
 // the run (the lost scanner, the acquisition's failures) that its procedure may meet. A text put together

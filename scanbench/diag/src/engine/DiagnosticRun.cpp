@@ -59,13 +59,47 @@ bool ConditionSatisfaite(const SCondition& condition, int type)
 constexpr int GENRES_ACQUISITION[] = {30, 31, 32, 37, 43, 44, 48, 50, 56,  57,  58,
                                       59, 92, 93, 94, 95, 96, 98, 99, 100, 101, 102};
 
-bool EstGenreAcquisition(int genre)
+// The run's own endings: the help pages read which of them each test can meet from here.
+constexpr std::array<SFinExecution, 4> FINS_EXECUTION = {{
+    {eFinExecution::ScannerPerdu, resultats::SCANNER_PERDU},
+    {eFinExecution::ConditionAnnulee, ""},
+    {eFinExecution::MediaAnnule, ""},
+    {eFinExecution::NonImplemente, resultats::NON_IMPLEMENTE},
+}};
+
+} // namespace
+
+std::span<const SFinExecution> FinsExecution()
+{
+    return FINS_EXECUTION;
+}
+
+const SFinExecution& FinExecution(eFinExecution fin)
+{
+    return *std::find_if(FINS_EXECUTION.begin(), FINS_EXECUTION.end(),
+                         [fin](const SFinExecution& ligne) { return ligne.fin == fin; });
+}
+
+bool ControleConditionDepart(const CDiagnostic& test)
+{
+    return !test.IsBatch() && test.Donne_Genre() != GENRE_MISE_A_JOUR_FIRMWARE &&
+           test.Donne_Condition() >= CDiagnostic::CONDITION_SANS_PASSE_VUE &&
+           test.Donne_Condition() <= CDiagnostic::CONDITION_PASSE_VUE_DIAPO;
+}
+
+const char* QuestionConditionDepart(int condition)
+{
+    if (condition < CDiagnostic::CONDITION_SANS_PASSE_VUE ||
+        condition > CDiagnostic::CONDITION_PASSE_VUE_DIAPO)
+        return nullptr;
+    return CONDITIONS[static_cast<std::size_t>(condition)].texte;
+}
+
+bool DemandeMediaAvantAcquisition(int genre)
 {
     return std::find(std::begin(GENRES_ACQUISITION), std::end(GENRES_ACQUISITION), genre) !=
            std::end(GENRES_ACQUISITION);
 }
-
-} // namespace
 
 void CDiagnostic::PumpMessages()
 {
@@ -94,7 +128,7 @@ void CDiagnostic::Run(HWND fenetre)
         RunBatch(fenetre);
         return;
     }
-    if (m_nGenre != GENRE_MISE_A_JOUR_FIRMWARE)
+    if (ControleConditionDepart(*this))
     {
         const int condition = CheckStartCondition();
         if (condition == -1)
@@ -112,7 +146,7 @@ void CDiagnostic::Run(HWND fenetre)
 void CDiagnostic::RunProcedure()
 {
     const CTableProcedures::Procedure* procedure = m_pManager->Donne_Procedures().Donne(m_nGenre);
-    const bool acquisition = EstGenreAcquisition(m_nGenre);
+    const bool acquisition = DemandeMediaAvantAcquisition(m_nGenre);
     if (!procedure && !acquisition)
     {
         EndNotImplemented();
@@ -155,6 +189,7 @@ int CDiagnostic::CheckCarrier(int code)
             break;
         if (platform::message_box(condition.texte, "", condition.boutons) != IDRETRY)
         {
+            m_strResultat = FinExecution(eFinExecution::ConditionAnnulee).resultat;
             SetStateRejected(true);
             UpdateInterface(false);
             return 0;
@@ -176,6 +211,7 @@ int CDiagnostic::CheckMedia()
         return 1;
     if (!m_pManager->Donne_Operateur().DemandeMedia(m_Media, m_hFenetre))
     {
+        m_strResultat = FinExecution(eFinExecution::MediaAnnule).resultat;
         SetStateRejected(true);
         UpdateInterface(false);
         return 0;
@@ -188,7 +224,7 @@ int CDiagnostic::CheckMedia()
 void CDiagnostic::EndNotImplemented()
 {
     TraceWarning(GetTracer(), "ScanDiag", __FILE__, __LINE__, "Not Yet implemented");
-    m_strResultat = resultats::NON_IMPLEMENTE;
+    m_strResultat = FinExecution(eFinExecution::NonImplemente).resultat;
     SetStateRejected(true);
 }
 
@@ -200,7 +236,7 @@ void CDiagnostic::EndScannerLost()
                    m_pScanner->GetGS_ErrorText(0xFFFF).c_str(), m_pScanner->GetGS_ActionText(0xFFFF).c_str());
         m_pScanner->PostError(m_pScanner->GetGS_Error(), m_pScanner->GetGS_Action());
     }
-    m_strResultat = RESULTAT_SCANNER_PERDU;
+    m_strResultat = FinExecution(eFinExecution::ScannerPerdu).resultat;
     m_strConseil = "1) switch off the scanner\n2) switch on the scanner\n3) 'Reset + Progam All'";
     SetStateRejected(true);
 }

@@ -104,10 +104,8 @@ constexpr STextes ANGLAIS = {
      "The procedure judges by its own checks.",
      "No limit: the test records its measures without judging them. <b>Accepted</b> once they are made; "
      "<b>Rejected</b> only when they cannot be made.",
-     "No judgement: the test ends <b>Accepted</b> whenever it runs to its end; only a scanner that stops "
-     "answering ends it <b>Rejected</b>.",
-     "Analysed, but its criteria never fail: the test ends <b>Accepted</b>; only a scanner that stops "
-     "answering ends it <b>Rejected</b>.",
+     "No judgement: the test ends <b>Accepted</b> whenever it runs to its end.",
+     "Analysed, but its criteria never fail: the test ends <b>Accepted</b> whenever it runs to its end.",
      "The operator gives the verdict: at its end the test waits, its state shown \"Ask?\", for the page's "
      "Accept or Reject.",
      "No verdict of its own: the procedure runs until the operator stops it with the page's Abort, which "
@@ -155,10 +153,8 @@ constexpr STextes FRANCAIS = {
      "La procédure juge par ses propres contrôles.",
      "Aucune limite : le test note ses mesures sans les juger. <b>Accepté</b> une fois qu'elles sont "
      "faites ; <b>Rejeté</b> seulement quand elles ne peuvent l'être.",
-     "Aucun jugement : le test finit <b>Accepté</b> dès qu'il va au bout ; seul un scanner qui ne répond "
-     "plus le finit <b>Rejeté</b>.",
-     "Analysé, mais ses critères n'échouent jamais : le test finit <b>Accepté</b> ; seul un scanner qui ne "
-     "répond plus le finit <b>Rejeté</b>.",
+     "Aucun jugement : le test finit <b>Accepté</b> dès qu'il va au bout.",
+     "Analysé, mais ses critères n'échouent jamais : le test finit <b>Accepté</b> dès qu'il va au bout.",
      "L'opérateur donne le jugement : à sa fin, le test attend, son état affiché « Ask? », les boutons "
      "« Accept » ou « Reject » de la page.",
      "Pas de jugement propre : la procédure dure jusqu'à ce que l'opérateur l'arrête avec le bouton "
@@ -216,6 +212,22 @@ const std::vector<SFinCommune>& FinsCommunes()
     };
     return fins;
 }
+
+// The run's endings that leave no result text, and when they come; the question a start condition asks
+// stands for the %s.
+struct SFinSansTexte
+{
+    eFinExecution fin;
+    const char* en;
+    const char* fr;
+};
+constexpr std::array<SFinSansTexte, 2> FINS_SANS_TEXTE = {{
+    {eFinExecution::ConditionAnnulee, "without a result text when the operator answers Cancel to \"%s\"",
+     "sans texte de résultat quand l'opérateur répond « Cancel » à « %s »"},
+    {eFinExecution::MediaAnnule,
+     "without a result text when the operator cancels the medium dialog (\"Insert Media\")",
+     "sans texte de résultat quand l'opérateur annule le dialogue du support (« Insert Media »)"},
+}};
 
 const STextes& Textes(eLangueAide langue)
 {
@@ -541,6 +553,16 @@ std::string ParagrapheVerdict(const CDiagnostic& test, eLangueAide langue)
                                                        : "; ") +
                     (langue == eLangueAide::Francais ? "avec « " + cite + " » " + fin.fr
                                                      : "with \"" + cite + "\" " + fin.en);
+        }
+    const std::vector<eFinExecution> finsExecution = FinsExecutionTest(test);
+    for (const aide::SFinSansTexte& fin : aide::FINS_SANS_TEXTE)
+        if (std::find(finsExecution.begin(), finsExecution.end(), fin.fin) != finsExecution.end())
+        {
+            const char* question = QuestionConditionDepart(test.Donne_Condition());
+            fins += (fins.empty()                      ? ""
+                     : langue == eLangueAide::Francais ? " ; "
+                                                       : "; ") +
+                    FormateTexte(langue == eLangueAide::Francais ? fin.fr : fin.en, question ? question : "");
         }
     if (!fins.empty())
         html += std::string(langue == eLangueAide::Francais ? "<p>Il finit aussi <b>Rejeté</b> "

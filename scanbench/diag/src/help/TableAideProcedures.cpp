@@ -863,19 +863,22 @@ constexpr std::array<SAideProcedure, NB_GENRES> AIDES = {{
      {"Looks for the zero of the slide carrier's autofocus encoder.",
       "Cherche le zéro du codeur de l'autofocus du passe-vue diapositive."},
      {"Accepted (\"OK\") when the zero is found in time; Rejected (\"Fail\") otherwise, or (\"Fail: "
-      "Cancel by user\") when the slide carrier question is cancelled.",
+      "Cancel by user\") when the slide carrier question is cancelled, the scanner's carrier status cannot "
+      "be read or no slide carrier is set up.",
       "Accepté (« OK ») quand le zéro est trouvé à temps ; Rejeté (« Fail ») sinon, ou (« Fail: Cancel "
-      "by user ») quand la question du passe-vue diapositive est annulée."}},
+      "by user ») quand la question du passe-vue diapositive est annulée, que l'état du passe-vue ne peut "
+      "être lu au scanner ou qu'aucun passe-vue diapositive n'est prêt."}},
     {62,
      S::Controles,
      {"Moves the slide autofocus from its zero to its limit position (249).",
       "Déplace l'autofocus des diapositives de son zéro à sa position limite (249)."},
      {"Accepted (\"OK\") when the limit position is reached; Rejected (\"Fail: Autofocus encoder is "
       "defective\") otherwise, or (\"Fail: Cancel by user\") when the slide carrier question is "
-      "cancelled.",
+      "cancelled, the scanner's carrier status cannot be read or no slide carrier is set up.",
       "Accepté (« OK ») quand la position limite est atteinte ; Rejeté (« Fail: Autofocus encoder is "
       "defective ») sinon, ou (« Fail: Cancel by user ») quand la question du passe-vue diapositive est "
-      "annulée."}},
+      "annulée, que l'état du passe-vue ne peut être lu au scanner ou qu'aucun passe-vue diapositive n'est "
+      "prêt."}},
     {63,
      S::Controles,
      {"Checks the slide carriage's zero switch: the operator moves the carriage to an intermediate "
@@ -884,10 +887,12 @@ constexpr std::array<SAideProcedure, NB_GENRES> AIDES = {{
       "position intermédiaire, puis le chariot cherche son zéro."},
      {"Accepted (\"OK\") when the zero is reached; Rejected when it is not found (\"Fail : \"Zero "
       "chariot\" not found\"), when the carriage already stood on it (\"Fail : Film Carrier already in "
-      "start position\"), or when the slide carrier question is cancelled (\"Fail: Cancel by user\").",
+      "start position\"), or when the slide carrier question is cancelled, the scanner's carrier status "
+      "cannot be read or no slide carrier is set up (\"Fail: Cancel by user\").",
       "Accepté (« OK ») quand le zéro est atteint ; Rejeté quand il n'est pas trouvé (« Fail : \"Zero "
       "chariot\" not found »), quand le chariot y était déjà (« Fail : Film Carrier already in start "
-      "position »), ou quand la question du passe-vue diapositive est annulée (« Fail: Cancel by user »)."}},
+      "position »), ou quand la question du passe-vue diapositive est annulée, que l'état du passe-vue ne "
+      "peut être lu au scanner ou qu'aucun passe-vue diapositive n'est prêt (« Fail: Cancel by user »)."}},
     {64,
      S::Controles,
      {"Measures the inertia of the slide autofocus motor: a calibration stores it, a check or validation "
@@ -993,10 +998,12 @@ constexpr std::array<SAideProcedure, NB_GENRES> AIDES = {{
      AUCUN},
     {75,
      S::Controles,
-     {"Checks every encoder file (Cod135, CodAPS, Cod120, CodMountedSlide) in the program's folder: their "
+     {"Checks every encoder file (Cod135, CodAPS, Cod120, CodMountedSlide, in any letter case) in the data "
+      "root, the folder that holds Constantes, Parametres and Logs, and in every folder below it: their "
       "structure, peaks and waves.",
-      "Vérifie chaque fichier de codeur (Cod135, CodAPS, Cod120, CodMountedSlide) du dossier du programme : "
-      "sa structure, ses pics et ses ondulations."},
+      "Vérifie chaque fichier de codeur (Cod135, CodAPS, Cod120, CodMountedSlide, en majuscules ou en "
+      "minuscules) de la racine des données, le dossier qui contient Constantes, Parametres et Logs, et de "
+      "chaque dossier en dessous : sa structure, ses pics et ses ondulations."},
      {"Accepted (\"Done\") when every file passes; Rejected at the first that fails: \"Value … of … is "
       "not defined\" for a value missing, \"Too much peaks and waves\", \"Too much peaks\" or \"Too much "
       "waves\".",

@@ -4,6 +4,7 @@
 
 #include "calibration/CalCodeurE3.h"
 
+#include <algorithm>
 #include <map>
 
 namespace resultats
@@ -268,6 +269,16 @@ std::map<int, Liste> Table()
     return t;
 }
 
+// The kinds whose procedure asks the medium itself and, when the operator cancels its first question, ends
+// with the run's ending for it (the CHP check's cartridge question has a text of its own).
+constexpr int GENRES_MEDIA_PROCEDURE[] = {33, 34, 36, 38, 39, 40, 41, 42, 45,
+                                          47, 51, 52, 53, 55, 67, 68, 69, 95};
+
+bool Parmi(const std::vector<std::string>& textes, const char* texte)
+{
+    return std::find(textes.begin(), textes.end(), texte) != textes.end();
+}
+
 } // namespace
 } // namespace resultats
 
@@ -281,21 +292,46 @@ std::vector<std::string> ResultatsGenre(int genre)
 std::vector<std::string> ResultatsTest(const CDiagnostic& test)
 {
     std::vector<std::string> textes = ResultatsGenre(test.Donne_Genre());
-    // The run checks the start condition before the procedure, the firmware update excepted.
-    constexpr int GENRE_MISE_A_JOUR_FIRMWARE = 4;
-    const int condition = test.Donne_Condition();
-    const bool controle = condition >= CDiagnostic::CONDITION_SANS_PASSE_VUE &&
-                          condition <= CDiagnostic::CONDITION_PASSE_VUE_DIAPO &&
-                          test.Donne_Genre() != GENRE_MISE_A_JOUR_FIRMWARE;
-    if (controle && !test.IsBatch())
-    {
-        bool present = false;
-        for (const std::string& texte : textes)
-            present = present || texte == resultats::SCANNER_PERDU;
-        if (!present)
-            textes.emplace_back(resultats::SCANNER_PERDU);
-    }
+    for (const eFinExecution fin : FinsExecutionTest(test))
+        if (const char* texte = FinExecution(fin).resultat; *texte && !resultats::Parmi(textes, texte))
+            textes.emplace_back(texte);
     return textes;
+}
+
+std::vector<eFinExecution> FinsExecutionTest(const CDiagnostic& test)
+{
+    if (test.IsBatch())
+        return {};
+    const int genre = test.Donne_Genre();
+    const std::vector<std::string> textes = ResultatsGenre(genre);
+    const bool condition = ControleConditionDepart(test);
+    const bool media =
+        DemandeMediaAvantAcquisition(genre) ||
+        std::find(std::begin(resultats::GENRES_MEDIA_PROCEDURE), std::end(resultats::GENRES_MEDIA_PROCEDURE),
+                  genre) != std::end(resultats::GENRES_MEDIA_PROCEDURE);
+    std::vector<eFinExecution> fins;
+    for (const SFinExecution& fin : FinsExecution())
+    {
+        bool atteinte = false;
+        switch (fin.fin)
+        {
+        case eFinExecution::ScannerPerdu:
+            atteinte = condition || resultats::Parmi(textes, fin.resultat);
+            break;
+        case eFinExecution::ConditionAnnulee:
+            atteinte = condition;
+            break;
+        case eFinExecution::MediaAnnule:
+            atteinte = media;
+            break;
+        case eFinExecution::NonImplemente:
+            atteinte = resultats::Parmi(textes, fin.resultat);
+            break;
+        }
+        if (atteinte)
+            fins.push_back(fin.fin);
+    }
+    return fins;
 }
 
 const std::vector<std::string>& ResultatsCommuns()
