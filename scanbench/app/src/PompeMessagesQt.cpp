@@ -33,10 +33,8 @@ class CFermetureX11 : public QAbstractNativeEventFilter
         const auto* client = reinterpret_cast<const xcb_client_message_event_t*>(evenement);
         if (client->format != 32 || client->type != m_Protocoles || client->data.data32[0] != m_Fermeture)
             return false;
-        for (QWindow* fenetre : QGuiApplication::topLevelWindows())
-            if (fenetre->winId() == client->window)
-                return m_Attente.HoldClose(fenetre);
-        return false;
+        QWindow* fenetre = FenetreNative(client->window);
+        return fenetre && m_Attente.HoldClose(fenetre);
     }
 
   private:
@@ -56,6 +54,15 @@ class CFermetureX11 : public QAbstractNativeEventFilter
     xcb_atom_t m_Protocoles;
     xcb_atom_t m_Fermeture;
 };
+
+QWindow* FenetreNative(WId id)
+{
+    // winId() would create the native window of one not yet shown: such a window has no id to match.
+    for (QWindow* fenetre : QGuiApplication::topLevelWindows())
+        if (fenetre->handle() && fenetre->winId() == id)
+            return fenetre;
+    return nullptr;
+}
 
 CPompeMessagesQt::CPompeMessagesQt()
 {

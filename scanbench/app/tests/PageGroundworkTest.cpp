@@ -32,6 +32,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -196,6 +197,17 @@ TEST(GuiThreadPump, APendingQtEventGoesThroughThePlatformsPumpButWaitsThroughIts
     EXPECT_EQ(receiver.received, 1);
     EXPECT_TRUE(platform::pump_one_message());
     EXPECT_EQ(receiver.received, 2);
+}
+
+TEST(GuiThreadPump, TheCloseRequestsWindowIsFoundWithoutMakingTheOthersNative)
+{
+    QWindow shown;
+    shown.create();
+    QWindow hidden;
+    ASSERT_EQ(hidden.handle(), nullptr);
+    EXPECT_EQ(FenetreNative(shown.winId()), &shown);
+    EXPECT_EQ(FenetreNative(shown.winId() + 1), nullptr);
+    EXPECT_EQ(hidden.handle(), nullptr);
 }
 
 TEST(PageFactory, PagesAreMadeByCodeAndByClassName)

@@ -2,9 +2,15 @@
 
 #include "shell/QtPaintingWait.h"
 
+#include <QWindow>
+
 #include <memory>
 
 class CFermetureX11;
+
+// The program's top-level window whose native window has that id; a window not yet made native is
+// left so, as the window manager cannot name it.
+QWindow* FenetreNative(WId id);
 
 // scanbench's loop on its GUI thread for the platform while it lives (made after the application
 // object): the painting wait and the message pump of QtPaintingWait, and under X11 the window
