@@ -132,7 +132,8 @@ INSTANTIATE_TEST_SUITE_P(
                       CasRun{"FilterDiskCycling", 302, false, "Cycle 2"}),
     [](const ::testing::TestParamInfo<CasRun>& info) { return std::string(info.param.nom); });
 
-// The operator cancels the run's first question: the carrier of the start condition, or the first medium.
+// The operator cancels the run's first question: the carrier of the start condition, or the first medium
+// (the run's own, or the first a procedure asks).
 // The run ends the test Rejected without a result text, its table says the test can meet that ending, and
 // the test's page says so.
 struct CasQuestion
@@ -189,7 +190,21 @@ INSTANTIATE_TEST_SUITE_P(Questions, AideQuestionRunTest,
                                            CasQuestion{"ApsCartridgeAndDoor", 69, eFinExecution::MediaAnnule},
                                            CasQuestion{"ApsOffsetLedCcd", 73, eFinExecution::MediaAnnule},
                                            CasQuestion{"ApsDx", 79, eFinExecution::MediaAnnule},
-                                           CasQuestion{"SurExCompensation", 55, eFinExecution::MediaAnnule}),
+                                           CasQuestion{"SurExCompensation", 55, eFinExecution::MediaAnnule},
+                                           CasQuestion{"NewRatioRgbIr", 37, eFinExecution::MediaAnnule},
+                                           CasQuestion{"SharpCoeffGAdjust", 38, eFinExecution::MediaAnnule},
+                                           CasQuestion{"CameraSpacer", 40, eFinExecution::MediaAnnule},
+                                           CasQuestion{"PreFocus", 41, eFinExecution::MediaAnnule},
+                                           CasQuestion{"FocusCoeffGAdjust", 42, eFinExecution::MediaAnnule},
+                                           CasQuestion{"FocusTopBottom", 43, eFinExecution::MediaAnnule},
+                                           CasQuestion{"SharpCoeffG", 46, eFinExecution::MediaAnnule},
+                                           CasQuestion{"CodBarLens", 48, eFinExecution::MediaAnnule},
+                                           CasQuestion{"Scratch", 54, eFinExecution::MediaAnnule},
+                                           CasQuestion{"Aspk", 57, eFinExecution::MediaAnnule},
+                                           CasQuestion{"Endurance", 58, eFinExecution::MediaAnnule},
+                                           CasQuestion{"FocusCoeffGCheck", 155, eFinExecution::MediaAnnule},
+                                           CasQuestion{"Quantification", 264, eFinExecution::MediaAnnule},
+                                           CasQuestion{"MeanFilmZone", 294, eFinExecution::MediaAnnule}),
                          [](const ::testing::TestParamInfo<CasQuestion>& info)
                          { return std::string(info.param.nom); });
 
