@@ -11,6 +11,7 @@
 
 #include "platform/clock.h"
 #include "platform/message_box.h"
+#include "platform/message_pump.h"
 #include "platform/profile.h"
 
 #include <cstdio>
@@ -112,8 +113,8 @@ int CEmbarquePage::OnReset()
 {
     Journal("CPU Reset ...");
     const bool reussi = m_pScanner && m_pScanner->CPU_Monitor_Reset();
-    // The CPU needs its time to restart whether or not the command got through.
-    Sleep(ATTENTE_RESET_MS);
+    // The CPU needs its time to restart whether or not the command got through; the page stays drawn.
+    platform::sleep_painting(ATTENTE_RESET_MS);
     Journal(reussi ? "CPU Reset Ok" : "CPU Reset Error");
     return reussi ? OK : ECHEC;
 }

@@ -12,6 +12,7 @@
 
 #include "platform/clock.h"
 #include "platform/gdi_constants.h"
+#include "platform/message_pump.h"
 
 #include <gtest/gtest.h>
 
@@ -223,9 +224,13 @@ TEST_F(EmbarquePageTest, ResetWaitsFiveSecondsEvenWhenTheCommandFails)
     {
         if (fails)
             r.Sim().FailCommand(kMonitor, kReset);
+        // The wait lets the page paint, its first line shown.
+        int peintures = 0;
+        platform::ScopedThreadPainter peintre([&] { peintures += Log().back() == "CPU Reset ..." ? 1 : 0; });
         const DWORD start = GetTickCount();
         EXPECT_EQ(page.OnReset(), fails ? CEmbarquePage::ECHEC : CEmbarquePage::OK);
         EXPECT_GE(GetTickCount() - start, 5000u);
+        EXPECT_GE(peintures, 5000 / static_cast<int>(platform::kPaintSliceMs));
         EXPECT_EQ(Log().back(), fails ? "CPU Reset Error" : "CPU Reset Ok");
     }
     EXPECT_EQ(Log().front(), "CPU Reset ...");

@@ -83,18 +83,17 @@ CEmbarquePageVue::CEmbarquePageVue(CScannerTq4400* scanner, const std::string& f
     SetControlId(*m_pImage, CEmbarquePage::IDC_IMAGE);
     m_pImage->setFixedSize(200, 150);
 
-    // The downloads hold the page for their transfer and boots. The reset's five-second wait and the whole
-    // reset and programming of both firmwares (some twenty seconds) hold it as long or longer, with plain
-    // waits that leave the window unpainted: without the wait cursor nothing would show that the program
-    // works, and an operator who takes it for hung and kills it midway leaves the scanner with half-written
-    // firmware. They keep the wait cursor. Resync is a single exchange; Open is the operator's.
+    // The downloads hold the page for their transfer and boots, and the whole reset and programming of both
+    // firmwares for some twenty seconds: an operator who takes it for hung and kills it midway leaves the
+    // scanner with half-written firmware, so they show the wait cursor. Reset writes nothing and its wait
+    // keeps the page drawn; Resync is a single exchange; Open is the operator's.
     const auto bouton = [this](const char* texte, int id, std::function<void()> commande)
     {
         auto* b = new CColorButton(texte);
         SetControlId(*b, id);
         b->setMinimumHeight(26);
         const bool attente = id == CEmbarquePage::IDC_TELECHARGE_CPU ||
-                             id == CEmbarquePage::IDC_TELECHARGE_ACEX || id == CEmbarquePage::IDC_RESET ||
+                             id == CEmbarquePage::IDC_TELECHARGE_ACEX ||
                              id == CEmbarquePage::IDC_RESET_PROGRAMME_TOUT;
         connect(b, &QAbstractButton::clicked, this,
                 [commande, attente]

@@ -296,8 +296,8 @@ TEST(LongCommandsVueTest, TheMotorsSettingAndTheApsWatchWaitForTheModulesProgram
     Control<QPushButton>(moteur, CMoteurPage::IDC_AUTO_STOP)->click();
 }
 
-// The Boot page: the downloads, the reset's wait and the whole reset and programming work under the wait
-// cursor, Resync's single exchange does not, and the versions warning shows the normal cursor.
+// The Boot page: the downloads and the whole reset and programming work under the wait cursor, the reset
+// that writes nothing and Resync's single exchange do not, and the versions warning shows the normal cursor.
 TEST(LongCommandsVueTest, TheBootPagesLongCommandsHoldTheWaitCursorButNotOverTheirBox)
 {
     ScanBenchRoot r;
@@ -320,7 +320,7 @@ TEST(LongCommandsVueTest, TheBootPagesLongCommandsHoldTheWaitCursorButNotOverThe
     };
     const Case cases[] = {
         {CEmbarquePage::IDC_RESYNC, AUCUN, {}},
-        {CEmbarquePage::IDC_RESET, Qt::WaitCursor, {}},
+        {CEmbarquePage::IDC_RESET, AUCUN, {}},
         {CEmbarquePage::IDC_TELECHARGE_ACEX, Qt::WaitCursor, {}},
         {CEmbarquePage::IDC_RESET_PROGRAMME_TOUT, Qt::WaitCursor, {"Warning: versions mismatch"}},
     };
