@@ -70,7 +70,11 @@ void CProgPeripheriquePage::EchangeDonnees(bool sauve)
 void CProgPeripheriquePage::OnSetActive()
 {
     if (platform::message_box(QUESTION_ACTIVATION, "", MB_YESNO | MB_ICONQUESTION) == IDYES)
+    {
+        // Drawn again where the question stood before the modules' reset holds the thread for seconds.
+        platform::paint_windows();
         MiseAJourVersions();
+    }
     for (std::size_t m = 0; m < MODULES.size(); ++m)
         m_Chemins[m] = Donne_FichierDefaut(static_cast<eModule>(m));
     EchangeDonnees(false);

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <QVBoxLayout>
 
 namespace
@@ -29,6 +30,18 @@ QLineEdit* Lecture(int id)
     edit->setReadOnly(true);
     edit->setMaximumWidth(110);
     return edit;
+}
+
+// The page in front in its window now: whatever holds it between (a stack of pages, a scroll area) shows it.
+void MontreMaintenant(QWidget& page)
+{
+    for (QWidget* w = &page; w && !w->isWindow(); w = w->parentWidget())
+    {
+        if (auto* pile = qobject_cast<QStackedWidget*>(w->parentWidget()))
+            pile->setCurrentWidget(w);
+        else if (w->isHidden())
+            w->show();
+    }
 }
 
 } // namespace
@@ -107,6 +120,9 @@ CProgPeripheriquePageVue::~CProgPeripheriquePageVue()
 
 bool CProgPeripheriquePageVue::OnSetActive()
 {
+    // In front under its question: after Yes the modules' reset holds the thread for seconds, and what
+    // paints meanwhile must be this page, not the one left, which the sheet would only hide afterwards.
+    MontreMaintenant(*this);
     m_Page.OnSetActive();
     return CPropertyPageMsg::OnSetActive();
 }

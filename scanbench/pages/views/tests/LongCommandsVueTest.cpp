@@ -26,13 +26,18 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QTest>
 #include <QTimer>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -352,6 +357,63 @@ TEST(LongCommandsVueTest, TheBootPagesLongCommandsHoldTheWaitCursorButNotOverThe
         EXPECT_GE(lignes, 2);
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     }
+}
+
+// The Modules page in a stack of pages as the program's sheet holds them (each in a scroll area), the page
+// left in front: Yes to its reset question puts the Modules page on the screen before the modules' reset
+// holds the thread, ahead of the first exchange with the scanner.
+TEST(LongCommandsVueTest, YesToTheModulesQuestionPaintsTheModulesPageBeforeTheReset)
+{
+    ScanBenchRoot r;
+    platform::ClockParticipant participant;
+    const auto scanner = r.OpenScanner();
+    r.WaitCarrierGreeting();
+    QWidget fenetre;
+    auto* pile = new QStackedWidget;
+    auto* quittee = new QLabel("The page left");
+    quittee->setAutoFillBackground(true);
+    quittee->setStyleSheet("background: #c04040");
+    pile->addWidget(quittee);
+    auto* defilement = new QScrollArea;
+    defilement->setWidgetResizable(true);
+    auto* modules = new CProgPeripheriquePageVue(scanner.get(), r.File("Tq4400/Constantes/tq4400data.cst"),
+                                                 r.File("Tq4400"), r.File(""));
+    defilement->setWidget(modules);
+    pile->addWidget(defilement);
+    (new QVBoxLayout(&fenetre))->addWidget(pile);
+    fenetre.resize(900, 760);
+    fenetre.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&fenetre));
+    ASSERT_TRUE(modules->Create());
+    QApplication::processEvents();
+
+    // At the first pass of the painting wait: the screen where the pages stand, what the Modules page draws
+    // there, and the exchanges made so far.
+    QImage ecran;
+    QImage attendu;
+    std::size_t echanges = 0;
+    QtPaintingWait attente;
+    platform::ScopedThreadPainter peintre(
+        [&]
+        {
+            attente.Paint();
+            if (!ecran.isNull())
+                return;
+            const QRect place(pile->mapTo(&fenetre, QPoint(0, 0)), pile->size());
+            ecran = QGuiApplication::primaryScreen()->grabWindow(fenetre.winId()).toImage().copy(place);
+            attendu = defilement->grab().toImage();
+            echanges = r.recorders.at(0)->Lines().size();
+        });
+    r.ClearTraffic();
+    r.box.queueAnswer(IDYES);
+    ASSERT_TRUE(modules->OnSetActive());
+    pile->setCurrentWidget(defilement);
+    ASSERT_FALSE(ecran.isNull());
+    EXPECT_EQ(echanges, 0u) << "painted before the first exchange";
+    EXPECT_TRUE(ecran.convertToFormat(QImage::Format_RGB32) == attendu.convertToFormat(QImage::Format_RGB32))
+        << "the screen shows the Modules page, not the page left";
+    EXPECT_GT(r.recorders.at(0)->Lines().size(), 0u) << "then the versions are read";
+    EXPECT_FALSE(viewtest::grab_to_png(fenetre, "modules_reset").empty());
 }
 
 // A failed register read on the slide gate page and a failed PRNU acquisition: their boxes show the normal
