@@ -413,7 +413,9 @@ TEST(LongCommandsVueTest, YesToTheModulesQuestionPaintsTheModulesPageBeforeTheRe
     EXPECT_TRUE(ecran.convertToFormat(QImage::Format_RGB32) == attendu.convertToFormat(QImage::Format_RGB32))
         << "the screen shows the Modules page, not the page left";
     EXPECT_GT(r.recorders.at(0)->Lines().size(), 0u) << "then the versions are read";
-    EXPECT_FALSE(viewtest::grab_to_png(fenetre, "modules_reset").empty());
+    const std::filesystem::path file = viewtest::grab_folder() / "modules_reset_first_paint.png";
+    std::filesystem::create_directories(file.parent_path());
+    EXPECT_TRUE(ecran.save(QString::fromStdString(file.string())));
 }
 
 // A failed register read on the slide gate page and a failed PRNU acquisition: their boxes show the normal
