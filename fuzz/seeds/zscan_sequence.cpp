@@ -26,6 +26,8 @@ enum : std::uint8_t
 constexpr std::uint8_t OUVERT = 3;  // the open handle
 constexpr std::uint8_t FERME_ = 1;  // a closed one
 constexpr std::uint8_t INVENTE = 2; // a made-up one, four bytes follow
+constexpr std::uint8_t SEUL = 0;    // the second thread cancels
+constexpr std::uint8_t A_DEUX = 1;  // the second thread starts the same cycle
 
 // Enumerations and indexes are read shifted by one and two.
 std::uint8_t valeur(int v)
@@ -74,9 +76,18 @@ void write_sequence_seeds(SeedSink& sink)
            {0, ATTEND, RESOLUTION, OUVERT, valeur(3), CADRAGE, OUVERT, valeur(0), ATTEND, FERME, 1});
     sink.add("framing_at_scan_resolution", cadrages);
 
-    Bytes poignees = {OUVRE, FERME, RESET,   FERME_, SCAN, INVENTE,   0x10,   0x20, 0x30,
-                      0x40,  OUVRE, PRESCAN, 0,      1,    DEUX_FILS, OUVERT, 1,    FERME};
+    Bytes poignees = {OUVRE, FERME,   RESET, FERME_, SCAN,      INVENTE, 0x10, 0x20, 0x30, 0x40,
+                      OUVRE, PRESCAN, 0,     1,      DEUX_FILS, OUVERT,  1,    SEUL, FERME};
     sink.add("stale_and_bogus_handles", poignees);
+
+    // Two host threads start the same cycle at once, again and again: one waits on the driver's cycle
+    // lock while the other's start pauses for the scanner.
+    Bytes ensemble = preparation();
+    append(ensemble, {PRESCAN, OUVERT, 1, ATTEND, SELECTION, OUVERT, index(0), valeur(1)});
+    for (int fois = 0; fois < 3; ++fois)
+        append(ensemble, {DEUX_FILS, OUVERT, 1, A_DEUX, ATTEND});
+    append(ensemble, {DEUX_FILS, OUVERT, 0, A_DEUX, ATTEND, FERME, 1});
+    sink.add("two_hosts_start_the_same_cycle", ensemble);
 }
 
 const SeedRegistration registration("zscan_sequence", write_sequence_seeds);

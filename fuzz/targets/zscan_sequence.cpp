@@ -22,8 +22,9 @@
 // A host driving the driver in any order: one simulated 135 scanner with film, installed in code, on the
 // virtual clock; a sequence of ZSCAN_* calls with arguments of the right types (the open handle, a closed
 // one, a made-up one, null; indexes out of range; null pointers where a pointer is optional), cycles
-// started, waited for, cancelled or left running, some calls made from a second thread. Every answer is
-// a code of the interface; every cycle ends within a generous virtual time; nothing reaches a sanitizer.
+// started, waited for, cancelled or left running, some calls made from a second thread (a cancel or a
+// second start of the same cycle). Every answer is a code of the interface; every cycle ends within a
+// generous virtual time; nothing reaches a sanitizer.
 namespace
 {
 
@@ -291,11 +292,23 @@ void Hote::Appel(FuzzInput& in)
     }
     case 30:
     {
-        // Two calls at once, from this thread and a second one.
+        // Two calls at once, from this thread and a second one: a cancel, or the same cycle start. The second
+        // thread holds virtual time as a host's busy thread does, so a wait of its own inside the driver
+        // must be one the clock sees.
+        const bool scan = in.takeBool();
+        const bool memeCycle = in.takeBool();
+        auto demarre = [&] { return scan ? ZSCAN_scan(h) : ZSCAN_prescan(h, &m_Gia); };
         int32_t code = ZSCAN_OK;
-        std::thread second([&] { code = ZSCAN_cancel_current_cycle(h); });
-        Cycle(in.takeBool() ? ZSCAN_scan(h) : ZSCAN_prescan(h, &m_Gia));
+        std::thread second(
+            [&]
+            {
+                platform::ClockParticipant participant;
+                code = memeCycle ? demarre() : ZSCAN_cancel_current_cycle(h);
+            });
+        Cycle(demarre());
         second.join();
+        if (memeCycle)
+            return Cycle(code);
         verifie(code);
         if (code == ZSCAN_OK && m_CyclesEnCours == 0)
             ++m_CyclesEnCours;
