@@ -18,20 +18,34 @@ std::atomic<MessageBoxService*> g_messageBox{nullptr};
 
 } // namespace
 
-int default_answer(UINT type)
+std::vector<int> button_answers(UINT type)
 {
     switch (type & MB_TYPEMASK)
     {
+    case MB_OKCANCEL:
+        return {IDOK, IDCANCEL};
     case MB_ABORTRETRYIGNORE:
-        return IDABORT;
+        return {IDABORT, IDRETRY, IDIGNORE};
     case MB_YESNOCANCEL:
+        return {IDYES, IDNO, IDCANCEL};
     case MB_YESNO:
-        return IDYES;
+        return {IDYES, IDNO};
     case MB_RETRYCANCEL:
-        return IDRETRY;
+        return {IDRETRY, IDCANCEL};
     default:
-        return IDOK;
+        return {IDOK};
     }
+}
+
+std::size_t default_button(UINT type)
+{
+    const std::size_t position = (type & MB_DEFMASK) >> 8;
+    return position < button_answers(type).size() ? position : 0;
+}
+
+int default_answer(UINT type)
+{
+    return button_answers(type)[default_button(type)];
 }
 
 MessageBoxService& current_message_box()

@@ -57,21 +57,25 @@ class MessageBoxDefaultTest : public ::testing::TestWithParam<DefaultAnswerCase>
 {
 };
 
-TEST_P(MessageBoxDefaultTest, UnscriptedBoxAnswersFirstButton)
+TEST_P(MessageBoxDefaultTest, UnscriptedBoxAnswersItsDefaultButton)
 {
     MemoryMessageBox box;
     EXPECT_EQ(box.show("t", "c", GetParam().type), GetParam().answer);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, MessageBoxDefaultTest,
-                         ::testing::Values(DefaultAnswerCase{"Ok", MB_OK | MB_ICONERROR, IDOK},
-                                           DefaultAnswerCase{"OkCancel", MB_OKCANCEL, IDOK},
-                                           DefaultAnswerCase{"AbortRetryIgnore", MB_ABORTRETRYIGNORE,
-                                                             IDABORT},
-                                           DefaultAnswerCase{"YesNoCancel", MB_YESNOCANCEL, IDYES},
-                                           DefaultAnswerCase{"YesNo", MB_YESNO | MB_ICONQUESTION, IDYES},
-                                           DefaultAnswerCase{"RetryCancel", MB_RETRYCANCEL, IDRETRY}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MessageBoxDefaultTest,
+    ::testing::Values(DefaultAnswerCase{"Ok", MB_OK | MB_ICONERROR, IDOK},
+                      DefaultAnswerCase{"OkCancel", MB_OKCANCEL, IDOK},
+                      DefaultAnswerCase{"AbortRetryIgnore", MB_ABORTRETRYIGNORE, IDABORT},
+                      DefaultAnswerCase{"YesNoCancel", MB_YESNOCANCEL, IDYES},
+                      DefaultAnswerCase{"YesNo", MB_YESNO | MB_ICONQUESTION, IDYES},
+                      DefaultAnswerCase{"RetryCancel", MB_RETRYCANCEL, IDRETRY},
+                      DefaultAnswerCase{"YesNoDefaultNo", MB_YESNO | MB_DEFBUTTON2, IDNO},
+                      DefaultAnswerCase{"YesNoCancelDefaultCancel", MB_YESNOCANCEL | MB_DEFBUTTON3, IDCANCEL},
+                      // A default the set does not have is its first button.
+                      DefaultAnswerCase{"OkWithASecondDefault", MB_OK | MB_DEFBUTTON2, IDOK}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MessageBoxTest, AnswersFromScriptAndRecordsWhatWasShown)
 {

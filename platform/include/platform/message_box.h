@@ -2,7 +2,9 @@
 
 #include "platform/win_types.h"
 
+#include <cstddef>
 #include <string_view>
+#include <vector>
 
 // Button sets, icons and answers of a message box, with their Win32 values.
 inline constexpr UINT MB_OK = 0x0;
@@ -16,6 +18,11 @@ inline constexpr UINT MB_ICONERROR = 0x10;
 inline constexpr UINT MB_ICONQUESTION = 0x20;
 inline constexpr UINT MB_ICONWARNING = 0x30;
 inline constexpr UINT MB_ICONINFORMATION = 0x40;
+// Which button Enter picks, and a box closed without a click answers: the first unless one says otherwise.
+inline constexpr UINT MB_DEFBUTTON1 = 0x000;
+inline constexpr UINT MB_DEFBUTTON2 = 0x100;
+inline constexpr UINT MB_DEFBUTTON3 = 0x200;
+inline constexpr UINT MB_DEFMASK = 0xF00;
 
 inline constexpr int IDOK = 1;
 inline constexpr int IDCANCEL = 2;
@@ -45,7 +52,12 @@ class MessageBoxService
     }
 };
 
-// The answer of the first button of a button set (what Enter picks).
+// The answers of a button set's buttons, in their order.
+std::vector<int> button_answers(UINT type);
+// The position (from 0) of the default button among them (MB_DEFBUTTON2 gives 1); the first when the set has
+// fewer buttons.
+std::size_t default_button(UINT type);
+// The answer of the default button (what Enter picks).
 int default_answer(UINT type);
 
 MessageBoxService& current_message_box();

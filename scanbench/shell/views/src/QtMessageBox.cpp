@@ -140,7 +140,7 @@ int Montre(const QString& text, const QString& caption, UINT type)
     const auto boutons = Boutons(type);
     for (const auto& [bouton, reponse] : boutons)
         box.addButton(bouton);
-    box.setDefaultButton(boutons.front().first);
+    box.setDefaultButton(boutons[platform::default_button(type)].first);
     // Closing the box answers like Win32: Cancel when the set has one, else the only button.
     if (boutons.size() == 1)
         box.setEscapeButton(boutons.front().first);

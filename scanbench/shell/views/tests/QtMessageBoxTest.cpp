@@ -84,6 +84,51 @@ INSTANTIATE_TEST_SUITE_P(
         BoxCase{"RetryCancel", MB_RETRYCANCEL, B::NoIcon, {B::Retry, B::Cancel}, B::Retry, IDRETRY}),
     [](const auto& info) { return std::string(info.param.name); });
 
+struct DefautCase
+{
+    const char* name;
+    UINT type;
+    // Enter pressed on the box, else the box closed without a click.
+    bool entree;
+    int answer;
+};
+
+class QtMessageBoxDefaultTest : public ::testing::TestWithParam<DefautCase>
+{
+};
+
+// A question whose safe answer is No says so: Enter, and a box closed without a click, answer No.
+TEST_P(QtMessageBoxDefaultTest, EnterAndACloseWithoutAClickTakeTheDefaultButton)
+{
+    const DefautCase& c = GetParam();
+    QTimer::singleShot(0,
+                       [&]
+                       {
+                           auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                           ASSERT_NE(box, nullptr);
+                           if (c.entree)
+                           {
+                               ASSERT_NE(box->defaultButton(), nullptr);
+                               box->defaultButton()->click();
+                           }
+                           else
+                           {
+                               box->done(0);
+                           }
+                       });
+    QtMessageBox service;
+    EXPECT_EQ(service.show("Do they belong to this scanner ?", "", c.type), c.answer);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Defaults, QtMessageBoxDefaultTest,
+    ::testing::Values(DefautCase{"EnterOnYesNo", MB_YESNO, true, IDYES},
+                      DefautCase{"EnterOnYesNoDefaultNo", MB_YESNO | MB_DEFBUTTON2, true, IDNO},
+                      DefautCase{"ClosedYesNoDefaultNo", MB_YESNO | MB_DEFBUTTON2 | MB_ICONQUESTION, false,
+                                 IDNO},
+                      DefautCase{"ClosedYesNo", MB_YESNO, false, IDYES}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // A text of many lines scrolls inside the box, which keeps the whole text and its button on the screen.
 TEST(QtMessageBoxLongTextTest, ALongTextScrollsAndTheBoxStaysOnTheScreen)
 {
