@@ -55,15 +55,16 @@ bool profile_write_keys(std::string_view path, std::string_view section, const P
         if (!storable_key(section, key) || !storable(value))
             return false;
     std::string_view name = trim_blanks(section);
-    return ProfileCache::instance().modify(std::string(path),
-                                           [&](ProfileDocument& doc)
-                                           {
-                                               bool changed = false;
-                                               for (const auto& [key, value] : pairs)
-                                                   changed =
-                                                       doc.set(name, trim_blanks(key), value) || changed;
-                                               return changed;
-                                           });
+    return ProfileCache::instance().modify(
+        std::string(path),
+        [&](ProfileDocument& doc)
+        {
+            bool changed = false;
+            for (const auto& [key, value] : pairs)
+                changed = doc.set(name, trim_blanks(key), value) || changed;
+            return changed;
+        },
+        true);
 }
 
 bool profile_delete_section(std::string_view path, std::string_view section)

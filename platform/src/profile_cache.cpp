@@ -1,5 +1,6 @@
 #include "profile_cache.h"
 
+#include "platform/durable_file.h"
 #include "platform/paths.h"
 #include "platform/profile.h"
 #include "platform/unique_fd.h"
@@ -99,43 +100,6 @@ ReadResult read_file(const std::string& path, std::string& bytes, ProfileCache::
     return ReadResult::Ok;
 }
 
-bool write_all(int fd, const std::string& bytes)
-{
-    std::size_t done = 0;
-    while (done < bytes.size())
-    {
-        ssize_t put = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (put < 0 && errno == EINTR)
-            continue;
-        if (put <= 0)
-            return false;
-        done += static_cast<std::size_t>(put);
-    }
-    return true;
-}
-
-// Holds an exclusive flock on the lock file beside the target for its lifetime.
-class WriterLock
-{
-  public:
-    explicit WriterLock(const std::string& lockPath)
-        : m_fd(::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666))
-    {
-        if (m_fd.get() < 0)
-            return;
-        int rc;
-        do
-            rc = ::flock(m_fd.get(), LOCK_EX);
-        while (rc != 0 && errno == EINTR);
-        m_locked = rc == 0;
-    }
-    bool locked() const { return m_locked; }
-
-  private:
-    UniqueFd m_fd;
-    bool m_locked = false;
-};
-
 // File times come from the kernel's coarse clock (one tick, 10 ms at worst):
 // a file changed less than two ticks ago could change again unseen.
 constexpr long long kRacyWindowNs = 20'000'000;
@@ -203,7 +167,8 @@ std::shared_ptr<const ProfileDocument> ProfileCache::load(const std::string& raw
     return doc;
 }
 
-bool ProfileCache::modify(const std::string& rawPath, const std::function<bool(ProfileDocument&)>& edit)
+bool ProfileCache::modify(const std::string& rawPath, const std::function<bool(ProfileDocument&)>& edit,
+                          bool durable)
 {
     std::filesystem::path path(normalise_separators(rawPath));
     if (path.filename().empty())
@@ -221,7 +186,7 @@ bool ProfileCache::modify(const std::string& rawPath, const std::function<bool(P
     if (folder.empty())
         folder = ".";
     std::string name = path.filename().string();
-    WriterLock writer(profile_lock_path(folder / name).string());
+    const ExclusiveFileLock writer(profile_lock_path(folder / name));
     if (!writer.locked())
         return false;
 
@@ -254,13 +219,18 @@ bool ProfileCache::modify(const std::string& rawPath, const std::function<bool(P
     if (hadFile)
         keep_access_rights(path.c_str(), out.get(), old);
     std::string content = doc.serialise();
-    bool written = write_all(out.get(), content);
+    // Flushed before the rename and the folder after it: a power cut leaves the old file or the new one,
+    // never an empty one in its place.
+    bool written = write_all(out.get(), content) == 0 && (!durable || ::fsync(out.get()) == 0);
     written = ::close(out.release()) == 0 && written;
     if (!written || ::rename(temp.c_str(), path.c_str()) != 0)
     {
         ::unlink(temp.c_str());
         return false;
     }
+    // The new file is in place: a folder that will not flush is no failed write.
+    if (durable)
+        sync_folder(folder);
     store(key, stamp_path(path.string()), std::make_shared<const ProfileDocument>(std::move(doc)),
           std::move(content));
     return true;

@@ -23,7 +23,9 @@ class ProfileCache
     std::shared_ptr<const ProfileDocument> load(const std::string& path);
 
     // edit returns whether it changed the document; unchanged documents are not rewritten.
-    bool modify(const std::string& path, const std::function<bool(ProfileDocument&)>& edit);
+    // A durable write flushes the file before its rename and the folder after it.
+    bool modify(const std::string& path, const std::function<bool(ProfileDocument&)>& edit,
+                bool durable = false);
 
     void forget(const std::string& path);
 

@@ -166,7 +166,7 @@ bool CLUT_Coul::Lecture_INI(const char* file, const char* section, bool interpol
     return true;
 }
 
-void CLUT_Coul::Sauvegarde_INI(const char* file, const char* section)
+bool CLUT_Coul::Sauvegarde_INI(const char* file, const char* section)
 {
     if (file)
         m_strFichier = file;
@@ -183,6 +183,7 @@ void CLUT_Coul::Sauvegarde_INI(const char* file, const char* section)
                       m_LutBleu.m_Lut[i]);
         cles.emplace_back(cle(i), valeur);
     }
-    platform::profile_write_keys(m_strFichier, m_strSection, cles);
+    const bool ecrite = platform::profile_write_keys(m_strFichier, m_strSection, cles);
     WritePrivateProfileStringA(nullptr, nullptr, nullptr, m_strFichier.c_str());
+    return ecrite;
 }

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 using namespace test_images;
 
 namespace
@@ -73,7 +75,7 @@ TEST(LutCouleur, SavedTablesReadBack)
     const std::string fichier = dossier.file("lut.ini");
     CLUT_Coul luts(table([](int i) { return i / 2; }), table([](int i) { return 255 - i; }),
                    table([](int i) { return (i * 7) & 0xFF; }));
-    luts.Sauvegarde_INI(fichier.c_str(), "Courbe");
+    EXPECT_TRUE(luts.Sauvegarde_INI(fichier.c_str(), "Courbe"));
     EXPECT_EQ(platform::profile_read(fichier, "Courbe", "RGB3").value_or(""), "1,252,21");
     CLUT_Coul relu(fichier.c_str(), "Courbe");
     EXPECT_EQ(relu.Donne_Section(), "Courbe");
@@ -84,6 +86,22 @@ TEST(LutCouleur, SavedTablesReadBack)
         ASSERT_EQ(relu.m_LutVert.m_Lut[i], luts.m_LutVert.m_Lut[i]);
         ASSERT_EQ(relu.m_LutBleu.m_Lut[i], luts.m_LutBleu.m_Lut[i]);
     }
+}
+
+// A table that cannot be written says so, and the file keeps the table it had.
+TEST(LutCouleur, ASaveThatCannotWriteSaysSoAndKeepsTheFile)
+{
+    DossierTemporaire dossier;
+    CLUT_Coul luts(table([](int i) { return i / 2; }), table([](int i) { return 255 - i; }),
+                   table([](int i) { return (i * 7) & 0xFF; }));
+    EXPECT_FALSE(luts.Sauvegarde_INI(dossier.file("absent/lut.ini").c_str(), "Courbe")) << "no such folder";
+
+    const std::string protege = dossier.file("protege.ini");
+    dossier.write("protege.ini", "[Courbe]\nRGB3=9,9,9\n");
+    std::filesystem::permissions(protege, std::filesystem::perms::owner_read);
+    EXPECT_FALSE(luts.Sauvegarde_INI(protege.c_str(), "Courbe")) << "read-only";
+    std::filesystem::permissions(protege, std::filesystem::perms::owner_all);
+    EXPECT_EQ(testsupport::read_file(protege), "[Courbe]\nRGB3=9,9,9\n");
 }
 
 struct CasFichier

@@ -40,7 +40,9 @@ bool profile_write(std::string_view path, std::string_view section, std::string_
 
 // Writes several keys of one section in a single replacement of the file, under
 // the same rules as profile_write; nothing is written when any name or value
-// cannot be stored.
+// cannot be stored. The file is flushed before its rename and its folder after, so
+// that a power cut leaves the old table or the new one: the tables written this way
+// are written whole or not at all.
 bool profile_write_keys(std::string_view path, std::string_view section, const ProfilePairs& pairs);
 
 // Removes every occurrence of the section with its keys and comments.

@@ -29,7 +29,9 @@ class CLUT_Coul
 
     // A non-null file or section replaces the stored one first.
     bool Lecture_INI(const char* file, const char* section, bool interpolate);
-    void Sauvegarde_INI(const char* file, const char* section);
+    // False when the table could not be written (a missing folder, a read-only file, a full disk): the file
+    // then keeps the table it had.
+    bool Sauvegarde_INI(const char* file, const char* section);
 
     const std::string& Donne_Fichier() const { return m_strFichier; }
     const std::string& Donne_Section() const { return m_strSection; }
