@@ -116,6 +116,9 @@ TEST_F(DiagnosticManagerTest, ACutOrAlteredFileLoadsWhatItHolds)
     testsupport::write_file(altered,
                             whole + "garbage;;\n\n;'1-1-1;\nPower Supply;'1-1-1;Rejected;later;StartTime;;"
                                     "Endtime;;nbr Measures;4;5v;1.5;8v\nLamp;'1-1-4;Accep");
+    // Each load is merged into the scanner's own file, whose verdicts here are later: without it, the page
+    // shows what the file loaded holds.
+    std::filesystem::remove(File());
     ASSERT_TRUE(M().LoadDiagnosticFile(nullptr, altered, false));
     EXPECT_TRUE(bench.Test(8).IsRejected());
     EXPECT_EQ(bench.Test(8).Donne_Resultat(), "later");
@@ -128,6 +131,7 @@ TEST_F(DiagnosticManagerTest, ACutOrAlteredFileLoadsWhatItHolds)
     // A file cut in the middle of its results: the tests after the cut stay reset.
     const std::string cut = platform::join_path(bench.r.root.path().string(), "cut.txt");
     testsupport::write_file(cut, whole.substr(0, whole.find("\nDebug Front Leds") + 10));
+    std::filesystem::remove(File());
     ASSERT_TRUE(M().LoadDiagnosticFile(nullptr, cut, false));
     EXPECT_EQ(M().Donne_NumeroSerieScanner(), "07-12-0042");
     EXPECT_TRUE(bench.Test(8).IsAccepted());

@@ -7,6 +7,7 @@ namespace cause_fichier
 
 inline constexpr int AUCUNE = 0;
 inline constexpr int GENERIQUE = 1;
+inline constexpr int ACCES_REFUSE = 5;
 inline constexpr int POINTEUR = 9;
 inline constexpr int FIN_DE_FICHIER = 14;
 

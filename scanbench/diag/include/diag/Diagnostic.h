@@ -126,6 +126,9 @@ class CDiagnostic : public CScannerInterface, public CDiagnosticPageTest
     static const char* GetStateShortText(int etat);
     const char* GetStateText() const { return GetStateText(m_nEtat); }
     const char* GetStateShortText() const { return GetStateShortText(m_nEtat); }
+    // The state as the page shows it, and whether its line is ticked.
+    std::string TexteEtatAffiche() const;
+    bool EstCoche() const;
 
     // The test's line of the diagnostic file; false when the write failed.
     bool WriteResultLine(CFichierTexte& fichier);
@@ -309,6 +312,12 @@ class CDiagnostic : public CScannerInterface, public CDiagnosticPageTest
     CMeasureVector& Donne_Mesures() { return m_Mesures; }
     const CMeasureVector& Donne_Mesures() const { return m_Mesures; }
     const std::string& Donne_NomsMesures() const { return m_NomsMesures.Texte(); }
+    // Every figure back to 0: the figures of another scanner's record never stay with this one.
+    void EffaceMesures();
+    // The state held is in no diagnostic file (a save failed since it was given): shown so, and never ticked,
+    // until a save records it.
+    bool EstNonSauve() const { return m_bNonSauve; }
+    void Affecte_NonSauve(bool nonSauve);
     std::time_t Donne_HeureDebut() const { return m_HeureDebut; }
     std::time_t Donne_HeureFin() const { return m_HeureFin; }
     void Affecte_HeureDebut(std::time_t heure) { m_HeureDebut = heure; }
@@ -632,6 +641,7 @@ class CDiagnostic : public CScannerInterface, public CDiagnosticPageTest
     CSmartString m_NomsMesures;
     std::time_t m_HeureDebut = 0;
     std::time_t m_HeureFin = 0;
+    bool m_bNonSauve = false;
     HWND m_hFenetre = nullptr;
     CScannerTq4400* m_pScanner = nullptr;
     CDiagnosticManager* m_pOwner = nullptr;

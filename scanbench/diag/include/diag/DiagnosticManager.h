@@ -23,6 +23,7 @@
 #include <vector>
 
 class CAnalysisManager;
+class CGestionDonnees;
 class CDiagnosticInterface;
 class CScannerTq4400;
 class DiagOperator;
@@ -126,10 +127,17 @@ class CDiagnosticManager : public CScannerIdentity,
 
     // The whole diagnostic file as it is written.
     std::string ContenuFichierDiagnostic();
-    // False when nothing or not all was written; the file on disk is then the previous one. An own file
-    // that is there but cannot be read is never written over: the technician is told once.
+    // Under the result folder's lock: the verdicts the file records later than the page come into it first,
+    // then the whole record is written back. False when nothing was written; the file on disk is then the
+    // previous one, the results it lacks show "(not saved)", and the technician is told the fault once. An
+    // own file that is there but cannot be read is never written over.
     bool SaveDiagnosticFile() override;
+    // The fault of a save in the technician's words: "the file is empty", "a folder stands in its place",
+    // "the file is read-only", "the disk is full"..., from the errno of the failure (0: none) and the file
+    // error's cause.
+    static std::string DefautEnClair(const std::string& chemin, int erreur, int cause);
     // An empty path asks the operator for the file; false, with nothing changed, when nothing was loaded.
+    // What was loaded is saved into its serial's own file by the restore's rule.
     bool LoadDiagnosticFile(HWND fenetre, const std::string& chemin, bool restaureReglages) override;
     // The first call settles the scanner's identity and results. A page built again in this run keeps the
     // identity and operator of the page before; otherwise the flash copy names the scanner. The newer of
@@ -252,8 +260,11 @@ class CDiagnosticManager : public CScannerIdentity,
     // Identity, operator and every test's line of a file read, as a load takes them.
     void ChargeContenu(const SFichierLu& fichier);
     void LitResultats(const SFichierLu& fichier);
+    // Whether a test takes a file's line: see FusionneResultats.
+    bool PrendLigne(const CDiagnostic& test, const std::string& ligne) const;
     // The tests whose line in the file records a later verdict than the one held take it.
     void FusionneResultats(const SFichierLu& fichier);
+    static std::string LitOperateur(const SFichierLu& fichier);
     // The last end time a file's lines record, 0 for none.
     std::time_t DerniereHeureFin(const SFichierLu& fichier) const;
     // The one of the two that records the later verdict.
@@ -266,13 +277,30 @@ class CDiagnosticManager : public CScannerIdentity,
     // Whether the results recorded under the placeholder serial are this scanner's; only the ones the flash
     // copy does not hold already are asked about.
     bool EstRecordNonIdentifieDuScanner(const SFichierLu& propre, const SFichierLu& flash);
-    // That record's result folder moved aside under a name that says so, never written again.
-    void MetDeCote(const SFichierLu& propre);
+    // That record's result folder moved aside under a name that says so, never written again; its new path,
+    // empty when it could not be moved (it is then kept apart for the run).
+    std::string MetDeCote(const std::string& fichier);
+    // The placeholder's results were saved under a real serial: its record is set aside.
+    void RecordNomme(const std::string& fichierNonIdentifie);
+    void MetDeCoteNonIdentifie(const std::string& fichierNonIdentifie);
+    void RameneRecordMisDeCote();
     void RetientIdentite() { m_pSession->Retient(*this, m_strOperateur); }
     // The identity the dialog gave; when the record of the serial typed comes back, its own identity with
     // what the technician changed in the dialog (from avant to saisie) on top.
     void PrendIdentite(CScannerIdentity& avant, CScannerIdentity& saisie, const SFichierLu& record);
-    bool EcritFichierDiagnostic(const std::string& chemin);
+    // The lock every writer of a result folder takes, beside it.
+    static std::string VerrouResultats(const std::string& fichier);
+    // Temporary files a save cut short left; the caller holds the lock.
+    void NettoieTemporaires(const std::string& chemin);
+    // Empty when written, else the fault in the technician's words.
+    std::string EcritFichierDiagnostic(const std::string& chemin);
+    // Read, merge, write and settings copies under the folder's lock; empty, or the fault.
+    std::string EnregistreSousVerrou(const std::string& chemin, CGestionDonnees* donnees);
+    // Traced, told once per file and fault, the results no file holds marked; false.
+    bool EchecSauvegarde(const std::string& chemin, const std::string& defaut);
+    // Each test's line as a file holds it now: a test differing from it after a failed save is marked.
+    void RetientLignesEnregistrees();
+    void MarqueNonSauves();
     void CopieReglages(const std::string& de, const std::string& vers);
     // Every series cleared, the lens series back on its reference position.
     void EffaceSeries();
@@ -302,9 +330,8 @@ class CDiagnosticManager : public CScannerIdentity,
     CSessionDiagnostic* m_pSession = &m_SessionPropre;
     // The first restore ran: the identity and results are the page's own from then on.
     bool m_bEtatRepris = false;
-    // Own files that must not be written over: the cause their refusal gives; those told to the technician.
-    std::map<std::string, int> m_FichiersProteges;
-    std::set<std::string> m_FichiersSignales;
+    // Each test's line as the last save or restore left it in a file.
+    std::array<std::string, NB_DIAGNOSTICS> m_LignesEnregistrees;
     DiagOperator& m_Operateur;
     CTableProcedures m_Procedures;
     CTableEvaluations m_EvaluationsPrescan;

@@ -406,7 +406,7 @@ void CDiagnostic::PrepareCompensation(CIniLecture& parametres, int etape, int& h
             masque, {m_nCompensationCourante, m_nCompensationCourante, m_nCompensationCourante});
         m_SommesCompensation = {};
     }
-    const std::string dossier = m_pManager->Donne_DiagnosticFolder() + m_pManager->Donne_NomScanner();
+    const std::string dossier = GetResultFolder();
     std::error_code erreur;
     std::filesystem::create_directories(dossier, erreur);
     std::string entete;
@@ -430,7 +430,7 @@ void CDiagnostic::PrepareCompensation(CIniLecture& parametres, int etape, int& h
                                 TexteSauvegarde(LitEntier(parametres, "SAUVE_SCAN_RENDU", 0)));
     const auto ecrit = [&](const char* nom, const char* titre, int numero)
     {
-        std::ofstream fichier(dossier + "/" + FormateTexte(nom, numero), std::ios::app);
+        std::ofstream fichier(dossier + FormateTexte(nom, numero), std::ios::app);
         fichier << titre << entete << FormateTexte("Photo analysée: %d\n", numero) << zone << sauvegardes;
         if (!fichier)
             TraceError(GetTracer(), "ScanDiag", __FILE__, __LINE__, "Cannot write %s", nom);

@@ -216,6 +216,34 @@ void CDiagnostic::Reset()
     m_nEtat = ETAT_INCONNU;
 }
 
+void CDiagnostic::EffaceMesures()
+{
+    for (int i = 0; i < m_Mesures.Donne_Nombre(); ++i)
+        *m_Mesures.Donne_pValeur(i) = 0;
+}
+
+void CDiagnostic::Affecte_NonSauve(bool nonSauve)
+{
+    if (nonSauve == m_bNonSauve)
+        return;
+    m_bNonSauve = nonSauve;
+    if (m_pInterface)
+        m_pInterface->SetTestCheck(m_nId, EstCoche());
+    if (m_pManager && m_pManager->Donne_TestCourant() == m_nId)
+        UpdateInterface(false);
+}
+
+// A verdict no file holds is not shown as recorded.
+bool CDiagnostic::EstCoche() const
+{
+    return (IsAccepted() || IsUseless()) && !m_bNonSauve;
+}
+
+std::string CDiagnostic::TexteEtatAffiche() const
+{
+    return m_bNonSauve ? std::string(GetStateShortText()) + " (not saved)" : std::string(GetStateShortText());
+}
+
 void CDiagnostic::UpdateInterface(bool montreTitre)
 {
     CDiagnosticInterface* page = m_pInterface;
@@ -223,7 +251,7 @@ void CDiagnostic::UpdateInterface(bool montreTitre)
         return;
     if (montreTitre)
         page->SetTitleText(m_strNom.c_str());
-    page->SetStateText(GetStateShortText());
+    page->SetStateText(TexteEtatAffiche().c_str());
     page->SetVersionText(("v" + std::string(m_Version.Donne_Texte())).c_str());
     page->SetInstructionText(m_strInstructions.c_str());
     page->SetResultText(m_strResultat.c_str());
@@ -249,7 +277,7 @@ void CDiagnostic::UpdateInterface(bool montreTitre)
     page->EnableAccept(verdict);
     page->EnableResults(c.aide);
     page->EnableHelp(c.aide);
-    page->SetTestCheck(m_nId, IsAccepted() || IsUseless());
+    page->SetTestCheck(m_nId, EstCoche());
 }
 
 void CDiagnostic::AddToTestList()
@@ -257,7 +285,7 @@ void CDiagnostic::AddToTestList()
     if (!m_pInterface)
         return;
     m_pInterface->AddTestLine(m_nId, m_strNom.c_str());
-    m_pInterface->SetTestCheck(m_nId, IsAccepted() || IsUseless());
+    m_pInterface->SetTestCheck(m_nId, EstCoche());
 }
 
 void CDiagnostic::Abort(HWND fenetre)

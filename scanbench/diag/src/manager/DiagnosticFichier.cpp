@@ -12,70 +12,23 @@
 #include "toolbase/CauseFichier.h"
 #include "toolbase/Fichier.h"
 
-#include "platform/clock.h"
 #include "platform/message_box.h"
 #include "platform/paths.h"
-#include "platform/unique_fd.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <chrono>
 #include <ctime>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
 namespace
 {
 
-constexpr int CAUSE_ACCES = 5;
-
 std::string TexteEchecFichier(const std::string& nom, int cause)
 {
     return "CFileStatus Status failed on " + nom + " (" + cause_fichier::Texte(cause) + ")";
-}
-
-// The read-only attribute: no write permission at all, whoever runs the program.
-bool EstLectureSeule(const fs::path& chemin, fs::perms& droits)
-{
-    std::error_code erreur;
-    const fs::file_status etat = fs::status(chemin, erreur);
-    if (erreur || !fs::exists(etat))
-        return false;
-    droits = etat.permissions();
-    constexpr fs::perms ecriture = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
-    return (droits & ecriture) == fs::perms::none;
-}
-
-// Everything written, through interrupted and partial writes; the errno of a failure.
-int EcritTout(int fd, const std::string& texte)
-{
-    std::size_t ecrit = 0;
-    while (ecrit < texte.size())
-    {
-        const ssize_t n = ::write(fd, texte.data() + ecrit, texte.size() - ecrit);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return n < 0 ? errno : EIO;
-        ecrit += static_cast<std::size_t>(n);
-    }
-    return 0;
-}
-
-// The folder's entries as they stand reach the disk; the errno of a failure.
-int SynchroniseDossier(const fs::path& dossier)
-{
-    platform::UniqueFd fd(
-        ::open(dossier.empty() ? "." : dossier.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!fd.valid() || ::fsync(fd.get()) != 0)
-        return errno;
-    return 0;
 }
 
 } // namespace
@@ -94,6 +47,11 @@ std::string CDiagnosticManager::DossierResultats(const std::string& dossierDiagn
                                                  CScannerIdentity& identite)
 {
     return dossierDiagnostic + identite.Donne_NomScanner() + "/";
+}
+
+std::string CDiagnosticPageManager::Donne_DossierResultats()
+{
+    return CDiagnosticManager::DossierResultats(Donne_DiagnosticFolder(), Donne_Identite());
 }
 
 std::string CDiagnosticManager::CheminFichierDiagnostic(const std::string& dossierDiagnostic,
@@ -115,51 +73,6 @@ std::string CDiagnosticManager::ContenuFichierDiagnostic()
     return contenu;
 }
 
-// Written beside the file, flushed to the disk, renamed over it, and the folder flushed: a save that
-// stops half-way, the program's or the power's, leaves the previous file or the new one, whole.
-bool CDiagnosticManager::EcritFichierDiagnostic(const std::string& chemin)
-{
-    fs::perms droits = fs::perms::none;
-    std::error_code erreurExiste;
-    const bool existe = fs::exists(chemin, erreurExiste);
-    if (EstLectureSeule(chemin, droits))
-    {
-        TraceEchecFichier(chemin, CAUSE_ACCES);
-        return false;
-    }
-    const std::string contenu = ContenuFichierDiagnostic();
-    const std::string temporaire = chemin + ".tmp";
-    int erreur = 0;
-    {
-        platform::UniqueFd fd(::open(temporaire.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
-        if (!fd.valid())
-        {
-            TraceEchecFichier(chemin, cause_fichier::DepuisErrno(errno));
-            return false;
-        }
-        erreur = EcritTout(fd.get(), contenu);
-        if (erreur == 0 && existe && ::fchmod(fd.get(), static_cast<mode_t>(droits)) != 0)
-            erreur = errno;
-        if (erreur == 0 && ::fsync(fd.get()) != 0)
-            erreur = errno;
-        if (fd.close() != 0 && erreur == 0)
-            erreur = errno;
-    }
-    if (erreur == 0 && ::rename(temporaire.c_str(), chemin.c_str()) != 0)
-        erreur = errno;
-    if (erreur != 0)
-    {
-        TraceEchecFichier(chemin, cause_fichier::DepuisErrno(erreur));
-        ::unlink(temporaire.c_str());
-        return false;
-    }
-    // The new file is in place either way: a folder that does not flush is said, not taken for a failed
-    // save.
-    if (const int synchro = SynchroniseDossier(fs::path(chemin).parent_path()); synchro != 0)
-        TraceEchecFichier(fs::path(chemin).parent_path().string(), cause_fichier::DepuisErrno(synchro));
-    return true;
-}
-
 void CDiagnosticManager::CopieReglages(const std::string& de, const std::string& vers)
 {
     for (const char* nom : FICHIERS_DRIVER)
@@ -175,44 +88,11 @@ void CDiagnosticManager::CopieReglages(const std::string& de, const std::string&
 void CDiagnosticManager::SignaleFichierIllisible(const std::string& chemin, int cause)
 {
     TraceEchecFichier(chemin, cause);
-    if (!m_FichiersSignales.insert(chemin).second)
+    if (!m_pSession->ADire(chemin, TexteEchecFichier(chemin, cause)))
         return;
     platform::message_box(TexteEchecFichier(chemin, cause) +
                               "\n\nThis diagnostic file is kept as it is: no result is saved over it.",
                           "", MB_OK | MB_ICONERROR);
-}
-
-bool CDiagnosticManager::SaveDiagnosticFile()
-{
-    if (!EstValide())
-    {
-        platform::message_box("Scanner Identity is not OK !", "", MB_OK);
-        return false;
-    }
-    const std::string dossier = DossierResultats(m_strDossier, *this);
-    std::error_code erreur;
-    fs::create_directories(dossier, erreur);
-    const std::string chemin = Donne_FichierDiagnostic();
-    if (const auto protege = m_FichiersProteges.find(chemin); protege != m_FichiersProteges.end())
-    {
-        SignaleFichierIllisible(chemin, protege->second);
-        return false;
-    }
-    if (const SFichierLu actuel = LitFichierDiagnostic(chemin); actuel.etat == SFichierLu::ILLISIBLE)
-    {
-        SignaleFichierIllisible(chemin, actuel.cause);
-        return false;
-    }
-    if (!EcritFichierDiagnostic(chemin))
-        return false;
-
-    if (CGestionDonnees* donnees = m_pScanner ? m_pScanner->Donne_GestionDonnees() : nullptr)
-        donnees->Echange_INI(false);
-    else
-        platform::message_box("Scanner off !!!", "", MB_OK);
-    CopieReglages(DossierDonneesDriver(), dossier);
-    Affecte_EtatChange(true);
-    return true;
 }
 
 CDiagnosticManager::SFichierLu CDiagnosticManager::LitFichierDiagnostic(const std::string& chemin) const
@@ -237,7 +117,7 @@ CDiagnosticManager::SFichierLu CDiagnosticManager::LitFichierDiagnostic(const st
         return lu;
     }
     if (!fs::is_regular_file(etat))
-        return illisible(CAUSE_ACCES);
+        return illisible(cause_fichier::ACCES_REFUSE);
     errno = 0;
     std::ifstream lecture(chemin, std::ios::binary);
     if (!lecture)
@@ -269,6 +149,9 @@ CDiagnosticManager::SFichierLu CDiagnosticManager::LitFichierDiagnostic(const st
 
 CDiagnosticManager::SFichierLu CDiagnosticManager::LitFichierPropre(const std::string& chemin)
 {
+    // A record kept apart is not this scanner's: never shown.
+    if (m_pSession->Protection(chemin))
+        return SFichierLu{SFichierLu::ABSENT, 0, chemin, {}, {}};
     SFichierLu lu = LitFichierDiagnostic(chemin);
     if (lu.etat == SFichierLu::ILLISIBLE)
     {
@@ -296,7 +179,13 @@ void CDiagnosticManager::ChargeContenu(const SFichierLu& fichier)
     CFichierTexte texte(flux, fichier.chemin);
     if (CScannerIdentity::Lecture_Valeur(texte, "Scanbench_version").empty())
         platform::message_box("this file was generated with Scanbench v2-6-7 (or older) !", "", MB_OK);
+    const std::string serieAvant = Donne_NumeroSerieScanner();
     Lecture(texte);
+    // Another scanner's file: a test it has no line for, or a line cut short, keeps none of the figures
+    // measured on the scanner before.
+    if (Donne_NumeroSerieScanner() != serieAvant)
+        for (auto& test : m_Tests)
+            test->EffaceMesures();
     m_strOperateur = CScannerIdentity::Lecture_Valeur(texte, "Operator");
     LitResultats(fichier);
     EffaceSeries();
@@ -326,6 +215,8 @@ bool CDiagnosticManager::LoadDiagnosticFile(HWND, const std::string& chemin, boo
     }
     ChargeContenu(fichier);
     RetientIdentite();
+    // What the page shows came from a file: it is not marked unsaved, even when its own file refuses it.
+    RetientLignesEnregistrees();
 
     if (restaureReglages)
     {
@@ -343,32 +234,8 @@ bool CDiagnosticManager::LoadDiagnosticFile(HWND, const std::string& chemin, boo
             platform::message_box("Scanner off !!!", "", MB_OK);
         }
     }
+    // Loaded into the page only, it would be gone at the next rebuild and written over by the next verdict:
+    // it goes into its serial's own file, each test keeping its latest verdict.
+    SaveDiagnosticFile();
     return true;
-}
-
-void CDiagnosticManager::MetDeCote(const SFichierLu& propre)
-{
-    const fs::path dossier = fs::path(propre.chemin).parent_path();
-    const std::time_t maintenant = std::chrono::system_clock::to_time_t(platform::current_clock().wallTime());
-    std::tm local{};
-    localtime_r(&maintenant, &local);
-    char quand[32];
-    std::strftime(quand, sizeof quand, "%Y-%m-%d_%H-%M-%S", &local);
-    // The folder keeps the record whole, with the settings copied beside it and the tests' own files.
-    const std::string racine = dossier.string() + "_set_aside_" + quand;
-    std::string cible = racine;
-    std::error_code erreur;
-    for (int n = 2; fs::exists(cible, erreur); ++n)
-        cible = racine + "_" + std::to_string(n);
-    fs::rename(dossier, cible, erreur);
-    if (erreur)
-    {
-        // Left where it is, it is still never written over.
-        m_FichiersProteges[propre.chemin] = cause_fichier::DepuisErrno(erreur.value());
-        SignaleFichierIllisible(propre.chemin, m_FichiersProteges[propre.chemin]);
-        return;
-    }
-    SynchroniseDossier(dossier.parent_path());
-    TraceInfo(GetTracer(), "ScanDiag", __FILE__, __LINE__,
-              "Resultats du scanner non identifie mis de cote dans %s", cible.c_str());
 }

@@ -120,6 +120,7 @@ CDiagnosticManager::CDiagnosticManager(CScannerTq4400* scanner, DiagOperator& op
         m_Index[m_Tests[static_cast<std::size_t>(id)]->Donne_NomCatalogue()] = id;
     }
     EnregistreProcedures(*this);
+    RetientLignesEnregistrees();
     SetScanner(scanner);
     if (CScanBenchApp* application = CScanBenchApp::Donne_Instance())
         m_pAnalyse = &application->Donne_AnalysisManager();
@@ -371,11 +372,22 @@ void CDiagnosticManager::EditIdentity()
 
     const auto serie = [](const CScannerIdentity& identite, int composant)
     { return identite.Donne_NumeroSerie(composant)->Donne_Texte(); };
-    // Another serial's file holds that scanner's record: it comes back, and is never written over.
+    const std::string serieAvant = serie(*this, COMPOSANT_SCANNER);
+    const std::string serieSaisie = serie(copie, COMPOSANT_SCANNER);
+    const std::string fichierAvant = Donne_FichierDiagnostic();
+    const bool serieChangee = serieSaisie != serieAvant;
+    // The placeholder typed back at once: the record this run moved aside when the scanner got its name is
+    // the one it means.
+    if (serieChangee && serieSaisie == CSerialNumber::TEXTE_DEFAUT)
+        RameneRecordMisDeCote();
+    // The record of the serial typed (the page's own one when it stays): what the technician did not change
+    // in the dialog keeps what it holds. Another serial's file is never written over by this page's results.
+    const std::string cheminRecord = CheminFichierDiagnostic(m_strDossier, copie);
     SFichierLu record;
-    if (serie(copie, COMPOSANT_SCANNER) != serie(*this, COMPOSANT_SCANNER))
+    if (!m_pSession->Protection(cheminRecord))
+        record = LitFichierDiagnostic(cheminRecord);
+    if (serieChangee)
     {
-        record = LitFichierDiagnostic(CheminFichierDiagnostic(m_strDossier, copie));
         if (record.etat == SFichierLu::ILLISIBLE)
         {
             SignaleFichierIllisible(record.chemin, record.cause);
@@ -386,18 +398,20 @@ void CDiagnosticManager::EditIdentity()
             platform::message_box(TEXTE_LECTURE_SEULE, "", MB_OK);
             return;
         }
-        if (serie(*this, COMPOSANT_SCANNER) == CSerialNumber::TEXTE_DEFAUT)
+        if (serieAvant == CSerialNumber::TEXTE_DEFAUT)
         {
             // The scanner held under the placeholder serial got its name: its verdicts stay.
             TraceInfo(GetTracer(), "ScanDiag", __FILE__, __LINE__,
-                      "Diags du scanner non identifie repris sous %s",
-                      serie(copie, COMPOSANT_SCANNER).c_str());
+                      "Diags du scanner non identifie repris sous %s", serieSaisie.c_str());
             FusionneResultats(record);
         }
         else
         {
             TraceInfo(GetTracer(), "ScanDiag", __FILE__, __LINE__, "Reset des diag car scanner ID changed");
             ResetResults();
+            // Another scanner: none of the figures measured on this one go with it.
+            for (auto& test : m_Tests)
+                test->EffaceMesures();
             EffaceSeries();
             m_ReglageObjectif.Reset();
             SelectLensSeries(-1);
@@ -407,6 +421,7 @@ void CDiagnosticManager::EditIdentity()
                 Affecte_EtapeSerieObjectif(
                     static_cast<int>(GetLensPosition() * 8 + ETAPES_SERIE_OBJECTIF / 2));
         }
+        m_pSession->Affecte_SerieSaisie(true);
     }
     if (copie.m_CoinActuel != m_CoinActuel || copie.m_DistanceCcdFilm != m_DistanceCcdFilm ||
         copie.m_DistanceCcdObjectif != m_DistanceCcdObjectif)
@@ -424,9 +439,14 @@ void CDiagnosticManager::EditIdentity()
             InvalideCondition(condition);
 
     PrendIdentite(avant, copie, record);
-    m_strOperateur = operateur;
-    SaveDiagnosticFile();
+    if (operateur != m_strOperateur || record.etat != SFichierLu::LU)
+        m_strOperateur = operateur;
+    else
+        m_strOperateur = LitOperateur(record);
+    const bool sauve = SaveDiagnosticFile();
     RetientIdentite();
+    if (sauve && serieChangee && serieAvant == CSerialNumber::TEXTE_DEFAUT)
+        MetDeCoteNonIdentifie(fichierAvant);
 }
 
 void CDiagnosticManager::UpdateIniFiles()

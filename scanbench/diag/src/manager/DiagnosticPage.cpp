@@ -627,8 +627,10 @@ void CDiagnosticPageProd::OnSaveCD()
 {
     CDiagnosticPageManager& manager = Donne_Manager();
     manager.UpdateIniFiles();
-    const std::vector<std::string> chemins = {
-        m_strDossierDriver, manager.Donne_DiagnosticFolder() + manager.Donne_Identite().Donne_NomScanner()};
+    // The disc names a folder by its last part: the result folder goes without its closing separator.
+    std::string resultats = manager.Donne_DossierResultats();
+    resultats.pop_back();
+    const std::vector<std::string> chemins = {m_strDossierDriver, resultats};
     Fenetre().OuvreSaveCD(manager, GENRE_CD, chemins, LABEL_CD);
 }
 

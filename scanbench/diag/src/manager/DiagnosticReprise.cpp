@@ -10,9 +10,12 @@
 
 #include <algorithm>
 #include <ctime>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
+
+namespace fs = std::filesystem;
 
 namespace
 {
@@ -101,23 +104,44 @@ const CDiagnosticManager::SFichierLu& CDiagnosticManager::PlusRecent(const SFich
     return DerniereHeureFin(flash) > DerniereHeureFin(propre) ? flash : propre;
 }
 
+// A test that holds no verdict takes any verdict, a line of the older form without times too. A test the
+// page left as it was since its last save or restore takes the file's line unless that one is older: the
+// file is the record, and another program may have judged it again within the same second. A test the page
+// judged since takes only a later one. A line without a time that can be read is older than any dated one,
+// and a time field that is there but is no time never wins. A test being run or judged keeps its state.
+bool CDiagnosticManager::PrendLigne(const CDiagnostic& test, const std::string& ligne) const
+{
+    if (test.IsRunning() || test.IsQualify())
+        return false;
+    const SLigneResultat lue = ligne_resultat::Lit(ligne);
+    if (test.IsUnknown() && test.Donne_HeureFin() == 0)
+        return EstVerdict(lue) && (!lue.avecHeures || lue.fin != 0);
+    if (!lue.avecHeures || lue.fin == 0)
+        return false;
+    const std::string tenue = test.FormatResultLine();
+    if (tenue == m_LignesEnregistrees[static_cast<std::size_t>(test.Donne_Id())])
+        return lue.fin >= test.Donne_HeureFin() && ligne + "\n" != tenue;
+    return lue.fin > test.Donne_HeureFin();
+}
+
 void CDiagnosticManager::FusionneResultats(const SFichierLu& fichier)
 {
     if (fichier.etat != SFichierLu::LU)
         return;
+    bool repris = false;
     for (auto& test : m_Tests)
     {
         const auto trouvee = fichier.lignes.find(CleTest(*test));
-        if (trouvee == fichier.lignes.end())
-            continue;
-        // A later verdict wins; one whose time cannot be read is older than any.
-        if (ligne_resultat::Lit(trouvee->second).fin <= test->Donne_HeureFin())
+        if (trouvee == fichier.lignes.end() || !PrendLigne(*test, trouvee->second))
             continue;
         TraceInfo(GetTracer(), "ScanDiag", __FILE__, __LINE__, "%s repris de %s", test->Donne_Nom().c_str(),
                   fichier.chemin.c_str());
         test->ReadResultLine(std::vector<std::string>{trouvee->second});
+        repris = true;
     }
-    UpdateBatchStates();
+    // A batch's own verdict (an auto-test that ends OK past a rejected sub-test) stands when nothing came.
+    if (repris)
+        UpdateBatchStates();
 }
 
 // The page's rebuild or the program's start makes a manager whose tests are all unknown, and its first
@@ -136,6 +160,8 @@ bool CDiagnosticManager::RestoreScannerState(HWND, const std::string& copieFlash
     const bool repris = m_bEtatRepris ? ReprendCopieFlash(flash) : RestaureEtatInitial(flash);
     m_bEtatRepris = true;
     RetientIdentite();
+    // What the page holds now came from the files.
+    RetientLignesEnregistrees();
     return repris;
 }
 
@@ -148,7 +174,7 @@ bool CDiagnosticManager::RestaureEtatInitial(SFichierLu flash)
         LitIdentite(flash.contenu, flash.chemin, identiteFlash);
         if (retenue && Serie(identiteFlash) != Serie(*this))
         {
-            if (EstNonIdentifie(*this))
+            if (EstNonIdentifie(*this) && !m_pSession->EstSerieSaisie())
             {
                 // The page before held the results of a scanner not yet identified: the flash names it.
                 LitResultats(LitFichierPropre(Donne_FichierDiagnostic()));
@@ -168,7 +194,7 @@ bool CDiagnosticManager::RestaureEtatInitial(SFichierLu flash)
     if (!retenue && propre.etat == SFichierLu::LU && EstNonIdentifie(nommee) &&
         !EstRecordNonIdentifieDuScanner(propre, flash))
     {
-        MetDeCote(propre);
+        MetDeCote(propre.chemin);
         propre.etat = SFichierLu::ABSENT;
     }
     if (propre.etat != SFichierLu::LU && flash.etat != SFichierLu::LU)
@@ -196,7 +222,7 @@ bool CDiagnosticManager::ReprendCopieFlash(const SFichierLu& flash)
         FusionneResultats(flash);
         return true;
     }
-    if (EstNonIdentifie(*this))
+    if (EstNonIdentifie(*this) && !m_pSession->EstSerieSaisie())
     {
         IdentifieParCopieFlash(flash);
         return true;
@@ -208,6 +234,7 @@ bool CDiagnosticManager::ReprendCopieFlash(const SFichierLu& flash)
 
 void CDiagnosticManager::IdentifieParCopieFlash(const SFichierLu& flash)
 {
+    const std::string nonIdentifie = Donne_FichierDiagnostic();
     CScannerIdentity identiteFlash;
     LitIdentite(flash.contenu, flash.chemin, identiteFlash);
     const SFichierLu propre = LitFichierPropre(CheminFichierDiagnostic(m_strDossier, identiteFlash));
@@ -220,6 +247,29 @@ void CDiagnosticManager::IdentifieParCopieFlash(const SFichierLu& flash)
     m_strOperateur = CScannerIdentity::Lecture_Valeur(texte, "Operator");
     FusionneResultats(propre);
     FusionneResultats(flash);
+    RecordNomme(nonIdentifie);
+}
+
+// The results held under the placeholder serial now belong to a named scanner: written into its file, then
+// the placeholder's record is set aside, so that it is never offered to the next scanner not yet identified.
+void CDiagnosticManager::RecordNomme(const std::string& fichierNonIdentifie)
+{
+    if (SaveDiagnosticFile())
+        MetDeCoteNonIdentifie(fichierNonIdentifie);
+}
+
+void CDiagnosticManager::MetDeCoteNonIdentifie(const std::string& fichierNonIdentifie)
+{
+    std::error_code erreur;
+    if (fs::exists(fichierNonIdentifie, erreur) && !m_pSession->Protection(fichierNonIdentifie))
+        m_pSession->Affecte_RecordMisDeCote(MetDeCote(fichierNonIdentifie));
+}
+
+std::string CDiagnosticManager::LitOperateur(const SFichierLu& fichier)
+{
+    std::stringstream flux(fichier.contenu);
+    CFichierTexte texte(flux, fichier.chemin);
+    return CScannerIdentity::Lecture_Valeur(texte, "Operator");
 }
 
 bool CDiagnosticManager::EstRecordNonIdentifieDuScanner(const SFichierLu& propre, const SFichierLu& flash)
@@ -261,7 +311,9 @@ bool CDiagnosticManager::EstRecordNonIdentifieDuScanner(const SFichierLu& propre
         " were recorded for a scanner not yet identified (" + CSerialNumber::TEXTE_DEFAUT + "), " + quand +
         ".\nDo they belong to this scanner ?\nYES: keep them\nNO : start with every test "
         "Unknown (those results are kept aside)";
-    return platform::message_box(question, "", MB_YESNO | MB_ICONQUESTION) != IDNO;
+    // Another scanner's results are taken only on an explicit Yes: Enter, or a box closed without a click,
+    // keeps them aside.
+    return platform::message_box(question, "", MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
 }
 
 void CDiagnosticManager::PrendIdentite(CScannerIdentity& avant, CScannerIdentity& saisie,
