@@ -37,23 +37,6 @@ constexpr const char* NON_IDENTIFIE = "99-99-9999";
 class RecordBench : public PageBench, public ::testing::Test
 {
   protected:
-    std::vector<std::string> Questions() const
-    {
-        std::vector<std::string> questions;
-        for (const std::string& boite : boites.Texts())
-            if (boite.find("not yet identified") != std::string::npos)
-                questions.push_back(boite);
-        return questions;
-    }
-    std::vector<fs::path> MisDeCote() const
-    {
-        std::vector<fs::path> dossiers;
-        for (const auto& entree :
-             fs::directory_iterator(bench.r.File(CDiagnosticManager::DOSSIER_DIAGNOSTICS)))
-            if (entree.path().filename().string().starts_with("Scanner_99-99-9999_set_aside_"))
-                dossiers.push_back(entree.path());
-        return dossiers;
-    }
     bool Existe(const std::string& serie) const { return fs::exists(FichierDe(serie)); }
 };
 

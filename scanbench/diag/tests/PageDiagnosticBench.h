@@ -15,6 +15,7 @@
 #include "platform/message_box.h"
 
 #include <chrono>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -158,6 +159,25 @@ class PageBench
     // The simulated supply rails as a good scanner gives them.
     void Alimentation(bool bonne) { bench.r.Sim().SetSupplyRail(0, bonne ? 209 : 197); }
     void SauveEnFlash() { ASSERT_TRUE(Moteur().SaveFilesToFlash(nullptr)); }
+    // The questions about results recorded under the placeholder serial, as shown.
+    std::vector<std::string> Questions() const
+    {
+        std::vector<std::string> questions;
+        for (const std::string& boite : boites.Texts())
+            if (boite.find("not yet identified") != std::string::npos)
+                questions.push_back(boite);
+        return questions;
+    }
+    // The placeholder's records set aside.
+    std::vector<std::filesystem::path> MisDeCote() const
+    {
+        std::vector<std::filesystem::path> dossiers;
+        for (const auto& entree :
+             std::filesystem::directory_iterator(bench.r.File(CDiagnosticManager::DOSSIER_DIAGNOSTICS)))
+            if (entree.path().filename().string().starts_with("Scanner_99-99-9999_set_aside_"))
+                dossiers.push_back(entree.path());
+        return dossiers;
+    }
 
     DiagBench bench{"tec"};
     BoitesTechnicien boites{IDOK};

@@ -542,24 +542,6 @@ struct CasNonIdentifie
 
 class UnidentifiedRecordTest : public PageBench, public ::testing::TestWithParam<CasNonIdentifie>
 {
-  protected:
-    std::vector<std::string> Questions() const
-    {
-        std::vector<std::string> questions;
-        for (const std::string& boite : boites.Texts())
-            if (boite.find("not yet identified") != std::string::npos)
-                questions.push_back(boite);
-        return questions;
-    }
-    std::vector<fs::path> DossiersMisDeCote() const
-    {
-        std::vector<fs::path> dossiers;
-        for (const auto& entree :
-             fs::directory_iterator(bench.r.File(CDiagnosticManager::DOSSIER_DIAGNOSTICS)))
-            if (entree.path().filename().string().rfind("Scanner_99-99-9999_set_aside_", 0) == 0)
-                dossiers.push_back(entree.path());
-        return dossiers;
-    }
 };
 
 TEST_P(UnidentifiedRecordTest, TheRecordIsNeitherTakenSilentlyNorLost)
@@ -599,7 +581,7 @@ TEST_P(UnidentifiedRecordTest, TheRecordIsNeitherTakenSilentlyNorLost)
     const std::map<std::string, std::string> lignes = Lignes(fichier);
     EXPECT_EQ(Etat(lignes, "Check Firmware"), "Accepted");
     EXPECT_EQ(Etat(lignes, "Power Supply"), c.repris ? "Accepted" : "Unknown");
-    const std::vector<fs::path> deCote = DossiersMisDeCote();
+    const std::vector<fs::path> deCote = MisDeCote();
     ASSERT_EQ(deCote.size(), c.repris ? 0u : 1u);
     if (!c.repris)
     {

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 namespace
@@ -62,61 +63,65 @@ TEST(AspkMerge, EachStepBlendsItsEighthsOfTheSecondPicture)
     }
 }
 
-TEST(AspkMergePage, OpensAtFiftyPercentAndBlendsWhenTheThumbIsLetGo)
+// The ASPK merge page over two flat scans, black and grey 200, in the measurement sheet as the program opens
+// it.
+struct PageMelangeAspk
 {
+    PageMelangeAspk()
+    {
+        mesure.Affecte_Titre("ASPK Efficacity");
+        EnregistrePagesMesure(registre);
+        feuille = std::make_unique<CPropertySheetSizableScanbench>(3, &liste, "Measures", nullptr, registre);
+        feuille->OnInitDialog();
+        feuille->show();
+        QApplication::processEvents();
+        page = dynamic_cast<CDibMesureAspkMergeDialog*>(feuille->GetPage(0));
+        if (page)
+            pourcent = qobject_cast<QLineEdit*>(FindControl(*page, CDibMesureAspkMergeDialog::ID_POURCENT));
+    }
+
     CDib sans = Plat(0);
     CDib avec = Plat(200);
-    CDibMesureAspkMerge mesure(&sans, &avec, nullptr);
-    mesure.Affecte_Titre("ASPK Efficacity");
+    CDibMesureAspkMerge mesure{&sans, &avec, nullptr};
     std::vector<CDibMesure*> liste{&mesure};
     CRegistrePagesMesure registre;
-    EnregistrePagesMesure(registre);
-    CPropertySheetSizableScanbench feuille(3, &liste, "Measures", nullptr, registre);
-    feuille.OnInitDialog();
-    feuille.show();
-    QApplication::processEvents();
-    auto* page = dynamic_cast<CDibMesureAspkMergeDialog*>(feuille.GetPage(0));
-    ASSERT_TRUE(page);
-    auto* pourcent = qobject_cast<QLineEdit*>(FindControl(*page, CDibMesureAspkMergeDialog::ID_POURCENT));
-    EXPECT_EQ(pourcent->text(), "50%");
-    EXPECT_EQ(Niveau(mesure), 100);
-    page->Donne_Curseur()->setValue(8);
-    EXPECT_EQ(Niveau(mesure), 100) << "a value set by the program is no move of the operator";
-    emit page->Donne_Curseur()->sliderReleased();
-    EXPECT_EQ(pourcent->text(), "100%");
-    EXPECT_EQ(Niveau(mesure), 200);
-    page->Donne_Curseur()->setValue(0);
-    emit page->Donne_Curseur()->sliderReleased();
-    EXPECT_EQ(pourcent->text(), "0%");
-    EXPECT_EQ(Niveau(mesure), 0);
-    EXPECT_FALSE(viewtest::grab_to_png(feuille, "aspk").empty());
+    std::unique_ptr<CPropertySheetSizableScanbench> feuille;
+    CDibMesureAspkMergeDialog* page = nullptr;
+    QLineEdit* pourcent = nullptr;
+};
+
+TEST(AspkMergePage, OpensAtFiftyPercentAndBlendsWhenTheThumbIsLetGo)
+{
+    PageMelangeAspk p;
+    ASSERT_TRUE(p.page && p.pourcent);
+    EXPECT_EQ(p.pourcent->text(), "50%");
+    EXPECT_EQ(Niveau(p.mesure), 100);
+    p.page->Donne_Curseur()->setValue(8);
+    EXPECT_EQ(Niveau(p.mesure), 100) << "a value set by the program is no move of the operator";
+    emit p.page->Donne_Curseur()->sliderReleased();
+    EXPECT_EQ(p.pourcent->text(), "100%");
+    EXPECT_EQ(Niveau(p.mesure), 200);
+    p.page->Donne_Curseur()->setValue(0);
+    emit p.page->Donne_Curseur()->sliderReleased();
+    EXPECT_EQ(p.pourcent->text(), "0%");
+    EXPECT_EQ(Niveau(p.mesure), 0);
+    EXPECT_FALSE(viewtest::grab_to_png(*p.feuille, "aspk").empty());
 }
 
 TEST(AspkMergePage, EveryWayTheSliderMovesBlendsOnceTheMoveEnds)
 {
-    CDib sans = Plat(0);
-    CDib avec = Plat(200);
-    CDibMesureAspkMerge mesure(&sans, &avec, nullptr);
-    std::vector<CDibMesure*> liste{&mesure};
-    CRegistrePagesMesure registre;
-    EnregistrePagesMesure(registre);
-    CPropertySheetSizableScanbench feuille(3, &liste, "Measures", nullptr, registre);
-    feuille.OnInitDialog();
-    feuille.show();
-    QApplication::processEvents();
-    auto* page = dynamic_cast<CDibMesureAspkMergeDialog*>(feuille.GetPage(0));
-    ASSERT_TRUE(page);
-    auto* pourcent = qobject_cast<QLineEdit*>(FindControl(*page, CDibMesureAspkMergeDialog::ID_POURCENT));
+    PageMelangeAspk p;
+    ASSERT_TRUE(p.page && p.pourcent);
     VerifieChaqueGeste(
-        *page->Donne_Curseur(),
+        *p.page->Donne_Curseur(),
         [&](int pas, const std::string& quand)
         {
-            EXPECT_EQ(pourcent->text().toStdString(),
+            EXPECT_EQ(p.pourcent->text().toStdString(),
                       std::to_string(CDib::DonnePourcent(static_cast<CDib::e_Pourcent_Merge>(pas))) + "%")
                 << quand;
-            EXPECT_EQ(Niveau(mesure), 25 * pas) << quand;
+            EXPECT_EQ(Niveau(p.mesure), 25 * pas) << quand;
         });
-    EXPECT_FALSE(viewtest::grab_to_png(feuille, "after-the-wheel").empty());
+    EXPECT_FALSE(viewtest::grab_to_png(*p.feuille, "after-the-wheel").empty());
 }
 
 } // namespace
