@@ -34,7 +34,7 @@ class RecordingDiagnosticManager : public CDiagnosticPageManager
             Note(std::string("verdict ") + Id() + " " + names[verdict]);
             acceptedOrUseless = verdict == VERDICT_ACCEPTE;
         }
-        bool IsAcceptedOrUseless() const override { return acceptedOrUseless; }
+        bool EstCoche() const override { return acceptedOrUseless; }
         bool HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override
         {
             Note("msg " + Id() + " " + std::to_string(message) + " " + std::to_string(wParam) + " " +

@@ -268,8 +268,13 @@ TEST_P(UnsavedVerdictTest, ItIsSaidOnceAndNotShownAsRecorded)
     c.laisse(fichier);
     boites.shown.clear();
 
-    for (int id : {TEST_FIRMWARE, TEST_SUPPLY, TEST_LAMP})
+    for (int id : {TEST_FIRMWARE, TEST_LAMP})
         Moteur().Donne_Diagnostic(id)->SetStateAccepted(true);
+    // Run from the page: the list's ticks are drawn again at its end.
+    Alimentation(true);
+    ASSERT_TRUE(Lance(Moteur(), TEST_SUPPLY).IsAccepted());
+    for (const MemoryWindow::Line& ligne : fenetre.lines)
+        EXPECT_FALSE(ligne.checked) << ligne.text << " is shown ticked";
 
     std::vector<std::string> dites;
     for (const std::string& boite : boites.Texts())

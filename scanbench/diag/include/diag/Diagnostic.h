@@ -128,7 +128,7 @@ class CDiagnostic : public CScannerInterface, public CDiagnosticPageTest
     const char* GetStateShortText() const { return GetStateShortText(m_nEtat); }
     // The state as the page shows it, and whether its line is ticked.
     std::string TexteEtatAffiche() const;
-    bool EstCoche() const;
+    bool EstCoche() const override;
 
     // The test's line of the diagnostic file; false when the write failed.
     bool WriteResultLine(CFichierTexte& fichier);
@@ -143,7 +143,6 @@ class CDiagnostic : public CScannerInterface, public CDiagnosticPageTest
     void Run(HWND fenetre) override;
     // The operator's verdict from the page, saved.
     void SetVerdict(eVerdict verdict) override;
-    bool IsAcceptedOrUseless() const override { return IsAccepted() || IsUseless(); }
     // The driver's notifications and the page's help request (WM_USER+545).
     bool HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& resultat) override;
     // The test's help page on its display.

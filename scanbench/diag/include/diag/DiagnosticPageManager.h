@@ -27,8 +27,8 @@ class CDiagnosticPageTest
     virtual void Abort(HWND fenetre) = 0;
     // The operator's verdict, with an update of the display.
     virtual void SetVerdict(eVerdict verdict) = 0;
-    // What the test list's check mark shows.
-    virtual bool IsAcceptedOrUseless() const = 0;
+    // What the test list's check mark shows: a verdict Accepted or Useless that a file records.
+    virtual bool EstCoche() const = 0;
     // The driver's notifications WM_APP+1 to +6, +9 and +10 and the log's help request;
     // false for another message.
     virtual bool HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& resultat) = 0;

@@ -205,7 +205,7 @@ void CDiagnosticPage::RafraichitCoches()
     for (int ligne = 0; ligne < m_Fenetre.ListeNbLignes(); ++ligne)
     {
         const CDiagnosticPageTest* test = m_pManager->Donne_Test(m_Fenetre.ListeDonneTest(ligne));
-        m_Fenetre.ListeCoche(ligne, test && test->IsAcceptedOrUseless());
+        m_Fenetre.ListeCoche(ligne, test && test->EstCoche());
     }
 }
 
