@@ -81,7 +81,7 @@ bool CDibMesureAspkMergeDialog::OnInitDialog()
     CDibMesureDialog::OnInitDialog();
     for (const int id : std::initializer_list<int>{ID_POURCENT, ID_CURSEUR, 1539, 1541, 1540})
         m_vIdsADeplacer.push_back(id);
-    m_pCurseur->setRange(0, 8);
+    AffecteIntervalle(*m_pCurseur, 0, 8);
     m_pCurseur->setValue(m_pAspk ? m_pAspk->Donne_Pas() : 4);
     AffichePourcent();
     if (m_pAspk)
@@ -219,7 +219,7 @@ bool CDibMesureAspkMergeRGBIRDialog::OnInitDialog()
     }
     pipette->setEnabled(valide);
     inverse->setEnabled(valide);
-    m_pCurseur->setRange(0, 8);
+    AffecteIntervalle(*m_pCurseur, 0, 8);
     m_pCurseur->setValue(m_pRgbIr ? m_pRgbIr->Donne_Pas() : 4);
     AffichePourcent();
     if (m_pRgbIr)

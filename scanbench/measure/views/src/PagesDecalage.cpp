@@ -322,7 +322,7 @@ bool CDibMesurePrescanScanDialog::OnInitDialog()
                                     ID_BAS, ID_GAUCHE, ID_HAUT, 1537, 1542, 1543, ID_SHIFT_X, ID_SHIFT_Y})
         m_vIdsADeplacer.push_back(id);
     Affecte_TailleActive(true);
-    m_pCurseur->setRange(0, 8);
+    AffecteIntervalle(*m_pCurseur, 0, 8);
     m_pCurseur->setValue(m_pPrescan ? m_pPrescan->Donne_Opacite() : 4);
     AffichePourcent();
     BoutonIcone(*this, ID_HAUT, 201);

@@ -124,4 +124,16 @@ TEST(AspkMergePage, EveryWayTheSliderMovesBlendsOnceTheMoveEnds)
     EXPECT_FALSE(viewtest::grab_to_png(*p.feuille, "after-the-wheel").empty());
 }
 
+// A click on the track moves the thumb by the system control's default page, a fifth of the range: one step
+// of eight, not to the end.
+TEST(AspkMergePage, AClickOnTheTrackMovesOneStep)
+{
+    PageMelangeAspk p;
+    ASSERT_TRUE(p.page && p.pourcent);
+    gestes_curseur::CliqueRail(*p.page->Donne_Curseur());
+    EXPECT_EQ(p.page->Donne_Curseur()->value(), 3);
+    EXPECT_EQ(p.pourcent->text(), "37%");
+    EXPECT_EQ(Niveau(p.mesure), 75);
+}
+
 } // namespace
