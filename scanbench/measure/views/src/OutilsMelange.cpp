@@ -70,7 +70,8 @@ CDibMesureAspkMergeDialog::CDibMesureAspkMergeDialog(CDibMesureAspkMerge* mesure
     m_pCurseur = Place(new QSlider(Qt::Horizontal), ID_CURSEUR, 440, 56, 134, 20);
     Place(new QLabel("Without"), 1540, 440, 78, 60, 18);
     Place(new QLabel("With"), 1541, 546, 78, 30, 18);
-    ConnecteFinDeMouvement(*m_pCurseur, *this, [this] { OnCurseurDeplace(); });
+    // Only the mouse letting the slider go blends: a key or the wheel moves the thumb alone.
+    new RelacheSouris(*m_pCurseur, [this] { OnCurseurDeplace(); });
 }
 
 CDibMesureAspkMergeDialog::~CDibMesureAspkMergeDialog() = default;

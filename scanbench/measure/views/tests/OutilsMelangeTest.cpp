@@ -108,19 +108,28 @@ TEST(AspkMergePage, OpensAtFiftyPercentAndBlendsWhenTheThumbIsLetGo)
     EXPECT_FALSE(viewtest::grab_to_png(*p.feuille, "aspk").empty());
 }
 
-TEST(AspkMergePage, EveryWayTheSliderMovesBlendsOnceTheMoveEnds)
+// The mouse letting the slider go blends, at the end of a drag or of a click on the track; a key or the wheel
+// moves the thumb alone, as the system control's released-capture notification gives.
+TEST(AspkMergePage, OnlyTheMouseLettingTheSliderGoBlends)
 {
     PageMelangeAspk p;
     ASSERT_TRUE(p.page && p.pourcent);
-    VerifieChaqueGeste(
-        *p.page->Donne_Curseur(),
-        [&](int pas, const std::string& quand)
-        {
-            EXPECT_EQ(p.pourcent->text().toStdString(),
-                      std::to_string(CDib::DonnePourcent(static_cast<CDib::e_Pourcent_Merge>(pas))) + "%")
-                << quand;
-            EXPECT_EQ(Niveau(p.mesure), 25 * pas) << quand;
-        });
+    QSlider& curseur = *p.page->Donne_Curseur();
+    for (const GesteCurseur& geste : GESTES_CURSEUR)
+    {
+        curseur.setValue(4);
+        emit curseur.sliderReleased();
+        geste.debut(curseur);
+        if (geste.fin)
+            geste.fin(curseur);
+        ASSERT_NE(curseur.value(), 4) << geste.nom << ": the thumb moved";
+        const bool souris = geste.debut != gestes_curseur::Fleche && geste.debut != gestes_curseur::Molette;
+        const int pas = souris ? curseur.value() : 4;
+        EXPECT_EQ(p.pourcent->text().toStdString(),
+                  std::to_string(CDib::DonnePourcent(static_cast<CDib::e_Pourcent_Merge>(pas))) + "%")
+            << geste.nom;
+        EXPECT_EQ(Niveau(p.mesure), 25 * pas) << geste.nom;
+    }
     EXPECT_FALSE(viewtest::grab_to_png(*p.feuille, "after-the-wheel").empty());
 }
 
