@@ -203,7 +203,7 @@ std::string CDiagnosticManager::EnregistreSousVerrou(const std::string& chemin, 
     {
         const int cause = cause_fichier::DepuisErrno(verrou.error());
         TraceEchecFichier(VerrouResultats(chemin), cause);
-        return DefautEnClair(fs::path(chemin).parent_path().string(), verrou.error(), cause);
+        return DefautEnClair(VerrouResultats(chemin), verrou.error(), cause);
     }
     NettoieTemporaires(chemin);
     const SFichierLu actuel = LitFichierDiagnostic(chemin);
