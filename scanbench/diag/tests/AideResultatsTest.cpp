@@ -19,6 +19,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <regex>
 #include <sstream>
@@ -67,9 +68,9 @@ TEST(AideResultatsTest, APageQuotesAResultTextWithEachValueOfTheRunAsAnEllipsis)
     EXPECT_EQ(CitationResultat("100%% at %03d"), "100% at …");
 }
 
-// Every result text a test's run can end with is on its help page, in both languages: the kind's own in its
-// verdict, the run's (the lost scanner, the acquisition's failures) in the sentence of their own.
-TEST(AideResultatsTest, EveryPageQuotesEveryResultItsTestCanEndWith)
+// Each help page of a test that is not a batch, in both languages, with its verdict section.
+void PourChaquePage(const std::function<void(const SLigneCatalogue&, const CDiagnostic&, eLangueAide,
+                                             const std::string&)>& verifie)
 {
     for (const eLangueAide langue : LANGUES)
     {
@@ -77,16 +78,26 @@ TEST(AideResultatsTest, EveryPageQuotesEveryResultItsTestCanEndWith)
         for (const SLigneCatalogue& ligne : Catalogue())
         {
             const CDiagnostic test(ligne.nId, nullptr, nullptr, nullptr);
-            if (test.IsBatch())
-                continue;
-            const std::string verdict = SectionVerdict(PageDe(test, langue), langue);
+            if (!test.IsBatch())
+                verifie(ligne, test, langue, SectionVerdict(PageDe(test, langue), langue));
+        }
+    }
+}
+
+// Every result text a test's run can end with is on its help page, in both languages: the kind's own in its
+// verdict, the run's (the lost scanner, the acquisition's failures) in the sentence of their own.
+TEST(AideResultatsTest, EveryPageQuotesEveryResultItsTestCanEndWith)
+{
+    PourChaquePage(
+        [](const SLigneCatalogue& ligne, const CDiagnostic& test, eLangueAide langue,
+           const std::string& verdict)
+        {
             for (const std::string& texte : ResultatsTest(test))
                 EXPECT_NE(verdict.find(HtmlAide(CitationResultat(texte), langue)), std::string::npos)
                     << "test " << ligne.nId << " (kind " << ligne.nGenre << ") does not quote \""
                     << CitationResultat(texte) << "\" in\n"
                     << verdict;
-        }
-    }
+        });
 }
 
 // The run's endings are said once, in their own sentence, and only on the pages of the tests that can meet
@@ -222,15 +233,10 @@ TEST(AideResultatsTest, TheRunsQuestionsReachTheTestsTheRunAsksThem)
 // ending without a text is said only on the pages of the tests that can meet it.
 TEST(AideResultatsTest, EveryPageSaysEveryEndingOfTheRunItsTestCanMeet)
 {
-    for (const eLangueAide langue : LANGUES)
-    {
-        SCOPED_TRACE(DossierLangueAide(langue));
-        for (const SLigneCatalogue& ligne : Catalogue())
+    PourChaquePage(
+        [](const SLigneCatalogue& ligne, const CDiagnostic& test, eLangueAide langue,
+           const std::string& verdict)
         {
-            const CDiagnostic test(ligne.nId, nullptr, nullptr, nullptr);
-            if (test.IsBatch())
-                continue;
-            const std::string verdict = SectionVerdict(PageDe(test, langue), langue);
             for (const SFinExecution& fin : FinsExecution())
             {
                 const bool dite = verdict.find(DitLaFin(fin.fin, test, langue)) != std::string::npos;
@@ -246,8 +252,7 @@ TEST(AideResultatsTest, EveryPageSaysEveryEndingOfTheRunItsTestCanMeet)
                     EXPECT_FALSE(dite) << "test " << ligne.nId << " says an ending it cannot meet";
                 }
             }
-        }
-    }
+        });
 }
 
 // A page that says only a scanner that stops answering ends its test Rejected has no other way to be
