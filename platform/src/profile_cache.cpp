@@ -219,8 +219,8 @@ bool ProfileCache::modify(const std::string& rawPath, const std::function<bool(P
     if (hadFile)
         keep_access_rights(path.c_str(), out.get(), old);
     std::string content = doc.serialise();
-    // Flushed before the rename and the folder after it: a power cut leaves the old file or the new one,
-    // never an empty one in its place.
+    // A durable write is flushed before the rename and its folder after it: a power cut leaves the old file
+    // or the new one, never an empty one in its place.
     bool written = write_all(out.get(), content) == 0 && (!durable || ::fsync(out.get()) == 0);
     written = ::close(out.release()) == 0 && written;
     if (!written || ::rename(temp.c_str(), path.c_str()) != 0)

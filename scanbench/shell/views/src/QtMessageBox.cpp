@@ -39,25 +39,35 @@ QMessageBox::Icon Icone(UINT type)
     }
 }
 
-// The buttons of a set with their answers, first button first (the default).
+// Qt's button for an answer.
+QMessageBox::StandardButton Bouton(int reponse)
+{
+    switch (reponse)
+    {
+    case IDCANCEL:
+        return QMessageBox::Cancel;
+    case IDABORT:
+        return QMessageBox::Abort;
+    case IDRETRY:
+        return QMessageBox::Retry;
+    case IDIGNORE:
+        return QMessageBox::Ignore;
+    case IDYES:
+        return QMessageBox::Yes;
+    case IDNO:
+        return QMessageBox::No;
+    default:
+        return QMessageBox::Ok;
+    }
+}
+
+// The buttons of a set with their answers, in the set's order.
 std::vector<std::pair<QMessageBox::StandardButton, int>> Boutons(UINT type)
 {
-    switch (type & MB_TYPEMASK)
-    {
-    case MB_OKCANCEL:
-        return {{QMessageBox::Ok, IDOK}, {QMessageBox::Cancel, IDCANCEL}};
-    case MB_ABORTRETRYIGNORE:
-        return {
-            {QMessageBox::Abort, IDABORT}, {QMessageBox::Retry, IDRETRY}, {QMessageBox::Ignore, IDIGNORE}};
-    case MB_YESNOCANCEL:
-        return {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}, {QMessageBox::Cancel, IDCANCEL}};
-    case MB_YESNO:
-        return {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}};
-    case MB_RETRYCANCEL:
-        return {{QMessageBox::Retry, IDRETRY}, {QMessageBox::Cancel, IDCANCEL}};
-    default:
-        return {{QMessageBox::Ok, IDOK}};
-    }
+    std::vector<std::pair<QMessageBox::StandardButton, int>> boutons;
+    for (const int reponse : platform::button_answers(type))
+        boutons.emplace_back(Bouton(reponse), reponse);
+    return boutons;
 }
 
 // A box whose text would make it, frame and all, taller than three quarters of the screen shows the text in a
