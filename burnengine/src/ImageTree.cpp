@@ -2,7 +2,7 @@
 
 #include "Kit.h"
 
-#include "platform/profile.h"
+#include "platform/durable_file.h"
 #include "platform/system_text.h"
 
 #include <algorithm>
@@ -217,7 +217,7 @@ bool ImageTree::addTree(burn::Iso_Dir* folder, const std::string& source, const 
                 return false;
         }
         else if (entry.is_regular_file(error) && matches(mask, name) &&
-                 !platform::is_profile_lock(entry.path()))
+                 !platform::is_transient_file(entry.path()))
         {
             const fs::path target = link ? fs::canonical(entry.path(), error) : entry.path();
             if (error)

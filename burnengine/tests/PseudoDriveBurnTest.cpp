@@ -211,4 +211,26 @@ TEST_F(BurnTest, AMaskPicksFilesAndALinkToAFolderIsNotFollowed)
     EXPECT_EQ(disc.folders, (std::set<std::string>{"/M", "/M/sub"}));
 }
 
+// A result folder as a cut save, another program's save and a cut copy leave it: the record and its settings
+// go on the disc, the lock and the temporaries do not.
+TEST_F(BurnTest, AFoldersLocksAndTemporariesStayOffTheDisc)
+{
+    testsupport::write_file(folder.file("record/Scanner_07-12-0042.txt"), "Scanbench_version;5.0.14\n");
+    testsupport::write_file(folder.file("record/tq4400data.ini"), "[SCANNER]\n");
+    testsupport::write_file(folder.file("record/.Scanner_07-12-0042.txt.0123456789abcdef.tmp"), "half");
+    testsupport::write_file(folder.file("record/.tq4400data.ini.fedcba9876543210.tmp"), "[SCA");
+    testsupport::write_file(folder.file("record/.tq~Ab12Cd"), "cut copy");
+    testsupport::write_file(folder.file("record/.tq4400data.ini.lock"), "");
+    CALL_ClearAll();
+    CALL_CreateDir("", "R");
+    EXPECT_NE(CALL_InsertDir("/R", folder.file("record").c_str(), "*.*", 1, 0), 0);
+    ASSERT_NE(CALL_Prepare(), 0);
+    burntest::Completion completion;
+    EXPECT_EQ(burnAndWait(completion), 0);
+    const burntest::DiscImage disc = burntest::read_disc_image(image);
+    EXPECT_EQ(disc.files,
+              (std::map<std::string, std::string>{{"/R/Scanner_07-12-0042.txt", "Scanbench_version;5.0.14\n"},
+                                                  {"/R/tq4400data.ini", "[SCANNER]\n"}}));
+}
+
 } // namespace

@@ -43,23 +43,6 @@ ProfileCache::Stamp stamp_path(const std::string& path)
     return stamp_of(st);
 }
 
-// The replacing file gets the old one's mode, owner (where allowed) and
-// access list, so rights given to a settings file survive its next write.
-void keep_access_rights(const char* oldPath, int newFd, const struct stat& old)
-{
-    ::fchmod(newFd, old.st_mode & 07777);
-    // Only root may give a file away; otherwise the writer's ownership stands.
-    [[maybe_unused]] const int owned = ::fchown(newFd, old.st_uid, old.st_gid);
-    static constexpr const char* kAccessList = "system.posix_acl_access";
-    const ssize_t size = ::getxattr(oldPath, kAccessList, nullptr, 0);
-    if (size <= 0)
-        return;
-    std::string list(static_cast<size_t>(size), '\0');
-    const ssize_t got = ::getxattr(oldPath, kAccessList, list.data(), list.size());
-    if (got > 0)
-        ::fsetxattr(newFd, kAccessList, list.data(), static_cast<size_t>(got), 0);
-}
-
 enum class ReadResult
 {
     Ok,
@@ -203,34 +186,12 @@ bool ProfileCache::modify(const std::string& rawPath, const std::function<bool(P
         return true;
     }
 
-    // A read-only file stays as it is, as Win32 refuses to write it; the
-    // replacing rename would otherwise ignore its mode.
-    struct stat old
-    {
-    };
-    bool hadFile = result == ReadResult::Ok && ::stat(path.c_str(), &old) == 0;
-    if (hadFile && ((old.st_mode & 0222) == 0 || ::access(path.c_str(), W_OK) != 0))
-        return false;
-
-    std::string temp = (folder / ("." + name + "." + std::to_string(::getpid()) + ".tmp")).string();
-    UniqueFd out(::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
-    if (out.get() < 0)
-        return false;
-    if (hadFile)
-        keep_access_rights(path.c_str(), out.get(), old);
+    // A cut write's temporary is never finished: under the lock, none is being written.
+    remove_rewrite_temporaries(path);
     std::string content = doc.serialise();
-    // A durable write is flushed before the rename and its folder after it: a power cut leaves the old file
-    // or the new one, never an empty one in its place.
-    bool written = write_all(out.get(), content) == 0 && (!durable || ::fsync(out.get()) == 0);
-    written = ::close(out.release()) == 0 && written;
-    if (!written || ::rename(temp.c_str(), path.c_str()) != 0)
-    {
-        ::unlink(temp.c_str());
+    // A read-only file stays as it is, as Win32 refuses to write it.
+    if (rewrite_file(path, content, durable))
         return false;
-    }
-    // The new file is in place: a folder that will not flush is no failed write.
-    if (durable)
-        sync_folder(folder);
     store(key, stamp_path(path.string()), std::make_shared<const ProfileDocument>(std::move(doc)),
           std::move(content));
     return true;

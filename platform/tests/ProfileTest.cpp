@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <fstream>
 #include <functional>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -457,9 +459,19 @@ TEST(ProfileWriteTest, FailedReplaceKeepsTheFile)
 {
     testsupport::TempFolder folder;
     std::string path = folder.write("keep.ini", "[A]\nk=1\n");
-    // A folder where the temp file must go makes the write fail half-way.
-    std::filesystem::create_directory(folder.path() / (".keep.ini." + std::to_string(::getpid()) + ".tmp"));
-    EXPECT_FALSE(WritePrivateProfileStringA("A", "k", "2", path.c_str()));
+    // Writes beyond a few bytes fail as on a full disk: the write stops half-way.
+    struct rlimit before
+    {
+    };
+    ::getrlimit(RLIMIT_FSIZE, &before);
+    const auto oldSignal = ::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = before;
+    small.rlim_cur = 4;
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    const bool written = WritePrivateProfileStringA("A", "k", "2", path.c_str());
+    ::setrlimit(RLIMIT_FSIZE, &before);
+    ::signal(SIGXFSZ, oldSignal);
+    EXPECT_FALSE(written);
     EXPECT_EQ(testsupport::read_file(path), "[A]\nk=1\n");
     EXPECT_EQ(platform::profile_read(path, "A", "k"), "1");
 }

@@ -2,6 +2,7 @@
 
 #include "platform/unique_fd.h"
 
+#include <cerrno>
 #include <filesystem>
 #include <string_view>
 
@@ -17,12 +18,20 @@ int write_all(int fd, std::string_view bytes);
 int sync_folder(const std::filesystem::path& folder);
 
 // An exclusive flock on a lock file (created when missing), held for the object's life. Every process and
-// every other open in this one waits for it, so two threads of one program are kept apart too.
+// every other open in this one waits for it, so two threads of one program are kept apart too. Without
+// waiting, a lock another holder has is refused at once with EWOULDBLOCK.
 class ExclusiveFileLock
 {
   public:
-    explicit ExclusiveFileLock(const std::filesystem::path& lockFile);
+    enum class Wait
+    {
+        Yes,
+        No,
+    };
+    explicit ExclusiveFileLock(const std::filesystem::path& lockFile, Wait wait = Wait::Yes);
     bool locked() const { return m_error == 0; }
+    // Another holder has it (only without waiting).
+    bool busy() const { return m_error == EWOULDBLOCK; }
     // The errno of a lock that could not be taken.
     int error() const { return m_error; }
 
@@ -30,5 +39,60 @@ class ExclusiveFileLock
     UniqueFd m_fd;
     int m_error = 0;
 };
+
+// The steps of a file's rewrite, in the order they run. A test puts its own steps in to see that order or to
+// fail one of them.
+enum class RewriteStep
+{
+    Check,  // the file in place may be replaced: not read-only
+    Create, // a temporary file of its own beside it
+    Write,  // every byte, the access rights of the file it replaces
+    Flush,  // the temporary reaches the disk
+    Close,
+    Replace,     // renamed over the file
+    FlushFolder, // the rename reaches the disk
+};
+
+class RewriteSteps
+{
+  public:
+    virtual ~RewriteSteps() = default;
+    // Each returns 0 or the errno of its failure; create_exclusive gives the descriptor or -1 with errno.
+    virtual int create_exclusive(const std::filesystem::path& path);
+    virtual int write(int fd, std::string_view bytes);
+    virtual int flush(int fd);
+    virtual int close(int fd);
+    virtual int replace(const std::filesystem::path& from, const std::filesystem::path& to);
+    virtual int flush_folder(const std::filesystem::path& folder);
+};
+
+// The system's own calls.
+RewriteSteps& system_rewrite_steps();
+
+struct RewriteFault
+{
+    int error = 0; // 0: written
+    RewriteStep step = RewriteStep::Check;
+    explicit operator bool() const { return error != 0; }
+};
+
+// The one way a file that must never be seen half written is rewritten: the bytes go to a temporary file of
+// its own beside it (".<name>.<random>.tmp", made exclusively), which takes the old file's rights, is
+// flushed, closed and renamed over it, and the folder is flushed. A crash at any point leaves the old file or
+// the new one, whole. A durable rewrite that cannot flush fails, even once the new file is in place; without
+// durable nothing is flushed (a file rewritten often whose loss at a power cut costs little). A read-only
+// file is never replaced (EACCES at Check). On failure before the rename the temporary is removed.
+RewriteFault rewrite_file(const std::filesystem::path& target, std::string_view bytes, bool durable = true,
+                          RewriteSteps& steps = system_rewrite_steps());
+
+// Whether a name is a rewrite's temporary file, of any target.
+bool is_rewrite_temporary(const std::filesystem::path& path);
+// The temporaries a cut rewrite of target left beside it, removed; the caller holds target's lock, under
+// which every rewrite of it runs, so none of them is being written. The number removed.
+int remove_rewrite_temporaries(const std::filesystem::path& target);
+
+// A file that is only a step of another's writing, never a document of its own: a lock file, a rewrite's
+// temporary, a copy's temporary (".tq~XXXXXX"). Listings of documents (a disc, a copy) leave them out.
+bool is_transient_file(const std::filesystem::path& path);
 
 } // namespace platform
