@@ -88,9 +88,15 @@ std::chrono::system_clock::time_point VirtualClock::defaultWallStart()
     return std::chrono::sys_days{std::chrono::year{2026} / 1 / 1};
 }
 
+void VirtualClock::shiftWallTime(std::chrono::milliseconds shift)
+{
+    m_wallShiftMs += shift.count();
+}
+
 std::chrono::system_clock::time_point VirtualClock::wallTime() const
 {
-    return m_wallStart + std::chrono::milliseconds(m_now.load() - m_start);
+    return m_wallStart + std::chrono::milliseconds(m_now.load() - m_start) +
+           std::chrono::milliseconds(m_wallShiftMs.load());
 }
 
 std::uint64_t VirtualClock::nowMs() const

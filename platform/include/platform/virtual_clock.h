@@ -93,6 +93,10 @@ class VirtualClock : public Clock
     // Moves time forward by hand (a test's "let ten seconds pass").
     void advance(std::chrono::milliseconds duration);
 
+    // The PC's clock set by hand or by a time service: the date jumps by shift (back when negative), the
+    // tick count goes on as it was.
+    void shiftWallTime(std::chrono::milliseconds shift);
+
     // Makes every reading of the time move it on by step: for code that polls
     // the tick count in a loop without ever sleeping, which would otherwise
     // spin forever on a clock that only moves when someone waits.
@@ -190,6 +194,7 @@ class VirtualClock : public Clock
     std::atomic<unsigned> m_pauseSpeed{0};
     const std::uint64_t m_start;
     const std::chrono::system_clock::time_point m_wallStart;
+    std::atomic<std::int64_t> m_wallShiftMs{0};
     const std::chrono::milliseconds m_stallGrace;
     const std::chrono::milliseconds m_outsiderGrace;
 

@@ -38,6 +38,11 @@ class RecordBench : public PageBench, public ::testing::Test
 {
   protected:
     bool Existe(const std::string& serie) const { return fs::exists(FichierDe(serie)); }
+    // A manager of a program of its own whose scanner is known by its serial.
+    static void Nomme(CDiagnosticManager& m, const std::string& serie)
+    {
+        m.Donne_NumeroSerie(COMPOSANT_SCANNER)->Affecte_Texte(serie);
+    }
 };
 
 // ---- the placeholder's record once the scanner is named
@@ -130,19 +135,21 @@ TEST_F(RecordBench, TheQuestionsDefaultButtonKeepsTheResultsAside)
 
 // ---- two managers, one file
 
-// Two pages on one root, as two programs for two new scanners on one PC: each save merges what the other
-// wrote, and each page then shows what the file holds.
+// Two programs on one scanner's record: each save writes what its page changed over the file as it stands,
+// and each page then shows what the file holds.
 TEST_F(RecordBench, TwoManagersSavingInTurnLoseNoVerdict)
 {
     CDiagnosticManager a(bench.scanner.get(), bench.op);
     CDiagnosticManager b(bench.scanner.get(), bench.op);
+    Nomme(a, "07-12-0042");
+    Nomme(b, "07-12-0042");
     a.Donne_Diagnostic(TEST_SUPPLY)->SetStateAccepted(true);
     Attend();
     b.Donne_Diagnostic(TEST_LAMP)->SetStateAccepted(true);
     Attend();
     a.Donne_Diagnostic(TEST_FIRMWARE)->SetStateRejected(true);
 
-    const std::map<std::string, std::string> lignes = Lignes(FichierDe(NON_IDENTIFIE));
+    const std::map<std::string, std::string> lignes = Lignes(FichierDe("07-12-0042"));
     EXPECT_EQ(Etat(lignes, "Power Supply"), "Accepted");
     EXPECT_EQ(Etat(lignes, "Lamp"), "Accepted");
     EXPECT_EQ(Etat(lignes, "Check Firmware"), "Rejected");
@@ -156,6 +163,8 @@ TEST_F(RecordBench, TwoWritersAtOnceNeverMixTheFileNorLoseAVerdict)
 {
     CDiagnosticManager a(nullptr, bench.op);
     CDiagnosticManager b(nullptr, bench.op);
+    Nomme(a, "07-12-0042");
+    Nomme(b, "07-12-0042");
     ASSERT_TRUE(a.SaveDiagnosticFile());
     const std::string fichier = a.Donne_FichierDiagnostic();
     constexpr int TOURS = 150;
@@ -201,7 +210,7 @@ TEST_F(RecordBench, TwoWritersAtOnceNeverMixTheFileNorLoseAVerdict)
     EXPECT_EQ(Etat(lignes, "Lamp"), "Rejected");
     for (const auto& entree : fs::directory_iterator(fs::path(fichier).parent_path()))
         EXPECT_EQ(entree.path().extension(),
-                  entree.path().filename() == "Scanner_99-99-9999.txt" ? ".txt" : ".ini")
+                  entree.path().filename() == "Scanner_07-12-0042.txt" ? ".txt" : ".ini")
             << "no temporary file left: " << entree.path();
 }
 
@@ -237,8 +246,6 @@ struct CasNonSauve
 };
 
 const CasNonSauve CAS_NON_SAUVES[] = {
-    {"EmptyFile", [](const std::string& chemin) { testsupport::write_file(chemin, ""); },
-     "the file is empty"},
     {"AFolderInItsPlace", [](const std::string& chemin) { fs::create_directories(chemin); },
      "a folder stands in its place"},
     {"ReadOnly",
@@ -342,7 +349,8 @@ TEST_F(RecordBench, ANewSerialsFileHoldsNoFigureOfTheScannerBefore)
         EXPECT_EQ(Moteur().Donne_Diagnostic(TEST_SUPPLY)->Donne_Mesures().Donne_Valeur(i), 0.0);
 }
 
-// What the technician did not change in the dialog keeps what the record holds: the operator too.
+// What the technician did not change in the dialog keeps what the record holds: the operator too. A new
+// program, its scanner not yet identified, names it: the record's operator comes with it.
 TEST_F(RecordBench, ReidentifyingKeepsTheRecordsOperator)
 {
     Montre(true);
@@ -353,7 +361,10 @@ TEST_F(RecordBench, ReidentifyingKeepsTheRecordsOperator)
         return true;
     };
     Moteur().EditIdentity();
-    Moteur().Affecte_NomOperateur("");
+    Redemarre();
+    bench.r.Sim().SetFlashBlank();
+    Montre(true);
+    ASSERT_EQ(Moteur().Donne_NomOperateur(), "");
 
     Identifie("07-12-0042");
     EXPECT_EQ(Moteur().Donne_NomOperateur(), "tech8");

@@ -654,8 +654,6 @@ struct CasIllisible
 
 const CasIllisible CAS_ILLISIBLES[] = {
     // What a power cut leaves of a save whose data had not reached the disk before its rename did.
-    {"EmptyAfterASaveCutOffBeforeItsRename",
-     [](const std::string& chemin) { testsupport::write_file(chemin, ""); }, "EndOfFile"},
     {"ZerosAfterAPowerCut",
      [](const std::string& chemin) { testsupport::write_file(chemin, std::string(4096, '\0')); },
      "EndOfFile"},
@@ -695,6 +693,31 @@ TEST_F(UnreadableOwnFileTest, ItIsToldOnceAndNeverWrittenOver)
         EXPECT_TRUE(bench.r.Traced(echec));
         EXPECT_EQ(fs::is_regular_file(Propre()) ? testsupport::read_file(Propre()) : "folder", avant);
     }
+}
+
+// An empty own file holds no verdict (a cut before its first write): the record is written over it, and the
+// log says so once.
+TEST_F(UnreadableOwnFileTest, AnEmptyOwnFileIsWrittenOverAndSaidOnceInTheLog)
+{
+    testsupport::write_file(CopieFlash(), Contenu({"Bea", {{TEST_SUPPLY, "Accepted", T0, "OK"}}}));
+    fs::create_directories(fs::path(Propre()).parent_path());
+    testsupport::write_file(Propre(), "");
+    bench.r.box.clear();
+
+    CDiagnosticManager restaure(bench.scanner.get(), bench.op);
+    ASSERT_TRUE(restaure.RestoreScannerState(nullptr, CopieFlash()));
+    restaure.Donne_Diagnostic(TEST_LAMP)->SetStateAccepted(true);
+    restaure.Donne_Diagnostic(TEST_FIRMWARE)->SetStateRejected(true);
+    for (const std::string& boite : bench.r.Boxes())
+        EXPECT_EQ(boite.find("not saved"), std::string::npos) << boite;
+    const std::string ecrit = testsupport::read_file(Propre());
+    EXPECT_NE(ecrit.find("\nLamp;'1-1-4;Accepted;"), std::string::npos);
+    EXPECT_NE(ecrit.find("\nPower Supply;'1-1-1;Accepted;OK;"), std::string::npos)
+        << "the flash copy's, written";
+    int dits = 0;
+    for (const std::string& ligne : bench.r.TraceLines())
+        dits += ligne.find("Fichier de diagnostic vide") != std::string::npos;
+    EXPECT_EQ(dits, 1);
 }
 
 } // namespace

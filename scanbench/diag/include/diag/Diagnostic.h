@@ -136,6 +136,9 @@ class CDiagnostic : public CScannerInterface, public CDiagnosticPageTest
     // The test's line among the lines of a file read once (the last matching line wins).
     void ReadResultLine(const std::vector<std::string>& lignes);
     void ReadResultLine(CFichierTexte& fichier);
+    // A line of this test as a record holds it, its times as written: a line of the older form without times
+    // stays undated, and so older than any dated one, when one record takes it from another.
+    void ReprendLigne(const std::string& ligne);
     // Whether the line is this test's (its name and version, quoted or not).
     bool EstLigneDuTest(const std::string& ligne) const;
 
@@ -393,6 +396,7 @@ class CDiagnostic : public CScannerInterface, public CDiagnosticPageTest
     CDiagLinearitySaturationControl& Donne_Controle() { return m_Controle; }
 
   private:
+    void LitLigne(const std::string& ligne, bool dateLesAnciennes);
     CDiagLinearitySaturationType& PrepareLinearite();
     void ZoneRawPrescan(const ALGImage* image, int index);
     void ZoneRawScan(const ALGImage* image, int index);

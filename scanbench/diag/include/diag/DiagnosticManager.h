@@ -11,6 +11,8 @@
 #include "shell/ScannerIdentity.h"
 #include "shell/SessionDiagnostic.h"
 
+#include "platform/durable_file.h"
+#include "platform/message_box.h"
 #include "platform/win_types.h"
 
 #include <array>
@@ -125,27 +127,31 @@ class CDiagnosticManager : public CScannerIdentity,
     std::string Donne_NumeroSerie120() const;
     std::string Donne_NumeroSerieSlide() const;
 
-    // The whole diagnostic file as it is written.
+    // The whole diagnostic file as it is written: a test being run or judged keeps the line its record holds.
     std::string ContenuFichierDiagnostic();
-    // Under the result folder's lock: the verdicts the file records later than the page come into it first,
-    // then the whole record is written back. False when nothing was written; the file on disk is then the
-    // previous one, the results it lacks show "(not saved)", and the technician is told the fault once. An
-    // own file that is there but cannot be read is never written over.
+    // Under the record's lock: the file is read, what the technician changed since the page last read or
+    // wrote it (a verdict, a Reset, an invalidation, the identity, the operator) is written over it, and
+    // every other line is taken from the file as it stands; no time is compared. The page then shows what was
+    // written. False when nothing was written; the file on disk is then the previous one, the results it
+    // lacks show "(not saved)", and the technician is told the fault once. An own file that is there but
+    // cannot be read is never written over; an empty one holds nothing and is. The record of a scanner not
+    // yet identified is written only by the program that holds it.
     bool SaveDiagnosticFile() override;
-    // The fault of a save in the technician's words: "the file is empty", "a folder stands in its place",
-    // "the file is read-only", "the disk is full"..., from the errno of the failure (0: none) and the file
-    // error's cause.
+    // The fault of a save in the technician's words: "a folder stands in its place", "the file is
+    // read-only", "the disk is full"..., from the errno of the failure (0: none) and the file error's cause.
     static std::string DefautEnClair(const std::string& chemin, int erreur, int cause);
+    // The same for a rewrite of the file that failed at one of its steps.
+    static std::string DefautEcriture(const std::string& chemin, const platform::RewriteFault& defaut);
     // An empty path asks the operator for the file; false, with nothing changed, when nothing was loaded.
-    // What was loaded is saved into its serial's own file by the restore's rule.
+    // The file's serial's record takes the file's identity and operator, and each of its verdicts where the
+    // record holds no verdict or an older one; the technician is told which tests kept a later result.
     bool LoadDiagnosticFile(HWND fenetre, const std::string& chemin, bool restaureReglages) override;
-    // The first call settles the scanner's identity and results. A page built again in this run keeps the
-    // identity and operator of the page before; otherwise the flash copy names the scanner. The newer of
-    // the flash copy and the scanner's own file (by the last end time each records; on equal times the own
-    // file, of which the copy is then a snapshot) gives the identity, the operator and the results; a test
-    // the other one ended later takes its line from there. A flash copy of another scanner is left out.
-    // A record of a scanner not yet identified is asked about before it is taken. A later call merges the
-    // flash copy into the results held, each test keeping its latest verdict. Nothing is written.
+    // The first call opens the scanner's record: a page built again in this run keeps the identity and
+    // operator of the page before; otherwise the flash copy names the scanner. The record is read as it
+    // stands; the flash copy's line of a test is taken where it is strictly later than the record's, and its
+    // identity and operator where it records the later verdicts. A flash copy of another scanner is left
+    // out. A record of a scanner not yet identified is asked about before it is taken, and is left alone
+    // when another program holds it. A later call merges the flash copy the same way. Nothing is written.
     bool RestoreScannerState(HWND fenetre, const std::string& copieFlash) override;
     // Every test Unknown, without any time; nothing saved.
     void ResetResults() override;
@@ -235,7 +241,9 @@ class CDiagnosticManager : public CScannerIdentity,
         {
             ABSENT,
             LU,
-            // There, but unreadable, empty or without a line of a diagnostic file.
+            // There and empty: it holds nothing (a cut before its first write).
+            VIDE,
+            // There, but unreadable, or without a line of a diagnostic file.
             ILLISIBLE,
         };
         eEtat etat = ABSENT;
@@ -246,62 +254,108 @@ class CDiagnosticManager : public CScannerIdentity,
         std::unordered_map<std::string, std::string> lignes;
     };
 
+    // One write of a record under its lock, with whatever else the same hold must cover.
+    struct SEcriture
+    {
+        std::string chemin;
+        // Other records whose locks are held too (a record that gets its scanner's name).
+        std::vector<std::string> autres;
+        // How the page takes the file as it stands before the write; empty, or the fault that stops it.
+        std::function<std::string(const SFichierLu&)> fusion;
+        // Under the locks once written.
+        std::function<void()> apres;
+    };
+
     // The tests listed in a section of the topic file, with their ids; unknown names are warned.
     std::vector<int> TestsSection(const std::string& fichier, int section) const;
     // "name;version": the key a test's line is found by.
     static std::string CleTest(const CDiagnostic& test);
+    // The line a file holds for a test; empty for none.
+    static std::string LigneDe(const SFichierLu& fichier, const CDiagnostic& test);
     // "CFileStatus Status failed on %s (%s)", an Error of origin "ScanDiag".
     static void TraceEchecFichier(const std::string& nom, int cause);
     SFichierLu LitFichierDiagnostic(const std::string& chemin) const;
-    // The same; an own file that cannot be read is said and then counts as absent.
+    // The same for an own record; one that cannot be read is said and then counts as absent, an empty one is
+    // traced once and counts as absent. The caller holds its lock.
     SFichierLu LitFichierPropre(const std::string& chemin);
+    // The same under the record's lock.
+    SFichierLu LitRecord(const std::string& chemin);
     // Traced each time, told to the technician once per file.
     void SignaleFichierIllisible(const std::string& chemin, int cause);
-    // Identity, operator and every test's line of a file read, as a load takes them.
-    void ChargeContenu(const SFichierLu& fichier);
+
+    // ---- what the page holds of its record
+    // Opens a record: identity, operator and every test as the file holds them, the figures measured on
+    // another scanner cleared. What the page holds is then what it read.
+    void OuvreRecord(const SFichierLu& fichier);
+    // The identity, operator and every test's line the page holds are what its record holds now.
+    void RetientRecord();
+    void RetientLignes();
     void LitResultats(const SFichierLu& fichier);
-    // Whether a test takes a file's line: see FusionneResultats.
-    bool PrendLigne(const CDiagnostic& test, const std::string& ligne) const;
-    // The tests whose line in the file records a later verdict than the one held take it.
-    void FusionneResultats(const SFichierLu& fichier);
+    void LitIdentiteEtOperateur(const SFichierLu& fichier);
+    // A test being run or judged is no change: its verdict is to come.
+    static bool EstEnCours(const CDiagnostic& test);
+    // The technician changed it since the page last read or wrote its record.
+    bool EstChange(const CDiagnostic& test) const;
+    // Taken from a copy from outside and not yet written.
+    bool EstCopieEnAttente(const CDiagnostic& test) const;
+    // A save's merge: the page takes the file's line of every test and identity field it did not change,
+    // and of a copy's line that the file now holds later. True when a test took a line.
+    bool PrendDuFichier(const SFichierLu& fichier);
+    // The flash copy's lines that are strictly later than the page's, taken and written at the next save.
+    bool FusionneCopie(const SFichierLu& copie);
+    // A Load: the copy's verdicts where the record (what the page changed over the file as it stands) holds
+    // none or an older one; the names of the tests that kept a later result.
+    std::vector<std::string> FusionneChargement(const SFichierLu& copie, const SFichierLu& record);
     static std::string LitOperateur(const SFichierLu& fichier);
     // The last end time a file's lines record, 0 for none.
     std::time_t DerniereHeureFin(const SFichierLu& fichier) const;
-    // The one of the two that records the later verdict.
-    const SFichierLu& PlusRecent(const SFichierLu& propre, const SFichierLu& flash) const;
-    bool RestaureEtatInitial(SFichierLu flash);
-    bool ReprendCopieFlash(const SFichierLu& flash);
-    // The flash copy names the scanner held under the placeholder serial: its record and its own file's come
-    // back, each test keeping its latest verdict.
-    void IdentifieParCopieFlash(const SFichierLu& flash);
+
+    // ---- writing
+    // The record's lock and those of the others, taken in one order; the folder created, the cut temporaries
+    // cleared, the file read and merged, written, the settings copied beside it, then the after step.
+    // Empty, or the fault in the technician's words.
+    std::string Ecrit(const SEcriture& ecriture);
+    // The settings files from one folder to another, each rewritten whole; a failed copy is traced. Beside
+    // the record (under its lock) the temporaries a cut copy left are cleared.
+    void CopieReglages(const std::string& de, const std::string& vers, bool sousVerrou);
+    // Traced, told once per file and fault, the results no file holds marked; false.
+    bool EchecSauvegarde(const std::string& chemin, const std::string& defaut);
+    // Each test that differs from what its record holds, not being run, is marked "(not saved)".
+    void MarqueNonSauves();
+    // A box waits until every lock is left: another program's save never waits for the technician.
+    void Avise(const std::string& texte, UINT type = MB_OK);
+    void MontreAvis();
+
+    // ---- the record of a scanner not yet identified
+    // Whether this program may read and write it; otherwise why not is said once (or the lock's fault given).
+    bool PeutTenirNonIdentifie(std::string* defaut = nullptr);
+    void DitNonIdentifieAilleurs();
     // Whether the results recorded under the placeholder serial are this scanner's; only the ones the flash
     // copy does not hold already are asked about.
     bool EstRecordNonIdentifieDuScanner(const SFichierLu& propre, const SFichierLu& flash);
     // That record's result folder moved aside under a name that says so, never written again; its new path,
-    // empty when it could not be moved (it is then kept apart for the run).
+    // empty when it could not be moved (it is then kept apart for the run). The caller holds its lock.
+    std::string MetDeCoteSousVerrou(const std::string& fichier);
     std::string MetDeCote(const std::string& fichier);
-    // The placeholder's results were saved under a real serial: its record is set aside.
-    void RecordNomme(const std::string& fichierNonIdentifie);
-    void MetDeCoteNonIdentifie(const std::string& fichierNonIdentifie);
     void RameneRecordMisDeCote();
+    // The scanner held under the placeholder serial gets the name of identite: in one hold of both records'
+    // locks the placeholder's results go into that serial's record by their times (what the technician
+    // changed since wins), then the placeholder's record is set aside. prendIdentite gives the page the
+    // identity and operator from the serial's record as read.
+    bool NommeScanner(CScannerIdentity& identite, const std::function<void(const SFichierLu&)>& prendIdentite,
+                      const SFichierLu* flash);
+    void NommeParCopieFlash(const SFichierLu& flash);
+    bool RestaureEtatInitial(SFichierLu flash);
+    bool ReprendCopieFlash(const SFichierLu& flash);
     void RetientIdentite() { m_pSession->Retient(*this, m_strOperateur); }
     // The identity the dialog gave; when the record of the serial typed comes back, its own identity with
     // what the technician changed in the dialog (from avant to saisie) on top.
     void PrendIdentite(CScannerIdentity& avant, CScannerIdentity& saisie, const SFichierLu& record);
     // The lock every writer of a result folder takes, beside it.
     static std::string VerrouResultats(const std::string& fichier);
-    // Temporary files a save cut short left; the caller holds the lock.
-    void NettoieTemporaires(const std::string& chemin);
-    // Empty when written, else the fault in the technician's words.
-    std::string EcritFichierDiagnostic(const std::string& chemin);
-    // Read, merge, write and settings copies under the folder's lock; empty, or the fault.
-    std::string EnregistreSousVerrou(const std::string& chemin, CGestionDonnees* donnees);
-    // Traced, told once per file and fault, the results no file holds marked; false.
-    bool EchecSauvegarde(const std::string& chemin, const std::string& defaut);
-    // Each test's line as a file holds it now: a test differing from it after a failed save is marked.
-    void RetientLignesEnregistrees();
-    void MarqueNonSauves();
-    void CopieReglages(const std::string& de, const std::string& vers);
+    // A test cleared by what the identity dialog changed: Unknown as of now, so that no older copy brings
+    // its verdict back.
+    void Invalide(CDiagnostic& test);
     // Every series cleared, the lens series back on its reference position.
     void EffaceSeries();
     void EffaceSeriesObjectif();
@@ -330,8 +384,13 @@ class CDiagnosticManager : public CScannerIdentity,
     CSessionDiagnostic* m_pSession = &m_SessionPropre;
     // The first restore ran: the identity and results are the page's own from then on.
     bool m_bEtatRepris = false;
-    // Each test's line as the last save or restore left it in a file.
+    // Each test's line, the identity's lines and the operator as the page last read or wrote them of its
+    // record, and the lines taken from a copy not yet written.
     std::array<std::string, NB_DIAGNOSTICS> m_LignesEnregistrees;
+    std::array<std::string, NB_DIAGNOSTICS> m_LignesCopiees;
+    std::vector<std::string> m_IdentiteEnregistree;
+    std::string m_strOperateurEnregistre;
+    std::vector<std::pair<std::string, UINT>> m_Avis;
     DiagOperator& m_Operateur;
     CTableProcedures m_Procedures;
     CTableEvaluations m_EvaluationsPrescan;

@@ -16,6 +16,8 @@ struct SLigneResultat
     // 0: not set.
     std::time_t debut = 0;
     std::time_t fin = 0;
+    // The end time field holds text that is no time: such a line never wins a merge.
+    bool finIllisible = false;
     std::vector<double> mesures;
 };
 

@@ -148,6 +148,7 @@ SLigneResultat Lit(const std::string& ligne)
         lue.avecHeures = true;
         lue.debut = LitHeure(jeton(5));
         lue.fin = LitHeure(jeton(7));
+        lue.finIllisible = lue.fin == 0 && !jeton(7).empty();
         premiereMesure = 10;
     }
     for (std::size_t i = premiereMesure; i + 1 < jetons.size(); i += 2)
@@ -233,7 +234,7 @@ void CDiagnostic::Affecte_NonSauve(bool nonSauve)
         UpdateInterface(false);
 }
 
-// A verdict no file holds is not shown as recorded.
+// A verdict no file holds is not shown as recorded; a test being run or judged shows only that.
 bool CDiagnostic::EstCoche() const
 {
     return (IsAccepted() || IsUseless()) && !m_bNonSauve;
@@ -241,7 +242,8 @@ bool CDiagnostic::EstCoche() const
 
 std::string CDiagnostic::TexteEtatAffiche() const
 {
-    return m_bNonSauve ? std::string(GetStateShortText()) + " (not saved)" : std::string(GetStateShortText());
+    const bool nonSauve = m_bNonSauve && !IsRunning() && !IsQualify();
+    return nonSauve ? std::string(GetStateShortText()) + " (not saved)" : std::string(GetStateShortText());
 }
 
 void CDiagnostic::UpdateInterface(bool montreTitre)
@@ -349,13 +351,22 @@ void CDiagnostic::ReadResultLine(const std::vector<std::string>& lignes)
     for (const std::string& ligne : lignes)
         if (EstLigneDuTest(ligne))
             trouvee = &ligne;
-    if (!trouvee)
-        return;
+    if (trouvee)
+        LitLigne(*trouvee, true);
+}
 
-    const SLigneResultat lue = ligne_resultat::Lit(*trouvee);
+void CDiagnostic::ReprendLigne(const std::string& ligne)
+{
+    if (EstLigneDuTest(ligne))
+        LitLigne(ligne, false);
+}
+
+void CDiagnostic::LitLigne(const std::string& ligne, bool dateLesAnciennes)
+{
+    const SLigneResultat lue = ligne_resultat::Lit(ligne);
     SetStateFromText(lue.etat);
     m_strResultat = lue.resultat;
-    if (lue.avecHeures)
+    if (lue.avecHeures || !dateLesAnciennes)
     {
         m_HeureDebut = lue.debut;
         m_HeureFin = lue.fin;

@@ -10,29 +10,26 @@
 #include "platform/clock.h"
 #include "platform/durable_file.h"
 #include "platform/message_box.h"
+#include "platform/paths.h"
 #include "platform/profile.h"
-#include "platform/unique_fd.h"
 
 #include <cerrno>
 #include <chrono>
-#include <cstdio>
 #include <ctime>
-#include <fcntl.h>
 #include <filesystem>
-#include <random>
+#include <fstream>
+#include <memory>
+#include <set>
+#include <sstream>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
-// The diagnostic file is the one record of its scanner. Two programs on one PC may save it (two scanners
-// not yet identified share the placeholder's file), and a page holds only what it loaded: every save takes
-// the folder's lock, takes the verdicts the file records later than the page, and writes the whole record
-// back through a temporary file of its own.
+// The diagnostic file is the one record of its scanner. Two programs on one PC may save it, and a page holds
+// only what it read: every save takes the record's lock, writes what the page changed over the file as it
+// stands, and writes the whole record back through a temporary file of its own.
 namespace
 {
-
-constexpr const char* SUFFIXE_TEMPORAIRE = ".tmp";
 
 bool EstLectureSeule(const fs::file_status& etat)
 {
@@ -40,41 +37,26 @@ bool EstLectureSeule(const fs::file_status& etat)
     return (etat.permissions() & ecriture) == fs::perms::none;
 }
 
-// ".<file name>.<random>.tmp" beside the file: hidden, never named like a diagnostic file, and one per save.
-std::string PrefixeTemporaire(const fs::path& chemin)
+bool EstDisquePlein(int erreur)
 {
-    return "." + chemin.filename().string() + ".";
+    return erreur == ENOSPC || erreur == EDQUOT || erreur == EFBIG;
 }
 
-bool EstTemporaire(const fs::path& chemin, const std::string& nom)
+std::string AvecCause(const std::string& texte, int erreur)
 {
-    const std::string prefixe = PrefixeTemporaire(chemin);
-    return nom == chemin.filename().string() + SUFFIXE_TEMPORAIRE ||
-           (nom.size() > prefixe.size() + 4 && nom.starts_with(prefixe) && nom.ends_with(SUFFIXE_TEMPORAIRE));
+    return texte + " (" + cause_fichier::Texte(cause_fichier::DepuisErrno(erreur)) + ")";
 }
 
-// A new file of its own in the file's folder, made with the usual rights; invalid with errno set on failure.
-platform::UniqueFd CreeTemporaire(const fs::path& chemin, std::string& nom)
-{
-    std::random_device hasard;
-    for (int essai = 0; essai < 100; ++essai)
-    {
-        char marque[24];
-        std::snprintf(marque, sizeof marque, "%08x%08x", hasard(), hasard());
-        nom = (chemin.parent_path() / (PrefixeTemporaire(chemin) + marque + SUFFIXE_TEMPORAIRE)).string();
-        platform::UniqueFd fd(::open(nom.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
-        if (fd.valid() || errno != EEXIST)
-            return fd;
-    }
-    errno = EEXIST;
-    return platform::UniqueFd();
-}
+constexpr const char* PLACEHOLDER_TENU_AILLEURS =
+    "Another program on this PC is testing a scanner not yet identified.\n\nThe results of this scanner are "
+    "kept once it is identified: give its serial number with Edit. Until then a result shows \"(not "
+    "saved)\".";
 
 } // namespace
 
 std::string CDiagnosticManager::DefautEnClair(const std::string& chemin, int erreur, int cause)
 {
-    if (erreur == ENOSPC || erreur == EDQUOT)
+    if (EstDisquePlein(erreur))
         return "the disk is full";
     if (erreur == EROFS)
         return "the disk is read-only";
@@ -96,6 +78,53 @@ std::string CDiagnosticManager::DefautEnClair(const std::string& chemin, int err
     return cause_fichier::Texte(cause);
 }
 
+std::string CDiagnosticManager::DefautEcriture(const std::string& chemin,
+                                               const platform::RewriteFault& defaut)
+{
+    using platform::RewriteStep;
+    const int erreur = defaut.error;
+    if (EstDisquePlein(erreur))
+        return "the disk is full";
+    if (erreur == EROFS)
+        return "the disk is read-only";
+    switch (defaut.step)
+    {
+    case RewriteStep::Check:
+        return "the file is read-only";
+    case RewriteStep::Create:
+        return erreur == EACCES || erreur == EPERM
+                   ? "its folder cannot be written"
+                   : DefautEnClair(chemin, erreur, cause_fichier::DepuisErrno(erreur));
+    case RewriteStep::Replace:
+        if (erreur == EISDIR || erreur == ENOTEMPTY || erreur == EEXIST)
+            return "a folder stands in its place";
+        // The folder took the new file: it is the file in place that the system keeps (an immutable file).
+        if (erreur == EPERM || erreur == EACCES || erreur == EBUSY)
+            return AvecCause("the system will not let the file be replaced", erreur);
+        break;
+    case RewriteStep::FlushFolder:
+        return AvecCause("its folder could not be flushed to the disk", erreur);
+    case RewriteStep::Write:
+    case RewriteStep::Flush:
+    case RewriteStep::Close:
+        return AvecCause("the file could not be written to the disk", erreur);
+    }
+    return cause_fichier::Texte(cause_fichier::DepuisErrno(erreur));
+}
+
+void CDiagnosticManager::Avise(const std::string& texte, UINT type)
+{
+    m_Avis.emplace_back(texte, type);
+}
+
+void CDiagnosticManager::MontreAvis()
+{
+    std::vector<std::pair<std::string, UINT>> avis;
+    avis.swap(m_Avis);
+    for (const auto& [texte, type] : avis)
+        platform::message_box(texte, "", type);
+}
+
 // Told once per file and fault until a save of the file succeeds: a batch whose every verdict fails alike
 // says it once. Each failure is traced.
 bool CDiagnosticManager::EchecSauvegarde(const std::string& chemin, const std::string& defaut)
@@ -104,26 +133,17 @@ bool CDiagnosticManager::EchecSauvegarde(const std::string& chemin, const std::s
                defaut.c_str());
     MarqueNonSauves();
     if (m_pSession->ADire(chemin, defaut))
-        platform::message_box("Results not saved in " + chemin + ": " + defaut +
-                                  ".\n\nA result that is not saved shows \"(not saved)\" and is not ticked; "
-                                  "it is saved with the next result once the file can be written.",
-                              "", MB_OK | MB_ICONERROR);
+        Avise("Results not saved in " + chemin + ": " + defaut +
+                  ".\n\nA result that is not saved shows \"(not saved)\" and is not ticked; "
+                  "it is saved with the next result once the file can be written.",
+              MB_OK | MB_ICONERROR);
     return false;
-}
-
-void CDiagnosticManager::RetientLignesEnregistrees()
-{
-    for (std::size_t id = 0; id < m_Tests.size(); ++id)
-    {
-        m_LignesEnregistrees[id] = m_Tests[id]->FormatResultLine();
-        m_Tests[id]->Affecte_NonSauve(false);
-    }
 }
 
 void CDiagnosticManager::MarqueNonSauves()
 {
-    for (std::size_t id = 0; id < m_Tests.size(); ++id)
-        m_Tests[id]->Affecte_NonSauve(m_Tests[id]->FormatResultLine() != m_LignesEnregistrees[id]);
+    for (auto& test : m_Tests)
+        test->Affecte_NonSauve(!EstEnCours(*test) && (EstChange(*test) || EstCopieEnAttente(*test)));
 }
 
 std::string CDiagnosticManager::VerrouResultats(const std::string& fichier)
@@ -133,96 +153,133 @@ std::string CDiagnosticManager::VerrouResultats(const std::string& fichier)
     return platform::profile_lock_path(dossier).string();
 }
 
-void CDiagnosticManager::NettoieTemporaires(const std::string& chemin)
+void CDiagnosticManager::CopieReglages(const std::string& de, const std::string& vers, bool sousVerrou)
 {
-    std::error_code erreur;
-    for (fs::directory_iterator entree(fs::path(chemin).parent_path(), erreur), fin; !erreur && entree != fin;
-         entree.increment(erreur))
-        if (EstTemporaire(chemin, entree->path().filename().string()) && entree->is_regular_file(erreur))
+    for (const char* nom : FICHIERS_DRIVER)
+    {
+        const std::string source = platform::join_path(de, nom);
+        const std::string cible = platform::join_path(vers, nom);
+        std::error_code erreur;
+        std::ifstream lecture;
+        if (fs::is_regular_file(source, erreur))
+            lecture.open(source, std::ios::binary);
+        std::stringstream contenu;
+        if (lecture.is_open())
+            contenu << lecture.rdbuf();
+        if (!lecture.is_open() || lecture.bad())
         {
-            TraceInfo(GetTracer(), "ScanDiag", __FILE__, __LINE__, "Fichier temporaire abandonne efface: %s",
-                      entree->path().c_str());
-            std::error_code efface;
-            fs::remove(entree->path(), efface);
+            TraceError(GetTracer(), "ScanDiag", __FILE__, __LINE__, "Copy of %s to %s failed", source.c_str(),
+                       cible.c_str());
+            continue;
         }
+        // A settings copy is never seen half written; beside the record, under its lock, one a cut left
+        // behind is cleared.
+        if (sousVerrou)
+            platform::remove_rewrite_temporaries(cible);
+        if (const platform::RewriteFault defaut = platform::rewrite_file(cible, contenu.str()))
+            TraceError(GetTracer(), "ScanDiag", __FILE__, __LINE__, "Copy of %s to %s failed: %s",
+                       source.c_str(), cible.c_str(), DefautEcriture(cible, defaut).c_str());
+    }
 }
 
-// Written beside the file, flushed to the disk, renamed over it, and the folder flushed: a save that
-// stops half-way, the program's or the power's, leaves the previous file or the new one, whole. The
-// caller holds the folder's lock. Empty, or the fault in the technician's words.
-std::string CDiagnosticManager::EcritFichierDiagnostic(const std::string& chemin)
+std::string CDiagnosticManager::Ecrit(const SEcriture& ecriture)
 {
-    std::error_code erreurEtat;
-    const fs::file_status etat = fs::status(chemin, erreurEtat);
-    const bool existe = fs::is_regular_file(etat);
-    if (existe && EstLectureSeule(etat))
+    // Always taken in one order: two programs naming two scanners never wait on each other.
+    std::set<std::string> verrous = {VerrouResultats(ecriture.chemin)};
+    for (const std::string& autre : ecriture.autres)
+        verrous.insert(VerrouResultats(autre));
+    std::vector<std::unique_ptr<platform::ExclusiveFileLock>> tenus;
+    for (const std::string& verrou : verrous)
     {
-        TraceEchecFichier(chemin, cause_fichier::ACCES_REFUSE);
-        return DefautEnClair(chemin, 0, cause_fichier::ACCES_REFUSE);
-    }
-    const std::string contenu = ContenuFichierDiagnostic();
-    std::string temporaire;
-    int erreur = 0;
-    {
-        platform::UniqueFd fd = CreeTemporaire(chemin, temporaire);
-        if (!fd.valid())
+        tenus.push_back(std::make_unique<platform::ExclusiveFileLock>(verrou));
+        if (!tenus.back()->locked())
         {
-            const int systeme = errno;
-            const int cause = cause_fichier::DepuisErrno(systeme);
-            TraceEchecFichier(chemin, cause);
-            return DefautEnClair(chemin, systeme, cause);
+            const int erreur = tenus.back()->error();
+            TraceEchecFichier(verrou, cause_fichier::DepuisErrno(erreur));
+            return "its lock file " + verrou +
+                   " cannot be taken: " + DefautEnClair(verrou, erreur, cause_fichier::DepuisErrno(erreur));
         }
-        erreur = platform::write_all(fd.get(), contenu);
-        if (erreur == 0 && existe && ::fchmod(fd.get(), static_cast<mode_t>(etat.permissions())) != 0)
-            erreur = errno;
-        if (erreur == 0 && ::fsync(fd.get()) != 0)
-            erreur = errno;
-        if (::close(fd.release()) != 0 && erreur == 0)
-            erreur = errno;
     }
-    if (erreur == 0 && ::rename(temporaire.c_str(), chemin.c_str()) != 0)
-        erreur = errno;
-    if (erreur != 0)
+    const fs::path dossier = fs::path(ecriture.chemin).parent_path();
+    std::error_code erreurDossier;
+    fs::create_directories(dossier, erreurDossier);
+    if (erreurDossier)
     {
-        ::unlink(temporaire.c_str());
-        const int cause = cause_fichier::DepuisErrno(erreur);
-        TraceEchecFichier(chemin, cause);
-        return DefautEnClair(chemin, erreur, cause);
+        const int cause = cause_fichier::DepuisErrno(erreurDossier.value());
+        TraceEchecFichier(dossier.string(), cause);
+        return DefautEnClair(dossier.string(), erreurDossier.value(), cause);
     }
-    // The new file is in place either way: a folder that does not flush is said, not taken for a failed
-    // save.
-    if (const int synchro = platform::sync_folder(fs::path(chemin).parent_path()); synchro != 0)
-        TraceEchecFichier(fs::path(chemin).parent_path().string(), cause_fichier::DepuisErrno(synchro));
-    return {};
-}
+    // The temporary an earlier version of the program gave every save, whole name and ".tmp", is as stale.
+    std::error_code ancien;
+    if (const fs::path ancienTemporaire = ecriture.chemin + ".tmp";
+        fs::is_regular_file(ancienTemporaire, ancien))
+        fs::remove(ancienTemporaire, ancien);
+    if (const int coupes = platform::remove_rewrite_temporaries(ecriture.chemin); coupes > 0)
+        TraceInfo(GetTracer(), "ScanDiag", __FILE__, __LINE__,
+                  "%d fichier(s) temporaire(s) abandonne(s) efface(s) pres de %s", coupes,
+                  ecriture.chemin.c_str());
 
-std::string CDiagnosticManager::EnregistreSousVerrou(const std::string& chemin, CGestionDonnees* donnees)
-{
-    const platform::ExclusiveFileLock verrou(VerrouResultats(chemin));
-    if (!verrou.locked())
-    {
-        const int cause = cause_fichier::DepuisErrno(verrou.error());
-        TraceEchecFichier(VerrouResultats(chemin), cause);
-        return DefautEnClair(VerrouResultats(chemin), verrou.error(), cause);
-    }
-    NettoieTemporaires(chemin);
-    const SFichierLu actuel = LitFichierDiagnostic(chemin);
+    const SFichierLu actuel = LitFichierPropre(ecriture.chemin);
+    // Never written over: what it held may still be recovered.
     if (actuel.etat == SFichierLu::ILLISIBLE)
     {
-        // Never written over: what it held may still be recovered.
-        TraceEchecFichier(chemin, actuel.cause);
-        return DefautEnClair(chemin, 0, actuel.cause);
+        TraceEchecFichier(ecriture.chemin, actuel.cause);
+        return DefautEnClair(ecriture.chemin, 0, actuel.cause);
     }
-    // What another program or page recorded later comes first.
-    FusionneResultats(actuel);
-    if (std::string defaut = EcritFichierDiagnostic(chemin); !defaut.empty())
-        return defaut;
-    RetientLignesEnregistrees();
+    if (ecriture.fusion)
+        if (std::string defaut = ecriture.fusion(actuel); !defaut.empty())
+            return defaut;
+    if (const platform::RewriteFault defaut =
+            platform::rewrite_file(ecriture.chemin, ContenuFichierDiagnostic()))
+    {
+        TraceEchecFichier(ecriture.chemin, cause_fichier::DepuisErrno(defaut.error));
+        return DefautEcriture(ecriture.chemin, defaut);
+    }
+    RetientRecord();
     // The settings copies belong to the record too: one writer at a time.
-    if (donnees)
+    if (CGestionDonnees* donnees = m_pScanner ? m_pScanner->Donne_GestionDonnees() : nullptr)
         donnees->Echange_INI(false);
-    CopieReglages(DossierDonneesDriver(), fs::path(chemin).parent_path().string());
+    CopieReglages(DossierDonneesDriver(), dossier.string(), true);
+    if (ecriture.apres)
+        ecriture.apres();
     return {};
+}
+
+bool CDiagnosticManager::PeutTenirNonIdentifie(std::string* defaut)
+{
+    CScannerIdentity nonIdentifie;
+    const fs::path verrou =
+        platform::profile_lock_path(fs::path(m_strDossier) / (nonIdentifie.Donne_NomScanner() + ".owner"));
+    std::error_code erreurDossier;
+    fs::create_directories(m_strDossier, erreurDossier);
+    int erreur = 0;
+    switch (m_pSession->PossedeNonIdentifie(verrou, erreur))
+    {
+    case CSessionDiagnostic::ePossession::TENUE:
+        return true;
+    case CSessionDiagnostic::ePossession::TENUE_AILLEURS:
+        DitNonIdentifieAilleurs();
+        return false;
+    case CSessionDiagnostic::ePossession::IMPOSSIBLE:
+        break;
+    }
+    const int cause = cause_fichier::DepuisErrno(erreur);
+    TraceEchecFichier(verrou.string(), cause);
+    if (defaut)
+        *defaut = "its lock file " + verrou.string() +
+                  " cannot be taken: " + DefautEnClair(verrou.string(), erreur, cause);
+    return false;
+}
+
+void CDiagnosticManager::DitNonIdentifieAilleurs()
+{
+    CScannerIdentity nonIdentifie;
+    if (!m_pSession->ADire(CheminFichierDiagnostic(m_strDossier, nonIdentifie), PLACEHOLDER_TENU_AILLEURS))
+        return;
+    TraceInfo(
+        GetTracer(), "ScanDiag", __FILE__, __LINE__,
+        "Scanner non identifie teste par un autre programme: resultats gardes jusqu'a l'identification");
+    Avise(PLACEHOLDER_TENU_AILLEURS, MB_OK | MB_ICONINFORMATION);
 }
 
 bool CDiagnosticManager::SaveDiagnosticFile()
@@ -232,30 +289,52 @@ bool CDiagnosticManager::SaveDiagnosticFile()
         platform::message_box("Scanner Identity is not OK !", "", MB_OK);
         return false;
     }
-    std::error_code erreur;
-    fs::create_directories(DossierResultats(m_strDossier, *this), erreur);
     const std::string chemin = Donne_FichierDiagnostic();
+    bool sauve = false;
     if (const int* cause = m_pSession->Protection(chemin))
     {
         TraceEchecFichier(chemin, *cause);
-        return EchecSauvegarde(chemin,
-                               "it holds the results of a scanner not yet identified, kept apart since "
-                               "they could not be moved aside");
+        EchecSauvegarde(chemin, "it holds the results of a scanner not yet identified, kept apart since "
+                                "they could not be moved aside");
     }
-    CGestionDonnees* donnees = m_pScanner ? m_pScanner->Donne_GestionDonnees() : nullptr;
-    // Boxes wait until the lock is left: another program's save does not wait for the technician.
-    if (const std::string defaut = EnregistreSousVerrou(chemin, donnees); !defaut.empty())
-        return EchecSauvegarde(chemin, defaut);
-    m_pSession->OublieDits(chemin);
-    if (!donnees)
-        platform::message_box("Scanner off !!!", "", MB_OK);
-    Affecte_EtatChange(true);
-    return true;
+    else if (std::string defaut;
+             Donne_NumeroSerieScanner() == CSerialNumber::TEXTE_DEFAUT && !PeutTenirNonIdentifie(&defaut))
+    {
+        if (defaut.empty())
+            MarqueNonSauves();
+        else
+            EchecSauvegarde(chemin, defaut);
+    }
+    else if (defaut = Ecrit({chemin,
+                             {},
+                             [this](const SFichierLu& fichier)
+                             {
+                                 PrendDuFichier(fichier);
+                                 return std::string();
+                             },
+                             {}});
+             !defaut.empty())
+    {
+        EchecSauvegarde(chemin, defaut);
+    }
+    else
+    {
+        sauve = true;
+        m_pSession->OublieDits(chemin);
+        if (!m_pScanner || !m_pScanner->Donne_GestionDonnees())
+            Avise("Scanner off !!!");
+        Affecte_EtatChange(true);
+    }
+    MontreAvis();
+    return sauve;
 }
 
-std::string CDiagnosticManager::MetDeCote(const std::string& fichier)
+std::string CDiagnosticManager::MetDeCoteSousVerrou(const std::string& fichier)
 {
     const fs::path dossier = fs::path(fichier).parent_path();
+    std::error_code erreur;
+    if (!fs::exists(dossier, erreur))
+        return {};
     const std::time_t maintenant = std::chrono::system_clock::to_time_t(platform::current_clock().wallTime());
     std::tm local{};
     localtime_r(&maintenant, &local);
@@ -264,8 +343,6 @@ std::string CDiagnosticManager::MetDeCote(const std::string& fichier)
     // The folder keeps the record whole, with the settings copied beside it and the tests' own files.
     const std::string racine = dossier.string() + "_set_aside_" + quand;
     std::string cible = racine;
-    std::error_code erreur;
-    const platform::ExclusiveFileLock verrou(VerrouResultats(fichier));
     for (int n = 2; fs::exists(cible, erreur); ++n)
         cible = racine + "_" + std::to_string(n);
     fs::rename(dossier, cible, erreur);
@@ -276,22 +353,36 @@ std::string CDiagnosticManager::MetDeCote(const std::string& fichier)
         SignaleFichierIllisible(fichier, *m_pSession->Protection(fichier));
         return {};
     }
-    platform::sync_folder(dossier.parent_path());
+    if (const int synchro = platform::sync_folder(dossier.parent_path()); synchro != 0)
+        TraceEchecFichier(dossier.parent_path().string(), cause_fichier::DepuisErrno(synchro));
     TraceInfo(GetTracer(), "ScanDiag", __FILE__, __LINE__,
               "Resultats du scanner non identifie mis de cote dans %s", cible.c_str());
     return cible;
 }
 
+std::string CDiagnosticManager::MetDeCote(const std::string& fichier)
+{
+    std::string cible;
+    {
+        const platform::ExclusiveFileLock verrou(VerrouResultats(fichier));
+        cible = MetDeCoteSousVerrou(fichier);
+    }
+    MontreAvis();
+    return cible;
+}
+
 void CDiagnosticManager::RameneRecordMisDeCote()
 {
-    const std::string& misDeCote = m_pSession->Donne_RecordMisDeCote();
-    CScannerIdentity nonIdentifie;
-    const fs::path dossier = fs::path(DossierResultats(m_strDossier, nonIdentifie)).parent_path();
-    std::error_code erreur;
-    if (misDeCote.empty() || fs::exists(dossier, erreur) || !fs::is_directory(misDeCote, erreur))
+    const std::string misDeCote = m_pSession->Donne_RecordMisDeCote();
+    if (misDeCote.empty() || !PeutTenirNonIdentifie())
         return;
-    const platform::ExclusiveFileLock verrou(
-        VerrouResultats(CheminFichierDiagnostic(m_strDossier, nonIdentifie)));
+    CScannerIdentity nonIdentifie;
+    const std::string fichier = CheminFichierDiagnostic(m_strDossier, nonIdentifie);
+    const fs::path dossier = fs::path(fichier).parent_path();
+    const platform::ExclusiveFileLock verrou(VerrouResultats(fichier));
+    std::error_code erreur;
+    if (fs::exists(dossier, erreur) || !fs::is_directory(misDeCote, erreur))
+        return;
     fs::rename(misDeCote, dossier, erreur);
     if (erreur)
         return;

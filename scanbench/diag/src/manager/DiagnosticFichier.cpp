@@ -9,6 +9,7 @@
 #include "scanner/ScannerTq4400.h"
 #include "shell/FichierTexte.h"
 #include "shell/ScanBenchApp.h"
+#include "shell/SerialNumber.h"
 #include "toolbase/CauseFichier.h"
 #include "toolbase/Fichier.h"
 
@@ -68,21 +69,9 @@ std::string CDiagnosticManager::ContenuFichierDiagnostic()
     std::string contenu = std::string("Scanbench_version;") + CScanBenchApp::VERSION + "\n";
     contenu += identite.str();
     contenu += "Operator;" + m_strOperateur + "\n";
-    for (const auto& test : m_Tests)
-        contenu += test->FormatResultLine();
+    for (std::size_t id = 0; id < m_Tests.size(); ++id)
+        contenu += EstEnCours(*m_Tests[id]) ? m_LignesEnregistrees[id] : m_Tests[id]->FormatResultLine();
     return contenu;
-}
-
-void CDiagnosticManager::CopieReglages(const std::string& de, const std::string& vers)
-{
-    for (const char* nom : FICHIERS_DRIVER)
-    {
-        CFichier source(platform::join_path(de, nom));
-        CFichier cible(platform::join_path(vers, nom));
-        if (!source.CopieFichier(cible))
-            TraceError(GetTracer(), "ScanDiag", __FILE__, __LINE__, "Copy of %s to %s failed",
-                       source.Donne_NomComplet().c_str(), cible.Donne_NomComplet().c_str());
-    }
 }
 
 void CDiagnosticManager::SignaleFichierIllisible(const std::string& chemin, int cause)
@@ -90,9 +79,9 @@ void CDiagnosticManager::SignaleFichierIllisible(const std::string& chemin, int 
     TraceEchecFichier(chemin, cause);
     if (!m_pSession->ADire(chemin, TexteEchecFichier(chemin, cause)))
         return;
-    platform::message_box(TexteEchecFichier(chemin, cause) +
-                              "\n\nThis diagnostic file is kept as it is: no result is saved over it.",
-                          "", MB_OK | MB_ICONERROR);
+    Avise(TexteEchecFichier(chemin, cause) +
+              "\n\nThis diagnostic file is kept as it is: no result is saved over it.",
+          MB_OK | MB_ICONERROR);
 }
 
 CDiagnosticManager::SFichierLu CDiagnosticManager::LitFichierDiagnostic(const std::string& chemin) const
@@ -118,6 +107,11 @@ CDiagnosticManager::SFichierLu CDiagnosticManager::LitFichierDiagnostic(const st
     }
     if (!fs::is_regular_file(etat))
         return illisible(cause_fichier::ACCES_REFUSE);
+    if (fs::file_size(chemin, erreur) == 0 && !erreur)
+    {
+        lu.etat = SFichierLu::VIDE;
+        return lu;
+    }
     errno = 0;
     std::ifstream lecture(chemin, std::ios::binary);
     if (!lecture)
@@ -153,6 +147,24 @@ CDiagnosticManager::SFichierLu CDiagnosticManager::LitFichierPropre(const std::s
     if (m_pSession->Protection(chemin))
         return SFichierLu{SFichierLu::ABSENT, 0, chemin, {}, {}};
     SFichierLu lu = LitFichierDiagnostic(chemin);
+    if (lu.etat == SFichierLu::VIDE)
+    {
+        // It holds no verdict: the next save writes the record over it.
+        if (m_pSession->ATracerVide(chemin))
+            TraceInfo(GetTracer(), "ScanDiag", __FILE__, __LINE__,
+                      "Fichier de diagnostic vide: le prochain enregistrement l'ecrit (%s)", chemin.c_str());
+        lu.etat = SFichierLu::ABSENT;
+    }
+    return lu;
+}
+
+CDiagnosticManager::SFichierLu CDiagnosticManager::LitRecord(const std::string& chemin)
+{
+    SFichierLu lu;
+    {
+        const platform::ExclusiveFileLock verrou(VerrouResultats(chemin));
+        lu = LitFichierPropre(chemin);
+    }
     if (lu.etat == SFichierLu::ILLISIBLE)
     {
         SignaleFichierIllisible(chemin, lu.cause);
@@ -161,24 +173,25 @@ CDiagnosticManager::SFichierLu CDiagnosticManager::LitFichierPropre(const std::s
     return lu;
 }
 
+std::string CDiagnosticManager::LigneDe(const SFichierLu& fichier, const CDiagnostic& test)
+{
+    if (fichier.etat != SFichierLu::LU)
+        return {};
+    const auto trouvee = fichier.lignes.find(CleTest(test));
+    return trouvee == fichier.lignes.end() ? std::string() : trouvee->second + "\n";
+}
+
 void CDiagnosticManager::LitResultats(const SFichierLu& fichier)
 {
     for (auto& test : m_Tests)
-    {
-        const auto trouvee = fichier.lignes.find(CleTest(*test));
-        if (trouvee != fichier.lignes.end())
-            test->ReadResultLine(std::vector<std::string>{trouvee->second});
-    }
+        if (const std::string ligne = LigneDe(fichier, *test); !ligne.empty())
+            test->ReprendLigne(ligne);
 }
 
-void CDiagnosticManager::ChargeContenu(const SFichierLu& fichier)
+void CDiagnosticManager::LitIdentiteEtOperateur(const SFichierLu& fichier)
 {
-    TraceInfo(GetTracer(), "ScanDiag", __FILE__, __LINE__, "Reset des diag avant chargement");
-    ResetResults();
     std::stringstream flux(fichier.contenu);
     CFichierTexte texte(flux, fichier.chemin);
-    if (CScannerIdentity::Lecture_Valeur(texte, "Scanbench_version").empty())
-        platform::message_box("this file was generated with Scanbench v2-6-7 (or older) !", "", MB_OK);
     const std::string serieAvant = Donne_NumeroSerieScanner();
     Lecture(texte);
     // Another scanner's file: a test it has no line for, or a line cut short, keeps none of the figures
@@ -187,9 +200,17 @@ void CDiagnosticManager::ChargeContenu(const SFichierLu& fichier)
         for (auto& test : m_Tests)
             test->EffaceMesures();
     m_strOperateur = CScannerIdentity::Lecture_Valeur(texte, "Operator");
+}
+
+void CDiagnosticManager::OuvreRecord(const SFichierLu& fichier)
+{
+    TraceInfo(GetTracer(), "ScanDiag", __FILE__, __LINE__, "Reset des diag avant chargement");
+    ResetResults();
+    LitIdentiteEtOperateur(fichier);
     LitResultats(fichier);
     EffaceSeries();
     Affecte_EtapeSerieObjectif(static_cast<int>(GetLensPosition() * 8 + ETAPES_SERIE_OBJECTIF / 2));
+    RetientRecord();
 }
 
 bool CDiagnosticManager::LoadDiagnosticFile(HWND, const std::string& chemin, bool restaureReglages)
@@ -204,38 +225,114 @@ bool CDiagnosticManager::LoadDiagnosticFile(HWND, const std::string& chemin, boo
             return false;
         nom = *choisi;
     }
-    // Read before anything is reset: a page left reset by a file it could not read would write every test
+    // Read before anything changes: a page left reset by a file it could not read would write every test
     // Unknown over its own file at the next verdict.
-    const SFichierLu fichier = LitFichierDiagnostic(nom);
-    if (fichier.etat != SFichierLu::LU)
+    const SFichierLu copie = LitFichierDiagnostic(nom);
+    if (copie.etat != SFichierLu::LU)
     {
-        TraceEchecFichier(nom, fichier.etat == SFichierLu::ABSENT ? cause_fichier::DepuisErrno(ENOENT)
-                                                                  : fichier.cause);
+        TraceEchecFichier(nom, copie.etat == SFichierLu::ABSENT ? cause_fichier::DepuisErrno(ENOENT)
+                               : copie.etat == SFichierLu::VIDE ? cause_fichier::FIN_DE_FICHIER
+                                                                : copie.cause);
         return false;
     }
-    ChargeContenu(fichier);
-    RetientIdentite();
-    // What the page shows came from a file: it is not marked unsaved, even when its own file refuses it.
-    RetientLignesEnregistrees();
+    std::stringstream flux(copie.contenu);
+    CFichierTexte texte(flux, copie.chemin);
+    if (CScannerIdentity::Lecture_Valeur(texte, "Scanbench_version").empty())
+        platform::message_box("this file was generated with Scanbench v2-6-7 (or older) !", "", MB_OK);
+    CScannerIdentity identiteCopie;
+    identiteCopie.Lecture(texte);
+
+    // What the page changed of its own record goes there first, never into another serial's.
+    const bool autreSerie =
+        identiteCopie.Donne_NumeroSerie(COMPOSANT_SCANNER)->Donne_Texte() != Donne_NumeroSerieScanner();
+    if (autreSerie &&
+        std::any_of(m_Tests.begin(), m_Tests.end(),
+                    [this](const auto& test)
+                    { return !EstEnCours(*test) && (EstChange(*test) || EstCopieEnAttente(*test)); }))
+        SaveDiagnosticFile();
 
     if (restaureReglages)
     {
-        CopieReglages(fs::path(nom).parent_path().string(), DossierDonneesDriver());
+        CopieReglages(fs::path(nom).parent_path().string(), DossierDonneesDriver(), false);
         if (CGestionDonnees* donnees = m_pScanner ? m_pScanner->Donne_GestionDonnees() : nullptr)
         {
             donnees->Echange_INI(true);
             m_pScanner->ForceCalibration(true);
+        }
+    }
+
+    if (autreSerie)
+    {
+        // Another scanner: its record is opened, none of this one's figures go with it.
+        TraceInfo(GetTracer(), "ScanDiag", __FILE__, __LINE__, "Reset des diag avant chargement");
+        ResetResults();
+        for (auto& test : m_Tests)
+            test->EffaceMesures();
+        CScannerIdentity::operator=(identiteCopie);
+        RetientLignes();
+        m_IdentiteEnregistree.clear();
+        m_strOperateurEnregistre.clear();
+    }
+    std::vector<std::string> gardes;
+    const std::string record = Donne_FichierDiagnostic();
+    const auto charge = [&](const SFichierLu& fichier)
+    {
+        if (autreSerie)
+            OuvreRecord(fichier);
+        gardes = FusionneChargement(copie, fichier);
+        if (!autreSerie)
+            PrendDuFichier(fichier);
+        LitIdentiteEtOperateur(copie);
+        EffaceSeries();
+        Affecte_EtapeSerieObjectif(static_cast<int>(GetLensPosition() * 8 + ETAPES_SERIE_OBJECTIF / 2));
+        UpdateBatchStates();
+    };
+    if (std::string defaut;
+        Donne_NumeroSerieScanner() == CSerialNumber::TEXTE_DEFAUT && !PeutTenirNonIdentifie(&defaut))
+    {
+        // The record is another program's: the copy stays on the page, not saved.
+        charge(SFichierLu{});
+        if (defaut.empty())
+            MarqueNonSauves();
+        else
+            EchecSauvegarde(record, defaut);
+    }
+    else if (defaut = Ecrit({record,
+                             {},
+                             [&](const SFichierLu& fichier)
+                             {
+                                 charge(fichier);
+                                 return std::string();
+                             },
+                             {}});
+             !defaut.empty())
+    {
+        EchecSauvegarde(record, defaut);
+    }
+    else
+    {
+        m_pSession->OublieDits(record);
+        Affecte_EtatChange(true);
+    }
+    RetientIdentite();
+    MontreAvis();
+
+    if (restaureReglages)
+    {
+        if (m_pScanner && m_pScanner->Donne_GestionDonnees())
             platform::message_box(
                 "'Reset + Program All' is REQUIRED\n\n(Click 'Reset + Program All' Button in 'Boot' page.)",
                 "", MB_OK);
-        }
         else
-        {
             platform::message_box("Scanner off !!!", "", MB_OK);
-        }
     }
-    // Loaded into the page only, it would be gone at the next rebuild and written over by the next verdict:
-    // it goes into its serial's own file, each test keeping its latest verdict.
-    SaveDiagnosticFile();
+    if (!gardes.empty())
+    {
+        std::string liste;
+        for (const std::string& nomTest : gardes)
+            liste += "\n  " + nomTest;
+        platform::message_box("These tests kept a later result than the file loaded holds:" + liste, "",
+                              MB_OK | MB_ICONINFORMATION);
+    }
     return true;
 }

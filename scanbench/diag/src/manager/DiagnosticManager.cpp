@@ -120,7 +120,7 @@ CDiagnosticManager::CDiagnosticManager(CScannerTq4400* scanner, DiagOperator& op
         m_Index[m_Tests[static_cast<std::size_t>(id)]->Donne_NomCatalogue()] = id;
     }
     EnregistreProcedures(*this);
-    RetientLignesEnregistrees();
+    RetientRecord();
     SetScanner(scanner);
     if (CScanBenchApp* application = CScanBenchApp::Donne_Instance())
         m_pAnalyse = &application->Donne_AnalysisManager();
@@ -328,11 +328,17 @@ void CDiagnosticManager::SetApsExtraHeight(bool extra)
         m_pScanner->ForceCalibration(true);
 }
 
+void CDiagnosticManager::Invalide(CDiagnostic& test)
+{
+    test.Affecte_HeureFin(std::chrono::system_clock::to_time_t(platform::current_clock().wallTime()));
+    test.SetStateUnknown();
+}
+
 void CDiagnosticManager::InvalideCondition(int condition)
 {
     for (auto& test : m_Tests)
         if (test->Donne_Condition() == condition)
-            test->SetStateUnknown();
+            Invalide(*test);
 }
 
 void CDiagnosticManager::EditIdentity()
@@ -366,6 +372,7 @@ void CDiagnosticManager::EditIdentity()
 
     CScannerIdentity copie;
     copie = *this;
+    const std::string operateurAvant = m_strOperateur;
     std::string operateur = m_strOperateur;
     if (!m_Operateur.EditeIdentite(copie, operateur))
         return;
@@ -374,79 +381,110 @@ void CDiagnosticManager::EditIdentity()
     { return identite.Donne_NumeroSerie(composant)->Donne_Texte(); };
     const std::string serieAvant = serie(*this, COMPOSANT_SCANNER);
     const std::string serieSaisie = serie(copie, COMPOSANT_SCANNER);
-    const std::string fichierAvant = Donne_FichierDiagnostic();
     const bool serieChangee = serieSaisie != serieAvant;
-    // The placeholder typed back at once: the record this run moved aside when the scanner got its name is
-    // the one it means.
-    if (serieChangee && serieSaisie == CSerialNumber::TEXTE_DEFAUT)
-        RameneRecordMisDeCote();
-    // The record of the serial typed (the page's own one when it stays): what the technician did not change
-    // in the dialog keeps what it holds. Another serial's file is never written over by this page's results.
-    const std::string cheminRecord = CheminFichierDiagnostic(m_strDossier, copie);
-    SFichierLu record;
-    if (!m_pSession->Protection(cheminRecord))
-        record = LitFichierDiagnostic(cheminRecord);
-    if (serieChangee)
-    {
-        if (record.etat == SFichierLu::ILLISIBLE)
-        {
-            SignaleFichierIllisible(record.chemin, record.cause);
-            return;
-        }
-        if (FichierLectureSeule(record.chemin))
-        {
-            platform::message_box(TEXTE_LECTURE_SEULE, "", MB_OK);
-            return;
-        }
-        if (serieAvant == CSerialNumber::TEXTE_DEFAUT)
-        {
-            // The scanner held under the placeholder serial got its name: its verdicts stay.
-            TraceInfo(GetTracer(), "ScanDiag", __FILE__, __LINE__,
-                      "Diags du scanner non identifie repris sous %s", serieSaisie.c_str());
-            FusionneResultats(record);
-        }
-        else
-        {
-            TraceInfo(GetTracer(), "ScanDiag", __FILE__, __LINE__, "Reset des diag car scanner ID changed");
-            ResetResults();
-            // Another scanner: none of the figures measured on this one go with it.
-            for (auto& test : m_Tests)
-                test->EffaceMesures();
-            EffaceSeries();
-            m_ReglageObjectif.Reset();
-            SelectLensSeries(-1);
-            LitResultats(record);
-            UpdateBatchStates();
-            if (record.etat == SFichierLu::LU)
-                Affecte_EtapeSerieObjectif(
-                    static_cast<int>(GetLensPosition() * 8 + ETAPES_SERIE_OBJECTIF / 2));
-        }
-        m_pSession->Affecte_SerieSaisie(true);
-    }
-    if (copie.m_CoinActuel != m_CoinActuel || copie.m_DistanceCcdFilm != m_DistanceCcdFilm ||
-        copie.m_DistanceCcdObjectif != m_DistanceCcdObjectif)
-    {
-        Donne_Diagnostic(TEST_SHARP_COEFFG)->SetStateUnknown();
-        Donne_Diagnostic(TEST_SHARP_COEFFG_ADJUST)->SetStateUnknown();
-    }
     const std::array<std::pair<int, int>, 4> passesVues = {
         {{COMPOSANT_PASSEVUE_135, CDiagnostic::CONDITION_PASSE_VUE_135},
          {COMPOSANT_PASSEVUE_120, CDiagnostic::CONDITION_PASSE_VUE_120},
          {COMPOSANT_PASSEVUE_APS, CDiagnostic::CONDITION_PASSE_VUE_APS},
          {COMPOSANT_PASSEVUE_DIAPO, CDiagnostic::CONDITION_PASSE_VUE_DIAPO}}};
-    for (const auto& [composant, condition] : passesVues)
-        if (serie(copie, composant) != serie(*this, composant))
-            InvalideCondition(condition);
+    // What the dialog changed clears the tests that depend on it, dated, on the page as it stands.
+    const auto invalide = [&](CScannerIdentity& reference)
+    {
+        if (copie.m_CoinActuel != reference.m_CoinActuel ||
+            copie.m_DistanceCcdFilm != reference.m_DistanceCcdFilm ||
+            copie.m_DistanceCcdObjectif != reference.m_DistanceCcdObjectif)
+        {
+            Invalide(*Donne_Diagnostic(TEST_SHARP_COEFFG));
+            Invalide(*Donne_Diagnostic(TEST_SHARP_COEFFG_ADJUST));
+        }
+        for (const auto& [composant, condition] : passesVues)
+            if (serie(copie, composant) != serie(reference, composant))
+                InvalideCondition(condition);
+    };
+    const auto prendOperateur = [&](const SFichierLu& record)
+    {
+        if (operateur != operateurAvant || record.etat != SFichierLu::LU)
+            m_strOperateur = operateur;
+        else
+            m_strOperateur = LitOperateur(record);
+    };
 
+    if (serieChangee && serieAvant == CSerialNumber::TEXTE_DEFAUT)
+    {
+        // The scanner held under the placeholder serial got its name: its verdicts go into that serial's
+        // record with the placeholder's record set aside, in one hold of both.
+        TraceInfo(GetTracer(), "ScanDiag", __FILE__, __LINE__,
+                  "Diags du scanner non identifie repris sous %s", serieSaisie.c_str());
+        invalide(avant);
+        m_pSession->Affecte_SerieSaisie(true);
+        NommeScanner(
+            copie,
+            [&](const SFichierLu& record)
+            {
+                PrendIdentite(avant, copie, record);
+                prendOperateur(record);
+            },
+            nullptr);
+        return;
+    }
+    SFichierLu record;
+    if (serieChangee)
+    {
+        // The placeholder typed back at once: the record this run moved aside when the scanner got its name
+        // is the one it means.
+        if (serieSaisie == CSerialNumber::TEXTE_DEFAUT)
+            RameneRecordMisDeCote();
+        // Another serial's record is opened as it stands; this page's results never go into it.
+        const std::string cheminRecord = CheminFichierDiagnostic(m_strDossier, copie);
+        const bool tenuAilleurs = serieSaisie == CSerialNumber::TEXTE_DEFAUT && !PeutTenirNonIdentifie();
+        if (!tenuAilleurs && !m_pSession->Protection(cheminRecord))
+        {
+            {
+                const platform::ExclusiveFileLock verrou(VerrouResultats(cheminRecord));
+                record = LitFichierPropre(cheminRecord);
+            }
+            if (record.etat == SFichierLu::ILLISIBLE)
+            {
+                SignaleFichierIllisible(record.chemin, record.cause);
+                MontreAvis();
+                return;
+            }
+            if (FichierLectureSeule(record.chemin))
+            {
+                platform::message_box(TEXTE_LECTURE_SEULE, "", MB_OK);
+                return;
+            }
+        }
+        TraceInfo(GetTracer(), "ScanDiag", __FILE__, __LINE__, "Reset des diag car scanner ID changed");
+        ResetResults();
+        // Another scanner: none of the figures measured on this one go with it.
+        for (auto& test : m_Tests)
+            test->EffaceMesures();
+        EffaceSeries();
+        m_ReglageObjectif.Reset();
+        SelectLensSeries(-1);
+        LitResultats(record);
+        UpdateBatchStates();
+        // What the page holds is the record as read: the dialog's changes are written over it.
+        if (record.etat == SFichierLu::LU)
+        {
+            LitIdentiteEtOperateur(record);
+            RetientRecord();
+            Affecte_EtapeSerieObjectif(static_cast<int>(GetLensPosition() * 8 + ETAPES_SERIE_OBJECTIF / 2));
+        }
+        else
+        {
+            RetientLignes();
+            m_IdentiteEnregistree.clear();
+            m_strOperateurEnregistre.clear();
+        }
+        m_pSession->Affecte_SerieSaisie(true);
+    }
+    invalide(avant);
     PrendIdentite(avant, copie, record);
-    if (operateur != m_strOperateur || record.etat != SFichierLu::LU)
-        m_strOperateur = operateur;
-    else
-        m_strOperateur = LitOperateur(record);
-    const bool sauve = SaveDiagnosticFile();
+    prendOperateur(record);
+    SaveDiagnosticFile();
     RetientIdentite();
-    if (sauve && serieChangee && serieAvant == CSerialNumber::TEXTE_DEFAUT)
-        MetDeCoteNonIdentifie(fichierAvant);
 }
 
 void CDiagnosticManager::UpdateIniFiles()

@@ -1,10 +1,13 @@
 #include "diag/DiagnosticManager.h"
 
+#include "LignesIdentite.h"
+#include "diag/FusionRecord.h"
 #include "diag/LigneResultat.h"
 
 #include "runtime/Tracer.h"
 #include "shell/FichierTexte.h"
 #include "shell/SerialNumber.h"
+#include "toolbase/CauseFichier.h"
 
 #include "platform/message_box.h"
 
@@ -30,11 +33,6 @@ bool EstNonIdentifie(const CScannerIdentity& identite)
     return Serie(identite) == CSerialNumber::TEXTE_DEFAUT;
 }
 
-bool EstVerdict(const SLigneResultat& ligne)
-{
-    return ligne.etat == "Accepted" || ligne.etat == "Rejected" || ligne.etat == "Useless";
-}
-
 std::string TexteHeure(std::time_t heure, const char* format)
 {
     std::tm local{};
@@ -46,122 +44,39 @@ std::string TexteHeure(std::time_t heure, const char* format)
 
 void LitIdentite(const std::string& contenu, const std::string& nom, CScannerIdentity& identite)
 {
-    std::stringstream flux(contenu);
-    CFichierTexte texte(flux, nom);
-    identite.Lecture(texte);
-}
-
-std::vector<std::string> LignesIdentite(CScannerIdentity& identite)
-{
-    std::stringstream flux;
-    CFichierTexte texte(flux, "identity");
-    identite.Sauvegarde(texte);
-    std::vector<std::string> lignes;
-    for (std::string ligne; std::getline(flux, ligne);)
-        lignes.push_back(ligne);
-    return lignes;
-}
-
-// The identity of a record that comes back, with what the technician changed in the dialog (from avant
-// to saisie) on top of it: a field he did not touch keeps what the record holds.
-void FusionneIdentite(CScannerIdentity& avant, CScannerIdentity& saisie, CScannerIdentity& record)
-{
-    const std::vector<std::string> lignesAvant = LignesIdentite(avant);
-    const std::vector<std::string> lignesSaisie = LignesIdentite(saisie);
-    std::vector<std::string> lignes = LignesIdentite(record);
-    std::string texte;
-    for (std::size_t i = 0; i < lignes.size(); ++i)
-    {
-        if (i < lignesAvant.size() && i < lignesSaisie.size() && lignesSaisie[i] != lignesAvant[i])
-            lignes[i] = lignesSaisie[i];
-        texte += lignes[i] + "\n";
-    }
-    LitIdentite(texte, "identity", record);
+    lignes_identite::LitContenu(contenu, nom, identite);
 }
 
 } // namespace
 
-// Times are compared as the times they give, read the one way the tests read them. What remains: the file
-// keeps local times without their offset, so two verdicts in the hour the autumn change repeats may
-// compare the wrong way, and the verdicts of two PCs whose clocks differ are ordered by those clocks.
-std::time_t CDiagnosticManager::DerniereHeureFin(const SFichierLu& fichier) const
+namespace
 {
-    std::time_t derniere = 0;
-    for (const auto& test : m_Tests)
-        if (const auto ligne = fichier.lignes.find(CleTest(*test)); ligne != fichier.lignes.end())
-            derniere = std::max(derniere, ligne_resultat::Lit(ligne->second).fin);
-    return derniere;
-}
 
 // On equal times the own file, of which the copy is then a snapshot.
-const CDiagnosticManager::SFichierLu& CDiagnosticManager::PlusRecent(const SFichierLu& propre,
-                                                                     const SFichierLu& flash) const
+bool FlashPlusRecente(std::time_t propre, std::time_t flash)
 {
-    if (propre.etat != SFichierLu::LU)
-        return flash;
-    if (flash.etat != SFichierLu::LU)
-        return propre;
-    return DerniereHeureFin(flash) > DerniereHeureFin(propre) ? flash : propre;
+    return flash > propre;
 }
 
-// A test that holds no verdict takes any verdict, a line of the older form without times too. A test the
-// page left as it was since its last save or restore takes the file's line unless that one is older: the
-// file is the record, and another program may have judged it again within the same second. A test the page
-// judged since takes only a later one. A line without a time that can be read is older than any dated one,
-// and a time field that is there but is no time never wins. A test being run or judged keeps its state.
-bool CDiagnosticManager::PrendLigne(const CDiagnostic& test, const std::string& ligne) const
-{
-    if (test.IsRunning() || test.IsQualify())
-        return false;
-    const SLigneResultat lue = ligne_resultat::Lit(ligne);
-    if (test.IsUnknown() && test.Donne_HeureFin() == 0)
-        return EstVerdict(lue) && (!lue.avecHeures || lue.fin != 0);
-    if (!lue.avecHeures || lue.fin == 0)
-        return false;
-    const std::string tenue = test.FormatResultLine();
-    if (tenue == m_LignesEnregistrees[static_cast<std::size_t>(test.Donne_Id())])
-        return lue.fin >= test.Donne_HeureFin() && ligne + "\n" != tenue;
-    return lue.fin > test.Donne_HeureFin();
-}
+} // namespace
 
-void CDiagnosticManager::FusionneResultats(const SFichierLu& fichier)
-{
-    if (fichier.etat != SFichierLu::LU)
-        return;
-    bool repris = false;
-    for (auto& test : m_Tests)
-    {
-        const auto trouvee = fichier.lignes.find(CleTest(*test));
-        if (trouvee == fichier.lignes.end() || !PrendLigne(*test, trouvee->second))
-            continue;
-        TraceInfo(GetTracer(), "ScanDiag", __FILE__, __LINE__, "%s repris de %s", test->Donne_Nom().c_str(),
-                  fichier.chemin.c_str());
-        test->ReadResultLine(std::vector<std::string>{trouvee->second});
-        repris = true;
-    }
-    // A batch's own verdict (an auto-test that ends OK past a rejected sub-test) stands when nothing came.
-    if (repris)
-        UpdateBatchStates();
-}
-
-// The page's rebuild or the program's start makes a manager whose tests are all unknown, and its first
-// verdict writes the whole file: whatever the file held and this manager did not load would be lost. The
-// flash copy alone may be older than the file (only the program's end and the Save test write it) or
-// missing.
+// The page's rebuild or the program's start makes a manager whose tests are all unknown: it opens the record
+// as the file holds it, so that its first verdict writes that verdict over the file and nothing else. The
+// flash copy alone may be older than the file (only the program's end and the Save test write it) or missing.
 bool CDiagnosticManager::RestoreScannerState(HWND, const std::string& copieFlash)
 {
     SFichierLu flash = LitFichierDiagnostic(copieFlash);
     // The flash keeps its own copy: one that cannot be read is only traced.
-    if (flash.etat == SFichierLu::ILLISIBLE)
+    if (flash.etat == SFichierLu::ILLISIBLE || flash.etat == SFichierLu::VIDE)
     {
-        TraceEchecFichier(copieFlash, flash.cause);
+        TraceEchecFichier(copieFlash,
+                          flash.etat == SFichierLu::VIDE ? cause_fichier::FIN_DE_FICHIER : flash.cause);
         flash.etat = SFichierLu::ABSENT;
     }
     const bool repris = m_bEtatRepris ? ReprendCopieFlash(flash) : RestaureEtatInitial(flash);
     m_bEtatRepris = true;
     RetientIdentite();
-    // What the page holds now came from the files.
-    RetientLignesEnregistrees();
+    MontreAvis();
     return repris;
 }
 
@@ -176,9 +91,17 @@ bool CDiagnosticManager::RestaureEtatInitial(SFichierLu flash)
         {
             if (EstNonIdentifie(*this) && !m_pSession->EstSerieSaisie())
             {
-                // The page before held the results of a scanner not yet identified: the flash names it.
-                LitResultats(LitFichierPropre(Donne_FichierDiagnostic()));
-                IdentifieParCopieFlash(flash);
+                // The page before held the results of a scanner not yet identified: the flash names it. The
+                // placeholder's record is this program's own only when it holds it.
+                if (m_pSession->EstNonIdentifieTenu())
+                {
+                    if (const SFichierLu record = LitRecord(Donne_FichierDiagnostic());
+                        record.etat == SFichierLu::LU)
+                        OuvreRecord(record);
+                    m_pSession->Reprend(*this, m_strOperateur);
+                    RetientRecord();
+                }
+                NommeParCopieFlash(flash);
                 return true;
             }
             TraceInfo(GetTracer(), "ScanDiag", __FILE__, __LINE__,
@@ -190,7 +113,11 @@ bool CDiagnosticManager::RestaureEtatInitial(SFichierLu flash)
     const bool nommeeParFlash = !retenue && flash.etat == SFichierLu::LU;
     CScannerIdentity& soi = *this;
     CScannerIdentity& nommee = nommeeParFlash ? identiteFlash : soi;
-    SFichierLu propre = LitFichierPropre(CheminFichierDiagnostic(m_strDossier, nommee));
+    // Another program's record of its own scanner not yet identified is neither read nor asked about.
+    if (EstNonIdentifie(nommee) && !PeutTenirNonIdentifie())
+        return false;
+    const std::string chemin = CheminFichierDiagnostic(m_strDossier, nommee);
+    SFichierLu propre = LitRecord(chemin);
     if (!retenue && propre.etat == SFichierLu::LU && EstNonIdentifie(nommee) &&
         !EstRecordNonIdentifieDuScanner(propre, flash))
     {
@@ -200,12 +127,25 @@ bool CDiagnosticManager::RestaureEtatInitial(SFichierLu flash)
     if (propre.etat != SFichierLu::LU && flash.etat != SFichierLu::LU)
         return false;
 
-    const SFichierLu& base = PlusRecent(propre, flash);
-    const SFichierLu& autre = &base == &flash ? propre : flash;
-    TraceInfo(GetTracer(), "ScanDiag", __FILE__, __LINE__, "Etat du scanner repris de %s",
-              base.chemin.c_str());
-    ChargeContenu(base);
-    FusionneResultats(autre);
+    if (propre.etat == SFichierLu::LU)
+    {
+        TraceInfo(GetTracer(), "ScanDiag", __FILE__, __LINE__, "Etat du scanner repris de %s",
+                  chemin.c_str());
+        OuvreRecord(propre);
+    }
+    if (flash.etat == SFichierLu::LU)
+    {
+        // The copy that records the later verdicts gives the identity and the operator, written with the
+        // next save.
+        if (propre.etat != SFichierLu::LU ||
+            FlashPlusRecente(DerniereHeureFin(propre), DerniereHeureFin(flash)))
+        {
+            TraceInfo(GetTracer(), "ScanDiag", __FILE__, __LINE__, "Identite du scanner reprise de %s",
+                      flash.chemin.c_str());
+            LitIdentiteEtOperateur(flash);
+        }
+        FusionneCopie(flash);
+    }
     if (retenue)
         m_pSession->Reprend(*this, m_strOperateur);
     return true;
@@ -219,12 +159,12 @@ bool CDiagnosticManager::ReprendCopieFlash(const SFichierLu& flash)
     LitIdentite(flash.contenu, flash.chemin, identiteFlash);
     if (Serie(identiteFlash) == Serie(*this))
     {
-        FusionneResultats(flash);
+        FusionneCopie(flash);
         return true;
     }
     if (EstNonIdentifie(*this) && !m_pSession->EstSerieSaisie())
     {
-        IdentifieParCopieFlash(flash);
+        NommeParCopieFlash(flash);
         return true;
     }
     TraceInfo(GetTracer(), "ScanDiag", __FILE__, __LINE__,
@@ -232,44 +172,86 @@ bool CDiagnosticManager::ReprendCopieFlash(const SFichierLu& flash)
     return false;
 }
 
-void CDiagnosticManager::IdentifieParCopieFlash(const SFichierLu& flash)
+void CDiagnosticManager::NommeParCopieFlash(const SFichierLu& flash)
 {
-    const std::string nonIdentifie = Donne_FichierDiagnostic();
     CScannerIdentity identiteFlash;
     LitIdentite(flash.contenu, flash.chemin, identiteFlash);
-    const SFichierLu propre = LitFichierPropre(CheminFichierDiagnostic(m_strDossier, identiteFlash));
-    const SFichierLu& base = PlusRecent(propre, flash);
-    TraceInfo(GetTracer(), "ScanDiag", __FILE__, __LINE__, "Scanner non identifie reconnu dans %s",
-              base.chemin.c_str());
-    std::stringstream flux(base.contenu);
-    CFichierTexte texte(flux, base.chemin);
-    Lecture(texte);
-    m_strOperateur = CScannerIdentity::Lecture_Valeur(texte, "Operator");
-    FusionneResultats(propre);
-    FusionneResultats(flash);
-    RecordNomme(nonIdentifie);
+    TraceInfo(GetTracer(), "ScanDiag", __FILE__, __LINE__, "Scanner non identifie reconnu par %s",
+              flash.chemin.c_str());
+    NommeScanner(
+        identiteFlash,
+        [&](const SFichierLu& record)
+        {
+            // The newer of the scanner's record and its flash copy names it.
+            const bool parFlash = record.etat != SFichierLu::LU ||
+                                  FlashPlusRecente(DerniereHeureFin(record), DerniereHeureFin(flash));
+            LitIdentiteEtOperateur(parFlash ? flash : record);
+        },
+        &flash);
 }
 
-// The results held under the placeholder serial now belong to a named scanner: written into its file, then
-// the placeholder's record is set aside, so that it is never offered to the next scanner not yet identified.
-void CDiagnosticManager::RecordNomme(const std::string& fichierNonIdentifie)
+bool CDiagnosticManager::NommeScanner(CScannerIdentity& identite,
+                                      const std::function<void(const SFichierLu&)>& prendIdentite,
+                                      const SFichierLu* flash)
 {
-    if (SaveDiagnosticFile())
-        MetDeCoteNonIdentifie(fichierNonIdentifie);
-}
-
-void CDiagnosticManager::MetDeCoteNonIdentifie(const std::string& fichierNonIdentifie)
-{
-    std::error_code erreur;
-    if (fs::exists(fichierNonIdentifie, erreur) && !m_pSession->Protection(fichierNonIdentifie))
-        m_pSession->Affecte_RecordMisDeCote(MetDeCote(fichierNonIdentifie));
-}
-
-std::string CDiagnosticManager::LitOperateur(const SFichierLu& fichier)
-{
-    std::stringstream flux(fichier.contenu);
-    CFichierTexte texte(flux, fichier.chemin);
-    return CScannerIdentity::Lecture_Valeur(texte, "Operator");
+    const std::string nonIdentifie = Donne_FichierDiagnostic();
+    const std::string record = CheminFichierDiagnostic(m_strDossier, identite);
+    // Another program's record of a scanner not yet identified is not this one's to move.
+    const bool tenu = m_pSession->EstNonIdentifieTenu();
+    std::vector<std::string> autres;
+    if (tenu)
+        autres.push_back(nonIdentifie);
+    // What this page held under the placeholder serial, and whether the technician changed it since.
+    std::vector<std::string> tenues(m_Tests.size());
+    std::vector<bool> changees(m_Tests.size());
+    for (std::size_t id = 0; id < m_Tests.size(); ++id)
+    {
+        tenues[id] = m_Tests[id]->FormatResultLine();
+        changees[id] = !EstEnCours(*m_Tests[id]) && EstChange(*m_Tests[id]);
+    }
+    const std::string defaut =
+        Ecrit({record, autres,
+               [&](const SFichierLu& fichier)
+               {
+                   if (fichier.etat == SFichierLu::LU)
+                       OuvreRecord(fichier);
+                   else
+                       RetientLignes();
+                   prendIdentite(fichier);
+                   bool repris = false;
+                   for (std::size_t id = 0; id < m_Tests.size(); ++id)
+                   {
+                       CDiagnostic& test = *m_Tests[id];
+                       if (EstEnCours(test) ||
+                           (!changees[id] && !fusion_record::PrendCopie(test.FormatResultLine(), tenues[id])))
+                           continue;
+                       test.ReprendLigne(tenues[id]);
+                       repris = true;
+                   }
+                   if (flash)
+                       repris = FusionneCopie(*flash) || repris;
+                   if (repris)
+                       UpdateBatchStates();
+                   return std::string();
+               },
+               [&]
+               {
+                   std::error_code erreur;
+                   if (tenu && fs::exists(nonIdentifie, erreur) && !m_pSession->Protection(nonIdentifie))
+                       m_pSession->Affecte_RecordMisDeCote(MetDeCoteSousVerrou(nonIdentifie));
+               }});
+    if (!defaut.empty())
+    {
+        EchecSauvegarde(record, defaut);
+        MontreAvis();
+        return false;
+    }
+    m_pSession->LacheNonIdentifie();
+    m_pSession->OublieDits(record);
+    Affecte_EtatChange(true);
+    RetientIdentite();
+    MontreAvis();
+    return true;
 }
 
 bool CDiagnosticManager::EstRecordNonIdentifieDuScanner(const SFichierLu& propre, const SFichierLu& flash)
@@ -283,7 +265,7 @@ bool CDiagnosticManager::EstRecordNonIdentifieDuScanner(const SFichierLu& propre
         if (ligne == propre.lignes.end())
             continue;
         const SLigneResultat lue = ligne_resultat::Lit(ligne->second);
-        if (!EstVerdict(lue))
+        if (!fusion_record::EstVerdict(lue))
             continue;
         // The scanner's own flash holds it already: it is this scanner's.
         if (const auto copie = flash.lignes.find(ligne->first);
@@ -326,6 +308,10 @@ void CDiagnosticManager::PrendIdentite(CScannerIdentity& avant, CScannerIdentity
     }
     CScannerIdentity identite;
     LitIdentite(record.contenu, record.chemin, identite);
-    FusionneIdentite(avant, saisie, identite);
+    // A field the technician did not touch in the dialog keeps what the record holds.
+    lignes_identite::Lit(lignes_identite::AvecChangements(lignes_identite::Lignes(avant),
+                                                          lignes_identite::Lignes(saisie),
+                                                          lignes_identite::Lignes(identite)),
+                         identite);
     CScannerIdentity::operator=(identite);
 }

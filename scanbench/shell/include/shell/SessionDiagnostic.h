@@ -2,7 +2,11 @@
 
 #include "shell/ScannerIdentity.h"
 
+#include "platform/durable_file.h"
+
+#include <filesystem>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 
@@ -60,6 +64,47 @@ class CSessionDiagnostic
     }
     void OublieDits(const std::string& fichier) { m_Dits.erase(fichier); }
 
+    // The record of a scanner not yet identified is one program's at a time: the one whose page holds it, for
+    // as long as its scanner stays unidentified. The lock is held for that long (the system frees it if the
+    // program dies). A program that found it held by another keeps away from that record for its whole run,
+    // even once the other one ends.
+    enum class ePossession
+    {
+        TENUE,
+        TENUE_AILLEURS,
+        // The lock file cannot be taken at all (its error in PossedeNonIdentifie's argument).
+        IMPOSSIBLE,
+    };
+    ePossession PossedeNonIdentifie(const std::filesystem::path& verrou, int& erreur)
+    {
+        erreur = 0;
+        if (m_pProprieteNonIdentifie)
+            return ePossession::TENUE;
+        if (m_bNonIdentifieAilleurs)
+            return ePossession::TENUE_AILLEURS;
+        auto verrouPris =
+            std::make_unique<platform::ExclusiveFileLock>(verrou, platform::ExclusiveFileLock::Wait::No);
+        if (verrouPris->busy())
+        {
+            m_bNonIdentifieAilleurs = true;
+            return ePossession::TENUE_AILLEURS;
+        }
+        if (!verrouPris->locked())
+        {
+            erreur = verrouPris->error();
+            return ePossession::IMPOSSIBLE;
+        }
+        m_pProprieteNonIdentifie = std::move(verrouPris);
+        return ePossession::TENUE;
+    }
+    bool EstNonIdentifieTenu() const { return m_pProprieteNonIdentifie != nullptr; }
+    bool EstNonIdentifieAilleurs() const { return m_bNonIdentifieAilleurs; }
+    // The scanner got its name: the record of a scanner not yet identified is free for the next one.
+    void LacheNonIdentifie() { m_pProprieteNonIdentifie.reset(); }
+
+    // Said once in the log per file and run: an own file left empty (a cut before its first save).
+    bool ATracerVide(const std::string& fichier) { return m_Vides.insert(fichier).second; }
+
   private:
     CScannerIdentity m_Identite;
     std::string m_strOperateur;
@@ -69,4 +114,7 @@ class CSessionDiagnostic
     std::map<std::string, int> m_FichiersProteges;
     std::string m_strMisDeCote;
     std::map<std::string, std::set<std::string>> m_Dits;
+    std::unique_ptr<platform::ExclusiveFileLock> m_pProprieteNonIdentifie;
+    bool m_bNonIdentifieAilleurs = false;
+    std::set<std::string> m_Vides;
 };
