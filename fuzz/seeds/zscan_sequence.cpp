@@ -29,6 +29,9 @@ constexpr std::uint8_t INVENTE = 2; // a made-up one, four bytes follow
 constexpr std::uint8_t SEUL = 0;    // the second thread cancels
 constexpr std::uint8_t A_DEUX = 1;  // the second thread starts the same cycle
 
+// The pattern's choice of a name of the host's own: its text follows.
+constexpr std::uint8_t NOM_DE_L_HOTE = 2;
+
 // Enumerations and indexes are read shifted by one and two.
 std::uint8_t valeur(int v)
 {
@@ -75,6 +78,20 @@ void write_sequence_seeds(SeedSink& sink)
     append(cadrages,
            {0, ATTEND, RESOLUTION, OUVERT, valeur(3), CADRAGE, OUVERT, valeur(0), ATTEND, FERME, 1});
     sink.add("framing_at_scan_resolution", cadrages);
+
+    // Names of a number wider than a name can hold are refused; one 70 digits wide names two documents
+    // apart.
+    Bytes noms = preparation();
+    for (const char* nom : {"photo_%999999999d.jpg", "photo_%070d.jpg"})
+    {
+        append(noms, {MOTIF, OUVERT, NOM_DE_L_HOTE});
+        append(noms, text_prefix(nom));
+        append(noms, {1});
+    }
+    append(noms, {PRESCAN,   OUVERT, 1,        ATTEND,    SELECTION,  OUVERT,   index(0),  valeur(1),
+                  SELECTION, OUVERT, index(1), valeur(1), RESOLUTION, OUVERT,   valeur(2), SCAN,
+                  OUVERT,    ATTEND, CHEMIN,   OUVERT,    200,        index(0), FERME,     1});
+    sink.add("wide_pattern_two_documents", noms);
 
     Bytes poignees = {OUVRE, FERME,   RESET, FERME_, SCAN,      INVENTE, 0x10, 0x20, 0x30, 0x40,
                       OUVRE, PRESCAN, 0,     1,      DEUX_FILS, OUVERT,  1,    SEUL, FERME};

@@ -10,8 +10,10 @@
 #include "tq4400/ZScan.h"
 #include "zscan/BuiltinAnalysis.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstring>
 #include <dlfcn.h>
 #include <filesystem>
 #include <optional>
@@ -41,6 +43,15 @@ void verifie(int32_t code)
 {
     if (!codeDocumente(code))
         fuzz_finding("a ZSCAN_* call answered a code the interface does not have");
+}
+
+// Two documents never share a file: the next document's path is not this one's.
+void VerifieNomAPart(ZSCAN_HANDLE h, int32_t index, const char* chemin)
+{
+    char suivant[1024] = {};
+    if (ZSCAN_get_scanned_image_path(h, index + 1, sizeof suivant, suivant) == ZSCAN_OK &&
+        std::strcmp(suivant, chemin) == 0)
+        fuzz_finding("two documents are given one file");
 }
 
 bool estFin(UINT message)
@@ -198,7 +209,12 @@ void Hote::Appel(FuzzInput& in)
         return verifie(ZSCAN_set_spk_state(h, Enum<ZSCANUseSpk>(in, 1), Enum<ZSCANSpkQuality>(in, 2)));
     case 12:
     {
-        const std::string motif = (m_Sortie / (in.takeBool() ? "photo_%02d.jpg" : "p%d%s.jpg")).string();
+        const std::uint32_t choix = in.takeInRange(0, 3);
+        std::string nom = choix == 1 ? "photo_%02d.jpg" : choix == 0 ? "p%d%s.jpg" : in.takeText(64);
+        // The host's own name stays in the output folder.
+        std::replace(nom.begin(), nom.end(), '/', '_');
+        std::replace(nom.begin(), nom.end(), '\\', '_');
+        const std::string motif = (m_Sortie / nom).string();
         return verifie(ZSCAN_set_hr_output_formatstring(h, in.takeBool() ? motif.c_str() : nullptr));
     }
     case 13:
@@ -248,7 +264,12 @@ void Hote::Appel(FuzzInput& in)
     {
         char chemin[256] = {};
         const auto taille = static_cast<int32_t>(in.takeInRange(0, sizeof chemin - 1)) - 1;
-        return verifie(ZSCAN_get_scanned_image_path(h, Index(in), taille, chemin));
+        const int32_t index = Index(in);
+        const int32_t code = ZSCAN_get_scanned_image_path(h, index, taille, chemin);
+        verifie(code);
+        if (code == ZSCAN_OK)
+            VerifieNomAPart(h, index, chemin);
+        return;
     }
     case 23:
         return verifie(ZSCAN_set_frame_offset(h, Index(in), static_cast<int32_t>(in.take<std::int16_t>())));

@@ -561,7 +561,9 @@ e_ErrCom CCom::ReceptionTrameReperee(void* buffer, unsigned capacity, unsigned* 
         trouvee = DetecteTrame(buffer, &recus);
     }
     *count = static_cast<unsigned>(recus);
-    if (!trouvee && Ecoule(debut) > timeout)
+    // A frame completed after the allowed time is late all the same, as an exchange's answer is: the
+    // caller gets its bytes with the time-out.
+    if (Ecoule(debut) > timeout)
         m_Erreur = ERRCOM_TIMEOUT;
     return m_Erreur;
 }

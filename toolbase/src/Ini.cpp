@@ -189,6 +189,7 @@ void CIni::Resout(const char* section, const char* file)
         m_Section = section;
 }
 
+// Values are read whole, however long: a folder or file path cut short would name another place.
 bool CIni::Lit(const char* key, std::string& texte) const
 {
     if (!key || m_Fichier.empty())
@@ -258,7 +259,7 @@ bool CIni::Donne(std::string& out, const char* key, const char* defaut, const ch
 bool CIni::StaticDonne(std::string& out, const char* key, const char* defaut, const char* section,
                        const char* file)
 {
-    std::optional<std::string> valeur;
+    std::optional<std::string> valeur; // whole, as Lit reads it
     if (key && file && *file)
         valeur = platform::profile_read(file, section ? section : "", key);
     out = valeur ? *valeur : (defaut ? defaut : "");

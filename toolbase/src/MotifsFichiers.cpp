@@ -1,6 +1,7 @@
 #include "MotifsFichiers.h"
 
 #include <cctype>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -39,10 +40,34 @@ std::vector<std::string> DecoupeMasques(const std::string& masques)
     return liste;
 }
 
+namespace
+{
+
+// A width or precision that a file name can hold: a wider number never fits in one, and formatting it
+// would only cost time and memory.
+bool TientDansUnNom(const std::string& chiffres)
+{
+    return chiffres.size() <= 3 && (chiffres.empty() || std::stoi(chiffres) <= NAME_MAX);
+}
+
+// The number written whole, however wide the conversion asks it to be.
+std::string FormateNombre(const std::string& conversion, long long n)
+{
+    const int longueur = std::snprintf(nullptr, 0, conversion.c_str(), n);
+    if (longueur <= 0)
+        return {};
+    std::string nombre(static_cast<std::size_t>(longueur), '\0');
+    std::snprintf(nombre.data(), nombre.size() + 1, conversion.c_str(), n);
+    return nombre;
+}
+
+} // namespace
+
 bool FormateIndex(const std::string& format, long long n, std::string& resultat)
 {
     resultat.clear();
     bool place = false;
+    bool tropLarge = false;
     for (std::size_t i = 0; i < format.size(); ++i)
     {
         if (format[i] != '%')
@@ -54,13 +79,17 @@ bool FormateIndex(const std::string& format, long long n, std::string& resultat)
         std::size_t j = i + 1;
         while (j < format.size() && std::strchr("-+ 0#", format[j]) && format[j] != '\0')
             ++j;
+        const std::size_t debutLargeur = j;
         while (j < format.size() && std::isdigit(static_cast<unsigned char>(format[j])))
             ++j;
+        const std::string largeur = format.substr(debutLargeur, j - debutLargeur);
+        std::string precision;
         if (j < format.size() && format[j] == '.')
         {
-            ++j;
+            const std::size_t debutPrecision = ++j;
             while (j < format.size() && std::isdigit(static_cast<unsigned char>(format[j])))
                 ++j;
+            precision = format.substr(debutPrecision, j - debutPrecision);
         }
         while (j < format.size() && (format[j] == 'l' || format[j] == 'h'))
             ++j;
@@ -72,18 +101,24 @@ bool FormateIndex(const std::string& format, long long n, std::string& resultat)
                 ++i;
             continue;
         }
+        place = true;
+        if (!TientDansUnNom(largeur) || !TientDansUnNom(precision))
+        {
+            // Kept as text: the pattern is refused, and any name it still gives is the same for every number.
+            tropLarge = true;
+            resultat += format.substr(i, j + 1 - i);
+            i = j;
+            continue;
+        }
         std::string conversion = format.substr(i, j - i);
         while (!conversion.empty() && (conversion.back() == 'l' || conversion.back() == 'h'))
             conversion.pop_back();
         conversion += "ll";
         conversion += format[j];
-        char tampon[64];
-        std::snprintf(tampon, sizeof tampon, conversion.c_str(), n);
-        resultat += tampon;
-        place = true;
+        resultat += FormateNombre(conversion, n);
         i = j;
     }
-    return place;
+    return place && !tropLarge;
 }
 
 std::string Joint(const std::string& dossier, const std::string& nom)

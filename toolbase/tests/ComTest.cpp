@@ -3,6 +3,7 @@
 
 #include "platform/memory_message_box.h"
 #include "platform/message_box.h"
+#include "platform/virtual_clock.h"
 #include "testsupport/Files.h"
 #include "testsupport/TempFolder.h"
 
@@ -356,6 +357,32 @@ TEST_F(ComFrames, FramedExchangeWithADevice)
     ASSERT_EQ(inCount, 5u);
     EXPECT_EQ(std::vector<unsigned char>(in, in + 5),
               (std::vector<unsigned char>{0x02, 'O', 0x00, 'K', 0x03}));
+}
+
+TEST_F(ComFrames, AFrameCompletedAfterTheTimeOutIsATimeOutWithItsBytes)
+{
+    // Every look at the clock moves it on 10 ms: the four waiting bytes are read by 40 ms and the
+    // frame's end is seen at 50.
+    struct Cas
+    {
+        unsigned long timeout;
+        e_ErrCom attendu;
+    };
+    com.DefinitionTrame(0x02, 0x03, 0);
+    for (const Cas& c : {Cas{50, ERRCOM_AUCUNE}, Cas{45, ERRCOM_TIMEOUT}})
+    {
+        SCOPED_TRACE(c.timeout);
+        pty.write({0x02, 'O', 'K', 0x03});
+        platform::VirtualClock horloge;
+        platform::ScopedClock installe(horloge);
+        horloge.setTickOnRead(std::chrono::milliseconds(10));
+        unsigned char in[16] = {};
+        unsigned count = 0;
+        EXPECT_EQ(com.ReceptionTrameReperee(in, sizeof in, &count, c.timeout), c.attendu);
+        EXPECT_EQ(com.Donne_ErrCom(), c.attendu);
+        ASSERT_EQ(count, 4u);
+        EXPECT_EQ(std::vector<unsigned char>(in, in + 4), (std::vector<unsigned char>{0x02, 'O', 'K', 0x03}));
+    }
 }
 
 TEST_F(ComFrames, ExchangeGetsAllExpectedBytesOrTimesOut)

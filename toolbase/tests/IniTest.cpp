@@ -87,6 +87,31 @@ TEST_F(IniTest, LongValuesAreReadWhole)
     EXPECT_EQ(s, longue);
 }
 
+TEST_F(IniTest, LongPathsWrittenAreReadBackWholeByEveryStringReader)
+{
+    // Paths alike in their first 99 characters: a reader that cut them would mix them up.
+    const std::string dossier = "/data/" + std::string(93, 'd');
+    ASSERT_EQ(dossier.size(), 99u);
+    for (const std::string& chemin :
+         {dossier + "/", dossier + "/photos/scan%04d.jpg", dossier + "/" + std::string(900, 'n') + ".jpg"})
+    {
+        SCOPED_TRACE(chemin.size());
+        CIni ecrit(m_file.c_str(), "Chemins", eIniEcriture);
+        ASSERT_TRUE(ecrit.Affecte(chemin.c_str(), "Dossier"));
+        std::string copie = chemin;
+        ASSERT_TRUE(ecrit.Echange(copie, "", "Copie"));
+
+        CIniLecture lecture(m_file.c_str(), "Chemins");
+        std::string lu;
+        EXPECT_TRUE(lecture.Donne(lu, "Dossier", ""));
+        EXPECT_EQ(lu, chemin);
+        lu.clear();
+        EXPECT_TRUE(lecture.Echange(lu, "", "Copie"));
+        EXPECT_EQ(lu, chemin);
+        EXPECT_EQ(brut("Chemins", "Dossier"), chemin);
+    }
+}
+
 TEST_F(IniTest, WriteModeWritesEveryType)
 {
     CIni ini(m_file.c_str(), "Ecrit", eIniEcriture);

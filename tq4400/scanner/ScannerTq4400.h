@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -270,6 +271,8 @@ class CScannerTq4400 : public CScannerTq4400BasNiveau,
     void LibereDocuments();
     // The common refusal of a start operation: a cycle running, or a scanner with an error.
     bool PeutDemarrer(const char* refus);
+    // The file two selected documents would both be written to, if any.
+    std::optional<std::string> CheminCommunADeuxDocuments() const;
     void AjoutePhoto(SPhotoDemandee photo);
     bool AttenteFinMouvementFiltre();
     bool AttenteStandby();

@@ -205,6 +205,16 @@ bool CScannerTq4400::Scan()
     CTracer* tracer = GetTracer();
     if (!PeutDemarrer(REFUS_SCAN))
         return false;
+    // Two photos given one file: one would overwrite the other while the scan reported both saved. The
+    // encoder calibration scans one photo whatever the selection.
+    const auto commun = m_nModeAcquisition == 1 ? std::optional<std::string>() : CheminCommunADeuxDocuments();
+    if (commun)
+    {
+        TraceError(tracer, ORIGINE, __FILE__, __LINE__, "Scan / deux photos auraient le même fichier : %s",
+                   commun->c_str());
+        PostError(GS_ERROR_SW_IMAGE_DATA_PROCESS_FAILURE, 0);
+        return false;
+    }
     if (!DossierImagesUtilisable(m_strRepertoireImages))
     {
         TraceError(tracer, ORIGINE, __FILE__, __LINE__, "Scan / dossier des images inutilisable : %s",

@@ -1,10 +1,12 @@
 // The acquisition settings of the scanner object and the rules that tie them together.
 #include <cmath>
+#include <set>
 
 #include "carriers/ParamPasseVue.h"
 #include "platform/paths.h"
 #include "runtime/Tracer.h"
 #include "scanner/GestionDonnees.h"
+#include "scanner/PhotoPrescan.h"
 #include "scanner/ScannerTq4400.h"
 #include "toolbase/FormateIndex.h"
 
@@ -74,6 +76,20 @@ std::string CScannerTq4400::CheminImageScannee(int index) const
     motifs_fichiers::FormateIndex(m_strRepertoireImages + m_strFormatNomImage,
                                   static_cast<long long>(index) + m_nIndexPremierDocument, chemin);
     return chemin;
+}
+
+std::optional<std::string> CScannerTq4400::CheminCommunADeuxDocuments() const
+{
+    std::set<std::string> chemins;
+    for (std::size_t index = 0; index < m_vPhotosPrescan.size(); ++index)
+    {
+        if (!m_vPhotosPrescan[index]->bSelectionne)
+            continue;
+        std::string chemin = CheminImageScannee(static_cast<int>(index));
+        if (!chemins.insert(chemin).second)
+            return chemin;
+    }
+    return std::nullopt;
 }
 
 bool CScannerTq4400::EstResolutionDisponible()

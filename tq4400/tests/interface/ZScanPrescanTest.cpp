@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -328,6 +329,53 @@ TEST(ZScanPrescan, SelectedDocumentsAreScannedIntoTheirFilesWithTheScansMessages
             EXPECT_EQ(testsupport::read_file(chemin).substr(0, 2), "\xFF\xD8") << chemin;
         }
     }
+}
+
+TEST(ZScanPrescan, AWideNumberNamesEachScannedDocumentApartAndOneNoFileNameHoldsIsRefused)
+{
+    zscan::BuiltinAnalysis analyse;
+    testsupport::TempFolder sortie("tq_zscan_noms");
+    HoteZScan hote(ProfilPrescan(), PhotoNominale135);
+    HoteZScan::Attend(1500);
+    ASSERT_EQ(ZSCAN_set_resolution(hote.Handle(), ZSCANResolutionMiddlePrescan), ZSCAN_OK);
+    ASSERT_EQ(ZSCAN_set_document_media(hote.Handle(), ZSCANDocMediaPos), ZSCAN_OK);
+    const _GIAInterface record = analyse.Interface();
+    ASSERT_EQ(ZSCAN_prescan(hote.Handle(), &record), ZSCAN_OK);
+    ASSERT_EQ(MessagesSansTransferts(HoteZScan::MessagesDuCycle(hote.Fenetre())),
+              (std::vector<UINT>{UM_PRESCAN_BEGIN, UM_PRESCAN_END}));
+
+    ASSERT_EQ(ZSCAN_set_hr_output_formatstring(hote.Handle(), (sortie.path() / "scan%070d.jpg").c_str()),
+              ZSCAN_OK);
+    ASSERT_EQ(ZSCAN_set_first_document_index(hote.Handle(), 7), ZSCAN_OK);
+    // A number wider than a file name is refused as it is set; the pattern before it stays.
+    for (const char* motif : {"scan%0256d.jpg", "scan%999999999d.jpg", "scan%.300d.jpg"})
+    {
+        EXPECT_EQ(ZSCAN_set_hr_output_formatstring(hote.Handle(), (sortie.path() / motif).c_str()),
+                  ZSCAN_ERR_INVALID_ARGUMENT)
+            << motif;
+    }
+    ASSERT_EQ(ZSCAN_set_selection_state(hote.Handle(), 0, ZSCANStateSelectedYes), ZSCAN_OK);
+    ASSERT_EQ(ZSCAN_set_selection_state(hote.Handle(), 1, ZSCANStateSelectedYes), ZSCAN_OK);
+    ASSERT_EQ(ZSCAN_set_resolution(hote.Handle(), ZSCANResolutionMiddleScan), ZSCAN_OK);
+    ASSERT_EQ(ZSCAN_scan(hote.Handle()), ZSCAN_OK);
+    EXPECT_EQ(MessagesSansTransferts(HoteZScan::MessagesDuCycle(hote.Fenetre())),
+              (std::vector<UINT>{UM_SCAN_BEGIN, UM_SCAN_END}));
+
+    // Two JPEG files, each named with its whole number at the width asked, where the host reads them.
+    std::set<std::string> attendus;
+    for (int32_t i : {0, 1})
+    {
+        const std::string nom = "scan" + std::string(69, '0') + std::to_string(7 + i) + ".jpg";
+        char chemin[512] = {};
+        ASSERT_EQ(ZSCAN_get_scanned_image_path(hote.Handle(), i, sizeof chemin, chemin), ZSCAN_OK);
+        EXPECT_EQ(std::string(chemin), (sortie.path() / nom).string());
+        EXPECT_EQ(testsupport::read_file(chemin).substr(0, 2), "\xFF\xD8") << chemin;
+        attendus.insert(nom);
+    }
+    std::set<std::string> ecrits;
+    for (const auto& entree : std::filesystem::directory_iterator(sortie.path()))
+        ecrits.insert(entree.path().filename().string());
+    EXPECT_EQ(ecrits, attendus);
 }
 
 TEST(ZScanPrescan, TheDefaultStripFilmsArePrescannedIntoTheirDocumentsAndScanned)

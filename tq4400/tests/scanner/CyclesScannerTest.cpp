@@ -6,6 +6,7 @@
 #include "rasterlib/Dib.h"
 #include "scanner/GestionDonnees.h"
 #include "scanner/PhotoPrescan.h"
+#include "testsupport/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include <atomic>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <thread>
@@ -261,6 +263,45 @@ TEST_F(Cycles, AnEncoderCalibrationScanIsOnePhotoWhateverTheSelection)
     Scanner().Affecte_ModeCalibration(1);
     ASSERT_TRUE(Scanner().Scan());
     EXPECT_EQ(Photos(), (std::vector<P>{{eTypePhoto::ScanCodeur, 0}}));
+}
+
+TEST_F(Cycles, AScanWhosePhotosWouldShareAFileIsRefusedBeforeAnythingStarts)
+{
+    testsupport::TempFolder sortie("noms_communs");
+    const std::string dossier = (sortie.path() / "photos").string();
+    Documents(3, {0, 2});
+    struct Cas
+    {
+        const char* quoi;
+        std::string motif;
+    };
+    for (const Cas& c : {Cas{"no number", dossier + "/scan.jpg"},
+                         Cas{"a number no name holds", dossier + "/scan%0999999999d.jpg"}})
+    {
+        SCOPED_TRACE(c.quoi);
+        Scanner().Affecte_FormatNomImage(true, c.motif.c_str());
+        EXPECT_FALSE(Scanner().Scan());
+        const auto message = Message();
+        ASSERT_TRUE(message.has_value());
+        EXPECT_EQ(message->wParam, 0xC011u);
+        EXPECT_EQ(Travailleur().nbDemarrages, 0);
+        EXPECT_TRUE(Travailleur().photos.empty());
+        EXPECT_NE(m_Scanner.Sim().State().mode, 10) << "the scanner never went into its scan mode";
+        EXPECT_FALSE(std::filesystem::exists(dossier)) << "nothing was made";
+    }
+
+    // A number of any width a name holds gives each photo its own file.
+    Scanner().Affecte_FormatNomImage(true, (dossier + "/scan%070d.jpg").c_str());
+    ASSERT_TRUE(Scanner().Scan());
+    EXPECT_FALSE(Message().has_value());
+    EXPECT_EQ(Photos(), (std::vector<P>{{eTypePhoto::Scan, 0}, {eTypePhoto::Scan, 2}}));
+    EXPECT_NE(Scanner().CheminImageScannee(0), Scanner().CheminImageScannee(2));
+
+    // One photo alone never shares its file.
+    Scanner().Affecte_EtatSelection(2, false);
+    Scanner().Affecte_FormatNomImage(true, (dossier + "/scan.jpg").c_str());
+    ASSERT_TRUE(Scanner().Scan());
+    EXPECT_EQ(Photos(), (std::vector<P>{{eTypePhoto::Scan, 0}}));
 }
 
 TEST_F(Cycles, AScanReleasesTheStripSoReframingAfterItFails)
