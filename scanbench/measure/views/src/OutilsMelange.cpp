@@ -177,7 +177,8 @@ CDibMesureAspkMergeRGBIRDialog::CDibMesureAspkMergeRGBIRDialog(CDibMesureAspkMer
     Place(new QLabel, ID_X, 454, 274, 40, 18);
     Place(new QLabel("Y"), 1801, 500, 274, 12, 18);
     Place(new QLabel, ID_Y, 514, 274, 40, 18);
-    ConnecteFinDeMouvement(*m_pCurseur, *this, [this] { OnCurseurDeplace(); });
+    // Only the mouse letting the slider go blends: a key or the wheel moves the thumb alone.
+    new RelacheSouris(*m_pCurseur, [this] { OnCurseurDeplace(); });
     connect(pipette, &QPushButton::clicked, this, &CDibMesureAspkMergeRGBIRDialog::OnPipette);
     connect(inverse, &QPushButton::clicked, this, &CDibMesureAspkMergeRGBIRDialog::OnInverse);
     connect(m_pNuancier, &CColorButton::clicked, this, &CDibMesureAspkMergeRGBIRDialog::OnNuancier);

@@ -16,11 +16,13 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSlider>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -166,7 +168,9 @@ TEST(RgbIrMergePage, OpensTransparentAndBlackAndAClickTurnsTransparencyOff)
     EXPECT_FALSE(viewtest::grab_to_png(*s.feuille).empty());
 }
 
-TEST(RgbIrMergePage, EveryWayTheSliderMovesBlendsOnceTheMoveEnds)
+// As on the ASPK merge page: the end of a drag or a click on the track blends, a key or the wheel moves the
+// thumb alone.
+TEST(RgbIrMergePage, OnlyTheMouseLettingTheSliderGoBlends)
 {
     SceneRgbIr s;
     ASSERT_TRUE(s.page);
@@ -175,21 +179,40 @@ TEST(RgbIrMergePage, EveryWayTheSliderMovesBlendsOnceTheMoveEnds)
     temoin.Affecte_Transparence(true);
     auto* pourcent =
         qobject_cast<QLineEdit*>(FindControl(*s.page, CDibMesureAspkMergeRGBIRDialog::ID_POURCENT));
-    VerifieChaqueGeste(
-        *s.page->Donne_Curseur(),
-        [&](int pas, const std::string& quand)
-        {
-            EXPECT_EQ(pourcent->text().toStdString(),
-                      std::to_string(CDib::DonnePourcent(static_cast<CDib::e_Pourcent_Merge>(pas))) + "%")
-                << quand;
-            EXPECT_EQ(s.mesure->Donne_Pas(), pas) << quand;
-            temoin.Affecte_Pas(pas);
-            const CDib& vu = *s.mesure->Donne_pDib();
-            EXPECT_EQ(std::memcmp(vu.GetBits(), temoin.Donne_pDib()->GetBits(),
-                                  std::size_t(vu.Pitch()) * std::size_t(vu.Height())),
-                      0)
-                << quand << ": the picture is the blend at that step";
-        });
+    VerifieChaqueGeste(*s.page->Donne_Curseur(),
+                       [&](int pas, const std::string& quand)
+                       {
+                           EXPECT_EQ(pourcent->text().toStdString(), PourcentAffiche(pas)) << quand;
+                           EXPECT_EQ(s.mesure->Donne_Pas(), pas) << quand;
+                           temoin.Affecte_Pas(pas);
+                           const CDib& vu = *s.mesure->Donne_pDib();
+                           EXPECT_EQ(std::memcmp(vu.GetBits(), temoin.Donne_pDib()->GetBits(),
+                                                 std::size_t(vu.Pitch()) * std::size_t(vu.Height())),
+                                     0)
+                               << quand << ": the picture is the blend at that step";
+                       });
+}
+
+// The ASPK and RGB/IR merge pages of one sheet answer each gesture alike.
+TEST(RgbIrMergePage, BothBlendPagesOfOneSheetAnswerEachGestureAlike)
+{
+    SceneRgbIr s;
+    auto* aspk = dynamic_cast<CDibMesureAspkMergeDialog*>(s.feuille->GetPage(0));
+    ASSERT_TRUE(aspk && s.page);
+    const struct
+    {
+        int index;
+        QSlider* curseur;
+        std::function<int()> pas;
+    } pages[] = {{0, aspk->Donne_Curseur(), [&] { return s.aspk->Donne_Pas(); }},
+                 {1, s.page->Donne_Curseur(), [&] { return s.mesure->Donne_Pas(); }}};
+    for (const auto& page : pages)
+    {
+        s.feuille->SetActivePage(page.index);
+        QApplication::processEvents();
+        VerifieChaqueGeste(*page.curseur, [&](int pas, const std::string& quand)
+                           { EXPECT_EQ(page.pas(), pas) << "page " << page.index << ", " << quand; });
+    }
 }
 
 TEST(RgbIrMergePage, TargetsNeverWhite)
