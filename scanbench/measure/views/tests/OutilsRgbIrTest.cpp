@@ -124,7 +124,8 @@ struct SceneRgbIr
     std::unique_ptr<CPropertySheetSizableScanbench> feuille;
     CDibMesureAspkMergeRGBIRDialog* page = nullptr;
 
-    SceneRgbIr()
+    // The sheet at `taille`, or at the size it opens at when none is given.
+    explicit SceneRgbIr(QSize taille = {700, 480})
     {
         aspk = std::make_unique<CDibMesureAspkMerge>(&avant, &rgb, nullptr);
         mesure = std::make_unique<CDibMesureAspkMergeRGBIR>(&rgb, false, NouveauMasque(), true, nullptr);
@@ -132,7 +133,8 @@ struct SceneRgbIr
         EnregistrePagesMesure(registre);
         feuille = std::make_unique<CPropertySheetSizableScanbench>(3, &liste, "ASPK", nullptr, registre);
         feuille->OnInitDialog();
-        feuille->resize(700, 480);
+        if (taille.isValid())
+            feuille->resize(taille);
         feuille->show();
         page = dynamic_cast<CDibMesureAspkMergeRGBIRDialog*>(feuille->Donne_PageCourante());
         feuille->SetActivePage(1);
@@ -213,6 +215,34 @@ TEST(RgbIrMergePage, BothBlendPagesOfOneSheetAnswerEachGestureAlike)
         VerifieChaqueGeste(*page.curseur, [&](int pas, const std::string& quand)
                            { EXPECT_EQ(page.pas(), pas) << "page " << page.index << ", " << quand; });
     }
+}
+
+// The sheet opens at its own size, the least it takes, whatever the screen (a bench's is 1280 x 960): there
+// every text of the page shows whole, and the slider's end labels lie in their group apart from each other.
+TEST(RgbIrMergePage, EveryTextShowsWholeAtTheSizeTheSheetOpensAt)
+{
+    SceneRgbIr s(QSize{});
+    ASSERT_TRUE(s.page);
+    EXPECT_EQ(s.feuille->size(), s.feuille->minimumSize());
+    int textes = 0;
+    for (const QLabel* label : s.page->findChildren<QLabel*>())
+        if (label->isVisible() && !label->text().isEmpty())
+        {
+            ++textes;
+            EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->contentsRect().width())
+                << label->text().toStdString();
+        }
+    EXPECT_GE(textes, 7) << "the slider's ends, R, V, B, X and Y";
+    for (const QCheckBox* boite : s.page->findChildren<QCheckBox*>())
+        EXPECT_LE(boite->sizeHint().width(), boite->width()) << boite->text().toStdString();
+    const QWidget* groupe = FindControl(*s.page, 1819);
+    const QWidget* gauche = FindControl(*s.page, 1540);
+    const QWidget* droite = FindControl(*s.page, 1541);
+    ASSERT_TRUE(groupe && gauche && droite);
+    EXPECT_TRUE(groupe->geometry().contains(gauche->geometry()));
+    EXPECT_TRUE(groupe->geometry().contains(droite->geometry()));
+    EXPECT_FALSE(gauche->geometry().intersects(droite->geometry()));
+    EXPECT_FALSE(viewtest::grab_to_png(*s.feuille, "opening-size").empty());
 }
 
 TEST(RgbIrMergePage, TargetsNeverWhite)
