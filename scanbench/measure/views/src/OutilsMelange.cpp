@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QSlider>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <initializer_list>
@@ -146,19 +147,27 @@ CDibMesureAspkMergeRGBIRDialog::CDibMesureAspkMergeRGBIRDialog(CDibMesureAspkMer
     : CDibMesureDialog(MODELE, mesure, parent), m_pRgbIr(mesure)
 {
     setWindowTitle("Merge RGB/IR");
-    FindControl(*this, ID_CADRE_PHOTO)->setGeometry(6, 6, 420, 330);
-    FindControl(*this, ID_ZOOM)->setGeometry(142, 342, 70, 28);
-    FindControl(*this, ID_DEPLACEMENT)->setGeometry(220, 342, 70, 28);
-    Place(new QGroupBox("RGB / Target"), 1819, 432, 6, 150, 96)->lower();
-    Place(new QLineEdit, ID_POURCENT, 482, 28, 50, 22)->setReadOnly(true);
-    m_pCurseur = Place(new QSlider(Qt::Horizontal), ID_CURSEUR, 440, 56, 134, 20);
-    Place(new QLabel("100% RGB"), 1540, 440, 78, 64, 18);
-    Place(new QLabel("100% Target"), 1541, 506, 78, 72, 18);
-    m_pTransparence = Place(new QCheckBox("Transparency"), ID_TRANSPARENCE, 440, 108, 130, 20);
-    Place(new QGroupBox("Target color"), 1823, 432, 134, 150, 170)->lower();
-    auto* pipette = Place(new QPushButton, ID_PIPETTE, 440, 154, 32, 32);
-    auto* inverse = Place(new QPushButton, ID_INVERSE, 478, 154, 32, 32);
-    m_pNuancier = Place(new CColorButton, ID_NUANCIER, 516, 154, 56, 32);
+    // The groups on the right are 20 pixels wider than the ASPK page's, the photo frame 20 narrower: the
+    // slider's end labels, "100% RGB" and "100% Target", need more than its 150 pixels together.
+    constexpr int COLONNE = 412;
+    FindControl(*this, ID_CADRE_PHOTO)->setGeometry(6, 6, COLONNE - 12, 330);
+    FindControl(*this, ID_ZOOM)->setGeometry(132, 342, 70, 28);
+    FindControl(*this, ID_DEPLACEMENT)->setGeometry(210, 342, 70, 28);
+    Place(new QGroupBox("RGB / Target"), 1819, COLONNE, 6, 170, 96)->lower();
+    Place(new QLineEdit, ID_POURCENT, COLONNE + 60, 28, 50, 22)->setReadOnly(true);
+    m_pCurseur = Place(new QSlider(Qt::Horizontal), ID_CURSEUR, COLONNE + 8, 56, 154, 20);
+    // Each end label as wide as its text, from its end of the slider.
+    auto* gauche = Place(new QLabel("100% RGB"), 1540, COLONNE + 8, 78, 0, 18);
+    gauche->resize(std::max(64, gauche->sizeHint().width()), 18);
+    auto* droite = Place(new QLabel("100% Target"), 1541, 0, 78, 0, 18);
+    const int largeurDroite = std::max(72, droite->sizeHint().width());
+    droite->setGeometry(COLONNE + 162 - largeurDroite, 78, largeurDroite, 18);
+    droite->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_pTransparence = Place(new QCheckBox("Transparency"), ID_TRANSPARENCE, COLONNE + 8, 108, 130, 20);
+    Place(new QGroupBox("Target color"), 1823, COLONNE, 134, 170, 170)->lower();
+    auto* pipette = Place(new QPushButton, ID_PIPETTE, COLONNE + 8, 154, 32, 32);
+    auto* inverse = Place(new QPushButton, ID_INVERSE, COLONNE + 46, 154, 32, 32);
+    m_pNuancier = Place(new CColorButton, ID_NUANCIER, COLONNE + 84, 154, 76, 32);
     m_pNuancier->Affecte_Type(CColorButton::TypeCouleur);
     const struct
     {
@@ -168,16 +177,17 @@ CDibMesureAspkMergeRGBIRDialog::CDibMesureAspkMergeRGBIRDialog(CDibMesureAspkMer
     for (int i = 0; i < 3; ++i)
     {
         const int y = 194 + 26 * i;
-        Place(new QLabel(valeurs[i].libelle), valeurs[i].idLibelle, 440, y + 2, 14, 18);
-        m_pValeurs[i] = Place(new CFilterEdit, valeurs[i].id, 458, y, 40, 22);
+        Place(new QLabel(valeurs[i].libelle), valeurs[i].idLibelle, COLONNE + 8, y + 2, 14, 18);
+        m_pValeurs[i] = Place(new CFilterEdit, valeurs[i].id, COLONNE + 26, y, 40, 22);
         connect(m_pValeurs[i], &CFilterEdit::focusLost, this,
                 &CDibMesureAspkMergeRGBIRDialog::OnCouleurTapee);
     }
-    Place(new QLabel("X"), 1800, 440, 274, 12, 18);
-    Place(new QLabel, ID_X, 454, 274, 40, 18);
-    Place(new QLabel("Y"), 1801, 500, 274, 12, 18);
-    Place(new QLabel, ID_Y, 514, 274, 40, 18);
-    ConnecteFinDeMouvement(*m_pCurseur, *this, [this] { OnCurseurDeplace(); });
+    Place(new QLabel("X"), 1800, COLONNE + 8, 274, 12, 18);
+    Place(new QLabel, ID_X, COLONNE + 22, 274, 50, 18);
+    Place(new QLabel("Y"), 1801, COLONNE + 88, 274, 12, 18);
+    Place(new QLabel, ID_Y, COLONNE + 102, 274, 50, 18);
+    // Only the mouse letting the slider go blends: a key or the wheel moves the thumb alone.
+    new RelacheSouris(*m_pCurseur, [this] { OnCurseurDeplace(); });
     connect(pipette, &QPushButton::clicked, this, &CDibMesureAspkMergeRGBIRDialog::OnPipette);
     connect(inverse, &QPushButton::clicked, this, &CDibMesureAspkMergeRGBIRDialog::OnInverse);
     connect(m_pNuancier, &CColorButton::clicked, this, &CDibMesureAspkMergeRGBIRDialog::OnNuancier);

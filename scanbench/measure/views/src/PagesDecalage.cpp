@@ -294,7 +294,8 @@ CDibMesurePrescanScanDialog::CDibMesurePrescanScanDialog(CDibMesurePrescanScan* 
     Place(new QLabel("Scan"), 1541, 540, 178, 36, 18);
     m_pCurseur = Place(new QSlider(Qt::Horizontal), ID_OPACITE, 440, 196, 134, 20);
     Place(new QLineEdit, ID_POURCENT, 486, 216, 44, 20)->setReadOnly(true);
-    ConnecteFinDeMouvement(*m_pCurseur, *this, [this] { OnOpaciteDeplacee(); });
+    // Only the mouse letting the slider go blends: a key or the wheel moves the thumb alone.
+    new RelacheSouris(*m_pCurseur, [this] { OnOpaciteDeplacee(); });
     Place(new QGroupBox("Distance"), 1537, 432, 246, 150, 88)->lower();
     Place(new QLabel("Width"), 1542, 442, 268, 50, 22);
     Place(new QLineEdit, ID_SHIFT_X, 500, 268, 72, 22)->setReadOnly(true);

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace
@@ -114,22 +115,12 @@ TEST(AspkMergePage, OnlyTheMouseLettingTheSliderGoBlends)
 {
     PageMelangeAspk p;
     ASSERT_TRUE(p.page && p.pourcent);
-    QSlider& curseur = *p.page->Donne_Curseur();
-    for (const GesteCurseur& geste : GESTES_CURSEUR)
-    {
-        curseur.setValue(4);
-        emit curseur.sliderReleased();
-        geste.debut(curseur);
-        if (geste.fin)
-            geste.fin(curseur);
-        ASSERT_NE(curseur.value(), 4) << geste.nom << ": the thumb moved";
-        const bool souris = geste.debut != gestes_curseur::Fleche && geste.debut != gestes_curseur::Molette;
-        const int pas = souris ? curseur.value() : 4;
-        EXPECT_EQ(p.pourcent->text().toStdString(),
-                  std::to_string(CDib::DonnePourcent(static_cast<CDib::e_Pourcent_Merge>(pas))) + "%")
-            << geste.nom;
-        EXPECT_EQ(Niveau(p.mesure), 25 * pas) << geste.nom;
-    }
+    VerifieChaqueGeste(*p.page->Donne_Curseur(),
+                       [&](int pas, const std::string& quand)
+                       {
+                           EXPECT_EQ(p.pourcent->text().toStdString(), PourcentAffiche(pas)) << quand;
+                           EXPECT_EQ(Niveau(p.mesure), 25 * pas) << quand;
+                       });
     EXPECT_FALSE(viewtest::grab_to_png(*p.feuille, "after-the-wheel").empty());
 }
 

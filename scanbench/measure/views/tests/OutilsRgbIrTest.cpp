@@ -16,11 +16,13 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSlider>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -122,7 +124,8 @@ struct SceneRgbIr
     std::unique_ptr<CPropertySheetSizableScanbench> feuille;
     CDibMesureAspkMergeRGBIRDialog* page = nullptr;
 
-    SceneRgbIr()
+    // The sheet at `taille`, or at the size it opens at when none is given.
+    explicit SceneRgbIr(QSize taille = {700, 480})
     {
         aspk = std::make_unique<CDibMesureAspkMerge>(&avant, &rgb, nullptr);
         mesure = std::make_unique<CDibMesureAspkMergeRGBIR>(&rgb, false, NouveauMasque(), true, nullptr);
@@ -130,7 +133,8 @@ struct SceneRgbIr
         EnregistrePagesMesure(registre);
         feuille = std::make_unique<CPropertySheetSizableScanbench>(3, &liste, "ASPK", nullptr, registre);
         feuille->OnInitDialog();
-        feuille->resize(700, 480);
+        if (taille.isValid())
+            feuille->resize(taille);
         feuille->show();
         page = dynamic_cast<CDibMesureAspkMergeRGBIRDialog*>(feuille->Donne_PageCourante());
         feuille->SetActivePage(1);
@@ -166,7 +170,9 @@ TEST(RgbIrMergePage, OpensTransparentAndBlackAndAClickTurnsTransparencyOff)
     EXPECT_FALSE(viewtest::grab_to_png(*s.feuille).empty());
 }
 
-TEST(RgbIrMergePage, EveryWayTheSliderMovesBlendsOnceTheMoveEnds)
+// As on the ASPK merge page: the end of a drag or a click on the track blends, a key or the wheel moves the
+// thumb alone.
+TEST(RgbIrMergePage, OnlyTheMouseLettingTheSliderGoBlends)
 {
     SceneRgbIr s;
     ASSERT_TRUE(s.page);
@@ -175,21 +181,68 @@ TEST(RgbIrMergePage, EveryWayTheSliderMovesBlendsOnceTheMoveEnds)
     temoin.Affecte_Transparence(true);
     auto* pourcent =
         qobject_cast<QLineEdit*>(FindControl(*s.page, CDibMesureAspkMergeRGBIRDialog::ID_POURCENT));
-    VerifieChaqueGeste(
-        *s.page->Donne_Curseur(),
-        [&](int pas, const std::string& quand)
+    VerifieChaqueGeste(*s.page->Donne_Curseur(),
+                       [&](int pas, const std::string& quand)
+                       {
+                           EXPECT_EQ(pourcent->text().toStdString(), PourcentAffiche(pas)) << quand;
+                           EXPECT_EQ(s.mesure->Donne_Pas(), pas) << quand;
+                           temoin.Affecte_Pas(pas);
+                           const CDib& vu = *s.mesure->Donne_pDib();
+                           EXPECT_EQ(std::memcmp(vu.GetBits(), temoin.Donne_pDib()->GetBits(),
+                                                 std::size_t(vu.Pitch()) * std::size_t(vu.Height())),
+                                     0)
+                               << quand << ": the picture is the blend at that step";
+                       });
+}
+
+// The ASPK and RGB/IR merge pages of one sheet answer each gesture alike.
+TEST(RgbIrMergePage, BothBlendPagesOfOneSheetAnswerEachGestureAlike)
+{
+    SceneRgbIr s;
+    auto* aspk = dynamic_cast<CDibMesureAspkMergeDialog*>(s.feuille->GetPage(0));
+    ASSERT_TRUE(aspk && s.page);
+    const struct
+    {
+        int index;
+        QSlider* curseur;
+        std::function<int()> pas;
+    } pages[] = {{0, aspk->Donne_Curseur(), [&] { return s.aspk->Donne_Pas(); }},
+                 {1, s.page->Donne_Curseur(), [&] { return s.mesure->Donne_Pas(); }}};
+    for (const auto& page : pages)
+    {
+        s.feuille->SetActivePage(page.index);
+        QApplication::processEvents();
+        VerifieChaqueGeste(*page.curseur, [&](int pas, const std::string& quand)
+                           { EXPECT_EQ(page.pas(), pas) << "page " << page.index << ", " << quand; });
+    }
+}
+
+// The sheet opens at its own size, the least it takes, whatever the screen (a bench's is 1280 x 960): there
+// every text of the page shows whole, and the slider's end labels lie in their group apart from each other.
+TEST(RgbIrMergePage, EveryTextShowsWholeAtTheSizeTheSheetOpensAt)
+{
+    SceneRgbIr s(QSize{});
+    ASSERT_TRUE(s.page);
+    EXPECT_EQ(s.feuille->size(), s.feuille->minimumSize());
+    int textes = 0;
+    for (const QLabel* label : s.page->findChildren<QLabel*>())
+        if (label->isVisible() && !label->text().isEmpty())
         {
-            EXPECT_EQ(pourcent->text().toStdString(),
-                      std::to_string(CDib::DonnePourcent(static_cast<CDib::e_Pourcent_Merge>(pas))) + "%")
-                << quand;
-            EXPECT_EQ(s.mesure->Donne_Pas(), pas) << quand;
-            temoin.Affecte_Pas(pas);
-            const CDib& vu = *s.mesure->Donne_pDib();
-            EXPECT_EQ(std::memcmp(vu.GetBits(), temoin.Donne_pDib()->GetBits(),
-                                  std::size_t(vu.Pitch()) * std::size_t(vu.Height())),
-                      0)
-                << quand << ": the picture is the blend at that step";
-        });
+            ++textes;
+            EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->contentsRect().width())
+                << label->text().toStdString();
+        }
+    EXPECT_GE(textes, 7) << "the slider's ends, R, V, B, X and Y";
+    for (const QCheckBox* boite : s.page->findChildren<QCheckBox*>())
+        EXPECT_LE(boite->sizeHint().width(), boite->width()) << boite->text().toStdString();
+    const QWidget* groupe = FindControl(*s.page, 1819);
+    const QWidget* gauche = FindControl(*s.page, 1540);
+    const QWidget* droite = FindControl(*s.page, 1541);
+    ASSERT_TRUE(groupe && gauche && droite);
+    EXPECT_TRUE(groupe->geometry().contains(gauche->geometry()));
+    EXPECT_TRUE(groupe->geometry().contains(droite->geometry()));
+    EXPECT_FALSE(gauche->geometry().intersects(droite->geometry()));
+    EXPECT_FALSE(viewtest::grab_to_png(*s.feuille, "opening-size").empty());
 }
 
 TEST(RgbIrMergePage, TargetsNeverWhite)

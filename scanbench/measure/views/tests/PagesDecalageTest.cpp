@@ -280,28 +280,28 @@ TEST(PrescanScanPage, TheSliderShowsItsPercentageWhenLetGo)
     }
 }
 
-TEST(PrescanScanPage, EveryWayTheSliderMovesBlendsOnceTheMoveEnds)
+// The end of a drag or a click on the track blends; a key or the wheel moves the thumb alone.
+TEST(PrescanScanPage, OnlyTheMouseLettingTheSliderGoBlends)
 {
     Prescan p;
     Feuille f(15, &p.mesure);
     auto* page = f.Premiere<CDibMesurePrescanScanDialog>();
     ASSERT_TRUE(page);
     Prescan temoin;
-    VerifieChaqueGeste(
-        *page->Donne_Curseur(),
-        [&](int pas, const std::string& quand)
-        {
-            EXPECT_EQ(p.mesure.Donne_Opacite(), pas) << quand;
-            EXPECT_EQ(Texte(*page, CDibMesurePrescanScanDialog::ID_POURCENT),
-                      QString::number(CDib::DonnePourcent(static_cast<CDib::e_Pourcent_Merge>(pas))) + "%")
-                << quand;
-            temoin.mesure.Affecte_Opacite(pas);
-            const CDib& vu = *p.mesure.Donne_pDib();
-            EXPECT_EQ(std::memcmp(vu.GetBits(), temoin.mesure.Donne_pDib()->GetBits(),
-                                  std::size_t(vu.Pitch()) * std::size_t(vu.Height())),
-                      0)
-                << quand << ": the picture is the blend at that step";
-        });
+    VerifieChaqueGeste(*page->Donne_Curseur(),
+                       [&](int pas, const std::string& quand)
+                       {
+                           EXPECT_EQ(p.mesure.Donne_Opacite(), pas) << quand;
+                           EXPECT_EQ(Texte(*page, CDibMesurePrescanScanDialog::ID_POURCENT).toStdString(),
+                                     PourcentAffiche(pas))
+                               << quand;
+                           temoin.mesure.Affecte_Opacite(pas);
+                           const CDib& vu = *p.mesure.Donne_pDib();
+                           EXPECT_EQ(std::memcmp(vu.GetBits(), temoin.mesure.Donne_pDib()->GetBits(),
+                                                 std::size_t(vu.Pitch()) * std::size_t(vu.Height())),
+                                     0)
+                               << quand << ": the picture is the blend at that step";
+                       });
     EXPECT_FALSE(viewtest::grab_to_png(*f.feuille, "after-the-wheel").empty());
 }
 
