@@ -130,27 +130,15 @@ TEST(AideResultatsTest, TheRunsEndingsAreSaidOnlyWhereTheTestCanMeetThem)
 // run's table gives, or the medium dialog, "Insert Media").
 std::string DitLaFin(eFinExecution fin, const CDiagnostic& test, eLangueAide langue)
 {
-    const bool francais = langue == eLangueAide::Francais;
     if (const char* texte = FinExecution(fin).resultat; *texte)
         return HtmlAide(CitationResultat(texte), langue);
     switch (fin)
     {
     case eFinExecution::ConditionAnnulee:
-    {
         // Without a question of its own, what every such clause begins with.
-        const char* question = QuestionConditionDepart(test.Donne_Condition());
-        const std::string q = question ? question : "";
-        const std::string clause = francais
-                                       ? "sans texte de résultat quand l'opérateur répond « Cancel » à « " + q
-                                       : "without a result text when the operator answers Cancel to \"" + q;
-        return HtmlAide(question ? clause + (francais ? " »" : "\"") : clause, langue);
-    }
+        return ClauseConditionAnnulee(QuestionConditionDepart(test.Donne_Condition()), langue);
     case eFinExecution::MediaAnnule:
-        return HtmlAide(francais ? "sans texte de résultat quand l'opérateur annule le dialogue du support "
-                                   "(« Insert Media »)"
-                                 : "without a result text when the operator cancels the medium dialog "
-                                   "(\"Insert Media\")",
-                        langue);
+        return ClauseMediaAnnule(langue);
     default:
         ADD_FAILURE() << "an ending of the run without a text, that the help test does not know: "
                       << static_cast<int>(fin);
@@ -253,6 +241,27 @@ TEST(AideResultatsTest, EveryPageSaysEveryEndingOfTheRunItsTestCanMeet)
                 }
             }
         });
+}
+
+// A page speaks of the medium only where its test's run asks one: the verdict by limits of the CCD line, the
+// red log values or the motor's current, whose tests ask none, says nothing of it.
+TEST(AideResultatsTest, OnlyThePageOfATestWhoseRunAsksTheMediumSpeaksOfIt)
+{
+    PourChaquePage(
+        [](const SLigneCatalogue& ligne, const CDiagnostic&, eLangueAide langue, const std::string& verdict)
+        {
+            const std::regex media(langue == eLangueAide::Francais ? "\\bsupport\\b" : "\\bmedium\\b");
+            if (QuestionRelevee(ligne.nId).question != eQuestionRun::Media)
+            {
+                EXPECT_FALSE(std::regex_search(verdict, media))
+                    << "test " << ligne.nId << " (kind " << ligne.nGenre << ") asks no medium:\n"
+                    << verdict;
+            }
+        });
+    // A test that asks it says so.
+    const CDiagnostic codeur(52, nullptr, nullptr, nullptr);
+    EXPECT_NE(SectionVerdict(PageDe(codeur, eLangueAide::Anglais), eLangueAide::Anglais).find("medium"),
+              std::string::npos);
 }
 
 // A page that says only a scanner that stops answering ends its test Rejected has no other way to be

@@ -51,3 +51,24 @@ inline std::string SectionVerdict(const std::string& page, eLangueAide langue)
     return page.substr(debut + titre.size(),
                        fin == std::string::npos ? std::string::npos : fin - debut - titre.size());
 }
+
+// What a page says of a question whose Cancel ends its test Rejected without a result text, written here
+// apart from the pages, as HTML: the start condition's box, whose text is given (null: what every such clause
+// begins with), or the medium dialog ("Insert Media").
+inline std::string ClauseConditionAnnulee(const char* question, eLangueAide langue)
+{
+    const std::string q = question ? question : "";
+    const std::string clause = langue == eLangueAide::Francais
+                                   ? "sans texte de résultat quand l'opérateur répond « Cancel » à « " + q
+                                   : "without a result text when the operator answers Cancel to \"" + q;
+    return HtmlAide(question ? clause + (langue == eLangueAide::Francais ? " »" : "\"") : clause, langue);
+}
+
+inline std::string ClauseMediaAnnule(eLangueAide langue)
+{
+    return HtmlAide(
+        langue == eLangueAide::Francais
+            ? "sans texte de résultat quand l'opérateur annule le dialogue du support (« Insert Media »)"
+            : "without a result text when the operator cancels the medium dialog (\"Insert Media\")",
+        langue);
+}

@@ -306,8 +306,35 @@ bool ControleConditionDepart(const CDiagnostic& test);
 const char* QuestionConditionDepart(int condition);
 // Whether the run itself asks the medium before the kind's acquisition.
 bool DemandeMediaAvantAcquisition(int genre);
-// The run's endings a test can meet: those the run's own rules lead it to, and those its kind's procedure
-// meets through the run (a failed command, the first medium question it asks).
+
+// The questions of a run whose Cancel can end its test: the start condition's carrier, the carrier a
+// procedure asks for itself, and the medium ("Insert Media"), whether the run or the procedure asks it.
+enum class eQuestionRun
+{
+    Aucune,
+    ConditionDepart,
+    PasseVue,
+    Media,
+};
+// The first of them a test's run asks once the carrier its start condition wants is in, and whether the
+// operator's Cancel there ends the test without a result text.
+struct SQuestionRelevee
+{
+    int test;
+    eQuestionRun question;
+    bool sansTexte;
+};
+// The questions as the runs of the whole catalogue on the simulated scanner met them, one row per test that
+// asks one, by id: recorded from the runs by the help's question sweep (AideQuestionsSweepTest), which
+// checks them against the run and writes them anew, never by hand. Procedures ask what they ask in their
+// own code: only their run can tell the help.
+std::span<const SQuestionRelevee> QuestionsRelevees();
+// The row of the test; {test, Aucune, false} for a test that asks none.
+SQuestionRelevee QuestionRelevee(int test);
+
+// The run's endings a test can meet: those the run's own rules lead it to (the start condition it checks),
+// those its kind's procedure meets through the run (a failed command), and the medium's Cancel as its run
+// was seen to meet it.
 std::vector<eFinExecution> FinsExecutionTest(const CDiagnostic& test);
 
 // The result texts a test of the kind can end with, as printf formats: its procedure's own, then those of

@@ -100,7 +100,7 @@ constexpr STextes ANGLAIS = {
     "Sub-tests already Accepted are not run again.",
     {"",
      "<b>Accepted</b> when every measure lies within its limits below. <b>Rejected</b> when a measure lies "
-     "outside them, or when the scanner or the medium does not let the test end.",
+     "outside them.",
      "The procedure judges by its own checks.",
      "No limit: the test records its measures without judging them. <b>Accepted</b> once they are made; "
      "<b>Rejected</b> only when they cannot be made.",
@@ -149,7 +149,7 @@ constexpr STextes FRANCAIS = {
     "Les sous-tests déjà Acceptés ne sont pas exécutés de nouveau.",
     {"",
      "<b>Accepté</b> quand chaque mesure est dans ses limites ci-dessous. <b>Rejeté</b> quand une mesure en "
-     "sort, ou quand le scanner ou le support ne permet pas au test d'aller au bout.",
+     "sort.",
      "La procédure juge par ses propres contrôles.",
      "Aucune limite : le test note ses mesures sans les juger. <b>Accepté</b> une fois qu'elles sont "
      "faites ; <b>Rejeté</b> seulement quand elles ne peuvent l'être.",

@@ -269,11 +269,6 @@ std::map<int, Liste> Table()
     return t;
 }
 
-// The kinds whose procedure asks the medium itself and, when the operator cancels its first question, ends
-// with the run's ending for it (the CHP check's cartridge question has a text of its own).
-constexpr int GENRES_MEDIA_PROCEDURE[] = {33, 34, 36, 38, 39, 40, 41, 42, 45,
-                                          47, 51, 52, 53, 55, 67, 68, 69, 95};
-
 bool Parmi(const std::vector<std::string>& textes, const char* texte)
 {
     return std::find(textes.begin(), textes.end(), texte) != textes.end();
@@ -302,13 +297,12 @@ std::vector<eFinExecution> FinsExecutionTest(const CDiagnostic& test)
 {
     if (test.IsBatch())
         return {};
-    const int genre = test.Donne_Genre();
-    const std::vector<std::string> textes = ResultatsGenre(genre);
+    const std::vector<std::string> textes = ResultatsGenre(test.Donne_Genre());
     const bool condition = ControleConditionDepart(test);
-    const bool media =
-        DemandeMediaAvantAcquisition(genre) ||
-        std::find(std::begin(resultats::GENRES_MEDIA_PROCEDURE), std::end(resultats::GENRES_MEDIA_PROCEDURE),
-                  genre) != std::end(resultats::GENRES_MEDIA_PROCEDURE);
+    // Whoever asks the medium first, the run or the procedure, its Cancel ends the test as its run was seen
+    // to; a question with a text of its own (the CHP check's cartridge) gives its kind's text instead.
+    const SQuestionRelevee question = QuestionRelevee(test.Donne_Id());
+    const bool media = question.question == eQuestionRun::Media && question.sansTexte;
     std::vector<eFinExecution> fins;
     for (const SFinExecution& fin : FinsExecution())
     {
