@@ -21,6 +21,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 class CBufferAcquisition;
@@ -196,6 +197,21 @@ class CDiagnostic : public CScannerInterface, public CDiagnosticPageTest
     bool SaveMeasureImage(const CMeasureImage& image, const std::string& chemin);
     // 1 the switch stands at the expected position, 0 elsewhere, -1 unreadable.
     int CheckScsiSwitchPosition(int attendue, int& position);
+
+    // ---- the test's own files beside the record: pictures, curves and dumps
+    // Each keeps the whole file or leaves the earlier one as it was (an appended text is taken back); false
+    // when the file is not kept, which the test then says.
+    bool GardeJpeg(const std::string& chemin, const CDib& image);
+    bool GardeBmp(const std::string& chemin, CDib& image);
+    bool GardeTexte(const std::string& chemin, const std::string& texte, bool ajoute);
+    // One "%.3lf" line a value, as the series' own file.
+    bool GardeSerie(const std::string& chemin, const CMeasureVector& valeurs);
+    // A file of the run that was not kept, with the errno of the failure (0 unknown): traced, and said in the
+    // technician's words once per fault, on the page's log and after the result shown (on the batch running
+    // the test too) until the next run.
+    void FichierNonGarde(const std::string& chemin, int erreur);
+    // The result text as the page shows it: the files the run could not keep follow it.
+    std::string TexteResultatAffiche() const;
 
     // ---- film motor, encoders and slide carrier
     // Each returns 0 with its verdict set, -1 when a scanner command failed (the run then ends
@@ -576,6 +592,8 @@ class CDiagnostic : public CScannerInterface, public CDiagnosticPageTest
     SPhoto* Photo(int table, int index);
     int CheckCarrier(int condition);
     void RunProcedure();
+    // True the first time the run meets that fault.
+    bool RetientFichierNonGarde(const std::string& defaut, const std::string& nom);
     // The per-kind set-up; false for a kind without one.
     bool PrepareKind(CIniLecture& parametres);
     void PrepareCompensation(CIniLecture& parametres, int etape, int& hauteResolution, bool sommeFichiers);
@@ -622,6 +640,8 @@ class CDiagnostic : public CScannerInterface, public CDiagnosticPageTest
     std::array<std::string, NB_LECTURES_DX> m_TextesDx;
     std::string m_strResultat;
     std::string m_strConseil;
+    // The faults the run met keeping its files, in the technician's words, each with the files it cost.
+    std::vector<std::pair<std::string, std::vector<std::string>>> m_FichiersNonGardes;
     std::uint8_t m_nExtraHauteurAps = 0;
     int m_nMediaDiapoRetenu = 0;
     // Guards the photo tables and the queued log lines: the catches write them on the driver's threads.

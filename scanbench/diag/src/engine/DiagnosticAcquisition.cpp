@@ -26,7 +26,6 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 
 namespace
@@ -430,10 +429,8 @@ void CDiagnostic::PrepareCompensation(CIniLecture& parametres, int etape, int& h
                                 TexteSauvegarde(LitEntier(parametres, "SAUVE_SCAN_RENDU", 0)));
     const auto ecrit = [&](const char* nom, const char* titre, int numero)
     {
-        std::ofstream fichier(dossier + FormateTexte(nom, numero), std::ios::app);
-        fichier << titre << entete << FormateTexte("Photo analysée: %d\n", numero) << zone << sauvegardes;
-        if (!fichier)
-            TraceError(GetTracer(), "ScanDiag", __FILE__, __LINE__, "Cannot write %s", nom);
+        GardeTexte(dossier + FormateTexte(nom, numero),
+                   titre + entete + FormateTexte("Photo analysée: %d\n", numero) + zone + sauvegardes, true);
     };
     if (!zoneMoyenne)
     {

@@ -213,6 +213,7 @@ void CDiagnostic::SetStateFromText(const std::string& texte)
 void CDiagnostic::Reset()
 {
     m_strResultat.clear();
+    m_FichiersNonGardes.clear();
     m_strConseil.clear();
     m_nEtat = ETAT_INCONNU;
 }
@@ -256,7 +257,7 @@ void CDiagnostic::UpdateInterface(bool montreTitre)
     page->SetStateText(TexteEtatAffiche().c_str());
     page->SetVersionText(("v" + std::string(m_Version.Donne_Texte())).c_str());
     page->SetInstructionText(m_strInstructions.c_str());
-    page->SetResultText(m_strResultat.c_str());
+    page->SetResultText(TexteResultatAffiche().c_str());
     page->SetAdviceText(m_strConseil.c_str());
 
     const SCommandes& c = COMMANDES[static_cast<std::size_t>(
@@ -364,6 +365,8 @@ void CDiagnostic::ReprendLigne(const std::string& ligne)
 void CDiagnostic::LitLigne(const std::string& ligne, bool dateLesAnciennes)
 {
     const SLigneResultat lue = ligne_resultat::Lit(ligne);
+    // The files of a run are its own: a result read back has none to speak of.
+    m_FichiersNonGardes.clear();
     SetStateFromText(lue.etat);
     m_strResultat = lue.resultat;
     if (lue.avecHeures || !dateLesAnciennes)

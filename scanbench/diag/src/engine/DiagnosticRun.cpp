@@ -3,7 +3,6 @@
 #include "diag/DiagOperator.h"
 #include "diag/DiagnosticManager.h"
 
-#include "acquisition/ImIO.h"
 #include "measure/MeasureImage.h"
 #include "rasterlib/Dib.h"
 #include "runtime/Tracer.h"
@@ -28,7 +27,6 @@ constexpr int TYPE_AUCUN_PASSE_VUE = -1;
 constexpr int ESSAIS_PASSE_VUE = 50;
 constexpr std::size_t OCTET_TYPE_PASSE_VUE = 32;
 constexpr int GENRE_MISE_A_JOUR_FIRMWARE = 4;
-constexpr int QUALITE_JPEG = 95;
 
 struct SCondition
 {
@@ -119,6 +117,7 @@ void CDiagnostic::Run(HWND fenetre)
     m_pManager->FreeTestImages();
     m_strResultat.clear();
     m_strConseil.clear();
+    m_FichiersNonGardes.clear();
     Log("< " + m_strNom + " >", __FILE__, __LINE__);
     if (IsUseless())
         return;
@@ -348,7 +347,7 @@ bool CDiagnostic::SaveGraphPicture(const char* nom, const char* dossier)
     const std::string fichier = NomFichierPortable(nom ? nom : m_strNom);
     const std::string chemin =
         dossier ? std::string(dossier) + fichier + ".jpg" : GetResultFileName(fichier) + ".jpg";
-    const bool ecrit = CImIO::SauveJpeg(chemin, image.get(), QUALITE_JPEG, IMIO_COULEUR_BGR);
+    const bool ecrit = GardeJpeg(chemin, *image);
     if (!ecrit)
         TraceError(GetTracer(), "ScanDiag", __FILE__, __LINE__, "SauveJpeg(%s) failed", chemin.c_str());
     return ecrit;
@@ -359,7 +358,7 @@ bool CDiagnostic::SaveMeasureImage(const CMeasureImage& image, const std::string
     std::unique_ptr<CDib> dib(image.CreateDib());
     if (!dib)
         return false;
-    const bool ecrit = CImIO::SauveJpeg(chemin, dib.get(), QUALITE_JPEG, IMIO_COULEUR_BGR);
+    const bool ecrit = GardeJpeg(chemin, *dib);
     if (!ecrit)
         TraceError(GetTracer(), "ScanDiag", __FILE__, __LINE__, "SauveJpeg(%s) failed", chemin.c_str());
     return ecrit;

@@ -199,7 +199,6 @@ void DumpIntensity(CDiagnostic& test)
     // A second run in the same second must not overwrite the first one's values.
     const std::string chemin = NomLibre(test.GetResultFileName(
         FormateTexte("INTENSTY_%d_%d-%d-%d.TXT", local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec)));
-    if (!valeurs.SaveToFile(chemin))
-        TraceError(GetTracer(), "ScanDiag", __FILE__, __LINE__, "SaveToFile(%s) failed", chemin.c_str());
+    test.GardeSerie(chemin, valeurs);
     test.SetStateAccepted(true);
 }

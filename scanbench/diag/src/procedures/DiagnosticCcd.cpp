@@ -22,6 +22,7 @@
 #include "platform/gdi_constants.h"
 #include "platform/message_box.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -540,11 +541,13 @@ void CcdOffsets(CDiagnostic& test)
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> fichier(std::fopen(chemin.c_str(), "w"), &std::fclose);
     if (!fichier)
     {
+        test.FichierNonGarde(chemin, errno);
         test.Affecte_Resultat(FormateTexte(resultats::ccd::ECRITURE, chemin.c_str()));
         test.Log(test.Donne_Resultat(), __FILE__, __LINE__);
         test.SetStateRejected(true);
         return;
     }
+    int erreurEcriture = 0;
     for (int code = 0; code < 256; ++code)
     {
         const double millivolts = code * 1.171875;
@@ -566,11 +569,18 @@ void CcdOffsets(CDiagnostic& test)
         test.Log(FormateTexte("CCD offsets%d:%.2fmV RGB=%.2f %.2f %.2f", code, millivolts, sommes[0],
                               sommes[1], sommes[2]),
                  __FILE__, __LINE__);
-        std::fprintf(fichier.get(), "%d\t%.2f\t%.4f\t%.4f\t%.4f\n", code, millivolts, sommes[0], sommes[1],
-                     sommes[2]);
+        // The first failure's cause: the log lines between may set errno again.
+        if (std::fprintf(fichier.get(), "%d\t%.2f\t%.4f\t%.4f\t%.4f\n", code, millivolts, sommes[0],
+                         sommes[1], sommes[2]) < 0 &&
+            erreurEcriture == 0)
+            erreurEcriture = errno;
     }
-    if (std::fclose(fichier.release()) != 0)
+    // The sweep is the test's result: a file not whole fails it.
+    if (std::fclose(fichier.release()) != 0 && erreurEcriture == 0)
+        erreurEcriture = errno;
+    if (erreurEcriture != 0)
     {
+        test.FichierNonGarde(chemin, erreurEcriture);
         test.Affecte_Resultat(FormateTexte(resultats::ccd::ECRITURE, chemin.c_str()));
         test.SetStateRejected(true);
         return;

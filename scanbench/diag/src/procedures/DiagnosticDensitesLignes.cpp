@@ -136,9 +136,9 @@ bool CDiagnostic::AcquisitionMoyenneLignesCCDRGB(int resolution, int nbLignes, i
                 p[2] = static_cast<unsigned char>((v >> 24) & 0xFF);
             });
         if (debug && image->GetBits())
-            image->WriteBMP(CheminDebug(FormateTexte("MoyenneLignesRGBRetenu-r%d-p%d-s%d-dib.bmp", resolution,
-                                                     pixels, set))
-                                .c_str());
+            GardeBmp(CheminDebug(
+                         FormateTexte("MoyenneLignesRGBRetenu-r%d-p%d-s%d-dib.bmp", resolution, pixels, set)),
+                     *image);
     }
     if (!moyenne.CalculeMoyenne(pixels, &buffer, lignesIgnorees))
     {
@@ -187,17 +187,16 @@ bool CDiagnostic::AcquisitionMoyenneLignesCCDIR(int resolution, int nbLignes, in
     {
         CDib toutes = ImageLignesRetenues(pixels, lignes, 0, 8, octet);
         if (toutes.GetBits())
-            toutes.WriteBMP(
-                CheminDebug(FormateTexte("MoyenneLignesIR-r%d-p%d-s%d.bmp", resolution, pixels, set))
-                    .c_str());
+            GardeBmp(CheminDebug(FormateTexte("MoyenneLignesIR-r%d-p%d-s%d.bmp", resolution, pixels, set)),
+                     toutes);
     }
     if (image)
     {
         *image = ImageLignesRetenues(pixels, lignes, lignesIgnorees, 8, octet);
         if (debug && image->GetBits())
-            image->WriteBMP(CheminDebug(FormateTexte("MoyenneLignesIRRetenu-r%d-p%d-s%d-dib.bmp", resolution,
-                                                     pixels, set))
-                                .c_str());
+            GardeBmp(CheminDebug(
+                         FormateTexte("MoyenneLignesIRRetenu-r%d-p%d-s%d-dib.bmp", resolution, pixels, set)),
+                     *image);
     }
     CBufferOctets buffer;
     buffer.Affecte(static_cast<std::uint32_t>(tampon.size()), tampon.data());

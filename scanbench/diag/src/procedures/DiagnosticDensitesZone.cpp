@@ -212,10 +212,7 @@ std::array<double, 3> CDiagnostic::MoyennesZone(bool scan, int photo) const
 
 void CDiagnostic::AjouteTexteZone(const char* fichier, int photo, const std::string& texte)
 {
-    const std::string chemin = GetResultFolder() + FormateTexte(fichier, photo);
-    std::ofstream sortie(chemin, std::ios::app);
-    if (sortie)
-        sortie << DebutLigne() << texte;
+    GardeTexte(GetResultFolder() + FormateTexte(fichier, photo), DebutLigne() + texte, true);
 }
 
 std::string CDiagnostic::NomDumpZone(const std::string& motif, int photo)
@@ -252,7 +249,7 @@ void CDiagnostic::RenommeDumpZone(const std::string& motif, const std::string& d
     }
     fs::rename(source, cible, erreur);
     if (erreur)
-        Log("Dump not kept: " + erreur.message(), __FILE__, __LINE__);
+        FichierNonGarde(cible, erreur.value());
 }
 
 bool CDiagnostic::SauveZone(int regle, int iterations) const
@@ -356,13 +353,14 @@ LRESULT CDiagnostic::MeanFilmZoneScanEnded(HWND)
         StartScanCycle();
         return 0;
     }
-    std::ofstream tout(GetResultFolder() + "MeanFilmZone_All.txt", std::ios::trunc);
+    std::string tout;
     for (int photo : photos)
     {
         std::ifstream fichier(GetResultFolder() + FormateTexte("MeanFilmZone_%04d.txt", photo));
         for (std::string ligne; std::getline(fichier, ligne);)
-            tout << ligne.substr(0, 999) << "\n";
+            tout += ligne.substr(0, 999) + "\n";
     }
+    GardeTexte(GetResultFolder() + "MeanFilmZone_All.txt", tout, false);
     // The pass says so: the run emptied the result.
     m_strResultat = resultats::OK;
     SetStateAccepted(false);

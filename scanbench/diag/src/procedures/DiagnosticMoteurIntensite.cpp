@@ -379,12 +379,11 @@ int CDiagnostic::IntensityCycling()
                 Log("Saving data in file", __FILE__, __LINE__);
                 const std::string chemin =
                     GetResultFolder() + (sens == 0 ? "135IntensityCW.txt" : "135IntensityCCW.txt");
-                if (std::FILE* fichier = std::fopen(chemin.c_str(), "a"))
-                {
-                    std::fprintf(fichier, "%s\t\t%.1lf\t%.1lf\t%.1lf\n", HeureLocale().c_str(),
-                                 lissee.Donne_Minimum(), lissee.Donne_Moyenne(), lissee.Donne_Maximum());
-                    std::fclose(fichier);
-                }
+                GardeTexte(chemin,
+                           FormateTexte("%s\t\t%.1lf\t%.1lf\t%.1lf\n", HeureLocale().c_str(),
+                                        lissee.Donne_Minimum(), lissee.Donne_Moyenne(),
+                                        lissee.Donne_Maximum()),
+                           true);
             }
         PumpMessages();
         if (moteur::Interrompu(*this))

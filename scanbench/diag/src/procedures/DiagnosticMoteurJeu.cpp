@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -292,7 +293,13 @@ bool CDiagnostic::FusionneCalibrationsDiapo()
     platform::ProfilePairs cles;
     for (int i = 0; i < NB_VALEURS_CODEUR; ++i)
         cles.emplace_back(CleCodeur(i), FormateTexte("%.6g", fusion[static_cast<std::size_t>(i)]));
-    return platform::profile_write_keys(CheminDonneesDriver(FICHIER_DIAPO), SECTION_CODEUR, cles);
+    // The merged table is the calibration's result: a file not written fails it, and says why.
+    const std::string chemin = CheminDonneesDriver(FICHIER_DIAPO);
+    errno = 0;
+    if (platform::profile_write_keys(chemin, SECTION_CODEUR, cles))
+        return true;
+    FichierNonGarde(chemin, errno);
+    return false;
 }
 
 int CDiagnostic::MesureJeu(HWND)
@@ -408,18 +415,18 @@ int CDiagnostic::MesureJeu(HWND)
         }
         mt.Affecte_Nom("MT Coder");
         fc.Affecte_Nom("FC Coder");
-        fc.SaveToFile(dossier + "FC_brut.txt");
-        mt.SaveToFile(dossier + "MT_brut.txt");
+        GardeSerie(dossier + "FC_brut.txt", fc);
+        GardeSerie(dossier + "MT_brut.txt", mt);
         if (!diapo)
             fc.Negate();
         analysemoteur::Deroule(fc, 250.0, 500.0);
         if (n > 0)
             fc.AddConstant(-fc.Donne_Minimum());
-        fc.SaveToFile(dossier + "FC_net.txt");
+        GardeSerie(dossier + "FC_net.txt", fc);
         analysemoteur::Deroule(mt, 0x8000, 0x10000);
         if (n > 0)
             mt.AddConstant(-mt.Donne_Minimum());
-        mt.SaveToFile(dossier + "MC_net.txt");
+        GardeSerie(dossier + "MC_net.txt", mt);
 
         if (m_pInterface)
             m_pInterface->ClearCurves();

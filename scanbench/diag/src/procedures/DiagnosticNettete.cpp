@@ -180,7 +180,8 @@ void MesureCroix(CDiagnostic& test, SOutilMesure& outil, HWND fenetre)
                 positions::CroixPointillee(*surface, croix->trouve);
     }
     image.EndDrawGDI();
-    positions::SauveJpeg(test.GetResultFileName("CrossDetection " + NomFichier(section) + ".jpg"), image);
+    positions::SauveJpeg(test, test.GetResultFileName("CrossDetection " + NomFichier(section) + ".jpg"),
+                         image);
 }
 
 // Scans 1 and 0 turned round: the APS film went through the other way.

@@ -5,7 +5,6 @@
 #include "diag/DiagnosticManager.h"
 #include "diag/OutilMesure.h"
 
-#include "acquisition/ImIO.h"
 #include "measure/DibBorderFinder.h"
 #include "rasterlib/Dib.h"
 #include "rasterlib/DibDC.h"
@@ -25,7 +24,6 @@
 namespace
 {
 
-constexpr int QUALITE_JPEG = 95;
 constexpr COLORREF BLEU = 0xFF0000;
 constexpr int DEMI_BRAS = 20;
 constexpr unsigned FEUILLE_CROIX = 17;
@@ -66,11 +64,11 @@ void CroixPointillee(platform::DrawingSurface& surface, CPoint centre)
     }
 }
 
-bool SauveJpeg(const std::string& chemin, const CDib& image)
+bool SauveJpeg(CDiagnostic& test, const std::string& chemin, const CDib& image)
 {
     std::error_code erreur;
     std::filesystem::create_directories(std::filesystem::path(chemin).parent_path(), erreur);
-    const bool ecrit = CImIO::SauveJpeg(chemin, &image, QUALITE_JPEG, IMIO_COULEUR_BGR);
+    const bool ecrit = test.GardeJpeg(chemin, image);
     if (!ecrit)
         TraceError(GetTracer(), "ScanDiag", __FILE__, __LINE__, "SauveJpeg(%s) failed", chemin.c_str());
     return ecrit;
@@ -271,7 +269,8 @@ bool CDiagnostic::SaveCrossDetectionImage(const CDib& image, const CRect& rectan
         positions::CroixPointillee(*surface, pointB);
     }
     dessin.EndDrawGDI();
-    return positions::SauveJpeg(GetResultFileName("CrossDetection " + NomFichier(m_strNom) + " " +
+    return positions::SauveJpeg(*this,
+                                GetResultFileName("CrossDetection " + NomFichier(m_strNom) + " " +
                                                   SUFFIXES_DETECTION[genre] + ".jpg"),
                                 dessin);
 }
@@ -288,7 +287,7 @@ bool CDiagnostic::SaveMeanFilmZoneImage(const CDib& image, const CRect& zone, in
     const std::string nom = FormateTexte(passe == 0 ? "135-MeanFilmZone Prescan Lin_%04d-%d .jpg"
                                                     : "135-MeanFilmZone Scan Lin_%04d-%d .jpg",
                                          photo, m_nEtapeAcquisition);
-    return positions::SauveJpeg(GetResultFolder() + nom, dessin);
+    return positions::SauveJpeg(*this, GetResultFolder() + nom, dessin);
 }
 
 // ---- measurement tools

@@ -40,8 +40,9 @@ void Conclut(CDiagnostic& test, const std::string& devant, bool accepte);
 
 // A cross of two dashed blue segments, as the detection pictures show a found point.
 void CroixPointillee(platform::DrawingSurface& surface, CPoint centre);
-// The picture as a JPEG of quality 95, its folder made; false (traced) when it was not written.
-bool SauveJpeg(const std::string& chemin, const CDib& image);
+// The picture as a JPEG of quality 95, its folder made; false (traced, and said by the test) when it was
+// not written.
+bool SauveJpeg(CDiagnostic& test, const std::string& chemin, const CDib& image);
 
 // A copy of the picture turned by a multiple of 90 degrees; null without a picture.
 std::unique_ptr<CDib> CopieTournee(const CDib* image, int degres);

@@ -229,7 +229,7 @@ LRESULT EvaluateOffsetPerfo(CDiagnostic& test, HWND fenetre)
         Conclut(test, ECHEC_IMAGE, false);
         return 0;
     }
-    bande->WriteBMP(test.Donne_Manager()->BuildDiagnosticPath("TstApsOffsetPerfo.bmp").c_str());
+    test.GardeBmp(test.Donne_Manager()->BuildDiagnosticPath("TstApsOffsetPerfo.bmp"), *bande);
     auto outil = std::make_shared<SOutilMesure>(SOutilMesure::eGenre::OffsetPerfo);
     outil->images.push_back(std::move(bande));
     if (!outil->EstDibOK())

@@ -36,7 +36,7 @@ constexpr DWORD ATTENTE_ENTRE_PASSES_MS = 100;
 constexpr double HAUT_SANS_RAYURE = 200.0;
 constexpr const char* HORS_CARTOUCHE = "You must insert an Out of Cartridge Color Film APS ";
 
-// A file of the diagnostic folder, the folder made when missing (a missing folder only loses the file).
+// A file of the diagnostic folder, the folder made when missing.
 std::string FichierDiagnostic(const CDiagnostic& test, const std::string& nom)
 {
     const std::string dossier = test.Donne_Manager()->Donne_DiagnosticFolder();
@@ -118,7 +118,7 @@ LRESULT EvalueRayure(CDiagnostic& test, HWND)
         CDib* infrarouge = test.GetPhoto(TABLE_IR_RECONSTRUIT, vue);
         if (!infrarouge)
             continue;
-        infrarouge->WriteBMP(FichierDiagnostic(test, FormateTexte("ScratchIR_%02d.bmp", vue)).c_str());
+        test.GardeBmp(FichierDiagnostic(test, FormateTexte("ScratchIR_%02d.bmp", vue)), *infrarouge);
         test.Log(FormateTexte("Checking Photo %02d", vue), __FILE__, __LINE__);
         CMeasureImage image(*infrarouge, 'A');
         // A picture of a depth the measures cannot read has no infrared to search.
@@ -177,9 +177,9 @@ LRESULT EvalueAspk(CDiagnostic& test, HWND fenetre)
     std::unique_ptr<CDib> differences(avant && apres ? apres->Compare(*avant) : nullptr);
     const std::string nom = NomFichierPortable(test.Donne_Nom());
     if (avant)
-        positions::SauveJpeg(test.GetResultFileName(nom + " Before.jpg"), *avant);
+        positions::SauveJpeg(test, test.GetResultFileName(nom + " Before.jpg"), *avant);
     if (apres)
-        positions::SauveJpeg(test.GetResultFileName(nom + " After.jpg"), *apres);
+        positions::SauveJpeg(test, test.GetResultFileName(nom + " After.jpg"), *apres);
 
     using G = SOutilMesure::eGenre;
     test.AjouteOutil(Outil(G::AspkMelange, "ASPK Efficacity", Copie(avant), Copie(apres)));
