@@ -137,8 +137,12 @@ RewriteSteps& system_rewrite_steps()
     return steps;
 }
 
-RewriteFault rewrite_file(const std::filesystem::path& target, std::string_view bytes, bool durable,
-                          RewriteSteps& steps)
+namespace
+{
+
+RewriteFault rewrite(const std::filesystem::path& target,
+                     const std::function<int(int, const std::filesystem::path&)>& write, bool durable,
+                     RewriteSteps& steps)
 {
     const auto fault = [](RewriteStep step, int error) {
         return RewriteFault{error != 0 ? error : EIO, step};
@@ -176,7 +180,7 @@ RewriteFault rewrite_file(const std::filesystem::path& target, std::string_view 
     };
     if (replaces)
         keep_access_rights(target, fd, old);
-    int error = steps.write(fd, bytes);
+    int error = write(fd, temporary);
     RewriteStep step = RewriteStep::Write;
     if (error == 0 && durable)
     {
@@ -194,6 +198,24 @@ RewriteFault rewrite_file(const std::filesystem::path& target, std::string_view 
         if (const int flushed = steps.flush_folder(folder); flushed != 0)
             return fault(RewriteStep::FlushFolder, flushed);
     return {};
+}
+
+} // namespace
+
+RewriteFault rewrite_file(const std::filesystem::path& target, std::string_view bytes, bool durable,
+                          RewriteSteps& steps)
+{
+    return rewrite(
+        target, [&](int fd, const std::filesystem::path&) { return steps.write(fd, bytes); }, durable, steps);
+}
+
+RewriteFault rewrite_file_by_name(const std::filesystem::path& target,
+                                  const std::function<int(const std::filesystem::path&)>& writer,
+                                  bool durable, RewriteSteps& steps)
+{
+    return rewrite(
+        target, [&](int, const std::filesystem::path& temporary) { return writer(temporary); }, durable,
+        steps);
 }
 
 bool is_rewrite_temporary(const std::filesystem::path& path)

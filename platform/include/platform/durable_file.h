@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <functional>
 #include <string_view>
 
 // What a file that must survive a crash and a second writer needs: all its bytes written, its folder
@@ -84,6 +85,13 @@ struct RewriteFault
 // file is never replaced (EACCES at Check). On failure before the rename the temporary is removed.
 RewriteFault rewrite_file(const std::filesystem::path& target, std::string_view bytes, bool durable = true,
                           RewriteSteps& steps = system_rewrite_steps());
+
+// The same for a writer that opens the file by its name (a library that takes a path): it writes the
+// temporary it is given and answers 0 or the errno of its failure; the routine keeps the temporary's
+// descriptor to flush it.
+RewriteFault rewrite_file_by_name(const std::filesystem::path& target,
+                                  const std::function<int(const std::filesystem::path&)>& writer,
+                                  bool durable = true, RewriteSteps& steps = system_rewrite_steps());
 
 // Whether a name is a rewrite's temporary file, of any target.
 bool is_rewrite_temporary(const std::filesystem::path& path);

@@ -156,9 +156,9 @@ TEST_F(FichiersNonGardesTest, EachWriterSaysTheFaultInPlainWordsAndLeavesTheEarl
 {
     const SCasFaute cas[] = {
         {"picture, its folder a file", eEcriture::Jpeg, eFaute::FichierALaPlaceDuDossier,
-         "All or part of the path is invalid."},
+         "a file stands in place of its folder"},
         {"bitmap, its folder a file", eEcriture::Bmp, eFaute::FichierALaPlaceDuDossier,
-         "All or part of the path is invalid."},
+         "a file stands in place of its folder"},
         {"text, a folder in its place", eEcriture::Texte, eFaute::DossierALaPlace,
          "a folder stands in its place"},
         {"added text, a folder in its place", eEcriture::Ajout, eFaute::DossierALaPlace,
@@ -168,11 +168,11 @@ TEST_F(FichiersNonGardesTest, EachWriterSaysTheFaultInPlainWordsAndLeavesTheEarl
         {"added text, read-only", eEcriture::Ajout, eFaute::FichierLectureSeule, "the file is read-only"},
         {"series, read-only", eEcriture::Serie, eFaute::FichierLectureSeule, "the file is read-only"},
         {"added text, the disk full", eEcriture::Ajout, eFaute::DisquePlein, "the disk is full"},
-        {"picture, no room left", eEcriture::Jpeg, eFaute::PlaceEpuisee, "The disk is full."},
-        {"bitmap, no room left", eEcriture::Bmp, eFaute::PlaceEpuisee, "The disk is full."},
-        {"text, no room left", eEcriture::Texte, eFaute::PlaceEpuisee, "The disk is full."},
-        {"added text, no room left", eEcriture::Ajout, eFaute::PlaceEpuisee, "The disk is full."},
-        {"series, no room left", eEcriture::Serie, eFaute::PlaceEpuisee, "The disk is full."},
+        {"picture, no room left", eEcriture::Jpeg, eFaute::PlaceEpuisee, "the disk is full"},
+        {"bitmap, no room left", eEcriture::Bmp, eFaute::PlaceEpuisee, "the disk is full"},
+        {"text, no room left", eEcriture::Texte, eFaute::PlaceEpuisee, "the disk is full"},
+        {"added text, no room left", eEcriture::Ajout, eFaute::PlaceEpuisee, "the disk is full"},
+        {"series, no room left", eEcriture::Serie, eFaute::PlaceEpuisee, "the disk is full"},
     };
     const std::unique_ptr<CDib> image(Bruit(1200, 1000));
     const std::string texte(3 * PLACE, 'x');
@@ -239,7 +239,9 @@ TEST_F(FichiersNonGardesTest, EachWriterSaysTheFaultInPlainWordsAndLeavesTheEarl
         }
         EXPECT_FALSE(garde);
         if (!attendu.empty())
+        {
             EXPECT_TRUE(testsupport::read_file(chemin) == attendu);
+        }
         // Nothing half-written is left beside it.
         EXPECT_EQ(Noms(sousDossier), nomsAvant);
         EXPECT_EQ(LignesNonGardees(b.page),
@@ -315,10 +317,10 @@ TEST_F(FichiersNonGardesTest, ARunSaysEachFaultOnceAndItsRecordKeepsTheResultAlo
     EXPECT_EQ(test.Donne_Resultat(), "OK");
     EXPECT_EQ(
         LignesNonGardees(b.page),
-        (std::vector<std::string>{"Not kept: " + bloque + "/a.txt (All or part of the path is invalid.)",
+        (std::vector<std::string>{"Not kept: " + bloque + "/a.txt (a file stands in place of its folder)",
                                   "Not kept: " + lectureSeule + " (the file is read-only)"}));
     EXPECT_EQ(b.page.texts["result"],
-              "OK; a.txt and 2 more not kept: All or part of the path is invalid.; r.bmp "
+              "OK; a.txt and 2 more not kept: a file stands in place of its folder; r.bmp "
               "not kept: the file is read-only");
     EXPECT_EQ(testsupport::read_file(dossier + "kept.txt"), "kept");
     // The record was saved, with the result as the procedure gave it.
@@ -345,7 +347,7 @@ TEST_F(FichiersNonGardesTest, ABatchShowsWhatItsTestsCouldNotKeep)
     testsupport::write_file(bloque, "a file in the folder's place");
     EXPECT_FALSE(test.GardeTexte(bloque + "/a.txt", "a", false));
     test.Affecte_BatchCourant(-1);
-    EXPECT_EQ(batch->TexteResultatAffiche(), "a.txt not kept: All or part of the path is invalid.");
+    EXPECT_EQ(batch->TexteResultatAffiche(), "a.txt not kept: a file stands in place of its folder");
     // Said once, on the log of the test that met it.
     EXPECT_EQ(LignesNonGardees(b.page).size(), 1u);
 }
@@ -363,9 +365,9 @@ TEST_F(FichiersNonGardesTest, TheDumpIntensityGraphLostToAFullDiskIsSaidTheTestS
     EXPECT_TRUE(test.IsAccepted());
     const std::string graphe = test.GetResultFileName("Debug Dump Intensity.jpg");
     EXPECT_FALSE(fs::exists(graphe));
-    EXPECT_EQ(b.page.texts["result"], fs::path(graphe).filename().string() + " not kept: The disk is full.");
+    EXPECT_EQ(b.page.texts["result"], fs::path(graphe).filename().string() + " not kept: the disk is full");
     EXPECT_EQ(LignesNonGardees(b.page),
-              std::vector<std::string>{"Not kept: " + graphe + " (The disk is full.)"});
+              std::vector<std::string>{"Not kept: " + graphe + " (the disk is full)"});
     // The values' file fitted, and the record too.
     bool valeurs = false;
     for (const std::string& nom : Noms(test.GetResultFolder()))
@@ -436,10 +438,10 @@ TEST_F(RayurePlaceLimitee, TheScratchPicturesLostToAFullDiskAreSaidOnceTheVerdic
     EXPECT_TRUE(test->IsAccepted());
     EXPECT_EQ(test->Donne_Resultat(), "OK: No new scratch");
     EXPECT_EQ(bench.page.texts["result"],
-              "OK: No new scratch; ScratchIR_00.bmp and 3 more not kept: The disk is full.");
+              "OK: No new scratch; ScratchIR_00.bmp and 3 more not kept: the disk is full");
     EXPECT_EQ(fichiers_non_gardes::LignesNonGardees(bench.page),
               std::vector<std::string>{"Not kept: " + bench.r.File("Diagnostics/ScratchIR_00.bmp") +
-                                       " (The disk is full.)"});
+                                       " (the disk is full)"});
     for (const std::string& nom : fichiers_non_gardes::Noms(bench.r.File("Diagnostics")))
         EXPECT_EQ(nom.find("ScratchIR_"), std::string::npos) << nom;
     EXPECT_TRUE(Diagnostic("Scratch_0000.jpg"));

@@ -29,59 +29,20 @@ namespace
 {
 
 constexpr int QUALITE_JPEG_GARDE = 95;
-// Readable by others, as every picture the program writes.
-constexpr mode_t DROITS_FICHIER_GARDE = 0644;
 
-// A read-only file is left as it is, as the record's own save leaves it: the superuser's rename would
-// otherwise replace it whatever its mode.
+// Written beside the file and renamed over it, so a failure leaves the earlier file whole: 0, or the errno.
+int Remplace(const std::string& chemin, std::string_view octets)
+{
+    return platform::rewrite_file(chemin, octets).error;
+}
+
+// A read-only file is left as it is, as every rewrite leaves it.
 bool EstFichierLectureSeule(const std::string& chemin)
 {
     struct stat etat
     {
     };
     return ::stat(chemin.c_str(), &etat) == 0 && S_ISREG(etat.st_mode) && (etat.st_mode & 0222) == 0;
-}
-
-// A new file of its own beside the one it replaces: valid, or errno set.
-platform::UniqueFd CreeVoisin(const std::string& chemin, std::string& voisin)
-{
-    voisin = chemin + ".XXXXXX";
-    platform::UniqueFd fd(::mkstemp(voisin.data()));
-    if (fd.valid() && ::fchmod(fd.get(), DROITS_FICHIER_GARDE) != 0)
-    {
-        const int erreur = errno;
-        ::unlink(voisin.c_str());
-        errno = erreur;
-        return platform::UniqueFd();
-    }
-    return fd;
-}
-
-// The neighbour flushed and renamed over the file: 0, or the errno. The neighbour goes on failure.
-int RemplacePar(const std::string& voisin, const std::string& chemin, platform::UniqueFd fd, int erreur)
-{
-    if (erreur == 0 && ::fsync(fd.get()) != 0)
-        erreur = errno;
-    if (fd.close() != 0 && erreur == 0)
-        erreur = errno;
-    if (erreur == 0 && ::rename(voisin.c_str(), chemin.c_str()) != 0)
-        erreur = errno;
-    if (erreur != 0)
-        ::unlink(voisin.c_str());
-    return erreur;
-}
-
-// Written beside the file and renamed over it, so a failure leaves the earlier file whole: 0, or the errno.
-int Remplace(const std::string& chemin, std::string_view octets)
-{
-    if (EstFichierLectureSeule(chemin))
-        return EACCES;
-    std::string voisin;
-    platform::UniqueFd fd = CreeVoisin(chemin, voisin);
-    if (!fd.valid())
-        return errno;
-    const int erreur = platform::write_all(fd.get(), octets);
-    return RemplacePar(voisin, chemin, std::move(fd), erreur);
 }
 
 // Added at the file's end; on failure the file is cut back to its earlier end, without half a line: 0, or
@@ -142,25 +103,16 @@ bool CDiagnostic::GardeBmp(const std::string& chemin, CDib& image)
 {
     if (!image.GetBits())
         return false;
-    int erreur = 0;
-    if (EstFichierLectureSeule(chemin))
-        erreur = EACCES;
-    std::string voisin;
-    platform::UniqueFd fd;
-    if (erreur == 0)
-    {
-        fd = CreeVoisin(chemin, voisin);
-        if (!fd.valid())
-            erreur = errno;
-    }
-    if (erreur == 0)
-    {
-        // The bitmap writer opens the file by its name; the descriptor kept open flushes it afterwards.
-        errno = 0;
-        if (!image.WriteBMP(voisin.c_str()))
-            erreur = errno != 0 ? errno : -1;
-        erreur = RemplacePar(voisin, chemin, std::move(fd), erreur);
-    }
+    // The bitmap writer opens the file by its name.
+    const int erreur = platform::rewrite_file_by_name(chemin,
+                                                      [&](const std::filesystem::path& temporaire)
+                                                      {
+                                                          errno = 0;
+                                                          if (image.WriteBMP(temporaire.c_str()))
+                                                              return 0;
+                                                          return errno != 0 ? errno : EIO;
+                                                      })
+                           .error;
     if (erreur == 0)
         return true;
     FichierNonGarde(chemin, erreur);

@@ -60,6 +60,8 @@ std::string CDiagnosticManager::DefautEnClair(const std::string& chemin, int err
         return "the disk is full";
     if (erreur == EROFS)
         return "the disk is read-only";
+    if (erreur == ENOTDIR)
+        return "a file stands in place of its folder";
     std::error_code code;
     const fs::file_status etat = fs::status(chemin, code);
     if (fs::is_directory(etat))
