@@ -494,4 +494,97 @@ TEST(PageDiagnosticTest, TheTechnicianSeesTheCameraSpacersCurvesOnTheCoeffGAxis)
     EXPECT_FALSE(viewtest::grab_to_png(page, "camera-spacer").empty());
 }
 
+// Two production pages of two programs on one PC, each on a new scanner not yet identified, as the
+// technician uses them: each page's verdicts go to its own scanner's record only, a page whose verdict could
+// not be saved says so, and the files read between the steps hold what the pages show. The grabs show each
+// page at each step.
+TEST(PageDiagnosticTest, TwoProgramsOnTwoNewScannersKeepEachVerdictInItsOwnRecord)
+{
+    constexpr int TEST_ALIMENTATION = 8;
+    constexpr int TEST_LAMPE = 11;
+    constexpr const char* SUJETS_GENERAL =
+        "[GENERAL]\nTopicFiltering=0\n"
+        "[PRESETTINGS]\neTst_Gen_Firmware=\neTst_Gen_Supply=\neTst_Gen_Lamp=\n";
+    PageSurMoteur a("prod");
+    for (const char* modele : {"TQ4400", "TQ4400 Pro"})
+        a.bench.r.Write(std::string("Constantes/Logins/") + modele + "-Production.cst", SUJETS_GENERAL);
+    a.bench.r.Sim().SetFlashBlank();
+    Vue& pageA = a.Montre(Vue::eGenre::Production);
+    ASSERT_EQ(a.Text(P::IDC_TEXTE_SCANNER), "99-99-9999");
+    const auto fichier = [&](const char* serie)
+    {
+        const std::string nom = std::string("Scanner_") + serie;
+        return a.bench.r.File("Diagnostics/" + nom + "/" + nom + ".txt");
+    };
+    const auto etat = [&](const char* serie, int id)
+    {
+        const std::string contenu = testsupport::read_file(fichier(serie));
+        const std::string nom = "\n" + a.bench.Test(id).Donne_Nom() + ";'";
+        const std::size_t ligne = contenu.find(nom);
+        if (ligne == std::string::npos)
+            return std::string("none");
+        const std::size_t debut = contenu.find(';', contenu.find(";'", ligne) + 2) + 1;
+        return contenu.substr(debut, contenu.find(';', debut) - debut);
+    };
+    a.engine->Donne_Diagnostic(TEST_ALIMENTATION)->SetStateAccepted(true);
+    EXPECT_EQ(etat("99-99-9999", TEST_ALIMENTATION), "Accepted");
+    EXPECT_FALSE(viewtest::grab_to_png(pageA, "A-power-supply-judged").empty());
+
+    PageSurMoteur b(a.bench);
+    a.bench.r.box.clear();
+    Vue& pageB = b.Montre(Vue::eGenre::Production);
+    b.engine->Donne_Diagnostic(TEST_LAMPE)->SetStateAccepted(true);
+    ASSERT_TRUE(b.Selectionne(TEST_LAMPE));
+    EXPECT_EQ(b.Text(P::IDC_ETAT), "Good (not saved)");
+    const auto lignes = b.Listed();
+    const int rangLampe =
+        static_cast<int>(std::find(lignes.begin(), lignes.end(), TEST_LAMPE) - lignes.begin());
+    EXPECT_EQ(pageB.Donne_Liste()->item(rangLampe)->checkState(), Qt::Unchecked);
+    EXPECT_EQ(etat("99-99-9999", TEST_LAMPE), "Unknown") << "B wrote into A's record";
+    int dites = 0;
+    for (const std::string& boite : a.bench.r.Boxes())
+        dites += boite.find("Another program on this PC is testing a scanner not yet identified") == 0;
+    EXPECT_EQ(dites, 1);
+    EXPECT_FALSE(viewtest::grab_to_png(pageB, "B-lamp-not-saved").empty());
+
+    const auto identifie = [&](PageSurMoteur& p, const char* serie)
+    {
+        p.bench.op.edition = [serie](CScannerIdentity& identite, std::string&)
+        {
+            identite.Donne_NumeroSerie(COMPOSANT_SCANNER)->Affecte_Texte(serie);
+            return true;
+        };
+        p.Button(Prod::IDC_EDIT)->click();
+        EXPECT_EQ(p.Text(P::IDC_TEXTE_SCANNER), serie);
+    };
+    identifie(a, "07-12-0042");
+    identifie(b, "07-12-0043");
+    EXPECT_EQ(etat("07-12-0042", TEST_ALIMENTATION), "Accepted");
+    EXPECT_EQ(etat("07-12-0042", TEST_LAMPE), "Unknown");
+    EXPECT_EQ(etat("07-12-0043", TEST_LAMPE), "Accepted");
+    EXPECT_EQ(etat("07-12-0043", TEST_ALIMENTATION), "Unknown");
+    ASSERT_TRUE(b.Selectionne(TEST_LAMPE));
+    EXPECT_EQ(b.Text(P::IDC_ETAT), "Good");
+    EXPECT_EQ(pageB.Donne_Liste()->item(rangLampe)->checkState(), Qt::Checked);
+    EXPECT_FALSE(viewtest::grab_to_png(pageA, "A-named-0042").empty());
+    EXPECT_FALSE(viewtest::grab_to_png(pageB, "B-named-0043").empty());
+
+    // The PC's clock set back ten minutes on A: its new verdict is the one recorded.
+    a.bench.r.clock.shiftWallTime(-std::chrono::minutes(10));
+    a.engine->Donne_Diagnostic(TEST_ALIMENTATION)->SetStateRejected(true);
+    EXPECT_EQ(etat("07-12-0042", TEST_ALIMENTATION), "Rejected");
+    ASSERT_TRUE(a.Selectionne(TEST_ALIMENTATION));
+    EXPECT_EQ(a.Text(P::IDC_ETAT), "Bad ");
+    EXPECT_FALSE(viewtest::grab_to_png(pageA, "A-clock-set-back").empty());
+
+    // A Reset on A, then A's page built again with the serial typed: the Reset holds.
+    a.Button(Prod::IDC_RESET)->click();
+    EXPECT_EQ(etat("07-12-0042", TEST_ALIMENTATION), "Unknown");
+    Vue& encore = a.Montre(Vue::eGenre::Production);
+    identifie(a, "07-12-0042");
+    EXPECT_EQ(etat("07-12-0042", TEST_ALIMENTATION), "Unknown");
+    EXPECT_TRUE(a.engine->Donne_Diagnostic(TEST_ALIMENTATION)->IsUnknown());
+    EXPECT_FALSE(viewtest::grab_to_png(encore, "A-after-reset-and-rebuild").empty());
+}
+
 } // namespace page_diagnostic
