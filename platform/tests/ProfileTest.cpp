@@ -1,15 +1,14 @@
 #include "platform/profile.h"
 #include "platform/seeded_random.h"
 
+#include "testsupport/FileSizeLimit.h"
 #include "testsupport/Files.h"
 #include "testsupport/TempFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <fstream>
 #include <functional>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -459,19 +458,11 @@ TEST(ProfileWriteTest, FailedReplaceKeepsTheFile)
 {
     testsupport::TempFolder folder;
     std::string path = folder.write("keep.ini", "[A]\nk=1\n");
-    // Writes beyond a few bytes fail as on a full disk: the write stops half-way.
-    struct rlimit before
     {
-    };
-    ::getrlimit(RLIMIT_FSIZE, &before);
-    const auto oldSignal = ::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = before;
-    small.rlim_cur = 4;
-    ::setrlimit(RLIMIT_FSIZE, &small);
-    const bool written = WritePrivateProfileStringA("A", "k", "2", path.c_str());
-    ::setrlimit(RLIMIT_FSIZE, &before);
-    ::signal(SIGXFSZ, oldSignal);
-    EXPECT_FALSE(written);
+        // Writes beyond a few bytes fail as on a full disk: the write stops half-way.
+        const testsupport::FileSizeLimit full(4);
+        EXPECT_FALSE(WritePrivateProfileStringA("A", "k", "2", path.c_str()));
+    }
     EXPECT_EQ(testsupport::read_file(path), "[A]\nk=1\n");
     EXPECT_EQ(platform::profile_read(path, "A", "k"), "1");
 }

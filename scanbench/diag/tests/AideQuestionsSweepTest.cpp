@@ -169,20 +169,9 @@ std::regex MotifDuFormat(const std::string& format)
     return std::regex(motif);
 }
 
-// The pages written without a constants file (the verdict does not read it), once per language.
 const std::map<std::string, std::string>& Pages(eLangueAide langue)
 {
-    static testsupport::TempFolder vide;
-    static const auto ecrit = [](eLangueAide l)
-    {
-        std::map<std::string, std::string> pages;
-        for (const SPageAide& page : PagesAideDiagnostic(vide.file("absent.cst"), l))
-            pages[page.fichier] = page.html;
-        return pages;
-    };
-    static const std::map<std::string, std::string> pages[] = {ecrit(eLangueAide::Anglais),
-                                                               ecrit(eLangueAide::Francais)};
-    return pages[langue == eLangueAide::Francais ? 1 : 0];
+    return PagesAideSansConstantes(langue);
 }
 
 std::string VerdictDe(const CDiagnostic& test, eLangueAide langue)

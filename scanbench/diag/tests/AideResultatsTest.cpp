@@ -32,20 +32,9 @@ namespace aideresultats
 
 constexpr eLangueAide LANGUES[] = {eLangueAide::Anglais, eLangueAide::Francais};
 
-// The pages written without a constants file, once per language for the whole program.
 const std::map<std::string, std::string>& Pages(eLangueAide langue)
 {
-    static testsupport::TempFolder vide;
-    static const auto ecrit = [](eLangueAide l)
-    {
-        std::map<std::string, std::string> pages;
-        for (const SPageAide& page : PagesAideDiagnostic(vide.file("absent.cst"), l))
-            pages[page.fichier] = page.html;
-        return pages;
-    };
-    static const std::map<std::string, std::string> pages[] = {ecrit(eLangueAide::Anglais),
-                                                               ecrit(eLangueAide::Francais)};
-    return pages[langue == eLangueAide::Francais ? 1 : 0];
+    return PagesAideSansConstantes(langue);
 }
 
 std::string PageDe(const CDiagnostic& test, eLangueAide langue)

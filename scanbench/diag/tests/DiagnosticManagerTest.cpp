@@ -5,14 +5,14 @@
 
 #include "shell/VersionNumber.h"
 
+#include "testsupport/FileSizeLimit.h"
+
 #include "platform/paths.h"
 #include "platform/profile.h"
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <filesystem>
-#include <sys/resource.h>
 
 namespace fs = std::filesystem;
 
@@ -182,27 +182,7 @@ TEST_F(DiagnosticManagerTest, ARestoreCopiesTheKeptSettingsAndKeepsAWorkingFileW
 }
 
 // Writes beyond a few kilobytes fail from the kernel, as on a full disk.
-class LimiteTailleFichier
-{
-  public:
-    explicit LimiteTailleFichier(rlim_t octets)
-    {
-        m_signal = std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &m_avant);
-        rlimit limite = m_avant;
-        limite.rlim_cur = octets;
-        setrlimit(RLIMIT_FSIZE, &limite);
-    }
-    ~LimiteTailleFichier()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_avant);
-        std::signal(SIGXFSZ, m_signal);
-    }
-
-  private:
-    rlimit m_avant{};
-    void (*m_signal)(int) = nullptr;
-};
+using LimiteTailleFichier = testsupport::FileSizeLimit;
 
 // Without a scanner: its worker's trace would cross the limit before the file does.
 class DiagnosticManagerSansScannerTest : public DiagnosticManagerTest

@@ -6,6 +6,7 @@
 #include "scanner/CheminsDonnees.h"
 #include "scanner/ScannerTq4400.h"
 
+#include "testsupport/FileSizeLimit.h"
 #include "testsupport/Files.h"
 
 #include "platform/profile.h"
@@ -13,12 +14,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <csignal>
 #include <filesystem>
 #include <optional>
 #include <random>
 #include <string>
-#include <sys/resource.h>
 #include <vector>
 
 // The files a test keeps beside its record (pictures, curves, dumps) on a disk that refuses them: each
@@ -28,30 +27,7 @@ namespace fichiers_non_gardes
 
 namespace fs = std::filesystem;
 
-// While it lives, every write past that size fails from the kernel, as on a disk with that much room left.
-class PlaceLimitee
-{
-  public:
-    explicit PlaceLimitee(rlim_t octets)
-    {
-        m_signal = std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &m_avant);
-        rlimit limite = m_avant;
-        limite.rlim_cur = octets;
-        setrlimit(RLIMIT_FSIZE, &limite);
-    }
-    ~PlaceLimitee()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_avant);
-        std::signal(SIGXFSZ, m_signal);
-    }
-    PlaceLimitee(const PlaceLimitee&) = delete;
-    PlaceLimitee& operator=(const PlaceLimitee&) = delete;
-
-  private:
-    rlimit m_avant{};
-    void (*m_signal)(int) = nullptr;
-};
+using PlaceLimitee = testsupport::FileSizeLimit;
 
 constexpr rlim_t PLACE = 512 << 10;
 

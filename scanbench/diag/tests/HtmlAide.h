@@ -2,7 +2,10 @@
 
 #include "diag/PagesAide.h"
 
+#include "testsupport/TempFolder.h"
+
 #include <cstring>
+#include <map>
 #include <string>
 #include <utility>
 
@@ -71,4 +74,21 @@ inline std::string ClauseMediaAnnule(eLangueAide langue)
             ? "sans texte de résultat quand l'opérateur annule le dialogue du support (« Insert Media »)"
             : "without a result text when the operator cancels the medium dialog (\"Insert Media\")",
         langue);
+}
+
+// The help pages written without a constants file (the verdicts do not read it), by file name, once per
+// language for the whole test program.
+inline const std::map<std::string, std::string>& PagesAideSansConstantes(eLangueAide langue)
+{
+    static testsupport::TempFolder vide;
+    static const auto ecrit = [](eLangueAide l)
+    {
+        std::map<std::string, std::string> pages;
+        for (const SPageAide& page : PagesAideDiagnostic(vide.file("absent.cst"), l))
+            pages[page.fichier] = page.html;
+        return pages;
+    };
+    static const std::map<std::string, std::string> pages[] = {ecrit(eLangueAide::Anglais),
+                                                               ecrit(eLangueAide::Francais)};
+    return pages[langue == eLangueAide::Francais ? 1 : 0];
 }

@@ -125,6 +125,18 @@ double VariationMinimaleLeLongDuFilm(const std::string& chemin)
     return minimum;
 }
 
+// The host's prescan of a positive film at middle resolution, with the cycle's two messages.
+void PrescanPositifMoyen(HoteZScan& hote, zscan::BuiltinAnalysis& analyse)
+{
+    HoteZScan::Attend(1500);
+    ASSERT_EQ(ZSCAN_set_resolution(hote.Handle(), ZSCANResolutionMiddlePrescan), ZSCAN_OK);
+    ASSERT_EQ(ZSCAN_set_document_media(hote.Handle(), ZSCANDocMediaPos), ZSCAN_OK);
+    const _GIAInterface record = analyse.Interface();
+    ASSERT_EQ(ZSCAN_prescan(hote.Handle(), &record), ZSCAN_OK);
+    ASSERT_EQ(MessagesSansTransferts(HoteZScan::MessagesDuCycle(hote.Fenetre())),
+              (std::vector<UINT>{UM_PRESCAN_BEGIN, UM_PRESCAN_END}));
+}
+
 } // namespace
 
 TEST(ZScanPrescan, ANegativeRunsTheEdgePassFirstAPositiveGoesStraightToThePrescanBothFindTheDocuments)
@@ -206,13 +218,9 @@ TEST(ZScanPrescan, TheHostsFramePositionsBecomeTheDocumentsTheHostReads)
 {
     zscan::BuiltinAnalysis analyse;
     HoteZScan hote(ProfilPrescan());
-    HoteZScan::Attend(1500);
-    ASSERT_EQ(ZSCAN_set_resolution(hote.Handle(), ZSCANResolutionMiddlePrescan), ZSCAN_OK);
-    ASSERT_EQ(ZSCAN_set_document_media(hote.Handle(), ZSCANDocMediaPos), ZSCAN_OK);
-    const _GIAInterface record = analyse.Interface();
-    ASSERT_EQ(ZSCAN_prescan(hote.Handle(), &record), ZSCAN_OK);
-    ASSERT_EQ(MessagesSansTransferts(HoteZScan::MessagesDuCycle(hote.Fenetre())),
-              (std::vector<UINT>{UM_PRESCAN_BEGIN, UM_PRESCAN_END}));
+    PrescanPositifMoyen(hote, analyse);
+    if (::testing::Test::HasFatalFailure())
+        return;
 
     // A frame past the end of the strip refuses the whole set.
     const ZSCANFramePosition horsBande[] = {{300, 800}, {20000, 20500}};
@@ -285,13 +293,9 @@ TEST(ZScanPrescan, SelectedDocumentsAreScannedIntoTheirFilesWithTheScansMessages
     zscan::BuiltinAnalysis analyse;
     testsupport::TempFolder sortie("tq_zscan_scan");
     HoteZScan hote(ProfilPrescan(), PhotoNominale135);
-    HoteZScan::Attend(1500);
-    ASSERT_EQ(ZSCAN_set_resolution(hote.Handle(), ZSCANResolutionMiddlePrescan), ZSCAN_OK);
-    ASSERT_EQ(ZSCAN_set_document_media(hote.Handle(), ZSCANDocMediaPos), ZSCAN_OK);
-    const _GIAInterface record = analyse.Interface();
-    ASSERT_EQ(ZSCAN_prescan(hote.Handle(), &record), ZSCAN_OK);
-    ASSERT_EQ(MessagesSansTransferts(HoteZScan::MessagesDuCycle(hote.Fenetre())),
-              (std::vector<UINT>{UM_PRESCAN_BEGIN, UM_PRESCAN_END}));
+    PrescanPositifMoyen(hote, analyse);
+    if (::testing::Test::HasFatalFailure())
+        return;
     int32_t nb = 0;
     ASSERT_EQ(ZSCAN_get_document_count(hote.Handle(), &nb), ZSCAN_OK);
     ASSERT_GE(nb, 4);
@@ -336,13 +340,9 @@ TEST(ZScanPrescan, AWideNumberNamesEachScannedDocumentApartAndOneNoFileNameHolds
     zscan::BuiltinAnalysis analyse;
     testsupport::TempFolder sortie("tq_zscan_noms");
     HoteZScan hote(ProfilPrescan(), PhotoNominale135);
-    HoteZScan::Attend(1500);
-    ASSERT_EQ(ZSCAN_set_resolution(hote.Handle(), ZSCANResolutionMiddlePrescan), ZSCAN_OK);
-    ASSERT_EQ(ZSCAN_set_document_media(hote.Handle(), ZSCANDocMediaPos), ZSCAN_OK);
-    const _GIAInterface record = analyse.Interface();
-    ASSERT_EQ(ZSCAN_prescan(hote.Handle(), &record), ZSCAN_OK);
-    ASSERT_EQ(MessagesSansTransferts(HoteZScan::MessagesDuCycle(hote.Fenetre())),
-              (std::vector<UINT>{UM_PRESCAN_BEGIN, UM_PRESCAN_END}));
+    PrescanPositifMoyen(hote, analyse);
+    if (::testing::Test::HasFatalFailure())
+        return;
 
     ASSERT_EQ(ZSCAN_set_hr_output_formatstring(hote.Handle(), (sortie.path() / "scan%070d.jpg").c_str()),
               ZSCAN_OK);
