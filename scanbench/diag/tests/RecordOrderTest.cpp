@@ -354,6 +354,30 @@ TEST_F(RecordOrderTest, TwoNewScannersOnTwoProgramsKeepTheirVerdictsApart)
     EXPECT_FALSE(b.Donne_Diagnostic(TEST_LAMP)->EstNonSauve());
 }
 
+// The verdicts a program keeps away from another's record cannot be saved until its scanner is named: a
+// page built again (the User / S.U. switch) still shows them and saves them then.
+TEST_F(RecordOrderTest, AVerdictNotYetSavedOutlivesARebuildOfItsPage)
+{
+    CDiagnosticManager premier(nullptr, bench.op);
+    premier.RestoreScannerState(nullptr, "");
+    premier.Donne_Diagnostic(TEST_SUPPLY)->SetStateAccepted(true);
+    ASSERT_EQ(Etat(Lignes(FichierDe(NON_IDENTIFIE)), "Power Supply"), "Accepted");
+
+    Montre(true);
+    Moteur().Donne_Diagnostic(TEST_LAMP)->SetStateAccepted(true);
+    ASSERT_TRUE(Moteur().Donne_Diagnostic(TEST_LAMP)->EstNonSauve());
+    Montre(true);
+    EXPECT_TRUE(Moteur().Donne_Diagnostic(TEST_LAMP)->IsAccepted());
+    EXPECT_EQ(Moteur().Donne_Diagnostic(TEST_LAMP)->TexteEtatAffiche(), "Good (not saved)");
+    EXPECT_TRUE(Moteur().Donne_Diagnostic(TEST_SUPPLY)->IsUnknown()) << "the other program's verdict";
+
+    Identifie("07-12-0043");
+    EXPECT_EQ(Etat(De("07-12-0043"), "Lamp"), "Accepted");
+    EXPECT_EQ(Etat(De("07-12-0043"), "Power Supply"), "Unknown");
+    EXPECT_FALSE(Moteur().Donne_Diagnostic(TEST_LAMP)->EstNonSauve());
+    EXPECT_EQ(Etat(Lignes(FichierDe(NON_IDENTIFIE)), "Lamp"), "Unknown");
+}
+
 // The second program's technician would have answered No (Enter) to the question: he is not asked, and the
 // first program's live record stays where its page shows it.
 TEST_F(RecordOrderTest, TheSecondProgramNeverSetsTheFirstOnesRecordAside)

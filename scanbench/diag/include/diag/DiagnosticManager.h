@@ -290,6 +290,8 @@ class CDiagnosticManager : public CScannerIdentity,
     // The identity, operator and every test's line the page holds are what its record holds now.
     void RetientRecord();
     void RetientLignes();
+    // The verdicts the page before in this run could not save, on this page as changes still to save.
+    void ReprendNonSauvees(const std::map<int, std::string>& lignes);
     void LitResultats(const SFichierLu& fichier);
     void LitIdentiteEtOperateur(const SFichierLu& fichier);
     // A test being run or judged is no change: its verdict is to come.
@@ -346,6 +348,7 @@ class CDiagnosticManager : public CScannerIdentity,
                       const SFichierLu* flash);
     void NommeParCopieFlash(const SFichierLu& flash);
     bool RestaureEtatInitial(SFichierLu flash);
+    bool OuvreEtatInitial(SFichierLu flash);
     bool ReprendCopieFlash(const SFichierLu& flash);
     void RetientIdentite() { m_pSession->Retient(*this, m_strOperateur); }
     // The identity the dialog gave; when the record of the serial typed comes back, its own identity with

@@ -18,6 +18,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -144,8 +145,15 @@ bool CDiagnosticManager::EchecSauvegarde(const std::string& chemin, const std::s
 
 void CDiagnosticManager::MarqueNonSauves()
 {
+    std::map<int, std::string> nonSauvees;
     for (auto& test : m_Tests)
-        test->Affecte_NonSauve(!EstEnCours(*test) && (EstChange(*test) || EstCopieEnAttente(*test)));
+    {
+        const bool nonSauve = !EstEnCours(*test) && (EstChange(*test) || EstCopieEnAttente(*test));
+        test->Affecte_NonSauve(nonSauve);
+        if (nonSauve)
+            nonSauvees[test->Donne_Id()] = test->FormatResultLine();
+    }
+    m_pSession->Affecte_NonSauvees(std::move(nonSauvees));
 }
 
 std::string CDiagnosticManager::VerrouResultats(const std::string& fichier)

@@ -43,6 +43,19 @@ void CDiagnosticManager::RetientLignes()
         m_LignesCopiees[id].clear();
         m_Tests[id]->Affecte_NonSauve(false);
     }
+    m_pSession->Affecte_NonSauvees({});
+}
+
+void CDiagnosticManager::ReprendNonSauvees(const std::map<int, std::string>& lignes)
+{
+    for (const auto& [id, ligne] : lignes)
+        if (CDiagnostic* test = Donne_Diagnostic(id); test && !EstEnCours(*test))
+            test->ReprendLigne(ligne);
+    if (!lignes.empty())
+    {
+        UpdateBatchStates();
+        MarqueNonSauves();
+    }
 }
 
 void CDiagnosticManager::RetientRecord()

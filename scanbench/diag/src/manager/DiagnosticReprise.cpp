@@ -82,6 +82,16 @@ bool CDiagnosticManager::RestoreScannerState(HWND, const std::string& copieFlash
 
 bool CDiagnosticManager::RestaureEtatInitial(SFichierLu flash)
 {
+    // The page before in this run may have left verdicts it could not save: they stay this page's to save.
+    const std::map<int, std::string> nonSauvees = m_pSession->Donne_NonSauvees();
+    const bool repris = OuvreEtatInitial(std::move(flash));
+    if (m_pSession->EstIdentiteConnue())
+        ReprendNonSauvees(nonSauvees);
+    return repris;
+}
+
+bool CDiagnosticManager::OuvreEtatInitial(SFichierLu flash)
+{
     const bool retenue = m_pSession->Reprend(*this, m_strOperateur);
     CScannerIdentity identiteFlash;
     if (flash.etat == SFichierLu::LU)

@@ -102,6 +102,12 @@ class CSessionDiagnostic
     // The scanner got its name: the record of a scanner not yet identified is free for the next one.
     void LacheNonIdentifie() { m_pProprieteNonIdentifie.reset(); }
 
+    // The lines of the verdicts the page could not save yet, by test id: a page built again shows them still
+    // "(not saved)" and saves them with its next save (a scanner not yet identified whose record another
+    // program holds saves nothing until it is named).
+    const std::map<int, std::string>& Donne_NonSauvees() const { return m_NonSauvees; }
+    void Affecte_NonSauvees(std::map<int, std::string> lignes) { m_NonSauvees = std::move(lignes); }
+
     // Said once in the log per file and run: an own file left empty (a cut before its first save).
     bool ATracerVide(const std::string& fichier) { return m_Vides.insert(fichier).second; }
 
@@ -117,4 +123,5 @@ class CSessionDiagnostic
     std::unique_ptr<platform::ExclusiveFileLock> m_pProprieteNonIdentifie;
     bool m_bNonIdentifieAilleurs = false;
     std::set<std::string> m_Vides;
+    std::map<int, std::string> m_NonSauvees;
 };
