@@ -325,6 +325,7 @@ TEST_F(RecordOrderTest, TwoNewScannersOnTwoProgramsKeepTheirVerdictsApart)
     b.Donne_Diagnostic(TEST_FIRMWARE)->SetStateRejected(true);
     EXPECT_EQ(Dites(tenuAilleurs), 1) << "once";
     EXPECT_EQ(b.Donne_Diagnostic(TEST_LAMP)->TexteEtatAffiche(), "Good (not saved)");
+    EXPECT_EQ(b.Donne_Diagnostic(TEST_FIRMWARE)->TexteEtatAffiche(), "Bad (not saved)");
     EXPECT_FALSE(b.Donne_Diagnostic(TEST_LAMP)->EstCoche());
     EXPECT_EQ(testsupport::read_file(nonIdentifie), ecritParA) << "written by the second program";
     EXPECT_TRUE(MisDeCote().empty());

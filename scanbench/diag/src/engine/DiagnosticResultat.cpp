@@ -244,7 +244,12 @@ bool CDiagnostic::EstCoche() const
 std::string CDiagnostic::TexteEtatAffiche() const
 {
     const bool nonSauve = m_bNonSauve && !IsRunning() && !IsQualify();
-    return nonSauve ? std::string(GetStateShortText()) + " (not saved)" : std::string(GetStateShortText());
+    std::string texte = GetStateShortText();
+    if (!nonSauve)
+        return texte;
+    // The short texts are padded to one width: the mark follows the word itself.
+    texte.erase(texte.find_last_not_of(' ') + 1);
+    return texte + " (not saved)";
 }
 
 void CDiagnostic::UpdateInterface(bool montreTitre)

@@ -50,8 +50,8 @@ std::string AvecCause(const std::string& texte, int erreur)
 
 constexpr const char* PLACEHOLDER_TENU_AILLEURS =
     "Another program on this PC is testing a scanner not yet identified.\n\nThe results of this scanner are "
-    "kept once it is identified: give its serial number with Edit. Until then a result shows \"(not "
-    "saved)\".";
+    "kept once it is identified, its serial number given in the identity dialog. Until then a result shows "
+    "\"(not saved)\".";
 
 } // namespace
 
