@@ -302,6 +302,24 @@ TEST_F(RecordOrderTest, ALoadAfterAResetBringsTheCopysVerdictsBack)
     EXPECT_EQ(lorsDeLaBoite, testsupport::read_file(FichierDe("07-12-0042")));
 }
 
+// A record kept apart (declined, but it could not be moved aside) is never written, by a Load either.
+TEST_F(RecordOrderTest, ALoadNeverWritesARecordKeptApart)
+{
+    Montre(true);
+    Moteur().Donne_Diagnostic(TEST_SUPPLY)->SetStateAccepted(true);
+    const std::string fichier = FichierDe(NON_IDENTIFIE);
+    const std::string disque = bench.r.File("cd/Scanner_99-99-9999.txt");
+    fs::create_directories(fs::path(disque).parent_path());
+    fs::copy_file(fichier, disque);
+    Attend();
+    Moteur().Donne_Diagnostic(TEST_LAMP)->SetStateAccepted(true);
+    const std::string ecrit = testsupport::read_file(fichier);
+    session->Protege(fichier, 5);
+
+    ASSERT_TRUE(Moteur().LoadDiagnosticFile(nullptr, disque, false));
+    EXPECT_EQ(testsupport::read_file(fichier), ecrit);
+}
+
 // ---- one program per record of a scanner not yet identified
 
 // Two new units side by side on one PC, each on a program of its own: the second is asked nothing about the

@@ -260,10 +260,12 @@ class CDiagnosticManager : public CScannerIdentity,
         std::string chemin;
         // Other records whose locks are held too (a record that gets its scanner's name).
         std::vector<std::string> autres;
-        // How the page takes the file as it stands before the write; empty, or the fault that stops it.
-        std::function<std::string(const SFichierLu&)> fusion;
+        // How the page takes the file as it stands before the write.
+        std::function<void(const SFichierLu&)> fusion;
         // Under the locks once written.
         std::function<void()> apres;
+        // What the page takes instead when the record is another program's (a scanner not yet identified).
+        std::function<void()> sansRecord;
     };
 
     // The tests listed in a section of the topic file, with their ids; unknown names are warned.
@@ -317,6 +319,12 @@ class CDiagnosticManager : public CScannerIdentity,
     // cleared, the file read and merged, written, the settings copied beside it, then the after step.
     // Empty, or the fault in the technician's words.
     std::string Ecrit(const SEcriture& ecriture);
+    // The same for the page's record as the technician's operations write it: a record kept apart, or another
+    // program's record of a scanner not yet identified, is not written. A fault is told once and what is not
+    // saved marked; false then. Boxes wait for MontreAvis.
+    bool Enregistre(const SEcriture& ecriture);
+    // "its lock file <path> cannot be taken: <fault>".
+    static std::string DefautVerrou(const std::string& verrou, int erreur);
     // The settings files from one folder to another, each rewritten whole; a failed copy is traced. Beside
     // the record (under its lock) the temporaries a cut copy left are cleared.
     void CopieReglages(const std::string& de, const std::string& vers, bool sousVerrou);
@@ -359,6 +367,8 @@ class CDiagnosticManager : public CScannerIdentity,
     // A test cleared by what the identity dialog changed: Unknown as of now, so that no older copy brings
     // its verdict back.
     void Invalide(CDiagnostic& test);
+    // The test without result, advice nor times, shown so: what a file that has no line of it holds.
+    static void Efface(CDiagnostic& test);
     // Every series cleared, the lens series back on its reference position.
     void EffaceSeries();
     void EffaceSeriesObjectif();

@@ -22,7 +22,6 @@
 #include <memory>
 #include <set>
 #include <sstream>
-#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 
@@ -203,12 +202,7 @@ std::string CDiagnosticManager::Ecrit(const SEcriture& ecriture)
     {
         tenus.push_back(std::make_unique<platform::ExclusiveFileLock>(verrou));
         if (!tenus.back()->locked())
-        {
-            const int erreur = tenus.back()->error();
-            TraceEchecFichier(verrou, cause_fichier::DepuisErrno(erreur));
-            return "its lock file " + verrou +
-                   " cannot be taken: " + DefautEnClair(verrou, erreur, cause_fichier::DepuisErrno(erreur));
-        }
+            return DefautVerrou(verrou, tenus.back()->error());
     }
     const fs::path dossier = fs::path(ecriture.chemin).parent_path();
     std::error_code erreurDossier;
@@ -219,7 +213,8 @@ std::string CDiagnosticManager::Ecrit(const SEcriture& ecriture)
         TraceEchecFichier(dossier.string(), cause);
         return DefautEnClair(dossier.string(), erreurDossier.value(), cause);
     }
-    // The temporary an earlier version of the program gave every save, whole name and ".tmp", is as stale.
+    // The temporary an earlier version of the program gave every save, whole name and ".tmp", is as
+    // stale.
     std::error_code ancien;
     if (const fs::path ancienTemporaire = ecriture.chemin + ".tmp";
         fs::is_regular_file(ancienTemporaire, ancien))
@@ -237,8 +232,7 @@ std::string CDiagnosticManager::Ecrit(const SEcriture& ecriture)
         return DefautEnClair(ecriture.chemin, 0, actuel.cause);
     }
     if (ecriture.fusion)
-        if (std::string defaut = ecriture.fusion(actuel); !defaut.empty())
-            return defaut;
+        ecriture.fusion(actuel);
     if (const platform::RewriteFault defaut =
             platform::rewrite_file(ecriture.chemin, ContenuFichierDiagnostic()))
     {
@@ -273,12 +267,17 @@ bool CDiagnosticManager::PeutTenirNonIdentifie(std::string* defaut)
     case CSessionDiagnostic::ePossession::IMPOSSIBLE:
         break;
     }
-    const int cause = cause_fichier::DepuisErrno(erreur);
-    TraceEchecFichier(verrou.string(), cause);
+    const std::string raison = DefautVerrou(verrou.string(), erreur);
     if (defaut)
-        *defaut = "its lock file " + verrou.string() +
-                  " cannot be taken: " + DefautEnClair(verrou.string(), erreur, cause);
+        *defaut = raison;
     return false;
+}
+
+std::string CDiagnosticManager::DefautVerrou(const std::string& verrou, int erreur)
+{
+    const int cause = cause_fichier::DepuisErrno(erreur);
+    TraceEchecFichier(verrou, cause);
+    return "its lock file " + verrou + " cannot be taken: " + DefautEnClair(verrou, erreur, cause);
 }
 
 void CDiagnosticManager::DitNonIdentifieAilleurs()
@@ -292,6 +291,38 @@ void CDiagnosticManager::DitNonIdentifieAilleurs()
     Avise(PLACEHOLDER_TENU_AILLEURS, MB_OK | MB_ICONINFORMATION);
 }
 
+bool CDiagnosticManager::Enregistre(const SEcriture& ecriture)
+{
+    std::string defaut;
+    CScannerIdentity nonIdentifie;
+    if (const int* cause = m_pSession->Protection(ecriture.chemin))
+    {
+        TraceEchecFichier(ecriture.chemin, *cause);
+        defaut = "it holds the results of a scanner not yet identified, kept apart since they could not be "
+                 "moved aside";
+    }
+    else if (ecriture.chemin == CheminFichierDiagnostic(m_strDossier, nonIdentifie) &&
+             !PeutTenirNonIdentifie(&defaut))
+    {
+        if (defaut.empty())
+        {
+            if (ecriture.sansRecord)
+                ecriture.sansRecord();
+            MarqueNonSauves();
+            return false;
+        }
+    }
+    else
+    {
+        defaut = Ecrit(ecriture);
+    }
+    if (!defaut.empty())
+        return EchecSauvegarde(ecriture.chemin, defaut);
+    m_pSession->OublieDits(ecriture.chemin);
+    Affecte_EtatChange(true);
+    return true;
+}
+
 bool CDiagnosticManager::SaveDiagnosticFile()
 {
     if (!EstValide())
@@ -299,42 +330,13 @@ bool CDiagnosticManager::SaveDiagnosticFile()
         platform::message_box("Scanner Identity is not OK !", "", MB_OK);
         return false;
     }
-    const std::string chemin = Donne_FichierDiagnostic();
-    bool sauve = false;
-    if (const int* cause = m_pSession->Protection(chemin))
-    {
-        TraceEchecFichier(chemin, *cause);
-        EchecSauvegarde(chemin, "it holds the results of a scanner not yet identified, kept apart since "
-                                "they could not be moved aside");
-    }
-    else if (std::string defaut;
-             Donne_NumeroSerieScanner() == CSerialNumber::TEXTE_DEFAUT && !PeutTenirNonIdentifie(&defaut))
-    {
-        if (defaut.empty())
-            MarqueNonSauves();
-        else
-            EchecSauvegarde(chemin, defaut);
-    }
-    else if (defaut = Ecrit({chemin,
-                             {},
-                             [this](const SFichierLu& fichier)
-                             {
-                                 PrendDuFichier(fichier);
-                                 return std::string();
-                             },
-                             {}});
-             !defaut.empty())
-    {
-        EchecSauvegarde(chemin, defaut);
-    }
-    else
-    {
-        sauve = true;
-        m_pSession->OublieDits(chemin);
-        if (!m_pScanner || !m_pScanner->Donne_GestionDonnees())
-            Avise("Scanner off !!!");
-        Affecte_EtatChange(true);
-    }
+    const bool sauve = Enregistre({Donne_FichierDiagnostic(),
+                                   {},
+                                   [this](const SFichierLu& fichier) { PrendDuFichier(fichier); },
+                                   {},
+                                   {}});
+    if (sauve && (!m_pScanner || !m_pScanner->Donne_GestionDonnees()))
+        Avise("Scanner off !!!");
     MontreAvis();
     return sauve;
 }

@@ -287,33 +287,8 @@ bool CDiagnosticManager::LoadDiagnosticFile(HWND, const std::string& chemin, boo
         Affecte_EtapeSerieObjectif(static_cast<int>(GetLensPosition() * 8 + ETAPES_SERIE_OBJECTIF / 2));
         UpdateBatchStates();
     };
-    if (std::string defaut;
-        Donne_NumeroSerieScanner() == CSerialNumber::TEXTE_DEFAUT && !PeutTenirNonIdentifie(&defaut))
-    {
-        // The record is another program's: the copy stays on the page, not saved.
-        charge(SFichierLu{});
-        if (defaut.empty())
-            MarqueNonSauves();
-        else
-            EchecSauvegarde(record, defaut);
-    }
-    else if (defaut = Ecrit({record,
-                             {},
-                             [&](const SFichierLu& fichier)
-                             {
-                                 charge(fichier);
-                                 return std::string();
-                             },
-                             {}});
-             !defaut.empty())
-    {
-        EchecSauvegarde(record, defaut);
-    }
-    else
-    {
-        m_pSession->OublieDits(record);
-        Affecte_EtatChange(true);
-    }
+    // The record another program holds: the copy stays on the page, not saved.
+    Enregistre({record, {}, charge, {}, [&] { charge(SFichierLu{}); }});
     RetientIdentite();
     MontreAvis();
 

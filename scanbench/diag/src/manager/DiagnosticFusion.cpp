@@ -90,10 +90,7 @@ bool CDiagnosticManager::PrendDuFichier(const SFichierLu& fichier)
         {
             if (test->IsUnknown() && test->Donne_HeureFin() == 0)
                 continue;
-            test->Reset();
-            test->Affecte_HeureDebut(0);
-            test->Affecte_HeureFin(0);
-            test->UpdateInterface(false);
+            Efface(*test);
         }
         else
         {
@@ -111,15 +108,10 @@ bool CDiagnosticManager::PrendDuFichier(const SFichierLu& fichier)
     }
 
     // Each identity field and the operator: the page's where it changed them, else the file's.
+    if (m_strOperateur == m_strOperateurEnregistre)
+        m_strOperateur = LitOperateur(fichier);
     CScannerIdentity lue;
-    {
-        std::stringstream flux(fichier.contenu);
-        CFichierTexte texte(flux, fichier.chemin);
-        lue.Lecture(texte);
-        const std::string operateur = CScannerIdentity::Lecture_Valeur(texte, "Operator");
-        if (m_strOperateur == m_strOperateurEnregistre)
-            m_strOperateur = operateur;
-    }
+    lignes_identite::LitContenu(fichier.contenu, fichier.chemin, lue);
     const std::vector<std::string> tenues = lignes_identite::Lignes(*this);
     std::vector<std::string> lignes =
         lignes_identite::AvecChangements(m_IdentiteEnregistree, tenues, lignes_identite::Lignes(lue));

@@ -203,15 +203,18 @@ std::string CDiagnosticManager::Donne_NumeroSerieSlide() const
 
 // The times go too: a test without a verdict must not keep the date of one, which would outweigh a later
 // verdict of another copy of the file.
+void CDiagnosticManager::Efface(CDiagnostic& test)
+{
+    test.Reset();
+    test.Affecte_HeureDebut(0);
+    test.Affecte_HeureFin(0);
+    test.UpdateInterface(false);
+}
+
 void CDiagnosticManager::ResetResults()
 {
     for (auto& test : m_Tests)
-    {
-        test->Reset();
-        test->Affecte_HeureDebut(0);
-        test->Affecte_HeureFin(0);
-        test->UpdateInterface(false);
-    }
+        Efface(*test);
 }
 
 // Not saved, a Reset would last only until the next restore brought the file's verdicts back.

@@ -219,49 +219,45 @@ bool CDiagnosticManager::NommeScanner(CScannerIdentity& identite,
         tenues[id] = m_Tests[id]->FormatResultLine();
         changees[id] = !EstEnCours(*m_Tests[id]) && EstChange(*m_Tests[id]);
     }
-    const std::string defaut =
-        Ecrit({record, autres,
-               [&](const SFichierLu& fichier)
-               {
-                   if (fichier.etat == SFichierLu::LU)
-                       OuvreRecord(fichier);
-                   else
-                       RetientLignes();
-                   prendIdentite(fichier);
-                   bool repris = false;
-                   for (std::size_t id = 0; id < m_Tests.size(); ++id)
-                   {
-                       CDiagnostic& test = *m_Tests[id];
-                       if (EstEnCours(test) ||
-                           (!changees[id] && !fusion_record::PrendCopie(test.FormatResultLine(), tenues[id])))
-                           continue;
-                       test.ReprendLigne(tenues[id]);
-                       repris = true;
-                   }
-                   if (flash)
-                       repris = FusionneCopie(*flash) || repris;
-                   if (repris)
-                       UpdateBatchStates();
-                   return std::string();
-               },
-               [&]
-               {
-                   std::error_code erreur;
-                   if (tenu && fs::exists(nonIdentifie, erreur) && !m_pSession->Protection(nonIdentifie))
-                       m_pSession->Affecte_RecordMisDeCote(MetDeCoteSousVerrou(nonIdentifie));
-               }});
-    if (!defaut.empty())
+    const bool sauve = Enregistre(
+        {record,
+         autres,
+         [&](const SFichierLu& fichier)
+         {
+             if (fichier.etat == SFichierLu::LU)
+                 OuvreRecord(fichier);
+             else
+                 RetientLignes();
+             prendIdentite(fichier);
+             bool repris = false;
+             for (std::size_t id = 0; id < m_Tests.size(); ++id)
+             {
+                 CDiagnostic& test = *m_Tests[id];
+                 if (EstEnCours(test) ||
+                     (!changees[id] && !fusion_record::PrendCopie(test.FormatResultLine(), tenues[id])))
+                     continue;
+                 test.ReprendLigne(tenues[id]);
+                 repris = true;
+             }
+             if (flash)
+                 repris = FusionneCopie(*flash) || repris;
+             if (repris)
+                 UpdateBatchStates();
+         },
+         [&]
+         {
+             std::error_code erreur;
+             if (tenu && fs::exists(nonIdentifie, erreur) && !m_pSession->Protection(nonIdentifie))
+                 m_pSession->Affecte_RecordMisDeCote(MetDeCoteSousVerrou(nonIdentifie));
+         },
+         {}});
+    if (sauve)
     {
-        EchecSauvegarde(record, defaut);
-        MontreAvis();
-        return false;
+        m_pSession->LacheNonIdentifie();
+        RetientIdentite();
     }
-    m_pSession->LacheNonIdentifie();
-    m_pSession->OublieDits(record);
-    Affecte_EtatChange(true);
-    RetientIdentite();
     MontreAvis();
-    return true;
+    return sauve;
 }
 
 bool CDiagnosticManager::EstRecordNonIdentifieDuScanner(const SFichierLu& propre, const SFichierLu& flash)
