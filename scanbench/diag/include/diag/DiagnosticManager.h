@@ -2,6 +2,7 @@
 
 #include "diag/Diagnostic.h"
 #include "diag/DiagnosticPageManager.h"
+#include "diag/HistoireRecord.h"
 #include "diag/ReserveCopies.h"
 #include "diag/TablesDiagnostic.h"
 #include "shell/DiagnosticReportSource.h"
@@ -16,6 +17,7 @@
 #include "platform/win_types.h"
 
 #include <array>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -118,6 +120,12 @@ class CDiagnosticManager : public CScannerIdentity,
     static std::string CheminFichierDiagnostic(const std::string& dossierDiagnostic,
                                                CScannerIdentity& identite);
     std::string Donne_FichierDiagnostic() { return CheminFichierDiagnostic(m_strDossier, *this); }
+    // Where this program's tests keep their files: the record's folder, or while the program keeps away from
+    // another's record of a scanner not yet identified, a folder of its own filed under its scanner's once
+    // named.
+    std::string Donne_DossierResultats() override;
+    // A disc of the results is written only of a record this program holds; otherwise the technician is told.
+    bool PeutGraverResultats() override;
     // The pages of one run share one (the program's); a manager alone keeps its own.
     void Affecte_Session(CSessionDiagnostic* session) { m_pSession = session ? session : &m_SessionPropre; }
 
@@ -252,6 +260,7 @@ class CDiagnosticManager : public CScannerIdentity,
         std::string chemin;
         std::string contenu;
         std::unordered_map<std::string, std::string> lignes;
+        SHistoireRecord histoire;
     };
 
     // One write of a record under its lock, with whatever else the same hold must cover.
@@ -280,10 +289,19 @@ class CDiagnosticManager : public CScannerIdentity,
     // The same for an own record; one that cannot be read is said and then counts as absent, an empty one is
     // traced once and counts as absent. The caller holds its lock.
     SFichierLu LitFichierPropre(const std::string& chemin);
-    // The same under the record's lock.
+    // The same under the record's lock; one that cannot be read is said.
     SFichierLu LitRecord(const std::string& chemin);
+    // Whether the page's record is this program's to read and write: not kept apart, and not another
+    // program's record of a scanner not yet identified.
+    bool EstRecordDuProgramme();
+    // The page's own record so read; absent when it is not this program's (kept apart, or another program's
+    // record of a scanner not yet identified).
+    SFichierLu LitRecordDeLaPage();
     // Traced each time, told to the technician once per file.
     void SignaleFichierIllisible(const std::string& chemin, int cause);
+    // The lines of tests this catalogue does not know (another version's), in the file's order: a save keeps
+    // them.
+    std::vector<std::string> LignesInconnues(const SFichierLu& fichier) const;
 
     // ---- what the page holds of its record
     // Opens a record: identity, operator and every test as the file holds them, the figures measured on
@@ -307,6 +325,13 @@ class CDiagnosticManager : public CScannerIdentity,
     bool PrendDuFichier(const SFichierLu& fichier);
     // The flash copy's lines that are strictly later than the page's, taken and written at the next save.
     bool FusionneCopie(const SFichierLu& copie);
+    // Everything of the copy is in the record already: a copy the record made at or below its count, or one
+    // of another history it merged before. Such a copy is not merged again: its times would undo what the
+    // record ordered by its lock since.
+    static bool EstDansRecord(const SFichierLu& record, const SFichierLu& copie);
+    // The flash copy merged by its times where the record does not hold it already, and remembered as merged
+    // with the next write. False when nothing was taken.
+    bool ReprendCopie(const SFichierLu& record, const SFichierLu& copie);
     // A Load: the copy's verdicts where the record (what the page changed over the file as it stands) holds
     // none or an older one; the names of the tests that kept a later result.
     std::vector<std::string> FusionneChargement(const SFichierLu& copie, const SFichierLu& record);
@@ -323,6 +348,8 @@ class CDiagnosticManager : public CScannerIdentity,
     // program's record of a scanner not yet identified, is not written. A fault is told once and what is not
     // saved marked; false then. Boxes wait for MontreAvis.
     bool Enregistre(const SEcriture& ecriture);
+    // The folder and those missing above it made, each flushed into its parent: empty, or the fault.
+    std::string CreeDossierDurable(const std::filesystem::path& dossier);
     // "its lock file <path> cannot be taken: <fault>".
     static std::string DefautVerrou(const std::string& verrou, int erreur);
     // The settings files from one folder to another, each rewritten whole; a failed copy is traced. Beside
@@ -352,9 +379,15 @@ class CDiagnosticManager : public CScannerIdentity,
     // locks the placeholder's results go into that serial's record by their times (what the technician
     // changed since wins), then the placeholder's record is set aside. prendIdentite gives the page the
     // identity and operator from the serial's record as read.
+    // The one step by which a scanner gets its serial (the identity dialog, the flash copy, a Load of its own
+    // file): ensuite runs last in the same hold, on the serial's record as read. A program kept away from the
+    // placeholder's record files its tests' files from its own folder into the serial's.
     bool NommeScanner(CScannerIdentity& identite, const std::function<void(const SFichierLu&)>& prendIdentite,
-                      const SFichierLu* flash);
+                      const SFichierLu* flash, const std::function<void(const SFichierLu&)>& ensuite = {});
     void NommeParCopieFlash(const SFichierLu& flash);
+    // The files this program's tests kept in its own folder while kept away, into the named record's folder;
+    // the caller holds that record's lock.
+    void ClasseDossierAttente(const std::filesystem::path& dossierRecord);
     bool RestaureEtatInitial(SFichierLu flash);
     bool OuvreEtatInitial(SFichierLu flash);
     bool ReprendCopieFlash(const SFichierLu& flash);
@@ -403,6 +436,11 @@ class CDiagnosticManager : public CScannerIdentity,
     std::array<std::string, NB_DIAGNOSTICS> m_LignesCopiees;
     std::vector<std::string> m_IdentiteEnregistree;
     std::string m_strOperateurEnregistre;
+    // The record's history as the page last wrote it, the copies merged since and not yet written, and the
+    // lines of tests another version knows, kept as the file held them.
+    SHistoireRecord m_Histoire;
+    std::vector<SHistoireRecord> m_CopiesReprises;
+    std::vector<std::string> m_LignesInconnues;
     std::vector<std::pair<std::string, UINT>> m_Avis;
     DiagOperator& m_Operateur;
     CTableProcedures m_Procedures;

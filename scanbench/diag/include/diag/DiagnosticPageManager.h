@@ -87,7 +87,9 @@ class CDiagnosticPageManager : public CDiagnosticSauvegarde
     virtual std::string Donne_DiagnosticFolder() const = 0;
     // The scanner's result folder, by the one rule the diagnostic file and the tests' files follow; ends with
     // a separator.
-    std::string Donne_DossierResultats();
+    virtual std::string Donne_DossierResultats();
+    // False, the technician told why, when no disc of the results may be written now.
+    virtual bool PeutGraverResultats() { return true; }
     virtual std::string Donne_TexteScanner() const = 0;
     virtual std::string Donne_TexteOperateur() const = 0;
     // Puts the driver's acquisition setting back as the diagnostics found it (or as they need it).

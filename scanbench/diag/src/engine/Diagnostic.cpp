@@ -155,6 +155,8 @@ double& CDiagnostic::GetMeasure(const char* nom)
 
 std::string CDiagnostic::GetResultFolder() const
 {
+    if (m_pManager)
+        return m_pManager->Donne_DossierResultats();
     return CDiagnosticManager::DossierResultats(CDiagnosticManager::Donne_DiagnosticFolder(m_pManager),
                                                 *m_pOwner);
 }

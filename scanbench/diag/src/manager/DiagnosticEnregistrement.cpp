@@ -205,14 +205,8 @@ std::string CDiagnosticManager::Ecrit(const SEcriture& ecriture)
             return DefautVerrou(verrou, tenus.back()->error());
     }
     const fs::path dossier = fs::path(ecriture.chemin).parent_path();
-    std::error_code erreurDossier;
-    fs::create_directories(dossier, erreurDossier);
-    if (erreurDossier)
-    {
-        const int cause = cause_fichier::DepuisErrno(erreurDossier.value());
-        TraceEchecFichier(dossier.string(), cause);
-        return DefautEnClair(dossier.string(), erreurDossier.value(), cause);
-    }
+    if (std::string defaut = CreeDossierDurable(dossier); !defaut.empty())
+        return defaut;
     // The temporary an earlier version of the program gave every save, whole name and ".tmp", is as
     // stale.
     std::error_code ancien;
@@ -233,6 +227,15 @@ std::string CDiagnosticManager::Ecrit(const SEcriture& ecriture)
     }
     if (ecriture.fusion)
         ecriture.fusion(actuel);
+    // Each write of the record is counted under its lock: a copy it makes carries the count it was taken at.
+    SHistoireRecord histoire = actuel.etat == SFichierLu::LU ? actuel.histoire : SHistoireRecord{};
+    if (histoire.id.empty())
+        histoire.id = SHistoireRecord::NouvelId();
+    for (const SHistoireRecord& copie : m_CopiesReprises)
+        histoire.Reprend(copie);
+    ++histoire.ecritures;
+    m_Histoire = histoire;
+    m_LignesInconnues = LignesInconnues(actuel);
     if (const platform::RewriteFault defaut =
             platform::rewrite_file(ecriture.chemin, ContenuFichierDiagnostic()))
     {
@@ -247,6 +250,36 @@ std::string CDiagnosticManager::Ecrit(const SEcriture& ecriture)
     if (ecriture.apres)
         ecriture.apres();
     return {};
+}
+
+std::string CDiagnosticManager::CreeDossierDurable(const fs::path& dossier)
+{
+    // Each folder made reaches the disk with its parent's entry, or a record written in it may vanish at a
+    // cut.
+    std::vector<fs::path> crees;
+    std::error_code erreur;
+    for (fs::path manque = dossier; !manque.empty() && !fs::exists(manque, erreur);
+         manque = manque.parent_path())
+    {
+        crees.push_back(manque);
+        if (manque == manque.parent_path())
+            break;
+    }
+    fs::create_directories(dossier, erreur);
+    int echec = erreur.value();
+    fs::path enCause = dossier;
+    for (auto cree = crees.rbegin(); echec == 0 && cree != crees.rend(); ++cree)
+        if (const int synchro = platform::sync_folder(cree->parent_path()); synchro != 0)
+        {
+            echec = synchro;
+            enCause = cree->parent_path();
+        }
+    if (echec == 0)
+        return {};
+    const int cause = cause_fichier::DepuisErrno(echec);
+    TraceEchecFichier(enCause.string(), cause);
+    return erreur ? DefautEnClair(dossier.string(), echec, cause)
+                  : AvecCause("its folder could not be flushed to the disk", echec);
 }
 
 bool CDiagnosticManager::PeutTenirNonIdentifie(std::string* defaut)

@@ -15,11 +15,12 @@
 
 #include "platform/message_box.h"
 #include "platform/paths.h"
+#include "platform/whole_read.h"
 
 #include <algorithm>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
+#include <set>
 #include <sstream>
 
 namespace fs = std::filesystem;
@@ -69,8 +70,11 @@ std::string CDiagnosticManager::ContenuFichierDiagnostic()
     std::string contenu = std::string("Scanbench_version;") + CScanBenchApp::VERSION + "\n";
     contenu += identite.str();
     contenu += "Operator;" + m_strOperateur + "\n";
+    contenu += m_Histoire.Lignes();
     for (std::size_t id = 0; id < m_Tests.size(); ++id)
         contenu += EstEnCours(*m_Tests[id]) ? m_LignesEnregistrees[id] : m_Tests[id]->FormatResultLine();
+    for (const std::string& ligne : m_LignesInconnues)
+        contenu += ligne + "\n";
     return contenu;
 }
 
@@ -112,15 +116,10 @@ CDiagnosticManager::SFichierLu CDiagnosticManager::LitFichierDiagnostic(const st
         lu.etat = SFichierLu::VIDE;
         return lu;
     }
-    errno = 0;
-    std::ifstream lecture(chemin, std::ios::binary);
-    if (!lecture)
-        return illisible(cause_fichier::DepuisErrno(errno != 0 ? errno : EACCES));
-    std::stringstream flux;
-    flux << lecture.rdbuf();
-    if (lecture.bad())
-        return illisible(cause_fichier::DepuisErrno(errno != 0 ? errno : EIO));
-    lu.contenu = flux.str();
+    // Read whole or not at all: the lines past a failed read would pass for tests the file holds nothing of.
+    if (const int erreurLecture = platform::read_whole_file(chemin, lu.contenu); erreurLecture != 0)
+        return illisible(cause_fichier::DepuisErrno(erreurLecture));
+    lu.histoire = SHistoireRecord::Lit(lu.contenu);
 
     std::stringstream copie(lu.contenu);
     CFichierTexte texte(copie, chemin);
@@ -145,7 +144,7 @@ CDiagnosticManager::SFichierLu CDiagnosticManager::LitFichierPropre(const std::s
 {
     // A record kept apart is not this scanner's: never shown.
     if (m_pSession->Protection(chemin))
-        return SFichierLu{SFichierLu::ABSENT, 0, chemin, {}, {}};
+        return SFichierLu{SFichierLu::ABSENT, 0, chemin, {}, {}, {}};
     SFichierLu lu = LitFichierDiagnostic(chemin);
     if (lu.etat == SFichierLu::VIDE)
     {
@@ -165,12 +164,35 @@ CDiagnosticManager::SFichierLu CDiagnosticManager::LitRecord(const std::string& 
         const platform::ExclusiveFileLock verrou(VerrouResultats(chemin));
         lu = LitFichierPropre(chemin);
     }
+    // Said, and never taken for a record that holds nothing.
     if (lu.etat == SFichierLu::ILLISIBLE)
-    {
         SignaleFichierIllisible(chemin, lu.cause);
-        lu.etat = SFichierLu::ABSENT;
-    }
     return lu;
+}
+
+std::vector<std::string> CDiagnosticManager::LignesInconnues(const SFichierLu& fichier) const
+{
+    std::vector<std::string> inconnues;
+    if (fichier.etat != SFichierLu::LU)
+        return inconnues;
+    std::set<std::string> connues;
+    for (const auto& test : m_Tests)
+        connues.insert(CleTest(*test));
+    std::set<std::string> prises;
+    std::istringstream lignes(fichier.contenu);
+    for (std::string ligne; std::getline(lignes, ligne);)
+    {
+        if (!ligne.empty() && ligne.back() == '\r')
+            ligne.pop_back();
+        const std::string cle = ligne_resultat::Cle(ligne);
+        // A test's line: its version field opens with a quote. The last line of a key is the one read.
+        const std::size_t nom = ligne.find(';');
+        if (cle.empty() || ligne.compare(nom, 2, ";'") != 0 || connues.count(cle) != 0 ||
+            fichier.lignes.count(cle) == 0 || !prises.insert(cle).second)
+            continue;
+        inconnues.push_back(fichier.lignes.at(cle));
+    }
+    return inconnues;
 }
 
 std::string CDiagnosticManager::LigneDe(const SFichierLu& fichier, const CDiagnostic& test)
@@ -230,9 +252,14 @@ bool CDiagnosticManager::LoadDiagnosticFile(HWND, const std::string& chemin, boo
     const SFichierLu copie = LitFichierDiagnostic(nom);
     if (copie.etat != SFichierLu::LU)
     {
-        TraceEchecFichier(nom, copie.etat == SFichierLu::ABSENT ? cause_fichier::DepuisErrno(ENOENT)
-                               : copie.etat == SFichierLu::VIDE ? cause_fichier::FIN_DE_FICHIER
-                                                                : copie.cause);
+        const int cause = copie.etat == SFichierLu::ABSENT ? cause_fichier::DepuisErrno(ENOENT)
+                          : copie.etat == SFichierLu::VIDE ? cause_fichier::FIN_DE_FICHIER
+                                                           : copie.cause;
+        TraceEchecFichier(nom, cause);
+        // The technician asked for it: a file read only in part is said, not loaded as a shorter one.
+        if (copie.etat == SFichierLu::ILLISIBLE)
+            platform::message_box(TexteEchecFichier(nom, cause) + "\n\nThe file is not loaded.", "",
+                                  MB_OK | MB_ICONERROR);
         return false;
     }
     std::stringstream flux(copie.contenu);
@@ -242,14 +269,25 @@ bool CDiagnosticManager::LoadDiagnosticFile(HWND, const std::string& chemin, boo
     CScannerIdentity identiteCopie;
     identiteCopie.Lecture(texte);
 
-    // What the page changed of its own record goes there first, never into another serial's.
     const bool autreSerie =
         identiteCopie.Donne_NumeroSerie(COMPOSANT_SCANNER)->Donne_Texte() != Donne_NumeroSerieScanner();
-    if (autreSerie &&
+    // A scanner held under the placeholder serial that loads a file of its own serial is named by it, as by
+    // the identity dialog: what it holds not saved yet goes into that serial's record.
+    const bool nomme = autreSerie && Donne_NumeroSerieScanner() == CSerialNumber::TEXTE_DEFAUT;
+    // What a named page changed of its own record goes there first, never into another serial's; what cannot
+    // be saved there is kept on the page and the file is not loaded.
+    const bool aSauver =
         std::any_of(m_Tests.begin(), m_Tests.end(),
                     [this](const auto& test)
-                    { return !EstEnCours(*test) && (EstChange(*test) || EstCopieEnAttente(*test)); }))
-        SaveDiagnosticFile();
+                    { return !EstEnCours(*test) && (EstChange(*test) || EstCopieEnAttente(*test)); });
+    if (autreSerie && !nomme && aSauver && !SaveDiagnosticFile())
+    {
+        platform::message_box("The file is not loaded: the results of scanner " + Donne_NumeroSerieScanner() +
+                                  " that are not saved yet would be lost.\n\nThey show \"(not saved)\"; load "
+                                  "the file once they are saved.",
+                              "", MB_OK | MB_ICONWARNING);
+        return false;
+    }
 
     if (restaureReglages)
     {
@@ -261,7 +299,7 @@ bool CDiagnosticManager::LoadDiagnosticFile(HWND, const std::string& chemin, boo
         }
     }
 
-    if (autreSerie)
+    if (autreSerie && !nomme)
     {
         // Another scanner: its record is opened, none of this one's figures go with it.
         TraceInfo(GetTracer(), "ScanDiag", __FILE__, __LINE__, "Reset des diag avant chargement");
@@ -274,23 +312,44 @@ bool CDiagnosticManager::LoadDiagnosticFile(HWND, const std::string& chemin, boo
         m_strOperateurEnregistre.clear();
     }
     std::vector<std::string> gardes;
-    const std::string record = Donne_FichierDiagnostic();
-    const auto charge = [&](const SFichierLu& fichier)
+    const auto prendIdentiteCopie = [&]
     {
-        if (autreSerie)
-            OuvreRecord(fichier);
-        gardes = FusionneChargement(copie, fichier);
-        if (!autreSerie)
-            PrendDuFichier(fichier);
         LitIdentiteEtOperateur(copie);
         EffaceSeries();
         Affecte_EtapeSerieObjectif(static_cast<int>(GetLensPosition() * 8 + ETAPES_SERIE_OBJECTIF / 2));
         UpdateBatchStates();
     };
-    // The record another program holds: the copy stays on the page, not saved.
-    Enregistre({record, {}, charge, {}, [&] { charge(SFichierLu{}); }});
-    RetientIdentite();
-    MontreAvis();
+    // Written at once under the record's lock: a page built again, another program and the next copy to the
+    // flash all find what was loaded, and the box that asks for the scanner's reset comes over a record that
+    // holds it.
+    if (nomme)
+    {
+        TraceInfo(GetTracer(), "ScanDiag", __FILE__, __LINE__, "Scanner non identifie nomme par %s",
+                  nom.c_str());
+        NommeScanner(
+            identiteCopie, [](const SFichierLu&) {}, nullptr,
+            [&](const SFichierLu& fichier)
+            {
+                gardes = FusionneChargement(copie, fichier);
+                prendIdentiteCopie();
+            });
+    }
+    else
+    {
+        const auto charge = [&](const SFichierLu& fichier)
+        {
+            if (autreSerie)
+                OuvreRecord(fichier);
+            gardes = FusionneChargement(copie, fichier);
+            if (!autreSerie)
+                PrendDuFichier(fichier);
+            prendIdentiteCopie();
+        };
+        // The record another program holds: the copy stays on the page, not saved.
+        Enregistre({Donne_FichierDiagnostic(), {}, charge, {}, [&] { charge(SFichierLu{}); }});
+        RetientIdentite();
+        MontreAvis();
+    }
 
     if (restaureReglages)
     {

@@ -63,12 +63,20 @@ void CDiagnosticManager::RetientRecord()
     RetientLignes();
     m_IdentiteEnregistree = lignes_identite::Lignes(*this);
     m_strOperateurEnregistre = m_strOperateur;
+    m_CopiesReprises.clear();
 }
 
 // A file without a test's line (or no file: removed by hand) holds nothing of it: a test the page did not
 // change shows that too.
 bool CDiagnosticManager::PrendDuFichier(const SFichierLu& fichier)
 {
+    // The copies merged since the page read the record (one that could not be read then, or written since
+    // by another program that took them in): the file holds them, its lines stand.
+    const bool copiesTenues =
+        !m_CopiesReprises.empty() &&
+        std::all_of(m_CopiesReprises.begin(), m_CopiesReprises.end(),
+                    [&](const SHistoireRecord& copie)
+                    { return fichier.etat == SFichierLu::LU && fichier.histoire.Contient(copie); });
     bool repris = false;
     for (auto& test : m_Tests)
     {
@@ -81,8 +89,9 @@ bool CDiagnosticManager::PrendDuFichier(const SFichierLu& fichier)
                 m_LignesEnregistrees[id] = ligne;
             continue;
         }
-        const bool prend = EstCopieEnAttente(*test) ? !fusion_record::PrendCopie(ligne, m_LignesCopiees[id])
-                                                    : !EstChange(*test);
+        const bool prend = EstCopieEnAttente(*test)
+                               ? copiesTenues || !fusion_record::PrendCopie(ligne, m_LignesCopiees[id])
+                               : !EstChange(*test);
         if (!prend || ligne == test->FormatResultLine())
             continue;
         m_LignesCopiees[id].clear();
@@ -155,6 +164,26 @@ bool CDiagnosticManager::FusionneCopie(const SFichierLu& copie)
     if (repris)
         UpdateBatchStates();
     return repris;
+}
+
+bool CDiagnosticManager::EstDansRecord(const SFichierLu& record, const SFichierLu& copie)
+{
+    return record.etat == SFichierLu::LU && copie.etat == SFichierLu::LU &&
+           record.histoire.Contient(copie.histoire);
+}
+
+bool CDiagnosticManager::ReprendCopie(const SFichierLu& record, const SFichierLu& copie)
+{
+    if (copie.etat != SFichierLu::LU)
+        return false;
+    if (EstDansRecord(record, copie))
+    {
+        TraceInfo(GetTracer(), "ScanDiag", __FILE__, __LINE__, "%s deja dans le record (ecriture %lld)",
+                  copie.chemin.c_str(), copie.histoire.ecritures);
+        return false;
+    }
+    m_CopiesReprises.push_back(copie.histoire);
+    return FusionneCopie(copie);
 }
 
 std::vector<std::string> CDiagnosticManager::FusionneChargement(const SFichierLu& copie,

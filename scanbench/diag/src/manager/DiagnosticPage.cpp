@@ -626,6 +626,8 @@ void CDiagnosticPageProd::OnSave()
 void CDiagnosticPageProd::OnSaveCD()
 {
     CDiagnosticPageManager& manager = Donne_Manager();
+    if (!manager.PeutGraverResultats())
+        return;
     manager.UpdateIniFiles();
     // The disc names a folder by its last part: the result folder goes without its closing separator.
     std::string resultats = manager.Donne_DossierResultats();

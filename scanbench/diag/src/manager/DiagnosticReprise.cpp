@@ -9,6 +9,7 @@
 #include "shell/SerialNumber.h"
 #include "toolbase/CauseFichier.h"
 
+#include "platform/durable_file.h"
 #include "platform/message_box.h"
 
 #include <algorithm>
@@ -146,15 +147,16 @@ bool CDiagnosticManager::OuvreEtatInitial(SFichierLu flash)
     if (flash.etat == SFichierLu::LU)
     {
         // The copy that records the later verdicts gives the identity and the operator, written with the
-        // next save.
+        // next save; a copy the record holds already gives nothing.
         if (propre.etat != SFichierLu::LU ||
-            FlashPlusRecente(DerniereHeureFin(propre), DerniereHeureFin(flash)))
+            (!EstDansRecord(propre, flash) &&
+             FlashPlusRecente(DerniereHeureFin(propre), DerniereHeureFin(flash))))
         {
             TraceInfo(GetTracer(), "ScanDiag", __FILE__, __LINE__, "Identite du scanner reprise de %s",
                       flash.chemin.c_str());
             LitIdentiteEtOperateur(flash);
         }
-        FusionneCopie(flash);
+        ReprendCopie(propre, flash);
     }
     if (retenue)
         m_pSession->Reprend(*this, m_strOperateur);
@@ -169,7 +171,7 @@ bool CDiagnosticManager::ReprendCopieFlash(const SFichierLu& flash)
     LitIdentite(flash.contenu, flash.chemin, identiteFlash);
     if (Serie(identiteFlash) == Serie(*this))
     {
-        FusionneCopie(flash);
+        ReprendCopie(LitRecordDeLaPage(), flash);
         return true;
     }
     if (EstNonIdentifie(*this) && !m_pSession->EstSerieSaisie())
@@ -182,6 +184,80 @@ bool CDiagnosticManager::ReprendCopieFlash(const SFichierLu& flash)
     return false;
 }
 
+std::string CDiagnosticManager::Donne_DossierResultats()
+{
+    // A program kept away from the placeholder's record keeps its tests' files in a folder of its own.
+    if (EstNonIdentifie(*this) && !m_pSession->EstNonIdentifieTenu() && !PeutTenirNonIdentifie())
+        return m_strDossier + m_pSession->Donne_DossierAttente(Donne_NomScanner()) + "/";
+    return DossierResultats(m_strDossier, *this);
+}
+
+bool CDiagnosticManager::PeutGraverResultats()
+{
+    if (!EstNonIdentifie(*this) || m_pSession->EstNonIdentifieTenu() || PeutTenirNonIdentifie())
+        return true;
+    MontreAvis();
+    platform::message_box("No disc of this scanner's results yet: another program on this PC is testing a "
+                          "scanner not yet identified and holds the record of such scanners.\n\nGive this "
+                          "scanner's serial number in the identity dialog: its results are then saved under "
+                          "it, and the disc can be written.",
+                          "", MB_OK | MB_ICONINFORMATION);
+    return false;
+}
+
+void CDiagnosticManager::ClasseDossierAttente(const fs::path& dossierRecord)
+{
+    const std::string attente = m_pSession->Donne_DossierAttenteCree();
+    if (attente.empty())
+        return;
+    const fs::path source = fs::path(m_strDossier) / attente;
+    const std::string prefixe = CScannerIdentity().Donne_NomScanner();
+    const std::string nomRecord = dossierRecord.filename().string();
+    std::error_code erreur;
+    int restes = 0;
+    for (fs::directory_iterator entree(source, erreur), fin; !erreur && entree != fin;
+         entree.increment(erreur))
+    {
+        std::string nom = entree->path().filename().string();
+        if (platform::is_transient_file(entree->path()))
+            continue;
+        // Named after the scanner they belong to, as every test's file is.
+        if (nom.starts_with(prefixe))
+            nom = nomRecord + nom.substr(prefixe.size());
+        std::error_code deplace;
+        fs::rename(entree->path(), dossierRecord / nom, deplace);
+        if (deplace)
+        {
+            ++restes;
+            TraceEchecFichier(entree->path().string(), cause_fichier::DepuisErrno(deplace.value()));
+        }
+    }
+    platform::sync_folder(dossierRecord);
+    if (restes == 0)
+    {
+        fs::remove_all(source, erreur);
+        platform::sync_folder(source.parent_path());
+        m_pSession->Affecte_DossierAttenteClasse();
+    }
+    TraceInfo(GetTracer(), "ScanDiag", __FILE__, __LINE__,
+              "Fichiers des tests de %s classes dans %s (%d restes)", source.string().c_str(),
+              dossierRecord.string().c_str(), restes);
+}
+
+bool CDiagnosticManager::EstRecordDuProgramme()
+{
+    return !m_pSession->Protection(Donne_FichierDiagnostic()) &&
+           (!EstNonIdentifie(*this) || m_pSession->EstNonIdentifieTenu() || PeutTenirNonIdentifie());
+}
+
+CDiagnosticManager::SFichierLu CDiagnosticManager::LitRecordDeLaPage()
+{
+    const std::string chemin = Donne_FichierDiagnostic();
+    if (!EstRecordDuProgramme())
+        return SFichierLu{SFichierLu::ABSENT, 0, chemin, {}, {}, {}};
+    return LitRecord(chemin);
+}
+
 void CDiagnosticManager::NommeParCopieFlash(const SFichierLu& flash)
 {
     CScannerIdentity identiteFlash;
@@ -192,9 +268,11 @@ void CDiagnosticManager::NommeParCopieFlash(const SFichierLu& flash)
         identiteFlash,
         [&](const SFichierLu& record)
         {
-            // The newer of the scanner's record and its flash copy names it.
+            // The newer of the scanner's record and its flash copy names it, unless the record holds the
+            // copy.
             const bool parFlash = record.etat != SFichierLu::LU ||
-                                  FlashPlusRecente(DerniereHeureFin(record), DerniereHeureFin(flash));
+                                  (!EstDansRecord(record, flash) &&
+                                   FlashPlusRecente(DerniereHeureFin(record), DerniereHeureFin(flash)));
             LitIdentiteEtOperateur(parFlash ? flash : record);
         },
         &flash);
@@ -202,7 +280,8 @@ void CDiagnosticManager::NommeParCopieFlash(const SFichierLu& flash)
 
 bool CDiagnosticManager::NommeScanner(CScannerIdentity& identite,
                                       const std::function<void(const SFichierLu&)>& prendIdentite,
-                                      const SFichierLu* flash)
+                                      const SFichierLu* flash,
+                                      const std::function<void(const SFichierLu&)>& ensuite)
 {
     const std::string nonIdentifie = Donne_FichierDiagnostic();
     const std::string record = CheminFichierDiagnostic(m_strDossier, identite);
@@ -240,15 +319,18 @@ bool CDiagnosticManager::NommeScanner(CScannerIdentity& identite,
                  repris = true;
              }
              if (flash)
-                 repris = FusionneCopie(*flash) || repris;
+                 repris = ReprendCopie(fichier, *flash) || repris;
              if (repris)
                  UpdateBatchStates();
+             if (ensuite)
+                 ensuite(fichier);
          },
          [&]
          {
              std::error_code erreur;
              if (tenu && fs::exists(nonIdentifie, erreur) && !m_pSession->Protection(nonIdentifie))
                  m_pSession->Affecte_RecordMisDeCote(MetDeCoteSousVerrou(nonIdentifie));
+             ClasseDossierAttente(fs::path(record).parent_path());
          },
          {}});
     if (sauve)

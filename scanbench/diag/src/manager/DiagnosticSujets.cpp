@@ -126,6 +126,14 @@ bool CDiagnosticManager::SaveFilesToFlash(CDiagnosticInterface* affichage)
     std::uint32_t etat = 0;
     if (!m_pScanner || !m_pScanner->Flash_Fichier_EtatEcriture(&etat) || etat != ETAT_FLASH_ECRITURE_FINIE)
         return false;
+    // The flash takes this scanner's own record only: never another program's, nor one kept apart.
+    if (!EstRecordDuProgramme())
+    {
+        TraceError(GetTracer(), "ScanDiag", __FILE__, __LINE__,
+                   "Sauvegarde en flash refusee: %s n'est pas a ce programme",
+                   Donne_FichierDiagnostic().c_str());
+        return false;
+    }
     struct SFichier
     {
         int numero;

@@ -4,11 +4,13 @@
 
 #include "platform/durable_file.h"
 
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
+#include <unistd.h>
 
 // What the diagnostic pages of one run hand on to each other. The "User / S.U." switch builds the pages
 // again, but the scanner under test, its identity and the diagnostic file written since the last copy
@@ -108,6 +110,24 @@ class CSessionDiagnostic
     const std::map<int, std::string>& Donne_NonSauvees() const { return m_NonSauvees; }
     void Affecte_NonSauvees(std::map<int, std::string> lignes) { m_NonSauvees = std::move(lignes); }
 
+    // The folder, under the diagnostic folder, where this program's tests keep their files while it keeps
+    // away from another program's record of a scanner not yet identified: one of its own, named once a run.
+    const std::string& Donne_DossierAttente(const std::string& nomNonIdentifie)
+    {
+        if (m_strDossierAttente.empty())
+        {
+            const auto maintenant = std::chrono::system_clock::now().time_since_epoch();
+            m_strDossierAttente =
+                nomNonIdentifie + "_kept_away_" + std::to_string(::getpid()) + "_" +
+                std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(maintenant).count());
+        }
+        return m_strDossierAttente;
+    }
+    // That folder's name once asked for (its files may be there); empty when none.
+    const std::string& Donne_DossierAttenteCree() const { return m_strDossierAttente; }
+    // Its files filed under the scanner's named record: the next one is new.
+    void Affecte_DossierAttenteClasse() { m_strDossierAttente.clear(); }
+
     // Said once in the log per file and run: an own file left empty (a cut before its first save).
     bool ATracerVide(const std::string& fichier) { return m_Vides.insert(fichier).second; }
 
@@ -124,4 +144,5 @@ class CSessionDiagnostic
     bool m_bNonIdentifieAilleurs = false;
     std::set<std::string> m_Vides;
     std::map<int, std::string> m_NonSauvees;
+    std::string m_strDossierAttente;
 };

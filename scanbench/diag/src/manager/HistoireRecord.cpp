@@ -1,0 +1,125 @@
+#include "diag/HistoireRecord.h"
+
+#include <algorithm>
+#include <charconv>
+#include <chrono>
+#include <cstdio>
+#include <random>
+#include <sstream>
+#include <unistd.h>
+
+namespace
+{
+
+// The value of the first line that begins with the key and its separator, up to the next ';' or the line's
+// end.
+std::string Valeur(const std::string& contenu, const std::string& cle)
+{
+    const std::string debut = cle + ";";
+    for (std::size_t ligne = 0; ligne < contenu.size();)
+    {
+        const std::size_t fin = std::min(contenu.find('\n', ligne), contenu.size());
+        if (contenu.compare(ligne, debut.size(), debut) == 0)
+        {
+            std::string valeur = contenu.substr(ligne + debut.size(), fin - ligne - debut.size());
+            valeur = valeur.substr(0, valeur.find(';'));
+            if (!valeur.empty() && valeur.back() == '\r')
+                valeur.pop_back();
+            return valeur;
+        }
+        ligne = fin + 1;
+    }
+    return {};
+}
+
+bool EstId(const std::string& texte)
+{
+    return !texte.empty() && texte.size() <= 32 &&
+           std::all_of(texte.begin(), texte.end(),
+                       [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
+}
+
+// A count that does not read is 0: the copy is then never taken for one the record holds.
+long long Nombre(const std::string& texte)
+{
+    long long nombre = 0;
+    const auto [fin, erreur] = std::from_chars(texte.data(), texte.data() + texte.size(), nombre);
+    return erreur == std::errc() && fin == texte.data() + texte.size() && nombre > 0 ? nombre : 0;
+}
+
+} // namespace
+
+SHistoireRecord SHistoireRecord::Lit(const std::string& contenu)
+{
+    SHistoireRecord histoire;
+    const std::string id = Valeur(contenu, CLE_ID);
+    if (!EstId(id))
+        return histoire;
+    histoire.id = id;
+    histoire.ecritures = Nombre(Valeur(contenu, CLE_ECRITURES));
+    std::istringstream reprises(Valeur(contenu, CLE_REPRISES));
+    for (std::string reprise; reprises >> reprise;)
+    {
+        const std::size_t deuxPoints = reprise.find(':');
+        if (deuxPoints == std::string::npos)
+            continue;
+        const std::string autre = reprise.substr(0, deuxPoints);
+        const long long compte = Nombre(reprise.substr(deuxPoints + 1));
+        if (EstId(autre) && autre != id && compte > 0)
+            histoire.reprises[autre] = std::max(histoire.reprises[autre], compte);
+    }
+    return histoire;
+}
+
+std::string SHistoireRecord::NouvelId()
+{
+    // Two PCs, or two programs on one, never draw the same one: the system's entropy, the time and the
+    // process.
+    std::random_device entropie;
+    const auto maintenant = std::chrono::system_clock::now().time_since_epoch().count();
+    std::seed_seq graine{entropie(), entropie(), static_cast<unsigned>(maintenant),
+                         static_cast<unsigned>(maintenant >> 32), static_cast<unsigned>(::getpid())};
+    std::mt19937_64 tirage(graine);
+    char texte[17];
+    std::snprintf(texte, sizeof texte, "%016llx", static_cast<unsigned long long>(tirage()));
+    return texte;
+}
+
+std::string SHistoireRecord::Lignes() const
+{
+    if (id.empty())
+        return {};
+    std::string lignes =
+        std::string(CLE_ID) + ";" + id + "\n" + CLE_ECRITURES + ";" + std::to_string(ecritures) + "\n";
+    if (!reprises.empty())
+    {
+        lignes += std::string(CLE_REPRISES) + ";";
+        for (const auto& [autre, compte] : reprises)
+            lignes += (lignes.back() == ';' ? "" : " ") + autre + ":" + std::to_string(compte);
+        lignes += "\n";
+    }
+    return lignes;
+}
+
+bool SHistoireRecord::Contient(const SHistoireRecord& copie) const
+{
+    if (copie.id.empty() || id.empty())
+        return false;
+    if (copie.id == id)
+        return copie.ecritures <= ecritures;
+    const auto reprise = reprises.find(copie.id);
+    return reprise != reprises.end() && copie.ecritures <= reprise->second;
+}
+
+void SHistoireRecord::Reprend(const SHistoireRecord& copie)
+{
+    if (copie.id.empty())
+        return;
+    if (copie.id == id)
+    {
+        // The record restored from an older backup: its writes go on after the copy's.
+        ecritures = std::max(ecritures, copie.ecritures);
+        return;
+    }
+    reprises[copie.id] = std::max(reprises[copie.id], copie.ecritures);
+}
