@@ -183,4 +183,29 @@ TEST_F(RecordNamingTest, AProgramKeptAwayKeepsItsFilesApartUntilNamed)
     EXPECT_EQ(testsupport::read_file(MisDeCote().front() / "Scanner_99-99-9999_Lamp.txt"), "A");
 }
 
+// Results under the placeholder serial that are not this scanner's, whose lock cannot be taken: they are not
+// moved aside without it, but kept apart, never shown nor written, and the technician is told.
+TEST_F(RecordNamingTest, ARecordNotMovedAsideWithoutItsLockIsKeptApart)
+{
+    {
+        // A program of earlier, ended since.
+        CDiagnosticManager autre(nullptr, bench.op);
+        autre.Donne_Diagnostic(TEST_SUPPLY)->SetStateAccepted(true);
+    }
+    const std::string ecrit = testsupport::read_file(FichierDe(NON_IDENTIFIE));
+    const std::string verrou =
+        bench.r.File(std::string(CDiagnosticManager::DOSSIER_DIAGNOSTICS) + "/.Scanner_99-99-9999.lock");
+    fs::remove(verrou);
+    fs::create_directory(verrou);
+    boites.reponseNonIdentifie = IDNO;
+    boites.shown.clear();
+
+    Montre(true);
+    EXPECT_TRUE(MisDeCote().empty());
+    EXPECT_TRUE(Moteur().Donne_Diagnostic(TEST_SUPPLY)->IsUnknown());
+    EXPECT_EQ(Dites("CFileStatus Status failed on " + FichierDe(NON_IDENTIFIE)), 1);
+    Moteur().Donne_Diagnostic(TEST_LAMP)->SetStateAccepted(true);
+    EXPECT_EQ(testsupport::read_file(FichierDe(NON_IDENTIFIE)), ecrit);
+}
+
 } // namespace nommage_record

@@ -374,6 +374,10 @@ class CDiagnosticManager : public CScannerIdentity,
     // empty when it could not be moved (it is then kept apart for the run). The caller holds its lock.
     std::string MetDeCoteSousVerrou(const std::string& fichier);
     std::string MetDeCote(const std::string& fichier);
+    // A record of a scanner not yet identified that could not be moved aside (its lock or its rename failed).
+    void GardeAPart(const std::string& fichier, int erreur);
+    // A folder whose entries changed flushed to the disk; a failure is traced and told once.
+    bool SynchroniseDossier(const std::filesystem::path& dossier);
     void RameneRecordMisDeCote();
     // The scanner held under the placeholder serial gets the name of identite: in one hold of both records'
     // locks the placeholder's results go into that serial's record by their times (what the technician

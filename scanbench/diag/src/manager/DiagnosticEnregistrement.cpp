@@ -393,13 +393,10 @@ std::string CDiagnosticManager::MetDeCoteSousVerrou(const std::string& fichier)
     fs::rename(dossier, cible, erreur);
     if (erreur)
     {
-        // Left where it is, it is still never written over nor shown, for as long as the program runs.
-        m_pSession->Protege(fichier, cause_fichier::DepuisErrno(erreur.value()));
-        SignaleFichierIllisible(fichier, *m_pSession->Protection(fichier));
+        GardeAPart(fichier, erreur.value());
         return {};
     }
-    if (const int synchro = platform::sync_folder(dossier.parent_path()); synchro != 0)
-        TraceEchecFichier(dossier.parent_path().string(), cause_fichier::DepuisErrno(synchro));
+    SynchroniseDossier(dossier.parent_path());
     TraceInfo(GetTracer(), "ScanDiag", __FILE__, __LINE__,
               "Resultats du scanner non identifie mis de cote dans %s", cible.c_str());
     return cible;
@@ -410,10 +407,36 @@ std::string CDiagnosticManager::MetDeCote(const std::string& fichier)
     std::string cible;
     {
         const platform::ExclusiveFileLock verrou(VerrouResultats(fichier));
-        cible = MetDeCoteSousVerrou(fichier);
+        if (verrou.locked())
+            cible = MetDeCoteSousVerrou(fichier);
+        else
+            GardeAPart(fichier, verrou.error());
     }
     MontreAvis();
     return cible;
+}
+
+void CDiagnosticManager::GardeAPart(const std::string& fichier, int erreur)
+{
+    // Left where it is, it is still never written over nor shown, for as long as the program runs.
+    m_pSession->Protege(fichier, cause_fichier::DepuisErrno(erreur));
+    SignaleFichierIllisible(fichier, *m_pSession->Protection(fichier));
+}
+
+bool CDiagnosticManager::SynchroniseDossier(const fs::path& dossier)
+{
+    const int synchro = platform::sync_folder(dossier);
+    if (synchro == 0)
+        return true;
+    const int cause = cause_fichier::DepuisErrno(synchro);
+    TraceEchecFichier(dossier.string(), cause);
+    const std::string texte = "The folder " + dossier.string() + " could not be flushed to the disk (" +
+                              cause_fichier::Texte(cause) +
+                              "): a folder of results moved in it may be lost at a "
+                              "power cut.";
+    if (m_pSession->ADire(dossier.string(), texte))
+        Avise(texte, MB_OK | MB_ICONWARNING);
+    return false;
 }
 
 void CDiagnosticManager::RameneRecordMisDeCote()
@@ -424,14 +447,25 @@ void CDiagnosticManager::RameneRecordMisDeCote()
     CScannerIdentity nonIdentifie;
     const std::string fichier = CheminFichierDiagnostic(m_strDossier, nonIdentifie);
     const fs::path dossier = fs::path(fichier).parent_path();
-    const platform::ExclusiveFileLock verrou(VerrouResultats(fichier));
-    std::error_code erreur;
-    if (fs::exists(dossier, erreur) || !fs::is_directory(misDeCote, erreur))
-        return;
-    fs::rename(misDeCote, dossier, erreur);
-    if (erreur)
-        return;
-    platform::sync_folder(dossier.parent_path());
+    {
+        const platform::ExclusiveFileLock verrou(VerrouResultats(fichier));
+        if (!verrou.locked())
+        {
+            TraceEchecFichier(VerrouResultats(fichier), cause_fichier::DepuisErrno(verrou.error()));
+            return;
+        }
+        std::error_code erreur;
+        if (fs::exists(dossier, erreur) || !fs::is_directory(misDeCote, erreur))
+            return;
+        fs::rename(misDeCote, dossier, erreur);
+        if (erreur)
+        {
+            TraceEchecFichier(misDeCote, cause_fichier::DepuisErrno(erreur.value()));
+            return;
+        }
+        SynchroniseDossier(dossier.parent_path());
+    }
+    MontreAvis();
     TraceInfo(GetTracer(), "ScanDiag", __FILE__, __LINE__, "Resultats du scanner non identifie ramenes de %s",
               misDeCote.c_str());
     m_pSession->Affecte_RecordMisDeCote({});

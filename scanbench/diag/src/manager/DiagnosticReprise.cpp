@@ -232,11 +232,11 @@ void CDiagnosticManager::ClasseDossierAttente(const fs::path& dossierRecord)
             TraceEchecFichier(entree->path().string(), cause_fichier::DepuisErrno(deplace.value()));
         }
     }
-    platform::sync_folder(dossierRecord);
+    SynchroniseDossier(dossierRecord);
     if (restes == 0)
     {
         fs::remove_all(source, erreur);
-        platform::sync_folder(source.parent_path());
+        SynchroniseDossier(source.parent_path());
         m_pSession->Affecte_DossierAttenteClasse();
     }
     TraceInfo(GetTracer(), "ScanDiag", __FILE__, __LINE__,
