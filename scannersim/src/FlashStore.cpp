@@ -21,6 +21,8 @@ namespace
 constexpr std::string_view kTag = "TQ4400 simulated flash 1\n";
 // The options block is what one options command carries.
 constexpr std::uint32_t kMaxOptions = 0x10000;
+// Far more than the scanner's flash holds; a larger file is something else.
+constexpr off_t kMaxStored = 64 * 1024 * 1024;
 
 std::uint32_t Crc32(std::string_view bytes)
 {
@@ -206,6 +208,11 @@ FlashStore::Found FlashStore::ReadFile(FlashContent& content, std::string& reaso
     // Stamped as opened: a file put in its place meanwhile shows as replaced.
     stamp_ = {true, status.st_dev, status.st_ino, status.st_size,
               std::int64_t(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec};
+    if (!S_ISREG(status.st_mode) || status.st_size > kMaxStored)
+    {
+        reason = file_.string() + ": not a flash file (not a file, or larger than any flash)";
+        return Found::Damaged;
+    }
     std::string bytes(std::size_t(status.st_size), '\0');
     std::size_t got = 0;
     while (got < bytes.size())

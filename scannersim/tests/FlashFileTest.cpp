@@ -190,6 +190,16 @@ TEST_F(FlashFileTest, ADamagedFileGivesAnEmptyFlashSetAsideAndTold)
     }
 }
 
+TEST_F(FlashFileTest, AFolderInThePlaceOfTheFileIsNoFlash)
+{
+    fs::create_directories(flash / "inside");
+    Harness h(Profile());
+    EXPECT_EQ(ReadFlashFile(h, 0), std::nullopt);
+    EXPECT_NE(h.sim->FlashFileError().find("starts empty"), std::string::npos) << h.sim->FlashFileError();
+    WriteFlashFile(h, 0, Pattern(10, 0));
+    EXPECT_EQ(ReadFlashFile(h, 0), Pattern(10, 0));
+}
+
 // Two programs on one scanner: each write is made to what the other wrote, and each sees the other's.
 TEST_F(FlashFileTest, SimulatorsOnOneFileShareOneFlash)
 {

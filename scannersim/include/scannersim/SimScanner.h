@@ -27,9 +27,9 @@ namespace scannersim
 
 class AutofocusImage;
 class BenchPanel;
-class FlashStore;
-struct FlashContent;
 class BlockScan;
+struct FlashContent;
+class FlashStore;
 class ScannerMemory;
 class StateSequence;
 namespace film
