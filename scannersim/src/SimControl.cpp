@@ -7,6 +7,7 @@
 #include "Bytes.h"
 #include "CommandNumbers.h"
 #include "Defaults.h"
+#include "FlashStore.h"
 #include "LineExposure.h"
 #include "PhotoScanRecord.h"
 #include "StateSequence.h"
@@ -693,7 +694,7 @@ bool SimScanner::ControlRecords(const Block& b, const std::uint8_t* data)
         s.flashBusyUntil = now + timing::kFlashReset;
         return true;
     case ctl::kFlashOptions:
-        s.flashOptions.assign(data, data + b.length);
+        ChangeFlash([&](FlashContent& flash) { flash.options.assign(data, data + b.length); });
         s.flashOptionsParam = b.param1;
         s.flashOptionsState = 3;
         s.flashBusyUntil = now + timing::kFlashOptions;

@@ -7,6 +7,7 @@
 #include "CommandNumbers.h"
 #include "CommandTable.h"
 #include "Defaults.h"
+#include "FlashStore.h"
 #include "LineExposure.h"
 #include "StateSequence.h"
 #include "Timings.h"
@@ -77,6 +78,11 @@ SimScanner::SimScanner(const SimProfile& profile, Clock clock)
     state_.cartridge = profile_.cartridge;
     state_.photoMemory = profile_.photoMemory;
     state_.flashWritten = profile_.flashInitialised;
+    if (!profile_.flashFile.empty())
+    {
+        flashStore_ = std::make_unique<FlashStore>(profile_.flashFile);
+        TakeStoredFlash(true);
+    }
     // Errors of the profile wait for the firmware: they show from its first run on.
     for (const auto& error : profile_.hardwareErrors)
         state_.pendingErrors.push_back(error);
@@ -194,6 +200,12 @@ void SimScanner::EnterRunning()
     state_.mode = defaults::kModeRamBoot;
     state_.log.Clear();
     AddLog(FirmwareLog::Info, defaults::kLogBoot, 120, defaults::kCatInit, "Firmware started");
+    if (flashLost_)
+    {
+        AddLog(FirmwareLog::Warning, defaults::kLogMain, 530, defaults::kCatFlash,
+               "Flash files damaged, erased");
+        flashLost_ = false;
+    }
     LoadNextError();
 }
 
@@ -845,15 +857,23 @@ void SimScanner::SetPeripheralEeprom(std::uint8_t module, const std::array<std::
 void SimScanner::SetFlashFile(std::uint32_t number, std::vector<std::uint8_t> content)
 {
     std::lock_guard lock(mutex_);
-    state_.flashFiles[number] = std::move(content);
-    state_.flashWritten = true;
+    ChangeFlash(
+        [&](FlashContent& flash)
+        {
+            flash.files[number] = std::move(content);
+            flash.written = true;
+        });
 }
 
 void SimScanner::SetFlashBlank()
 {
     std::lock_guard lock(mutex_);
-    state_.flashFiles.clear();
-    state_.flashWritten = false;
+    ChangeFlash(
+        [](FlashContent& flash)
+        {
+            flash.files.clear();
+            flash.written = false;
+        });
 }
 
 std::vector<ReceivedBlock> SimScanner::Received() const

@@ -7,6 +7,7 @@
 #include "Bytes.h"
 #include "CommandNumbers.h"
 #include "Defaults.h"
+#include "FlashStore.h"
 #include "StateSequence.h"
 #include "Timings.h"
 
@@ -694,8 +695,12 @@ bool SimScanner::StatusRecords(const Block& b, std::uint8_t* data)
         {
             AddLog(FirmwareLog::Info, defaults::kLogMain, 540, defaults::kCatFlash,
                    "Flash file # written, # bytes", b.param2, std::uint32_t(s.flashWriting.size()));
-            s.flashFiles[b.param2] = std::move(s.flashWriting);
-            s.flashWritten = true;
+            ChangeFlash(
+                [&](FlashContent& flash)
+                {
+                    flash.files[b.param2] = std::move(s.flashWriting);
+                    flash.written = true;
+                });
             s.flashBusyUntil = now + timing::kFlashWrite;
         }
         s.flashWriting.clear();
@@ -721,13 +726,18 @@ bool SimScanner::StatusRecords(const Block& b, std::uint8_t* data)
             PutLe32(data, defaults::kFlashRefused);
             return true;
         }
-        s.flashFiles.clear();
-        s.flashWritten = true;
+        ChangeFlash(
+            [](FlashContent& flash)
+            {
+                flash.files.clear();
+                flash.written = true;
+            });
         s.flashBusyUntil = now + timing::kFlashErase;
         AddLog(FirmwareLog::Info, defaults::kLogMain, 520, defaults::kCatFlash, "Flash files erased");
         PutLe32(data, 0);
         return true;
     case sta::kFlashWriteState:
+        FollowStoredFlash();
         PutLe32(data, flashBusy_ || now < s.flashBusyUntil ? 3 : (s.flashWritten ? 1 : 0));
         return true;
     case sta::kFlashOptionsState:
@@ -745,6 +755,7 @@ bool SimScanner::FlashOpen(const Block& b, std::uint8_t* data)
     auto& s = state_;
     const std::uint64_t now = Now();
     std::uint32_t answer = defaults::kFlashRefused;
+    FollowStoredFlash();
     if (b.param1 == 'r')
     {
         const auto file = s.flashFiles.find(b.param2);

@@ -109,6 +109,15 @@ std::string OwnLockFileName(const std::string& internalName)
            scannersim::SafeFileName(internalName) + ".lock";
 }
 
+// The scanner's flash lives beside its profile, named after it, so that every program that reads the
+// folder meets the same scanner's memory.
+fs::path FlashFileOf(const fs::path& profile)
+{
+    fs::path flash = profile;
+    flash.replace_extension(".flash");
+    return flash;
+}
+
 } // namespace
 
 SourceDevice SimulatedDevice(std::shared_ptr<scannersim::SimScanner> scanner)
@@ -170,7 +179,10 @@ void SimulatedDevices::LoadLocked()
             scannersim::SimProfile profile;
             std::string message;
             if (scannersim::LoadSimProfile(file, profile, message))
+            {
+                profile.flashFile = FlashFileOf(file);
                 profiles.push_back(std::move(profile));
+            }
             else
                 errors_.push_back(message);
         }

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -20,6 +22,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <set>
 #include <sys/file.h>
 #include <sys/wait.h>
@@ -50,6 +53,7 @@ class DeviceFolder
         fs::remove_all(path_);
     }
     void Add(const std::string& file, const std::string& text) { std::ofstream(path_ / file) << text; }
+    const fs::path& Path() const { return path_; }
     void Load() { SimulatedDevices::Instance().Reload(); }
     // The start of the lock file names of this folder's devices: other programs running beside this one
     // lock devices of their own folders in the same lock folder.
@@ -536,6 +540,181 @@ TEST(DeviceSourceTest, SimulatorsBuiltInCodeLockApartAndTakeTheirLockFileAlong)
     EXPECT_TRUE(fs::exists(firstLock)) << "the open device still holds the backend";
     a.reset();
     EXPECT_FALSE(fs::exists(firstLock));
+}
+
+// The flash commands through a device of the service, as the driver sends them.
+class FlashCalls
+{
+  public:
+    explicit FlashCalls(StiDevice& device) : device_(device) {}
+
+    bool Write(std::uint32_t number, std::vector<std::uint8_t> bytes)
+    {
+        if (Word(0xB0, 'w', number) != 0)
+            return false;
+        const auto block = Block(0x8B, 0xB0, 0, number, std::uint32_t(bytes.size()));
+        if (device_.Escape(kEscapeControl, block.data(), 16, bytes.data(), std::uint32_t(bytes.size()),
+                           nullptr) != kOk)
+            return false;
+        const bool closed = Word(0xB1, 0, number) == 0;
+        platform::current_clock().sleep(std::chrono::milliseconds(1000)); // the write's end
+        return closed;
+    }
+
+    std::optional<std::vector<std::uint8_t>> Read(std::uint32_t number)
+    {
+        const std::uint32_t size = Word(0xB0, 'r', number);
+        if (size == 0xFFFFFFFFu)
+            return std::nullopt;
+        std::vector<std::uint8_t> bytes(size);
+        const auto block = Block(0x89, 0xB2, 0, number, size);
+        if (device_.Escape(kEscapeStatus, block.data(), 16, bytes.data(), size, nullptr) != kOk ||
+            Word(0xB1, 0, number) != 0)
+            return std::nullopt;
+        return bytes;
+    }
+
+  private:
+    static std::array<std::uint8_t, 16> Block(std::uint8_t kind, std::uint8_t command, std::uint8_t p1,
+                                              std::uint32_t p2, std::uint32_t length)
+    {
+        return {kind,
+                0,
+                command,
+                p1,
+                0,
+                0,
+                std::uint8_t(p2 >> 24),
+                std::uint8_t(p2 >> 16),
+                std::uint8_t(p2 >> 8),
+                std::uint8_t(p2),
+                std::uint8_t(length >> 24),
+                std::uint8_t(length >> 16),
+                std::uint8_t(length >> 8),
+                std::uint8_t(length),
+                0,
+                0};
+    }
+    std::uint32_t Word(std::uint8_t command, std::uint8_t p1, std::uint32_t p2)
+    {
+        const auto block = Block(0x89, command, p1, p2, 4);
+        std::uint8_t answer[4] = {};
+        if (device_.Escape(kEscapeStatus, block.data(), 16, answer, 4, nullptr) != kOk)
+            return 0xDEADBEEF;
+        return std::uint32_t(answer[0]) | std::uint32_t(answer[1]) << 8 | std::uint32_t(answer[2]) << 16 |
+               std::uint32_t(answer[3]) << 24;
+    }
+
+    StiDevice& device_;
+};
+
+std::vector<std::uint8_t> Pattern(std::size_t size, std::uint8_t seed)
+{
+    std::vector<std::uint8_t> bytes(size);
+    for (std::size_t i = 0; i < size; ++i)
+        bytes[i] = std::uint8_t(seed + i * 13);
+    return bytes;
+}
+
+class FlashFolderTest : public testing::Test
+{
+  protected:
+    std::unique_ptr<StiDevice> Open(const std::string& profile)
+    {
+        const std::string name = "QYX-TQ4400-SIM\\" + profile;
+        std::unique_ptr<StiDevice> device;
+        EXPECT_EQ(service->CreateDevice(std::u16string(name.begin(), name.end()), kModeBoth, device), kOk)
+            << name;
+        return device;
+    }
+
+    platform::VirtualClock clock;
+    platform::ScopedClock installed{clock};
+    DeviceFolder folder;
+    std::unique_ptr<StillImage> service = StillImage::Create();
+};
+
+// A program started again on the folder meets the flash its scanner held, as a real scanner's memory is
+// met; the file lies beside the scanner's profile.
+TEST_F(FlashFolderTest, TheNextProgramOnTheFolderMeetsTheScannersFlash)
+{
+    folder.Add("a.ini", "[Device]\nName=A\nBooted=1\n");
+    folder.Load();
+    {
+        const auto device = Open("a");
+        ASSERT_TRUE(device);
+        FlashCalls flash(*device);
+        ASSERT_TRUE(flash.Write(128, Pattern(5000, 1)));
+    }
+    EXPECT_TRUE(fs::is_regular_file(folder.Path() / "a.flash"));
+
+    folder.Load(); // every simulator new, as in a program started again
+    const auto device = Open("a");
+    ASSERT_TRUE(device);
+    FlashCalls flash(*device);
+    EXPECT_EQ(flash.Read(128), Pattern(5000, 1));
+}
+
+TEST_F(FlashFolderTest, EachScannerOfAFolderKeepsItsOwnFlash)
+{
+    folder.Add("a.ini", "[Device]\nName=A\nBooted=1\n");
+    folder.Add("b.ini", "[Device]\nName=B\nBooted=1\n");
+    folder.Load();
+    for (const auto& [file, seed] : {std::pair{"a", 1}, std::pair{"b", 2}})
+    {
+        const auto device = Open(file);
+        ASSERT_TRUE(device);
+        ASSERT_TRUE(FlashCalls(*device).Write(5, Pattern(100, std::uint8_t(seed))));
+    }
+    folder.Load();
+    for (const auto& [file, seed] : {std::pair{"a", 1}, std::pair{"b", 2}})
+    {
+        const auto device = Open(file);
+        ASSERT_TRUE(device);
+        EXPECT_EQ(FlashCalls(*device).Read(5), Pattern(100, std::uint8_t(seed))) << file;
+    }
+}
+
+// Two programs on one scanner: what the other wrote is on the scanner for this one too, and this one's
+// write keeps it.
+TEST_F(FlashFolderTest, AnotherProgramsWriteIsOnTheScannerForThisOne)
+{
+    folder.Add("a.ini", "[Device]\nName=A\nBooted=1\n");
+    folder.Load();
+    const auto device = Open("a");
+    ASSERT_TRUE(device);
+    FlashCalls flash(*device);
+    EXPECT_EQ(flash.Read(7), std::nullopt);
+
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+    {
+        folder.Load();
+        const auto own = Open("a");
+        ::_exit(own && FlashCalls(*own).Write(7, Pattern(300, 7)) ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+    EXPECT_EQ(flash.Read(7), Pattern(300, 7));
+    ASSERT_TRUE(flash.Write(8, Pattern(20, 8)));
+    folder.Load();
+    const auto again = Open("a");
+    ASSERT_TRUE(again);
+    EXPECT_EQ(FlashCalls(*again).Read(7), Pattern(300, 7));
+    EXPECT_EQ(FlashCalls(*again).Read(8), Pattern(20, 8));
+}
+
+// The built-in scanner has no folder to keep its flash in: it lives as long as the program.
+TEST(DeviceListTest, BuiltInDefaultKeepsItsFlashToItself)
+{
+    ::unsetenv("TQ4400_DEVICES");
+    SimulatedDevices::Instance().Reload();
+    const auto scanner = SimulatedDevices::Instance().ScannerAt(0);
+    ASSERT_TRUE(scanner);
+    EXPECT_TRUE(scanner->Profile().flashFile.empty());
 }
 
 } // namespace

@@ -68,6 +68,11 @@ struct SimProfile
     // simulator runs, as he would turn the scanner's switches and change its carrier (SimScanner.h).
     // Empty: none.
     std::filesystem::path benchPanel;
+    // The file the scanner's flash (its file area and options block) is kept in, so that the next
+    // simulator made on it meets what this one wrote, as a real scanner's memory is met after the
+    // program's restart. Empty: the flash lives as long as the simulator. The device folder gives each
+    // of its profiles one beside it (stillimage/SimulatedDevices.h); a profile file names none.
+    std::filesystem::path flashFile;
 
     std::uint32_t protocolVersion = 0x02000000;
     bool checkCpuCrc = false;

@@ -28,6 +28,8 @@ namespace scannersim
 class AutofocusImage;
 class BenchPanel;
 class BlockScan;
+struct FlashContent;
+class FlashStore;
 class ScannerMemory;
 class StateSequence;
 namespace film
@@ -158,6 +160,10 @@ class SimScanner
     // The flash file area as on a scanner whose area was never set up: no file, write state 0 until
     // the first write (the profile's FlashInitialised=0).
     void SetFlashBlank();
+    // Why the profile's flash file was last not taken (damaged: the flash started empty) or not written
+    // (the flash kept the change for this simulator's life only); empty while nothing went wrong. Each
+    // is also told on the standard error, and a damaged file in the firmware's log when it next starts.
+    std::string FlashFileError() const;
 
     // The bench without film: carrier LEDs, filter disk, supply rails, lamp ADC, SCSI switch, front panel.
     void SetCarrierLeds(SimLed top, SimLed bottom);
@@ -305,6 +311,14 @@ class SimScanner
     // The focus target's transmission along a fixed line where the film stands (empty: no target).
     std::vector<double> TargetTransmission(bool infrared, int pixels, int bin) const;
     bool FlashOpen(const Block& b, std::uint8_t* data);
+    // ---- the flash kept in the profile's flash file (SimFlash.cpp)
+    // The file's flash taken as this scanner's; at start a damaged one leaves the flash empty.
+    void TakeStoredFlash(bool atStart);
+    // Another simulator wrote the file since: its flash is this one's too, as on one scanner.
+    void FollowStoredFlash();
+    // A change of the flash made, and kept in the file when there is one.
+    void ChangeFlash(const std::function<void(FlashContent&)>& change);
+    void FlashFault(const std::string& reason);
     void FillDefaultTables();
     std::uint32_t FilmLevelAt(std::int32_t motor) const;
     std::uint32_t SensorLevel(std::int32_t motor) const;
@@ -345,6 +359,9 @@ class SimScanner
     bool neverReady_ = false;
     bool readState3_ = false;
     bool flashBusy_ = false;
+    std::unique_ptr<FlashStore> flashStore_; // null: the flash lives as long as the simulator
+    std::string flashError_;
+    bool flashLost_ = false;              // a damaged flash file, told in the log at the next firmware start
     std::uint32_t filterWarningMove_ = 0; // in filterMoves, 0 for none
     std::uint32_t filterWarningCode_ = 0;
     FailRule nextFailures_;

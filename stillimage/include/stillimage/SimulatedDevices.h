@@ -26,7 +26,9 @@ SourceDevice SimulatedDevice(std::shared_ptr<scannersim::SimScanner> scanner);
 // The default source: the devices read from the profiles of TQ4400_DEVICES (or the built-in default,
 // with the bench panel TQ4400_BENCH_PANEL names) the first time they are asked for, and again whenever
 // TQ4400_DEVICES names another folder. A device keeps its simulator, and therefore its state, across
-// CreateDevice calls, as a real scanner would.
+// CreateDevice calls, as a real scanner would. A profile's scanner keeps its flash in "<profile>.flash"
+// beside it, across the program's restarts and shared with every program that reads the folder; the
+// built-in default's flash lives as long as the process.
 class SimulatedDevices final : public DeviceSource
 {
   public:

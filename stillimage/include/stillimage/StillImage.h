@@ -8,7 +8,9 @@
 //   (stillimage/DeviceSource.h), in its order. By default the devices are simulated scanners: one per
 //   profile file "*.ini" in the folder named by TQ4400_DEVICES (sorted by file name), else one built-in
 //   "TQ4400" by maker "QYX" on USB with a 135 carrier, which starts in its boot monitor (a profile with
-//   Booted=1 starts with its firmware running). A test or a host installs devices of its own in code.
+//   Booted=1 starts with its firmware running). A profile's scanner keeps its flash in "<profile>.flash"
+//   beside the profile, as a real scanner keeps it through the program's restarts. A test or a host
+//   installs devices of its own in code.
 // - CreateDevice(internalName, mode) gives a StiDevice, kNotFound for an unknown name, or
 //   kDeviceNotConnected while the device is unplugged (it is then missing from the list too).
 // - StiDevice::LockDevice(timeoutMs) / UnLockDevice: exclusive across processes (flock on a lock
