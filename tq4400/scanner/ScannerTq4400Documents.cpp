@@ -1,5 +1,5 @@
 // What the host reads after a prescan: documents, barcodes, DMin, bitmaps, and the analysis state.
-#include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 #include "image/BandePrescan.h"
