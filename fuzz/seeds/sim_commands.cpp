@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <initializer_list>
+#include <utility>
 
 namespace
 {
@@ -90,10 +91,41 @@ void write_line_window_seeds(SeedSink& sink)
     sink.add("photo_record_line_of_167_million_pixels", scan);
 }
 
+// The escape of a command of the driver's table with its param2, as a relative move gives its delta.
+void add_command_param2(Bytes& seed, eCommande commande, std::uint32_t param2, std::uint16_t advanceMs)
+{
+    const SCommande& command = Donne_Commande(commande);
+    const bool control = command.sens == eSens::Control;
+    const auto block =
+        CommandBlocks::Commande(control ? CommandBlocks::BLOC_CONTROL : CommandBlocks::BLOC_STATUS,
+                                command.numero, 0, param2, command.Longueur(1));
+    add_escape(seed, control ? CommandBlocks::ESCAPE_CONTROL : CommandBlocks::ESCAPE_STATUS,
+               Bytes(block.begin(), block.end()), command.Longueur(1), advanceMs);
+}
+
+// Two relative moves whose sum passes the end of the motor's step count, each way, with the position
+// and the error record read after them.
+void write_motor_travel_seeds(SeedSink& sink)
+{
+    constexpr std::uint32_t kDelta = 1074594560;
+    for (const auto& [name, delta] : {std::pair{"motor_relative_moves_past_the_last_step", kDelta},
+                                      std::pair{"motor_relative_moves_past_the_first_step", 0u - kDelta}})
+    {
+        Bytes seed{1};
+        add_command_param2(seed, eCommande::MT_Control_AjouteDelta, delta, 0);
+        add_command_param2(seed, eCommande::MT_Control_AjouteDelta, delta, 10);
+        add_command_param2(seed, eCommande::MT_Control_AjouteDelta, 0u - 1000u, 60000);
+        add_command_param2(seed, eCommande::MT_Status_TopMoteurCourant, 0, 60000);
+        add_command_param2(seed, eCommande::ERR_Status_ErreurScanner, 0, 0);
+        sink.add(name, seed);
+    }
+}
+
 void write_seeds(SeedSink& sink)
 {
     write_command_seeds(sink);
     write_line_window_seeds(sink);
+    write_motor_travel_seeds(sink);
 }
 
 const SeedRegistration registration("sim_commands", write_seeds);

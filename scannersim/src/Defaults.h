@@ -2,6 +2,7 @@
 // Fixed answers and sizes of the simulated scanner.
 
 #include <cstdint>
+#include <limits>
 
 namespace scannersim::defaults
 {
@@ -68,5 +69,11 @@ constexpr std::int32_t kModeStandby = 3;
 constexpr std::int32_t kModeEjection = 6;
 // Film motor position where an ejected strip has left the carrier.
 constexpr std::int32_t kEjectedMotorPosition = -10000;
+// The film motor's step count is a signed 32-bit word: its travel ends at either end of the count.
+constexpr std::int64_t kMotorFirstStep = std::numeric_limits<std::int32_t>::min();
+constexpr std::int64_t kMotorLastStep = std::numeric_limits<std::int32_t>::max();
+// The film motor's stall, forward or rewinding, as its regulation reports it.
+constexpr std::uint32_t kOvertorqueForward = 0x4002;
+constexpr std::uint32_t kOvertorqueRewind = 0x4003;
 
 } // namespace scannersim::defaults

@@ -103,7 +103,7 @@ void SimScanner::FillMagneticBuffer()
     const std::int32_t step = film::MagneticTrack::kTopsPerGroup;
     for (std::size_t n = 0; n < kMagneticSamples; ++n)
     {
-        const std::int32_t motor = channel.begin - kMagneticHeadTops + std::int32_t(n) * step;
+        const std::int64_t motor = std::int64_t(channel.begin) - kMagneticHeadTops + std::int64_t(n) * step;
         if (motor > channel.end)
             break;
         std::uint8_t* sample = buffer.data() + 8 * n;
@@ -374,17 +374,24 @@ bool SimScanner::ControlMotion(const Block& b, const std::uint8_t* data)
 {
     auto& s = state_;
     const std::uint64_t now = Now();
-    auto moveTo = [&](std::int32_t target)
+    // Positions are worked out in 64 bits: a motion asked past either end of the travel stops at that
+    // end, against the stop.
+    auto moveTo = [&](std::int64_t requested)
     {
-        const std::int32_t requested = target;
         StopRun(now);
         const std::int32_t from = MotorNow(now);
+        std::int64_t asked = requested;
         // The slide carriage coasts past the commanded position; the film motor's regulation stops it.
-        if (s.carrier == SimCarrier::MountedSlide && target != from)
-            target += CarriageCoast(from, target);
+        if (s.carrier == SimCarrier::MountedSlide && requested != from)
+            asked += CarriageCoast(from, requested);
         // A worn drive stops short of its target instead.
-        if (motorFaults_.stopShort != 0 && target != from)
-            target = requested - (requested > from ? motorFaults_.stopShort : -motorFaults_.stopShort);
+        if (motorFaults_.stopShort != 0 && requested != from)
+            asked = requested - (requested > from ? motorFaults_.stopShort : -motorFaults_.stopShort);
+        const auto target =
+            std::int32_t(std::clamp(asked, defaults::kMotorFirstStep, defaults::kMotorLastStep));
+        s.endStopOvertorque = asked == target  ? 0
+                              : asked > target ? defaults::kOvertorqueForward
+                                               : defaults::kOvertorqueRewind;
         NoteFilmMove(from, target);
         s.motorPosition = from;
         s.motorTarget = target;
@@ -417,9 +424,10 @@ bool SimScanner::ControlMotion(const Block& b, const std::uint8_t* data)
         }
         s.motorPosition = s.motorTarget = 0;
         s.motorArriveAt = now;
+        s.endStopOvertorque = 0;
         return true;
     case ctl::kMotorDelta:
-        moveTo(s.motorTarget + std::int32_t(b.param2));
+        moveTo(std::int64_t(s.motorTarget) + std::int32_t(b.param2));
         return true;
     case ctl::kMotorPower:
         if (b.param1 == 0 && b.param2 == 0xFF)

@@ -22,7 +22,6 @@ constexpr std::int32_t kStepsPerSlideCount = 12; // the slide carriage's encoder
 constexpr std::uint64_t kCurrentPeriodMs = 4;
 constexpr std::uint64_t kOvertorqueAfterMs = 1000;
 constexpr std::size_t kMaxEncoderRecords = 65536;
-constexpr std::uint32_t kOvertorque = 0x4002;
 constexpr std::uint32_t kCurrentSpike = 60;
 constexpr std::uint8_t kSpeedRegister = 1; // the ACEX's: measured speed in the upper half
 constexpr int kSpeedNoise = 2;             // the encoder period measurement's, either way
@@ -93,8 +92,24 @@ void SimScanner::SetFilmSensorLevel(int level)
 std::int32_t SimScanner::RunPosition(std::uint64_t now) const
 {
     const auto& s = state_;
-    const double steps = s.runStepsPerMs * double(now - s.runStartAt);
-    return s.runFrom + s.runWay * std::int32_t(steps);
+    // A run that reaches either end of the travel stays there, against the stop.
+    const double steps = std::min(s.runStepsPerMs * double(now - s.runStartAt), 0x1p32);
+    const std::int64_t at = s.runFrom + s.runWay * std::int64_t(steps);
+    return std::int32_t(std::clamp(at, defaults::kMotorFirstStep, defaults::kMotorLastStep));
+}
+
+void SimScanner::StallAtEndStop(std::uint64_t now)
+{
+    auto& s = state_;
+    if (s.endStopOvertorque == 0 || (s.scanRunning && block_))
+        return;
+    const std::int64_t stop = s.endStopOvertorque == defaults::kOvertorqueForward ? defaults::kMotorLastStep
+                                                                                  : defaults::kMotorFirstStep;
+    if (MotorNow(now) != stop)
+        return;
+    s.pendingErrors.push_back({s.endStopOvertorque, 1});
+    s.endStopOvertorque = 0;
+    LoadNextError();
 }
 
 void SimScanner::StartRun(std::uint64_t now)
@@ -114,6 +129,7 @@ void SimScanner::StartRun(std::uint64_t now)
     s.running = true;
     s.runStartAt = now;
     s.runFrom = from;
+    s.endStopOvertorque = s.runWay > 0 ? defaults::kOvertorqueForward : defaults::kOvertorqueRewind;
     s.overtorqueRaised = false;
     if (!s.encoderScripted)
     {
@@ -138,6 +154,7 @@ void SimScanner::StopRun(std::uint64_t now)
         return;
     const std::int32_t at = RunPosition(now);
     s.running = false;
+    s.endStopOvertorque = 0;
     s.motorPosition = s.motorTarget = at;
     s.motorStartAt = s.motorArriveAt = now;
     // The regulation brakes the motor to a stop.
@@ -182,7 +199,7 @@ void SimScanner::RecordMotion(std::uint64_t now)
         now - s.runStartAt >= kOvertorqueAfterMs)
     {
         s.overtorqueRaised = true;
-        s.pendingErrors.push_back({kOvertorque, 1});
+        s.pendingErrors.push_back({defaults::kOvertorqueForward, 1});
         LoadNextError();
     }
 }

@@ -456,6 +456,7 @@ void SimScanner::Advance(std::uint64_t now)
 {
     auto& s = state_;
     RecordMotion(now);
+    StallAtEndStop(now);
     if (s.standbyAt != 0 && now >= s.standbyAt && !neverReady_)
     {
         s.standbyAt = 0;

@@ -103,11 +103,12 @@ std::uint32_t SimScanner::FocusNow(std::uint64_t now) const
     return std::uint32_t((focusFrom_ + std::int32_t(distance * done)) % kSteps);
 }
 
-std::int32_t SimScanner::CarriageCoast(std::int32_t from, std::int32_t target)
+std::int32_t SimScanner::CarriageCoast(std::int64_t from, std::int64_t target)
 {
-    const std::int32_t travel = std::abs(target - from);
+    const std::int64_t travel = std::abs(target - from);
     const std::int32_t coast =
-        kCarriageInertia + std::clamp((travel - kCarriageLongTravel) / 5, 0, kCarriageTopSpeedCoast);
+        kCarriageInertia +
+        std::int32_t(std::clamp<std::int64_t>((travel - kCarriageLongTravel) / 5, 0, kCarriageTopSpeedCoast));
     return target > from ? coast : -coast;
 }
 

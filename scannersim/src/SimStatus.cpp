@@ -74,7 +74,8 @@ std::int32_t SimScanner::MotorNow(std::uint64_t now) const
     if (now >= s.motorArriveAt || s.motorArriveAt <= s.motorStartAt)
         return s.motorTarget;
     const double done = double(now - s.motorStartAt) / double(s.motorArriveAt - s.motorStartAt);
-    return s.motorPosition + std::int32_t((s.motorTarget - s.motorPosition) * done);
+    return std::int32_t(s.motorPosition +
+                        std::int64_t(double(std::int64_t(s.motorTarget) - s.motorPosition) * done));
 }
 
 std::uint64_t SimScanner::DataReady(int channel) const

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <numeric>
+#include <string>
 
 using namespace simtest;
 using scannersim::SimScanner;
@@ -319,6 +321,75 @@ TEST(MotorTest, MovesOverTimeAndKeepsNegativePositions)
     EXPECT_EQ(std::int32_t(h.Word(0x43)), -1500);
     ASSERT_EQ(h.Control(0x41), 0u);
     EXPECT_EQ(h.Word(0x43), 0u);
+}
+
+// Two relative moves whose sum passes an end of the step count, then a move back from there.
+struct TravelEndCase
+{
+    const char* name;
+    std::int32_t delta;
+    std::int32_t stop;
+    std::uint32_t overtorque;
+};
+
+class MotorTravelTest : public ::testing::TestWithParam<TravelEndCase>
+{
+};
+
+TEST_P(MotorTravelTest, MovesPastTheEndOfTheTravelStallAgainstItsStop)
+{
+    const TravelEndCase& c = GetParam();
+    Harness h;
+    std::vector<std::uint8_t> record(36);
+    ASSERT_EQ(h.Control(0x42, 0, std::uint32_t(c.delta)), 0u);
+    ASSERT_EQ(h.Control(0x42, 0, std::uint32_t(c.delta)), 0u);
+    h.Wait(1000);
+    ASSERT_EQ(h.Status(0x61, 0, 0, record), 0u);
+    EXPECT_EQ(Le32(&record[4]), 0u) << "nothing stalls on the way";
+    h.Wait(std::uint64_t(1) << 27); // 2^31 steps and more at 20 steps a millisecond
+    EXPECT_EQ(std::int32_t(h.Word(0x43)), c.stop);
+    ASSERT_EQ(h.Status(0x61, 0, 0, record), 0u);
+    EXPECT_EQ(Le32(&record[4]), c.overtorque);
+    EXPECT_EQ(Le32(&record[8]), 1u);
+
+    ASSERT_EQ(h.Control(0x60, 0, 0, Words({0, 0, 0})), 0u); // ERR_Positionnement(0, 0)
+    const std::int32_t back = c.stop > 0 ? -1000 : 1000;
+    ASSERT_EQ(h.Control(0x42, 0, std::uint32_t(back)), 0u);
+    h.Wait(1000);
+    EXPECT_EQ(std::int32_t(h.Word(0x43)), c.stop + back);
+    ASSERT_EQ(h.Status(0x61, 0, 0, record), 0u);
+    EXPECT_EQ(Le32(&record[4]), 0u) << "the move off the stop is free";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BothEnds, MotorTravelTest,
+    ::testing::Values(TravelEndCase{"Forward", 1074594560, std::numeric_limits<std::int32_t>::max(), 0x4002},
+                      TravelEndCase{"Rewind", -1074594560, std::numeric_limits<std::int32_t>::min(), 0x4003}),
+    [](const ::testing::TestParamInfo<TravelEndCase>& info) { return std::string(info.param.name); });
+
+TEST(MotorTest, AMoveToTheLastStepStopsThereWithoutStalling)
+{
+    Harness h;
+    ASSERT_EQ(h.Control(0x40, 0, 0x7FFFFFFFu), 0u);
+    h.Wait(std::uint64_t(1) << 27);
+    EXPECT_EQ(h.Word(0x43), 0x7FFFFFFFu);
+    std::vector<std::uint8_t> record(36);
+    ASSERT_EQ(h.Status(0x61, 0, 0, record), 0u);
+    EXPECT_EQ(Le32(&record[4]), 0u);
+}
+
+TEST(MotorTest, ARunThatReachesTheLastStepStallsThere)
+{
+    Harness h;
+    ASSERT_EQ(h.Control(0x40, 0, 0x7FFFFF00u), 0u);
+    h.Wait(std::uint64_t(1) << 27);
+    ASSERT_EQ(h.Word(0x43), 0x7FFFFF00u);
+    ASSERT_EQ(h.Control(0x43, 1, 255), 0u); // on: without set-points, forward at top speed
+    h.Wait(100);
+    EXPECT_EQ(h.Word(0x43), 0x7FFFFFFFu);
+    std::vector<std::uint8_t> record(36);
+    ASSERT_EQ(h.Status(0x61, 0, 0, record), 0u);
+    EXPECT_EQ(Le32(&record[4]), 0x4002u);
 }
 
 TEST(CarrierTest, TypeVersionPresenceAndNewFlag)

@@ -1,7 +1,8 @@
 // What the host reads after a prescan: documents, barcodes, DMin, bitmaps, and the analysis state.
-#include <cmath>
+#include <cstdlib>
 #include <cstring>
 
+#include "image/BandePrescan.h"
 #include "link/TextesGS.h"
 #include "platform/global_memory.h"
 #include "platform/window.h"
@@ -296,30 +297,7 @@ void CScannerTq4400::Affecte_BufferPrescan(const SDescripteurImage* descripteur)
 
 std::unique_ptr<CDib> CScannerTq4400::Donne_DibBandePrescan(bool analyse) const
 {
-    if (!m_BufferComplet.pPixels || m_BufferComplet.nLargeur <= 0 || m_BufferComplet.dwHauteur <= 0)
-        return nullptr;
-    const int hauteur = m_BufferComplet.nLargeur;   // across the film
-    const int longueur = m_BufferComplet.dwHauteur; // along the film
-    auto dib = std::make_unique<CDib>(longueur, hauteur, 24);
-    auto composante = [analyse](std::uint32_t valeur) -> unsigned char
-    {
-        const unsigned c = valeur & 0xFF;
-        if (!analyse)
-            return static_cast<unsigned char>(c);
-        const unsigned v = static_cast<unsigned>(255.0 * std::pow((255.0 - c) / 255.0, 2.5));
-        return static_cast<unsigned char>(std::min(256u - v, 255u));
-    };
-    for (int i = 0; i < hauteur; ++i)
-        for (int j = 0; j < longueur; ++j)
-        {
-            const std::uint32_t mot =
-                m_BufferComplet.pPixels[static_cast<std::size_t>(j) * hauteur + (hauteur - 1 - i)];
-            unsigned char* pixel = dib->PixelPtrTopLeft(j, i);
-            pixel[0] = composante(mot >> 2);
-            pixel[1] = composante(mot >> 14);
-            pixel[2] = composante(mot >> 24);
-        }
-    return dib;
+    return DibBandePrescan(m_BufferComplet, analyse);
 }
 
 const std::uint8_t* CScannerTq4400::Donne_InfoAnalyse()

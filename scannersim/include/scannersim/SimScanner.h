@@ -335,6 +335,8 @@ class SimScanner
     void StartRun(std::uint64_t now);
     void StopRun(std::uint64_t now);
     std::int32_t RunPosition(std::uint64_t now) const;
+    // A motion that reached the end of the motor's travel stalls there: its overtorque is raised once.
+    void StallAtEndStop(std::uint64_t now);
     void StartMoveRecords(std::uint64_t now);
     void RecordMotion(std::uint64_t now);
     // The speed loop's control periods up to `to`: the tables it records and register 1's speed.
@@ -406,7 +408,7 @@ class SimScanner
     void SlideRegisterWritten(std::uint8_t reg, std::uint8_t value, std::uint64_t now);
     std::int32_t FocusOvershoot(std::int32_t target, std::int32_t travel) const;
     // How far past a commanded position the carriage stops (signed, in the move's direction).
-    static std::int32_t CarriageCoast(std::int32_t from, std::int32_t target);
+    static std::int32_t CarriageCoast(std::int64_t from, std::int64_t target);
     std::int32_t focusPwm_ = kFocusPwmDefault;
     bool focusRunning_ = false; // turning on its own since focusStartAt_, from focusFrom_
     bool jamOpen_ = false;

@@ -167,6 +167,8 @@ struct SimState
     std::int32_t motorTarget = 0;
     std::uint64_t motorStartAt = 0;
     std::uint64_t motorArriveAt = 0;
+    // The overtorque the motor reports when its motion reaches the end of its travel, 0 for none.
+    std::uint32_t endStopOvertorque = 0;
     std::int32_t topEndPrescan = 0;
     std::int32_t topEndScan = 0;
     std::int32_t backlash = 12;
