@@ -17,6 +17,7 @@
 #include "rasterlib/Dib.h"
 #include "runtime/Tracer.h"
 #include "scanner/BufferOctets.h"
+#include "scanner/NomsImages.h"
 #include "toolbase/CauseFichier.h"
 
 namespace
@@ -139,7 +140,7 @@ bool CImIO::SauveBuffer(const std::string& chemin, const CBufferOctets* buffer)
     if (!buffer || chemin.empty())
         return EchecFichier(chemin, ENOENT);
 
-    std::string temporaire = chemin + ".XXXXXX";
+    std::string temporaire = chemin + noms_images::SUFFIXE_TEMPORAIRE;
     const int fd = ::mkstemp(temporaire.data());
     if (fd < 0)
         return EchecFichier(chemin, errno);

@@ -115,11 +115,8 @@ extern "C" ZSCAN_EXPORT int32_t ZSCAN_set_hr_output_formatstring(ZSCAN_HANDLE sc
                    {
                        auto objet = Scanner(scanner);
                        Sortie(format);
-                       // Without an integer conversion, or with one wider than a file name, every scanned
-                       // photo would get the same file.
-                       RefuseSi(!motifs_fichiers::FormateIndex(format, 0, exemple),
-                                ZSCAN_ERR_INVALID_ARGUMENT);
-                       objet->Affecte_FormatNomImage(true, format);
+                       // Refused here, not after a whole film is scanned for photos that cannot be saved.
+                       RefuseSi(!objet->AccepteFormatNomImage(format), ZSCAN_ERR_INVALID_ARGUMENT);
                    });
 }
 

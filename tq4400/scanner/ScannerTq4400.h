@@ -61,6 +61,9 @@ class CScannerTq4400 : public CScannerTq4400BasNiveau,
     void Affecte_EtatSpk(bool utilise, BYTE qualite) override;
     bool ResetAndInit(const char* firmwareCpu, const char* firmwareLogique) override;
     void Affecte_FormatNomImage(bool active, const char* format) override;
+    // The host's pattern, taken only when it holds one integer conversion and every photo a scan can give
+    // has a file name under it; otherwise the reason is traced and the pattern in use kept.
+    bool AccepteFormatNomImage(const char* format);
     bool ForceCalibration(bool force) override;
     bool Prescan(const _GIAInterface* analyse) override;
     bool Scan() override;
@@ -271,8 +274,12 @@ class CScannerTq4400 : public CScannerTq4400BasNiveau,
     void LibereDocuments();
     // The common refusal of a start operation: a cycle running, or a scanner with an error.
     bool PeutDemarrer(const char* refus);
-    // The file two selected documents would both be written to, if any.
+    // The file two selected documents would both be written to, however their paths are spelled, if any.
     std::optional<std::string> CheminCommunADeuxDocuments() const;
+    // The pattern as it names the files: '/' separators, the working folder and "scan%04d" where it has none.
+    static std::string MotifComplet(const char* format);
+    // Why the photos of the scan to start could not all be written under their names, if so.
+    std::optional<std::string> DefautNomsDuScan() const;
     void AjoutePhoto(SPhotoDemandee photo);
     bool AttenteFinMouvementFiltre();
     bool AttenteStandby();
@@ -302,8 +309,9 @@ class CScannerTq4400 : public CScannerTq4400BasNiveau,
     bool m_bInitFiltre = true;
     bool m_bResetEnCours = false;
     std::atomic<bool> m_bInitialise{false};
+    // The folder every photo's name falls in (the pattern's folder part as formatted), and the whole pattern.
     std::string m_strRepertoireImages = "./";
-    std::string m_strFormatNomImage = "scan%04d.jpg";
+    std::string m_strFormatNomImage = "./scan%04d.jpg";
     std::string m_strCheminImage;
     std::atomic<CScannerInterface*> m_pScannerInterface{nullptr};
     int m_nIndexPremierDocument = 0;

@@ -10,6 +10,7 @@
 #include "link/TextesGS.h"
 #include "runtime/Tracer.h"
 #include "scanner/GestionDonnees.h"
+#include "scanner/NomsImages.h"
 #include "scanner/PhotoPrescan.h"
 #include "scanner/ScannerTq4400.h"
 
@@ -199,6 +200,18 @@ bool CScannerTq4400::LancePrescan()
     return m_pThread->DemarreCycle();
 }
 
+std::optional<std::string> CScannerTq4400::DefautNomsDuScan() const
+{
+    // From the number the folder was made for to the largest this scan writes.
+    int dernier = 0;
+    if (m_nModeAcquisition != 1)
+        for (std::size_t index = 0; index < m_vPhotosPrescan.size(); ++index)
+            if (m_vPhotosPrescan[index]->bSelectionne)
+                dernier = static_cast<int>(index);
+    return noms_images::DefautNoms(m_strFormatNomImage, noms_images::NUMERO_MIN,
+                                   static_cast<long long>(dernier) + m_nIndexPremierDocument);
+}
+
 bool CScannerTq4400::Scan()
 {
     const std::lock_guard verrou(m_VerrouCycles);
@@ -212,6 +225,14 @@ bool CScannerTq4400::Scan()
     {
         TraceError(tracer, ORIGINE, __FILE__, __LINE__, "Scan / deux photos auraient le même fichier : %s",
                    commun->c_str());
+        PostError(GS_ERROR_SW_IMAGE_DATA_PROCESS_FAILURE, 0);
+        return false;
+    }
+    if (const auto defaut = DefautNomsDuScan())
+    {
+        TraceError(tracer, ORIGINE, __FILE__, __LINE__,
+                   "Scan / photos sans nom de fichier possible (%s) : %s", defaut->c_str(),
+                   m_strFormatNomImage.c_str());
         PostError(GS_ERROR_SW_IMAGE_DATA_PROCESS_FAILURE, 0);
         return false;
     }

@@ -6,6 +6,7 @@
 #include "platform/paths.h"
 #include "runtime/Tracer.h"
 #include "scanner/GestionDonnees.h"
+#include "scanner/NomsImages.h"
 #include "scanner/PhotoPrescan.h"
 #include "scanner/ScannerTq4400.h"
 #include "toolbase/FormateIndex.h"
@@ -42,6 +43,18 @@ void CScannerTq4400::Affecte_EtatSpk(bool utilise, BYTE qualite)
     m_nQualiteSpk = qualite;
 }
 
+std::string CScannerTq4400::MotifComplet(const char* format)
+{
+    const std::string chemin = platform::normalise_separators(format);
+    std::string dossier = noms_images::PartieDossier(chemin);
+    std::string nom = chemin.substr(dossier.size());
+    if (dossier.empty())
+        dossier = "./";
+    if (nom.empty())
+        nom = "scan%04d";
+    return dossier + nom;
+}
+
 void CScannerTq4400::Affecte_FormatNomImage(bool active, const char* format)
 {
     if (active && (!format || !*format))
@@ -53,14 +66,30 @@ void CScannerTq4400::Affecte_FormatNomImage(bool active, const char* format)
         m_strFormatNomImage.clear();
         return;
     }
-    const std::string chemin = platform::normalise_separators(format);
-    const std::size_t separateur = chemin.rfind('/');
-    m_strRepertoireImages = separateur == std::string::npos ? "" : chemin.substr(0, separateur + 1);
-    m_strFormatNomImage = separateur == std::string::npos ? chemin : chemin.substr(separateur + 1);
-    if (m_strRepertoireImages.empty())
-        m_strRepertoireImages = "./";
-    if (m_strFormatNomImage.empty())
-        m_strFormatNomImage = "scan%04d";
+    m_strFormatNomImage = MotifComplet(format);
+    // The folder the scan makes is the one the names fall in ("%%" there is one '%').
+    std::string premier;
+    motifs_fichiers::FormateIndex(m_strFormatNomImage, noms_images::NUMERO_MIN, premier);
+    m_strRepertoireImages = noms_images::PartieDossier(premier);
+}
+
+bool CScannerTq4400::AccepteFormatNomImage(const char* format)
+{
+    std::string exemple;
+    std::optional<std::string> defaut;
+    if (!motifs_fichiers::FormateIndex(format, 0, exemple))
+        defaut = "pas un numéro entier qu'un nom tienne";
+    else
+        defaut =
+            noms_images::DefautNoms(MotifComplet(format), noms_images::NUMERO_MIN, noms_images::NUMERO_MAX);
+    if (defaut)
+    {
+        TraceError(GetTracer(), ORIGINE, __FILE__, __LINE__,
+                   "Affecte_FormatNomImage / motif refusé (%s) : %s", defaut->c_str(), format);
+        return false;
+    }
+    Affecte_FormatNomImage(true, format);
+    return true;
 }
 
 const char* CScannerTq4400::Donne_CheminImageScannee(int index)
@@ -73,7 +102,7 @@ std::string CScannerTq4400::CheminImageScannee(int index) const
 {
     // The pattern comes from the host: one integer conversion takes the number, the rest is text.
     std::string chemin;
-    motifs_fichiers::FormateIndex(m_strRepertoireImages + m_strFormatNomImage,
+    motifs_fichiers::FormateIndex(m_strFormatNomImage,
                                   static_cast<long long>(index) + m_nIndexPremierDocument, chemin);
     return chemin;
 }
@@ -86,7 +115,7 @@ std::optional<std::string> CScannerTq4400::CheminCommunADeuxDocuments() const
         if (!m_vPhotosPrescan[index]->bSelectionne)
             continue;
         std::string chemin = CheminImageScannee(static_cast<int>(index));
-        if (!chemins.insert(chemin).second)
+        if (!chemins.insert(noms_images::CheminNormal(chemin)).second)
             return chemin;
     }
     return std::nullopt;

@@ -3,10 +3,14 @@
 #include "ZScanTestSupport.h"
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "interface/RegistreScanners.h"
 #include "scanner/ScannerTq4400.h"
+#include "testsupport/TempFolder.h"
 
 namespace
 {
@@ -157,6 +161,35 @@ TEST(ZScanReglages, TheFirstImageNumberIsKept)
     int32_t premier = -1;
     ASSERT_EQ(ZSCAN_get_first_document_index(hote.Handle(), &premier), ZSCAN_OK);
     EXPECT_EQ(premier, 12);
+}
+
+TEST(ZScanReglages, APatternIsRefusedWhenAPhotoItCouldNameHasNoFileNameAndThePatternInUseIsKept)
+{
+    testsupport::TempFolder sortie("motifs_noms");
+    const std::string dossier = sortie.path().string();
+    for (const char* lot : {"0", "1"})
+        std::filesystem::create_directories(sortie.path() / lot);
+    HoteZScan hote;
+    ASSERT_EQ(ZSCAN_set_hr_output_formatstring(hote.Handle(), (dossier + "/garde%04d.jpg").c_str()),
+              ZSCAN_OK);
+    const auto objet = CRegistreScanners::Instance().Trouve(hote.Handle());
+    ASSERT_TRUE(objet);
+    // Each would have let a whole film be scanned for photos that could not be saved, or saved over each
+    // other.
+    for (const std::string& motif :
+         {dossier + "/scan%0255d.jpg", dossier + "/" + std::string(249, 'n') + "%.0d",
+          dossier + "/lot%d/scan.jpg", dossier + "/%d/../scan.jpg"})
+    {
+        EXPECT_EQ(ZSCAN_set_hr_output_formatstring(hote.Handle(), motif.c_str()), ZSCAN_ERR_INVALID_ARGUMENT)
+            << motif;
+        EXPECT_EQ(objet->CheminImageScannee(3), dossier + "/garde0003.jpg") << motif;
+    }
+    EXPECT_FALSE(std::filesystem::exists(sortie.path() / "lot%d")) << "nothing was made";
+
+    // At the limit the name is taken, and its temporary is a file of the folder.
+    ASSERT_EQ(ZSCAN_set_hr_output_formatstring(hote.Handle(), (dossier + "/%0248d").c_str()), ZSCAN_OK);
+    const std::string temporaire = objet->CheminImageScannee(3) + ".XXXXXX";
+    EXPECT_TRUE(std::ofstream(temporaire).good()) << temporaire;
 }
 
 TEST(ZScanReglages, AManualFramingIsBoundedByBothChannelsMemoryAndItsMinimumFollowsTheResolution)

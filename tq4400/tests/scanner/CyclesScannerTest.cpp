@@ -304,6 +304,59 @@ TEST_F(Cycles, AScanWhosePhotosWouldShareAFileIsRefusedBeforeAnythingStarts)
     EXPECT_EQ(Photos(), (std::vector<P>{{eTypePhoto::Scan, 0}}));
 }
 
+TEST_F(Cycles, TwoSpellingsOfOneFileAreOneFileForTheScan)
+{
+    testsupport::TempFolder sortie("une_orthographe");
+    const std::filesystem::path dossier = sortie.path() / "photos";
+    for (const char* lot : {"0", "2"})
+        std::filesystem::create_directories(dossier / lot);
+    Documents(3, {0, 2});
+    // "0/../scan.jpg" and "2/../scan.jpg": two texts, one file.
+    Scanner().Affecte_FormatNomImage(true, (dossier / "%d/../scan.jpg").c_str());
+    EXPECT_FALSE(Scanner().Scan());
+    const auto message = Message();
+    ASSERT_TRUE(message.has_value());
+    EXPECT_EQ(message->wParam, 0xC011u);
+    EXPECT_EQ(Travailleur().nbDemarrages, 0);
+    EXPECT_TRUE(ContientTrace(m_Scanner.Textes(), "Scan / deux photos auraient le même fichier : " +
+                                                      (dossier / "2/../scan.jpg").string()));
+    EXPECT_FALSE(std::filesystem::exists(dossier / "%d")) << "nothing was made";
+}
+
+TEST_F(Cycles, AScanWhosePhotosCannotAllBeNamedIsRefusedBeforeAnythingStarts)
+{
+    testsupport::TempFolder sortie("noms_impossibles");
+    const std::string dossier = (sortie.path() / "photos").string();
+    Documents(3, {0, 2});
+    Scanner().Affecte_IndexPremierDocument(9);
+    struct Cas
+    {
+        std::string motif;
+        const char* raison;
+    };
+    // Photos 9 and 11: the second's name is one character too long with the temporary's suffix (".XXXXXX").
+    const std::string presque = std::string(247, 'n');
+    for (const Cas& c : {Cas{dossier + "/lot%d/scan.jpg", "(numéro dans le dossier : "},
+                         Cas{dossier + "/" + presque + "%d", "(nom de 249 caractères, 248 au plus : "}})
+    {
+        SCOPED_TRACE(c.motif);
+        Scanner().Affecte_FormatNomImage(true, c.motif.c_str());
+        EXPECT_FALSE(Scanner().Scan());
+        const auto message = Message();
+        ASSERT_TRUE(message.has_value());
+        EXPECT_EQ(message->wParam, 0xC011u);
+        EXPECT_EQ(Travailleur().nbDemarrages, 0);
+        EXPECT_TRUE(ContientTrace(m_Scanner.Textes(),
+                                  std::string("Scan / photos sans nom de fichier possible ") + c.raison));
+        EXPECT_FALSE(std::filesystem::exists(dossier)) << "nothing was made";
+    }
+
+    // Without the third photo every name fits.
+    Scanner().Affecte_EtatSelection(2, false);
+    ASSERT_TRUE(Scanner().Scan());
+    EXPECT_EQ(Photos(), (std::vector<P>{{eTypePhoto::Scan, 0}}));
+}
+
 TEST_F(Cycles, AScanReleasesTheStripSoReframingAfterItFails)
 {
     Documents(2, {1});

@@ -1,6 +1,10 @@
 #include "ScannerObjetTestSupport.h"
 
 #include "scanner/GestionDonnees.h"
+#include "testsupport/TempFolder.h"
+
+#include <filesystem>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -28,6 +32,50 @@ TEST(ReglagesScanner, ImageNamesFollowTheHostsPatternWithOneNumberOnly)
     EXPECT_STREQ(scanner.Donne_CheminImageScannee(5), "/tmp/%s_%n_5.jpg");
     scanner.Affecte_FormatNomImage(false, nullptr);
     EXPECT_STREQ(scanner.Donne_CheminImageScannee(5), "");
+}
+
+TEST(ReglagesScanner, AHostsPatternIsTakenOnlyWhenEveryPhotoItCouldNameHasAFileNameTheReasonTracedOtherwise)
+{
+    testsupport::TempFolder sortie("motifs_refuses");
+    const std::string dossier = sortie.path().string();
+    std::filesystem::create_directories(sortie.path() / "0");
+    ScannerSimule s;
+    CScannerTq4400& scanner = s.Scanner();
+    ASSERT_TRUE(scanner.AccepteFormatNomImage((dossier + "/garde%04d.jpg").c_str()));
+    std::string profond = dossier;
+    for (int i = 0; i < 20; ++i)
+        profond += "/" + std::string(200, 'p');
+    struct Cas
+    {
+        const char* quoi;
+        std::string motif;
+        std::string raison;
+    };
+    // Names are checked with the widest number a scan can give (4294967293, ten digits); a name takes 255
+    // characters with the temporary's suffix (".XXXXXX") on Linux's file systems.
+    for (const Cas& c : {
+             Cas{"no number", dossier + "/scan.jpg", "pas un numéro entier qu'un nom tienne"},
+             Cas{"a number wider than a name", dossier + "/scan%0255d.jpg",
+                 "nom de 263 caractères, 248 au plus : "},
+             Cas{"a name too long once its number is the widest",
+                 dossier + "/" + std::string(239, 'n') + "%d",
+                 "nom de 249 caractères, 248 au plus : " + std::string(239, 'n') + "4294967293"},
+             Cas{"a number in a folder", dossier + "/lot%d/scan.jpg",
+                 "numéro dans le dossier : " + dossier + "/lot%d/"},
+             Cas{"a number in a folder left by ..", dossier + "/%d/../scan.jpg", "numéro dans le dossier : "},
+             Cas{"a folder name too long", dossier + "/" + std::string(256, 'd') + "/scan%d.jpg",
+                 "dossier de 256 caractères, 255 au plus : "},
+             Cas{"a path too long", profond + "/scan%d.jpg", "chemin de 4"},
+             Cas{"no name for number 0", dossier + "/%.0d", "pas un nom de fichier : " + dossier + "/"},
+         })
+    {
+        SCOPED_TRACE(c.quoi);
+        EXPECT_FALSE(scanner.AccepteFormatNomImage(c.motif.c_str()));
+        EXPECT_EQ(scanner.CheminImageScannee(3), dossier + "/garde0003.jpg");
+        EXPECT_TRUE(
+            ContientTrace(s.Textes(), "#ERR ScanTq4400 Affecte_FormatNomImage / motif refusé (" + c.raison))
+            << ::testing::PrintToString(s.Textes());
+    }
 }
 
 TEST(ReglagesScanner, MasksFollowTheResolutionCodes)
