@@ -9,14 +9,13 @@ namespace
 {
 
 using Q = eQuestionRun;
-namespace r = resultats;
 
 constexpr const char* SANS_TEXTE = "";
 
 // clang-format off
 constexpr std::array<SQuestionProcedure, 25> QUESTIONS_PROCEDURES = {{
     // The carrier whose board is programmed, unless the operator says it is its first programming.
-    {4, Q::PasseVue, r::banc::FIRMWARE_ANNULE},
+    {4, Q::PasseVue, resultats::banc::FIRMWARE_ANNULE},
     // The focus film or the sharpness target, before the focus session or the acquisition.
     {33, Q::Media, SANS_TEXTE},
     {34, Q::Media, SANS_TEXTE},
@@ -28,9 +27,9 @@ constexpr std::array<SQuestionProcedure, 25> QUESTIONS_PROCEDURES = {{
     {42, Q::Media, SANS_TEXTE},
     // The DX targets: the bottom interface's first, then the top one's between two passes.
     {45, Q::Media, SANS_TEXTE},
-    {45, Q::Media, r::ABANDON_UTILISATEUR},
+    {45, Q::Media, resultats::ABANDON_UTILISATEUR},
     {47, Q::Media, SANS_TEXTE},
-    {47, Q::Media, r::ABANDON_UTILISATEUR},
+    {47, Q::Media, resultats::ABANDON_UTILISATEUR},
     // The encoder film, the scratch test film, the ASPK film (again while a cartridge is left in), the
     // endurance film, the cartridge.
     {49, Q::Media, SANS_TEXTE},
@@ -39,11 +38,11 @@ constexpr std::array<SQuestionProcedure, 25> QUESTIONS_PROCEDURES = {{
     {53, Q::Media, SANS_TEXTE},
     {55, Q::Media, SANS_TEXTE},
     // Each reference cartridge the print-format check names.
-    {60, Q::Media, r::cartouche::SANS_CARTOUCHE},
+    {60, Q::Media, resultats::cartouche::SANS_CARTOUCHE},
     // The slide carrier the autofocus and carriage checks need, whatever their start condition.
-    {61, Q::PasseVue, r::diapo::ANNULE},
-    {62, Q::PasseVue, r::diapo::ANNULE},
-    {63, Q::PasseVue, r::diapo::ANNULE},
+    {61, Q::PasseVue, resultats::diapo::ANNULE},
+    {62, Q::PasseVue, resultats::diapo::ANNULE},
+    {63, Q::PasseVue, resultats::diapo::ANNULE},
     // The over-exposure film once the lamp is steady; the linearity film once the quantification (or, for
     // the control, the quantification's folder) is set up.
     {67, Q::Media, SANS_TEXTE},
