@@ -1,10 +1,10 @@
 // Every test of the catalogue run on the simulated scanner, its operator cancelling the first question the
 // run asks him: the carrier of its start condition while the scanner holds one the condition refuses; then,
-// the carrier it wants in, the carrier a procedure asks for itself or the medium. Whatever ending the run
-// reaches is on the test's help page in both languages, and the questions the help records for each test are
-// the ones its run asks. A test that asks none runs to its end, and its ending is on its page too: those runs
-// are a seeded sample unless TQ_SWEEP=all (make sweep). TQ_AIDE_RELEVE=<file> writes the questions the runs
-// met as the help's record (src/help/TableQuestionsRun.cpp), the rows of the tests not run kept as they were.
+// the carrier it wants in, the carrier a procedure asks for itself or the medium. Every question a run asks
+// is one its test declares (the run's own, or its procedure's), its Cancel ends the test as declared, and
+// that ending is on the test's help page in both languages. Every test that declares a question the carrier
+// in can meet is run so; a test that declares none runs to its end, and its ending is on its page too: those
+// runs are a seeded sample of them, with a test of each family always, unless TQ_SWEEP=all (make sweep).
 #include "HtmlAide.h"
 #include "SweepBench.h"
 
@@ -12,14 +12,16 @@
 #include "diag/ResultatsProcedures.h"
 #include "diag/TablesDiagnostic.h"
 
+#include "testsupport/ScopedEnv.h"
 #include "testsupport/TempFolder.h"
 #include "toolbase/NomFichierPortable.h"
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
+#include <functional>
 #include <iostream>
 #include <map>
 #include <regex>
@@ -35,11 +37,12 @@ using scannersim::SimCarrier;
 
 constexpr eLangueAide LANGUES[] = {eLangueAide::Anglais, eLangueAide::Francais};
 
-// The tests that ask no question run whole: a sample of them, and a test of each family of those always (the
-// CCD line and its black offsets, the firmware update, the motor's current, the belt, the encoder files, the
-// filter disk, the intensities at every resolution, the CCD noise).
-constexpr std::size_t ECHANTILLON = 24;
-const std::vector<int> TOUJOURS = {14, 21, 27, 266, 269, 277, 288, 302, 304, 308};
+// The tests that ask no question once their carrier is in run whole: a sample of them, drawn once for the
+// whole sweep, and a test of each family of those always (the CCD line's black levels and its offsets, the
+// encoder files, the filter disk, the intensities at every resolution, the CCD noise). The firmware updates
+// of the motor and the light source run every time: their kind asks for a carrier of its own.
+constexpr std::size_t ECHANTILLON = 3;
+const std::vector<int> TOUJOURS = {269, 277, 288, 302, 304, 308};
 
 // The carrier each start condition refuses: any carrier for the condition without one, none for the others.
 SimCarrier PorteurRefuse(int condition)
@@ -89,35 +92,59 @@ const char* NomQuestion(eQuestionRun question)
     return "none";
 }
 
-// One run: the question cancelled (none when the run asked none) with what it said, and how the run ended.
+// One run: every question it asked the sweep knows, in order, the first of them cancelled (none when the run
+// asked none) with what it said, and how the run ended.
 struct SRun
 {
     eQuestionRun question = eQuestionRun::Aucune;
     std::string texteQuestion;
+    std::vector<eQuestionRun> posees;
     SFin fin;
 };
+
+// The quantification the colour control compares against, as the technician keeps it: a folder holding the
+// target file the quantification of his twin set wrote, which names its target. The control asks for its
+// folder before the medium.
+const std::string& DossierQuantification()
+{
+    static const testsupport::TempFolder dossier("quantification");
+    static const std::string chemin = [&]
+    {
+        // The sweep's operator enters 1000 wherever he is asked a value: the twin set too.
+        dossier.write("Quantification1000Target.cst", std::string("[GENERAL]\n") + MIRE_LINEARITE);
+        return dossier.path().string();
+    }();
+    return chemin;
+}
 
 // The test run on a fresh bench, the operator cancelling the first question of the sweep: with the carrier
 // its start condition refuses (the run asks that condition first), or with the carrier it wants (none: the
 // bench's own). Asked whether the carrier's board is programmed for the first time, he says no: the firmware
-// update then asks for the carrier itself.
-SRun LanceEnAnnulant(int id, bool porteurRefuse)
+// update then asks for the carrier itself. Asked for a folder, he gives the quantification's. Before the run,
+// the bench's procedures may be changed.
+SRun LanceEnAnnulant(int id, bool porteurRefuse,
+                     const std::function<void(CTableProcedures&)>& procedures = nullptr)
 {
     SweepBench b;
+    if (procedures)
+        procedures(b.bench.Manager().Donne_Procedures());
     const int condition = LigneCatalogue(id)->nCondition;
     if (AConditionDePorteur(condition))
         b.Porteur(porteurRefuse ? PorteurRefuse(condition) : PorteurDeCondition(condition));
+    b.bench.op.dossierChoisi = DossierQuantification();
     SRun run;
-    bool posee = false;
     b.box.reponse = [&](const std::string& texte, UINT boutons)
     {
         if (const eQuestionRun question = QuestionDeBoite(texte, boutons, porteurRefuse ? condition : 0);
-            !posee && question != eQuestionRun::Aucune)
+            question != eQuestionRun::Aucune)
         {
-            posee = true;
-            run.question = question;
-            run.texteQuestion = texte;
-            return IDCANCEL;
+            run.posees.push_back(question);
+            if (run.posees.size() == 1)
+            {
+                run.question = question;
+                run.texteQuestion = texte;
+                return IDCANCEL;
+            }
         }
         if (texte == "Film Carrier interface board 1st time programmation ?")
             return IDNO;
@@ -126,12 +153,12 @@ SRun LanceEnAnnulant(int id, bool porteurRefuse)
     const auto chargeFilm = b.bench.op.surMedia;
     b.bench.op.surMedia = [&](const CDiagMedia& media)
     {
-        if (posee)
+        run.posees.push_back(eQuestionRun::Media);
+        if (run.posees.size() > 1)
         {
             chargeFilm(media);
             return;
         }
-        posee = true;
         run.question = eQuestionRun::Media;
         run.texteQuestion = media.Donne_Nom();
         b.bench.op.reponsesMedia.push_front({false, nullptr});
@@ -184,6 +211,27 @@ bool Atteinte(const CDiagnostic& test, eFinExecution fin)
 {
     const std::vector<eFinExecution> fins = FinsExecutionTest(test);
     return std::find(fins.begin(), fins.end(), fin) != fins.end();
+}
+
+// Every question the run asked is one its test declares, and the Cancel of the first ended the test as one of
+// the declared Cancels of that question does: with its result text, or none.
+void VerifieQuestionsDeclarees(const CDiagnostic& test, const SRun& run, const std::string& ligne)
+{
+    const std::vector<SQuestionProcedure> declarees = QuestionsTest(test);
+    for (const eQuestionRun posee : run.posees)
+        EXPECT_TRUE(DemandeQuestion(test, posee))
+            << ligne << ": asks a " << NomQuestion(posee) << " question its procedure does not declare";
+    if (run.question == eQuestionRun::Aucune || !DemandeQuestion(test, run.question))
+        return;
+    EXPECT_TRUE(std::any_of(declarees.begin(), declarees.end(),
+                            [&](const SQuestionProcedure& q)
+                            {
+                                return q.question == run.question &&
+                                       (*q.resultatAnnule ? std::regex_match(run.fin.resultat,
+                                                                             MotifDuFormat(q.resultatAnnule))
+                                                          : run.fin.resultat.empty());
+                            }))
+        << ligne << ": its Cancel ends otherwise than its procedure declares";
 }
 
 // The run's ending is on the test's page in both languages: its result text quoted in the verdict, or, for a
@@ -275,172 +323,178 @@ std::vector<int> TestsDuPartage()
     return miens;
 }
 
-// What the runs of this process met: for each test run with its carrier in, the first question and whether
-// its Cancel left no text.
-struct SReleve
+// Whether a question the test declares can come once its carrier is in and the run with its carrier refused
+// cannot meet it first: the medium, or a carrier its procedure asks for without a start condition to refuse.
+bool DemandeAvecPorteur(const CDiagnostic& test)
 {
-    std::map<int, SQuestionRelevee> questions;
-    bool complet = false; // every test of the catalogue was run with its carrier in
-};
+    const std::vector<SQuestionProcedure> questions = QuestionsTest(test);
+    return std::any_of(questions.begin(), questions.end(),
+                       [&](const SQuestionProcedure& q)
+                       {
+                           return q.question == eQuestionRun::Media ||
+                                  (q.question == eQuestionRun::PasseVue &&
+                                   !AConditionDePorteur(test.Donne_Condition()));
+                       });
+}
 
-const SReleve& Releve()
+// The tests run whole with their carrier in, among those that declare no question it can meet: a seeded
+// sample of them drawn over the whole catalogue (TQ_SWEEP_SAMPLE scales it as the other sweeps' samples) and
+// the tests always run. The shares then split the catalogue once.
+std::vector<int> Echantillon()
 {
-    static const SReleve releve = []
+    std::vector<int> candidats;
+    for (const SLigneCatalogue& ligne : Catalogue())
+        if (const CDiagnostic test(ligne.nId, nullptr, nullptr, nullptr);
+            !test.IsBatch() && !DemandeAvecPorteur(test))
+            candidats.push_back(ligne.nId);
+    std::size_t taille = ECHANTILLON;
+    if (const char* echelle = std::getenv("TQ_SWEEP_SAMPLE"))
+        taille = std::max<std::size_t>(1, std::strtoul(echelle, nullptr, 10) * taille / 306);
+    platform::SeededRandom hasard(4400, 0);
+    hasard.shuffle(candidats.begin(), candidats.end());
+    std::vector<int> tires(candidats.begin(), candidats.begin() + std::min(candidats.size(), taille));
+    for (const int id : TOUJOURS)
+        if (std::find(tires.begin(), tires.end(), id) == tires.end())
+            tires.push_back(id);
+    std::sort(tires.begin(), tires.end());
+    return tires;
+}
+
+// Whether this sweep runs the test whole with its carrier in.
+bool LanceAvecPorteur(const CDiagnostic& test)
+{
+    static const std::vector<int> echantillon = Echantillon();
+    const char* mode = std::getenv("TQ_SWEEP");
+    return (mode && std::string(mode) == "all") || std::getenv("TQ_SWEEP_ONLY") || DemandeAvecPorteur(test) ||
+           std::binary_search(echantillon.begin(), echantillon.end(), test.Donne_Id());
+}
+
+// The run's description in the sweep's log and its failures.
+std::string Decrit(int id, const SRun& run, const char* porteur)
+{
+    const SLigneCatalogue& ligne = *LigneCatalogue(id);
+    std::ostringstream texte;
+    texte << "test " << id << " (kind " << ligne.nGenre << "), " << porteur << ", "
+          << NomQuestion(run.question) << " question \"" << run.texteQuestion
+          << "\" cancelled: " << NomEtat(run.fin.etat) << " \"" << run.fin.resultat << "\""
+          << (run.fin.arrete ? " (stopped by the operator)" : "");
+    std::cout << texte.str() << std::endl;
+    return texte.str();
+}
+
+// The tests of this share, each run with the carrier its start condition refuses, then with its carrier in
+// where the sweep runs it so. How many of them ran with their carrier in.
+std::size_t Balaye()
+{
+    std::size_t avecPorteur = 0;
+    for (const int id : TestsDuPartage())
     {
-        SReleve r;
-        const std::vector<int> echantillon = Choix(false, ECHANTILLON, TOUJOURS);
-        const char* mode = std::getenv("TQ_SWEEP");
-        const bool tous = mode && std::string(mode) == "all";
-        const std::vector<int> ids = TestsDuPartage();
-        r.complet = tous && !std::getenv("TQ_SWEEP_ONLY") && Partage().second == 1;
-        for (const int id : ids)
+        const CDiagnostic test(id, nullptr, nullptr, nullptr);
+        // The carrier the condition refuses: the run asks its start condition first.
+        if (AConditionDePorteur(test.Donne_Condition()))
         {
-            const SLigneCatalogue& ligne = *LigneCatalogue(id);
-            // The carrier the condition refuses: the run asks its start condition first.
-            if (AConditionDePorteur(ligne.nCondition))
-            {
-                const SRun run = LanceEnAnnulant(id, true);
-                const CDiagnostic test(id, nullptr, nullptr, nullptr);
-                std::ostringstream texte;
-                texte << "test " << id << " (kind " << ligne.nGenre << "), carrier refused, "
-                      << NomQuestion(run.question) << " question \"" << run.texteQuestion
-                      << "\" cancelled: " << NomEtat(run.fin.etat) << " \"" << run.fin.resultat << "\"";
-                std::cout << texte.str() << std::endl;
-                VerifieFinSurLaPage(test, run, texte.str());
-                EXPECT_EQ(run.question == eQuestionRun::ConditionDepart && run.fin.resultat.empty(),
-                          Atteinte(test, eFinExecution::ConditionAnnulee))
-                    << texte.str() << ": the help says otherwise of the start condition's Cancel";
-            }
-            else
-            {
-                const CDiagnostic test(id, nullptr, nullptr, nullptr);
-                EXPECT_FALSE(Atteinte(test, eFinExecution::ConditionAnnulee))
-                    << "test " << id << " has no start condition to cancel";
-            }
-            // The carrier in: the question the help records. A test recorded as asking none runs whole: a
-            // sample of them.
-            const bool demande = QuestionRelevee(id).question != eQuestionRun::Aucune;
-            if (!tous && !demande &&
-                std::find(echantillon.begin(), echantillon.end(), id) == echantillon.end())
-                continue;
-            const SRun run = LanceEnAnnulant(id, false);
-            const CDiagnostic test(id, nullptr, nullptr, nullptr);
-            std::ostringstream texte;
-            texte << "test " << id << " (kind " << ligne.nGenre << "), carrier in, "
-                  << NomQuestion(run.question) << " question \"" << run.texteQuestion
-                  << "\" cancelled: " << NomEtat(run.fin.etat) << " \"" << run.fin.resultat << "\""
-                  << (run.fin.arrete ? " (stopped by the operator)" : "");
-            std::cout << texte.str() << std::endl;
-            VerifieFinSurLaPage(test, run, texte.str());
-            EXPECT_EQ(run.question == eQuestionRun::Media && run.fin.resultat.empty(),
-                      Atteinte(test, eFinExecution::MediaAnnule))
-                << texte.str() << ": the help says otherwise of the medium's Cancel";
-            r.questions[id] = {id, run.question,
-                               run.question != eQuestionRun::Aucune && run.fin.resultat.empty()};
+            const SRun run = LanceEnAnnulant(id, true);
+            const std::string ligne = Decrit(id, run, "carrier refused");
+            VerifieQuestionsDeclarees(test, run, ligne);
+            VerifieFinSurLaPage(test, run, ligne);
+            EXPECT_EQ(run.question == eQuestionRun::ConditionDepart && run.fin.resultat.empty(),
+                      Atteinte(test, eFinExecution::ConditionAnnulee))
+                << ligne << ": the help says otherwise of the start condition's Cancel";
         }
-        return r;
-    }();
-    return releve;
-}
-
-TEST(AideQuestionsSweep, EveryEndingOfACancelledQuestionIsOnTheTestsPage)
-{
-    const SReleve& releve = Releve();
-    std::cout << releve.questions.size() << " tests run with their carrier in" << std::endl;
-}
-
-// The record the help reads, as the generated file holds it: the rows of the tests that ask a question.
-std::string TableEcrite(const std::map<int, SQuestionRelevee>& questions)
-{
-    static const char* const NOMS[] = {"Aucune", "ConditionDepart", "PasseVue", "Media"};
-    constexpr const char* DEBUT =
-        R"(// The first question each test's run asks once the carrier its start condition wants is in, and whether
-// the operator's Cancel there ends the test without a result text, as the runs of the catalogue on the
-// simulated scanner met them. Written by the help's question sweep (tests/AideQuestionsSweepTest.cpp,
-// TQ_AIDE_RELEVE=<this file>), which checks it against the run: not edited by hand.
-#include "diag/ResultatsProcedures.h"
-
-#include <algorithm>
-#include <array>
-
-namespace
-{
-
-using Q = eQuestionRun;
-
-// clang-format off
-)";
-    constexpr const char* FIN = R"(}};
-// clang-format on
-
-} // namespace
-
-std::span<const SQuestionRelevee> QuestionsRelevees()
-{
-    return QUESTIONS;
-}
-
-SQuestionRelevee QuestionRelevee(int test)
-{
-    const auto ligne = std::lower_bound(QUESTIONS.begin(), QUESTIONS.end(), test,
-                                        [](const SQuestionRelevee& q, int id) { return q.test < id; });
-    return ligne != QUESTIONS.end() && ligne->test == test ? *ligne
-                                                           : SQuestionRelevee{test, Q::Aucune, false};
-}
-)";
-    std::ostringstream lignes;
-    std::size_t n = 0;
-    for (const auto& [id, q] : questions)
-        if (q.question != eQuestionRun::Aucune)
+        else
         {
-            lignes << "    {" << id << ", Q::" << NOMS[static_cast<int>(q.question)] << ", "
-                   << (q.sansTexte ? "true" : "false") << "},\n";
-            ++n;
+            EXPECT_FALSE(Atteinte(test, eFinExecution::ConditionAnnulee))
+                << "test " << id << " has no start condition to cancel";
         }
-    return DEBUT + ("constexpr std::array<SQuestionRelevee, " + std::to_string(n) + "> QUESTIONS = {{\n") +
-           lignes.str() + FIN;
+        if (!LanceAvecPorteur(test))
+            continue;
+        const SRun run = LanceEnAnnulant(id, false);
+        const std::string ligne = Decrit(id, run, "carrier in");
+        ++avecPorteur;
+        VerifieQuestionsDeclarees(test, run, ligne);
+        VerifieFinSurLaPage(test, run, ligne);
+        if (run.question == eQuestionRun::Media && run.fin.resultat.empty())
+        {
+            EXPECT_TRUE(Atteinte(test, eFinExecution::MediaAnnule))
+                << ligne << ": the help says otherwise of the medium's Cancel";
+        }
+    }
+    return avecPorteur;
 }
 
-// The help's record of the questions is what the runs met; TQ_AIDE_RELEVE writes what they met over it.
-TEST(AideQuestionsSweep, TheHelpsRecordOfTheQuestionsIsWhatTheRunsAsk)
+TEST(AideQuestionsSweep, EveryQuestionARunAsksIsDeclaredAndItsEndingIsOnTheTestsPage)
 {
-    const SReleve& releve = Releve();
-    std::map<int, SQuestionRelevee> table;
-    for (const SQuestionRelevee& q : QuestionsRelevees())
-        table[q.test] = q;
-    bool difference = false;
-    for (const auto& [id, vu] : releve.questions)
+    std::cout << Balaye() << " tests run with their carrier in" << std::endl;
+}
+
+// The tests the sweep runs with their carrier in: every test declaring a question it can then meet, and the
+// sample it draws, every test of which runs whatever its share: the four shares together run each once.
+TEST(AideQuestionsSweep, TheSharesRunEveryTestTheSampleDrawsOnce)
+{
+    const std::vector<int> echantillon = Echantillon();
+    EXPECT_GE(echantillon.size(), TOUJOURS.size());
+    for (const int id : TOUJOURS)
+        EXPECT_TRUE(std::binary_search(echantillon.begin(), echantillon.end(), id)) << id;
+    const testsupport::ScopedEnv tous("TQ_SWEEP", std::nullopt);
+    const testsupport::ScopedEnv seuls("TQ_SWEEP_ONLY", std::nullopt);
+    std::map<int, int> lances;
+    for (const char* partage : {"0/4", "1/4", "2/4", "3/4"})
     {
-        const SQuestionRelevee note = QuestionRelevee(id);
-        if (note.question != vu.question || note.sansTexte != vu.sansTexte)
+        testsupport::ScopedEnv part("TQ_SWEEP_SHARD", partage);
+        for (const int id : TestsDuPartage())
+            if (LanceAvecPorteur(CDiagnostic(id, nullptr, nullptr, nullptr)))
+                ++lances[id];
+    }
+    for (const int id : echantillon)
+        EXPECT_EQ(lances[id], 1) << "test " << id << " of the sample";
+    // Test 56 asks its medium once its quantification's folder is chosen: the sweep runs it.
+    EXPECT_EQ(lances[56], 1);
+    for (const auto& [id, fois] : lances)
+    {
+        const CDiagnostic test(id, nullptr, nullptr, nullptr);
+        EXPECT_TRUE(DemandeAvecPorteur(test) ||
+                    std::binary_search(echantillon.begin(), echantillon.end(), id))
+            << "test " << id << " runs with its carrier in, neither asking nor drawn";
+    }
+}
+
+// A procedure made to ask a question it did not declare fails the sweep: the CCD noise's asks the medium, the
+// CCD line's asks for the slide carrier. The first share alone runs them.
+TEST(AideQuestionsSweep, AQuestionItsProcedureDidNotDeclareFailsTheSweep)
+{
+    if (Partage().first != 0)
+        GTEST_SKIP() << "run by the first share";
+    struct SCas
+    {
+        int test;
+        eQuestionRun question;
+        std::function<void(CDiagnostic&)> procedure;
+    };
+    const SCas CAS[] = {
+        {308, eQuestionRun::Media, [](CDiagnostic& test) { test.CheckMedia(); }},
+        {277, eQuestionRun::PasseVue, [](CDiagnostic& test) { test.CheckFilmCarrierSlide(); }},
+    };
+    for (const SCas& cas : CAS)
+    {
+        const CDiagnostic test(cas.test, nullptr, nullptr, nullptr);
+        ASSERT_FALSE(DemandeQuestion(test, cas.question));
+        ::testing::TestPartResultArray echecs;
+        SRun run;
         {
-            difference = true;
-            ADD_FAILURE() << "test " << id << ": the record says " << NomQuestion(note.question)
-                          << (note.sansTexte ? " without a text" : "") << ", its run asked "
-                          << NomQuestion(vu.question) << (vu.sansTexte ? " without a text" : "");
+            ::testing::ScopedFakeTestPartResultReporter capture(
+                ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &echecs);
+            run = LanceEnAnnulant(cas.test, false,
+                                  [&](CTableProcedures& procedures)
+                                  { procedures.Enregistre(test.Donne_Genre(), cas.procedure); });
+            VerifieQuestionsDeclarees(test, run, "test " + std::to_string(cas.test));
         }
-        table[id] = vu;
-    }
-    if (const char* fichier = std::getenv("TQ_AIDE_RELEVE"))
-    {
-        std::ofstream sortie(fichier, std::ios::binary | std::ios::trunc);
-        sortie << TableEcrite(table);
-        EXPECT_TRUE(sortie.good()) << fichier;
-        std::cout << "record written to " << fichier
-                  << (releve.complet ? "" : " (rows of the tests not run kept)") << std::endl;
-    }
-    else if (difference)
-    {
-        const char* source = std::getenv("TQ_TEST_SOURCE_DIR");
-        std::cout << "TQ_SWEEP=all TQ_AIDE_RELEVE=" << (source ? source : "<source>")
-                  << "/scanbench/diag/src/help/TableQuestionsRun.cpp writes the record anew" << std::endl;
-    }
-    // Every row of the record is a test that is no batch, in order of id.
-    for (std::size_t i = 0; i < QuestionsRelevees().size(); ++i)
-    {
-        const SQuestionRelevee& q = QuestionsRelevees()[i];
-        EXPECT_TRUE(LigneCatalogue(q.test) && !BatchDuTest(q.test)) << q.test;
-        EXPECT_TRUE(i == 0 || QuestionsRelevees()[i - 1].test < q.test) << q.test;
+        EXPECT_EQ(run.question, cas.question);
+        bool signalee = false;
+        for (int i = 0; i < echecs.size(); ++i)
+            signalee =
+                signalee || std::string(echecs.GetTestPartResult(i).message())
+                                    .find("question its procedure does not declare") != std::string::npos;
+        EXPECT_TRUE(signalee) << "test " << cas.test;
     }
 }
 

@@ -206,6 +206,71 @@ TEST(AideResultatsTest, TheRunsQuestionsReachTheTestsTheRunAsksThem)
     }
 }
 
+// The colour control asks the medium only once the technician has picked the quantification's folder, a path
+// no run of its procedure takes without one: its procedure declares it, and its page says the Cancel's
+// ending.
+TEST(AideResultatsTest, TheColourControlsPageSaysTheMediumsCancelInBothLanguages)
+{
+    constexpr int CONTROLE_COULEUR = 56;
+    const CDiagnostic test(CONTROLE_COULEUR, nullptr, nullptr, nullptr);
+    EXPECT_TRUE(DemandeQuestion(test, eQuestionRun::Media));
+    EXPECT_TRUE(Rencontre(test, eFinExecution::MediaAnnule));
+    const std::pair<eLangueAide, const char*> FINS[] = {
+        {eLangueAide::Anglais, "<p>It also ends <b>Rejected</b> "},
+        {eLangueAide::Francais, "<p>Il finit aussi <b>Rejeté</b> "},
+    };
+    for (const auto& [langue, debut] : FINS)
+    {
+        const std::string verdict = SectionVerdict(PageDe(test, langue), langue);
+        const std::size_t phrase = verdict.find(debut);
+        ASSERT_NE(phrase, std::string::npos) << verdict;
+        const std::string fins = verdict.substr(phrase, verdict.find("</p>", phrase) - phrase);
+        EXPECT_NE(fins.find(ClauseMediaAnnule(langue)), std::string::npos) << fins;
+    }
+}
+
+// What a procedure declares it may ask: a question of a kind that has a procedure, whose Cancel leaves no
+// text or one of its kind's texts, which its page then quotes; the run's own questions are not declared
+// again.
+TEST(AideResultatsTest, EveryDeclaredQuestionEndsWithATextOfItsKindOrNone)
+{
+    for (const SQuestionProcedure& q : QuestionsProcedures())
+    {
+        SCOPED_TRACE("kind " + std::to_string(q.nGenre));
+        const SAideProcedure* aide = AideProcedure(q.nGenre);
+        ASSERT_NE(aide, nullptr);
+        EXPECT_NE(aide->source, eSourceVerdict::NonImplemente);
+        EXPECT_NE(aide->source, eSourceVerdict::SousTests);
+        EXPECT_TRUE(q.question == eQuestionRun::Media || q.question == eQuestionRun::PasseVue);
+        ASSERT_NE(q.resultatAnnule, nullptr);
+        if (*q.resultatAnnule)
+        {
+            EXPECT_TRUE(Contient(ResultatsGenre(q.nGenre), q.resultatAnnule)) << q.resultatAnnule;
+        }
+        EXPECT_FALSE(q.question == eQuestionRun::Media && !*q.resultatAnnule &&
+                     DemandeMediaAvantAcquisition(q.nGenre))
+            << "the run asks this kind's medium itself";
+        EXPECT_FALSE(q.question == eQuestionRun::PasseVue && !*q.resultatAnnule)
+            << "no page says a cancelled carrier question leaves no result text";
+        EXPECT_EQ(std::count_if(QuestionsProcedures().begin(), QuestionsProcedures().end(),
+                                [&q](const SQuestionProcedure& autre)
+                                {
+                                    return autre.nGenre == q.nGenre && autre.question == q.question &&
+                                           std::string(autre.resultatAnnule) == q.resultatAnnule;
+                                }),
+                  1);
+    }
+    // A test's questions: the run's start condition, then the run's medium or its procedure's.
+    const CDiagnostic codeDx(50, nullptr, nullptr, nullptr);
+    const std::vector<SQuestionProcedure> questions = QuestionsTest(codeDx);
+    ASSERT_EQ(questions.size(), 3u);
+    EXPECT_EQ(questions[0].question, eQuestionRun::ConditionDepart);
+    EXPECT_STREQ(questions[1].resultatAnnule, "");
+    EXPECT_STREQ(questions[2].resultatAnnule, resultats::ABANDON_UTILISATEUR);
+    const CDiagnostic batch(0, nullptr, nullptr, nullptr);
+    EXPECT_TRUE(QuestionsTest(batch).empty());
+}
+
 // Every ending of the run a test can meet, by the run's own table, is on its page, in both languages; an
 // ending without a text is said only on the pages of the tests that can meet it.
 TEST(AideResultatsTest, EveryPageSaysEveryEndingOfTheRunItsTestCanMeet)
@@ -237,10 +302,11 @@ TEST(AideResultatsTest, EveryPageSaysEveryEndingOfTheRunItsTestCanMeet)
 TEST(AideResultatsTest, OnlyThePageOfATestWhoseRunAsksTheMediumSpeaksOfIt)
 {
     PourChaquePage(
-        [](const SLigneCatalogue& ligne, const CDiagnostic&, eLangueAide langue, const std::string& verdict)
+        [](const SLigneCatalogue& ligne, const CDiagnostic& test, eLangueAide langue,
+           const std::string& verdict)
         {
             const std::regex media(langue == eLangueAide::Francais ? "\\bsupport\\b" : "\\bmedium\\b");
-            if (QuestionRelevee(ligne.nId).question != eQuestionRun::Media)
+            if (!DemandeQuestion(test, eQuestionRun::Media))
             {
                 EXPECT_FALSE(std::regex_search(verdict, media))
                     << "test " << ligne.nId << " (kind " << ligne.nGenre << ") asks no medium:\n"

@@ -5,8 +5,10 @@
 #include "diag/PagesAide.h"
 #include "diag/ResultatsProcedures.h"
 
+#include "testsupport/TempFolder.h"
 #include "toolbase/NomFichierPortable.h"
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <map>
@@ -151,6 +153,11 @@ TEST_P(AideQuestionRunTest, ACancelledQuestionEndsTheTestAsItsPageSays)
 {
     const CasQuestion& cas = GetParam();
     sweep::SweepBench b;
+    // The colour control asks the medium once the technician picks the folder of the quantification of his
+    // twin set (the sweep's operator enters 1000 as its twin set), whose target file names its target.
+    const testsupport::TempFolder quantification;
+    quantification.write("Quantification1000Target.cst", std::string("[GENERAL]\n") + sweep::MIRE_LINEARITE);
+    b.bench.op.dossierChoisi = quantification.path().string();
     if (cas.fin == eFinExecution::ConditionAnnulee)
     {
         b.Porteur(SimCarrier::None);
@@ -160,7 +167,7 @@ TEST_P(AideQuestionRunTest, ACancelledQuestionEndsTheTestAsItsPageSays)
         b.bench.op.reponsesMedia.push_back({false, nullptr});
     const sweep::SFin fin = b.Lance(cas.test);
     EXPECT_EQ(fin.etat, CDiagnostic::ETAT_REJETE) << fin.resultat << fin.DernieresLignes();
-    EXPECT_EQ(fin.resultat, "");
+    EXPECT_EQ(fin.resultat, "") << fin.DernieresLignes();
     EXPECT_EQ(b.bench.op.medias.size(), cas.fin == eFinExecution::MediaAnnule ? 1u : 0u);
 
     const CDiagnostic& test = b.bench.Test(cas.test);
@@ -206,9 +213,27 @@ INSTANTIATE_TEST_SUITE_P(Questions, AideQuestionRunTest,
                                            CasQuestion{"Endurance", 58, eFinExecution::MediaAnnule},
                                            CasQuestion{"FocusCoeffGCheck", 155, eFinExecution::MediaAnnule},
                                            CasQuestion{"Quantification", 264, eFinExecution::MediaAnnule},
-                                           CasQuestion{"MeanFilmZone", 294, eFinExecution::MediaAnnule}),
+                                           CasQuestion{"MeanFilmZone", 294, eFinExecution::MediaAnnule},
+                                           CasQuestion{"ColourControl", 56, eFinExecution::MediaAnnule}),
                          [](const ::testing::TestParamInfo<CasQuestion>& info)
                          { return std::string(info.param.nom); });
+
+// The bench's operator fails a test whose procedure asks a medium its kind does not declare, whose page would
+// leave out the Cancel's ending: the CCD noise made to ask the medium of its catalogue row. The same question
+// from the colour control, which declares it, passes.
+TEST(AideQuestionDeclareeTest, TheBenchFailsAMediumTheProcedureDidNotDeclare)
+{
+    DiagBench bench("tec", false);
+    const auto demandeMedia = [](CDiagnostic& test) { test.CheckMedia(); };
+    for (const int id : {308, 56})
+        bench.Manager().Donne_Procedures().Enregistre(bench.Test(id).Donne_Genre(), demandeMedia);
+    const auto lance = [&bench](int id)
+    { (*bench.Manager().Donne_Procedures().Donne(bench.Test(id).Donne_Genre()))(bench.Test(id)); };
+    EXPECT_NONFATAL_FAILURE(lance(308),
+                            "test 308 (kind 110) asks a medium question its procedure does not declare");
+    lance(56);
+    EXPECT_EQ(bench.op.medias.size(), 2u);
+}
 
 // The shipped constants have no section for the lamp: its page gives the procedure's defaults as such,
 // and names the section of a test whose keys they set.

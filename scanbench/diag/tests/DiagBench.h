@@ -3,6 +3,7 @@
 #include "diag/DiagOperator.h"
 #include "diag/DiagnosticManager.h"
 #include "diag/OutilMesure.h"
+#include "diag/ResultatsProcedures.h"
 
 #include "ScanBenchRoot.h"
 
@@ -170,6 +171,8 @@ class ScriptedDiagOperator : public DiagOperator
 
     bool DemandeMedia(const CDiagMedia& media, HWND) override
     {
+        if (verifieMedia)
+            verifieMedia(media);
         medias.push_back(media.Donne_Nom());
         if (surMedia)
             surMedia(media);
@@ -285,6 +288,8 @@ class ScriptedDiagOperator : public DiagOperator
     std::vector<std::string> medias;
     // What the operator does at every medium question before he answers (e.g. loads its film).
     std::function<void(const CDiagMedia&)> surMedia;
+    // What the bench checks of every medium question: that the test asking it declares it.
+    std::function<void(const CDiagMedia&)> verifieMedia;
     std::optional<std::string> fichier;
     std::vector<std::string> fichiersDemandes;
     // The endurance end time Start gives (none: Cancel), the FIDs shown and the operator's answers.
@@ -328,6 +333,7 @@ class DiagBench
                 r.WaitCarrierGreeting();
         }
         fenetre = platform::WindowRegistry::instance().create("diagnostic page");
+        op.verifieMedia = [this](const CDiagMedia& media) { VerifieMediaDeclare(media); };
     }
     ~DiagBench()
     {
@@ -399,6 +405,23 @@ class DiagBench
             CDiagnostic::PumpMessages();
             platform::current_clock().sleep(std::chrono::milliseconds(10));
         }
+    }
+
+    // A medium asked by a test whose run does not declare it fails the test that runs it: the test's help
+    // page would leave out the ending of its Cancel.
+    void VerifieMediaDeclare(const CDiagMedia& media)
+    {
+        if (!manager)
+            return;
+        for (int id = 0; id < NB_DIAGNOSTICS; ++id)
+            if (const CDiagnostic* test = manager->Donne_Diagnostic(id);
+                test && &test->Donne_Media() == &media)
+            {
+                EXPECT_TRUE(DemandeQuestion(*test, eQuestionRun::Media))
+                    << "test " << id << " (kind " << test->Donne_Genre()
+                    << ") asks a medium question its procedure does not declare";
+                return;
+            }
     }
 
     // Registers for a kind a procedure that ends the test with the state and result given.

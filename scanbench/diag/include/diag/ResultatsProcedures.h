@@ -316,25 +316,29 @@ enum class eQuestionRun
     PasseVue,
     Media,
 };
-// The first of them a test's run asks once the carrier its start condition wants is in, and whether the
-// operator's Cancel there ends the test without a result text.
-struct SQuestionRelevee
+// A question a kind's procedure may ask the operator, and how his Cancel there ends the test: the result
+// text it leaves (a format of the kind's texts), empty for none.
+struct SQuestionProcedure
 {
-    int test;
+    int nGenre;
     eQuestionRun question;
-    bool sansTexte;
+    const char* resultatAnnule;
 };
-// The questions as the runs of the whole catalogue on the simulated scanner met them, one row per test that
-// asks one, by id: recorded from the runs by the help's question sweep (AideQuestionsSweepTest), which
-// checks them against the run and writes them anew, never by hand. Procedures ask what they ask in their
-// own code: only their run can tell the help.
-std::span<const SQuestionRelevee> QuestionsRelevees();
-// The row of the test; {test, Aucune, false} for a test that asks none.
-SQuestionRelevee QuestionRelevee(int test);
+// The questions each procedure asks for itself on any of its paths, by kind, as the procedures declare them
+// (src/procedures/TableQuestionsProcedures.cpp); a kind may list a question twice, once per ending. The
+// run's own questions are not listed: its start condition's carrier and the medium it asks before its
+// kind's acquisition.
+std::span<const SQuestionProcedure> QuestionsProcedures();
+// Every question the test's run may ask on any path, each with its Cancel's ending: its start condition's
+// carrier (the run's check), the medium the run asks before the kind's acquisition, then those its kind's
+// procedure declares. None for a batch: its sub-tests ask theirs.
+std::vector<SQuestionProcedure> QuestionsTest(const CDiagnostic& test);
+// Whether the test's run may ask the question.
+bool DemandeQuestion(const CDiagnostic& test, eQuestionRun question);
 
 // The run's endings a test can meet: those the run's own rules lead it to (the start condition it checks),
-// those its kind's procedure meets through the run (a failed command), and the medium's Cancel as its run
-// was seen to meet it.
+// those its kind's procedure meets through the run (a failed command), and the medium's Cancel where a
+// medium question of its run leaves no result text.
 std::vector<eFinExecution> FinsExecutionTest(const CDiagnostic& test);
 
 // The result texts a test of the kind can end with, as printf formats: its procedure's own, then those of

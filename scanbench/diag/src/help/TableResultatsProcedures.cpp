@@ -293,16 +293,42 @@ std::vector<std::string> ResultatsTest(const CDiagnostic& test)
     return textes;
 }
 
+std::vector<SQuestionProcedure> QuestionsTest(const CDiagnostic& test)
+{
+    if (test.IsBatch())
+        return {};
+    const int genre = test.Donne_Genre();
+    std::vector<SQuestionProcedure> questions;
+    if (ControleConditionDepart(test))
+        questions.push_back(
+            {genre, eQuestionRun::ConditionDepart, FinExecution(eFinExecution::ConditionAnnulee).resultat});
+    if (DemandeMediaAvantAcquisition(genre))
+        questions.push_back({genre, eQuestionRun::Media, FinExecution(eFinExecution::MediaAnnule).resultat});
+    for (const SQuestionProcedure& question : QuestionsProcedures())
+        if (question.nGenre == genre)
+            questions.push_back(question);
+    return questions;
+}
+
+bool DemandeQuestion(const CDiagnostic& test, eQuestionRun question)
+{
+    const std::vector<SQuestionProcedure> questions = QuestionsTest(test);
+    return std::any_of(questions.begin(), questions.end(),
+                       [question](const SQuestionProcedure& q) { return q.question == question; });
+}
+
 std::vector<eFinExecution> FinsExecutionTest(const CDiagnostic& test)
 {
     if (test.IsBatch())
         return {};
     const std::vector<std::string> textes = ResultatsGenre(test.Donne_Genre());
     const bool condition = ControleConditionDepart(test);
-    // Whoever asks the medium first, the run or the procedure, its Cancel ends the test as its run was seen
-    // to; a question with a text of its own (the CHP check's cartridge) gives its kind's text instead.
-    const SQuestionRelevee question = QuestionRelevee(test.Donne_Id());
-    const bool media = question.question == eQuestionRun::Media && question.sansTexte;
+    // Whoever asks the medium, the run or the procedure, a Cancel that leaves no text of the kind's ends the
+    // test as the run's own Cancel does.
+    const std::vector<SQuestionProcedure> questions = QuestionsTest(test);
+    const bool media = std::any_of(questions.begin(), questions.end(),
+                                   [](const SQuestionProcedure& q)
+                                   { return q.question == eQuestionRun::Media && !*q.resultatAnnule; });
     std::vector<eFinExecution> fins;
     for (const SFinExecution& fin : FinsExecution())
     {
