@@ -587,4 +587,132 @@ TEST(PageDiagnosticTest, TwoProgramsOnTwoNewScannersKeepEachVerdictInItsOwnRecor
     EXPECT_FALSE(viewtest::grab_to_png(encore, "A-after-reset-and-rebuild").empty());
 }
 
+// The technician's day on two new scanners and the clock of the PC, as he uses the production pages: the
+// second program keeps its Lamp picture in a folder of its own and its disc is refused until its scanner is
+// named; the scanner's flash copy never outranks the record it was taken from, across a rebuild and a
+// restart. The files are read between the steps, and each step is grabbed.
+TEST(PageDiagnosticTest, ATechniciansDayWithTwoNewScannersTheClockAndTheFlash)
+{
+    namespace fs = std::filesystem;
+    constexpr int TEST_ALIMENTATION = 8;
+    constexpr int TEST_LAMPE = 11;
+    constexpr const char* SUJETS_GENERAL =
+        "[GENERAL]\nTopicFiltering=0\n"
+        "[PRESETTINGS]\neTst_Gen_Firmware=\neTst_Gen_Supply=\neTst_Gen_Lamp=\n";
+    PageSurMoteur a("prod");
+    for (const char* modele : {"TQ4400", "TQ4400 Pro"})
+        a.bench.r.Write(std::string("Constantes/Logins/") + modele + "-Production.cst", SUJETS_GENERAL);
+    Vue& pageA = a.Montre(Vue::eGenre::Production);
+    const fs::path diagnostics = a.bench.r.File("Diagnostics");
+    const auto dossier = [&](const std::string& serie) { return diagnostics / ("Scanner_" + serie); };
+    const auto etat = [&](const std::string& serie, int id)
+    {
+        const std::string nom = "Scanner_" + serie;
+        const std::string contenu = testsupport::read_file(dossier(serie) / (nom + ".txt"));
+        const std::size_t ligne = contenu.find("\n" + a.bench.Test(id).Donne_Nom() + ";'");
+        if (ligne == std::string::npos)
+            return std::string("none");
+        const std::size_t debut = contenu.find(';', contenu.find(";'", ligne) + 2) + 1;
+        return contenu.substr(debut, contenu.find(';', debut) - debut);
+    };
+    const auto images = [](const fs::path& ou)
+    {
+        std::vector<std::string> noms;
+        std::error_code erreur;
+        for (fs::directory_iterator e(ou, erreur), fin; !erreur && e != fin; e.increment(erreur))
+            if (e->path().extension() == ".jpg" || e->path().extension() == ".bmp")
+                noms.push_back(e->path().filename().string());
+        return noms;
+    };
+    const auto dites = [&](const std::string& texte)
+    {
+        int n = 0;
+        for (const std::string& boite : a.bench.r.Boxes())
+            n += boite.find(texte) != std::string::npos;
+        return n;
+    };
+    a.engine->Donne_Diagnostic(TEST_ALIMENTATION)->SetStateAccepted(true);
+    const std::vector<std::string> imagesA = images(dossier("99-99-9999"));
+
+    // The second program, kept away from the first one's record, runs the Lamp test: its picture goes to
+    // a folder of its own, and its disc is refused with a word.
+    PageSurMoteur b(a.bench);
+    Vue& pageB = b.Montre(Vue::eGenre::Production);
+    ASSERT_TRUE(b.Selectionne(TEST_LAMPE));
+    b.Button(P::IDC_RUN)->click();
+    CDiagnostic& lampe = *b.engine->Donne_Diagnostic(TEST_LAMPE);
+    DiagBench::JusquAuVerdict(lampe);
+    EXPECT_TRUE(lampe.EstNonSauve());
+    EXPECT_EQ(images(dossier("99-99-9999")), imagesA) << "B's picture in A's record folder";
+    const fs::path dossierB = fs::path(b.engine->Donne_DossierResultats());
+    EXPECT_NE(dossierB.string().find("_kept_away_"), std::string::npos) << dossierB;
+    const std::vector<std::string> imagesB = images(dossierB);
+    EXPECT_FALSE(viewtest::grab_to_png(pageB, "day-B-lamp-kept-away").empty());
+    b.Button(Prod::IDC_SAVE_CD)->click();
+    EXPECT_EQ(dites("No disc of this scanner's results yet"), 1);
+    EXPECT_FALSE(viewtest::grab_to_png(pageB, "day-B-save-cd-refused").empty());
+
+    const auto identifie = [&](PageSurMoteur& p, const char* serie)
+    {
+        p.bench.op.edition = [serie](CScannerIdentity& identite, std::string&)
+        {
+            identite.Donne_NumeroSerie(COMPOSANT_SCANNER)->Affecte_Texte(serie);
+            return true;
+        };
+        p.Button(Prod::IDC_EDIT)->click();
+        EXPECT_EQ(p.Text(P::IDC_TEXTE_SCANNER), serie);
+    };
+    identifie(a, "07-12-0042");
+    identifie(b, "07-12-0043");
+    EXPECT_EQ(etat("07-12-0043", TEST_LAMPE), lampe.IsAccepted() ? "Accepted" : "Rejected");
+    EXPECT_FALSE(fs::exists(dossierB)) << "B's own folder filed under its scanner";
+    EXPECT_FALSE(imagesB.empty()) << "the Lamp test keeps its picture";
+    for (std::string nom : imagesB)
+    {
+        if (nom.starts_with("Scanner_99-99-9999"))
+            nom.replace(0, 18, "Scanner_07-12-0043");
+        EXPECT_TRUE(fs::exists(dossier("07-12-0043") / nom)) << nom;
+    }
+    EXPECT_EQ(etat("07-12-0042", TEST_LAMPE), "Unknown");
+    EXPECT_FALSE(viewtest::grab_to_png(pageB, "day-B-named-0043").empty());
+
+    // A's clock ten minutes fast for a verdict that goes to the flash, then set right for a later one: the
+    // page built again and its next save keep the later one.
+    a.bench.r.clock.shiftWallTime(std::chrono::minutes(10));
+    a.engine->Donne_Diagnostic(TEST_ALIMENTATION)->SetStateAccepted(true);
+    ASSERT_TRUE(a.engine->SaveFilesToFlash(nullptr));
+    a.bench.r.clock.shiftWallTime(-std::chrono::minutes(10));
+    a.bench.r.clock.sleep(std::chrono::seconds(2));
+    a.engine->Donne_Diagnostic(TEST_ALIMENTATION)->SetStateRejected(true);
+    EXPECT_EQ(etat("07-12-0042", TEST_ALIMENTATION), "Rejected");
+    Vue& reconstruite = a.Montre(Vue::eGenre::Production);
+    ASSERT_TRUE(a.Selectionne(TEST_ALIMENTATION));
+    EXPECT_EQ(a.Text(P::IDC_ETAT), "Bad ");
+    a.engine->Donne_Diagnostic(TEST_FIRMWARE)->SetStateAccepted(true);
+    EXPECT_EQ(etat("07-12-0042", TEST_ALIMENTATION), "Rejected");
+    EXPECT_FALSE(viewtest::grab_to_png(reconstruite, "day-A-rebuilt-after-the-clock-went-back").empty());
+
+    // A Reset with the clock a day behind, then the program started again: the scanner's older flash copy
+    // brings nothing back.
+    ASSERT_TRUE(a.engine->SaveFilesToFlash(nullptr));
+    a.bench.r.clock.shiftWallTime(-std::chrono::hours(24));
+    a.Button(Prod::IDC_RESET)->click();
+    EXPECT_EQ(etat("07-12-0042", TEST_ALIMENTATION), "Unknown");
+    a.view.reset();
+    b.view.reset();
+    a.bench.scanner.reset();
+    a.bench.scanner = a.bench.r.OpenScanner();
+    a.bench.AttendPasseVue();
+    Vue& redemarree = a.Montre(Vue::eGenre::Production);
+    EXPECT_EQ(a.Text(P::IDC_TEXTE_SCANNER), "07-12-0042");
+    ASSERT_TRUE(a.Selectionne(TEST_ALIMENTATION));
+    EXPECT_TRUE(a.engine->Donne_Diagnostic(TEST_ALIMENTATION)->IsUnknown());
+    EXPECT_TRUE(a.engine->Donne_Diagnostic(TEST_FIRMWARE)->IsUnknown());
+    a.engine->Donne_Diagnostic(TEST_LAMPE)->SetStateAccepted(true);
+    EXPECT_EQ(etat("07-12-0042", TEST_ALIMENTATION), "Unknown");
+    EXPECT_EQ(etat("07-12-0042", TEST_FIRMWARE), "Unknown");
+    EXPECT_FALSE(viewtest::grab_to_png(redemarree, "day-A-restarted-with-the-older-flash-copy").empty());
+    (void)pageA;
+}
+
 } // namespace page_diagnostic
