@@ -22,8 +22,8 @@ scannersim::SimProfile sim_profile(std::string_view name);
 
 // Simulators built in code and installed as the still image service's only devices for the scope,
 // in the order given. Their flash lives as long as they do, unless a profile names a flash file to keep
-// it in (SimProfile::flashFile), as a test of a program's restart does. wrap, when given, puts a decorator around each device's backend (a traffic
-// recorder, say); the service then talks to the decorator.
+// it in (SimProfile::flashFile), as a test of a program's restart does. wrap, when given, puts a decorator
+// around each device's backend (a traffic recorder, say); the service then talks to the decorator.
 class InstalledScanners
 {
   public:
