@@ -349,11 +349,27 @@ CScanBenchApp::eFermeture CScanBenchApp::DemandeFermeture(int commande, CAfficha
         return eFermeture::Continuer;
     if (!EstScannerOuvert())
     {
-        const int reponse = Boite(m_bSuperUtilisateur ? "Voulez vous quitter ?" : "Do you want to quit ?",
-                                  MB_YESNO | MB_ICONQUESTION);
+        const int reponse =
+            Boite(AvisNonSauves() + (m_bSuperUtilisateur ? "Voulez vous quitter ?" : "Do you want to quit ?"),
+                  MB_YESNO | MB_ICONQUESTION);
         return reponse == IDYES ? eFermeture::FinFeuille : eFermeture::Continuer;
     }
     return SauveEtQuitte(commande, affichageFlash);
+}
+
+std::string CScanBenchApp::AvisNonSauves() const
+{
+    // The verdicts the diagnostic pages could not save (another program holds the record of the scanners not
+    // yet identified, or a save failed) end with the program: the technician is told which before he quits.
+    const std::map<int, std::string>& nonSauvees = m_SessionDiagnostic.Donne_NonSauvees();
+    if (nonSauvees.empty())
+        return {};
+    std::string noms;
+    for (const auto& [id, ligne] : nonSauvees)
+        noms += "\n  " + ligne.substr(0, ligne.find(';'));
+    return (m_bSuperUtilisateur ? "Résultats non sauvés, perdus si ScanBench se termine maintenant :"
+                                : "Results not saved, lost if ScanBench ends now:") +
+           noms + "\n\n";
 }
 
 CScanBenchApp::eFermeture CScanBenchApp::SauveEtQuitte(int commande, CAffichageFlash* affichageFlash)
@@ -361,14 +377,17 @@ CScanBenchApp::eFermeture CScanBenchApp::SauveEtQuitte(int commande, CAffichageF
     CGestionDonnees* donnees = m_pScanner->Donne_GestionDonnees();
     int reponse;
     if (m_pDiagnostic && m_pDiagnostic->EstFichierDiagnosticSauve())
-        reponse = Boite(m_bSuperUtilisateur
-                            ? "Des réglages ont été modifiés.\nVoulez vous sauver l'état avant de sortir ?"
-                            : "Settings have been changed.\nDo you want to save the state before exiting ?",
-                        MB_YESNOCANCEL | MB_ICONQUESTION);
+        reponse =
+            Boite(AvisNonSauves() +
+                      (m_bSuperUtilisateur
+                           ? "Des réglages ont été modifiés.\nVoulez vous sauver l'état avant de sortir ?"
+                           : "Settings have been changed.\nDo you want to save the state before exiting ?"),
+                  MB_YESNOCANCEL | MB_ICONQUESTION);
     else
-        reponse = Boite(m_bSuperUtilisateur ? "Voulez vous vraiment sortir de ScanBench?"
-                                            : "Do you want really want to quit ScanBench ?",
-                        MB_OKCANCEL | MB_ICONQUESTION);
+        reponse =
+            Boite(AvisNonSauves() + (m_bSuperUtilisateur ? "Voulez vous vraiment sortir de ScanBench?"
+                                                         : "Do you want really want to quit ScanBench ?"),
+                  MB_OKCANCEL | MB_ICONQUESTION);
     if (reponse == IDCANCEL)
         return eFermeture::Continuer;
     if (reponse == IDYES)

@@ -309,6 +309,22 @@ TEST_F(Closing, ConfirmedRequestsCloseByTheirRouteAndCancelStays)
     EXPECT_FALSE(FinalSave());
 }
 
+// Verdicts the diagnostic pages could not save (another program held the record) end with the program: the
+// quit's question names them first.
+TEST_F(Closing, TheQuestionNamesTheResultsNotSaved)
+{
+    App().Donne_SessionDiagnostic().Affecte_NonSauvees(
+        {{8, "Power Supply;'1-1-1;Accepted;OK;"}, {11, "Lamp;'1-1-4;Rejected;Fail;"}});
+    r.box.queueAnswer(IDCANCEL);
+    EXPECT_EQ(App().DemandeFermeture(1, nullptr), CScanBenchApp::eFermeture::Continuer);
+    EXPECT_EQ(r.Boxes().back(), "Results not saved, lost if ScanBench ends now:\n  Power Supply\n  Lamp\n\n"
+                                "Do you want really want to quit ScanBench ?");
+    App().Donne_SessionDiagnostic().Affecte_NonSauvees({});
+    r.box.queueAnswer(IDCANCEL);
+    App().DemandeFermeture(1, nullptr);
+    EXPECT_EQ(r.Boxes().back(), "Do you want really want to quit ScanBench ?");
+}
+
 TEST_F(Closing, YesSavesTheSettingsAndCopiesTheFilesToFlash)
 {
     App().Affecte_DiagnosticSauvegarde(&diagnostic);

@@ -120,6 +120,8 @@ class CScanBenchApp
     // Withdraws the scanner from the driver interface, then deletes it.
     void LibereScanner();
     void ProgrammeAuDemarrage();
+    // What the quit's question says first: the diagnostic results not saved, by name; empty for none.
+    std::string AvisNonSauves() const;
     eFermeture SauveEtQuitte(int commande, CAffichageFlash* affichageFlash);
 
     CDialoguesDemarrage& m_Dialogues;
