@@ -2,6 +2,7 @@
 
 #include "platform/profile.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -140,6 +141,24 @@ RewriteSteps& system_rewrite_steps()
 namespace
 {
 
+std::atomic<RewriteSteps*> g_steps{nullptr};
+
+} // namespace
+
+RewriteSteps& current_rewrite_steps()
+{
+    RewriteSteps* installed = g_steps.load();
+    return installed ? *installed : system_rewrite_steps();
+}
+
+RewriteSteps* install_rewrite_steps(RewriteSteps* steps)
+{
+    return g_steps.exchange(steps);
+}
+
+namespace
+{
+
 RewriteFault rewrite(const std::filesystem::path& target,
                      const std::function<int(int, const std::filesystem::path&)>& write, bool durable,
                      RewriteSteps& steps)
@@ -241,6 +260,120 @@ int remove_rewrite_temporaries(const std::filesystem::path& target)
         const std::string name = entry->path().filename().string();
         std::error_code kind;
         if (name.starts_with(prefix) && has_temporary_form(name, prefix.size()) &&
+            entry->is_regular_file(kind) && std::filesystem::remove(entry->path(), kind))
+            ++removed;
+    }
+    return removed;
+}
+
+namespace
+{
+
+std::filesystem::path followed(const std::filesystem::path& target, int& error)
+{
+    std::error_code code;
+    if (!std::filesystem::is_symlink(target, code))
+        return target;
+    std::filesystem::path named = std::filesystem::weakly_canonical(target, code);
+    error = code ? code.value() : 0;
+    return named;
+}
+
+} // namespace
+
+LockedRewrite::LockedRewrite(const std::filesystem::path& target) : m_target(followed(target, m_error))
+{
+    if (m_error != 0)
+        return;
+    m_lock.emplace(profile_lock_path(m_target));
+    m_error = m_lock->error();
+    if (m_error == 0)
+        m_removed = remove_rewrite_temporaries(m_target);
+}
+
+RewriteFault LockedRewrite::rewrite(std::string_view bytes, bool durable, RewriteSteps& steps) const
+{
+    if (!locked())
+        return {m_error, RewriteStep::Lock};
+    return rewrite_file(m_target, bytes, durable, steps);
+}
+
+RewriteFault LockedRewrite::rewrite_by_name(const std::function<int(const std::filesystem::path&)>& writer,
+                                            bool durable, RewriteSteps& steps) const
+{
+    if (!locked())
+        return {m_error, RewriteStep::Lock};
+    return rewrite_file_by_name(m_target, writer, durable, steps);
+}
+
+RewriteFault rewrite_shared_file(const std::filesystem::path& target, std::string_view bytes, bool durable,
+                                 RewriteSteps& steps)
+{
+    return LockedRewrite(target).rewrite(bytes, durable, steps);
+}
+
+RewriteFault rewrite_shared_file_by_name(const std::filesystem::path& target,
+                                         const std::function<int(const std::filesystem::path&)>& writer,
+                                         bool durable, RewriteSteps& steps)
+{
+    return LockedRewrite(target).rewrite_by_name(writer, durable, steps);
+}
+
+int read_all(int fd, std::string& bytes)
+{
+    bytes.clear();
+    struct stat status
+    {
+    };
+    if (::fstat(fd, &status) != 0)
+        return errno;
+    const auto size = static_cast<std::size_t>(status.st_size);
+    bytes.reserve(size);
+    char chunk[65536];
+    for (;;)
+    {
+        const ssize_t got = ::read(fd, chunk, sizeof chunk);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return errno;
+        if (got == 0)
+            break;
+        bytes.append(chunk, static_cast<std::size_t>(got));
+        if (bytes.size() > size)
+            return EIO;
+    }
+    return bytes.size() == size ? 0 : EIO;
+}
+
+int read_whole_file(const std::filesystem::path& path, std::string& bytes)
+{
+    bytes.clear();
+    // Non-blocking, so a pipe in place of the file is refused below instead of waiting for a writer.
+    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (!fd.valid())
+        return errno;
+    struct stat status
+    {
+    };
+    if (::fstat(fd.get(), &status) != 0)
+        return errno;
+    if (!S_ISREG(status.st_mode))
+        return S_ISDIR(status.st_mode) ? EISDIR : EINVAL;
+    ::fcntl(fd.get(), F_SETFL, ::fcntl(fd.get(), F_GETFL) & ~O_NONBLOCK);
+    return read_all(fd.get(), bytes);
+}
+
+int remove_copy_temporaries(const std::filesystem::path& folder)
+{
+    int removed = 0;
+    std::error_code error;
+    for (std::filesystem::directory_iterator entry(folder.empty() ? "." : folder, error), end;
+         !error && entry != end; entry.increment(error))
+    {
+        const std::string name = entry->path().filename().string();
+        std::error_code kind;
+        if (name.starts_with(kCopyTemporaryStart) && name.size() == kCopyTemporaryStart.size() + 6 &&
             entry->is_regular_file(kind) && std::filesystem::remove(entry->path(), kind))
             ++removed;
     }

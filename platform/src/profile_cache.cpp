@@ -64,19 +64,9 @@ ReadResult read_file(const std::string& path, std::string& bytes, ProfileCache::
         return ReadResult::Failed;
     if (!S_ISREG(st.st_mode))
         return ReadResult::Failed;
-    bytes.reserve(static_cast<std::size_t>(st.st_size));
-    char chunk[65536];
-    for (;;)
-    {
-        ssize_t got = ::read(fd.get(), chunk, sizeof chunk);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            return ReadResult::Failed;
-        if (got == 0)
-            break;
-        bytes.append(chunk, static_cast<std::size_t>(got));
-    }
+    // A read cut short is no file: rewriting what it gave would lose the rest.
+    if (read_all(fd.get(), bytes) != 0)
+        return ReadResult::Failed;
     stamp = stamp_of(st);
     return ReadResult::Ok;
 }
@@ -154,22 +144,11 @@ bool ProfileCache::modify(const std::string& rawPath, const std::function<bool(P
     std::filesystem::path path(normalise_separators(rawPath));
     if (path.filename().empty())
         return false;
-    // Replacing a link would cut it: write where it points.
-    std::error_code linkError;
-    if (std::filesystem::is_symlink(path, linkError))
-    {
-        auto target = std::filesystem::weakly_canonical(path, linkError);
-        if (linkError)
-            return false;
-        path = target;
-    }
-    std::filesystem::path folder = path.parent_path();
-    if (folder.empty())
-        folder = ".";
-    std::string name = path.filename().string();
-    const ExclusiveFileLock writer(profile_lock_path(folder / name));
+    // The lock every rewrite of the file takes; the temporaries a cut write left are cleared under it.
+    const LockedRewrite writer(path);
     if (!writer.locked())
         return false;
+    path = writer.target();
 
     std::string bytes;
     Stamp stamp;
@@ -184,11 +163,9 @@ bool ProfileCache::modify(const std::string& rawPath, const std::function<bool(P
         return true;
     }
 
-    // A cut write's temporary is never finished: under the lock, none is being written.
-    remove_rewrite_temporaries(path);
     std::string content = doc.serialise();
     // A read-only file stays as it is, as Win32 refuses to write it.
-    if (rewrite_file(path, content, durable))
+    if (writer.rewrite(content, durable))
         return false;
     store(key, stamp_path(path.string()), std::make_shared<const ProfileDocument>(std::move(doc)),
           std::move(content));

@@ -1,12 +1,15 @@
 #include "platform/durable_file.h"
 #include "platform/profile.h"
+#include "platform/scoped_install.h"
 
 #include "testsupport/Files.h"
+#include "testsupport/LockWaiter.h"
 #include "testsupport/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -211,4 +214,159 @@ TEST(ExclusiveFileLockTest, WithoutWaitingAHeldLockIsBusy)
     }
     const platform::ExclusiveFileLock after(lock, platform::ExclusiveFileLock::Wait::No);
     EXPECT_TRUE(after.locked()) << "freed with its holder";
+}
+
+namespace
+{
+
+// A temporary a rewrite of path cut short left beside it.
+fs::path CutTemporary(const testsupport::TempFolder& folder, const std::string& name)
+{
+    return folder.write("." + name + ".0123456789abcdef.tmp", "half");
+}
+
+} // namespace
+
+TEST(LockedRewriteTest, ClearsWhatACutRewriteLeftThenWrites)
+{
+    testsupport::TempFolder folder;
+    const std::string path = folder.write("tq4400data.ini", "[OLD]\n");
+    const fs::path cut = CutTemporary(folder, "tq4400data.ini");
+    const fs::path other = CutTemporary(folder, "Cod135.ini");
+    EXPECT_FALSE(platform::rewrite_shared_file(path, "[NEW]\n"));
+    EXPECT_EQ(testsupport::read_file(path), "[NEW]\n");
+    EXPECT_FALSE(fs::exists(cut));
+    EXPECT_TRUE(fs::exists(other)) << "another file's, cleared under its own lock";
+}
+
+// The shared rewrite and a settings write take one lock: either waits for whoever holds it, and clears the
+// cut temporaries only once it has it.
+TEST(LockedRewriteTest, AWriteWaitsForAnotherHolderOfTheFilesLock)
+{
+    const struct
+    {
+        const char* name;
+        std::function<bool(const std::string&)> write;
+    } writers[] = {
+        {"shared rewrite",
+         [](const std::string& path) { return !platform::rewrite_shared_file(path, "[NEW]\n"); }},
+        {"profile write",
+         [](const std::string& path) { return platform::profile_write(path, "NEW", "Key", "1"); }},
+    };
+    for (const auto& writer : writers)
+    {
+        testsupport::TempFolder folder;
+        const std::string path = folder.write("Cod120.ini", "[OLD]\n");
+        const fs::path cut = CutTemporary(folder, "Cod120.ini");
+        bool written = false;
+        EXPECT_TRUE(testsupport::waits_for_lock(
+            platform::profile_lock_path(path), [&] { written = writer.write(path); },
+            [&]
+            {
+                EXPECT_EQ(testsupport::read_file(path), "[OLD]\n") << writer.name;
+                EXPECT_TRUE(fs::exists(cut)) << writer.name;
+            }))
+            << writer.name;
+        EXPECT_TRUE(written) << writer.name;
+        EXPECT_NE(testsupport::read_file(path), "[OLD]\n") << writer.name;
+        EXPECT_FALSE(fs::exists(cut)) << writer.name;
+    }
+}
+
+TEST(LockedRewriteTest, ALinkIsFollowedAndTheFileItNamesLocked)
+{
+    testsupport::TempFolder folder;
+    const std::string real = folder.write("real.ini", "[OLD]\n");
+    const fs::path link = folder.file("link.ini");
+    fs::create_symlink(real, link);
+    const platform::LockedRewrite rewrite(link);
+    ASSERT_TRUE(rewrite.locked());
+    EXPECT_EQ(rewrite.target(), fs::path(real));
+    EXPECT_FALSE(rewrite.rewrite("[NEW]\n"));
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(testsupport::read_file(real), "[NEW]\n");
+    EXPECT_TRUE(fs::exists(platform::profile_lock_path(real)));
+}
+
+TEST(LockedRewriteTest, ALockThatCannotBeTakenWritesNothing)
+{
+    testsupport::TempFolder folder;
+    const fs::path path = folder.file("missing/file.ini");
+    const platform::RewriteFault fault = platform::rewrite_shared_file(path, "[NEW]\n");
+    EXPECT_EQ(fault.step, platform::RewriteStep::Lock);
+    EXPECT_EQ(fault.error, ENOENT);
+    EXPECT_FALSE(fs::exists(path.parent_path()));
+}
+
+// Code that takes no steps of its own runs the installed ones, and the system's again once they are gone.
+TEST(RewriteStepsTest, InstalledStepsAreTheDefaultsForTheirScope)
+{
+    testsupport::TempFolder folder;
+    const std::string path = folder.write("record.txt", "old\n");
+    RecordedSteps steps;
+    {
+        const platform::ScopedInstall<platform::RewriteSteps, platform::install_rewrite_steps> installed(
+            &steps);
+        EXPECT_EQ(&platform::current_rewrite_steps(), &steps);
+        EXPECT_FALSE(platform::rewrite_shared_file(path, "new\n"));
+    }
+    EXPECT_EQ(steps.steps, (std::vector<std::string>{"create .record.tx", "write", "flush", "close",
+                                                     "replace", "flush folder"}));
+    EXPECT_EQ(&platform::current_rewrite_steps(), &platform::system_rewrite_steps());
+    EXPECT_FALSE(platform::rewrite_file(path, "newer\n"));
+    EXPECT_EQ(steps.steps.size(), 6u);
+}
+
+// A read is the file whole or a fault: a file that gives fewer bytes than it claims (a kernel attribute
+// file claims a page), or more (a process file claims none), is no whole file; a pipe is never waited on.
+TEST(ReadWholeFileTest, AReadIsTheWholeFileOrAFault)
+{
+    testsupport::TempFolder folder;
+    const fs::path fifo = folder.file("fifo.ini");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::string big(200000, 'x');
+    for (std::size_t i = 0; i < big.size(); i += 97)
+        big[i] = '\n';
+    const struct
+    {
+        const char* name;
+        fs::path path;
+        int error;
+        std::string bytes;
+    } cases[] = {
+        {"whole", folder.write("whole.ini", big), 0, big},
+        {"empty", folder.write("empty.ini", ""), 0, ""},
+        {"missing", folder.file("missing.ini"), ENOENT, ""},
+        {"folder", folder.path(), EISDIR, ""},
+        {"pipe", fifo, EINVAL, ""},
+        {"shorter than it claims", "/sys/devices/system/cpu/online", EIO, ""},
+        {"longer than it claims", "/proc/self/status", EIO, ""},
+    };
+    for (const auto& c : cases)
+    {
+        if (!fs::exists(c.path) && c.error != ENOENT)
+            continue; // a kernel without that file
+        std::string bytes = "stale";
+        EXPECT_EQ(platform::read_whole_file(c.path, bytes), c.error) << c.name;
+        if (c.error == 0)
+        {
+            EXPECT_EQ(bytes, c.bytes) << c.name;
+        }
+    }
+}
+
+TEST(RewriteFileTest, TheCutCopyTemporariesOfAFolderAreRemovedAndNothingElse)
+{
+    testsupport::TempFolder folder;
+    const std::vector<std::string> cut = {".tq~a1B2c3", ".tq~XXXXXX"};
+    const std::vector<std::string> kept = {"tq4400data.ini", ".tq~longer-name", "tq~a1B2c3"};
+    for (const auto& name : cut)
+        folder.write(name, "half a copy");
+    for (const auto& name : kept)
+        folder.write(name, "a document");
+    EXPECT_EQ(platform::remove_copy_temporaries(folder.path()), 2);
+    for (const auto& name : cut)
+        EXPECT_FALSE(fs::exists(folder.file(name))) << name;
+    for (const auto& name : kept)
+        EXPECT_TRUE(fs::exists(folder.file(name))) << name;
 }

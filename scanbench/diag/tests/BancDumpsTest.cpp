@@ -46,7 +46,8 @@ class BancDumpsTest : public ::testing::Test
             return files;
         for (const auto& entry :
              std::filesystem::directory_iterator(b.Test(kDumpIntensity).GetResultFolder()))
-            if (entry.path().filename().string().find("INTENSTY_") != std::string::npos)
+            if (entry.path().filename().string().find("INTENSTY_") != std::string::npos &&
+                !platform::is_profile_lock(entry.path()))
                 files.push_back(entry.path().filename().string());
         // The first run's name is the shorter one.
         std::sort(files.begin(), files.end(),

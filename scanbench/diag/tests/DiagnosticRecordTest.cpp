@@ -11,6 +11,7 @@
 #include "testsupport/TempFolder.h"
 
 #include "platform/message_box.h"
+#include "platform/profile.h"
 
 #include <gtest/gtest.h>
 
@@ -209,9 +210,12 @@ TEST_F(RecordBench, TwoWritersAtOnceNeverMixTheFileNorLoseAVerdict)
     EXPECT_EQ(Etat(lignes, "Power Supply"), "Rejected");
     EXPECT_EQ(Etat(lignes, "Lamp"), "Rejected");
     for (const auto& entree : fs::directory_iterator(fs::path(fichier).parent_path()))
-        EXPECT_EQ(entree.path().extension(),
-                  entree.path().filename() == "Scanner_07-12-0042.txt" ? ".txt" : ".ini")
-            << "no temporary file left: " << entree.path();
+        if (!platform::is_profile_lock(entree.path()))
+        {
+            EXPECT_EQ(entree.path().extension(),
+                      entree.path().filename() == "Scanner_07-12-0042.txt" ? ".txt" : ".ini")
+                << "no temporary file left: " << entree.path();
+        }
 }
 
 // A save cut short leaves its temporary file: it is no record, and the next save clears it.

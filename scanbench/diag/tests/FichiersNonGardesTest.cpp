@@ -50,7 +50,8 @@ std::vector<std::string> Noms(const std::string& dossier)
     std::vector<std::string> noms;
     std::error_code erreur;
     for (fs::directory_iterator e(dossier, erreur), fin; !erreur && e != fin; e.increment(erreur))
-        noms.push_back(e->path().filename().string());
+        if (!platform::is_profile_lock(e->path())) // the program's, never the folder's contents
+            noms.push_back(e->path().filename().string());
     std::sort(noms.begin(), noms.end());
     return noms;
 }

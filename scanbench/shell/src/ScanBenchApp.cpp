@@ -21,9 +21,10 @@
 #include "scanner/GestionDonnees.h"
 #include "scanner/ScannerTq4400.h"
 
-#include "toolbase/Fichier.h"
+#include "toolbase/CauseFichier.h"
 
 #include "platform/clock.h"
+#include "platform/durable_file.h"
 #include "platform/message_box.h"
 #include "platform/paths.h"
 #include "platform/profile.h"
@@ -133,16 +134,35 @@ void CScanBenchApp::ControleCatalogueDiag()
 
 std::vector<std::string> CScanBenchApp::CopieFichiersDriver(const std::string& de, const std::string& vers)
 {
-    std::vector<std::string> echecs;
+    // The driver and other programs write these files too: each is rewritten under its own lock, held for
+    // the whole copy in one order, so that with all of them held a copy's temporary left in the folder is
+    // one a cut copy abandoned.
+    std::vector<std::unique_ptr<platform::LockedRewrite>> cibles;
+    bool tousTenus = true;
     for (const char* nom : FICHIERS_DRIVER)
     {
-        CFichier source(platform::join_path(de, nom));
-        CFichier cible(platform::join_path(vers, nom));
-        if (source.CopieFichier(cible))
+        cibles.push_back(std::make_unique<platform::LockedRewrite>(platform::join_path(vers, nom)));
+        tousTenus = tousTenus && cibles.back()->locked();
+    }
+    if (tousTenus)
+        if (const int coupes = platform::remove_copy_temporaries(vers); coupes > 0)
+            TraceInfo(m_pTracer.get(), "", __FILE__, __LINE__, "%d copie(s) abandonnee(s) effacee(s) dans %s",
+                      coupes, vers.c_str());
+    std::vector<std::string> echecs;
+    for (std::size_t i = 0; i < cibles.size(); ++i)
+    {
+        const std::string source = platform::join_path(de, FICHIERS_DRIVER[i]);
+        const std::string cible = platform::join_path(vers, FICHIERS_DRIVER[i]);
+        std::string contenu;
+        // A read cut short is never copied as the whole file.
+        int erreur = platform::read_whole_file(source, contenu);
+        if (erreur == 0)
+            erreur = cibles[i]->rewrite(contenu).error;
+        if (erreur == 0)
             continue;
-        TraceError(m_pTracer.get(), "", __FILE__, __LINE__, "Copy of %s to %s failed",
-                   source.Donne_NomComplet().c_str(), cible.Donne_NomComplet().c_str());
-        echecs.push_back(source.Donne_NomComplet());
+        TraceError(m_pTracer.get(), "", __FILE__, __LINE__, "Copy of %s to %s failed (%s)", source.c_str(),
+                   cible.c_str(), cause_fichier::Texte(cause_fichier::DepuisErrno(erreur)));
+        echecs.push_back(source);
     }
     return echecs;
 }

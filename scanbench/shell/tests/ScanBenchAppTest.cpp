@@ -9,7 +9,12 @@
 #include "shell/DiagnosticSauvegarde.h"
 #include "tq4400/ZScan.h"
 
+#include "testsupport/FlushedRewrites.h"
+#include "testsupport/LockWaiter.h"
+
 #include "platform/clock.h"
+#include "platform/profile.h"
+#include "platform/scoped_install.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -22,6 +27,9 @@ namespace
 {
 
 using ::testing::HasSubstr;
+
+constexpr const char* kDriverFiles[] = {"tq4400data.ini", "Cod135.ini", "CodAPS.ini", "Cod120.ini",
+                                        "CodMountedSlide.ini"};
 
 const std::vector<std::string> kTecEnglish = {"Login=tec", "Language=english"};
 
@@ -206,8 +214,7 @@ class UpdateGate : public ScanBenchAppTest
         }
         CLoginManager::Libere();
         r.box.clear();
-        for (const char* name :
-             {"tq4400data.ini", "Cod135.ini", "CodAPS.ini", "Cod120.ini", "CodMountedSlide.ini"})
+        for (const char* name : kDriverFiles)
             partner.write(name, std::string("[FROM]\nPartner=") + name + "\n");
         r.Write("Constantes/ScanbenchUpdateGate6.cst", "");
     }
@@ -248,6 +255,66 @@ TEST_F(UpdateGate, AFileThatCouldNotBeCopiedIsNamedInTheBox)
     EXPECT_TRUE(app.EstModeUpdateGate());
     EXPECT_EQ(r.Boxes(),
               std::vector<std::string>{"MODE : UPDATE GATE 6\nNot copied: " + partner.file("CodAPS.ini")});
+}
+
+// Each settings file comes whole, flushed with its folder, and what a cut copy left beside it (the routine's
+// temporary, or an older copy's ".tq~") is cleared.
+TEST_F(UpdateGate, EachFileIsRewrittenDurablyAndWhatACutCopyLeftIsCleared)
+{
+    Setting(partner.path().string());
+    const std::vector<std::string> cut = {r.File("Tq4400/.Cod120.ini.0123456789abcdef.tmp"),
+                                          r.File("Tq4400/.tq~Ab12Cd"), partner.file(".tq~Zz0099")};
+    for (const std::string& file : cut)
+        testsupport::write_file(file, "half a copy");
+    testsupport::FlushedRewrites steps;
+    {
+        const platform::ScopedInstall<platform::RewriteSteps, platform::install_rewrite_steps> installed(
+            &steps);
+        CScanBenchApp app(r.dialogs);
+        ASSERT_TRUE(app.EstModeUpdateGate());
+        for (const char* name : kDriverFiles)
+        {
+            EXPECT_TRUE(steps.durable(r.File(std::string("Tq4400/") + name))) << name;
+            EXPECT_EQ(Driver(name), std::string("[FROM]\nPartner=") + name + "\n");
+        }
+    }
+    for (const char* name : kDriverFiles)
+        EXPECT_TRUE(steps.durable(partner.file(name))) << name;
+    for (const std::string& file : cut)
+        EXPECT_FALSE(std::filesystem::exists(file)) << file;
+    EXPECT_EQ(r.Boxes(), std::vector<std::string>{"MODE : UPDATE GATE 6"});
+}
+
+// A settings file another program is writing is copied once it is done, never into its write.
+TEST_F(UpdateGate, TheCopyWaitsForAnotherWriterOfTheFile)
+{
+    Setting(partner.path().string());
+    const std::string target = r.File("Tq4400/CodAPS.ini");
+    const std::string before = testsupport::read_file(target);
+    EXPECT_TRUE(testsupport::waits_for_lock(
+        platform::profile_lock_path(target),
+        [&]
+        {
+            CScanBenchApp app(r.dialogs);
+            EXPECT_TRUE(app.EstModeUpdateGate());
+            EXPECT_EQ(Driver("CodAPS.ini"), "[FROM]\nPartner=CodAPS.ini\n");
+        },
+        [&] { EXPECT_EQ(testsupport::read_file(target), before); }));
+}
+
+// A source that reads other than its size is not whole (a process file claims no bytes and gives some): it
+// is named in the box and the driver's file stays as it was.
+TEST_F(UpdateGate, ASourceReadCutShortIsNotCopied)
+{
+    std::filesystem::remove(partner.file("CodAPS.ini"));
+    std::filesystem::create_symlink("/proc/self/status", partner.file("CodAPS.ini"));
+    Setting(partner.path().string());
+    const std::string before = Driver("CodAPS.ini");
+    CScanBenchApp app(r.dialogs);
+    EXPECT_EQ(r.Boxes(),
+              std::vector<std::string>{"MODE : UPDATE GATE 6\nNot copied: " + partner.file("CodAPS.ini")});
+    EXPECT_EQ(Driver("CodAPS.ini"), before);
+    EXPECT_EQ(Driver("Cod120.ini"), "[FROM]\nPartner=Cod120.ini\n");
 }
 
 TEST_F(UpdateGate, StaysOffWithoutMarkerOrFolderOrWhenRunningFromThePartnerFolder)

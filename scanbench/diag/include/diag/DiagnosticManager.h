@@ -352,8 +352,9 @@ class CDiagnosticManager : public CScannerIdentity,
     std::string CreeDossierDurable(const std::filesystem::path& dossier);
     // "its lock file <path> cannot be taken: <fault>".
     static std::string DefautVerrou(const std::string& verrou, int erreur);
-    // The settings files from one folder to another, each rewritten whole; a failed copy is traced. Beside
-    // the record (under its lock) the temporaries a cut copy left are cleared.
+    // The settings files from one folder to another, each read whole and rewritten under its own lock, the
+    // temporaries a cut copy left cleared under it; a failed read or copy is traced and copies nothing.
+    // sousVerrou: beside the record, under its lock.
     void CopieReglages(const std::string& de, const std::string& vers, bool sousVerrou);
     // Traced, told once per file and fault, the results no file holds marked; false.
     bool EchecSauvegarde(const std::string& chemin, const std::string& defaut);

@@ -30,10 +30,11 @@ namespace
 
 constexpr int QUALITE_JPEG_GARDE = 95;
 
-// Written beside the file and renamed over it, so a failure leaves the earlier file whole: 0, or the errno.
+// Written beside the file and renamed over it under the file's lock, the temporaries a cut write left cleared
+// first; a failure leaves the earlier file whole: 0, or the errno.
 int Remplace(const std::string& chemin, std::string_view octets)
 {
-    return platform::rewrite_file(chemin, octets).error;
+    return platform::rewrite_shared_file(chemin, octets).error;
 }
 
 // A read-only file is left as it is, as every rewrite leaves it.
@@ -49,6 +50,11 @@ bool EstFichierLectureSeule(const std::string& chemin)
 // the errno.
 int Ajoute(const std::string& chemin, std::string_view texte)
 {
+    // Under the lock of the file's rewrites, which would otherwise take the added lines away with the file
+    // they replace.
+    const platform::LockedRewrite verrou(chemin);
+    if (!verrou.locked())
+        return verrou.error();
     if (EstFichierLectureSeule(chemin))
         return EACCES;
     platform::UniqueFd fd(::open(chemin.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666));
@@ -104,14 +110,14 @@ bool CDiagnostic::GardeBmp(const std::string& chemin, CDib& image)
     if (!image.GetBits())
         return false;
     // The bitmap writer opens the file by its name.
-    const int erreur = platform::rewrite_file_by_name(chemin,
-                                                      [&](const std::filesystem::path& temporaire)
-                                                      {
-                                                          errno = 0;
-                                                          if (image.WriteBMP(temporaire.c_str()))
-                                                              return 0;
-                                                          return errno != 0 ? errno : EIO;
-                                                      })
+    const int erreur = platform::rewrite_shared_file_by_name(chemin,
+                                                             [&](const std::filesystem::path& temporaire)
+                                                             {
+                                                                 errno = 0;
+                                                                 if (image.WriteBMP(temporaire.c_str()))
+                                                                     return 0;
+                                                                 return errno != 0 ? errno : EIO;
+                                                             })
                            .error;
     if (erreur == 0)
         return true;

@@ -93,6 +93,7 @@ std::string CDiagnosticManager::DefautEcriture(const std::string& chemin,
     {
     case RewriteStep::Check:
         return "the file is read-only";
+    case RewriteStep::Lock:
     case RewriteStep::Create:
         return erreur == EACCES || erreur == EPERM
                    ? "its folder cannot be written"
@@ -162,30 +163,26 @@ std::string CDiagnosticManager::VerrouResultats(const std::string& fichier)
     return platform::profile_lock_path(dossier).string();
 }
 
-void CDiagnosticManager::CopieReglages(const std::string& de, const std::string& vers, bool sousVerrou)
+void CDiagnosticManager::CopieReglages(const std::string& de, const std::string& vers,
+                                       [[maybe_unused]] bool sousVerrou)
 {
     for (const char* nom : FICHIERS_DRIVER)
     {
         const std::string source = platform::join_path(de, nom);
         const std::string cible = platform::join_path(vers, nom);
-        std::error_code erreur;
-        std::ifstream lecture;
-        if (fs::is_regular_file(source, erreur))
-            lecture.open(source, std::ios::binary);
-        std::stringstream contenu;
-        if (lecture.is_open())
-            contenu << lecture.rdbuf();
-        if (!lecture.is_open() || lecture.bad())
+        std::string contenu;
+        // A read cut short is a failed read, never the whole file.
+        if (const int erreur = platform::read_whole_file(source, contenu); erreur != 0)
         {
-            TraceError(GetTracer(), "ScanDiag", __FILE__, __LINE__, "Copy of %s to %s failed", source.c_str(),
-                       cible.c_str());
+            TraceError(GetTracer(), "ScanDiag", __FILE__, __LINE__,
+                       "Copy of %s to %s failed: %s cannot be read (%s)", source.c_str(), cible.c_str(),
+                       source.c_str(), cause_fichier::Texte(cause_fichier::DepuisErrno(erreur)));
             continue;
         }
-        // A settings copy is never seen half written; beside the record, under its lock, one a cut left
-        // behind is cleared.
-        if (sousVerrou)
-            platform::remove_rewrite_temporaries(cible);
-        if (const platform::RewriteFault defaut = platform::rewrite_file(cible, contenu.str()))
+        // The driver and another program write these files too: each is rewritten under its own lock, the one
+        // their settings writes take, and the temporaries a cut rewrite left are cleared under it. Beside the
+        // record the record's lock is held as well, always taken first.
+        if (const platform::RewriteFault defaut = platform::rewrite_shared_file(cible, contenu))
             TraceError(GetTracer(), "ScanDiag", __FILE__, __LINE__, "Copy of %s to %s failed: %s",
                        source.c_str(), cible.c_str(), DefautEcriture(cible, defaut).c_str());
     }

@@ -538,16 +538,7 @@ void CcdOffsets(CDiagnostic& test)
     PrepareDossierResultats(test);
     const std::string chemin =
         test.GetResultFolder() + FormateTexte("CANOffset_r%d_p%d.txt", RESOLUTION, pixels);
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> fichier(std::fopen(chemin.c_str(), "w"), &std::fclose);
-    if (!fichier)
-    {
-        test.FichierNonGarde(chemin, errno);
-        test.Affecte_Resultat(FormateTexte(resultats::ccd::ECRITURE, chemin.c_str()));
-        test.Log(test.Donne_Resultat(), __FILE__, __LINE__);
-        test.SetStateRejected(true);
-        return;
-    }
-    int erreurEcriture = 0;
+    std::string lignes;
     for (int code = 0; code < 256; ++code)
     {
         const double millivolts = code * 1.171875;
@@ -569,19 +560,14 @@ void CcdOffsets(CDiagnostic& test)
         test.Log(FormateTexte("CCD offsets%d:%.2fmV RGB=%.2f %.2f %.2f", code, millivolts, sommes[0],
                               sommes[1], sommes[2]),
                  __FILE__, __LINE__);
-        // The first failure's cause: the log lines between may set errno again.
-        if (std::fprintf(fichier.get(), "%d\t%.2f\t%.4f\t%.4f\t%.4f\n", code, millivolts, sommes[0],
-                         sommes[1], sommes[2]) < 0 &&
-            erreurEcriture == 0)
-            erreurEcriture = errno;
+        lignes +=
+            FormateTexte("%d\t%.2f\t%.4f\t%.4f\t%.4f\n", code, millivolts, sommes[0], sommes[1], sommes[2]);
     }
-    // The sweep is the test's result: a file not whole fails it.
-    if (std::fclose(fichier.release()) != 0 && erreurEcriture == 0)
-        erreurEcriture = errno;
-    if (erreurEcriture != 0)
+    // The sweep is the test's result: a file not kept whole fails it.
+    if (!test.GardeTexte(chemin, lignes, false))
     {
-        test.FichierNonGarde(chemin, erreurEcriture);
         test.Affecte_Resultat(FormateTexte(resultats::ccd::ECRITURE, chemin.c_str()));
+        test.Log(test.Donne_Resultat(), __FILE__, __LINE__);
         test.SetStateRejected(true);
         return;
     }
