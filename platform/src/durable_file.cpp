@@ -319,6 +319,40 @@ RewriteFault rewrite_shared_file_by_name(const std::filesystem::path& target,
     return LockedRewrite(target).rewrite_by_name(writer, durable, steps);
 }
 
+namespace
+{
+
+std::atomic<ReadSteps*> g_readSteps{nullptr};
+
+ReadSteps& system_read_steps()
+{
+    static ReadSteps steps;
+    return steps;
+}
+
+} // namespace
+
+int ReadSteps::open(const std::filesystem::path& path)
+{
+    return ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+}
+
+ssize_t ReadSteps::read(int fd, char* buffer, std::size_t size)
+{
+    return ::read(fd, buffer, size);
+}
+
+ReadSteps& current_read_steps()
+{
+    ReadSteps* installed = g_readSteps.load();
+    return installed ? *installed : system_read_steps();
+}
+
+ReadSteps* install_read_steps(ReadSteps* steps)
+{
+    return g_readSteps.exchange(steps);
+}
+
 int read_all(int fd, std::string& bytes)
 {
     bytes.clear();
@@ -332,25 +366,35 @@ int read_all(int fd, std::string& bytes)
     char chunk[65536];
     for (;;)
     {
-        const ssize_t got = ::read(fd, chunk, sizeof chunk);
+        const ssize_t got = current_read_steps().read(fd, chunk, sizeof chunk);
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)
-            return errno;
+        {
+            const int error = errno != 0 ? errno : EIO;
+            bytes.clear();
+            return error;
+        }
         if (got == 0)
             break;
         bytes.append(chunk, static_cast<std::size_t>(got));
         if (bytes.size() > size)
+        {
+            bytes.clear();
             return EIO;
+        }
     }
-    return bytes.size() == size ? 0 : EIO;
+    if (bytes.size() == size)
+        return 0;
+    bytes.clear();
+    return EIO;
 }
 
 int read_whole_file(const std::filesystem::path& path, std::string& bytes)
 {
     bytes.clear();
     // Non-blocking, so a pipe in place of the file is refused below instead of waiting for a writer.
-    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    UniqueFd fd(current_read_steps().open(path));
     if (!fd.valid())
         return errno;
     struct stat status

@@ -1,4 +1,4 @@
-#include "platform/whole_read.h"
+#include "platform/durable_file.h"
 
 #include "testsupport/FailingReads.h"
 #include "testsupport/Files.h"

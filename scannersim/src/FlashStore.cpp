@@ -91,6 +91,8 @@ const char* StepName(platform::RewriteStep step)
 {
     switch (step)
     {
+    case platform::RewriteStep::Lock:
+        return "taking its lock";
     case platform::RewriteStep::Check:
         return "checking it";
     case platform::RewriteStep::Create:

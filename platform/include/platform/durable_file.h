@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <sys/types.h>
 
 // What a file that must survive a crash and a second writer needs: all its bytes written, its folder
 // flushed after a rename, and one writer at a time.
@@ -145,6 +146,21 @@ RewriteFault rewrite_shared_file(const std::filesystem::path& target, std::strin
 RewriteFault rewrite_shared_file_by_name(const std::filesystem::path& target,
                                          const std::function<int(const std::filesystem::path&)>& writer,
                                          bool durable = true, RewriteSteps& steps = current_rewrite_steps());
+
+// The calls a whole read makes, which a test replaces to fail one of them part-way.
+class ReadSteps
+{
+  public:
+    virtual ~ReadSteps() = default;
+    // The descriptor (non-blocking, so a pipe is never waited on), or -1 with errno.
+    virtual int open(const std::filesystem::path& path);
+    // As read(2): the bytes read, 0 at the end, -1 with errno.
+    virtual ssize_t read(int fd, char* buffer, std::size_t size);
+};
+
+// The system's own calls, unless a test installed others (null puts the system's back); the previous ones.
+ReadSteps& current_read_steps();
+ReadSteps* install_read_steps(ReadSteps* steps);
 
 // Every byte of an open file, through interrupted reads: 0, or the errno of the failure. A read that ends
 // short of the size the file had when it began, or runs past it, is EIO: what it gave is not the file whole.

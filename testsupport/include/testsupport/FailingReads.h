@@ -1,8 +1,8 @@
 #pragma once
 
 // Header only: the programs that use it link platform themselves.
+#include "platform/durable_file.h"
 #include "platform/scoped_install.h"
-#include "platform/whole_read.h"
 
 #include <cerrno>
 #include <filesystem>

@@ -13,9 +13,9 @@
 #include "toolbase/CauseFichier.h"
 #include "toolbase/Fichier.h"
 
+#include "platform/durable_file.h"
 #include "platform/message_box.h"
 #include "platform/paths.h"
-#include "platform/whole_read.h"
 
 #include <algorithm>
 #include <ctime>
