@@ -30,11 +30,13 @@ for name in "${targets[@]}"; do
   [ -d "$here/findings/$name" ] && seeds+=("$here/findings/$name")
   # A slow input counts as a finding: no parser should take seconds on a few KiB. A sequence of driver
   # calls runs prescans and scans against the simulator: minutes of processor time are a hang.
-  timeout=10 rss=2048
+  timeout=10 rss=2048 options=()
   [ "$name" = zscan_sequence ] && timeout=300 rss=4096
+  # A whole diagnostic record is some 48 KiB: its inputs grow past one, not only up to the longest seed.
+  [ "$name" = record_files ] && options+=(-max_len=65536)
   if ! ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
       "$program" -max_total_time="$seconds" -timeout="$timeout" -rss_limit_mb="$rss" -print_final_stats=1 \
-      -artifact_prefix="$findings/" "$corpus" "${seeds[@]}"; then
+      ${options[@]+"${options[@]}"} -artifact_prefix="$findings/" "$corpus" "${seeds[@]}"; then
     echo "fuzz target $name found a fault; its input is in $findings"
     exit 1
   fi
