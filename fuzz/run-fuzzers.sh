@@ -30,11 +30,16 @@ for name in "${targets[@]}"; do
   [ -d "$here/findings/$name" ] && seeds+=("$here/findings/$name")
   # A slow input counts as a finding: no parser should take seconds on a few KiB. A sequence of driver
   # calls runs prescans and scans against the simulator: minutes of processor time are a hang.
-  timeout=10 rss=2048 options=()
+  timeout=10 rss=2048 options=() asan=detect_leaks=1
   [ "$name" = zscan_sequence ] && timeout=300 rss=4096
-  # A whole diagnostic record is some 48 KiB: its inputs grow past one, not only up to the longest seed.
-  [ "$name" = record_files ] && options+=(-max_len=65536)
-  if ! ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+  # A whole diagnostic record is some 48 KiB: its inputs grow past one, not only up to the longest seed. Each
+  # input builds a diagnostic page of some MiB: a quarantine of a few pages still catches a freed one used
+  # within its input, and spares every input faulting fresh memory in (twice the inputs a second).
+  if [ "$name" = record_files ]; then
+    options+=(-max_len=65536)
+    asan+=:quarantine_size_mb=64
+  fi
+  if ! ASAN_OPTIONS=$asan UBSAN_OPTIONS=print_stacktrace=1 \
       "$program" -max_total_time="$seconds" -timeout="$timeout" -rss_limit_mb="$rss" -print_final_stats=1 \
       ${options[@]+"${options[@]}"} -artifact_prefix="$findings/" "$corpus" "${seeds[@]}"; then
     echo "fuzz target $name found a fault; its input is in $findings"
