@@ -7,6 +7,7 @@
 #include "platform/scoped_install.h"
 #include "testsupport/ScopedEnv.h"
 
+#include <algorithm>
 #include <ctime>
 #include <optional>
 #include <string>
@@ -51,7 +52,7 @@ std::string with_lines_missing(const std::string& record)
     int line = 0;
     for (std::size_t at = kept.size(); at < record.size(); ++line)
     {
-        const std::size_t end = record.find('\n', at) + 1;
+        const std::size_t end = std::min(record.find('\n', at), record.size() - 1) + 1;
         if (line % 3 != 1)
             kept += record.substr(at, end - at);
         at = end;
