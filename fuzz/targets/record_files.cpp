@@ -3,8 +3,10 @@
 
 #include "diag/DiagnosticManager.h"
 
+#include "shell/PartNumber.h"
 #include "shell/SerialNumber.h"
 #include "shell/SessionDiagnostic.h"
+#include "shell/VersionNumber.h"
 
 #include "platform/message_box.h"
 #include "platform/scoped_install.h"
@@ -42,6 +44,57 @@ class Technician : public platform::MessageBoxService
     bool yes = false;
 };
 
+// Told "Scanner Identity is not OK !", the technician opens the identity dialog and types over each field it
+// refuses the value a new scanner has (the named scanner's serial for the scanner's own).
+class Mender : public SilentOperator
+{
+  public:
+    bool EditeIdentite(CScannerIdentity& identite, std::string&) override
+    {
+        CScannerIdentity usual;
+        for (int field = 0; field < 64 && !identite.EstValide(); ++field)
+            mend(identite, usual);
+        return identite.EstValide();
+    }
+
+  private:
+    static void mend(CScannerIdentity& identite, const CScannerIdentity& usual)
+    {
+        const int component = identite.Donne_ComposantEchec();
+        switch (identite.Donne_GenreChampEchec())
+        {
+        case CScannerIdentity::CHAMP_NUMERO_SERIE:
+            identite.Donne_NumeroSerie(component)->Affecte_Texte(
+                component == COMPOSANT_SCANNER ? NAMED_SERIAL
+                                               : usual.Donne_NumeroSerie(component)->Donne_Texte());
+            break;
+        case CScannerIdentity::CHAMP_NUMERO_PIECE:
+            identite.Donne_NumeroPiece(component)->Affecte_Texte(
+                usual.Donne_NumeroPiece(component)->Donne_Texte());
+            break;
+        case CScannerIdentity::CHAMP_NUMERO_VERSION:
+            identite.Donne_NumeroVersion(component)->Affecte_Version(
+                usual.Donne_NumeroVersion(component)->Donne_Texte());
+            break;
+        case CScannerIdentity::CHAMP_FOCALE_RGB:
+            identite.m_FocaleRGB = usual.m_FocaleRGB;
+            break;
+        case CScannerIdentity::CHAMP_FOCALE_CODE_BARRE:
+            identite.m_FocaleCodeBarre = usual.m_FocaleCodeBarre;
+            break;
+        case CScannerIdentity::CHAMP_COIN:
+            identite.m_CoinInitial = usual.m_CoinInitial;
+            break;
+        case CScannerIdentity::CHAMP_DISTANCE_CCD_FILM:
+            identite.m_DistanceCcdFilm = usual.m_DistanceCcdFilm;
+            break;
+        case CScannerIdentity::CHAMP_DISTANCE_CCD_OBJECTIF:
+            identite.m_DistanceCcdObjectif = usual.m_DistanceCcdObjectif;
+            break;
+        }
+    }
+};
+
 struct Bench
 {
     Bench()
@@ -58,21 +111,26 @@ struct Bench
     Technician technician;
     platform::ScopedInstall<platform::MessageBoxService, platform::install_message_box> installed{
         &technician};
-    SilentOperator op;
+    Mender op;
     std::string ownRecord;
 };
 
-// Printed at the end of a run: how many inputs reached the record's save with a valid identity.
+// Printed at the end of a run: how many inputs left the page a valid identity, how many reached the record's
+// save with one (the identity dialog's included), and how many saved.
 struct Tally
 {
     std::size_t inputs = 0;
+    std::size_t valid = 0;
     std::size_t reached = 0;
     std::size_t saved = 0;
     ~Tally()
     {
         if (inputs > 0)
-            std::fprintf(stderr, "record_files: %zu inputs, %zu reached a save (%zu%%), %zu saved\n", inputs,
-                         reached, reached * 100 / inputs, saved);
+            std::fprintf(
+                stderr,
+                "record_files: %zu inputs, %zu read a valid identity (%zu%%), %zu reached a save (%zu%%), "
+                "%zu saved\n",
+                inputs, valid, valid * 100 / inputs, reached, reached * 100 / inputs, saved);
     }
 };
 
@@ -163,6 +221,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     else if (how & WITH_OWN_RECORD)
         testsupport::write_file(page.Donne_FichierDiagnostic(), bench.ownRecord);
     read(bench, page, session, how, copy);
+    if (page.EstValide())
+        ++tally.valid;
+    else
+        page.EditIdentity();
 
     const std::string record = page.Donne_FichierDiagnostic();
     const std::string before = contents(record);
