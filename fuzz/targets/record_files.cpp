@@ -22,8 +22,9 @@
 // A diagnostic record from a disk, a scanner's flash or a disc, read by a page of a named scanner, then a
 // verdict saved over it. The input: a byte (diagnostic_record's reading, its own record, a second merge and
 // the technician's answers), then the file's bytes, read as the named scanner's record on disk, as its flash
-// copy at the program's start or at a page built again, or as a file loaded. A save that says it wrote leaves
-// the verdict where a reader finds it, the last line of its test; a save that failed changed nothing.
+// copy at the program's start or at a page built again, or as a file loaded; an identity the page cannot save
+// under is mended in the identity dialog. A save that says it wrote leaves the verdict where a reader finds
+// it, the last line of its test; a save that failed changed nothing.
 namespace
 {
 
