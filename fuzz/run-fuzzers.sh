@@ -30,11 +30,19 @@ for name in "${targets[@]}"; do
   [ -d "$here/findings/$name" ] && seeds+=("$here/findings/$name")
   # A slow input counts as a finding: no parser should take seconds on a few KiB. A sequence of driver
   # calls runs prescans and scans against the simulator: minutes of processor time are a hang.
-  timeout=10 rss=2048
+  timeout=10 rss=2048 options=() asan=detect_leaks=1
   [ "$name" = zscan_sequence ] && timeout=300 rss=4096
-  if ! ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+  # A whole diagnostic record is some 48 KiB: its inputs may grow past one from the start (libFuzzer would
+  # keep them to the longest seed until new finds dry up). Each input builds a diagnostic page of some MiB: a
+  # quarantine of a few pages still catches a freed one used within its input, and spares every input
+  # faulting fresh memory in (twice the inputs a second).
+  if [ "$name" = record_files ]; then
+    options+=(-max_len=65536 -len_control=0)
+    asan+=:quarantine_size_mb=64
+  fi
+  if ! ASAN_OPTIONS=$asan UBSAN_OPTIONS=print_stacktrace=1 \
       "$program" -max_total_time="$seconds" -timeout="$timeout" -rss_limit_mb="$rss" -print_final_stats=1 \
-      -artifact_prefix="$findings/" "$corpus" "${seeds[@]}"; then
+      ${options[@]+"${options[@]}"} -artifact_prefix="$findings/" "$corpus" "${seeds[@]}"; then
     echo "fuzz target $name found a fault; its input is in $findings"
     exit 1
   fi
