@@ -156,6 +156,16 @@ class PageBench
         const std::size_t debut = ligne->second.find(';', ligne->second.find(';') + 1) + 1;
         return ligne->second.substr(debut, ligne->second.find(';', debut) - debut);
     }
+    // The boxes shown whose text holds that.
+    int Dites(const std::string& texte) const
+    {
+        int dites = 0;
+        for (const std::string& boite : boites.Texts())
+            dites += boite.find(texte) != std::string::npos;
+        return dites;
+    }
+    // The result lines of a serial's record, by test name.
+    std::map<std::string, std::string> De(const std::string& serie) const { return Lignes(FichierDe(serie)); }
     // The simulated supply rails as a good scanner gives them.
     void Alimentation(bool bonne) { bench.r.Sim().SetSupplyRail(0, bonne ? 209 : 197); }
     void SauveEnFlash() { ASSERT_TRUE(Moteur().SaveFilesToFlash(nullptr)); }

@@ -32,13 +32,6 @@ class RecordHistoryTest : public PageBench, public ::testing::Test
   protected:
     std::map<std::string, std::string> Record() { return Lignes(FichierDe(SERIE)); }
     SHistoireRecord Histoire() { return SHistoireRecord::Lit(testsupport::read_file(FichierDe(SERIE))); }
-    int Dites(const std::string& texte) const
-    {
-        int dites = 0;
-        for (const std::string& boite : boites.Texts())
-            dites += boite.find(texte) != std::string::npos;
-        return dites;
-    }
 };
 
 TEST(HistoireRecordTest, ACopyIsInTheRecordByItsHistoryAndCount)

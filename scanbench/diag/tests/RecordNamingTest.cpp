@@ -30,14 +30,6 @@ constexpr const char* NON_IDENTIFIE = "99-99-9999";
 class RecordNamingTest : public PageBench, public ::testing::Test
 {
   protected:
-    int Dites(const std::string& texte) const
-    {
-        int dites = 0;
-        for (const std::string& boite : boites.Texts())
-            dites += boite.find(texte) != std::string::npos;
-        return dites;
-    }
-    std::map<std::string, std::string> De(const std::string& serie) { return Lignes(FichierDe(serie)); }
     // A disc's copy of a scanner's record, as another PC wrote it.
     std::string CopieDisque(const std::string& serie, int accepte)
     {

@@ -73,20 +73,11 @@ class RecordOrderTest : public PageBench, public ::testing::Test
             << horsVerrou.sousVerrou.size()
             << " box(es) shown under a lock, the first: " << horsVerrou.sousVerrou.front();
     }
-    // Boxes whose text holds that.
-    int Dites(const std::string& texte) const
-    {
-        int dites = 0;
-        for (const std::string& boite : boites.Texts())
-            dites += boite.find(texte) != std::string::npos;
-        return dites;
-    }
     static std::string Fin(const std::string& ligne)
     {
         const std::size_t debut = ligne.find(";Endtime;") + 9;
         return ligne.substr(debut, ligne.find(';', debut) - debut);
     }
-    std::map<std::string, std::string> De(const std::string& serie) { return Lignes(FichierDe(serie)); }
 
     BoitesHorsVerrou horsVerrou{boites, bench.r.File(CDiagnosticManager::DOSSIER_DIAGNOSTICS)};
     platform::ScopedInstall<platform::MessageBoxService, platform::install_message_box> horsVerrouInstalle{

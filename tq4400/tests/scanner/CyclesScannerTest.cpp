@@ -78,6 +78,15 @@ struct AnalyseCycle
 class Cycles : public ::testing::Test
 {
   protected:
+    // The scan refused before anything started: its error posted to the host, the worker never started.
+    void ScanRefuseAvantTout()
+    {
+        EXPECT_FALSE(Scanner().Scan());
+        const auto message = Message();
+        ASSERT_TRUE(message.has_value());
+        EXPECT_EQ(message->wParam, 0xC011u);
+        EXPECT_EQ(Travailleur().nbDemarrages, 0);
+    }
     void SetUp() override
     {
         Scanner().Affecte_PasseVueCourante(Scanner().Donne_GestionDonnees()->Donne_PasseVue(0));
@@ -280,11 +289,7 @@ TEST_F(Cycles, AScanWhosePhotosWouldShareAFileIsRefusedBeforeAnythingStarts)
     {
         SCOPED_TRACE(c.quoi);
         Scanner().Affecte_FormatNomImage(true, c.motif.c_str());
-        EXPECT_FALSE(Scanner().Scan());
-        const auto message = Message();
-        ASSERT_TRUE(message.has_value());
-        EXPECT_EQ(message->wParam, 0xC011u);
-        EXPECT_EQ(Travailleur().nbDemarrages, 0);
+        ScanRefuseAvantTout();
         EXPECT_TRUE(Travailleur().photos.empty());
         EXPECT_NE(m_Scanner.Sim().State().mode, 10) << "the scanner never went into its scan mode";
         EXPECT_FALSE(std::filesystem::exists(dossier)) << "nothing was made";
@@ -313,11 +318,7 @@ TEST_F(Cycles, TwoSpellingsOfOneFileAreOneFileForTheScan)
     Documents(3, {0, 2});
     // "0/../scan.jpg" and "2/../scan.jpg": two texts, one file.
     Scanner().Affecte_FormatNomImage(true, (dossier / "%d/../scan.jpg").c_str());
-    EXPECT_FALSE(Scanner().Scan());
-    const auto message = Message();
-    ASSERT_TRUE(message.has_value());
-    EXPECT_EQ(message->wParam, 0xC011u);
-    EXPECT_EQ(Travailleur().nbDemarrages, 0);
+    ScanRefuseAvantTout();
     EXPECT_TRUE(ContientTrace(m_Scanner.Textes(), "Scan / deux photos auraient le même fichier : " +
                                                       (dossier / "2/../scan.jpg").string()));
     EXPECT_FALSE(std::filesystem::exists(dossier / "%d")) << "nothing was made";
@@ -341,11 +342,7 @@ TEST_F(Cycles, AScanWhosePhotosCannotAllBeNamedIsRefusedBeforeAnythingStarts)
     {
         SCOPED_TRACE(c.motif);
         Scanner().Affecte_FormatNomImage(true, c.motif.c_str());
-        EXPECT_FALSE(Scanner().Scan());
-        const auto message = Message();
-        ASSERT_TRUE(message.has_value());
-        EXPECT_EQ(message->wParam, 0xC011u);
-        EXPECT_EQ(Travailleur().nbDemarrages, 0);
+        ScanRefuseAvantTout();
         EXPECT_TRUE(ContientTrace(m_Scanner.Textes(),
                                   std::string("Scan / photos sans nom de fichier possible ") + c.raison));
         EXPECT_FALSE(std::filesystem::exists(dossier)) << "nothing was made";

@@ -114,6 +114,29 @@ class PageSurMoteur
         const CDiagnosticHelpDlg* aide = view->Donne_Aide();
         return aide ? aide->Donne_Navigateur()->toPlainText().toStdString() : "<no help pane>";
     }
+    // The state field of a test's line in a serial's record; "none" without a line.
+    std::string EtatDans(const std::string& serie, int id) const
+    {
+        const std::string nom = "Scanner_" + serie;
+        const std::string contenu =
+            testsupport::read_file(bench.r.File("Diagnostics/" + nom + "/" + nom + ".txt"));
+        const std::size_t ligne = contenu.find("\n" + bench.Test(id).Donne_Nom() + ";'");
+        if (ligne == std::string::npos)
+            return "none";
+        const std::size_t debut = contenu.find(';', contenu.find(";'", ligne) + 2) + 1;
+        return contenu.substr(debut, contenu.find(';', debut) - debut);
+    }
+    // The identity dialog of the production page: the technician types that serial number and clicks OK.
+    void Identifie(const char* serie)
+    {
+        bench.op.edition = [serie](CScannerIdentity& identite, std::string&)
+        {
+            identite.Donne_NumeroSerie(COMPOSANT_SCANNER)->Affecte_Texte(serie);
+            return true;
+        };
+        Button(CDiagnosticPageProd::IDC_EDIT)->click();
+        EXPECT_EQ(Text(CDiagnosticPage::IDC_TEXTE_SCANNER), serie);
+    }
     // The state file a scanner keeps in its flash: the diagnosis of another program's run.
     std::vector<std::uint8_t> EtatFlash(const std::string& serie)
     {
@@ -511,21 +534,7 @@ TEST(PageDiagnosticTest, TwoProgramsOnTwoNewScannersKeepEachVerdictInItsOwnRecor
     a.bench.r.Sim().SetFlashBlank();
     Vue& pageA = a.Montre(Vue::eGenre::Production);
     ASSERT_EQ(a.Text(P::IDC_TEXTE_SCANNER), "99-99-9999");
-    const auto fichier = [&](const char* serie)
-    {
-        const std::string nom = std::string("Scanner_") + serie;
-        return a.bench.r.File("Diagnostics/" + nom + "/" + nom + ".txt");
-    };
-    const auto etat = [&](const char* serie, int id)
-    {
-        const std::string contenu = testsupport::read_file(fichier(serie));
-        const std::string nom = "\n" + a.bench.Test(id).Donne_Nom() + ";'";
-        const std::size_t ligne = contenu.find(nom);
-        if (ligne == std::string::npos)
-            return std::string("none");
-        const std::size_t debut = contenu.find(';', contenu.find(";'", ligne) + 2) + 1;
-        return contenu.substr(debut, contenu.find(';', debut) - debut);
-    };
+    const auto etat = [&](const char* serie, int id) { return a.EtatDans(serie, id); };
     a.engine->Donne_Diagnostic(TEST_ALIMENTATION)->SetStateAccepted(true);
     EXPECT_EQ(etat("99-99-9999", TEST_ALIMENTATION), "Accepted");
     EXPECT_FALSE(viewtest::grab_to_png(pageA, "A-power-supply-judged").empty());
@@ -547,16 +556,7 @@ TEST(PageDiagnosticTest, TwoProgramsOnTwoNewScannersKeepEachVerdictInItsOwnRecor
     EXPECT_EQ(dites, 1);
     EXPECT_FALSE(viewtest::grab_to_png(pageB, "B-lamp-not-saved").empty());
 
-    const auto identifie = [&](PageSurMoteur& p, const char* serie)
-    {
-        p.bench.op.edition = [serie](CScannerIdentity& identite, std::string&)
-        {
-            identite.Donne_NumeroSerie(COMPOSANT_SCANNER)->Affecte_Texte(serie);
-            return true;
-        };
-        p.Button(Prod::IDC_EDIT)->click();
-        EXPECT_EQ(p.Text(P::IDC_TEXTE_SCANNER), serie);
-    };
+    const auto identifie = [](PageSurMoteur& p, const char* serie) { p.Identifie(serie); };
     identifie(a, "07-12-0042");
     identifie(b, "07-12-0043");
     EXPECT_EQ(etat("07-12-0042", TEST_ALIMENTATION), "Accepted");
@@ -605,16 +605,7 @@ TEST(PageDiagnosticTest, ATechniciansDayWithTwoNewScannersTheClockAndTheFlash)
     Vue& pageA = a.Montre(Vue::eGenre::Production);
     const fs::path diagnostics = a.bench.r.File("Diagnostics");
     const auto dossier = [&](const std::string& serie) { return diagnostics / ("Scanner_" + serie); };
-    const auto etat = [&](const std::string& serie, int id)
-    {
-        const std::string nom = "Scanner_" + serie;
-        const std::string contenu = testsupport::read_file(dossier(serie) / (nom + ".txt"));
-        const std::size_t ligne = contenu.find("\n" + a.bench.Test(id).Donne_Nom() + ";'");
-        if (ligne == std::string::npos)
-            return std::string("none");
-        const std::size_t debut = contenu.find(';', contenu.find(";'", ligne) + 2) + 1;
-        return contenu.substr(debut, contenu.find(';', debut) - debut);
-    };
+    const auto etat = [&](const std::string& serie, int id) { return a.EtatDans(serie, id); };
     const auto images = [](const fs::path& ou)
     {
         std::vector<std::string> noms;
@@ -652,16 +643,7 @@ TEST(PageDiagnosticTest, ATechniciansDayWithTwoNewScannersTheClockAndTheFlash)
     EXPECT_EQ(dites("No disc of this scanner's results yet"), 1);
     EXPECT_FALSE(viewtest::grab_to_png(pageB, "day-B-save-cd-refused").empty());
 
-    const auto identifie = [&](PageSurMoteur& p, const char* serie)
-    {
-        p.bench.op.edition = [serie](CScannerIdentity& identite, std::string&)
-        {
-            identite.Donne_NumeroSerie(COMPOSANT_SCANNER)->Affecte_Texte(serie);
-            return true;
-        };
-        p.Button(Prod::IDC_EDIT)->click();
-        EXPECT_EQ(p.Text(P::IDC_TEXTE_SCANNER), serie);
-    };
+    const auto identifie = [](PageSurMoteur& p, const char* serie) { p.Identifie(serie); };
     identifie(a, "07-12-0042");
     identifie(b, "07-12-0043");
     EXPECT_EQ(etat("07-12-0043", TEST_LAMPE), lampe.IsAccepted() ? "Accepted" : "Rejected");
