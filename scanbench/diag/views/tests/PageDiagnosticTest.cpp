@@ -517,6 +517,15 @@ TEST(PageDiagnosticTest, TheTechnicianSeesTheCameraSpacersCurvesOnTheCoeffGAxis)
     EXPECT_FALSE(viewtest::grab_to_png(page, "camera-spacer").empty());
 }
 
+// The production login lists the scanner's firmware, power supply and lamp tests.
+void ListeTestsGeneraux(PageSurMoteur& p)
+{
+    for (const char* modele : {"TQ4400", "TQ4400 Pro"})
+        p.bench.r.Write(std::string("Constantes/Logins/") + modele + "-Production.cst",
+                        "[GENERAL]\nTopicFiltering=0\n"
+                        "[PRESETTINGS]\neTst_Gen_Firmware=\neTst_Gen_Supply=\neTst_Gen_Lamp=\n");
+}
+
 // Two production pages of two programs on one PC, each on a new scanner not yet identified, as the
 // technician uses them: each page's verdicts go to its own scanner's record only, a page whose verdict could
 // not be saved says so, and the files read between the steps hold what the pages show. The grabs show each
@@ -525,12 +534,8 @@ TEST(PageDiagnosticTest, TwoProgramsOnTwoNewScannersKeepEachVerdictInItsOwnRecor
 {
     constexpr int TEST_ALIMENTATION = 8;
     constexpr int TEST_LAMPE = 11;
-    constexpr const char* SUJETS_GENERAL =
-        "[GENERAL]\nTopicFiltering=0\n"
-        "[PRESETTINGS]\neTst_Gen_Firmware=\neTst_Gen_Supply=\neTst_Gen_Lamp=\n";
     PageSurMoteur a("prod");
-    for (const char* modele : {"TQ4400", "TQ4400 Pro"})
-        a.bench.r.Write(std::string("Constantes/Logins/") + modele + "-Production.cst", SUJETS_GENERAL);
+    ListeTestsGeneraux(a);
     a.bench.r.Sim().SetFlashBlank();
     Vue& pageA = a.Montre(Vue::eGenre::Production);
     ASSERT_EQ(a.Text(P::IDC_TEXTE_SCANNER), "99-99-9999");
@@ -596,12 +601,8 @@ TEST(PageDiagnosticTest, ATechniciansDayWithTwoNewScannersTheClockAndTheFlash)
     namespace fs = std::filesystem;
     constexpr int TEST_ALIMENTATION = 8;
     constexpr int TEST_LAMPE = 11;
-    constexpr const char* SUJETS_GENERAL =
-        "[GENERAL]\nTopicFiltering=0\n"
-        "[PRESETTINGS]\neTst_Gen_Firmware=\neTst_Gen_Supply=\neTst_Gen_Lamp=\n";
     PageSurMoteur a("prod");
-    for (const char* modele : {"TQ4400", "TQ4400 Pro"})
-        a.bench.r.Write(std::string("Constantes/Logins/") + modele + "-Production.cst", SUJETS_GENERAL);
+    ListeTestsGeneraux(a);
     Vue& pageA = a.Montre(Vue::eGenre::Production);
     const fs::path diagnostics = a.bench.r.File("Diagnostics");
     const auto dossier = [&](const std::string& serie) { return diagnostics / ("Scanner_" + serie); };
