@@ -287,14 +287,15 @@ bool FlashStore::Change(FlashContent& content, const std::function<void(FlashCon
                         std::string& reason)
 {
     reason.clear();
-    const platform::ExclusiveFileLock lock(platform::profile_lock_path(file_));
-    if (!lock.locked())
+    // The one rewrite of a shared file: under its lock, what a cut write left cleared.
+    const platform::LockedRewrite fichier(file_);
+    if (!fichier.locked())
     {
         change(content);
-        reason = file_.string() + ": not kept, its lock could not be taken: " + std::strerror(lock.error());
+        reason =
+            file_.string() + ": not kept, its lock could not be taken: " + std::strerror(fichier.error());
         return false;
     }
-    platform::remove_rewrite_temporaries(file_);
     if (Replaced())
     {
         // Another simulator's whole file is the flash now; anything else, this one's flash stands.
@@ -310,7 +311,7 @@ bool FlashStore::Change(FlashContent& content, const std::function<void(FlashCon
         }
     }
     change(content);
-    const platform::RewriteFault fault = platform::rewrite_file(file_, EncodeFlash(content));
+    const platform::RewriteFault fault = fichier.rewrite(EncodeFlash(content));
     if (fault)
     {
         reason = (reason.empty() ? "" : reason + "; ") + file_.string() + ": not kept, " +
