@@ -354,8 +354,7 @@ class CDiagnosticManager : public CScannerIdentity,
     static std::string DefautVerrou(const std::string& verrou, int erreur);
     // The settings files from one folder to another, each read whole and rewritten under its own lock, the
     // temporaries a cut copy left cleared under it; a failed read or copy is traced and copies nothing.
-    // sousVerrou: beside the record, under its lock.
-    void CopieReglages(const std::string& de, const std::string& vers, bool sousVerrou);
+    void CopieReglages(const std::string& de, const std::string& vers);
     // Traced, told once per file and fault, the results no file holds marked; false.
     bool EchecSauvegarde(const std::string& chemin, const std::string& defaut);
     // Each test that differs from what its record holds, not being run, is marked "(not saved)".

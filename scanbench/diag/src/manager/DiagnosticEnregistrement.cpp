@@ -163,8 +163,7 @@ std::string CDiagnosticManager::VerrouResultats(const std::string& fichier)
     return platform::profile_lock_path(dossier).string();
 }
 
-void CDiagnosticManager::CopieReglages(const std::string& de, const std::string& vers,
-                                       [[maybe_unused]] bool sousVerrou)
+void CDiagnosticManager::CopieReglages(const std::string& de, const std::string& vers)
 {
     for (const char* nom : FICHIERS_DRIVER)
     {
@@ -243,7 +242,7 @@ std::string CDiagnosticManager::Ecrit(const SEcriture& ecriture)
     // The settings copies belong to the record too: one writer at a time.
     if (CGestionDonnees* donnees = m_pScanner ? m_pScanner->Donne_GestionDonnees() : nullptr)
         donnees->Echange_INI(false);
-    CopieReglages(DossierDonneesDriver(), dossier.string(), true);
+    CopieReglages(DossierDonneesDriver(), dossier.string());
     if (ecriture.apres)
         ecriture.apres();
     return {};

@@ -291,7 +291,7 @@ bool CDiagnosticManager::LoadDiagnosticFile(HWND, const std::string& chemin, boo
 
     if (restaureReglages)
     {
-        CopieReglages(fs::path(nom).parent_path().string(), DossierDonneesDriver(), false);
+        CopieReglages(fs::path(nom).parent_path().string(), DossierDonneesDriver());
         if (CGestionDonnees* donnees = m_pScanner ? m_pScanner->Donne_GestionDonnees() : nullptr)
         {
             donnees->Echange_INI(true);
