@@ -71,7 +71,7 @@ class SilentOperator : public DiagOperator
     SGravureCD GraveCD(int, const std::string&, const std::string&) override { return {}; }
 };
 
-struct RecordSpec
+struct RecordPlan
 {
     std::string serial = NAMED_SERIAL;
     std::string operatorName = OPERATOR;
@@ -81,21 +81,21 @@ struct RecordSpec
     std::time_t from = FIRST_VERDICT;
 };
 
-// The page holds spec's scanner and verdicts as a day of tests leaves them: of every ten tests about four
+// The page holds the plan's scanner and verdicts as a day of tests leaves them: of every ten tests about four
 // Accepted, one Rejected, one Useless, one Reset (Unknown at a time) and three never run. Batches take their
-// state from their tests. The identity is the default one with spec's serial, valid.
-inline void fill(CDiagnosticManager& page, const RecordSpec& spec)
+// state from their tests. The identity is the default one with the plan's serial, valid.
+inline void fill(CDiagnosticManager& page, const RecordPlan& plan)
 {
-    page.Donne_NumeroSerie(COMPOSANT_SCANNER)->Affecte_Texte(spec.serial);
+    page.Donne_NumeroSerie(COMPOSANT_SCANNER)->Affecte_Texte(plan.serial);
     if (!page.EstValide())
     {
-        std::fprintf(stderr, "a record of %s would not have a valid identity: %s\n", spec.serial.c_str(),
+        std::fprintf(stderr, "a record of %s would not have a valid identity: %s\n", plan.serial.c_str(),
                      page.Donne_Message().c_str());
         std::abort();
     }
-    page.Affecte_NomOperateur(spec.operatorName);
-    platform::SeededRandom draw(spec.seed, 0x7ec0);
-    std::time_t start = spec.from;
+    page.Affecte_NomOperateur(plan.operatorName);
+    platform::SeededRandom draw(plan.seed, 0x7ec0);
+    std::time_t start = plan.from;
     for (int id = 0; id < NB_DIAGNOSTICS; ++id)
     {
         CDiagnostic& test = *page.Donne_Diagnostic(id);
@@ -119,11 +119,11 @@ inline void fill(CDiagnosticManager& page, const RecordSpec& spec)
     page.UpdateBatchStates();
 }
 
-// The whole file a page holding spec writes.
-inline std::string write(const RecordSpec& spec, DiagOperator& op)
+// The whole file a page holding the plan writes.
+inline std::string write(const RecordPlan& plan, DiagOperator& op)
 {
     CDiagnosticManager page(nullptr, op);
-    fill(page, spec);
+    fill(page, plan);
     return page.ContenuFichierDiagnostic();
 }
 

@@ -286,11 +286,14 @@ class CDiagnosticManager : public CScannerIdentity,
     // "CFileStatus Status failed on %s (%s)", an Error of origin "ScanDiag".
     static void TraceEchecFichier(const std::string& nom, int cause);
     SFichierLu LitFichierDiagnostic(const std::string& chemin) const;
-    // The same for an own record; one that cannot be read is said and then counts as absent, an empty one is
-    // traced once and counts as absent. The caller holds its lock.
+    // The same for an own record: one kept apart counts as absent, an empty one is traced once and counts as
+    // absent. The caller holds its lock.
     SFichierLu LitFichierPropre(const std::string& chemin);
     // The same under the record's lock; one that cannot be read is said.
     SFichierLu LitRecord(const std::string& chemin);
+    // The page is on the placeholder serial, whose record this program may not hold (another program holds
+    // it, or its lock cannot be taken).
+    bool EstTenuAilleurs();
     // Whether the page's record is this program's to read and write: not kept apart, and not another
     // program's record of a scanner not yet identified.
     bool EstRecordDuProgramme();
@@ -379,13 +382,12 @@ class CDiagnosticManager : public CScannerIdentity,
     // A folder whose entries changed flushed to the disk; a failure is traced and told once.
     bool SynchroniseDossier(const std::filesystem::path& dossier);
     void RameneRecordMisDeCote();
-    // The scanner held under the placeholder serial gets the name of identite: in one hold of both records'
-    // locks the placeholder's results go into that serial's record by their times (what the technician
-    // changed since wins), then the placeholder's record is set aside. prendIdentite gives the page the
-    // identity and operator from the serial's record as read.
-    // The one step by which a scanner gets its serial (the identity dialog, the flash copy, a Load of its own
-    // file): ensuite runs last in the same hold, on the serial's record as read. A program kept away from the
-    // placeholder's record files its tests' files from its own folder into the serial's.
+    // The one step by which the scanner held under the placeholder serial gets the name of identite (the
+    // identity dialog, the flash copy, a Load of its own file): in one hold of both records' locks the
+    // placeholder's results go into that serial's record by their times (what the technician changed since
+    // wins), then the placeholder's record is set aside and a program kept away from it files its tests'
+    // files from its own folder into the serial's. prendIdentite gives the page the identity and operator
+    // from the serial's record as read; ensuite runs last in the same hold, on that record as read.
     bool NommeScanner(CScannerIdentity& identite, const std::function<void(const SFichierLu&)>& prendIdentite,
                       const SFichierLu* flash, const std::function<void(const SFichierLu&)>& ensuite = {});
     void NommeParCopieFlash(const SFichierLu& flash);

@@ -184,17 +184,22 @@ bool CDiagnosticManager::ReprendCopieFlash(const SFichierLu& flash)
     return false;
 }
 
+bool CDiagnosticManager::EstTenuAilleurs()
+{
+    return EstNonIdentifie(*this) && !PeutTenirNonIdentifie();
+}
+
 std::string CDiagnosticManager::Donne_DossierResultats()
 {
     // A program kept away from the placeholder's record keeps its tests' files in a folder of its own.
-    if (EstNonIdentifie(*this) && !m_pSession->EstNonIdentifieTenu() && !PeutTenirNonIdentifie())
+    if (EstTenuAilleurs())
         return m_strDossier + m_pSession->Donne_DossierAttente(Donne_NomScanner()) + "/";
     return DossierResultats(m_strDossier, *this);
 }
 
 bool CDiagnosticManager::PeutGraverResultats()
 {
-    if (!EstNonIdentifie(*this) || m_pSession->EstNonIdentifieTenu() || PeutTenirNonIdentifie())
+    if (!EstTenuAilleurs())
         return true;
     MontreAvis();
     platform::message_box("No disc of this scanner's results yet: another program on this PC is testing a "
@@ -246,8 +251,7 @@ void CDiagnosticManager::ClasseDossierAttente(const fs::path& dossierRecord)
 
 bool CDiagnosticManager::EstRecordDuProgramme()
 {
-    return !m_pSession->Protection(Donne_FichierDiagnostic()) &&
-           (!EstNonIdentifie(*this) || m_pSession->EstNonIdentifieTenu() || PeutTenirNonIdentifie());
+    return !m_pSession->Protection(Donne_FichierDiagnostic()) && !EstTenuAilleurs();
 }
 
 CDiagnosticManager::SFichierLu CDiagnosticManager::LitRecordDeLaPage()

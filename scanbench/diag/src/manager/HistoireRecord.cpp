@@ -1,6 +1,10 @@
 #include "diag/HistoireRecord.h"
 
+#include "shell/FichierTexte.h"
+#include "shell/ScannerIdentity.h"
+
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <chrono>
 #include <cstdio>
@@ -10,27 +14,6 @@
 
 namespace
 {
-
-// The value of the first line that begins with the key and its separator, up to the next ';' or the line's
-// end.
-std::string Valeur(const std::string& contenu, const std::string& cle)
-{
-    const std::string debut = cle + ";";
-    for (std::size_t ligne = 0; ligne < contenu.size();)
-    {
-        const std::size_t fin = std::min(contenu.find('\n', ligne), contenu.size());
-        if (contenu.compare(ligne, debut.size(), debut) == 0)
-        {
-            std::string valeur = contenu.substr(ligne + debut.size(), fin - ligne - debut.size());
-            valeur = valeur.substr(0, valeur.find(';'));
-            if (!valeur.empty() && valeur.back() == '\r')
-                valeur.pop_back();
-            return valeur;
-        }
-        ligne = fin + 1;
-    }
-    return {};
-}
 
 bool EstId(const std::string& texte)
 {
@@ -51,13 +34,17 @@ long long Nombre(const std::string& texte)
 
 SHistoireRecord SHistoireRecord::Lit(const std::string& contenu)
 {
+    std::stringstream flux(contenu);
+    CFichierTexte fichier(flux, "record");
+    // Read by key, as every value of the file is.
+    const auto valeur = [&](const char* cle) { return CScannerIdentity::Lecture_Valeur(fichier, cle); };
     SHistoireRecord histoire;
-    const std::string id = Valeur(contenu, CLE_ID);
+    const std::string id = valeur(CLE_ID);
     if (!EstId(id))
         return histoire;
     histoire.id = id;
-    histoire.ecritures = Nombre(Valeur(contenu, CLE_ECRITURES));
-    std::istringstream reprises(Valeur(contenu, CLE_REPRISES));
+    histoire.ecritures = Nombre(valeur(CLE_ECRITURES));
+    std::istringstream reprises(valeur(CLE_REPRISES));
     for (std::string reprise; reprises >> reprise;)
     {
         const std::size_t deuxPoints = reprise.find(':');
