@@ -64,6 +64,99 @@ TEST(HistoireRecordTest, ACopyIsInTheRecordByItsHistoryAndCount)
     EXPECT_EQ(SHistoireRecord::Lit("Record_History;ab\nRecord_Writes;-3\n").ecritures, 0);
 }
 
+TEST(HistoireRecordTest, ACopyIsInTheRecordOnlyWhenTheRecordHoldsThatVeryWrite)
+{
+    SHistoireRecord record;
+    record.NouvelleEcriture();
+    const std::string premiere = record.jeton;
+    record.copiees.insert(premiere);
+    record.NouvelleEcriture();
+    EXPECT_EQ(record.ecritures, 2);
+    EXPECT_NE(record.jeton, premiere) << "each write its own token";
+
+    SHistoireRecord copie = record;
+    copie.jeton = premiere;
+    copie.ecritures = 1;
+    EXPECT_TRUE(record.Contient(copie)) << "a write the record lists as copied";
+    copie.jeton = record.jeton;
+    EXPECT_TRUE(record.Contient(copie)) << "the record's own file";
+    copie.jeton = SHistoireRecord::NouvelId();
+    copie.ecritures = 1;
+    EXPECT_FALSE(record.Contient(copie)) << "same history, same count, another write: a fork";
+    record.Reprend(copie);
+    EXPECT_TRUE(record.Contient(copie)) << "merged once";
+
+    SHistoireRecord ancienne = SHistoireRecord::Lit("Operator;Bea\nLamp;'1-0;Accepted;\n");
+    EXPECT_TRUE(ancienne.id.empty());
+    EXPECT_FALSE(record.Contient(ancienne)) << "an older version's copy";
+    record.Reprend(ancienne);
+    EXPECT_TRUE(record.Contient(ancienne)) << "named by its bytes";
+    EXPECT_FALSE(record.Contient(SHistoireRecord::Lit("Operator;Bea\nLamp;'1-0;Rejected;\n")));
+
+    const SHistoireRecord relu = SHistoireRecord::Lit("Operator;Bea\n" + record.Lignes());
+    EXPECT_EQ(relu.jeton, record.jeton);
+    EXPECT_EQ(relu.copiees, record.copiees);
+    EXPECT_EQ(relu.prises, record.prises);
+    EXPECT_TRUE(relu.Contient(copie));
+    EXPECT_TRUE(relu.Contient(ancienne));
+}
+
+// A backup taken, Lamp Accepted and copied to the flash, the backup restored by hand and saved once (its
+// count then the copy's again): the copy is not the record's, and its Lamp is merged at the next rebuild.
+TEST_F(RecordHistoryTest, ARecordRestoredAndWrittenAgainIsAForkThatMergesTheFlashCopy)
+{
+    Montre(true);
+    Identifie(SERIE);
+    Moteur().ResetAndSaveResults();
+    const std::string sauvegarde = bench.r.File("backup.txt");
+    fs::copy_file(FichierDe(SERIE), sauvegarde);
+    Attend();
+    Moteur().Donne_Diagnostic(TEST_LAMP)->SetStateAccepted(true);
+    SauveEnFlash();
+    const long long copiee = Histoire().ecritures;
+    fs::copy_file(sauvegarde, FichierDe(SERIE), fs::copy_options::overwrite_existing);
+    while (Histoire().ecritures < copiee)
+    {
+        Attend();
+        Moteur().Donne_Diagnostic(TEST_SUPPLY)->SetStateAccepted(true);
+    }
+    ASSERT_EQ(Histoire().ecritures, copiee) << "the fork's count is the copy's";
+    ASSERT_EQ(Etat(Record(), "Lamp"), "Unknown");
+
+    Revient(Retour::Reconstruction);
+    EXPECT_TRUE(Moteur().Donne_Diagnostic(TEST_LAMP)->IsAccepted());
+    Moteur().Donne_Diagnostic(TEST_FIRMWARE)->SetStateAccepted(true);
+    EXPECT_EQ(Etat(Record(), "Lamp"), "Accepted");
+}
+
+// An older version's flash copy, with no history of its own, dated ahead of a Reset: merged once, at the
+// first meeting; a second Reset stands at every meeting after.
+TEST_F(RecordHistoryTest, AnOlderVersionsFlashCopyIsMergedOnce)
+{
+    Montre(true);
+    Identifie(SERIE);
+    Moteur().Donne_Diagnostic(TEST_LAMP)->SetStateAccepted(true);
+    std::string ancienne;
+    for (const std::string& ligne : testsupport::split_lines(testsupport::read_file(FichierDe(SERIE))))
+        if (!ligne.starts_with("Record_"))
+            ancienne += ligne + "\n";
+    const std::string copie = bench.r.File("older-version-copy.txt");
+    testsupport::write_file(copie, ancienne);
+    ASSERT_TRUE(bench.scanner->Flash_EcritFichiers({{128, copie}}));
+    bench.r.clock.shiftWallTime(-std::chrono::hours(24));
+    Moteur().ResetAndSaveResults();
+
+    Revient(Retour::Reconstruction);
+    EXPECT_TRUE(Moteur().Donne_Diagnostic(TEST_LAMP)->IsAccepted()) << "merged by its time, once";
+    Moteur().ResetAndSaveResults();
+    for (int rencontre = 0; rencontre < 2; ++rencontre)
+    {
+        Revient(Retour::Reconstruction);
+        EXPECT_TRUE(Moteur().Donne_Diagnostic(TEST_LAMP)->IsUnknown()) << rencontre;
+        EXPECT_EQ(Etat(Record(), "Lamp"), "Unknown");
+    }
+}
+
 // The clock ten minutes fast for a verdict that goes to the flash, then set right for a later one: a rebuild
 // of the page and its next save keep the later verdict, though the flash copy dates the older one later.
 TEST_F(RecordHistoryTest, TheFlashCopyOfThisRecordNeverOutranksItsLaterVerdict)

@@ -115,10 +115,12 @@ void CDiagLinearitySaturationType::Affecte_DiagnosticInterface(CDiagnosticInterf
 }
 
 void CDiagLinearitySaturationType::Affecte_Manager(CScannerIdentity* identite,
-                                                   const std::string& dossierDiagnostic)
+                                                   const std::string& dossierDiagnostic,
+                                                   const std::string& dossierRecord)
 {
     m_pIdentite = identite;
     m_strDossierDiagnostic = dossierDiagnostic;
+    m_strDossierRecord = dossierRecord;
 }
 
 void CDiagLinearitySaturationType::AjoutePrescanBrut(const ALGImage* image, int vue)
@@ -203,8 +205,11 @@ bool CDiagLinearitySaturationType::PrepareDossier(const char* motif, const std::
     parametres.Donne(serie, "SN", "Unknown");
     const std::string scanner =
         m_pIdentite ? m_pIdentite->Donne_NomScanner() : std::string("Scanner_Unknown");
+    // The record's own folder: a program kept away from another's record has one of its own.
     const std::string dossierScanner =
-        platform::join_path(m_strDossierDiagnostic, NumeroSerieNomPlat(scanner));
+        !m_strDossierRecord.empty()
+            ? m_strDossierRecord
+            : platform::join_path(m_strDossierDiagnostic, NumeroSerieNomPlat(scanner));
     const std::string dossier =
         platform::join_path(dossierScanner, FormateTexte(motif, Horodatage().c_str(),
                                                          NumeroSerieNomPlat(serie).c_str(), twinSet.c_str()));

@@ -210,6 +210,8 @@ class CDiagnostic : public CScannerInterface, public CDiagnosticPageTest
     // technician's words once per fault, on the page's log and after the result shown (on the batch running
     // the test too) until the next run.
     void FichierNonGarde(const std::string& chemin, int erreur);
+    // A file of the run kept: it goes with this test's verdict. True.
+    bool FichierGarde(const std::string& chemin);
     // The result text as the page shows it: the files the run could not keep follow it.
     std::string TexteResultatAffiche() const;
 

@@ -126,6 +126,16 @@ class CDiagnosticManager : public CScannerIdentity,
     std::string Donne_DossierResultats() override;
     // A disc of the results is written only of a record this program holds; otherwise the technician is told.
     bool PeutGraverResultats() override;
+    // The Save test's results saved or copied out only from a record this program holds; otherwise the
+    // technician is told why.
+    bool PeutSauverResultats();
+    // A file a test kept with its verdict.
+    void RetientFichierTest(int test, const std::string& chemin)
+    {
+        m_pSession->RetientFichierTest(chemin, test);
+    }
+    // A test run that records nothing: it shows again what its record holds.
+    void RendLigneEnregistree(CDiagnostic& test);
     // The pages of one run share one (the program's); a manager alone keeps its own.
     void Affecte_Session(CSessionDiagnostic* session) { m_pSession = session ? session : &m_SessionPropre; }
 
@@ -275,6 +285,8 @@ class CDiagnosticManager : public CScannerIdentity,
         std::function<void()> apres;
         // What the page takes instead when the record is another program's (a scanner not yet identified).
         std::function<void()> sansRecord;
+        // A write that goes out as a copy (to the scanner's flash): its bytes, the write listed as copied.
+        std::string* copie = nullptr;
     };
 
     // The tests listed in a section of the topic file, with their ids; unknown names are warned.
@@ -335,9 +347,15 @@ class CDiagnosticManager : public CScannerIdentity,
     // The flash copy merged by its times where the record does not hold it already, and remembered as merged
     // with the next write. False when nothing was taken.
     bool ReprendCopie(const SFichierLu& record, const SFichierLu& copie);
-    // A Load: the copy's verdicts where the record (what the page changed over the file as it stands) holds
-    // none or an older one; the names of the tests that kept a later result.
-    std::vector<std::string> FusionneChargement(const SFichierLu& copie, const SFichierLu& record);
+    // What a named page changed of its own record is saved there before the page opens another serial's
+    // record (a Load, the identity dialog): never carried into that one, never dropped. False, the technician
+    // told why (refus) and what to do once saved (ensuite), when it cannot be saved.
+    bool SauveAvantAutreRecord(const std::string& refus, const std::string& ensuite);
+    // A Load: the copy's verdicts where the record (what the page changed over the file as it stands, or the
+    // page whole once it has just been merged into the record) holds none or an older one; the names of the
+    // tests that kept a later result.
+    std::vector<std::string> FusionneChargement(const SFichierLu& copie, const SFichierLu& record,
+                                                bool selonLaPage = false);
     static std::string LitOperateur(const SFichierLu& fichier);
     // The last end time a file's lines record, 0 for none.
     std::time_t DerniereHeureFin(const SFichierLu& fichier) const;
@@ -392,8 +410,17 @@ class CDiagnosticManager : public CScannerIdentity,
                       const SFichierLu* flash, const std::function<void(const SFichierLu&)>& ensuite = {});
     void NommeParCopieFlash(const SFichierLu& flash);
     // The files this program's tests kept in its own folder while kept away, into the named record's folder;
-    // the caller holds that record's lock.
-    void ClasseDossierAttente(const std::filesystem::path& dossierRecord);
+    // the caller holds that record's lock. reprises: by test, whether the record takes the page's verdict.
+    void ClasseDossierAttente(const std::filesystem::path& dossierRecord, const std::vector<bool>& reprises);
+    // The test files of a folder of the placeholder's record, into the named record's folder under the
+    // serial's name: a file goes with its test's verdict where the named record takes it, and a file no test
+    // of this run kept where the record has none of that name. Each through the rewrite under its lock;
+    // moved, or copied when the source keeps its own. The number left behind.
+    int ClasseFichiers(const std::filesystem::path& source, const std::filesystem::path& dossierRecord,
+                       bool deplace, const std::vector<bool>& reprises);
+    // The folders of programs that kept away from the placeholder's record and ended before their scanner was
+    // named: nothing says which scanner they were on, so each is told once, not filed.
+    void DitDossiersAttenteLaisses(const std::filesystem::path& dossierRecord);
     bool RestaureEtatInitial(SFichierLu flash);
     bool OuvreEtatInitial(SFichierLu flash);
     bool ReprendCopieFlash(const SFichierLu& flash);

@@ -78,7 +78,7 @@ bool CDiagnostic::GardeTexte(const std::string& chemin, const std::string& texte
 {
     const int erreur = ajoute ? Ajoute(chemin, texte) : Remplace(chemin, texte);
     if (erreur == 0)
-        return true;
+        return FichierGarde(chemin);
     FichierNonGarde(chemin, erreur);
     return false;
 }
@@ -100,7 +100,7 @@ bool CDiagnostic::GardeJpeg(const std::string& chemin, const CDib& image)
     const int erreur = Remplace(
         chemin, std::string_view(reinterpret_cast<const char*>(jpeg->Donne_Donnees()), jpeg->Donne_Taille()));
     if (erreur == 0)
-        return true;
+        return FichierGarde(chemin);
     FichierNonGarde(chemin, erreur);
     return false;
 }
@@ -120,9 +120,16 @@ bool CDiagnostic::GardeBmp(const std::string& chemin, CDib& image)
                                                              })
                            .error;
     if (erreur == 0)
-        return true;
+        return FichierGarde(chemin);
     FichierNonGarde(chemin, erreur);
     return false;
+}
+
+bool CDiagnostic::FichierGarde(const std::string& chemin)
+{
+    if (m_pManager)
+        m_pManager->RetientFichierTest(m_nId, chemin);
+    return true;
 }
 
 bool CDiagnostic::RetientFichierNonGarde(const std::string& defaut, const std::string& nom)

@@ -223,19 +223,22 @@ std::string CDiagnosticManager::Ecrit(const SEcriture& ecriture)
         ecriture.fusion(actuel);
     // Each write of the record is counted under its lock: a copy it makes carries the count it was taken at.
     SHistoireRecord histoire = actuel.etat == SFichierLu::LU ? actuel.histoire : SHistoireRecord{};
-    if (histoire.id.empty())
-        histoire.id = SHistoireRecord::NouvelId();
     for (const SHistoireRecord& copie : m_CopiesReprises)
         histoire.Reprend(copie);
-    ++histoire.ecritures;
+    histoire.NouvelleEcriture();
+    // The write that goes out is listed in the record: its copy is then known for one the record holds.
+    if (ecriture.copie)
+        histoire.copiees.insert(histoire.jeton);
     m_Histoire = histoire;
     m_LignesInconnues = LignesInconnues(actuel);
-    if (const platform::RewriteFault defaut =
-            platform::rewrite_file(ecriture.chemin, ContenuFichierDiagnostic()))
+    const std::string contenu = ContenuFichierDiagnostic();
+    if (const platform::RewriteFault defaut = platform::rewrite_file(ecriture.chemin, contenu))
     {
         TraceEchecFichier(ecriture.chemin, cause_fichier::DepuisErrno(defaut.error));
         return DefautEcriture(ecriture.chemin, defaut);
     }
+    if (ecriture.copie)
+        *ecriture.copie = contenu;
     RetientRecord();
     // The settings copies belong to the record too: one writer at a time.
     if (CGestionDonnees* donnees = m_pScanner ? m_pScanner->Donne_GestionDonnees() : nullptr)

@@ -235,6 +235,21 @@ void CDiagnosticManager::OuvreRecord(const SFichierLu& fichier)
     RetientRecord();
 }
 
+bool CDiagnosticManager::SauveAvantAutreRecord(const std::string& refus, const std::string& ensuite)
+{
+    const bool aSauver =
+        std::any_of(m_Tests.begin(), m_Tests.end(),
+                    [this](const auto& test)
+                    { return !EstEnCours(*test) && (EstChange(*test) || EstCopieEnAttente(*test)); });
+    if (!aSauver || SaveDiagnosticFile())
+        return true;
+    platform::message_box(refus + ": the results of scanner " + Donne_NumeroSerieScanner() +
+                              " that are not saved yet would be lost.\n\nThey show \"(not saved)\"; " +
+                              ensuite + " once they are saved.",
+                          "", MB_OK | MB_ICONWARNING);
+    return false;
+}
+
 bool CDiagnosticManager::LoadDiagnosticFile(HWND, const std::string& chemin, bool restaureReglages)
 {
     std::string nom = chemin;
@@ -276,18 +291,8 @@ bool CDiagnosticManager::LoadDiagnosticFile(HWND, const std::string& chemin, boo
     const bool nomme = autreSerie && Donne_NumeroSerieScanner() == CSerialNumber::TEXTE_DEFAUT;
     // What a named page changed of its own record goes there first, never into another serial's; what cannot
     // be saved there is kept on the page and the file is not loaded.
-    const bool aSauver =
-        std::any_of(m_Tests.begin(), m_Tests.end(),
-                    [this](const auto& test)
-                    { return !EstEnCours(*test) && (EstChange(*test) || EstCopieEnAttente(*test)); });
-    if (autreSerie && !nomme && aSauver && !SaveDiagnosticFile())
-    {
-        platform::message_box("The file is not loaded: the results of scanner " + Donne_NumeroSerieScanner() +
-                                  " that are not saved yet would be lost.\n\nThey show \"(not saved)\"; load "
-                                  "the file once they are saved.",
-                              "", MB_OK | MB_ICONWARNING);
+    if (autreSerie && !nomme && !SauveAvantAutreRecord("The file is not loaded", "load the file"))
         return false;
-    }
 
     if (restaureReglages)
     {
@@ -330,7 +335,8 @@ bool CDiagnosticManager::LoadDiagnosticFile(HWND, const std::string& chemin, boo
             identiteCopie, [](const SFichierLu&) {}, nullptr,
             [&](const SFichierLu& fichier)
             {
-                gardes = FusionneChargement(copie, fichier);
+                // The page now holds what the named record will: the placeholder's results merged into it.
+                gardes = FusionneChargement(copie, fichier, true);
                 prendIdentiteCopie();
             });
     }

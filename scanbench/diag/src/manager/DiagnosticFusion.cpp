@@ -187,7 +187,7 @@ bool CDiagnosticManager::ReprendCopie(const SFichierLu& record, const SFichierLu
 }
 
 std::vector<std::string> CDiagnosticManager::FusionneChargement(const SFichierLu& copie,
-                                                                const SFichierLu& record)
+                                                                const SFichierLu& record, bool selonLaPage)
 {
     std::vector<std::string> gardes;
     for (auto& test : m_Tests)
@@ -195,7 +195,7 @@ std::vector<std::string> CDiagnosticManager::FusionneChargement(const SFichierLu
         if (EstEnCours(*test))
             continue;
         const auto id = static_cast<std::size_t>(test->Donne_Id());
-        const bool change = EstChange(*test) || EstCopieEnAttente(*test);
+        const bool change = selonLaPage || EstChange(*test) || EstCopieEnAttente(*test);
         const std::string tenue = change ? test->FormatResultLine() : LigneDe(record, *test);
         switch (fusion_record::PrendChargement(tenue, LigneDe(copie, *test)))
         {

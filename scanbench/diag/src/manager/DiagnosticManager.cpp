@@ -431,6 +431,8 @@ void CDiagnosticManager::EditIdentity()
         return;
     }
     SFichierLu record;
+    if (serieChangee && !SauveAvantAutreRecord("The serial number is not changed", "change it"))
+        return;
     if (serieChangee)
     {
         // The placeholder typed back at once: the record this run moved aside when the scanner got its name

@@ -13,6 +13,9 @@
 #include "platform/message_box.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <sstream>
@@ -192,9 +195,15 @@ bool CDiagnosticManager::EstTenuAilleurs()
 std::string CDiagnosticManager::Donne_DossierResultats()
 {
     // A program kept away from the placeholder's record keeps its tests' files in a folder of its own.
-    if (EstTenuAilleurs())
-        return m_strDossier + m_pSession->Donne_DossierAttente(Donne_NomScanner()) + "/";
-    return DossierResultats(m_strDossier, *this);
+    const std::string dossier =
+        EstTenuAilleurs() ? m_strDossier + m_pSession->Donne_DossierAttente(Donne_NomScanner()) + "/"
+                          : DossierResultats(m_strDossier, *this);
+    // A test keeps its files there at once: the folder is made before it is handed out. A failure is traced
+    // here, and the test says the file it then cannot keep.
+    std::error_code erreur;
+    if (!fs::is_directory(dossier, erreur))
+        CreeDossierDurable(fs::path(dossier).parent_path());
+    return dossier;
 }
 
 bool CDiagnosticManager::PeutGraverResultats()
@@ -210,34 +219,40 @@ bool CDiagnosticManager::PeutGraverResultats()
     return false;
 }
 
-void CDiagnosticManager::ClasseDossierAttente(const fs::path& dossierRecord)
+bool CDiagnosticManager::PeutSauverResultats()
+{
+    if (!EstTenuAilleurs())
+        return true;
+    MontreAvis();
+    platform::message_box(
+        "The results are not saved: another program on this PC is testing a scanner not yet "
+        "identified and holds the record of such scanners.\n\nGive this scanner's serial "
+        "number in the identity dialog: its results are then saved under it, and this test "
+        "can save them.",
+        "", MB_OK | MB_ICONINFORMATION);
+    return false;
+}
+
+void CDiagnosticManager::RendLigneEnregistree(CDiagnostic& test)
+{
+    const std::string& ligne = m_LignesEnregistrees[static_cast<std::size_t>(test.Donne_Id())];
+    if (ligne.empty())
+        Efface(test);
+    else
+        test.ReprendLigne(ligne);
+    UpdateBatchStates();
+    MarqueNonSauves();
+}
+
+void CDiagnosticManager::ClasseDossierAttente(const fs::path& dossierRecord,
+                                              const std::vector<bool>& reprises)
 {
     const std::string attente = m_pSession->Donne_DossierAttenteCree();
     if (attente.empty())
         return;
     const fs::path source = fs::path(m_strDossier) / attente;
-    const std::string prefixe = CScannerIdentity().Donne_NomScanner();
-    const std::string nomRecord = dossierRecord.filename().string();
+    const int restes = ClasseFichiers(source, dossierRecord, true, reprises);
     std::error_code erreur;
-    int restes = 0;
-    for (fs::directory_iterator entree(source, erreur), fin; !erreur && entree != fin;
-         entree.increment(erreur))
-    {
-        std::string nom = entree->path().filename().string();
-        if (platform::is_transient_file(entree->path()))
-            continue;
-        // Named after the scanner they belong to, as every test's file is.
-        if (nom.starts_with(prefixe))
-            nom = nomRecord + nom.substr(prefixe.size());
-        std::error_code deplace;
-        fs::rename(entree->path(), dossierRecord / nom, deplace);
-        if (deplace)
-        {
-            ++restes;
-            TraceEchecFichier(entree->path().string(), cause_fichier::DepuisErrno(deplace.value()));
-        }
-    }
-    SynchroniseDossier(dossierRecord);
     if (restes == 0)
     {
         fs::remove_all(source, erreur);
@@ -247,6 +262,89 @@ void CDiagnosticManager::ClasseDossierAttente(const fs::path& dossierRecord)
     TraceInfo(GetTracer(), "ScanDiag", __FILE__, __LINE__,
               "Fichiers des tests de %s classes dans %s (%d restes)", source.string().c_str(),
               dossierRecord.string().c_str(), restes);
+}
+
+namespace
+{
+
+// A file of the record itself, or of the rewrites and locks around it: never a test's.
+bool EstFichierDuRecord(const fs::path& chemin, const std::string& nomRecord)
+{
+    const std::string nom = chemin.filename().string();
+    if (nom.starts_with(".") || nom == nomRecord + ".txt" || platform::is_transient_file(chemin))
+        return true;
+    return std::find(CDiagnosticManager::FICHIERS_DRIVER.begin(), CDiagnosticManager::FICHIERS_DRIVER.end(),
+                     nom) != CDiagnosticManager::FICHIERS_DRIVER.end();
+}
+
+// A file filed through the rewrite under the target's lock: whole in place or not at all. 0, or the errno.
+int ClasseFichier(const fs::path& source, const fs::path& cible)
+{
+    std::string contenu;
+    if (const int erreur = platform::read_whole_file(source, contenu); erreur != 0)
+        return erreur;
+    return platform::rewrite_shared_file(cible, contenu).error;
+}
+
+} // namespace
+
+int CDiagnosticManager::ClasseFichiers(const fs::path& source, const fs::path& dossierRecord, bool deplace,
+                                       const std::vector<bool>& reprises)
+{
+    const std::string prefixe = CScannerIdentity().Donne_NomScanner();
+    const std::string nomRecord = dossierRecord.filename().string();
+    std::error_code erreur;
+    int restes = 0;
+    std::vector<fs::path> entrees;
+    for (fs::directory_iterator entree(source, erreur), fin; !erreur && entree != fin;
+         entree.increment(erreur))
+        if (!EstFichierDuRecord(entree->path(), prefixe))
+            entrees.push_back(entree->path());
+    for (const fs::path& chemin : entrees)
+    {
+        std::string nom = chemin.filename().string();
+        // Named after the scanner they belong to, as every test's file is.
+        if (nom.starts_with(prefixe))
+            nom = nomRecord + nom.substr(prefixe.size());
+        const fs::path cible = dossierRecord / nom;
+        const int test = m_pSession->Donne_TestDuFichier(chemin.string());
+        std::error_code existe;
+        const bool prend = test >= 0 ? static_cast<std::size_t>(test) < reprises.size() && reprises[test]
+                                     : !fs::exists(cible, existe);
+        if (!prend)
+        {
+            restes += deplace ? 1 : 0;
+            continue;
+        }
+        int echec = 0;
+        std::error_code fait;
+        if (fs::is_directory(chemin, fait))
+        {
+            // A measure's folder, named for its run: a new one in the record's folder.
+            if (fs::exists(cible, existe))
+                echec = EEXIST;
+            else if (deplace)
+                fs::rename(chemin, cible, fait);
+            else
+                fs::copy(chemin, cible, fs::copy_options::recursive, fait);
+            echec = echec != 0 ? echec : fait.value();
+        }
+        else
+        {
+            echec = ClasseFichier(chemin, cible);
+            if (echec == 0 && deplace)
+                fs::remove(chemin, fait);
+        }
+        if (echec != 0)
+        {
+            ++restes;
+            TraceEchecFichier(chemin.string(), cause_fichier::DepuisErrno(echec));
+            continue;
+        }
+        m_pSession->DeplaceFichierTest(chemin.string(), cible.string());
+    }
+    SynchroniseDossier(dossierRecord);
+    return restes;
 }
 
 bool CDiagnosticManager::EstRecordDuProgramme()
@@ -297,6 +395,8 @@ bool CDiagnosticManager::NommeScanner(CScannerIdentity& identite,
     // What this page held under the placeholder serial, and whether the technician changed it since.
     std::vector<std::string> tenues(m_Tests.size());
     std::vector<bool> changees(m_Tests.size());
+    // Whether the named record takes the page's verdict of a test, and with it the files that go with it.
+    std::vector<bool> reprises(m_Tests.size());
     for (std::size_t id = 0; id < m_Tests.size(); ++id)
     {
         tenues[id] = m_Tests[id]->FormatResultLine();
@@ -307,6 +407,9 @@ bool CDiagnosticManager::NommeScanner(CScannerIdentity& identite,
          autres,
          [&](const SFichierLu& fichier)
          {
+             // The page is that scanner's from here on: the figures it measured are that scanner's too, and
+             // reading the record's identity or a loaded file's is no change of scanner.
+             Donne_NumeroSerie(COMPOSANT_SCANNER)->Affecte_Texte(Serie(identite));
              if (fichier.etat == SFichierLu::LU)
                  OuvreRecord(fichier);
              else
@@ -322,6 +425,8 @@ bool CDiagnosticManager::NommeScanner(CScannerIdentity& identite,
                  test.ReprendLigne(tenues[id]);
                  repris = true;
              }
+             for (std::size_t id = 0; id < m_Tests.size(); ++id)
+                 reprises[id] = !EstEnCours(*m_Tests[id]) && m_Tests[id]->FormatResultLine() == tenues[id];
              if (flash)
                  repris = ReprendCopie(fichier, *flash) || repris;
              if (repris)
@@ -332,18 +437,55 @@ bool CDiagnosticManager::NommeScanner(CScannerIdentity& identite,
          [&]
          {
              std::error_code erreur;
+             const fs::path dossierRecord = fs::path(record).parent_path();
              if (tenu && fs::exists(nonIdentifie, erreur) && !m_pSession->Protection(nonIdentifie))
+             {
+                 // The record set aside keeps its own files whole: the named one gets copies.
+                 ClasseFichiers(fs::path(nonIdentifie).parent_path(), dossierRecord, false, reprises);
                  m_pSession->Affecte_RecordMisDeCote(MetDeCoteSousVerrou(nonIdentifie));
-             ClasseDossierAttente(fs::path(record).parent_path());
+             }
+             else if (tenu && !m_pSession->Protection(nonIdentifie))
+             {
+                 // No record to set aside: the files its tests kept are the named scanner's alone.
+                 ClasseFichiers(fs::path(nonIdentifie).parent_path(), dossierRecord, true, reprises);
+             }
+             ClasseDossierAttente(dossierRecord, reprises);
          },
          {}});
     if (sauve)
     {
         m_pSession->LacheNonIdentifie();
         RetientIdentite();
+        DitDossiersAttenteLaisses(fs::path(record).parent_path());
     }
     MontreAvis();
     return sauve;
+}
+
+void CDiagnosticManager::DitDossiersAttenteLaisses(const fs::path& dossierRecord)
+{
+    const std::string debut = CScannerIdentity().Donne_NomScanner() + "_kept_away_";
+    std::error_code erreur;
+    for (fs::directory_iterator entree(m_strDossier, erreur), fin; !erreur && entree != fin;
+         entree.increment(erreur))
+    {
+        const std::string nom = entree->path().filename().string();
+        if (!nom.starts_with(debut) || nom == m_pSession->Donne_DossierAttenteCree())
+            continue;
+        // "<pid>_<ms>": a program still running files its folder itself once its scanner is named.
+        const pid_t pid = static_cast<pid_t>(std::strtol(nom.c_str() + debut.size(), nullptr, 10));
+        if (pid > 0 && (::kill(pid, 0) == 0 || errno == EPERM))
+            continue;
+        const std::string texte = "Files of tests run on a scanner not yet identified were left in\n  " +
+                                  entree->path().string() +
+                                  "\nby a program that ended before the scanner got its serial number.\n\nIf "
+                                  "they are this scanner's, move them into " +
+                                  dossierRecord.string() + ".";
+        TraceInfo(GetTracer(), "ScanDiag", __FILE__, __LINE__, "Dossier d'attente laisse: %s",
+                  entree->path().string().c_str());
+        if (m_pSession->ADire(entree->path().string(), texte))
+            Avise(texte, MB_OK | MB_ICONINFORMATION);
+    }
 }
 
 bool CDiagnosticManager::EstRecordNonIdentifieDuScanner(const SFichierLu& propre, const SFichierLu& flash)

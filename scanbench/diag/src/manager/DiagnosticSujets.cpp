@@ -11,9 +11,13 @@
 #include "platform/message_box.h"
 #include "platform/paths.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
+#include <stdlib.h>
+#include <unistd.h>
 
 namespace
 {
@@ -29,6 +33,42 @@ bool EstNomSimple(const std::string& nom)
     return !nom.empty() && nom != "." && nom != ".." && nom.find_first_of("/\\") == std::string::npos &&
            nom.find('\0') == std::string::npos;
 }
+
+// The record's bytes as written for the flash, in a file of this program's own for as long as the copy lasts:
+// the record itself may be written again by another program meanwhile.
+class CopieTemporaire
+{
+  public:
+    explicit CopieTemporaire(const std::string& contenu)
+    {
+        std::string modele = (std::filesystem::temp_directory_path() / "scanbench_flash_XXXXXX").string();
+        const int fd = ::mkstemp(modele.data());
+        if (fd < 0)
+            return;
+        m_strChemin = modele;
+        bool ecrit = true;
+        for (std::size_t fait = 0; ecrit && fait < contenu.size();)
+        {
+            const ssize_t n = ::write(fd, contenu.data() + fait, contenu.size() - fait);
+            ecrit = n > 0 || (n < 0 && errno == EINTR);
+            fait += n > 0 ? static_cast<std::size_t>(n) : 0;
+        }
+        m_bEcrite = ::close(fd) == 0 && ecrit;
+    }
+    ~CopieTemporaire()
+    {
+        if (!m_strChemin.empty())
+            ::unlink(m_strChemin.c_str());
+    }
+    CopieTemporaire(const CopieTemporaire&) = delete;
+    CopieTemporaire& operator=(const CopieTemporaire&) = delete;
+    // Empty when it could not be written.
+    std::string Chemin() const { return m_bEcrite ? m_strChemin : std::string(); }
+
+  private:
+    std::string m_strChemin;
+    bool m_bEcrite = false;
+};
 
 } // namespace
 
@@ -138,11 +178,37 @@ bool CDiagnosticManager::SaveFilesToFlash(CDiagnosticInterface* affichage)
     {
         int numero;
         std::string chemin;
+        // The name the log gives it: the record's copy is read from a file of this program's own.
+        std::string nom = std::filesystem::path(chemin).filename().string();
     };
     std::vector<SFichier> fichiers = {{0, CheminDonneesDriver("tq4400data.ini")}};
     for (const SFichierCodeur& codeur : Donne_FichiersCodeurs())
         fichiers.push_back({codeur.numero, CheminDonneesDriver(codeur.nom)});
-    fichiers.push_back({128, Donne_FichierDiagnostic()});
+    // The record goes out as one write of its own, listed in it as copied: a later start or page that meets
+    // this copy knows it for one the record holds, whatever its times.
+    std::string contenu;
+    if (!Enregistre({Donne_FichierDiagnostic(),
+                     {},
+                     [this](const SFichierLu& fichier) { PrendDuFichier(fichier); },
+                     {},
+                     {},
+                     &contenu}))
+    {
+        MontreAvis();
+        TraceError(GetTracer(), "ScanDiag", __FILE__, __LINE__, "Sauvegarde en flash: %s non ecrit",
+                   Donne_FichierDiagnostic().c_str());
+        return false;
+    }
+    MontreAvis();
+    const CopieTemporaire copie(contenu);
+    if (copie.Chemin().empty())
+    {
+        TraceError(GetTracer(), "ScanDiag", __FILE__, __LINE__,
+                   "Sauvegarde en flash: copie temporaire impossible");
+        return false;
+    }
+    fichiers.push_back(
+        {128, copie.Chemin(), std::filesystem::path(Donne_FichierDiagnostic()).filename().string()});
 
     CProgressInterface* progression = affichage ? affichage->Donne_ProgressCtrl() : nullptr;
     const auto log = [affichage](const std::string& texte)
@@ -179,7 +245,7 @@ bool CDiagnosticManager::SaveFilesToFlash(CDiagnosticInterface* affichage)
     log("Erasing OK !");
     for (const SFichier& fichier : fichiers)
     {
-        const std::string nom = std::filesystem::path(fichier.chemin).filename().string();
+        const std::string& nom = fichier.nom;
         log("Copying file " + nom + "...");
         if (!m_pScanner->Flash_EcritFichier(fichier.numero, fichier.chemin))
         {

@@ -7,6 +7,7 @@
 #include <cctype>
 #include <charconv>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <random>
 #include <sstream>
@@ -30,6 +31,38 @@ long long Nombre(const std::string& texte)
     return erreur == std::errc() && fin == texte.data() + texte.size() && nombre > 0 ? nombre : 0;
 }
 
+// 64-bit FNV-1a: enough to tell two files apart, not a defence against a forged one.
+std::string Empreinte(const std::string& contenu)
+{
+    std::uint64_t empreinte = 14695981039346656037ull;
+    for (const unsigned char octet : contenu)
+    {
+        empreinte ^= octet;
+        empreinte *= 1099511628211ull;
+    }
+    char texte[17];
+    std::snprintf(texte, sizeof texte, "%016llx", static_cast<unsigned long long>(empreinte));
+    return texte;
+}
+
+std::set<std::string> Ids(const std::string& valeur)
+{
+    std::set<std::string> ids;
+    std::istringstream liste(valeur);
+    for (std::string id; liste >> id;)
+        if (EstId(id))
+            ids.insert(id);
+    return ids;
+}
+
+std::string Liste(const std::set<std::string>& ids)
+{
+    std::string liste;
+    for (const std::string& id : ids)
+        liste += (liste.empty() ? "" : " ") + id;
+    return liste;
+}
+
 } // namespace
 
 SHistoireRecord SHistoireRecord::Lit(const std::string& contenu)
@@ -39,11 +72,16 @@ SHistoireRecord SHistoireRecord::Lit(const std::string& contenu)
     // Read by key, as every value of the file is.
     const auto valeur = [&](const char* cle) { return CScannerIdentity::Lecture_Valeur(fichier, cle); };
     SHistoireRecord histoire;
+    histoire.empreinte = Empreinte(contenu);
     const std::string id = valeur(CLE_ID);
     if (!EstId(id))
         return histoire;
     histoire.id = id;
     histoire.ecritures = Nombre(valeur(CLE_ECRITURES));
+    if (const std::string jeton = valeur(CLE_JETON); EstId(jeton))
+        histoire.jeton = jeton;
+    histoire.copiees = Ids(valeur(CLE_COPIEES));
+    histoire.prises = Ids(valeur(CLE_PRISES));
     std::istringstream reprises(valeur(CLE_REPRISES));
     for (std::string reprise; reprises >> reprise;)
     {
@@ -78,6 +116,12 @@ std::string SHistoireRecord::Lignes() const
         return {};
     std::string lignes =
         std::string(CLE_ID) + ";" + id + "\n" + CLE_ECRITURES + ";" + std::to_string(ecritures) + "\n";
+    if (!jeton.empty())
+        lignes += std::string(CLE_JETON) + ";" + jeton + "\n";
+    if (!copiees.empty())
+        lignes += std::string(CLE_COPIEES) + ";" + Liste(copiees) + "\n";
+    if (!prises.empty())
+        lignes += std::string(CLE_PRISES) + ";" + Liste(prises) + "\n";
     if (!reprises.empty())
     {
         lignes += std::string(CLE_REPRISES) + ";";
@@ -90,6 +134,11 @@ std::string SHistoireRecord::Lignes() const
 
 bool SHistoireRecord::Contient(const SHistoireRecord& copie) const
 {
+    if (!copie.jeton.empty())
+        return copie.jeton == jeton || copiees.count(copie.jeton) != 0 || prises.count(copie.jeton) != 0;
+    if (!copie.empreinte.empty() && prises.count(copie.empreinte) != 0)
+        return true;
+    // A copy the version before tokens made: ordered by its count, as that version did.
     if (copie.id.empty() || id.empty())
         return false;
     if (copie.id == id)
@@ -100,13 +149,14 @@ bool SHistoireRecord::Contient(const SHistoireRecord& copie) const
 
 void SHistoireRecord::Reprend(const SHistoireRecord& copie)
 {
-    if (copie.id.empty())
-        return;
-    if (copie.id == id)
-    {
-        // The record restored from an older backup: its writes go on after the copy's.
-        ecritures = std::max(ecritures, copie.ecritures);
-        return;
-    }
-    reprises[copie.id] = std::max(reprises[copie.id], copie.ecritures);
+    if (const std::string& nom = copie.jeton.empty() ? copie.empreinte : copie.jeton; !nom.empty())
+        prises.insert(nom);
+}
+
+void SHistoireRecord::NouvelleEcriture()
+{
+    if (id.empty())
+        id = NouvelId();
+    ++ecritures;
+    jeton = NouvelId();
 }

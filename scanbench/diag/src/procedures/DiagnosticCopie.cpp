@@ -29,6 +29,12 @@ bool EstFat(std::string systeme)
 
 int CDiagnostic::Sauvegarde(HWND)
 {
+    // Only the program's situation refuses it: the scanner gets no verdict of it.
+    if (!m_pManager->PeutSauverResultats())
+    {
+        m_pManager->RendLigneEnregistree(*this);
+        return 0;
+    }
     if (!m_pManager->EstValide())
     {
         m_strResultat = resultats::IDENTITE_MANQUANTE;

@@ -87,8 +87,10 @@ class CDiagLinearitySaturationType
                         const std::string& section);
     void Affecte_DiagnosticInterface(CDiagnosticInterface* interface);
     void Affecte_Scanner(CScannerTq4400* scanner) { m_pScanner = scanner; }
-    // The scanner's identity and the diagnostic folder the results folders go into.
-    void Affecte_Manager(CScannerIdentity* identite, const std::string& dossierDiagnostic);
+    // The scanner's identity, the diagnostic folder, and the folder of the scanner's record the results
+    // folders go into (without one, the scanner's folder named after it).
+    void Affecte_Manager(CScannerIdentity* identite, const std::string& dossierDiagnostic,
+                         const std::string& dossierRecord = {});
     void Affecte_Dialogues(CDialoguesLinearite* dialogues) { m_pDialogues = dialogues; }
 
     CLinearitySaturationMeasure& Donne_Mesure() { return m_Mesure; }
@@ -140,6 +142,7 @@ class CDiagLinearitySaturationType
     std::string m_strFichierReglages;
     std::string m_strSection;
     std::string m_strDossierDiagnostic;
+    std::string m_strDossierRecord;
     CScannerIdentity* m_pIdentite = nullptr;
     CDiagnosticInterface* m_pInterface = nullptr;
     CProgressInterface* m_pProgression = nullptr;

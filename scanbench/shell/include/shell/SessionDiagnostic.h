@@ -128,6 +128,22 @@ class CSessionDiagnostic
     // Its files filed under the scanner's named record: the next one is new.
     void Affecte_DossierAttenteClasse() { m_strDossierAttente.clear(); }
 
+    // The files the tests of this run kept, by path: the test whose verdict each one goes with. A scanner
+    // that gets its name takes the files of the verdicts it takes over.
+    void RetientFichierTest(const std::string& chemin, int test) { m_FichiersTests[Normal(chemin)] = test; }
+    // -1 for a file no test of this run kept.
+    int Donne_TestDuFichier(const std::string& chemin) const
+    {
+        const auto trouve = m_FichiersTests.find(Normal(chemin));
+        return trouve == m_FichiersTests.end() ? -1 : trouve->second;
+    }
+    // The file filed elsewhere goes on with the same test.
+    void DeplaceFichierTest(const std::string& avant, const std::string& apres)
+    {
+        if (const int test = Donne_TestDuFichier(avant); test >= 0)
+            m_FichiersTests[Normal(apres)] = test;
+    }
+
     // Said once in the log per file and run: an own file left empty (a cut before its first save).
     bool ATracerVide(const std::string& fichier) { return m_Vides.insert(fichier).second; }
 
@@ -145,4 +161,10 @@ class CSessionDiagnostic
     std::set<std::string> m_Vides;
     std::map<int, std::string> m_NonSauvees;
     std::string m_strDossierAttente;
+    std::map<std::string, int> m_FichiersTests;
+
+    static std::string Normal(const std::string& chemin)
+    {
+        return std::filesystem::path(chemin).lexically_normal().string();
+    }
 };
