@@ -1,0 +1,62 @@
+// Seeded random walks of the technician's and the PC's acts over the diagnostic records, checked after
+// every act against what the technician was told. A failing walk is shrunk to the shortest that still fails
+// the same way, and printed act by act with its seed.
+//
+// TQ_RECORD_MODEL_SEEDS (how many seeds, from TQ_RECORD_MODEL_FIRST_SEED), TQ_RECORD_MODEL_ACTS (acts a walk)
+// make the long run; TQ_RECORD_MODEL_LEAVE_OUT ("Load,OlderFlash") leaves kinds of acts out.
+#include "RecordWalk.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <map>
+#include <string>
+
+namespace record_walk
+{
+namespace
+{
+
+long Setting(const char* name, long byDefault)
+{
+    const char* value = std::getenv(name);
+    return value && *value ? std::strtol(value, nullptr, 10) : byDefault;
+}
+
+TEST(RecordModelTest, SeededWalksKeepWhatTheTechnicianWasTold)
+{
+    const long seeds = Setting("TQ_RECORD_MODEL_SEEDS", 6);
+    const long first = Setting("TQ_RECORD_MODEL_FIRST_SEED", 1);
+    const long acts = Setting("TQ_RECORD_MODEL_ACTS", 40);
+    const char* leaveOut = std::getenv("TQ_RECORD_MODEL_LEAVE_OUT");
+    const std::set<Kind> leftOut = KindsNamed(leaveOut ? leaveOut : "");
+    // One shrunk walk a kind of failure: the others of that kind would say it again.
+    std::map<std::string, std::string> found;
+    std::map<Kind, long> drawn;
+    for (long seed = first; seed < first + seeds; ++seed)
+    {
+        const Walk walk = Draw(static_cast<std::uint64_t>(seed), static_cast<int>(acts), leftOut);
+        for (const Step& step : walk.steps)
+            ++drawn[step.kind];
+        const std::optional<Failure> failure = Play(walk);
+        if (!failure || found.count(failure->violation.kind))
+            continue;
+        found[failure->violation.kind] =
+            Report(static_cast<std::uint64_t>(seed), Shrink(walk, failure->violation.kind));
+    }
+    long total = 0;
+    for (const auto& [kind, count] : drawn)
+        total += count;
+    std::string shares;
+    for (const auto& [kind, count] : drawn)
+        shares += std::string(" ") + KindName(kind) + " " +
+                  std::to_string(count * 1000 / std::max(total, 1L) / 10.0).substr(0, 4) + "%";
+    RecordProperty("shares", shares);
+    std::printf("acts drawn:%s\n", shares.c_str());
+    for (const auto& [kind, report] : found)
+        ADD_FAILURE() << kind << "\n" << report;
+}
+
+} // namespace
+} // namespace record_walk
