@@ -3,7 +3,8 @@
 // the same way, and printed act by act with its seed.
 //
 // TQ_RECORD_MODEL_SEEDS (how many seeds, from TQ_RECORD_MODEL_FIRST_SEED), TQ_RECORD_MODEL_ACTS (acts a walk)
-// make the long run; TQ_RECORD_MODEL_LEAVE_OUT ("Load,OlderFlash") leaves kinds of acts out.
+// make the long run; TQ_RECORD_MODEL_LEAVE_OUT ("Load,OlderFlash") leaves kinds of acts out, and
+// TQ_RECORD_MODEL_IGNORE (violations' kinds, separated by '|') lets walks go on past faults known.
 #include "RecordWalk.h"
 
 #include <gtest/gtest.h>
@@ -31,6 +32,14 @@ TEST(RecordModelTest, SeededWalksKeepWhatTheTechnicianWasTold)
     const long acts = Setting("TQ_RECORD_MODEL_ACTS", 40);
     const char* leaveOut = std::getenv("TQ_RECORD_MODEL_LEAVE_OUT");
     const std::set<Kind> leftOut = KindsNamed(leaveOut ? leaveOut : "");
+    std::set<std::string> ignored;
+    if (const char* ignore = std::getenv("TQ_RECORD_MODEL_IGNORE"))
+        for (std::string kinds = ignore; !kinds.empty();)
+        {
+            const std::size_t bar = kinds.find('|');
+            ignored.insert(kinds.substr(0, bar));
+            kinds = bar == std::string::npos ? "" : kinds.substr(bar + 1);
+        }
     // One shrunk walk a kind of failure: the others of that kind would say it again.
     std::map<std::string, std::string> found;
     std::map<Kind, long> drawn;
@@ -39,11 +48,11 @@ TEST(RecordModelTest, SeededWalksKeepWhatTheTechnicianWasTold)
         const Walk walk = Draw(static_cast<std::uint64_t>(seed), static_cast<int>(acts), leftOut);
         for (const Step& step : walk.steps)
             ++drawn[step.kind];
-        const std::optional<Failure> failure = Play(walk);
+        const std::optional<Failure> failure = Play(walk, false, ignored);
         if (!failure || found.count(failure->violation.kind))
             continue;
         found[failure->violation.kind] =
-            Report(static_cast<std::uint64_t>(seed), Shrink(walk, failure->violation.kind));
+            Report(static_cast<std::uint64_t>(seed), Shrink(walk, failure->violation.kind, ignored), ignored);
     }
     long total = 0;
     for (const auto& [kind, count] : drawn)

@@ -1180,7 +1180,9 @@ struct Failure
 };
 
 // Plays a walk from scratch in a fresh data root; the first act that breaks what the technician was told.
-inline std::optional<Failure> Play(const Walk& walk, bool keepWords = false)
+// Violations of the kinds ignored (a fault known and not mended yet) let the walk go on.
+inline std::optional<Failure> Play(const Walk& walk, bool keepWords = false,
+                                   const std::set<std::string>& ignored = {})
 {
     World world(walk.setup);
     Failure failure;
@@ -1190,27 +1192,29 @@ inline std::optional<Failure> Play(const Walk& walk, bool keepWords = false)
         const std::vector<Violation> violations = world.Play(walk.steps[i], static_cast<int>(i), said);
         if (keepWords)
             failure.words.push_back(said);
-        if (!violations.empty())
-        {
-            failure.act = static_cast<int>(i);
-            failure.violation = violations.front();
-            return failure;
-        }
+        for (const Violation& violation : violations)
+            if (!ignored.count(violation.kind))
+            {
+                failure.act = static_cast<int>(i);
+                failure.violation = violation;
+                return failure;
+            }
     }
     return std::nullopt;
 }
 
 // The shortest walk found that still fails with the same kind: cut after the failing act, then chunks
 // dropped, halves first, then acts one by one, each try played from scratch.
-inline Walk Shrink(Walk walk, const std::string& kind, int budget = 400)
+inline Walk Shrink(Walk walk, const std::string& kind, const std::set<std::string>& ignored = {},
+                   int budget = 400)
 {
     const auto fails = [&](const Walk& tried)
     {
         --budget;
-        const std::optional<Failure> failure = Play(tried);
+        const std::optional<Failure> failure = Play(tried, false, ignored);
         return failure && failure->violation.kind == kind;
     };
-    if (const std::optional<Failure> first = Play(walk))
+    if (const std::optional<Failure> first = Play(walk, false, ignored))
         walk.steps.resize(static_cast<std::size_t>(first->act) + 1);
     for (std::size_t chunk = walk.steps.size() / 2; chunk >= 1 && budget > 0; chunk /= 2)
     {
@@ -1231,9 +1235,9 @@ inline Walk Shrink(Walk walk, const std::string& kind, int budget = 400)
 }
 
 // A failed walk in words: its seed, the shortest walk, each act said.
-inline std::string Report(std::uint64_t seed, const Walk& shrunk)
+inline std::string Report(std::uint64_t seed, const Walk& shrunk, const std::set<std::string>& ignored = {})
 {
-    const std::optional<Failure> failure = Play(shrunk, true);
+    const std::optional<Failure> failure = Play(shrunk, true, ignored);
     std::string text = "seed " + std::to_string(seed) + ": " + std::to_string(shrunk.setup.programs) +
                        " program(s), " + std::to_string(shrunk.setup.scanners) + " scanner(s)" +
                        (shrunk.setup.lastWithoutScanner ? ", the last program on no scanner" : "") + "\n";
