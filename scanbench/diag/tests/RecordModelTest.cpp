@@ -67,5 +67,80 @@ TEST(RecordModelTest, SeededWalksKeepWhatTheTechnicianWasTold)
         ADD_FAILURE() << kind << "\n" << report;
 }
 
+// The shortest walks the seeded runs found for each fault, kept as cases: each fails on the code it was
+// found on and passes once the fault is mended.
+struct CasWalk
+{
+    const char* name;
+    Setup setup;
+    std::vector<Step> steps;
+};
+
+// Variants: Judge {test 0 Lamp, 1 encoder, 2 control; 0 Accepted, 1 Rejected, 2 Useless}; NamePlaceholder
+// {1 the true serial, 0 a typo}; Load {0 own serial older, 1 own newer, 2 another serial; tests mask};
+// Clock {0 +10 min, 5 back to the right time}.
+const CasWalk CAS_WALKS[] = {
+    {"ALoadThatNamesTheScannerKeepsTheFigures",
+     {1, 1, false},
+     {{Kind::Judge, 0, 0, 0}, {Kind::Load, 0, 1, 0}}},
+    {"ALoadOfAnotherSerialWithoutARecordKeepsTheDiscsFigures",
+     {1, 1, false},
+     {{Kind::NamePlaceholder, 0, 1, 0}, {Kind::Load, 0, 2, 0}}},
+    {"ALoadThatNamesTheScannerKeepsThePagesLaterVerdictAndSaysSo",
+     {1, 1, false},
+     {{Kind::Judge, 0, 0, 0}, {Kind::Load, 0, 0, 0}}},
+    {"RenamingANamedPageKeepsItsVerdictsNotSaved",
+     {1, 1, false},
+     {{Kind::NamePlaceholder, 0, 0, 0}, {Kind::LockFails, 0, 0, 0}, {Kind::Rename, 0, 0, 0}}},
+    {"ARestoredBackupDoesNotHideALaterFlashCopy",
+     {1, 1, false},
+     {{Kind::NamePlaceholder, 0, 1, 0},
+      {Kind::Backup, 0, 0, 0},
+      {Kind::Judge, 0, 0, 0},
+      {Kind::CalSave, 0, 0, 0},
+      {Kind::RestoreBackup, 0, 0, 0},
+      {Kind::Save, 0, 0, 0},
+      {Kind::Save, 0, 0, 0},
+      {Kind::Rebuild, 0, 0, 0}}},
+    {"AnOlderVersionsFlashCopyIsMergedOnce",
+     {1, 1, false},
+     {{Kind::NamePlaceholder, 0, 1, 0},
+      {Kind::Clock, 0, 0, 0},
+      {Kind::Judge, 0, 0, 0},
+      {Kind::OlderFlash, 0, 0, 0},
+      {Kind::Clock, 0, 5, 0},
+      {Kind::Reset, 0, 0, 0},
+      {Kind::Rebuild, 0, 0, 0},
+      {Kind::Reset, 0, 0, 0},
+      {Kind::Rebuild, 0, 0, 0}}},
+    {"TheFolderATestIsGivenExists", {1, 1, false}, {{Kind::Judge, 0, 1, 0}}},
+    {"AProgramKeptAwayKeepsItsFilesInAFolderMadeForIt",
+     {2, 2, false},
+     {{Kind::Judge, 0, 0, 0}, {Kind::Judge, 1, 1, 0}}},
+    {"AProgramKeptAwayMakesItsMeasureFolderInItsOwnFolder",
+     {2, 2, false},
+     {{Kind::Judge, 0, 0, 0}, {Kind::Judge, 1, 2, 0}}},
+    {"TheOwnersFilesGoWithItsVerdictsAtNaming",
+     {1, 1, false},
+     {{Kind::Judge, 0, 0, 0}, {Kind::NamePlaceholder, 0, 1, 0}}},
+    {"TheOwnersMeasureFolderGoesWithItsVerdictAtNaming",
+     {1, 1, false},
+     {{Kind::Judge, 0, 2, 0}, {Kind::NamePlaceholder, 0, 1, 0}}},
+    {"AKeptAwayProgramsCalSaveSaysWhyItIsRefused",
+     {2, 2, false},
+     {{Kind::Judge, 0, 0, 0}, {Kind::Save, 1, 0, 0}, {Kind::CalSave, 1, 0, 0}}},
+};
+
+TEST(RecordModelTest, TheWalksFoundKeepWhatTheTechnicianWasTold)
+{
+    for (const CasWalk& cas : CAS_WALKS)
+    {
+        SCOPED_TRACE(cas.name);
+        const Walk walk{cas.setup, cas.steps};
+        if (const std::optional<Failure> failure = Play(walk))
+            ADD_FAILURE() << cas.name << ": " << failure->violation.kind << "\n" << Report(0, walk);
+    }
+}
+
 } // namespace
 } // namespace record_walk
