@@ -676,7 +676,14 @@ class World
         const Lines after = PageLines(program);
         for (const auto& [test, line] : disc)
         {
-            const Line& held = other ? (record.count(test) ? record.at(test) : Line{}) : before.at(test);
+            // Another serial's record is compared alone; the page's own record holds the page's lines over
+            // it.
+            const Line fromRecord = record.count(test) ? record.at(test) : Line{};
+            const Line& fromPage = before.at(test);
+            const Line& held =
+                other || (fromRecord.verdict() && (!fromPage.verdict() || fromRecord.end > fromPage.end))
+                    ? fromRecord
+                    : fromPage;
             const bool keeps = held.verdict() && held.end > line.end;
             const Line& now = after.at(test);
             if (keeps && Same(now, line))
@@ -1029,10 +1036,18 @@ class World
             Fail("a verdict's figures lost or changed", where + ": " + line.text);
         if (serial != PLACEHOLDER && !verdict->second.serials.count(serial))
             Fail("a verdict under a serial it was never told under", where + ": " + line.text);
-        if (serial != PLACEHOLDER)
-            m_seen[line.stamp].insert(serial);
+        m_seen[line.stamp].insert(serial);
     }
 
+    // A page's verdict carries its own figures.
+    void CheckPageVerdict(int test, const Line& line, const std::string& where)
+    {
+        const auto verdict = m_ledger.find(line.stamp);
+        if (verdict == m_ledger.end() || verdict->second.test != test)
+            Fail("a verdict no act judged", where + ": " + line.text);
+        else if (line.figures != verdict->second.figures)
+            Fail("a verdict's figures lost or changed", where + ": " + line.text);
+    }
     void CheckPages(const Step& step, Program& acting, const Before& before)
     {
         const bool forgiven = step.kind == Kind::Kill || step.kind == Kind::QuitNotSaving ||
@@ -1050,7 +1065,7 @@ class World
             {
                 CDiagnostic& diag = *program.manager->Donne_Diagnostic(test);
                 if (line.verdict())
-                    CheckVerdictLine(PLACEHOLDER, test, line, "page of " + serial);
+                    CheckPageVerdict(test, line, "page of " + serial);
                 if (line.verdict() && diag.EstNonSauve())
                     program.notSaved[line.stamp] = test;
                 if (line.verdict() && !diag.EstNonSauve() && serial != PLACEHOLDER &&
@@ -1114,7 +1129,9 @@ class World
                 contents.insert(bytes);
                 const long stamp = std::strtol(bytes.c_str() + bytes.find('#') + 1, nullptr, 10);
                 const auto verdict = m_ledger.find(stamp);
-                if (verdict != m_ledger.end() && !verdict->second.serials.count(serial))
+                // A file of the same scanner (a verdict it replaced before it was named) is its own.
+                if (verdict != m_ledger.end() && !verdict->second.serials.count(serial) &&
+                    (verdict->second.scanner < 0 || verdict->second.scanner != OwnerOf(serial)))
                     Fail("a file of a verdict of another serial in a record's folder",
                          it->path().string() + " (#" + std::to_string(stamp) + ")");
             }
