@@ -1,0 +1,146 @@
+// Seeded random walks of the technician's and the PC's acts over the diagnostic records, checked after
+// every act against what the technician was told. A failing walk is shrunk to the shortest that still fails
+// the same way, and printed act by act with its seed.
+//
+// TQ_RECORD_MODEL_SEEDS (how many seeds, from TQ_RECORD_MODEL_FIRST_SEED), TQ_RECORD_MODEL_ACTS (acts a walk)
+// make the long run; TQ_RECORD_MODEL_LEAVE_OUT ("Load,OlderFlash") leaves kinds of acts out, and
+// TQ_RECORD_MODEL_IGNORE (violations' kinds, separated by '|') lets walks go on past faults known.
+#include "RecordWalk.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <map>
+#include <string>
+
+namespace record_walk
+{
+namespace
+{
+
+long Setting(const char* name, long byDefault)
+{
+    const char* value = std::getenv(name);
+    return value && *value ? std::strtol(value, nullptr, 10) : byDefault;
+}
+
+TEST(RecordModelTest, SeededWalksKeepWhatTheTechnicianWasTold)
+{
+    const long seeds = Setting("TQ_RECORD_MODEL_SEEDS", 6);
+    const long first = Setting("TQ_RECORD_MODEL_FIRST_SEED", 1);
+    const long acts = Setting("TQ_RECORD_MODEL_ACTS", 40);
+    const char* leaveOut = std::getenv("TQ_RECORD_MODEL_LEAVE_OUT");
+    const std::set<Kind> leftOut = KindsNamed(leaveOut ? leaveOut : "");
+    std::set<std::string> ignored;
+    if (const char* ignore = std::getenv("TQ_RECORD_MODEL_IGNORE"))
+        for (std::string kinds = ignore; !kinds.empty();)
+        {
+            const std::size_t bar = kinds.find('|');
+            ignored.insert(kinds.substr(0, bar));
+            kinds = bar == std::string::npos ? "" : kinds.substr(bar + 1);
+        }
+    // One shrunk walk a kind of failure: the others of that kind would say it again.
+    std::map<std::string, std::string> found;
+    std::map<Kind, long> drawn;
+    for (long seed = first; seed < first + seeds; ++seed)
+    {
+        const Walk walk = Draw(static_cast<std::uint64_t>(seed), static_cast<int>(acts), leftOut);
+        for (const Step& step : walk.steps)
+            ++drawn[step.kind];
+        const std::optional<Failure> failure = Play(walk, false, ignored);
+        if (!failure || found.count(failure->violation.kind))
+            continue;
+        found[failure->violation.kind] =
+            Report(static_cast<std::uint64_t>(seed), Shrink(walk, failure->violation.kind, ignored), ignored);
+    }
+    long total = 0;
+    for (const auto& [kind, count] : drawn)
+        total += count;
+    std::string shares;
+    for (const auto& [kind, count] : drawn)
+        shares += std::string(" ") + KindName(kind) + " " +
+                  std::to_string(count * 1000 / std::max(total, 1L) / 10.0).substr(0, 4) + "%";
+    RecordProperty("shares", shares);
+    std::printf("acts drawn:%s\n", shares.c_str());
+    for (const auto& [kind, report] : found)
+        ADD_FAILURE() << kind << "\n" << report;
+}
+
+// The shortest walks the seeded runs found for each fault, kept as cases: each fails on the code it was
+// found on and passes once the fault is mended.
+struct CasWalk
+{
+    const char* name;
+    Setup setup;
+    std::vector<Step> steps;
+};
+
+// Variants: Judge {test 0 Lamp, 1 encoder, 2 control; 0 Accepted, 1 Rejected, 2 Useless}; NamePlaceholder
+// {1 the true serial, 0 a typo}; Load {0 own serial older, 1 own newer, 2 another serial; tests mask};
+// Clock {0 +10 min, 5 back to the right time}.
+const CasWalk CAS_WALKS[] = {
+    {"ALoadThatNamesTheScannerKeepsTheFigures",
+     {1, 1, false},
+     {{Kind::Judge, 0, 0, 0}, {Kind::Load, 0, 1, 0}}},
+    {"ALoadOfAnotherSerialWithoutARecordKeepsTheDiscsFigures",
+     {1, 1, false},
+     {{Kind::NamePlaceholder, 0, 1, 0}, {Kind::Load, 0, 2, 0}}},
+    {"ALoadThatNamesTheScannerKeepsThePagesLaterVerdictAndSaysSo",
+     {1, 1, false},
+     {{Kind::Judge, 0, 0, 0}, {Kind::Load, 0, 0, 0}}},
+    {"RenamingANamedPageKeepsItsVerdictsNotSaved",
+     {1, 1, false},
+     {{Kind::NamePlaceholder, 0, 0, 0}, {Kind::LockFails, 0, 0, 0}, {Kind::Rename, 0, 0, 0}}},
+    {"ARestoredBackupDoesNotHideALaterFlashCopy",
+     {1, 1, false},
+     {{Kind::NamePlaceholder, 0, 1, 0},
+      {Kind::Backup, 0, 0, 0},
+      {Kind::Judge, 0, 0, 0},
+      {Kind::CalSave, 0, 0, 0},
+      {Kind::RestoreBackup, 0, 0, 0},
+      {Kind::Save, 0, 0, 0},
+      {Kind::Save, 0, 0, 0},
+      {Kind::Rebuild, 0, 0, 0}}},
+    {"AnOlderVersionsFlashCopyIsMergedOnce",
+     {1, 1, false},
+     {{Kind::NamePlaceholder, 0, 1, 0},
+      {Kind::Clock, 0, 0, 0},
+      {Kind::Judge, 0, 0, 0},
+      {Kind::OlderFlash, 0, 0, 0},
+      {Kind::Clock, 0, 5, 0},
+      {Kind::Reset, 0, 0, 0},
+      {Kind::Rebuild, 0, 0, 0},
+      {Kind::Reset, 0, 0, 0},
+      {Kind::Rebuild, 0, 0, 0}}},
+    {"TheFolderATestIsGivenExists", {1, 1, false}, {{Kind::Judge, 0, 1, 0}}},
+    {"AProgramKeptAwayKeepsItsFilesInAFolderMadeForIt",
+     {2, 2, false},
+     {{Kind::Judge, 0, 0, 0}, {Kind::Judge, 1, 1, 0}}},
+    {"AProgramKeptAwayMakesItsMeasureFolderInItsOwnFolder",
+     {2, 2, false},
+     {{Kind::Judge, 0, 0, 0}, {Kind::Judge, 1, 2, 0}}},
+    {"TheOwnersFilesGoWithItsVerdictsAtNaming",
+     {1, 1, false},
+     {{Kind::Judge, 0, 0, 0}, {Kind::NamePlaceholder, 0, 1, 0}}},
+    {"TheOwnersMeasureFolderGoesWithItsVerdictAtNaming",
+     {1, 1, false},
+     {{Kind::Judge, 0, 2, 0}, {Kind::NamePlaceholder, 0, 1, 0}}},
+    {"AKeptAwayProgramsCalSaveSaysWhyItIsRefused",
+     {2, 2, false},
+     {{Kind::Judge, 0, 0, 0}, {Kind::Save, 1, 0, 0}, {Kind::CalSave, 1, 0, 0}}},
+};
+
+TEST(RecordModelTest, TheWalksFoundKeepWhatTheTechnicianWasTold)
+{
+    for (const CasWalk& cas : CAS_WALKS)
+    {
+        SCOPED_TRACE(cas.name);
+        const Walk walk{cas.setup, cas.steps};
+        if (const std::optional<Failure> failure = Play(walk))
+            ADD_FAILURE() << cas.name << ": " << failure->violation.kind << "\n" << Report(0, walk);
+    }
+}
+
+} // namespace
+} // namespace record_walk
