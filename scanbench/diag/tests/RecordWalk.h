@@ -553,7 +553,9 @@ class World
         CDiagLinearitySaturationControl control;
         control.Affecte_Textes(program.manager->Donne_FichierConstantes(),
                                m_root.File("Parametres/scanbench_diag.ini"), diag.Donne_NomSection());
-        control.Affecte_Manager(program.manager.get(), program.manager->Donne_DiagnosticFolder());
+        // As the test's own preparation hands it the record's folder.
+        control.Affecte_Manager(program.manager.get(), program.manager->Donne_DiagnosticFolder(),
+                                diag.GetResultFolder());
         control.Affecte_Dialogues(program.op.get());
         control.Execute(nullptr);
         fs::path made;
@@ -1017,7 +1019,14 @@ class World
                     was == before.files.end() || !was->second.count(test) || !(was->second.at(test) == line);
                 if (!changed || m_outside.count(serial) || serial == PLACEHOLDER)
                     continue;
-                if (Serial(program) != serial || !(page.at(test) == line))
+                // A page that leaves its serial (a Load of another's, a serial typed) saves what it held
+                // first.
+                const auto serialBefore = before.serials.find(&program);
+                const auto pageBefore = before.pages.find(&program);
+                const bool heldBefore = serialBefore != before.serials.end() &&
+                                        serialBefore->second == serial && pageBefore != before.pages.end() &&
+                                        pageBefore->second.count(test) && pageBefore->second.at(test) == line;
+                if ((Serial(program) != serial || !(page.at(test) == line)) && !heldBefore)
                     Fail("a record's line changed to what no page holds",
                          serial + " " + Name(test) + ": " + line.text + " (page of " + Serial(program) +
                              ": " + page.at(test).text + ")");

@@ -328,7 +328,9 @@ class CDiagnosticManager : public CScannerIdentity,
     // The verdicts the page before in this run could not save, on this page as changes still to save.
     void ReprendNonSauvees(const std::map<int, std::string>& lignes);
     void LitResultats(const SFichierLu& fichier);
-    void LitIdentiteEtOperateur(const SFichierLu& fichier);
+    // A file of another serial clears the figures measured on the scanner before, unless the caller has made
+    // the page that serial's already.
+    void LitIdentiteEtOperateur(const SFichierLu& fichier, bool effaceAutreScanner = true);
     // A test being run or judged is no change: its verdict is to come.
     static bool EstEnCours(const CDiagnostic& test);
     // The technician changed it since the page last read or wrote its record.

@@ -210,7 +210,7 @@ void CDiagnosticManager::LitResultats(const SFichierLu& fichier)
             test->ReprendLigne(ligne);
 }
 
-void CDiagnosticManager::LitIdentiteEtOperateur(const SFichierLu& fichier)
+void CDiagnosticManager::LitIdentiteEtOperateur(const SFichierLu& fichier, bool effaceAutreScanner)
 {
     std::stringstream flux(fichier.contenu);
     CFichierTexte texte(flux, fichier.chemin);
@@ -218,7 +218,7 @@ void CDiagnosticManager::LitIdentiteEtOperateur(const SFichierLu& fichier)
     Lecture(texte);
     // Another scanner's file: a test it has no line for, or a line cut short, keeps none of the figures
     // measured on the scanner before.
-    if (Donne_NumeroSerieScanner() != serieAvant)
+    if (effaceAutreScanner && Donne_NumeroSerieScanner() != serieAvant)
         for (auto& test : m_Tests)
             test->EffaceMesures();
     m_strOperateur = CScannerIdentity::Lecture_Valeur(texte, "Operator");
@@ -319,7 +319,9 @@ bool CDiagnosticManager::LoadDiagnosticFile(HWND, const std::string& chemin, boo
     std::vector<std::string> gardes;
     const auto prendIdentiteCopie = [&]
     {
-        LitIdentiteEtOperateur(copie);
+        // The page is the file's scanner's by now: the figures it holds, the file's among them, are that
+        // scanner's.
+        LitIdentiteEtOperateur(copie, false);
         EffaceSeries();
         Affecte_EtapeSerieObjectif(static_cast<int>(GetLensPosition() * 8 + ETAPES_SERIE_OBJECTIF / 2));
         UpdateBatchStates();
@@ -344,7 +346,8 @@ bool CDiagnosticManager::LoadDiagnosticFile(HWND, const std::string& chemin, boo
     {
         const auto charge = [&](const SFichierLu& fichier)
         {
-            if (autreSerie)
+            // Without a record yet, the page reset above under the file's identity is that serial's.
+            if (autreSerie && fichier.etat == SFichierLu::LU)
                 OuvreRecord(fichier);
             gardes = FusionneChargement(copie, fichier);
             if (!autreSerie)
