@@ -1,9 +1,11 @@
 // Whole files between the PC and the scanner's flash file area.
 #include <cstdio>
-#include <filesystem>
+#include <cstring>
 #include <memory>
+#include <string>
 
 #include "link/Attente.h"
+#include "platform/durable_file.h"
 #include "runtime/Tracer.h"
 #include "scanner/ScannerTq4400.h"
 
@@ -26,6 +28,30 @@ struct FermeFichier
     void operator()(std::FILE* f) const { std::fclose(f); }
 };
 using Fichier = std::unique_ptr<std::FILE, FermeFichier>;
+
+const char* NomEtapeReecriture(platform::RewriteStep etape)
+{
+    switch (etape)
+    {
+    case platform::RewriteStep::Lock:
+        return "its lock";
+    case platform::RewriteStep::Check:
+        return "its check";
+    case platform::RewriteStep::Create:
+        return "its temporary's creation";
+    case platform::RewriteStep::Write:
+        return "the write";
+    case platform::RewriteStep::Flush:
+        return "the flush";
+    case platform::RewriteStep::Close:
+        return "the close";
+    case platform::RewriteStep::Replace:
+        return "the replace";
+    case platform::RewriteStep::FlushFolder:
+        return "its folder's flush";
+    }
+    return "the rewrite";
+}
 
 } // namespace
 
@@ -50,6 +76,8 @@ bool CScannerTq4400::Flash_EtatEcritureOk()
     return Flash_Fichier_EtatEcriture(&etat) && etat != 0;
 }
 
+// The whole file comes into memory first: the PC file, which other programs read and the driver of another
+// scanner may be writing from its own flash, is replaced only by a whole copy, under its lock and flushed.
 bool CScannerTq4400::Flash_LitFichier(int index, const std::string& chemin)
 {
     const auto numero = static_cast<std::uint32_t>(index);
@@ -60,29 +88,35 @@ bool CScannerTq4400::Flash_LitFichier(int index, const std::string& chemin)
     if (!ok)
         TraceError(GetTracer(), ORIGINE, __FILE__, __LINE__, "Flash_LitFichier(%d) : size %u refused", index,
                    static_cast<unsigned>(taille));
-    // The transfer goes to a file of its own: the PC file is replaced only by a whole copy.
-    const std::string temporaire = chemin + ".flash";
-    Fichier fichier(ok ? std::fopen(temporaire.c_str(), "wb") : nullptr);
-    ok = ok && fichier != nullptr;
-    std::unique_ptr<std::uint8_t[]> tampon = std::make_unique<std::uint8_t[]>(TAILLE_MORCEAU);
-    for (std::uint32_t reste = taille; ok && reste > 0;)
+    std::string contenu(ok ? taille : 0u, '\0');
+    for (std::uint32_t lu = 0; ok && lu < taille;)
     {
-        const std::uint32_t morceau = reste < TAILLE_MORCEAU ? reste : TAILLE_MORCEAU;
-        ok = Flash_Fichier_Lit(numero, tampon.get(), morceau) &&
-             std::fwrite(tampon.get(), 1, morceau, fichier.get()) == morceau;
-        reste -= morceau;
+        const std::uint32_t morceau = taille - lu < TAILLE_MORCEAU ? taille - lu : TAILLE_MORCEAU;
+        ok = Flash_Fichier_Lit(numero, reinterpret_cast<std::uint8_t*>(contenu.data()) + lu, morceau);
+        if (!ok)
+            TraceError(GetTracer(), ORIGINE, __FILE__, __LINE__,
+                       "Flash_LitFichier(%d) : read failed at %u of %u", index, static_cast<unsigned>(lu),
+                       static_cast<unsigned>(taille));
+        lu += morceau;
     }
     std::uint32_t etat = REFUS;
-    const bool ferme = Flash_Fichier_Ferme(numero, &etat) && etat != REFUS;
-    ok = ok && ferme;
-    if (fichier)
-        ok = std::fclose(fichier.release()) == 0 && ok;
-    std::error_code erreur;
-    if (ok)
-        std::filesystem::rename(temporaire, chemin, erreur);
-    if (!ok || erreur)
-        std::filesystem::remove(temporaire, erreur);
-    return ok && !erreur;
+    if (!Flash_Fichier_Ferme(numero, &etat) || etat == REFUS)
+    {
+        if (ok)
+            TraceError(GetTracer(), ORIGINE, __FILE__, __LINE__, "Flash_LitFichier(%d) : close failed",
+                       index);
+        ok = false;
+    }
+    if (!ok)
+        return false;
+    if (const platform::RewriteFault defaut = platform::rewrite_shared_file(chemin, contenu))
+    {
+        TraceError(GetTracer(), ORIGINE, __FILE__, __LINE__,
+                   "Flash_LitFichier(%d) : %s not written, %s failed: %s", index, chemin.c_str(),
+                   NomEtapeReecriture(defaut.step), std::strerror(defaut.error));
+        return false;
+    }
+    return true;
 }
 
 bool CScannerTq4400::Flash_EcritFichier(int index, const std::string& chemin)

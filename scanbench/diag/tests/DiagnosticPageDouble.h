@@ -4,6 +4,9 @@
 #include "shell/DiagnosticInterface.h"
 #include "shell/ScannerIdentity.h"
 
+#include "testsupport/Files.h"
+
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -112,9 +115,14 @@ class RecordingDiagnosticManager : public CDiagnosticPageManager
         journal.push_back("load '" + path + "'" + (ask ? " ask" : ""));
         return true;
     }
+    // The copy is read as the real manager reads it, while it is there; whileRestoring runs first (another
+    // program's page restoring meanwhile).
     bool RestoreScannerState(HWND, const std::string& flashCopy) override
     {
         journal.push_back("restore '" + flashCopy + "'");
+        if (whileRestoring)
+            whileRestoring();
+        restored = flashCopy.empty() ? "" : testsupport::read_file(flashCopy);
         return true;
     }
     bool SaveDiagnosticFile() override
@@ -155,6 +163,9 @@ class RecordingDiagnosticManager : public CDiagnosticPageManager
     CScannerIdentity identity;
     std::string scannerText = "Scanner 99-99-9999";
     std::string operatorText = "Operator";
+    // The bytes of the last flash copy restored ("" without one).
+    std::string restored;
+    std::function<void()> whileRestoring;
 
   private:
     std::map<int, std::vector<int>> m_Lists;

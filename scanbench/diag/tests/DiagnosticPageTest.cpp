@@ -22,6 +22,7 @@
 #include <memory>
 #include <string>
 #include <tuple>
+#include <unistd.h>
 #include <vector>
 
 namespace
@@ -433,7 +434,24 @@ class DiagnosticPageScannerTest : public DiagnosticPageTest
     {
         return MakeProd({{2, {5}}}, P::SContexte{scanner.get(), false, 1, r.root.path().string()});
     }
-    std::string StateFile() const { return r.File(P::FICHIER_ETAT); }
+    // The n-th flash copy this program made under the data root.
+    std::string StateFile(int n = 1) const
+    {
+        return r.File(std::string(P::FICHIER_ETAT_NOM) + "_" + std::to_string(::getpid()) + "_" +
+                      std::to_string(n) + P::FICHIER_ETAT_EXTENSION);
+    }
+    // The flash copies left under the data root, and the locks of their rewrites.
+    std::vector<std::string> StateFiles() const
+    {
+        std::vector<std::string> left;
+        for (const auto& entry : std::filesystem::directory_iterator(r.root.path()))
+        {
+            const std::string name = entry.path().filename().string();
+            if (name.find(P::FICHIER_ETAT_NOM) != std::string::npos)
+                left.push_back(name);
+        }
+        return left;
+    }
 
     ScanBenchRoot r;
     std::unique_ptr<CScannerTq4400> scanner;
@@ -452,10 +470,11 @@ TEST_F(DiagnosticPageScannerTest, TheFirstActivationRestoresTheStateFromFlashOnc
     EXPECT_EQ(window.flash.lines,
               (std::vector<std::string>{"Retrieving file from flash...", "Updating diagnostic state..."}));
     EXPECT_EQ(window.flashClosed, 1);
-    EXPECT_EQ(testsupport::read_file(StateFile()), state);
+    EXPECT_EQ(manager.restored, state);
     EXPECT_NE(std::find(manager.journal.begin(), manager.journal.end(), "restore '" + StateFile() + "'"),
               manager.journal.end())
-        << "the copy goes to the manager with the scanner's own file";
+        << "the copy, a file of this program's own, goes to the manager with the scanner's own file";
+    EXPECT_EQ(StateFiles(), std::vector<std::string>{}) << "the copy is removed once read";
     EXPECT_TRUE(page->EstFlashRestaure());
 
     ASSERT_TRUE(page->OnKillActive());
@@ -471,7 +490,7 @@ TEST_F(DiagnosticPageScannerTest, AFailedReadLoadsTheScannersOwnFileOnlyAndIsNot
     ASSERT_TRUE(page->OnSetActive());
     EXPECT_EQ(window.flash.lines, std::vector<std::string>{"Retrieving file from flash..."});
     EXPECT_EQ(window.flashClosed, 1);
-    EXPECT_FALSE(std::filesystem::exists(StateFile()));
+    EXPECT_EQ(StateFiles(), std::vector<std::string>{});
     for (const std::string& call : manager.journal)
         EXPECT_NE(call.substr(0, 4), "load") << call;
     EXPECT_EQ(std::count(manager.journal.begin(), manager.journal.end(), "restore ''"), 1);
@@ -491,7 +510,7 @@ TEST_F(DiagnosticPageScannerTest, ABusyFlashIsNotReadUntilItsWriteHasEnded)
     ASSERT_TRUE(page->OnInitDialog());
     ASSERT_TRUE(page->OnSetActive());
     EXPECT_TRUE(window.flashTitles.empty());
-    EXPECT_FALSE(std::filesystem::exists(StateFile()));
+    EXPECT_EQ(StateFiles(), std::vector<std::string>{});
     EXPECT_FALSE(page->EstFlashRestaure());
     // Meanwhile the scanner's own file comes back, once.
     EXPECT_EQ(std::count(manager.journal.begin(), manager.journal.end(), "restore ''"), 1);
@@ -503,8 +522,49 @@ TEST_F(DiagnosticPageScannerTest, ABusyFlashIsNotReadUntilItsWriteHasEnded)
     ASSERT_TRUE(page->OnKillActive());
     ASSERT_TRUE(page->OnSetActive());
     EXPECT_EQ(window.flashTitles.size(), 1u);
-    EXPECT_EQ(testsupport::read_file(StateFile()), state);
+    EXPECT_EQ(manager.restored, state);
     EXPECT_EQ(manager.journal.back(), "restore '" + StateFile() + "'");
+    EXPECT_EQ(StateFiles(), std::vector<std::string>{});
+}
+
+// Two programs on one data root, each on its own scanner, restore at the same time: the other program's page
+// reads its scanner's copy while this page's copy waits to be read. Each reads its own scanner's copy.
+TEST(DiagnosticPageTwoProgramsTest, EachPageRestoresItsOwnScannersFlashCopy)
+{
+    ScanBenchRoot r({"running", "running"});
+    const std::string states[2] = {"\"Test;1.1.1\";Accepted\n", "\"Test;2.2.2\";Rejected\n"};
+    std::unique_ptr<CScannerTq4400> scanners[2];
+    MemoryWindow windows[2];
+    std::unique_ptr<P> pages[2];
+    Manager* managers[2] = {};
+    for (std::size_t i = 0; i < 2; ++i)
+    {
+        scanners[i] = r.OpenScanner(i);
+        r.WaitCarrierGreeting(i);
+        r.Sim(i).SetFlashFile(P::FICHIER_FLASH_ETAT,
+                              std::vector<std::uint8_t>(states[i].begin(), states[i].end()));
+        auto manager = std::make_unique<Manager>(std::map<int, std::vector<int>>{{2, {5}}});
+        managers[i] = manager.get();
+        pages[i] = std::make_unique<Prod>(std::move(manager),
+                                          P::SContexte{scanners[i].get(), false, 1, r.root.path().string()},
+                                          windows[i], r.File("Tq4400"));
+    }
+    managers[0]->whileRestoring = [&]
+    {
+        ASSERT_TRUE(pages[1]->OnInitDialog());
+        ASSERT_TRUE(pages[1]->OnSetActive());
+    };
+    ASSERT_TRUE(pages[0]->OnInitDialog());
+    ASSERT_TRUE(pages[0]->OnSetActive());
+    for (std::size_t i = 0; i < 2; ++i)
+    {
+        EXPECT_TRUE(pages[i]->EstFlashRestaure()) << i;
+        EXPECT_EQ(managers[i]->restored, states[i]) << i;
+    }
+    EXPECT_NE(managers[0]->journal.back(), managers[1]->journal.back()) << "a copy of each program's own";
+    for (const auto& entry : std::filesystem::directory_iterator(r.root.path()))
+        EXPECT_EQ(entry.path().filename().string().find(P::FICHIER_ETAT_NOM), std::string::npos)
+            << entry.path() << " left";
 }
 
 TEST_F(DiagnosticPageScannerTest, TheDebugMaskSavedOnActivationIsWrittenBackOnDeactivation)

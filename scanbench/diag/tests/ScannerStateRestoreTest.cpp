@@ -21,6 +21,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -83,7 +84,12 @@ class RestoreRuleTest : public ::testing::TestWithParam<CasReprise>
         return ecrivain.ContenuFichierDiagnostic();
     }
     std::string Propre() { return bench.Manager().Donne_FichierDiagnostic(); }
-    std::string CopieFlash() { return bench.r.File(CDiagnosticPage::FICHIER_ETAT); }
+    // Where a page of this program reads the flash copy to.
+    std::string CopieFlash()
+    {
+        return bench.r.File(std::string(CDiagnosticPage::FICHIER_ETAT_NOM) + "_" +
+                            std::to_string(::getpid()) + "_1" + CDiagnosticPage::FICHIER_ETAT_EXTENSION);
+    }
 
     DiagBench bench{"tec", false};
 };

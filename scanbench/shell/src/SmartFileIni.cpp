@@ -3,11 +3,12 @@
 #include "toolbase/IniLecture.h"
 
 #include "platform/clock.h"
+#include "platform/durable_file.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -17,20 +18,43 @@ namespace
 
 constexpr const char* kVersionAbsente = "0.0.0.000";
 
-// Text mode as the settings files have always been written: CR LF line ends.
-bool EcritEnModeTexte(const fs::path& path, std::string_view text)
+std::string VersionDe(const std::string& file)
 {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out)
-        return false;
+    std::string lue;
+    CIniLecture ini(file.c_str(), "APP_VERSION");
+    ini.Donne(lue, "Version", kVersionAbsente);
+    return lue;
+}
+
+// Text mode as the settings files have always been written: CR LF line ends.
+std::string EnModeTexte(std::string_view text)
+{
+    std::string octets;
+    octets.reserve(text.size() + text.size() / 16);
     for (char c : text)
     {
         if (c == '\n')
-            out.put('\r');
-        out.put(c);
+            octets.push_back('\r');
+        octets.push_back(c);
     }
-    out.close();
-    return static_cast<bool>(out);
+    return octets;
+}
+
+// The old file copied whole to its dated name (an earlier backup of that name replaced): true when there
+// was no file to keep or it is kept.
+bool GardeCopie(const fs::path& file, const fs::path& backup)
+{
+    std::string octets;
+    const int lu = platform::read_whole_file(file, octets);
+    if (lu == ENOENT)
+        return true;
+    if (lu != 0)
+        return false;
+    // A read-only backup of the same second is replaced too, as a delete ignores the file's mode.
+    std::error_code ignored;
+    if (fs::is_regular_file(backup, ignored))
+        fs::remove(backup, ignored);
+    return !platform::rewrite_file(backup, octets);
 }
 
 } // namespace
@@ -38,12 +62,9 @@ bool EcritEnModeTexte(const fs::path& path, std::string_view text)
 CSmartFileIni::CSmartFileIni(const std::string& file, const std::string& version,
                              std::string_view defaultText)
 {
-    std::string lue;
-    CIniLecture ini(file.c_str(), "APP_VERSION");
-    ini.Donne(lue, "Version", kVersionAbsente);
-    if (lue == version)
+    if (VersionDe(file) == version)
         return;
-    Regenere(file, defaultText);
+    Regenere(file, version, defaultText);
 }
 
 std::string CSmartFileIni::NomSauvegarde(const std::string& file)
@@ -56,36 +77,29 @@ std::string CSmartFileIni::NomSauvegarde(const std::string& file)
     return backup.string();
 }
 
-void CSmartFileIni::Regenere(const std::string& file, std::string_view defaultText)
+// Under the file's lock, which every writer of the settings takes: the file stays in place, whole, until the
+// new text replaces it, and the old one is kept by a copy.
+void CSmartFileIni::Regenere(const std::string& file, const std::string& version,
+                             std::string_view defaultText)
 {
-    const fs::path path(file);
-    const fs::path nouveau = fs::path(file + ".new");
-    std::error_code error;
-    if (!EcritEnModeTexte(nouveau, defaultText))
+    const platform::LockedRewrite reecriture(file);
+    if (!reecriture.locked())
     {
-        fs::remove(nouveau, error);
         m_Echec = true;
         return;
     }
-    const fs::path backup(NomSauvegarde(file));
-    const bool existe = fs::exists(path, error);
-    if (existe)
+    // Another program starting at the same time may have brought it to the version while this one waited.
+    if (VersionDe(file) == version)
+        return;
+    if (!GardeCopie(reecriture.target(), NomSauvegarde(file)))
     {
-        fs::remove(backup, error);
-        fs::rename(path, backup, error);
-        if (error)
-        {
-            fs::remove(nouveau, error);
-            m_Echec = true;
-            return;
-        }
+        m_Echec = true;
+        return;
     }
-    fs::rename(nouveau, path, error);
-    if (error)
+    const platform::RewriteFault defaut = reecriture.rewrite(EnModeTexte(defaultText));
+    // Past the rename only the folder's flush failed: the new text is the file in use.
+    if (defaut && defaut.step != platform::RewriteStep::FlushFolder)
     {
-        fs::remove(nouveau, error);
-        if (existe)
-            fs::rename(backup, path, error);
         m_Echec = true;
         return;
     }

@@ -5,9 +5,14 @@
 
 #include "toolbase/IniLecture.h"
 
+#include "platform/durable_file.h"
+#include "platform/profile.h"
+#include "platform/scoped_install.h"
 #include "platform/virtual_clock.h"
 
 #include "testsupport/Files.h"
+#include "testsupport/FlushedRewrites.h"
+#include "testsupport/LockWaiter.h"
 #include "testsupport/ScopedEnv.h"
 #include "testsupport/TempFolder.h"
 
@@ -15,11 +20,13 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
 
 namespace
@@ -42,8 +49,10 @@ class SmartFileIniTest : public ::testing::Test
     std::vector<std::string> files() const
     {
         std::vector<std::string> names;
+        // The lock file the rewrite takes is the program's, never one of the folder's files.
         for (const auto& entry : fs::directory_iterator(folder.path()))
-            names.push_back(entry.path().filename().string());
+            if (!platform::is_profile_lock(entry.path()))
+                names.push_back(entry.path().filename().string());
         std::sort(names.begin(), names.end());
         return names;
     }
@@ -127,6 +136,155 @@ TEST_F(SmartFileIniTest, FolderThatCannotTakeTheNewTextKeepsNothingHalfDone)
     EXPECT_FALSE(smart.EstRegenere());
     EXPECT_TRUE(smart.EstEchecRegeneration());
     EXPECT_FALSE(fs::exists(folder.file("absent")));
+}
+
+using InstalledSteps = platform::ScopedInstall<platform::RewriteSteps, platform::install_rewrite_steps>;
+
+// The system's flushed steps, noting at each whether the settings file is there and its lock held; the step
+// of the rewrite whose temporary starts with a name may be made to fail.
+class WatchedSteps : public testsupport::FlushedRewrites
+{
+  public:
+    explicit WatchedSteps(fs::path settings) : m_Settings(std::move(settings)) {}
+
+    int create_exclusive(const fs::path& path) override
+    {
+        m_Current = path.filename().string();
+        return Step("create", platform::RewriteStep::Create,
+                    [&] { return FlushedRewrites::create_exclusive(path); });
+    }
+    int write(int fd, std::string_view bytes) override
+    {
+        return Step("write", platform::RewriteStep::Write, [&] { return FlushedRewrites::write(fd, bytes); });
+    }
+    int flush(int fd) override
+    {
+        return Step("flush", platform::RewriteStep::Flush, [&] { return FlushedRewrites::flush(fd); });
+    }
+    int close(int fd) override
+    {
+        const int closed = FlushedRewrites::close(fd);
+        return Step("close", platform::RewriteStep::Close, [&] { return closed; });
+    }
+    int replace(const fs::path& from, const fs::path& to) override
+    {
+        return Step("replace " + to.filename().string(), platform::RewriteStep::Replace,
+                    [&] { return FlushedRewrites::replace(from, to); });
+    }
+    int flush_folder(const fs::path& path) override
+    {
+        return Step("flush folder", platform::RewriteStep::FlushFolder,
+                    [&] { return FlushedRewrites::flush_folder(path); });
+    }
+
+    // The steps, each with what it saw: "write" alone when all was as it must be, else "write: missing".
+    std::vector<std::string> seen;
+    std::optional<platform::RewriteStep> failing;
+    std::string failingTemporary; // the start of the failing rewrite's temporary name
+    int error = EIO;
+
+  private:
+    template <class Run> int Step(const std::string& name, platform::RewriteStep step, Run run)
+    {
+        std::string note = name;
+        if (!fs::exists(m_Settings))
+            note += ": missing";
+        if (!platform::ExclusiveFileLock(platform::profile_lock_path(m_Settings),
+                                         platform::ExclusiveFileLock::Wait::No)
+                 .busy())
+            note += ": unlocked";
+        seen.push_back(note);
+        // A failing step does nothing but fail (a close has closed already: nothing is left open).
+        if (failing == step && m_Current.starts_with(failingTemporary))
+            return step == platform::RewriteStep::Create ? (errno = error, -1) : error;
+        return run();
+    }
+
+    fs::path m_Settings;
+    std::string m_Current;
+};
+
+// Another program reads the settings at any moment: the old file is copied aside and the new text renamed
+// over it, under its lock, each flushed; the file is there, whole, at every step.
+TEST_F(SmartFileIniTest, TheFileIsNeverMissingAndEachRewriteIsLockedAndFlushed)
+{
+    const std::string old = "[APP_VERSION]\nVersion=5.0.13\n";
+    folder.write("scanbench.ini", old);
+    WatchedSteps steps(settings());
+    {
+        const InstalledSteps installed(&steps);
+        CSmartFileIni smart(settings(), "5.0.14", kDefault);
+        EXPECT_TRUE(smart.EstRegenere());
+    }
+    EXPECT_EQ(steps.seen,
+              (std::vector<std::string>{"create", "write", "flush", "close",
+                                        "replace scanbench_2026-01-01_00-00-00.ini", "flush folder", "create",
+                                        "write", "flush", "close", "replace scanbench.ini", "flush folder"}));
+    EXPECT_TRUE(steps.durable(settings()));
+    EXPECT_TRUE(steps.durable(backup()));
+    EXPECT_EQ(testsupport::read_file(backup()), old);
+    EXPECT_EQ(testsupport::read_file(settings()), kDefaultOnDisk);
+}
+
+// Whatever step fails, of the backup's copy or of the new text's rewrite, the old file stays whole and in
+// use, the failure is said, and nothing half written is left.
+TEST_F(SmartFileIniTest, AFailedWriteKeepsTheOldFileAndSaysSo)
+{
+    struct Case
+    {
+        const char* name;
+        const char* temporary;
+        platform::RewriteStep step;
+        int error;
+        std::vector<std::string> files;
+    };
+    const std::vector<std::string> withBackup = {"scanbench.ini", "scanbench_2026-01-01_00-00-00.ini"};
+    const std::vector<std::string> alone = {"scanbench.ini"};
+    const Case cases[] = {
+        {"the backup on a full disk", ".scanbench_", platform::RewriteStep::Write, ENOSPC, alone},
+        {"the backup's replace", ".scanbench_", platform::RewriteStep::Replace, EIO, alone},
+        {"the new text's creation", ".scanbench.ini.", platform::RewriteStep::Create, EACCES, withBackup},
+        {"the new text on a full disk", ".scanbench.ini.", platform::RewriteStep::Write, ENOSPC, withBackup},
+        {"the new text's flush", ".scanbench.ini.", platform::RewriteStep::Flush, EIO, withBackup},
+        {"the new text's close", ".scanbench.ini.", platform::RewriteStep::Close, EIO, withBackup},
+        {"the new text's replace", ".scanbench.ini.", platform::RewriteStep::Replace, EBUSY, withBackup},
+    };
+    const std::string old = "[APP_VERSION]\nVersion=5.0.13\n[Tracer]\nShow_Debug=0\n";
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        for (const std::string& name : files())
+            fs::remove(folder.file(name));
+        folder.write("scanbench.ini", old);
+        WatchedSteps steps(settings());
+        steps.failing = c.step;
+        steps.failingTemporary = c.temporary;
+        steps.error = c.error;
+        const InstalledSteps installed(&steps);
+        CSmartFileIni smart(settings(), "5.0.14", kDefault);
+        EXPECT_FALSE(smart.EstRegenere());
+        EXPECT_TRUE(smart.EstEchecRegeneration());
+        EXPECT_EQ(testsupport::read_file(settings()), old);
+        EXPECT_EQ(files(), c.files) << "no temporary is left";
+        if (c.files.size() > 1)
+            EXPECT_EQ(testsupport::read_file(backup()), old);
+    }
+}
+
+// Two programs started together both find the file obsolete; the second, given the lock, finds it brought to
+// the version and leaves it, so its backup never takes the place of the old file's.
+TEST_F(SmartFileIniTest, AFileRegeneratedWhileWaitingForTheLockIsLeftAsItIs)
+{
+    const std::string old = "[APP_VERSION]\nVersion=5.0.13\n";
+    folder.write("scanbench.ini", old);
+    bool regenerated = true;
+    EXPECT_TRUE(testsupport::waits_for_lock(
+        platform::profile_lock_path(settings()),
+        [&] { regenerated = CSmartFileIni(settings(), "5.0.14", kDefault).EstRegenere(); },
+        [&] { folder.write("scanbench.ini", kDefaultOnDisk); }));
+    EXPECT_FALSE(regenerated);
+    EXPECT_EQ(files(), std::vector<std::string>{"scanbench.ini"});
+    EXPECT_EQ(testsupport::read_file(settings()), kDefaultOnDisk);
 }
 
 TEST(ScanbenchIniDefautTest, CarriesTheProgramVersionAndTheShippedCatalogueDigest)

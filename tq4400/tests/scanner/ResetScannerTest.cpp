@@ -1,12 +1,17 @@
 #include "ScannerObjetTestSupport.h"
 
 #include "link/GoldenTraffic.h"
+#include "platform/durable_file.h"
+#include "platform/scoped_install.h"
 #include "scanner/GestionDonnees.h"
+#include "testsupport/FlushedRewrites.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
+#include <mutex>
+#include <set>
 
 namespace
 {
@@ -98,6 +103,63 @@ TEST(ResetScanner, FilesKeptInFlashReplaceThePcCopiesAndTheSettingsAreReloaded)
                                                 "./Tq4400/Cod135.ini read from flash\n");
     EXPECT_EQ(r.Scanner().Donne_GestionDonnees()->Donne_FastScanOffset(), 9);
     EXPECT_EQ(testsupport::read_file(r.Racine().Fichier("Cod135.ini")), "[CODEUR]\n");
+}
+
+// The files that were once rewritten durably, whatever quicker rewrite of them came after (the settings
+// file's load writes the keys it misses back without a flush).
+class RewritesDurables : public testsupport::FlushedRewrites
+{
+  public:
+    explicit RewritesDurables(std::vector<std::string> fichiers) : m_Fichiers(std::move(fichiers)) {}
+    int flush_folder(const std::filesystem::path& dossier) override
+    {
+        const int erreur = FlushedRewrites::flush_folder(dossier);
+        std::lock_guard garde(m_Garde);
+        for (const std::string& fichier : m_Fichiers)
+            if (durable(fichier))
+                m_Durables.insert(fichier);
+        return erreur;
+    }
+    bool AEteDurable(const std::string& fichier)
+    {
+        std::lock_guard garde(m_Garde);
+        return m_Durables.count(fichier) > 0;
+    }
+
+  private:
+    std::mutex m_Garde;
+    std::vector<std::string> m_Fichiers;
+    std::set<std::string> m_Durables;
+};
+
+// The settings file and the four encoder files come back whole and flushed with their folder: other programs
+// read them, and a power cut after the reset must not leave one half written or lost.
+TEST(ResetScanner, EachFileKeptInFlashReachesThePcThroughTheFlushedRewrite)
+{
+    ResetScanner r("monitor");
+    const char* const noms[] = {"tq4400data.ini", "Cod135.ini", "CodAPS.ini", "Cod120.ini",
+                                "CodMountedSlide.ini"};
+    std::vector<std::string> fichiers;
+    for (int numero = 0; numero < 5; ++numero)
+    {
+        const std::string texte = std::string("[FLASH]\nFichier=") + noms[numero] + "\n";
+        r.Trafic().Sim().SetFlashFile(numero, std::vector<std::uint8_t>(texte.begin(), texte.end()));
+        fichiers.push_back(r.Racine().Fichier(noms[numero]));
+    }
+    RewritesDurables etapes(fichiers);
+    {
+        const platform::ScopedInstall<platform::RewriteSteps, platform::install_rewrite_steps> installees(
+            &etapes);
+        ASSERT_TRUE(r.Scanner().ResetAndInit(nullptr, nullptr));
+    }
+    for (int numero = 0; numero < 5; ++numero)
+    {
+        SCOPED_TRACE(noms[numero]);
+        EXPECT_TRUE(etapes.AEteDurable(fichiers[numero]));
+        // The settings file gets the keys it misses once loaded.
+        EXPECT_TRUE(testsupport::read_file(fichiers[numero])
+                        .starts_with(std::string("[FLASH]\nFichier=") + noms[numero] + "\n"));
+    }
 }
 
 TEST(ResetScanner, TheResetStaysUnderWayUntilTheFlashCopiesAreRestored)

@@ -99,7 +99,10 @@ class CDiagnosticPage : public CDiagnosticInterface, public CScannerTq4400Config
     static constexpr unsigned PERIODE_TIMER_MS = 1000;
     static constexpr int MAX_COURBES = 32;
     static constexpr int FICHIER_FLASH_ETAT = 128;
-    static constexpr const char* FICHIER_ETAT = "scanner_state.txt";
+    // The flash copy is read into "<name>_<process>_<n><extension>" under the data root, a file of this
+    // program's own removed once read: another program reading its own scanner's copy has another.
+    static constexpr const char* FICHIER_ETAT_NOM = "scanner_state";
+    static constexpr const char* FICHIER_ETAT_EXTENSION = ".txt";
     static constexpr const char* TITRE_ATTENTE_FLASH = "Restoring diagnostic state, please wait";
     static constexpr UINT WM_AIDE_LOG = WM_USER + 545;
 

@@ -12,8 +12,10 @@
 #include "shell/ScannerIdentity.h"
 #include "toolbase/NomFichierPortable.h"
 
+#include "platform/own_file.h"
 #include "platform/paths.h"
 
+#include <cstring>
 #include <filesystem>
 #include <vector>
 
@@ -151,12 +153,17 @@ void CDiagnosticPage::RestaureEtatFlash()
             attente->AddLogLine(texte);
     };
     log("Retrieving file from flash...");
-    std::string copie = platform::join_path(m_Contexte.dossier, FICHIER_ETAT);
-    if (scanner->Flash_LitFichier(FICHIER_FLASH_ETAT, copie))
-        log("Updating diagnostic state...");
-    else
-        copie.clear();
-    RestaureEtat(copie);
+    {
+        const platform::OwnFile copie(platform::normalise_separators(m_Contexte.dossier), FICHIER_ETAT_NOM,
+                                      FICHIER_ETAT_EXTENSION);
+        if (!copie.made())
+            TraceError(GetTracer(), ORIGINE_PAGE, __FILE__, __LINE__, "No file for the flash copy in %s: %s",
+                       m_Contexte.dossier.c_str(), std::strerror(copie.error()));
+        const bool lue = copie.made() && scanner->Flash_LitFichier(FICHIER_FLASH_ETAT, copie.path().string());
+        if (lue)
+            log("Updating diagnostic state...");
+        RestaureEtat(lue ? copie.path().string() : std::string());
+    }
     m_bFlashRestaure = true;
     m_Fenetre.FermeAttenteFlash();
 }
