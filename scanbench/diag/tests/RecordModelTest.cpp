@@ -142,5 +142,43 @@ TEST(RecordModelTest, TheWalksFoundKeepWhatTheTechnicianWasTold)
     }
 }
 
+// The model finds what it is for: a write path that does not raise the record's count, and a flash copy the
+// record holds merged by its times once its history is out of sight.
+TEST(RecordModelTest, TheModelFailsAMiscountedWriteAndAnOwnCopyMergedByTime)
+{
+    const struct
+    {
+        const char* name;
+        Mutation mutation;
+        const char* found;
+        std::vector<Step> steps;
+    } cas[] = {
+        {"ResetNotCounted",
+         Mutation::ResetNotCounted,
+         "a write did not raise the record's count by one",
+         {{Kind::NamePlaceholder, 0, 1, 0}, {Kind::Judge, 0, 0, 0}, {Kind::Reset, 0, 0, 0}}},
+        {"FlashCopyWithoutHistory",
+         Mutation::FlashCopyWithoutHistory,
+         "a flash copy the record holds merged by its times",
+         {{Kind::NamePlaceholder, 0, 1, 0},
+          {Kind::Clock, 0, 0, 0},
+          {Kind::Judge, 0, 0, 0},
+          {Kind::CalSave, 0, 0, 0},
+          {Kind::Clock, 0, 5, 0},
+          {Kind::Reset, 0, 0, 0},
+          {Kind::Rebuild, 0, 0, 0}}},
+    };
+    for (const auto& c : cas)
+    {
+        SCOPED_TRACE(c.name);
+        const Walk sain{{1, 1, false, Mutation::None}, c.steps};
+        EXPECT_FALSE(Play(sain).has_value()) << Report(0, sain);
+        const Walk mute{{1, 1, false, c.mutation}, c.steps};
+        const std::optional<Failure> failure = Play(mute);
+        ASSERT_TRUE(failure.has_value()) << Report(0, mute);
+        EXPECT_EQ(failure->violation.kind, c.found) << Report(0, mute);
+    }
+}
+
 } // namespace
 } // namespace record_walk

@@ -401,4 +401,26 @@ TEST_F(RecordNamingTest, AKeptAwayProgramsSaveTestSaysWhyAndRecordsNothing)
     EXPECT_EQ(De("07-12-0043")["Cal Save"].find("Rejected"), std::string::npos);
 }
 
+// A program kept away from the placeholder's record ended before its scanner was named, its folder left
+// behind: nothing says which scanner it tested, so the next naming tells the technician where it is, once,
+// and the files stay where they are.
+TEST_F(RecordNamingTest, AFolderLeftByAProgramThatEndedUnnamedIsToldAtTheNextNaming)
+{
+    const fs::path laisse = bench.r.File(std::string(CDiagnosticManager::DOSSIER_DIAGNOSTICS) +
+                                         "/Scanner_99-99-9999_kept_away_999999999_1797577996253");
+    fs::create_directories(laisse);
+    testsupport::write_file((laisse / "Scanner_99-99-9999_Lamp.jpg").string(), "left");
+    Montre(true);
+    boites.shown.clear();
+    Identifie("07-12-0042");
+    EXPECT_EQ(Dites("were left in\n  " + laisse.string()), 1);
+    EXPECT_EQ(testsupport::read_file((laisse / "Scanner_99-99-9999_Lamp.jpg").string()), "left");
+
+    boites.shown.clear();
+    Identifie("07-12-0043");
+    Identifie(NON_IDENTIFIE);
+    Identifie("07-12-0044");
+    EXPECT_EQ(Dites("were left in"), 0) << "told once a run";
+}
+
 } // namespace nommage_record

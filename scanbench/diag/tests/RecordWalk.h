@@ -23,6 +23,7 @@
 #include "platform/clock.h"
 #include "platform/durable_file.h"
 #include "platform/message_box.h"
+#include "platform/own_file.h"
 #include "platform/profile.h"
 #include "platform/scoped_install.h"
 
@@ -51,6 +52,16 @@ inline std::string TypoSerial(int scanner)
     return "07-12-006" + std::to_string(scanner);
 }
 constexpr const char* STRANGER_SERIAL = "07-12-0077";
+
+// A record as a version that kept no history writes it.
+inline std::string WithoutHistory(const std::string& record)
+{
+    std::string bytes;
+    for (const std::string& line : testsupport::split_lines(record))
+        if (!line.starts_with("Record_"))
+            bytes += line + "\n";
+    return bytes;
+}
 
 // The same verdict, whatever its figures (which the figures' own check judges).
 inline bool Same(const Line& one, const Line& other)
@@ -126,6 +137,8 @@ class WatchedRewrites : public platform::RewriteSteps
         if (!fullFor.empty() && temporary != m_temporaries.end() &&
             temporary->second.filename().string().starts_with("." + fullFor))
             return ENOSPC;
+        if (notCounted)
+            return RewriteSteps::write(fd, CountedOnceLess(std::string(bytes)));
         return RewriteSteps::write(fd, bytes);
     }
     int close(int fd) override
@@ -142,7 +155,21 @@ class WatchedRewrites : public platform::RewriteSteps
         return error;
     }
 
+    // A record's count as it stood before this write: a write path that does not count.
+    static std::string CountedOnceLess(std::string bytes)
+    {
+        const std::string key = "\nRecord_Writes;";
+        const std::size_t at = bytes.find(key);
+        if (at == std::string::npos)
+            return bytes;
+        const std::size_t from = at + key.size();
+        const std::size_t to = bytes.find('\n', from);
+        const long count = std::strtol(bytes.substr(from, to - from).c_str(), nullptr, 10);
+        return bytes.replace(from, to - from, std::to_string(count - 1));
+    }
+
     const Records* records = nullptr;
+    bool notCounted = false;
     // The file name of the record whose writes find the disk full; empty: none.
     std::string fullFor;
     std::vector<Seen> seen;
@@ -221,7 +248,9 @@ class World
         m_words = "program " + std::string(1, static_cast<char>('A' + (step.program % m_programs.size()))) +
                   " (scanner " + std::to_string(program.scanner) + (program.link ? "" : ", no link") + "): ";
         const Before before = Look();
+        m_rewrites.notCounted = m_setup.mutation == Mutation::ResetNotCounted && step.kind == Kind::Reset;
         Act(step, program);
+        m_rewrites.notCounted = false;
         Check(step, program, before);
         said = m_words;
         return m_violations;
@@ -297,12 +326,18 @@ class World
         program.manager->Affecte_Session(program.session.get());
         std::string copy;
         std::uint32_t state = 0;
+        // The page's own file for the copy, as the page makes it.
+        std::optional<platform::OwnFile> own;
         if (program.device && program.device->Flash_EtatEcritureOk() &&
             program.device->Flash_Fichier_EtatEcriture(&state) && state == 1)
         {
-            copy = m_root.File(CDiagnosticPage::FICHIER_ETAT);
-            if (!program.device->Flash_LitFichier(CDiagnosticPage::FICHIER_FLASH_ETAT, copy))
+            own.emplace(fs::path(m_root.File(CDiagnosticPage::FICHIER_ETAT_NOM)).parent_path(),
+                        CDiagnosticPage::FICHIER_ETAT_NOM, CDiagnosticPage::FICHIER_ETAT_EXTENSION);
+            copy = own->made() ? own->path().string() : std::string();
+            if (!copy.empty() && !program.device->Flash_LitFichier(CDiagnosticPage::FICHIER_FLASH_ETAT, copy))
                 copy.clear();
+            if (!copy.empty() && m_setup.mutation == Mutation::FlashCopyWithoutHistory)
+                testsupport::write_file(copy, WithoutHistory(testsupport::read_file(copy)));
         }
         program.manager->RestoreScannerState(nullptr, copy);
         m_shown = true;
@@ -800,10 +835,7 @@ class World
             m_words += " (no scanner or no record: nothing)";
             return;
         }
-        std::string bytes;
-        for (const std::string& line : testsupport::split_lines(testsupport::read_file(file)))
-            if (!line.starts_with("Record_"))
-                bytes += line + "\n";
+        const std::string bytes = WithoutHistory(testsupport::read_file(file));
         const std::string copy = m_root.File("older-version-copy.txt");
         testsupport::write_file(copy, bytes);
         if (program.device->Flash_EffaceFichiers() &&

@@ -92,11 +92,23 @@ struct Step
 };
 
 // How many programs and scanners, and whether the last program sits on no scanner.
+// A fault put into the program on purpose, to see the model find it.
+enum class Mutation
+{
+    None,
+    // The Reset's write does not raise the record's count.
+    ResetNotCounted,
+    // The page meets its flash copy without the copy's history: merged by its times though the record holds
+    // it.
+    FlashCopyWithoutHistory,
+};
+
 struct Setup
 {
     int programs = 2;
     int scanners = 2;
     bool lastWithoutScanner = false;
+    Mutation mutation = Mutation::None;
 };
 
 struct Walk

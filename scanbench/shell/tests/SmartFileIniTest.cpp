@@ -267,7 +267,9 @@ TEST_F(SmartFileIniTest, AFailedWriteKeepsTheOldFileAndSaysSo)
         EXPECT_EQ(testsupport::read_file(settings()), old);
         EXPECT_EQ(files(), c.files) << "no temporary is left";
         if (c.files.size() > 1)
+        {
             EXPECT_EQ(testsupport::read_file(backup()), old);
+        }
     }
 }
 

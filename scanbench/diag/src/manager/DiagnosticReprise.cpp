@@ -483,7 +483,8 @@ void CDiagnosticManager::DitDossiersAttenteLaisses(const fs::path& dossierRecord
                                   dossierRecord.string() + ".";
         TraceInfo(GetTracer(), "ScanDiag", __FILE__, __LINE__, "Dossier d'attente laisse: %s",
                   entree->path().string().c_str());
-        if (m_pSession->ADire(entree->path().string(), texte))
+        // Once a run, whichever scanner is named next.
+        if (m_pSession->ADire(entree->path().string(), debut))
             Avise(texte, MB_OK | MB_ICONINFORMATION);
     }
 }

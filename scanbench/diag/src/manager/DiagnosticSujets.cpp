@@ -8,16 +8,14 @@
 #include "shell/SerialNumber.h"
 #include "toolbase/Ini.h"
 
+#include "platform/durable_file.h"
 #include "platform/message_box.h"
+#include "platform/own_file.h"
 #include "platform/paths.h"
 
-#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <memory>
-#include <stdlib.h>
-#include <unistd.h>
 
 namespace
 {
@@ -33,42 +31,6 @@ bool EstNomSimple(const std::string& nom)
     return !nom.empty() && nom != "." && nom != ".." && nom.find_first_of("/\\") == std::string::npos &&
            nom.find('\0') == std::string::npos;
 }
-
-// The record's bytes as written for the flash, in a file of this program's own for as long as the copy lasts:
-// the record itself may be written again by another program meanwhile.
-class CopieTemporaire
-{
-  public:
-    explicit CopieTemporaire(const std::string& contenu)
-    {
-        std::string modele = (std::filesystem::temp_directory_path() / "scanbench_flash_XXXXXX").string();
-        const int fd = ::mkstemp(modele.data());
-        if (fd < 0)
-            return;
-        m_strChemin = modele;
-        bool ecrit = true;
-        for (std::size_t fait = 0; ecrit && fait < contenu.size();)
-        {
-            const ssize_t n = ::write(fd, contenu.data() + fait, contenu.size() - fait);
-            ecrit = n > 0 || (n < 0 && errno == EINTR);
-            fait += n > 0 ? static_cast<std::size_t>(n) : 0;
-        }
-        m_bEcrite = ::close(fd) == 0 && ecrit;
-    }
-    ~CopieTemporaire()
-    {
-        if (!m_strChemin.empty())
-            ::unlink(m_strChemin.c_str());
-    }
-    CopieTemporaire(const CopieTemporaire&) = delete;
-    CopieTemporaire& operator=(const CopieTemporaire&) = delete;
-    // Empty when it could not be written.
-    std::string Chemin() const { return m_bEcrite ? m_strChemin : std::string(); }
-
-  private:
-    std::string m_strChemin;
-    bool m_bEcrite = false;
-};
 
 } // namespace
 
@@ -200,15 +162,16 @@ bool CDiagnosticManager::SaveFilesToFlash(CDiagnosticInterface* affichage)
         return false;
     }
     MontreAvis();
-    const CopieTemporaire copie(contenu);
-    if (copie.Chemin().empty())
+    // The bytes as written, in a file of this program's own: the record may be written again meanwhile.
+    const platform::OwnFile copie(std::filesystem::temp_directory_path(), "scanbench_flash", ".txt");
+    if (!copie.made() || platform::rewrite_file(copie.path(), contenu, false))
     {
         TraceError(GetTracer(), "ScanDiag", __FILE__, __LINE__,
                    "Sauvegarde en flash: copie temporaire impossible");
         return false;
     }
     fichiers.push_back(
-        {128, copie.Chemin(), std::filesystem::path(Donne_FichierDiagnostic()).filename().string()});
+        {128, copie.path().string(), std::filesystem::path(Donne_FichierDiagnostic()).filename().string()});
 
     CProgressInterface* progression = affichage ? affichage->Donne_ProgressCtrl() : nullptr;
     const auto log = [affichage](const std::string& texte)
