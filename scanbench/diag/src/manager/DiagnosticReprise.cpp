@@ -425,14 +425,15 @@ bool CDiagnosticManager::NommeScanner(CScannerIdentity& identite,
                  test.ReprendLigne(tenues[id]);
                  repris = true;
              }
-             for (std::size_t id = 0; id < m_Tests.size(); ++id)
-                 reprises[id] = !EstEnCours(*m_Tests[id]) && m_Tests[id]->FormatResultLine() == tenues[id];
              if (flash)
                  repris = ReprendCopie(fichier, *flash) || repris;
              if (repris)
                  UpdateBatchStates();
              if (ensuite)
                  ensuite(fichier);
+             // What the record is written with: the page's verdicts it keeps take their files along.
+             for (std::size_t id = 0; id < m_Tests.size(); ++id)
+                 reprises[id] = !EstEnCours(*m_Tests[id]) && m_Tests[id]->FormatResultLine() == tenues[id];
          },
          [&]
          {
