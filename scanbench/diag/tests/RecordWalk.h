@@ -581,6 +581,13 @@ class World
     // Test 56's control makes its measure folder as its run does; the test keeps a file in it.
     void MeasureFolder(Program& program, CDiagnostic& diag, long stamp, Verdict& verdict)
     {
+        // A run lasts minutes: the next one starts in another minute, whose folder is its own.
+        for (const fs::path& folder : MeasureFolders())
+            if (Contains(folder.filename().string(), MinuteStamp()))
+            {
+                m_root.clock.shiftWallTime(std::chrono::minutes(1));
+                break;
+            }
         const std::string given = program.manager->Donne_DossierResultats();
         const std::set<fs::path> before = MeasureFolders();
         program.op->valeurEntree = 7;
@@ -606,6 +613,16 @@ class World
             made.parent_path().lexically_normal() != fs::path(given).lexically_normal())
             Fail("test 56's measure folder not in the folder the program was given",
                  made.string() + " (given " + given + ")");
+    }
+    // "[%Y-%m-%d_%Hh%Mmn]", as a measure folder's name begins.
+    std::string MinuteStamp() const
+    {
+        const std::time_t now = Now();
+        std::tm local{};
+        localtime_r(&now, &local);
+        char text[32];
+        std::strftime(text, sizeof text, "[%Y-%m-%d_%Hh%Mmn]", &local);
+        return text;
     }
     std::set<fs::path> MeasureFolders() const
     {
@@ -710,6 +727,9 @@ class World
             m_words += "; refused";
             return;
         }
+        // A page on the placeholder is named by the disc it loads, whichever serial the technician chose.
+        if (page == PLACEHOLDER && Serial(program) == serial && OwnerOf(serial) < 0)
+            m_namedByLoad[serial] = program.scanner;
         const Lines after = PageLines(program);
         for (const auto& [test, line] : disc)
         {
@@ -717,10 +737,9 @@ class World
             // it.
             const Line fromRecord = record.count(test) ? record.at(test) : Line{};
             const Line& fromPage = before.at(test);
+            // A Reset or an invalidation is dated: one later than the record's verdict stands for the page.
             const Line& held =
-                other || (fromRecord.verdict() && (!fromPage.verdict() || fromRecord.end > fromPage.end))
-                    ? fromRecord
-                    : fromPage;
+                other || (fromRecord.verdict() && fromRecord.end > fromPage.end) ? fromRecord : fromPage;
             const bool keeps = held.verdict() && held.end > line.end;
             const Line& now = after.at(test);
             if (keeps && Same(now, line))
@@ -741,7 +760,8 @@ class World
         for (int k = 0; k < 3; ++k)
             if (serial == TrueSerial(k) || serial == TypoSerial(k))
                 return k;
-        return -1;
+        const auto named = m_namedByLoad.find(serial);
+        return named == m_namedByLoad.end() ? -1 : named->second;
     }
 
     void Keep(Program& program, std::vector<Snapshot>& kept, const char* words)
@@ -833,6 +853,12 @@ class World
         if (!program.device || !fs::is_regular_file(file))
         {
             m_words += " (no scanner or no record: nothing)";
+            return;
+        }
+        // A program kept away from the placeholder's record has none of its own to copy.
+        if (Contains(program.manager->Donne_DossierResultats(), "_kept_away_"))
+        {
+            m_words += " (kept away from that record: nothing)";
             return;
         }
         const std::string bytes = WithoutHistory(testsupport::read_file(file));
@@ -1164,11 +1190,19 @@ class World
             for (auto it = fs::recursive_directory_iterator(folder, error);
                  !error && it != fs::recursive_directory_iterator(); it.increment(error))
             {
-                if (!it->is_regular_file() || !Contains(it->path().filename().string(), "#"))
+                // A rewrite's lock beside a kept file holds nothing.
+                if (!it->is_regular_file() || !Contains(it->path().filename().string(), "#") ||
+                    platform::is_profile_lock(it->path()))
                     continue;
                 const std::string bytes = testsupport::read_file(it->path());
                 contents.insert(bytes);
-                const long stamp = std::strtol(bytes.c_str() + bytes.find('#') + 1, nullptr, 10);
+                const std::size_t mark = bytes.find('#');
+                if (mark == std::string::npos)
+                {
+                    Fail("a kept file lost what it held", it->path().string());
+                    continue;
+                }
+                const long stamp = std::strtol(bytes.c_str() + mark + 1, nullptr, 10);
                 const auto verdict = m_ledger.find(stamp);
                 // A file of the same scanner (a verdict it replaced before it was named) is its own.
                 if (verdict != m_ledger.end() && !verdict->second.serials.count(serial) &&
@@ -1215,6 +1249,8 @@ class World
     std::string m_words;
     std::string m_faulted;
     std::set<std::string> m_outside;
+    // Serials that a Load on a placeholder page gave a scanner, beside its true and mistyped ones.
+    std::map<std::string, int> m_namedByLoad;
     std::vector<Violation> m_violations;
     std::map<long, Verdict> m_ledger;
     // The records each verdict was read in.

@@ -474,7 +474,8 @@ class CDiagnosticManager : public CScannerIdentity,
     // The record's history as the page last wrote it, the copies merged since and not yet written, and the
     // lines of tests another version knows, kept as the file held them.
     SHistoireRecord m_Histoire;
-    std::vector<SHistoireRecord> m_CopiesReprises;
+    // Each with the digest of the record it was merged against (empty: none).
+    std::vector<std::pair<SFichierLu, std::string>> m_CopiesReprises;
     std::vector<std::string> m_LignesInconnues;
     std::vector<std::pair<std::string, UINT>> m_Avis;
     DiagOperator& m_Operateur;

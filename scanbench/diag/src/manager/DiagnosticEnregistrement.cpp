@@ -223,8 +223,8 @@ std::string CDiagnosticManager::Ecrit(const SEcriture& ecriture)
         ecriture.fusion(actuel);
     // Each write of the record is counted under its lock: a copy it makes carries the count it was taken at.
     SHistoireRecord histoire = actuel.etat == SFichierLu::LU ? actuel.histoire : SHistoireRecord{};
-    for (const SHistoireRecord& copie : m_CopiesReprises)
-        histoire.Reprend(copie);
+    for (const auto& [copie, contre] : m_CopiesReprises)
+        histoire.Reprend(copie.histoire);
     histoire.NouvelleEcriture();
     // The write that goes out is listed in the record: its copy is then known for one the record holds.
     if (ecriture.copie)

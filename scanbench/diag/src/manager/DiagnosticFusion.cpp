@@ -73,10 +73,15 @@ bool CDiagnosticManager::PrendDuFichier(const SFichierLu& fichier)
     // The copies merged since the page read the record (one that could not be read then, or written since
     // by another program that took them in): the file holds them, its lines stand.
     const bool copiesTenues =
-        !m_CopiesReprises.empty() &&
-        std::all_of(m_CopiesReprises.begin(), m_CopiesReprises.end(),
-                    [&](const SHistoireRecord& copie)
-                    { return fichier.etat == SFichierLu::LU && fichier.histoire.Contient(copie); });
+        !m_CopiesReprises.empty() && std::all_of(m_CopiesReprises.begin(), m_CopiesReprises.end(),
+                                                 [&](const auto& reprise) {
+                                                     return fichier.etat == SFichierLu::LU &&
+                                                            fichier.histoire.Contient(reprise.first.histoire);
+                                                 });
+    // What the technician changed himself: no copy is merged over it.
+    std::vector<bool> changees(m_Tests.size());
+    for (std::size_t id = 0; id < m_Tests.size(); ++id)
+        changees[id] = EstChange(*m_Tests[id]) && !EstCopieEnAttente(*m_Tests[id]);
     bool repris = false;
     for (auto& test : m_Tests)
     {
@@ -108,6 +113,27 @@ bool CDiagnosticManager::PrendDuFichier(const SFichierLu& fichier)
             test->ReprendLigne(ligne);
         }
         repris = true;
+    }
+    // A copy merged against another file than this one (replaced by hand, another PC's, another program's
+    // write): merged again against the file as it stands, or its later lines would be lost with the file it
+    // was merged against; never over what the technician changed.
+    const std::string empreinte = fichier.etat == SFichierLu::LU ? fichier.histoire.empreinte : std::string();
+    for (const auto& [copie, contre] : m_CopiesReprises)
+    {
+        if (copiesTenues || contre == empreinte ||
+            (fichier.etat == SFichierLu::LU && fichier.histoire.Contient(copie.histoire)))
+            continue;
+        for (auto& test : m_Tests)
+        {
+            const auto id = static_cast<std::size_t>(test->Donne_Id());
+            const std::string ligne = LigneDe(copie, *test);
+            if (changees[id] || EstEnCours(*test) ||
+                !fusion_record::PrendCopie(test->FormatResultLine(), ligne))
+                continue;
+            test->ReprendLigne(ligne);
+            m_LignesCopiees[id] = test->FormatResultLine();
+            repris = true;
+        }
     }
     if (fichier.etat != SFichierLu::LU)
     {
@@ -182,7 +208,8 @@ bool CDiagnosticManager::ReprendCopie(const SFichierLu& record, const SFichierLu
                   copie.chemin.c_str(), copie.histoire.ecritures);
         return false;
     }
-    m_CopiesReprises.push_back(copie.histoire);
+    m_CopiesReprises.emplace_back(copie,
+                                  record.etat == SFichierLu::LU ? record.histoire.empreinte : std::string());
     return FusionneCopie(copie);
 }
 
