@@ -399,7 +399,7 @@ TEST(MotorTest, ATimedOvertorqueNamesTheWayTheMotorRan)
         for (int i = 0; i < 7; ++i)
             simtest::PutLe32(setpoints.data() + 4 * i, std::uint32_t(words[i]));
         ASSERT_EQ(h.Control(0x44, 0, 0, setpoints), 0u); // MT_Control_ConsignesPV
-        ASSERT_EQ(h.Control(0x43, 1, 255), 0u);           // on
+        ASSERT_EQ(h.Control(0x43, 1, 255), 0u);          // on
         std::vector<std::uint8_t> record(36);
         h.Wait(900);
         ASSERT_EQ(h.Status(0x61, 0, 0, record), 0u);

@@ -187,7 +187,8 @@ int CopieFichier(const std::string& source, const std::string& cible, const std:
         return erreur;
     }
     // The new name reaches the disk too where the file system flushes folders; the file itself already has.
-    platform::sync_folder(separateur == std::string::npos ? std::string(".") : cible.substr(0, separateur + 1));
+    platform::sync_folder(separateur == std::string::npos ? std::string(".")
+                                                          : cible.substr(0, separateur + 1));
     return 0;
 }
 

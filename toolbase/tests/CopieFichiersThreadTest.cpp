@@ -428,8 +428,9 @@ TEST_F(CopieFichiersThreadTest, ASourceThatChangesSizeWhileCopiedIsAFailedCopyTh
         const char* nom;
         std::size_t taille; // what the source becomes after its first chunk is copied
     };
-    for (const Cas& c : {Cas{"shrinks inside its next chunk", MIO + MIO / 2}, Cas{"shrinks to what is copied", MIO},
-                         Cas{"shrinks to nothing", 0}, Cas{"grows", 3 * MIO + 1}})
+    for (const Cas& c :
+         {Cas{"shrinks inside its next chunk", MIO + MIO / 2}, Cas{"shrinks to what is copied", MIO},
+          Cas{"shrinks to nothing", 0}, Cas{"grows", 3 * MIO + 1}})
     {
         SCOPED_TRACE(c.nom);
         const std::string dossier = std::string("src_") + std::to_string(c.taille);

@@ -201,8 +201,8 @@ TEST_F(FichierTest, FailedCopyLeavesTargetAndNoSideFile)
     EXPECT_EQ(std::distance(fs::directory_iterator(Chemin()), fs::directory_iterator()), 2);
 }
 
-// A source whose reads fail part-way, or end before its size, is a failed copy with its cause: nothing is left
-// under the target's name, and a target that was there stays as it was.
+// A source whose reads fail part-way, or end before its size, is a failed copy with its cause: nothing is
+// left under the target's name, and a target that was there stays as it was.
 TEST_F(FichierTest, ACopyWhoseSourceFailsPartWayFailsWithItsCauseAndLeavesNoTarget)
 {
     struct Cas
@@ -212,11 +212,11 @@ TEST_F(FichierTest, ACopyWhoseSourceFailsPartWayFailsWithItsCauseAndLeavesNoTarg
         testsupport::FailingReads::How comment;
         bool cibleAvant;
     };
-    for (const Cas& c : {Cas{"fails after 4 KiB", 4096, testsupport::FailingReads::How::Error, false},
-                         Cas{"fails past the first chunk", (1u << 20) + 10, testsupport::FailingReads::How::Error,
-                             true},
-                         Cas{"ends after 4 KiB", 4096, testsupport::FailingReads::How::Short, false},
-                         Cas{"ends at once", 0, testsupport::FailingReads::How::Short, true}})
+    for (const Cas& c :
+         {Cas{"fails after 4 KiB", 4096, testsupport::FailingReads::How::Error, false},
+          Cas{"fails past the first chunk", (1u << 20) + 10, testsupport::FailingReads::How::Error, true},
+          Cas{"ends after 4 KiB", 4096, testsupport::FailingReads::How::Short, false},
+          Cas{"ends at once", 0, testsupport::FailingReads::How::Short, true}})
     {
         SCOPED_TRACE(c.nom);
         const testsupport::TempFolder dossier("copiefaute");

@@ -61,7 +61,10 @@ class CDonneesPhotoScan : public CDonneesPhoto
     // The names of the scan the photo belongs to, the copy it took at its start: the treatment and save
     // threads name the photo from it whatever the host sets meanwhile. Without one, the scanner's as they
     // stand.
-    void Affecte_NomsScan(std::shared_ptr<const noms_images::SNomsScan> noms) { m_pNomsScan = std::move(noms); }
+    void Affecte_NomsScan(std::shared_ptr<const noms_images::SNomsScan> noms)
+    {
+        m_pNomsScan = std::move(noms);
+    }
     bool EstDsnu() const { return m_bDsnu; }
     std::uint32_t Donne_HauteurReelle() const { return m_dwHauteurReelle; }
     const CBufferOctets* Donne_BufferJpeg() const { return m_pBufferJpeg.get(); }

@@ -235,7 +235,8 @@ bool CScannerTq4400::Scan()
     if (const auto defaut = DefautNomsDuScan(*noms))
     {
         TraceError(tracer, ORIGINE, __FILE__, __LINE__,
-                   "Scan / photos sans nom de fichier possible (%s) : %s", defaut->c_str(), noms->motif.c_str());
+                   "Scan / photos sans nom de fichier possible (%s) : %s", defaut->c_str(),
+                   noms->motif.c_str());
         PostError(GS_ERROR_SW_IMAGE_DATA_PROCESS_FAILURE, 0);
         return false;
     }

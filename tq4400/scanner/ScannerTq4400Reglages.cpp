@@ -136,7 +136,8 @@ std::string CScannerTq4400::CheminImageScannee(int index) const
     return Donne_NomsImages().Chemin(index);
 }
 
-std::optional<std::string> CScannerTq4400::CheminCommunADeuxDocuments(const noms_images::SNomsScan& noms) const
+std::optional<std::string>
+CScannerTq4400::CheminCommunADeuxDocuments(const noms_images::SNomsScan& noms) const
 {
     std::set<std::string> chemins;
     for (std::size_t index = 0; index < m_vPhotosPrescan.size(); ++index)

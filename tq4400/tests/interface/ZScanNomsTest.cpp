@@ -76,14 +76,17 @@ class HoteNoms
     int32_t Scan(int32_t documents)
     {
         for (int32_t i = 0; i < m_Documents; ++i)
-            if (ZSCAN_set_selection_state(Handle(), i, i < documents ? ZSCANStateSelectedYes
-                                                                     : ZSCANStateSelectedNo) != ZSCAN_OK)
+            if (ZSCAN_set_selection_state(
+                    Handle(), i, i < documents ? ZSCANStateSelectedYes : ZSCANStateSelectedNo) != ZSCAN_OK)
                 return -1;
         if (ZSCAN_set_resolution(Handle(), ZSCANResolutionMiddleScan) != ZSCAN_OK)
             return -1;
         return ZSCAN_scan(Handle());
     }
-    std::vector<UINT> FinDuCycle() const { return MessagesSansTransferts(HoteZScan::MessagesDuCycle(Fenetre())); }
+    std::vector<UINT> FinDuCycle() const
+    {
+        return MessagesSansTransferts(HoteZScan::MessagesDuCycle(Fenetre()));
+    }
 
     // The names of the files under the output folder, with the folders' own, relative to it.
     std::set<std::string> Fichiers() const
@@ -113,7 +116,8 @@ class HoteNoms
     int32_t m_Documents = 0;
 };
 
-std::set<std::string> Noms(const std::string& avant, int premier, int nombre, const std::string& apres = ".jpg")
+std::set<std::string> Noms(const std::string& avant, int premier, int nombre,
+                           const std::string& apres = ".jpg")
 {
     std::set<std::string> noms;
     for (int i = premier; i < premier + nombre; ++i)
@@ -127,8 +131,8 @@ std::set<std::string> Noms(const std::string& avant, int premier, int nombre, co
 
 // The host sets two patterns in turn, a short one and one of 200 characters, as fast as it can from a thread
 // of its own while a scan saves its photos. The scan names every photo from the pattern and first number it
-// started with: one file a photo, each whole, none under the patterns set meanwhile or a mix of them. The last
-// pattern set during the scan names the next scan's photos.
+// started with: one file a photo, each whole, none under the patterns set meanwhile or a mix of them. The
+// last pattern set during the scan names the next scan's photos.
 TEST(ZScanNoms, PatternsSetWhileAScanSavesItsPhotosNameTheNextScanNotThisOne)
 {
     constexpr int32_t PHOTOS = 24;
@@ -179,15 +183,15 @@ TEST(ZScanNoms, PatternsSetWhileAScanSavesItsPhotosNameTheNextScanNotThisOne)
     EXPECT_EQ(hote.FinDuCycle(), (std::vector<UINT>{UM_SCAN_BEGIN, UM_SCAN_END}));
     std::set<std::string> attendus = premiers;
     for (int i = 0; i < 2; ++i)
-        attendus.insert((estCourt ? "b" : "c" + std::string(193, 'L')) + std::to_string((estCourt ? 20 : 21) + i) +
-                        ".jpg");
+        attendus.insert((estCourt ? "b" : "c" + std::string(193, 'L')) +
+                        std::to_string((estCourt ? 20 : 21) + i) + ".jpg");
     EXPECT_EQ(hote.Fichiers(), attendus);
     hote.VerifieJpeg(attendus);
 }
 
-// A pattern that is only a folder, with either separator, is a folder of "scan%04d" files: the photos of a scan
-// are scan0001, scan0002... there, and the host reads those paths back. The patterns the last wave refused
-// still are, and leave that folder's pattern in place.
+// A pattern that is only a folder, with either separator, is a folder of "scan%04d" files: the photos of a
+// scan are scan0001, scan0002... there, and the host reads those paths back. The patterns the last wave
+// refused still are, and leave that folder's pattern in place.
 TEST(ZScanNoms, AFolderAloneIsAPatternOfScanFilesInIt)
 {
     HoteNoms hote;
