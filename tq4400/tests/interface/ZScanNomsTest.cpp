@@ -130,9 +130,9 @@ std::set<std::string> Noms(const std::string& avant, int premier, int nombre,
 }
 
 // The host sets two patterns in turn, a short one and one of 200 characters, as fast as it can from a thread
-// of its own while a scan saves its photos. The scan names every photo from the pattern and first number it
-// started with: one file a photo, each whole, none under the patterns set meanwhile or a mix of them. The
-// last pattern set during the scan names the next scan's photos.
+// of its own while a scan of 24 photos saves them. The scan names every photo from the pattern and first
+// number it started with: one file a photo, each whole, none under the patterns set meanwhile or a mix of
+// them. The last pattern set during the scan names the next scan's photos.
 TEST(ZScanNoms, PatternsSetWhileAScanSavesItsPhotosNameTheNextScanNotThisOne)
 {
     constexpr int32_t PHOTOS = 24;
