@@ -91,7 +91,8 @@ test-clang: clang-deps $(CLANG_DIR)/build.ninja
 # The threaded parts under ThreadSanitizer: tracer, cycle and loop threads, row threads, copy thread,
 # events, threads, timers and window queues, the virtual clock, two scanners at once, the scan
 # pages whose window thread drives the driver's worker, the diagnostics' image catches, the carrier
-# changed under the host's calls while the worker watches it. Not part of `make test`.
+# changed under the host's calls while the worker watches it, the image name pattern set while a scan saves its
+# photos. Not part of `make test`.
 TSAN_TESTS := platform_ClockTest platform_SyncTest platform_ThreadTest platform_TimerTest platform_RowSlicesTest \
 	platform_WindowTest toolbase_CopieFichiersThreadTest toolbase_CycleThreadTest \
 	scannersim_SimClockTest tq4400_BoucleThreadTest tq4400_TracerTest tq4400_TracerVerrouTest \
@@ -99,7 +100,8 @@ TSAN_TESTS := platform_ClockTest platform_SyncTest platform_ThreadTest platform_
 	scanbench_measure_FftMagnitudeTest tq4400_ZScanAnnulationTest \
 	scanbench_pages_ScanUserPageTest scanbench_pages_ScanPageTest scanbench_pages_views_ScanPagesVueTest \
 	scanbench_diag_CapturesTest tq4400_ScanProcessTest tq4400_CycleScannerThreadTest \
-	spk_ThreadedRemovalTest xspk_ThreadedRepairTest tq4400_ZScanPasseVueTest
+	spk_ThreadedRemovalTest xspk_ThreadedRepairTest tq4400_ZScanPasseVueTest \
+	tq4400_ZScanNomsTest
 # Qt and GLib are not instrumented: see the file. The scan pages' tests run their films for a quarter of an
 # hour under the runtime, hence the longer timeout.
 TSAN_RUN_OPTIONS := suppressions=$(CURDIR)/cmake/tsan-suppressions.txt

@@ -199,7 +199,9 @@ void SimScanner::RecordMotion(std::uint64_t now)
         now - s.runStartAt >= kOvertorqueAfterMs)
     {
         s.overtorqueRaised = true;
-        s.pendingErrors.push_back({defaults::kOvertorqueForward, 1});
+        // The overtorque of the way the motor turns: a rewind stalls as a rewind.
+        s.pendingErrors.push_back(
+            {s.runWay > 0 ? defaults::kOvertorqueForward : defaults::kOvertorqueRewind, 1});
         LoadNextError();
     }
 }

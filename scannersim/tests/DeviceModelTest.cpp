@@ -378,6 +378,39 @@ TEST(MotorTest, AMoveToTheLastStepStopsThereWithoutStalling)
     EXPECT_EQ(Le32(&record[4]), 0u);
 }
 
+// A motor that overtorques a second into its run stalls the way it turns: forward or rewind.
+TEST(MotorTest, ATimedOvertorqueNamesTheWayTheMotorRan)
+{
+    struct Case
+    {
+        const char* name;
+        std::int32_t direction; // the set-points' direction: 0 forward
+        bool reversedWiring;
+        std::uint32_t overtorque;
+    };
+    for (const Case& c : {Case{"forward", 0, false, 0x4002}, Case{"rewind", 1, false, 0x4003},
+                          Case{"rewind asked, forward turned", 1, true, 0x4002}})
+    {
+        SCOPED_TRACE(c.name);
+        Harness h;
+        h.sim->SetMotorFaults({.reversedWiring = c.reversedWiring, .overtorque = true});
+        std::vector<std::uint8_t> setpoints(28);
+        const std::int32_t words[7] = {40, c.direction, 250, 2000, 50, 300, 12};
+        for (int i = 0; i < 7; ++i)
+            simtest::PutLe32(setpoints.data() + 4 * i, std::uint32_t(words[i]));
+        ASSERT_EQ(h.Control(0x44, 0, 0, setpoints), 0u); // MT_Control_ConsignesPV
+        ASSERT_EQ(h.Control(0x43, 1, 255), 0u);          // on
+        std::vector<std::uint8_t> record(36);
+        h.Wait(900);
+        ASSERT_EQ(h.Status(0x61, 0, 0, record), 0u);
+        EXPECT_EQ(Le32(&record[4]), 0u) << "not before a second";
+        h.Wait(300);
+        ASSERT_EQ(h.Status(0x61, 0, 0, record), 0u);
+        EXPECT_EQ(Le32(&record[4]), c.overtorque);
+        EXPECT_EQ(Le32(&record[8]), 1u);
+    }
+}
+
 TEST(MotorTest, ARunThatReachesTheLastStepStallsThere)
 {
     Harness h;

@@ -1,5 +1,6 @@
 #include "CopieFlux.h"
 
+#include "platform/durable_file.h"
 #include "platform/unique_fd.h"
 
 #include <algorithm>
@@ -40,10 +41,14 @@ bool annule(const std::atomic<bool>* annuler)
     return annuler && annuler->load();
 }
 
-// Copies [debut, fin) of the source; false with errno set.
+// Copies [debut, fin) of the source; false with errno set. The source is read through the reads a test may
+// replace (platform's ReadSteps). One that ends inside the zone shrank while being copied: EIO, as a whole
+// read that ends short of the file's size is.
 bool copieZone(int in, int out, off_t debut, off_t fin, std::vector<char>& tampon, std::uint64_t taille,
                const std::atomic<bool>* annuler, const Progression& progression)
 {
+    if (::lseek(in, debut, SEEK_SET) != debut)
+        return false;
     off_t position = debut;
     while (position < fin)
     {
@@ -53,15 +58,21 @@ bool copieZone(int in, int out, off_t debut, off_t fin, std::vector<char>& tampo
             return false;
         }
         const auto voulu = static_cast<std::size_t>(std::min<off_t>(fin - position, off_t(tampon.size())));
-        const ssize_t lu = ::pread(in, tampon.data(), voulu, position);
+        errno = 0;
+        const ssize_t lu = platform::current_read_steps().read(in, tampon.data(), voulu);
         if (lu < 0)
         {
             if (errno == EINTR)
                 continue;
+            if (errno == 0)
+                errno = EIO;
             return false;
         }
         if (lu == 0)
-            break; // the file shrank while being copied
+        {
+            errno = EIO; // the source ends before its size
+            return false;
+        }
         if (!ecrireTout(out, tampon.data(), static_cast<std::size_t>(lu), position))
             return false;
         position += lu;
@@ -98,7 +109,18 @@ int copieContenu(int in, int out, std::uint64_t taille, const std::atomic<bool>*
             return errno ? errno : EIO;
         position = trou;
     }
+    // A source that shrank past the last data, or grew, is no longer the file whose size was copied.
+    struct stat apres
+    {
+    };
+    if (::fstat(in, &apres) != 0)
+        return errno;
+    if (static_cast<std::uint64_t>(apres.st_size) != taille)
+        return EIO;
     if (::ftruncate(out, fin) != 0)
+        return errno;
+    // On the disk before the copy takes the target's name and says it is whole.
+    if (::fsync(out) != 0)
         return errno;
     if (progression && !progression(false, taille, taille))
         return ECANCELED;
@@ -111,7 +133,7 @@ int CopieFichier(const std::string& source, const std::string& cible, const std:
                  const Progression& progression)
 {
     // Non-blocking: opening a pipe would otherwise wait for a writer forever.
-    platform::UniqueFd in(::open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    platform::UniqueFd in(platform::current_read_steps().open(source));
     if (in.get() < 0)
         return errno;
     struct stat infoSource
@@ -160,8 +182,14 @@ int CopieFichier(const std::string& source, const std::string& cible, const std:
     if (erreur == 0 && ::rename(temporaire.c_str(), cible.c_str()) != 0)
         erreur = errno;
     if (erreur != 0)
+    {
         ::unlink(temporaire.c_str());
-    return erreur;
+        return erreur;
+    }
+    // The new name reaches the disk too where the file system flushes folders; the file itself already has.
+    platform::sync_folder(separateur == std::string::npos ? std::string(".")
+                                                          : cible.substr(0, separateur + 1));
+    return 0;
 }
 
 } // namespace copie_flux

@@ -147,7 +147,11 @@ bool CFichier::CopieFichier(CFichier& target)
     if (!m_bExiste)
         return false;
     target.Affecte_LectureSeule(false);
-    return copie_flux::CopieFichier(m_Chemin, target.m_Chemin, nullptr, {}) == 0;
+    const int erreur = copie_flux::CopieFichier(m_Chemin, target.m_Chemin, nullptr, {});
+    // The cause stays in errno for the caller that tells it.
+    if (erreur != 0)
+        errno = erreur;
+    return erreur == 0;
 }
 
 bool CFichier::Rename(CFichier& target)

@@ -418,4 +418,54 @@ TEST_F(CopieFichiersThreadTest, AnAnswerReleasesOnlyItsOwnCopy)
     EXPECT_EQ(m_Obs.Nombre(WM_COPIE_TERMINEE), 0);
 }
 
+// A source that changes size while it is copied is not copied whole: the copy fails with EIO, and nothing is
+// left in the target folder, neither a file under its name nor the copy's temporary.
+TEST_F(CopieFichiersThreadTest, ASourceThatChangesSizeWhileCopiedIsAFailedCopyThatLeavesNoTarget)
+{
+    constexpr std::size_t MIO = 1u << 20;
+    struct Cas
+    {
+        const char* nom;
+        std::size_t taille; // what the source becomes after its first chunk is copied
+    };
+    for (const Cas& c :
+         {Cas{"shrinks inside its next chunk", MIO + MIO / 2}, Cas{"shrinks to what is copied", MIO},
+          Cas{"shrinks to nothing", 0}, Cas{"grows", 3 * MIO + 1}})
+    {
+        SCOPED_TRACE(c.nom);
+        const std::string dossier = std::string("src_") + std::to_string(c.taille);
+        Grand(dossier + "/a.bin", 3 * MIO);
+        const std::string source = Chemin(dossier + "/a.bin");
+        Observateur observateur;
+        bool change = false;
+        CCopieFichiersThread* enCours = nullptr;
+        observateur.reaction = [&](const Message& m)
+        {
+            if (m.message == WM_COPIE_PROGRESSION && !change)
+            {
+                change = true;
+                ASSERT_EQ(::truncate(source.c_str(), static_cast<off_t>(c.taille)), 0);
+            }
+            if (m.message == WM_COPIE_ERREUR)
+                enCours->ArreterCopie();
+        };
+        CCopieFichiersThread objet(3, &observateur);
+        enCours = &objet;
+        CRepertoire depuis(Chemin(dossier));
+        CRepertoire vers(Dossier("dst_" + std::to_string(c.taille)));
+        objet.Affecter_Parametres(depuis, vers, false, false);
+        Lance(objet);
+        EXPECT_TRUE(change);
+        ASSERT_EQ(observateur.Nombre(WM_COPIE_ERREUR), 1);
+        for (const Message& m : observateur.Messages())
+            if (m.message == WM_COPIE_ERREUR)
+            {
+                EXPECT_EQ(m.parametre, static_cast<std::uint64_t>(EIO));
+            }
+        EXPECT_EQ(observateur.Nombre(WM_COPIE_FICHIER_FAIT), 0);
+        EXPECT_EQ(observateur.Nombre(WM_COPIE_TERMINEE), 0);
+        EXPECT_TRUE(fs::is_empty(Chemin("dst_" + std::to_string(c.taille))));
+    }
+}
+
 } // namespace

@@ -4,6 +4,9 @@
 
 #include "ArbreTemporaire.h"
 
+#include "testsupport/FailingReads.h"
+
+#include <cerrno>
 #include <chrono>
 #include <fcntl.h>
 #include <fstream>
@@ -196,6 +199,53 @@ TEST_F(FichierTest, FailedCopyLeavesTargetAndNoSideFile)
     EXPECT_FALSE(s.CopieFichier(t));
     EXPECT_EQ(Lit(cible), "old");
     EXPECT_EQ(std::distance(fs::directory_iterator(Chemin()), fs::directory_iterator()), 2);
+}
+
+// A source whose reads fail part-way, or end before its size, is a failed copy with its cause: nothing is
+// left under the target's name, and a target that was there stays as it was.
+TEST_F(FichierTest, ACopyWhoseSourceFailsPartWayFailsWithItsCauseAndLeavesNoTarget)
+{
+    struct Cas
+    {
+        const char* nom;
+        std::size_t apres; // bytes read before the fault
+        testsupport::FailingReads::How comment;
+        bool cibleAvant;
+    };
+    for (const Cas& c :
+         {Cas{"fails after 4 KiB", 4096, testsupport::FailingReads::How::Error, false},
+          Cas{"fails past the first chunk", (1u << 20) + 10, testsupport::FailingReads::How::Error, true},
+          Cas{"ends after 4 KiB", 4096, testsupport::FailingReads::How::Short, false},
+          Cas{"ends at once", 0, testsupport::FailingReads::How::Short, true}})
+    {
+        SCOPED_TRACE(c.nom);
+        const testsupport::TempFolder dossier("copiefaute");
+        const std::string source = dossier.write("s.bin", std::string(3u << 20, 's'));
+        const std::string cible = dossier.file("t.bin");
+        if (c.cibleAvant)
+            dossier.write("t.bin", "old");
+        testsupport::FailingReads lectures(source, c.apres, c.comment);
+        const testsupport::ScopedReads installe(&lectures);
+        CFichier s(source);
+        CFichier t(cible);
+        errno = 0;
+        const bool copie = s.CopieFichier(t);
+        const int cause = errno;
+        EXPECT_FALSE(copie);
+        EXPECT_EQ(cause, EIO);
+        EXPECT_GT(lectures.failures, 0);
+        if (c.cibleAvant)
+        {
+            EXPECT_EQ(Lit(cible), "old");
+        }
+        else
+        {
+            EXPECT_FALSE(fs::exists(cible));
+        }
+        EXPECT_EQ(std::distance(fs::directory_iterator(dossier.path()), fs::directory_iterator()),
+                  c.cibleAvant ? 2 : 1)
+            << "the copy's temporary is left";
+    }
 }
 
 TEST_F(FichierTest, CopyOfAPipeFailsWithoutWaitingForAWriter)

@@ -7,6 +7,7 @@
 #include "acquisition/DocumentScan.h"
 #include "acquisition/DonneesPhoto.h"
 #include "acquisition/ReserveBuffers.h"
+#include "scanner/NomsImages.h"
 
 class CDib;
 struct ALGImage;
@@ -57,6 +58,13 @@ class CDonneesPhotoScan : public CDonneesPhoto
     std::size_t Donne_TailleMaxJpeg() const;
 
     const SDocumentScan& Donne_Document() const { return m_Document; }
+    // The names of the scan the photo belongs to, the copy it took at its start: the treatment and save
+    // threads name the photo from it whatever the host sets meanwhile. Without one, the scanner's as they
+    // stand.
+    void Affecte_NomsScan(std::shared_ptr<const noms_images::SNomsScan> noms)
+    {
+        m_pNomsScan = std::move(noms);
+    }
     bool EstDsnu() const { return m_bDsnu; }
     std::uint32_t Donne_HauteurReelle() const { return m_dwHauteurReelle; }
     const CBufferOctets* Donne_BufferJpeg() const { return m_pBufferJpeg.get(); }
@@ -72,6 +80,8 @@ class CDonneesPhotoScan : public CDonneesPhoto
     // Copies the colour buffer of another photo over this one's (the slide's second pass).
     void CopieBufferDonnees(const CBufferOctets& source);
     std::string CheminImage() const;
+    // The folder its file falls in, where its debug files go too.
+    std::string DossierImages() const;
     // Renders an image through the analysis; null (with GS error 0xC009) when it could not.
     std::unique_ptr<CDib> RenduAnalyse(CImage3x16Planar& image);
     // Reads octets of a channel's memory at a location after a line shift, waiting up to a second.
@@ -95,6 +105,7 @@ class CDonneesPhotoScan : public CDonneesPhoto
     std::uint64_t m_DebutAttentePartielle = 0;
     bool m_bDsnu = false;
     SDocumentScan m_Document;
+    std::shared_ptr<const noms_images::SNomsScan> m_pNomsScan;
 
   private:
     // What the stages of a composition share: the scan's resolution and carrier, its channel shift

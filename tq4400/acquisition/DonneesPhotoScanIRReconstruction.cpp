@@ -200,7 +200,7 @@ void CDonneesPhotoScanIR::TraitementDonneesDefereSpecifique(CImage3x16Planar& im
         CopieIRBrut(dib, m_pBufferIR.get(), PasLigneIR(*this, dib.Width()));
     m_pBufferIR.reset();
 
-    const std::string dossier = m_pScanner->Donne_RepertoireImages();
+    const std::string dossier = DossierImages();
     if (gestion.EstModeDebug(MODE_DEBUG_INFORMATIONS_IR))
         dib.WriteBMP(Formate("%sDibPlanar16_%04d_IR.bmp", dossier, m_nIndex).c_str());
     else if (gestion.EstModeDebug(MODE_DEBUG_SAUVE_PLANAR) || gestion.EstModeDebug(MODE_DEBUG_SAUVE_BMP_IR))

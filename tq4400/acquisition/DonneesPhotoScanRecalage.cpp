@@ -94,7 +94,7 @@ bool CDonneesPhotoScan::GestionSumG()
             ok = RecaleLignes(decalage < 0 ? -1 : 1, std::abs(decalage));
     }
     if (gestion.EstModeDebug(MODE_DEBUG_SAVE_SUMG))
-        sumG->SauveFichier((m_pScanner->Donne_RepertoireImages() + "sumg.txt").c_str());
+        sumG->SauveFichier((DossierImages() + "sumg.txt").c_str());
     return ok;
 }
 

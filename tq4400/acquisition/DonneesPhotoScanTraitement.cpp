@@ -118,7 +118,12 @@ CScannerInterface* Client(const CScannerTq4400& scanner, DrapeauCatch drapeau)
 
 std::string CDonneesPhotoScan::CheminImage() const
 {
-    return m_pScanner->CheminImageScannee(m_nIndex);
+    return m_pNomsScan ? m_pNomsScan->Chemin(m_nIndex) : m_pScanner->CheminImageScannee(m_nIndex);
+}
+
+std::string CDonneesPhotoScan::DossierImages() const
+{
+    return m_pNomsScan ? m_pNomsScan->dossier : m_pScanner->Donne_RepertoireImages();
 }
 
 bool CDonneesPhotoScan::TraitementDonneesDefere(bool analyseEcrit)
@@ -287,7 +292,7 @@ CDonneesPhotoScan::SCompo CDonneesPhotoScan::PrepareCompo() const
     compo.largeur = m_Document.nHauteur * facteur;
     compo.hauteur = m_Document.nLargeur * facteur;
     compo.chemin = CheminImage();
-    compo.dossier = m_pScanner->Donne_RepertoireImages();
+    compo.dossier = DossierImages();
     return compo;
 }
 

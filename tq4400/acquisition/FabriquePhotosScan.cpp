@@ -3,6 +3,7 @@
 #include "acquisition/DonneesPhotoScanCodeur.h"
 #include "acquisition/DonneesPhotoScanIRDiapo.h"
 #include "acquisition/ManagerDonneesPhoto.h"
+#include "scanner/ScannerTq4400.h"
 
 std::unique_ptr<CDonneesPhoto> FabriquePhotoScan(CScannerTq4400& scanner, CManagerDonneesPhoto& manager,
                                                  const SPhotoDemandee& demande, const CSpkManager* spk)
@@ -33,6 +34,8 @@ std::unique_ptr<CDonneesPhoto> FabriquePhotoScan(CScannerTq4400& scanner, CManag
     default:
         return nullptr;
     }
+    // Named from the names the scan took at its start.
+    photo->Affecte_NomsScan(scanner.Donne_NomsScan());
     photo->Affecte_Index(demande.indexDocument);
     photo->Affecte_NumeroAcquisition(demande.ordre);
     return photo;

@@ -54,6 +54,14 @@ std::optional<std::string> DefautNom(const std::string& chemin, std::size_t nomM
 
 } // namespace
 
+std::string SNomsScan::Chemin(int index) const
+{
+    // The pattern comes from the host: one integer conversion takes the number, the rest is text.
+    std::string chemin;
+    motifs_fichiers::FormateIndex(motif, static_cast<long long>(index) + indexPremier, chemin);
+    return chemin;
+}
+
 std::string PartieDossier(const std::string& chemin)
 {
     const std::size_t separateur = chemin.rfind('/');

@@ -17,6 +17,19 @@ inline constexpr char SUFFIXE_TEMPORAIRE[] = ".XXXXXX";
 inline constexpr long long NUMERO_MIN = 0;
 inline constexpr long long NUMERO_MAX = 2LL * INT32_MAX - 1;
 
+// The names of one scan's photos: the pattern as completed ('/' separators, folder and name), the folder its
+// names fall in, and the number the first document takes. A scan takes its own copy at its start and every
+// photo of it is named from that copy; the settings may change meanwhile, for the next scan.
+struct SNomsScan
+{
+    std::string motif; // empty: names disabled, every path is empty
+    std::string dossier;
+    int indexPremier = 0;
+
+    // The path of the photo of document index: the pattern with index + indexPremier.
+    std::string Chemin(int index) const;
+};
+
 // Why the photos numbered premier to dernier cannot all be written under the names motif gives them (a
 // number in a folder part, an empty name, a name, folder or path too long for the file system that holds
 // the folder), or nothing. A number's text only grows with it, so both ends stand for every number between.

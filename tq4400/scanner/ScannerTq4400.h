@@ -16,6 +16,7 @@
 #include "platform/critical_section.h"
 #include "runtime/ScannerTq4400StatusTextes.h"
 #include "scanner/InterfaceAutoBalance.h"
+#include "scanner/NomsImages.h"
 #include "scanner/TamponAcquisition.h"
 #include "scanner/TravailleurScanner.h"
 
@@ -60,9 +61,11 @@ class CScannerTq4400 : public CScannerTq4400BasNiveau,
     void Affecte_TailleDocument(int taille) override { m_ParametresCourants[3].first = taille; }
     void Affecte_EtatSpk(bool utilise, BYTE qualite) override;
     bool ResetAndInit(const char* firmwareCpu, const char* firmwareLogique) override;
+    // The pattern for the next scans: one running keeps naming its photos from the copy it took at its start.
     void Affecte_FormatNomImage(bool active, const char* format) override;
-    // The host's pattern, taken only when it holds one integer conversion and every photo a scan can give
-    // has a file name under it; otherwise the reason is traced and the pattern in use kept.
+    // The host's pattern, taken only when, completed as Affecte_FormatNomImage completes it (a folder alone
+    // names "scan%04d" in it), it holds one integer conversion and every photo a scan can give has a file
+    // name under it; otherwise the reason is traced and the pattern in use kept.
     bool AccepteFormatNomImage(const char* format);
     bool ForceCalibration(bool force) override;
     bool Prescan(const _GIAInterface* analyse) override;
@@ -70,12 +73,15 @@ class CScannerTq4400 : public CScannerTq4400BasNiveau,
     bool AbortAndEject() override;
     int Donne_NbDocuments() override { return static_cast<int>(m_vPhotosPrescan.size()); }
     HGLOBAL Donne_DibPrescanDocument(int index, bool analyse) override;
-    void Affecte_IndexPremierDocument(int premier) override { m_nIndexPremierDocument = premier; }
-    int Donne_IndexPremierDocument() const { return m_nIndexPremierDocument; }
+    void Affecte_IndexPremierDocument(int premier) override;
+    int Donne_IndexPremierDocument() const;
     const char* Donne_CheminImageScannee(int index) override;
-    // The same path in a text of the caller's own: the treatment and save threads ask for it at
-    // the same time, for different photos.
+    // The same path, under the pattern and first number as they stand, in a text of the caller's own.
     std::string CheminImageScannee(int index) const;
+    // The image names as they stand: what the next scan takes.
+    noms_images::SNomsScan Donne_NomsImages() const;
+    // The names the last scan took at its start (null before the first): its photos are named from them.
+    std::shared_ptr<const noms_images::SNomsScan> Donne_NomsScan() const;
     bool EstResolutionDisponible() override;
     bool Affecte_EtatSelection(int index, bool selectionne) override;
     bool Donne_Imprimabilite(int index) override;
@@ -207,7 +213,8 @@ class CScannerTq4400 : public CScannerTq4400BasNiveau,
     void Affecte_UtiliseSpk(bool utilise) override { m_bUtiliseSpk = utilise; }
     bool Donne_UtiliseSpk() const override { return m_bUtiliseSpk; }
     int Donne_QualiteSpk() const { return m_nQualiteSpk; }
-    const std::string& Donne_RepertoireImages() const { return m_strRepertoireImages; }
+    // The folder the photos' names fall in, as the settings stand.
+    std::string Donne_RepertoireImages() const;
     bool EstResolutionSupportee(int type, int masque);
     void VerifieResolution120();
     STailleDib Donne_TailleParametres(int masque, int type);
@@ -274,12 +281,13 @@ class CScannerTq4400 : public CScannerTq4400BasNiveau,
     void LibereDocuments();
     // The common refusal of a start operation: a cycle running, or a scanner with an error.
     bool PeutDemarrer(const char* refus);
-    // The file two selected documents would both be written to, however their paths are spelled, if any.
-    std::optional<std::string> CheminCommunADeuxDocuments() const;
+    // The file two selected documents would both be written to under these names, however their paths are
+    // spelled, if any.
+    std::optional<std::string> CheminCommunADeuxDocuments(const noms_images::SNomsScan& noms) const;
     // The pattern as it names the files: '/' separators, the working folder and "scan%04d" where it has none.
     static std::string MotifComplet(const char* format);
-    // Why the photos of the scan to start could not all be written under their names, if so.
-    std::optional<std::string> DefautNomsDuScan() const;
+    // Why the photos of the scan to start could not all be written under these names, if so.
+    std::optional<std::string> DefautNomsDuScan(const noms_images::SNomsScan& noms) const;
     void AjoutePhoto(SPhotoDemandee photo);
     bool AttenteFinMouvementFiltre();
     bool AttenteStandby();
@@ -300,7 +308,6 @@ class CScannerTq4400 : public CScannerTq4400BasNiveau,
     std::array<std::pair<std::atomic<int>, std::atomic<int>>, 4> m_ParametresCourants{};
     std::array<std::unique_ptr<std::uint8_t[]>, 2> m_BuffersCourants;
     std::atomic<bool> m_bForceCalibration{false};
-    bool m_bFormatNomImage = true;
     std::atomic<bool> m_bForceTypeDocument{false};
     bool m_bUtiliseSpk = false;
     int m_nQualiteSpk = 0;
@@ -309,12 +316,15 @@ class CScannerTq4400 : public CScannerTq4400BasNiveau,
     bool m_bInitFiltre = true;
     bool m_bResetEnCours = false;
     std::atomic<bool> m_bInitialise{false};
-    // The folder every photo's name falls in (the pattern's folder part as formatted), and the whole pattern.
-    std::string m_strRepertoireImages = "./";
-    std::string m_strFormatNomImage = "./scan%04d.jpg";
+    // The image names as the host sets them, at any time from its thread: the whole pattern, the folder every
+    // photo's name falls in (the pattern's folder part as formatted) and the first number; and the copy the
+    // last scan took at its start, which its treatment and save threads name its photos from.
+    mutable std::mutex m_VerrouNoms;
+    bool m_bFormatNomImage = true;
+    noms_images::SNomsScan m_Noms{.motif = "./scan%04d.jpg", .dossier = "./", .indexPremier = 0};
+    std::shared_ptr<const noms_images::SNomsScan> m_pNomsScan;
     std::string m_strCheminImage;
     std::atomic<CScannerInterface*> m_pScannerInterface{nullptr};
-    int m_nIndexPremierDocument = 0;
     int m_nProgression = -1;
     std::array<std::uint32_t, 3> m_DMin{};
     CInterfaceAutoBalance m_InterfaceAnalyse;

@@ -200,7 +200,7 @@ bool CScannerTq4400::LancePrescan()
     return m_pThread->DemarreCycle();
 }
 
-std::optional<std::string> CScannerTq4400::DefautNomsDuScan() const
+std::optional<std::string> CScannerTq4400::DefautNomsDuScan(const noms_images::SNomsScan& noms) const
 {
     // From the number the folder was made for to the largest this scan writes.
     int dernier = 0;
@@ -208,8 +208,8 @@ std::optional<std::string> CScannerTq4400::DefautNomsDuScan() const
         for (std::size_t index = 0; index < m_vPhotosPrescan.size(); ++index)
             if (m_vPhotosPrescan[index]->bSelectionne)
                 dernier = static_cast<int>(index);
-    return noms_images::DefautNoms(m_strFormatNomImage, noms_images::NUMERO_MIN,
-                                   static_cast<long long>(dernier) + m_nIndexPremierDocument);
+    return noms_images::DefautNoms(noms.motif, noms_images::NUMERO_MIN,
+                                   static_cast<long long>(dernier) + noms.indexPremier);
 }
 
 bool CScannerTq4400::Scan()
@@ -218,9 +218,13 @@ bool CScannerTq4400::Scan()
     CTracer* tracer = GetTracer();
     if (!PeutDemarrer(REFUS_SCAN))
         return false;
+    // The scan's names, taken once: its photos are checked and named from this copy whatever pattern or first
+    // number the host sets while it runs (those are for the next scan).
+    const auto noms = std::make_shared<const noms_images::SNomsScan>(Donne_NomsImages());
     // Two photos given one file: one would overwrite the other while the scan reported both saved. The
     // encoder calibration scans one photo whatever the selection.
-    const auto commun = m_nModeAcquisition == 1 ? std::optional<std::string>() : CheminCommunADeuxDocuments();
+    const auto commun =
+        m_nModeAcquisition == 1 ? std::optional<std::string>() : CheminCommunADeuxDocuments(*noms);
     if (commun)
     {
         TraceError(tracer, ORIGINE, __FILE__, __LINE__, "Scan / deux photos auraient le même fichier : %s",
@@ -228,20 +232,24 @@ bool CScannerTq4400::Scan()
         PostError(GS_ERROR_SW_IMAGE_DATA_PROCESS_FAILURE, 0);
         return false;
     }
-    if (const auto defaut = DefautNomsDuScan())
+    if (const auto defaut = DefautNomsDuScan(*noms))
     {
         TraceError(tracer, ORIGINE, __FILE__, __LINE__,
                    "Scan / photos sans nom de fichier possible (%s) : %s", defaut->c_str(),
-                   m_strFormatNomImage.c_str());
+                   noms->motif.c_str());
         PostError(GS_ERROR_SW_IMAGE_DATA_PROCESS_FAILURE, 0);
         return false;
     }
-    if (!DossierImagesUtilisable(m_strRepertoireImages))
+    if (!DossierImagesUtilisable(noms->dossier))
     {
         TraceError(tracer, ORIGINE, __FILE__, __LINE__, "Scan / dossier des images inutilisable : %s",
-                   m_strRepertoireImages.c_str());
+                   noms->dossier.c_str());
         PostError(GS_ERROR_SW_IMAGE_DATA_PROCESS_FAILURE, 0);
         return false;
+    }
+    {
+        const std::lock_guard verrou(m_VerrouNoms);
+        m_pNomsScan = noms;
     }
     GEN_Control_Mode(MODE_SCAN);
     TraceDebug(tracer, ORIGINE_MODE, __FILE__, __LINE__, "MODE_SCANNER_DO_SCAN");

@@ -59,37 +59,70 @@ void CScannerTq4400::Affecte_FormatNomImage(bool active, const char* format)
 {
     if (active && (!format || !*format))
         return;
-    m_bFormatNomImage = active;
-    if (!active)
+    noms_images::SNomsScan noms;
+    if (active)
     {
-        m_strRepertoireImages.clear();
-        m_strFormatNomImage.clear();
-        return;
+        noms.motif = MotifComplet(format);
+        // The folder the scan makes is the one the names fall in ("%%" there is one '%').
+        std::string premier;
+        motifs_fichiers::FormateIndex(noms.motif, noms_images::NUMERO_MIN, premier);
+        noms.dossier = noms_images::PartieDossier(premier);
     }
-    m_strFormatNomImage = MotifComplet(format);
-    // The folder the scan makes is the one the names fall in ("%%" there is one '%').
-    std::string premier;
-    motifs_fichiers::FormateIndex(m_strFormatNomImage, noms_images::NUMERO_MIN, premier);
-    m_strRepertoireImages = noms_images::PartieDossier(premier);
+    // Texts of their own, swapped in whole: a scan that runs has its own copy and never reads these.
+    const std::lock_guard verrou(m_VerrouNoms);
+    m_bFormatNomImage = active;
+    m_Noms.motif = std::move(noms.motif);
+    m_Noms.dossier = std::move(noms.dossier);
 }
 
 bool CScannerTq4400::AccepteFormatNomImage(const char* format)
 {
+    // Checked as it will name the files: a folder alone names "scan%04d" in it.
+    const std::string motif = format && *format ? MotifComplet(format) : std::string();
     std::string exemple;
     std::optional<std::string> defaut;
-    if (!motifs_fichiers::FormateIndex(format, 0, exemple))
+    if (!motifs_fichiers::FormateIndex(motif, 0, exemple))
         defaut = "pas un numéro entier qu'un nom tienne";
     else
-        defaut =
-            noms_images::DefautNoms(MotifComplet(format), noms_images::NUMERO_MIN, noms_images::NUMERO_MAX);
+        defaut = noms_images::DefautNoms(motif, noms_images::NUMERO_MIN, noms_images::NUMERO_MAX);
     if (defaut)
     {
         TraceError(GetTracer(), ORIGINE, __FILE__, __LINE__,
-                   "Affecte_FormatNomImage / motif refusé (%s) : %s", defaut->c_str(), format);
+                   "Affecte_FormatNomImage / motif refusé (%s) : %s", defaut->c_str(), format ? format : "");
         return false;
     }
     Affecte_FormatNomImage(true, format);
     return true;
+}
+
+void CScannerTq4400::Affecte_IndexPremierDocument(int premier)
+{
+    const std::lock_guard verrou(m_VerrouNoms);
+    m_Noms.indexPremier = premier;
+}
+
+int CScannerTq4400::Donne_IndexPremierDocument() const
+{
+    const std::lock_guard verrou(m_VerrouNoms);
+    return m_Noms.indexPremier;
+}
+
+noms_images::SNomsScan CScannerTq4400::Donne_NomsImages() const
+{
+    const std::lock_guard verrou(m_VerrouNoms);
+    return m_Noms;
+}
+
+std::shared_ptr<const noms_images::SNomsScan> CScannerTq4400::Donne_NomsScan() const
+{
+    const std::lock_guard verrou(m_VerrouNoms);
+    return m_pNomsScan;
+}
+
+std::string CScannerTq4400::Donne_RepertoireImages() const
+{
+    const std::lock_guard verrou(m_VerrouNoms);
+    return m_Noms.dossier;
 }
 
 const char* CScannerTq4400::Donne_CheminImageScannee(int index)
@@ -100,21 +133,18 @@ const char* CScannerTq4400::Donne_CheminImageScannee(int index)
 
 std::string CScannerTq4400::CheminImageScannee(int index) const
 {
-    // The pattern comes from the host: one integer conversion takes the number, the rest is text.
-    std::string chemin;
-    motifs_fichiers::FormateIndex(m_strFormatNomImage,
-                                  static_cast<long long>(index) + m_nIndexPremierDocument, chemin);
-    return chemin;
+    return Donne_NomsImages().Chemin(index);
 }
 
-std::optional<std::string> CScannerTq4400::CheminCommunADeuxDocuments() const
+std::optional<std::string>
+CScannerTq4400::CheminCommunADeuxDocuments(const noms_images::SNomsScan& noms) const
 {
     std::set<std::string> chemins;
     for (std::size_t index = 0; index < m_vPhotosPrescan.size(); ++index)
     {
         if (!m_vPhotosPrescan[index]->bSelectionne)
             continue;
-        std::string chemin = CheminImageScannee(static_cast<int>(index));
+        std::string chemin = noms.Chemin(static_cast<int>(index));
         if (!chemins.insert(noms_images::CheminNormal(chemin)).second)
             return chemin;
     }

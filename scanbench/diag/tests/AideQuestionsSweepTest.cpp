@@ -38,11 +38,16 @@ using scannersim::SimCarrier;
 constexpr eLangueAide LANGUES[] = {eLangueAide::Anglais, eLangueAide::Francais};
 
 // The tests that ask no question once their carrier is in run whole: a sample of them, drawn once for the
-// whole sweep, and a test of each family of those always (the CCD line's black levels and its offsets, the
-// encoder files, the filter disk, the intensities at every resolution, the CCD noise). The firmware updates
-// of the motor and the light source run every time: their kind asks for a carrier of its own.
+// whole sweep, and a test of each family of those always, whatever the draw (the CCD line's colour profiles,
+// the film motor's intensity, a carrier's firmware update, the APS belt, the encoder files, the CCD line's
+// black levels and its offsets, the filter disk, the intensities at every resolution, the CCD noise): the
+// 3 drawn and the 10 always, 13 runs of the 172 tests that ask nothing (the draw scaled as make test scales
+// it: 1 on a machine of one or two processors, 11 runs). The firmware updates of the motor and the light
+// source run every time besides: their kind asks for a carrier of its own.
 constexpr std::size_t ECHANTILLON = 3;
-const std::vector<int> TOUJOURS = {269, 277, 288, 302, 304, 308};
+const std::vector<int> TOUJOURS = {14, 21, 27, 266, 269, 277, 288, 302, 304, 308};
+constexpr std::size_t RUNS_SANS_QUESTION = 13;
+constexpr std::size_t RUNS_SANS_QUESTION_PETITE_MACHINE = 11;
 
 // The carrier each start condition refuses: any carrier for the condition without one, none for the others.
 SimCarrier PorteurRefuse(int condition)
@@ -340,13 +345,19 @@ bool DemandeAvecPorteur(const CDiagnostic& test)
 // The tests run whole with their carrier in, among those that declare no question it can meet: a seeded
 // sample of them drawn over the whole catalogue (TQ_SWEEP_SAMPLE scales it as the other sweeps' samples) and
 // the tests always run. The shares then split the catalogue once.
-std::vector<int> Echantillon()
+std::vector<int> Candidats()
 {
     std::vector<int> candidats;
     for (const SLigneCatalogue& ligne : Catalogue())
         if (const CDiagnostic test(ligne.nId, nullptr, nullptr, nullptr);
             !test.IsBatch() && !DemandeAvecPorteur(test))
             candidats.push_back(ligne.nId);
+    return candidats;
+}
+
+std::vector<int> Echantillon()
+{
+    std::vector<int> candidats = Candidats();
     std::size_t taille = ECHANTILLON;
     if (const char* echelle = std::getenv("TQ_SWEEP_SAMPLE"))
         taille = std::max<std::size_t>(1, std::strtoul(echelle, nullptr, 10) * taille / 306);
@@ -456,6 +467,28 @@ TEST(AideQuestionsSweep, TheSharesRunEveryTestTheSampleDrawsOnce)
                     std::binary_search(echantillon.begin(), echantillon.end(), id))
             << "test " << id << " runs with its carrier in, neither asking nor drawn";
     }
+}
+
+// The families taken off the always list once, because the draw was said to reach them, run whatever the
+// draw: the CCD line's colour profiles, the film motor's intensity, the 135 carrier's firmware update, the
+// APS belt. The sample is the draw and the always list, as the note above counts it.
+TEST(AideQuestionsSweep, EveryFamilyOfTheTestsThatAskNothingRunsWhateverTheDraw)
+{
+    const testsupport::ScopedEnv echelle("TQ_SWEEP_SAMPLE", std::nullopt);
+    const std::vector<int> echantillon = Echantillon();
+    for (const int id : {14, 21, 27, 266})
+    {
+        EXPECT_TRUE(std::binary_search(echantillon.begin(), echantillon.end(), id)) << "test " << id;
+        EXPECT_FALSE(DemandeAvecPorteur(CDiagnostic(id, nullptr, nullptr, nullptr)))
+            << "test " << id << " asks a question: it runs anyway";
+    }
+    for (const int id : TOUJOURS)
+        EXPECT_FALSE(DemandeAvecPorteur(CDiagnostic(id, nullptr, nullptr, nullptr))) << "test " << id;
+    std::cout << echantillon.size() << " of the " << Candidats().size()
+              << " tests that ask nothing run whole: " << ::testing::PrintToString(echantillon) << std::endl;
+    EXPECT_EQ(echantillon.size(), RUNS_SANS_QUESTION) << "the note's figure";
+    const testsupport::ScopedEnv petit("TQ_SWEEP_SAMPLE", "108");
+    EXPECT_EQ(Echantillon().size(), RUNS_SANS_QUESTION_PETITE_MACHINE) << "the note's figure";
 }
 
 // A procedure made to ask a question it did not declare fails the sweep: the CCD noise's asks the medium, the

@@ -129,4 +129,70 @@ TEST_F(DensitesLinearite, TheControlRefusesAMissingTarget)
                       "/Quantification0007Target.cst quantification file"));
 }
 
+// A page whose progress bar is seen shown or hidden.
+class PageAvecBarre : public RecordingDiagnosticInterface
+{
+  public:
+    CProgressInterface* Donne_ProgressCtrl() override { return &barre; }
+    void ShowProgress(bool visible) override
+    {
+        montree = visible;
+        montreeUneFois = montreeUneFois || visible;
+    }
+    BarreEnregistree barre;
+    bool montree = false;
+    bool montreeUneFois = false;
+};
+
+struct CasFinControle
+{
+    const char* nom;
+    bool mediaAnnule; // the operator cancels the medium; else the prescan is refused without a carrier
+    bool dossierGarde;
+};
+
+class FinControle : public ::testing::TestWithParam<CasFinControle>
+{
+};
+
+// However the colour control ends, its progress bar is closed after it; a run whose medium the operator
+// cancelled leaves no measure folder without a measure behind it, and one refused afterwards keeps its folder
+// and the log that says why.
+TEST_P(FinControle, TheControlLeavesThePageAsItFoundItAndACancelNoEmptyFolder)
+{
+    const CasFinControle& c = GetParam();
+    DiagBench bench;
+    bench.r.Sim().InsertCarrier(scannersim::SimCarrier::None);
+    ASSERT_TRUE(bench.AttendPasseVue(false));
+    bench.Serial();
+    bench.op.valeurEntree = 7;
+    PageAvecBarre page;
+    bench.Manager().SetInterface(&page);
+    bench.r.Write("Constantes/scanbench_diag.cst",
+                  "[" + bench.Test(TEST_CONTROLE_LIN).Donne_NomSection() + "]\nPREHEAT_SECONDS=0\n");
+    bench.r.Write("quantif/Quantification0007Target.cst",
+                  "[GENERAL]\nTWIN_SET=0007\nMIRE_ORIGINE_X=0\n"
+                  "MIRE_ORIGINE_Y=0\nMIRE_ECHELLE_X=100\nMIRE_ECHELLE_Y=100\n");
+    bench.op.dossierChoisi = bench.r.root.folder("quantif");
+    if (c.mediaAnnule)
+        bench.op.reponsesMedia.push_back({false, {}});
+
+    CDiagnostic& test = bench.Test(TEST_CONTROLE_LIN);
+    test.SetStateRunning();
+    (*bench.Manager().Donne_Procedures().Donne(test.Donne_Genre()))(test);
+    EXPECT_TRUE(test.IsRejected()) << test.Donne_Resultat();
+    EXPECT_TRUE(page.montreeUneFois) << "the run showed its bar";
+    EXPECT_FALSE(page.montree) << "the bar stays over the page";
+    const std::string dossier = test.Donne_Controle().Donne_DossierResultats();
+    ASSERT_FALSE(dossier.empty());
+    EXPECT_EQ(std::filesystem::exists(dossier), c.dossierGarde) << dossier;
+    bench.Manager().SetInterface(&bench.page);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fins, FinControle,
+                         ::testing::Values(CasFinControle{"MediumCancelled", true, false},
+                                           CasFinControle{"PrescanRefused", false, true}),
+                         [](const ::testing::TestParamInfo<CasFinControle>& info)
+                         { return std::string(info.param.nom); });
+
 } // namespace

@@ -145,6 +145,44 @@ TEST_F(DensitesRoute, AControlRightAfterItsQuantificationPasses)
                                         "/Control0007Target.cst"));
 }
 
+// A page whose progress bar is seen shown or hidden, the bench's page again once the test is done.
+class PageBarreVue : public RecordingDiagnosticInterface
+{
+  public:
+    explicit PageBarreVue(DiagBench& bench) : m_bench(bench) { bench.Manager().SetInterface(this); }
+    ~PageBarreVue() { m_bench.Manager().SetInterface(&m_bench.page); }
+    CProgressInterface* Donne_ProgressCtrl() override { return &barre; }
+    void ShowProgress(bool visible) override { montree = visible; }
+    BarreEnregistree barre;
+    bool montree = false;
+
+  private:
+    DiagBench& m_bench;
+};
+
+// The operator aborts the colour control while its first prescan runs: the bar it showed at its start is
+// closed with it, not left over the page for the next tests.
+TEST_F(DensitesRoute, AnAbortedControlClosesItsProgressBar)
+{
+    bench.r.Write("Constantes/scanbench_diag.cst",
+                  "[" + bench.Test(56).Donne_NomSection() + "]\nPREHEAT_SECONDS=0\n");
+    bench.r.Write("quantif/Quantification0007Target.cst",
+                  "[GENERAL]\nTWIN_SET=0007\nMIRE_ORIGINE_X=0\nMIRE_ORIGINE_Y=0\nMIRE_ECHELLE_X=100\n"
+                  "MIRE_ECHELLE_Y=100\nFRAMES_TO_ANALYSE=1\nCODE_VUE_00=3\n");
+    bench.op.dossierChoisi = bench.r.root.folder("quantif");
+    bench.op.valeurEntree = 7;
+    PageBarreVue page(bench);
+    bench.Manager().Affecte_TestCourant(56);
+    CDiagnostic& test = bench.Test(56);
+    test.Run(bench.fenetre);
+    ASSERT_TRUE(test.IsRunning()) << test.Donne_Resultat() << ::testing::PrintToString(page.LogTexts());
+    EXPECT_TRUE(page.montree) << "the run shows its bar";
+    test.Abort(bench.fenetre);
+    EXPECT_TRUE(test.IsRejected());
+    EXPECT_FALSE(page.montree) << "the bar stays over the page";
+    EXPECT_TRUE(bench.scanner->AttendFinCycleTravailleur());
+}
+
 } // namespace
 
 namespace

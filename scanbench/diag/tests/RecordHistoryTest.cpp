@@ -277,6 +277,7 @@ TEST_F(RecordHistoryTest, ARecordReadOnlyInPartIsAFaultNotAShorterRecord)
     }
     EXPECT_EQ(testsupport::read_file(FichierDe(SERIE)), avant) << "written over a record read in part";
     EXPECT_EQ(Dites("Results not saved in " + FichierDe(SERIE)), 1) << "said once";
+    EXPECT_EQ(Dites(": There was a hardware error.\n\n"), 1) << "its cause ends with one full stop";
     EXPECT_TRUE(Moteur().Donne_Diagnostic(TEST_LAMP)->EstNonSauve());
     for (int id : {100, 200, 300})
         EXPECT_TRUE(Moteur().Donne_Diagnostic(id)->IsAccepted()) << id;

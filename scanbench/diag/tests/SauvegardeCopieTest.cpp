@@ -1,7 +1,10 @@
 #include "DiagBench.h"
+#include "HtmlAide.h"
 
 #include "diag/CopieFileManager.h"
+#include "diag/ResultatsProcedures.h"
 
+#include "toolbase/NomFichierPortable.h"
 #include "toolbase/SystemeVolumes.h"
 
 #include "testsupport/Files.h"
@@ -14,6 +17,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 
@@ -156,6 +160,42 @@ TEST(SauvegardeFlash, AFactoryScannerTakesTheDataAndStateFilesWithTheirVerdictIn
         EXPECT_EQ(etat, local);
         EXPECT_NE(etat.find("07-12-0042"), std::string::npos);
         EXPECT_EQ(flash.size(), 2u) << "no encoder calibrated: no encoder file";
+    }
+}
+
+// A flash still busy writing passes the driver's own check: the save ends Rejected with its own result text,
+// said in the page's log, erases and copies nothing, and keeps offering the save. The test's help page lists
+// that ending in both languages.
+TEST(SauvegardeFlash, ABusyFlashEndsTheSaveWithItsTextInTheLogAndOnItsHelpPage)
+{
+    DiagBench bench;
+    bench.Serial();
+    bench.r.Sim().SetFlashFile(128, {'o', 'l', 'd'});
+    bench.r.Sim().SetFlashBusy(true);
+    ASSERT_TRUE(bench.scanner->Flash_EtatEcritureOk()) << "the driver's check lets a busy flash through";
+    CDiagnostic& test = bench.Test(TEST_SAUVEGARDE);
+    test.Run(bench.fenetre);
+    EXPECT_TRUE(test.IsRejected());
+    EXPECT_EQ(test.Donne_Resultat(), resultats::sauvegarde::FLASH_OCCUPEE);
+    ASSERT_FALSE(bench.page.log.empty());
+    EXPECT_EQ(bench.page.LogTexts().back(), resultats::sauvegarde::FLASH_OCCUPEE);
+    EXPECT_TRUE(bench.r.Boxes().empty());
+    EXPECT_TRUE(bench.Manager().EstFichierDiagnosticSauve()) << "the exit keeps offering the save";
+    const auto& flash = bench.r.Sim().State().flashFiles;
+    ASSERT_EQ(flash.count(128), 1u);
+    EXPECT_EQ(std::string(flash.at(128).begin(), flash.at(128).end()), "old");
+
+    const std::vector<std::string> fins = ResultatsTest(test);
+    EXPECT_NE(std::find(fins.begin(), fins.end(), resultats::sauvegarde::FLASH_OCCUPEE), fins.end());
+    for (const eLangueAide langue : {eLangueAide::Anglais, eLangueAide::Francais})
+    {
+        const auto& pages = PagesAideSansConstantes(langue);
+        const auto page = pages.find(NomFichierPortable(test.Donne_Nom()) + ".htm");
+        ASSERT_NE(page, pages.end()) << DossierLangueAide(langue);
+        const std::string verdict = SectionVerdict(page->second, langue);
+        EXPECT_NE(verdict.find(HtmlAide(resultats::sauvegarde::FLASH_OCCUPEE, langue)), std::string::npos)
+            << DossierLangueAide(langue) << ":\n"
+            << verdict;
     }
 }
 

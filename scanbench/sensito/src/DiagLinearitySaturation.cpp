@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <utility>
 
 namespace
 {
@@ -305,14 +306,44 @@ void CDiagLinearitySaturationType::DemarreRun()
         m_pInterface->ShowProgress(true);
 }
 
+void CDiagLinearitySaturationType::FinRun()
+{
+    if (!m_bRunEnCours)
+        return;
+    m_bRunEnCours = false;
+    CacheProgression();
+}
+
+void CDiagLinearitySaturationType::RetireDossierSansMesure()
+{
+    const std::string dossier = std::exchange(m_strDossierCree, {});
+    if (dossier.empty())
+        return;
+    namespace fs = std::filesystem;
+    std::error_code erreur;
+    for (fs::directory_iterator entree(dossier, erreur), fin; !erreur && entree != fin;
+         entree.increment(erreur))
+    {
+        const std::string nom = entree->path().filename().string();
+        if (nom != CLinearitySaturationMeasure::FICHIER_LOG && nom != m_strCopieCible)
+            return; // a measure: the folder stays
+    }
+    if (!erreur)
+        fs::remove_all(dossier, erreur);
+}
+
 bool CDiagLinearitySaturationQuantif::Execute()
 {
+    m_bRunEnCours = true;
+    m_strDossierCree.clear();
+    m_strCopieCible.clear();
     std::string twinSet;
     if (!DemandeTwinSet(twinSet))
         return false;
     m_Mesure.Affecte_TwinSet(twinSet);
     if (!PrepareDossier("[%s]Scanner[%s]QuantifOf[%s]", twinSet))
         return false;
+    DossierCree();
     m_Mesure.LitParametres(m_strFichierConstantes, m_strSection);
     m_Mesure.LitPositionsPrescan();
     if (!VerifieMire())
@@ -323,6 +354,7 @@ bool CDiagLinearitySaturationQuantif::Execute()
 
 bool CDiagLinearitySaturationQuantif::Termine()
 {
+    MesureTerminee();
     m_Mesure.EcritCible("Quantification" + m_Mesure.Donne_TwinSet() + "Target.cst");
     Avance();
     OffreCD();
@@ -332,6 +364,9 @@ bool CDiagLinearitySaturationQuantif::Termine()
 
 bool CDiagLinearitySaturationControl::Execute(HWND fenetre)
 {
+    m_bRunEnCours = true;
+    m_strDossierCree.clear();
+    m_strCopieCible.clear();
     std::string twinSet;
     if (!DemandeTwinSet(twinSet))
         return false;
@@ -350,7 +385,9 @@ bool CDiagLinearitySaturationControl::Execute(HWND fenetre)
     m_Mesure.Affecte_TwinSet(twinSet);
     if (!PrepareDossier("[%s]Scanner[%s]MeasureOf[%s]", twinSet))
         return false;
+    DossierCree();
     const std::string nomCible = "Quantification" + twinSet + "Target.cst";
+    m_strCopieCible = nomCible;
     const std::string cible = source + nomCible;
     std::error_code erreur;
     if (!std::filesystem::is_regular_file(cible, erreur))
@@ -401,6 +438,7 @@ bool CDiagLinearitySaturationControl::Execute(HWND fenetre)
 
 bool CDiagLinearitySaturationControl::Termine()
 {
+    MesureTerminee();
     Avance();
     m_Mesure.EcritCible("Control" + m_Mesure.Donne_TwinSet() + "Target.cst");
     Avance();

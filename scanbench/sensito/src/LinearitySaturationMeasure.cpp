@@ -189,7 +189,7 @@ void CLinearitySaturationMeasure::Log(int niveau, const std::string& texte)
     TraceDebug(GetTracer(), "SCANBenchDiag", __FILE__, __LINE__, "[DIAG] %s", texte.c_str());
     if (m_strDossierResultats.empty())
         return;
-    std::ofstream log(platform::join_path(m_strDossierResultats, "log.txt"), std::ios::app);
+    std::ofstream log(platform::join_path(m_strDossierResultats, FICHIER_LOG), std::ios::app);
     log << texte << "\n";
 }
 

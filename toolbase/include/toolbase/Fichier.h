@@ -42,6 +42,8 @@ class CFichier : public CPurify
     CRepertoire* Donne_pRepertoire();
 
     bool EffaceFichier();
+    // Whole and flushed, or false with the cause in errno (EIO: the source ended short of its size or
+    // changed size while copied) and the target as it was.
     bool CopieFichier(CFichier& target);
     // Fails when the target exists; this object keeps its path.
     bool Rename(CFichier& target);

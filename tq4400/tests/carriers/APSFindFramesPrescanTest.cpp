@@ -19,7 +19,8 @@
 #include <string>
 #include <vector>
 
-namespace
+// Named apart: the tests of one folder are compiled in batches, where another ScannerSimule stands.
+namespace aps_prescan
 {
 
 using Octets = std::vector<std::uint8_t>;
@@ -256,4 +257,4 @@ INSTANTIATE_TEST_SUITE_P(Films, FindCentersPrescanTest, ::testing::Values(15, 25
                          [](const ::testing::TestParamInfo<int>& info)
                          { return "Frames" + std::to_string(info.param); });
 
-} // namespace
+} // namespace aps_prescan

@@ -612,6 +612,9 @@ class CDiagnostic : public CScannerInterface, public CDiagnosticPageTest
     // Keeps a copy (turned by 90 degrees when asked, empty when asked) and queues the log line.
     void GardeCopie(int table, int index, const CDib* image, bool tourne, bool vide, const char* ligne);
     void LogDepuisThread(const std::string& texte);
+    // The end of a linearity diagnostic's run (kinds 68 and 69, nothing for the others): its progress bar
+    // closed; cancelled, the results folder it made removed while it holds no measure.
+    void FinLinearite(bool annule);
 
     const int m_nId;
     std::string m_strNomCatalogue;

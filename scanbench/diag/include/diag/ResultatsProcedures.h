@@ -281,6 +281,13 @@ inline constexpr char CONTROLE_NON_DEMARRE[] = "FAIL : Control not started";
 inline constexpr char QUANTIF_NON_DEMARREE[] = "FAIL : Quantification not started";
 } // namespace densites
 
+// ---- the save of the diagnostic and settings files
+namespace sauvegarde
+{
+// The scanner's flash still writes (the driver's own check lets it through): nothing is erased or copied.
+inline constexpr char FLASH_OCCUPEE[] = "Fail: Scanner flash busy, please save again";
+} // namespace sauvegarde
+
 } // namespace resultats
 
 // The endings of the run itself around a procedure: what ends the test, and the result text it leaves

@@ -186,7 +186,11 @@ void CDiagnostic::SetState(int etat, bool sauve)
 {
     m_nEtat = etat;
     if (etat == ETAT_ACCEPTE || etat == ETAT_REJETE || etat == ETAT_INUTILE)
+    {
         m_HeureFin = Maintenant();
+        // However a linearity diagnostic ends, its progress bar closes.
+        FinLinearite(false);
+    }
     UpdateInterface(false);
     if (!IsBatch() && m_pManager)
         m_pManager->UpdateBatchStates();

@@ -914,10 +914,11 @@ constexpr std::array<SAideProcedure, NB_GENRES> AIDES = {{
       "fichiers de réglages dans la mémoire flash du scanner, ou sur une disquette vide quand la flash ne "
       "peut être écrite."},
      {"Accepted when every file is saved; Rejected when the scanner identity is missing (\"Fail: Please "
-      "Edit Scanner Identity\"), the disk is refused, or a file cannot be copied.",
+      "Edit Scanner Identity\"), the scanner's flash is still busy writing (\"Fail: Scanner flash busy, "
+      "please save again\"), the disk is refused, or a file cannot be copied.",
       "Accepté quand chaque fichier est sauvegardé ; Rejeté quand l'identité du scanner manque (« Fail: "
-      "Please Edit Scanner Identity »), que la disquette est refusée, ou qu'un fichier ne peut être "
-      "copié."}},
+      "Please Edit Scanner Identity »), que la mémoire flash du scanner écrit encore (« Fail: Scanner flash "
+      "busy, please save again »), que la disquette est refusée, ou qu'un fichier ne peut être copié."}},
     {67,
      S::Mesure,
      {"Sweeps the prescan's over-exposure compensation from MIN_COMPENSATION to MAX_COMPENSATION, "

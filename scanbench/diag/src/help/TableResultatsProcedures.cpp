@@ -237,7 +237,7 @@ std::map<int, Liste> Table()
     t[63] = {diapo::ANNULE, OK, diapo::DEJA_AU_ZERO, diapo::ZERO_ABSENT};
     t[64] = Et({diapo::INERTIE, OK, Fail}, Perdu());
     t[65] = t[70] = t[79] = t[97] = {NON_IMPLEMENTE};
-    t[66] = {IDENTITE_MANQUANTE};
+    t[66] = {IDENTITE_MANQUANTE, sauvegarde::FLASH_OCCUPEE};
     t[67] = Et(Et({densites::COMPENSATION}, ReglagesZone(true)), Scan());
     t[68] = Et({OK, densites::QUANTIF_NON_DEMARREE, Suite(DEVANT_FAIL_ESPACE, PRESCAN_MANQUANT)}, Scan());
     t[69] =

@@ -134,8 +134,8 @@ bool CDiagnosticManager::EchecSauvegarde(const std::string& chemin, const std::s
                defaut.c_str());
     MarqueNonSauves();
     if (m_pSession->ADire(chemin, defaut))
-        Avise("Results not saved in " + chemin + ": " + defaut +
-                  ".\n\nA result that is not saved shows \"(not saved)\" and is not ticked; "
+        Avise("Results not saved in " + chemin + ": " + defaut + (defaut.ends_with('.') ? "" : ".") +
+                  "\n\nA result that is not saved shows \"(not saved)\" and is not ticked; "
                   "it is saved with the next result once the file can be written.",
               MB_OK | MB_ICONERROR);
     return false;

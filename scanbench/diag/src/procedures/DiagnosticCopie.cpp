@@ -18,6 +18,9 @@
 namespace
 {
 
+// The flash's write state once a write has ended; 3 while one runs.
+constexpr std::uint32_t ETAT_FLASH_ECRITURE_FINIE = 1;
+
 bool EstFat(std::string systeme)
 {
     std::transform(systeme.begin(), systeme.end(), systeme.begin(),
@@ -49,6 +52,16 @@ int CDiagnostic::Sauvegarde(HWND)
 
 int CDiagnostic::SauvegardeFlash()
 {
+    // A write still running (state 3): the driver's own check lets it through, the flash copy refuses it
+    // before its first line. The technician is told, and the save is offered again.
+    std::uint32_t etat = 0;
+    if (m_pScanner->Flash_Fichier_EtatEcriture(&etat) && etat != ETAT_FLASH_ECRITURE_FINIE)
+    {
+        m_strResultat = resultats::sauvegarde::FLASH_OCCUPEE;
+        LogWithColour(COULEUR_ECHEC, m_strResultat, __FILE__, __LINE__);
+        SetStateRejected(true);
+        return 0;
+    }
     // The verdict first, as on the medium: the state file going into the flash carries this success.
     SetStateAccepted(false);
     if (m_pManager->SaveDiagnosticFile() && m_pManager->SaveFilesToFlash(m_pInterface))

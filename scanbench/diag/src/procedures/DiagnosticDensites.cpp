@@ -216,9 +216,23 @@ void CDiagnostic::DemarreLinearite()
         return;
     }
     if (CheckMedia() == 0)
+    {
+        FinLinearite(true);
         return;
+    }
     m_nEtapeAcquisition = 0;
     StartScanCycle();
+}
+
+void CDiagnostic::FinLinearite(bool annule)
+{
+    if (m_nGenre != 68 && m_nGenre != 69)
+        return;
+    CDiagLinearitySaturationType& partie =
+        m_nGenre == 69 ? static_cast<CDiagLinearitySaturationType&>(m_Controle) : m_Quantif;
+    partie.FinRun();
+    if (annule)
+        partie.RetireDossierSansMesure();
 }
 
 void CDiagnostic::DemarreSurEx()

@@ -123,6 +123,12 @@ class CDiagLinearitySaturationType
     int TempsRestantLampe();
     // Waits for the lamp as the operator chooses.
     void AttenteLampe();
+    // The end of the test's run, however it ends (the measure's own end, a refusal, the operator's Cancel,
+    // a lost scanner): the page's progress bar closed. Nothing outside a run.
+    void FinRun();
+    // A run the operator cancelled: the results folder it made removed when it holds no measure (its log,
+    // and the quantification's target the control copies, at most). A finished measure's folder stays.
+    void RetireDossierSansMesure();
 
   protected:
     // Twin set entry; false (logged) when cancelled.
@@ -133,6 +139,10 @@ class CDiagLinearitySaturationType
     bool VerifieMire();
     // Lamp wait and progress bar; the end of a successful preparation.
     void DemarreRun();
+    // The run's results folder, just made: a cancel removes it while it holds no measure.
+    void DossierCree() { m_strDossierCree = m_Mesure.Donne_DossierResultats(); }
+    // The measure ended: its folder is kept whatever it holds.
+    void MesureTerminee() { m_strDossierCree.clear(); }
     void Avance();
     void CacheProgression();
     void OffreCD();
@@ -150,6 +160,10 @@ class CDiagLinearitySaturationType
     CDialoguesLinearite* m_pDialogues = nullptr;
     // The raw hand-overs run on the driver's worker: the bar moves for them on the next GUI-thread step.
     std::atomic<int> m_nAvancesEnAttente{0};
+    // A run began (Execute) and has not ended (FinRun); the folder it made, and the file it copied there.
+    bool m_bRunEnCours = false;
+    std::string m_strDossierCree;
+    std::string m_strCopieCible;
 };
 
 // The quantification (mode 0): measures the reference scanner and writes the target file.

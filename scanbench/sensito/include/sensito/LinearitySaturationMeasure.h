@@ -53,7 +53,8 @@ class CLinearitySaturationMeasure
     const std::string& Donne_DossierResultats() const { return m_strDossierResultats; }
     const std::string& Donne_Section() const { return m_strSection; }
 
-    // The page's log with the level as colour, and "log.txt" of the results folder.
+    // The page's log with the level as colour, and FICHIER_LOG of the results folder.
+    static constexpr const char* FICHIER_LOG = "log.txt";
     void Log(int niveau, const std::string& texte);
 
     const std::string& Donne_TwinSet() const { return m_strTwinSet; }
