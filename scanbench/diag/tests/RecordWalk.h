@@ -582,12 +582,14 @@ class World
     void MeasureFolder(Program& program, CDiagnostic& diag, long stamp, Verdict& verdict)
     {
         // A run lasts minutes: the next one starts in another minute, whose folder is its own.
-        for (const fs::path& folder : MeasureFolders())
-            if (Contains(folder.filename().string(), MinuteStamp()))
-            {
+        for (bool taken = true; taken;)
+        {
+            taken = false;
+            for (const fs::path& folder : MeasureFolders())
+                taken = taken || Contains(folder.filename().string(), MinuteStamp());
+            if (taken)
                 m_root.clock.shiftWallTime(std::chrono::minutes(1));
-                break;
-            }
+        }
         const std::string given = program.manager->Donne_DossierResultats();
         const std::set<fs::path> before = MeasureFolders();
         program.op->valeurEntree = 7;
@@ -721,6 +723,11 @@ class World
         // What the technician is told a Load does: a disc verdict where the page (or another serial's record)
         // holds none or an older one; the tests that kept a later result named.
         const bool other = serial != page && page != PLACEHOLDER;
+        // What the page changed and could not save yet goes into the record it is named to as it stands.
+        std::set<int> notSaved;
+        for (int test : TRACKED)
+            if (program.manager->Donne_Diagnostic(test)->EstNonSauve())
+                notSaved.insert(test);
         program.manager->LoadDiagnosticFile(nullptr, file, false);
         if (m_boxes.Said("The file is not loaded"))
         {
@@ -728,8 +735,15 @@ class World
             return;
         }
         // A page on the placeholder is named by the disc it loads, whichever serial the technician chose.
-        if (page == PLACEHOLDER && Serial(program) == serial && OwnerOf(serial) < 0)
-            m_namedByLoad[serial] = program.scanner;
+        if (page == PLACEHOLDER && Serial(program) == serial)
+        {
+            const int owner = OwnerOf(serial);
+            if (owner == NO_OWNER)
+                m_namedByLoad[serial] = program.scanner;
+            else if (owner != program.scanner)
+                // The technician gave two scanners one serial: their records are one, by his word.
+                m_namedByLoad[serial] = SHARED;
+        }
         const Lines after = PageLines(program);
         for (const auto& [test, line] : disc)
         {
@@ -739,7 +753,9 @@ class World
             const Line& fromPage = before.at(test);
             // A Reset or an invalidation is dated: one later than the record's verdict stands for the page.
             const Line& held =
-                other || (fromRecord.verdict() && fromRecord.end > fromPage.end) ? fromRecord : fromPage;
+                other || (fromRecord.verdict() && fromRecord.end > fromPage.end && !notSaved.count(test))
+                    ? fromRecord
+                    : fromPage;
             const bool keeps = held.verdict() && held.end > line.end;
             const Line& now = after.at(test);
             if (keeps && Same(now, line))
@@ -761,8 +777,10 @@ class World
             if (serial == TrueSerial(k) || serial == TypoSerial(k))
                 return k;
         const auto named = m_namedByLoad.find(serial);
-        return named == m_namedByLoad.end() ? -1 : named->second;
+        return named == m_namedByLoad.end() ? NO_OWNER : named->second;
     }
+    static constexpr int NO_OWNER = -1;
+    static constexpr int SHARED = -2;
 
     void Keep(Program& program, std::vector<Snapshot>& kept, const char* words)
     {
@@ -1206,6 +1224,7 @@ class World
                 const auto verdict = m_ledger.find(stamp);
                 // A file of the same scanner (a verdict it replaced before it was named) is its own.
                 if (verdict != m_ledger.end() && !verdict->second.serials.count(serial) &&
+                    OwnerOf(serial) != SHARED &&
                     (verdict->second.scanner < 0 || verdict->second.scanner != OwnerOf(serial)))
                     Fail("a file of a verdict of another serial in a record's folder",
                          it->path().string() + " (#" + std::to_string(stamp) + ")");
