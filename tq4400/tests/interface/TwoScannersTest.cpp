@@ -22,33 +22,11 @@ namespace fs = std::filesystem;
 
 const char* const FILMS[] = {"135-neg-24", "135-neg-36"};
 
-// A 135 negative of data/sim in a carrier window wide enough for the shipped 135 windows.
-scannersim::SimProfile Profil135(const std::string& film)
-{
-    scannersim::SimProfile profil = ProfilSimule("running",
-                                                 [](scannersim::SimProfile& p)
-                                                 {
-                                                     p.filmWindowFirst = 1300;
-                                                     p.filmWindowLast = 4400;
-                                                     p.filmPresent = true;
-                                                 });
-    std::string erreur;
-    EXPECT_TRUE(scannersim::LoadFilmProfile(DossierDonneesLivrees().parent_path() / "sim" / (film + ".film"),
-                                            profil.film, erreur))
-        << erreur;
-    return profil;
-}
-
-// The nominal 135 photo of the prescans in their own units, which the frame cutter looks for; the DSNU
-// tables corrected on every negative, so that each scan composes with its scanner's tables.
+// The nominal 135 photo of the prescans; the DSNU tables corrected on every negative, so that each scan
+// composes with its scanner's tables.
 void Prepare(const RacineDonnees& racine)
 {
-    for (const char* section : {"TAILLE_PHOTO_PrescanHR_135", "TAILLE_PHOTO_PrescanMR_135"})
-    {
-        platform::profile_write(racine.Constantes(), section, "TAILLE_PHOTO_LONGUEUR", "504");
-        platform::profile_write(racine.Constantes(), section, "TAILLE_PHOTO_HAUTEUR", "368");
-    }
-    platform::profile_flush(racine.Constantes());
+    PhotoPrescan135(racine);
     platform::profile_write(racine.Parametres(), "DSNU", "CORRECT_ALL", "1");
     platform::profile_flush(racine.Parametres());
 }
@@ -184,7 +162,7 @@ class Hote
         std::vector<scannersim::SimProfile> profils;
         for (std::size_t i = 0; i < films.size(); ++i)
         {
-            scannersim::SimProfile profil = Profil135(films[i]);
+            scannersim::SimProfile profil = ProfilFilm135(films[i]);
             profil.port = "USB00" + std::to_string(i + 1);
             profil.internalName = "QYX-TQ4400-SIM\\000" + std::to_string(i);
             profils.push_back(std::move(profil));

@@ -27,36 +27,14 @@ namespace fs = std::filesystem;
 // shipped 135 windows; a positive is prescanned without the edge pass.
 scannersim::SimProfile FilmPositif()
 {
-    scannersim::SimProfile profil = ProfilSimule("running",
-                                                 [](scannersim::SimProfile& p)
-                                                 {
-                                                     p.filmWindowFirst = 1300;
-                                                     p.filmWindowLast = 4400;
-                                                     p.filmPresent = true;
-                                                 });
-    std::string erreur;
-    EXPECT_TRUE(scannersim::LoadFilmProfile(DossierDonneesLivrees().parent_path() / "sim" / "135-pos-36.film",
-                                            profil.film, erreur))
-        << erreur;
-    return profil;
-}
-
-// The nominal 135 photo of the prescans, which the frame cutter looks for.
-void PhotoNominale135(const RacineDonnees& racine)
-{
-    for (const char* section : {"TAILLE_PHOTO_PrescanHR_135", "TAILLE_PHOTO_PrescanMR_135"})
-    {
-        platform::profile_write(racine.Constantes(), section, "TAILLE_PHOTO_LONGUEUR", "504");
-        platform::profile_write(racine.Constantes(), section, "TAILLE_PHOTO_HAUTEUR", "368");
-    }
-    platform::profile_flush(racine.Constantes());
+    return ProfilFilm135("135-pos-36");
 }
 
 // A host with the film prescanned: its documents, none selected yet.
 class HoteNoms
 {
   public:
-    HoteNoms() : m_Hote(FilmPositif(), PhotoNominale135)
+    HoteNoms() : m_Hote(FilmPositif(), PhotoPrescan135)
     {
         HoteZScan::Attend(1500);
         EXPECT_EQ(ZSCAN_set_resolution(Handle(), ZSCANResolutionMiddlePrescan), ZSCAN_OK);

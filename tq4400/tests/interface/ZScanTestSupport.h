@@ -5,11 +5,13 @@
 #include <initializer_list>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "acquisition/ClientTestSupport.h"
+#include "platform/profile.h"
 #include "platform/virtual_clock.h"
 #include "platform/window.h"
 #include "scanner/ParametresTestSupport.h"
@@ -109,4 +111,32 @@ inline scannersim::SimProfile ProfilSimule(const char* nom,
     if (modifie)
         modifie(profil);
     return profil;
+}
+
+// A film of data/sim ("135-neg-24"...) in a carrier window wide enough for the shipped 135 windows.
+inline scannersim::SimProfile ProfilFilm135(const std::string& film)
+{
+    scannersim::SimProfile profil = ProfilSimule("running",
+                                                 [](scannersim::SimProfile& p)
+                                                 {
+                                                     p.filmWindowFirst = 1300;
+                                                     p.filmWindowLast = 4400;
+                                                     p.filmPresent = true;
+                                                 });
+    std::string erreur;
+    EXPECT_TRUE(scannersim::LoadFilmProfile(DossierDonneesLivrees().parent_path() / "sim" / (film + ".film"),
+                                            profil.film, erreur))
+        << erreur;
+    return profil;
+}
+
+// The nominal 135 photo of the prescans in their own units, which the frame cutter looks for.
+inline void PhotoPrescan135(const RacineDonnees& racine)
+{
+    for (const char* section : {"TAILLE_PHOTO_PrescanHR_135", "TAILLE_PHOTO_PrescanMR_135"})
+    {
+        platform::profile_write(racine.Constantes(), section, "TAILLE_PHOTO_LONGUEUR", "504");
+        platform::profile_write(racine.Constantes(), section, "TAILLE_PHOTO_HAUTEUR", "368");
+    }
+    platform::profile_flush(racine.Constantes());
 }
