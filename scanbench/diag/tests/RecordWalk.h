@@ -773,6 +773,9 @@ class World
     }
     int OwnerOf(const std::string& serial) const
     {
+        if (const auto named = m_namedByLoad.find(serial);
+            named != m_namedByLoad.end() && named->second == SHARED)
+            return SHARED;
         for (int k = 0; k < 3; ++k)
             if (serial == TrueSerial(k) || serial == TypoSerial(k))
                 return k;
