@@ -752,10 +752,10 @@ class World
             const Line fromRecord = record.count(test) ? record.at(test) : Line{};
             const Line& fromPage = before.at(test);
             // A Reset or an invalidation is dated: one later than the record's verdict stands for the page.
-            const Line& held =
-                other || (fromRecord.verdict() && fromRecord.end > fromPage.end && !notSaved.count(test))
-                    ? fromRecord
-                    : fromPage;
+            // The later of the two by its time, a Reset's too; what the page could not save goes in as it
+            // stands.
+            const bool pageHolds = notSaved.count(test) || fromPage.end >= fromRecord.end;
+            const Line& held = other || !pageHolds ? fromRecord : fromPage;
             const bool keeps = held.verdict() && held.end > line.end;
             const Line& now = after.at(test);
             if (keeps && Same(now, line))
