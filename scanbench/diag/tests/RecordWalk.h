@@ -751,10 +751,11 @@ class World
             // it.
             const Line fromRecord = record.count(test) ? record.at(test) : Line{};
             const Line& fromPage = before.at(test);
-            // A Reset or an invalidation is dated: one later than the record's verdict stands for the page.
-            // The later of the two by its time, a Reset's too; what the page could not save goes in as it
-            // stands.
-            const bool pageHolds = notSaved.count(test) || fromPage.end >= fromRecord.end;
+            // What the page could not save goes in as it stands. A page named by the Load merges into the
+            // record by time, a Reset's too; a named page takes its record as it stands for what it did not
+            // change.
+            const bool pageHolds =
+                notSaved.count(test) || (page == PLACEHOLDER && fromPage.end >= fromRecord.end);
             const Line& held = other || !pageHolds ? fromRecord : fromPage;
             const bool keeps = held.verdict() && held.end > line.end;
             const Line& now = after.at(test);
