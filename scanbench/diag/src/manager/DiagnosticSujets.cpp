@@ -149,19 +149,19 @@ bool CDiagnosticManager::SaveFilesToFlash(CDiagnosticInterface* affichage)
     // The record goes out as one write of its own, listed in it as copied: a later start or page that meets
     // this copy knows it for one the record holds, whatever its times.
     std::string contenu;
-    if (!Enregistre({Donne_FichierDiagnostic(),
-                     {},
-                     [this](const SFichierLu& fichier) { PrendDuFichier(fichier); },
-                     {},
-                     {},
-                     &contenu}))
+    const bool ecrit = Enregistre({Donne_FichierDiagnostic(),
+                                   {},
+                                   [this](const SFichierLu& fichier) { PrendDuFichier(fichier); },
+                                   {},
+                                   {},
+                                   &contenu});
+    MontreAvis();
+    if (!ecrit)
     {
-        MontreAvis();
         TraceError(GetTracer(), "ScanDiag", __FILE__, __LINE__, "Sauvegarde en flash: %s non ecrit",
                    Donne_FichierDiagnostic().c_str());
         return false;
     }
-    MontreAvis();
     // The bytes as written, in a file of this program's own: the record may be written again meanwhile.
     const platform::OwnFile copie(std::filesystem::temp_directory_path(), "scanbench_flash", ".txt");
     if (!copie.made() || platform::rewrite_file(copie.path(), contenu, false))
