@@ -242,6 +242,7 @@ class World
         m_boxes.act.clear();
         m_rewrites.seen.clear();
         m_outside.clear();
+        m_shownInAct.reset();
         Program& program = m_programs[step.program % m_programs.size()];
         m_acting = &program;
         SetClock(program);
@@ -266,8 +267,10 @@ class World
         std::unique_ptr<CScannerTq4400> device;
         std::unique_ptr<CSessionDiagnostic> session;
         std::unique_ptr<CDiagnosticManager> manager;
-        // The flash copies merged by a meeting of this page and not written yet.
+        // The flash copies merged by a meeting of this page and not written yet, and the first write of the
+        // act that can hold them (a quit's write before the start that met the copy cannot).
         std::set<int> pendingMerges;
+        std::size_t pendingFromWrite = 0;
         // The verdicts shown "(not saved)", by stamp: their test.
         std::map<long, int> notSaved;
     };
@@ -341,6 +344,7 @@ class World
         }
         program.manager->RestoreScannerState(nullptr, copy);
         m_shown = true;
+        m_shownInAct = {&program, Serial(program), PageLines(program)};
         for (const auto& [test, line] : PageLines(program))
             if (line.verdict() && m_ledger.count(line.stamp))
                 m_ledger[line.stamp].serials.insert(Serial(program));
@@ -957,7 +961,10 @@ class World
                          copyLine.text);
         }
         if (record.exists && !inRecord)
+        {
             program.pendingMerges.insert(flash->second.node);
+            program.pendingFromWrite = m_rewrites.seen.size();
+        }
     }
 
     // ---- the model's view of the files
@@ -1033,8 +1040,10 @@ class World
     void CheckWrites(Program& program)
     {
         std::set<std::string> written;
-        for (const WatchedRewrites::Seen& seen : m_rewrites.seen)
+        bool mergesWritten = false;
+        for (std::size_t at = 0; at < m_rewrites.seen.size(); ++at)
         {
+            const WatchedRewrites::Seen& seen = m_rewrites.seen[at];
             RecordState& state = State(seen.serial);
             const History now = ReadHistory(seen.bytes);
             const History& was = state.history;
@@ -1055,13 +1064,17 @@ class World
             state.history = now;
             state.replaced = false;
             state.head = m_lineage.Write(state.head);
-            if (Serial(program) == seen.serial)
+            if (Serial(program) == seen.serial && at >= program.pendingFromWrite)
+            {
                 for (int node : program.pendingMerges)
                     m_lineage.Merge(state.head, node);
+                mergesWritten = true;
+            }
             written.insert(seen.serial);
         }
-        if (!program.pendingMerges.empty() && written.count(Serial(program)))
+        if (mergesWritten)
             program.pendingMerges.clear();
+        program.pendingFromWrite = 0;
         // Every other change of a record file came through no rewrite, or by hand.
         for (const std::string& serial : SerialsOnDisk())
         {
@@ -1106,7 +1119,11 @@ class World
                 const bool heldBefore = serialBefore != before.serials.end() &&
                                         serialBefore->second == serial && pageBefore != before.pages.end() &&
                                         pageBefore->second.count(test) && pageBefore->second.at(test) == line;
-                if ((Serial(program) != serial || !(page.at(test) == line)) && !heldBefore)
+                // A page started in this act held, once shown, what it then met (its flash copy).
+                const bool heldWhenShown = m_shownInAct && m_shownInAct->program == &program &&
+                                           m_shownInAct->serial == serial && m_shownInAct->page.count(test) &&
+                                           m_shownInAct->page.at(test) == line;
+                if ((Serial(program) != serial || !(page.at(test) == line)) && !heldBefore && !heldWhenShown)
                     Fail("a record's line changed to what no page holds",
                          serial + " " + Name(test) + ": " + line.text + " (page of " + Serial(program) +
                              ": " + page.at(test).text + ")");
@@ -1285,6 +1302,13 @@ class World
     std::vector<Snapshot> m_otherPc;
     // A page was shown in this act; the scanner whose flash a Cal Save of this act wrote.
     bool m_shown = false;
+    struct Shown
+    {
+        const Program* program;
+        std::string serial;
+        Lines page;
+    };
+    std::optional<Shown> m_shownInAct;
     std::optional<std::pair<int, std::string>> m_calSaved;
 };
 
@@ -1364,6 +1388,13 @@ inline std::string Report(std::uint64_t seed, const Walk& shrunk, const std::set
         text += "  " + std::to_string(i + 1) + ". " + KindName(shrunk.steps[i].kind) + ": " +
                 failure->words[i] + "\n";
     text += "  -> " + failure->violation.kind + ": " + failure->violation.detail + "\n";
+    // The same walk as a fixed case's steps, to keep it once it is mended.
+    text += "  steps: {";
+    for (std::size_t i = 0; i < shrunk.steps.size(); ++i)
+        text += std::string(i ? ", " : "") + "{Kind::" + KindName(shrunk.steps[i].kind) + ", " +
+                std::to_string(shrunk.steps[i].program) + ", " + std::to_string(shrunk.steps[i].a) + ", " +
+                std::to_string(shrunk.steps[i].b) + "}";
+    text += "}\n";
     return text;
 }
 

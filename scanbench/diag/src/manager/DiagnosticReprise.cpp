@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -132,10 +133,11 @@ bool CDiagnosticManager::OuvreEtatInitial(SFichierLu flash)
         return false;
     const std::string chemin = CheminFichierDiagnostic(m_strDossier, nommee);
     SFichierLu propre = LitRecord(chemin);
+    std::string misDeCote;
     if (!retenue && propre.etat == SFichierLu::LU && EstNonIdentifie(nommee) &&
         !EstRecordNonIdentifieDuScanner(propre, flash))
     {
-        MetDeCote(propre.chemin);
+        misDeCote = MetDeCote(propre.chemin);
         propre.etat = SFichierLu::ABSENT;
     }
     if (propre.etat != SFichierLu::LU && flash.etat != SFichierLu::LU)
@@ -159,7 +161,8 @@ bool CDiagnosticManager::OuvreEtatInitial(SFichierLu flash)
                       flash.chemin.c_str());
             LitIdentiteEtOperateur(flash);
         }
-        ReprendCopie(propre, flash);
+        if (ReprendCopie(propre, flash) && EstNonIdentifie(nommee) && propre.etat != SFichierLu::LU)
+            RetientDossierDeLaCopie(flash, misDeCote);
     }
     if (retenue)
         m_pSession->Reprend(*this, m_strOperateur);
@@ -451,16 +454,46 @@ bool CDiagnosticManager::NommeScanner(CScannerIdentity& identite,
                  ClasseFichiers(fs::path(nonIdentifie).parent_path(), dossierRecord, true, reprises);
              }
              ClasseDossierAttente(dossierRecord, reprises);
+             // The verdicts the flash copy brought: their files from the folder set aside that keeps them.
+             if (const std::string& deLaCopie = m_pSession->Donne_DossierDeLaCopie();
+                 !deLaCopie.empty() && fs::is_directory(deLaCopie, erreur))
+                 ClasseFichiers(deLaCopie, dossierRecord, false, reprises);
          },
          {}});
     if (sauve)
     {
+        m_pSession->Affecte_DossierDeLaCopie({});
         m_pSession->LacheNonIdentifie();
         RetientIdentite();
         DitDossiersAttenteLaisses(fs::path(record).parent_path());
     }
     MontreAvis();
     return sauve;
+}
+
+void CDiagnosticManager::RetientDossierDeLaCopie(const SFichierLu& flash, const std::string& misDeCote)
+{
+    CScannerIdentity nonIdentifie;
+    const fs::path record = CheminFichierDiagnostic(m_strDossier, nonIdentifie);
+    const std::string debut = record.parent_path().filename().string() + "_set_aside_";
+    std::vector<fs::path> dossiers;
+    std::error_code erreur;
+    for (fs::directory_iterator entree(m_strDossier, erreur), fin; !erreur && entree != fin;
+         entree.increment(erreur))
+        if (entree->path().filename().string().starts_with(debut) && entree->path() != fs::path(misDeCote))
+            dossiers.push_back(entree->path());
+    // Named by the time they were set aside: the newest first.
+    std::sort(dossiers.begin(), dossiers.end(), std::greater<>());
+    if (!misDeCote.empty())
+        dossiers.insert(dossiers.begin(), misDeCote);
+    for (const fs::path& dossier : dossiers)
+        if (EstDansRecord(LitRecord((dossier / record.filename()).string()), flash))
+        {
+            TraceInfo(GetTracer(), "ScanDiag", __FILE__, __LINE__, "Fichiers de la copie de la flash dans %s",
+                      dossier.string().c_str());
+            m_pSession->Affecte_DossierDeLaCopie(dossier.string());
+            return;
+        }
 }
 
 void CDiagnosticManager::DitDossiersAttenteLaisses(const fs::path& dossierRecord)
