@@ -307,6 +307,10 @@ class World
     }
     void Drop(Program& program)
     {
+        // The page's quit wrote (or not) what it merged: those writes of this act take its merges.
+        if (!program.pendingMerges.empty() && program.manager)
+            m_droppedMerges.push_back(
+                {Serial(program), program.pendingMerges, program.pendingFromWrite, m_rewrites.seen.size()});
         program.manager.reset();
         program.session.reset();
         program.device.reset();
@@ -732,6 +736,13 @@ class World
         for (int test : TRACKED)
             if (program.manager->Donne_Diagnostic(test)->EstNonSauve())
                 notSaved.insert(test);
+        // So does a line the page took from its flash copy and has not written yet: the page shows it.
+        if (const auto flash = m_flash.find(program.scanner);
+            !program.pendingMerges.empty() && flash != m_flash.end() && flash->second.serial == page)
+            for (int test : TRACKED)
+                if (flash->second.lines.count(test) && flash->second.lines.at(test) == before.at(test) &&
+                    !(record.count(test) && record.at(test) == before.at(test)))
+                    notSaved.insert(test);
         program.manager->LoadDiagnosticFile(nullptr, file, false);
         if (m_boxes.Said("The file is not loaded"))
         {
@@ -1070,8 +1081,13 @@ class World
                     m_lineage.Merge(state.head, node);
                 mergesWritten = true;
             }
+            for (const DroppedMerges& dropped : m_droppedMerges)
+                if (dropped.serial == seen.serial && at >= dropped.fromWrite && at < dropped.toWrite)
+                    for (int node : dropped.nodes)
+                        m_lineage.Merge(state.head, node);
             written.insert(seen.serial);
         }
+        m_droppedMerges.clear();
         if (mergesWritten)
             program.pendingMerges.clear();
         program.pendingFromWrite = 0;
@@ -1309,6 +1325,15 @@ class World
         Lines page;
     };
     std::optional<Shown> m_shownInAct;
+    // The merges of pages dropped in this act, and the act's writes they could reach: [from, to).
+    struct DroppedMerges
+    {
+        std::string serial;
+        std::set<int> nodes;
+        std::size_t fromWrite;
+        std::size_t toWrite;
+    };
+    std::vector<DroppedMerges> m_droppedMerges;
     std::optional<std::pair<int, std::string>> m_calSaved;
 };
 

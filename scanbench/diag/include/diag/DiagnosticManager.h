@@ -423,9 +423,10 @@ class CDiagnosticManager : public CScannerIdentity,
     // The folders of programs that kept away from the placeholder's record and ended before their scanner was
     // named: nothing says which scanner they were on, so each is told once, not filed.
     void DitDossiersAttenteLaisses(const std::filesystem::path& dossierRecord);
-    // The placeholder's page took verdicts from its flash copy with no record of its own: the folder set
-    // aside (misDeCote first, then the newest) whose record holds that copy keeps their files.
-    void RetientDossierDeLaCopie(const SFichierLu& flash, const std::string& misDeCote);
+    // The placeholder's page took verdicts from its flash copy with no record of its own: the copy brings
+    // no files, the folder set aside (misDeCote first, then the newest) whose record holds that copy, or one
+    // of its verdicts as it stands, keeps them. Copied into the page's folder, they go with the verdicts.
+    void PrendFichiersDeLaCopie(const SFichierLu& flash, const std::string& misDeCote);
     bool RestaureEtatInitial(SFichierLu flash);
     bool OuvreEtatInitial(SFichierLu flash);
     bool ReprendCopieFlash(const SFichierLu& flash);

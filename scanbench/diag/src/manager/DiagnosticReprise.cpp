@@ -162,7 +162,7 @@ bool CDiagnosticManager::OuvreEtatInitial(SFichierLu flash)
             LitIdentiteEtOperateur(flash);
         }
         if (ReprendCopie(propre, flash) && EstNonIdentifie(nommee) && propre.etat != SFichierLu::LU)
-            RetientDossierDeLaCopie(flash, misDeCote);
+            PrendFichiersDeLaCopie(flash, misDeCote);
     }
     if (retenue)
         m_pSession->Reprend(*this, m_strOperateur);
@@ -454,15 +454,10 @@ bool CDiagnosticManager::NommeScanner(CScannerIdentity& identite,
                  ClasseFichiers(fs::path(nonIdentifie).parent_path(), dossierRecord, true, reprises);
              }
              ClasseDossierAttente(dossierRecord, reprises);
-             // The verdicts the flash copy brought: their files from the folder set aside that keeps them.
-             if (const std::string& deLaCopie = m_pSession->Donne_DossierDeLaCopie();
-                 !deLaCopie.empty() && fs::is_directory(deLaCopie, erreur))
-                 ClasseFichiers(deLaCopie, dossierRecord, false, reprises);
          },
          {}});
     if (sauve)
     {
-        m_pSession->Affecte_DossierDeLaCopie({});
         m_pSession->LacheNonIdentifie();
         RetientIdentite();
         DitDossiersAttenteLaisses(fs::path(record).parent_path());
@@ -471,7 +466,7 @@ bool CDiagnosticManager::NommeScanner(CScannerIdentity& identite,
     return sauve;
 }
 
-void CDiagnosticManager::RetientDossierDeLaCopie(const SFichierLu& flash, const std::string& misDeCote)
+void CDiagnosticManager::PrendFichiersDeLaCopie(const SFichierLu& flash, const std::string& misDeCote)
 {
     CScannerIdentity nonIdentifie;
     const fs::path record = CheminFichierDiagnostic(m_strDossier, nonIdentifie);
@@ -486,14 +481,28 @@ void CDiagnosticManager::RetientDossierDeLaCopie(const SFichierLu& flash, const 
     std::sort(dossiers.begin(), dossiers.end(), std::greater<>());
     if (!misDeCote.empty())
         dossiers.insert(dossiers.begin(), misDeCote);
+    const auto gardeUnVerdict = [&](const SFichierLu& misDeCoteLu)
+    {
+        return std::any_of(m_Tests.begin(), m_Tests.end(),
+                           [&](const auto& test)
+                           {
+                               const std::string ligne = LigneDe(flash, *test);
+                               return fusion_record::EstVerdict(ligne_resultat::Lit(ligne)) &&
+                                      ligne == LigneDe(misDeCoteLu, *test);
+                           });
+    };
     for (const fs::path& dossier : dossiers)
-        if (EstDansRecord(LitRecord((dossier / record.filename()).string()), flash))
-        {
-            TraceInfo(GetTracer(), "ScanDiag", __FILE__, __LINE__, "Fichiers de la copie de la flash dans %s",
-                      dossier.string().c_str());
-            m_pSession->Affecte_DossierDeLaCopie(dossier.string());
-            return;
-        }
+    {
+        const SFichierLu lu = LitRecord((dossier / record.filename()).string());
+        if (lu.etat != SFichierLu::LU || (!EstDansRecord(lu, flash) && !gardeUnVerdict(lu)))
+            continue;
+        TraceInfo(GetTracer(), "ScanDiag", __FILE__, __LINE__, "Fichiers de la copie de la flash pris de %s",
+                  dossier.string().c_str());
+        // No test of this run kept them: each is taken where the page's folder has none of that name.
+        if (CreeDossierDurable(record.parent_path()).empty())
+            ClasseFichiers(dossier, record.parent_path(), false, {});
+        return;
+    }
 }
 
 void CDiagnosticManager::DitDossiersAttenteLaisses(const fs::path& dossierRecord)

@@ -58,11 +58,6 @@ class CSessionDiagnostic
     const std::string& Donne_RecordMisDeCote() const { return m_strMisDeCote; }
     void Affecte_RecordMisDeCote(const std::string& dossier) { m_strMisDeCote = dossier; }
 
-    // A folder set aside whose record holds the flash copy this run's page took verdicts from: the copy
-    // brought no files, that folder keeps them, and they go with those verdicts when the scanner is named.
-    const std::string& Donne_DossierDeLaCopie() const { return m_strDossierDeLaCopie; }
-    void Affecte_DossierDeLaCopie(const std::string& dossier) { m_strDossierDeLaCopie = dossier; }
-
     // A fault saving a file is told to the technician once per file and cause, until a save of that file
     // succeeds: a batch whose every verdict fails the same way says it once. False when already told.
     bool ADire(const std::string& fichier, const std::string& cause)
@@ -160,7 +155,6 @@ class CSessionDiagnostic
     bool m_bSerieSaisie = false;
     std::map<std::string, int> m_FichiersProteges;
     std::string m_strMisDeCote;
-    std::string m_strDossierDeLaCopie;
     std::map<std::string, std::set<std::string>> m_Dits;
     std::unique_ptr<platform::ExclusiveFileLock> m_pProprieteNonIdentifie;
     bool m_bNonIdentifieAilleurs = false;
