@@ -171,17 +171,21 @@ class Lineage
         if (head >= 0)
             m_merged[static_cast<std::size_t>(head)].insert(copy);
     }
-    // A copy of no write of this tree (an older version's, named by its bytes): a number of its own.
-    int Foreign()
+    // A copy of no write of this tree (an older version's, named by its bytes): a number of its own, the
+    // same for the same bytes.
+    int Foreign(const std::string& bytes)
     {
+        if (const auto known = m_foreign.find(bytes); known != m_foreign.end())
+            return known->second;
         m_parents.push_back(-2);
         m_merged.emplace_back();
-        return static_cast<int>(m_parents.size()) - 1;
+        return m_foreign[bytes] = static_cast<int>(m_parents.size()) - 1;
     }
 
   private:
     std::vector<int> m_parents;
     std::vector<std::set<int>> m_merged;
+    std::map<std::string, int> m_foreign;
 };
 
 // What the flash of a physical scanner holds: the record as it stood at a write, or an older version's copy.

@@ -903,7 +903,7 @@ class World
         testsupport::write_file(copy, bytes);
         if (program.device->Flash_EffaceFichiers() &&
             program.device->Flash_EcritFichier(CDiagnosticPage::FICHIER_FLASH_ETAT, copy))
-            m_flash[program.scanner] = {serial, m_lineage.Foreign(), m_records.Read(bytes)};
+            m_flash[program.scanner] = {serial, m_lineage.Foreign(bytes), m_records.Read(bytes)};
         else
             m_words += " (the flash refused)";
     }

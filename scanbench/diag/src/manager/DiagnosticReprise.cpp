@@ -289,6 +289,34 @@ int ClasseFichier(const fs::path& source, const fs::path& cible)
     return platform::rewrite_shared_file(cible, contenu).error;
 }
 
+// A file, or a measure's folder, that holds the same as another: already filed there.
+bool MemeContenu(const fs::path& source, const fs::path& cible)
+{
+    std::error_code erreur;
+    if (fs::is_directory(source, erreur) != fs::is_directory(cible, erreur))
+        return false;
+    if (!fs::is_directory(source, erreur))
+    {
+        std::string un;
+        std::string autre;
+        return platform::read_whole_file(source, un) == 0 && platform::read_whole_file(cible, autre) == 0 &&
+               un == autre;
+    }
+    std::size_t entrees = 0;
+    for (fs::directory_iterator entree(source, erreur), fin; !erreur && entree != fin;
+         entree.increment(erreur))
+    {
+        ++entrees;
+        if (!MemeContenu(entree->path(), cible / entree->path().filename()))
+            return false;
+    }
+    std::size_t entreesCible = 0;
+    for (fs::directory_iterator entree(cible, erreur), fin; !erreur && entree != fin;
+         entree.increment(erreur))
+        ++entreesCible;
+    return !erreur && entrees == entreesCible;
+}
+
 } // namespace
 
 int CDiagnosticManager::ClasseFichiers(const fs::path& source, const fs::path& dossierRecord, bool deplace,
@@ -316,7 +344,11 @@ int CDiagnosticManager::ClasseFichiers(const fs::path& source, const fs::path& d
                                      : !fs::exists(cible, existe);
         if (!prend)
         {
-            restes += deplace ? 1 : 0;
+            // Moved away, a file the record's folder holds already is filed: the source goes.
+            if (deplace && fs::exists(cible, existe) && MemeContenu(chemin, cible))
+                fs::remove_all(chemin, existe);
+            else
+                restes += deplace ? 1 : 0;
             continue;
         }
         int echec = 0;
@@ -325,7 +357,14 @@ int CDiagnosticManager::ClasseFichiers(const fs::path& source, const fs::path& d
         {
             // A measure's folder, named for its run: a new one in the record's folder.
             if (fs::exists(cible, existe))
+            {
                 echec = EEXIST;
+                if (deplace && MemeContenu(chemin, cible))
+                {
+                    fs::remove_all(chemin, fait);
+                    continue;
+                }
+            }
             else if (deplace)
                 fs::rename(chemin, cible, fait);
             else
