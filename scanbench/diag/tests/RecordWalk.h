@@ -243,6 +243,7 @@ class World
         m_rewrites.seen.clear();
         m_outside.clear();
         m_shownInAct.reset();
+        m_mergedInAct.clear();
         Program& program = m_programs[step.program % m_programs.size()];
         m_acting = &program;
         SetClock(program);
@@ -1078,13 +1079,19 @@ class World
             if (Serial(program) == seen.serial && at >= program.pendingFromWrite)
             {
                 for (int node : program.pendingMerges)
+                {
                     m_lineage.Merge(state.head, node);
+                    m_mergedInAct[seen.serial].insert(node);
+                }
                 mergesWritten = true;
             }
             for (const DroppedMerges& dropped : m_droppedMerges)
                 if (dropped.serial == seen.serial && at >= dropped.fromWrite && at < dropped.toWrite)
                     for (int node : dropped.nodes)
+                    {
                         m_lineage.Merge(state.head, node);
+                        m_mergedInAct[seen.serial].insert(node);
+                    }
             written.insert(seen.serial);
         }
         m_droppedMerges.clear();
@@ -1139,10 +1146,18 @@ class World
                 const bool heldWhenShown = m_shownInAct && m_shownInAct->program == &program &&
                                            m_shownInAct->serial == serial && m_shownInAct->page.count(test) &&
                                            m_shownInAct->page.at(test) == line;
-                if ((Serial(program) != serial || !(page.at(test) == line)) && !heldBefore && !heldWhenShown)
+                // A copy the page merged is merged again, as the flash rule takes it, into the file a save
+                // finds replaced (by hand, another PC's).
+                const auto flash = m_flash.find(program.scanner);
+                const bool mergedCopy = flash != m_flash.end() && flash->second.serial == serial &&
+                                        m_mergedInAct[serial].count(flash->second.node) &&
+                                        flash->second.lines.count(test) &&
+                                        flash->second.lines.at(test) == line;
+                if ((Serial(program) != serial || !(page.at(test) == line)) && !heldBefore &&
+                    !heldWhenShown && !mergedCopy)
                     Fail("a record's line changed to what no page holds",
                          serial + " " + Name(test) + ": " + line.text + " (page of " + Serial(program) +
-                             ": " + page.at(test).text + ")");
+                             ": " + (page.count(test) ? page.at(test).text : "closed") + ")");
             }
         }
     }
@@ -1334,6 +1349,8 @@ class World
         std::size_t toWrite;
     };
     std::vector<DroppedMerges> m_droppedMerges;
+    // The flash copies this act's writes merged, by serial.
+    std::map<std::string, std::set<int>> m_mergedInAct;
     std::optional<std::pair<int, std::string>> m_calSaved;
 };
 
