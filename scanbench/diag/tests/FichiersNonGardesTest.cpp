@@ -1,6 +1,7 @@
 #include "BancBench.h"
 #include "RayureBench.h"
 
+#include "diag/IndexFichiersTests.h"
 #include "measure/MeasureVector.h"
 #include "rasterlib/Dib.h"
 #include "scanner/CheminsDonnees.h"
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <random>
 #include <string>
@@ -254,7 +256,13 @@ TEST_F(FichiersNonGardesTest, AFileKeptIsWholeAndAnAddedTextFollowsTheEarlierOne
     serie.SetValue(1, 2.25);
     ASSERT_TRUE(test.GardeSerie(dossier + "s.txt", serie));
     EXPECT_EQ(testsupport::read_file(dossier + "s.txt"), "1.000\n2.250\n");
-    EXPECT_EQ(Noms(dossier), (std::vector<std::string>{"a.bmp", "a.jpg", "a.txt", "s.txt"}));
+    // Beside them, the folder's index names the test each goes with.
+    EXPECT_EQ(Noms(dossier),
+              (std::vector<std::string>{index_fichiers_tests::NOM, "a.bmp", "a.jpg", "a.txt", "s.txt"}));
+    const std::string nom = test.Donne_NomCatalogue();
+    EXPECT_EQ(
+        index_fichiers_tests::Lit(dossier),
+        (std::map<std::string, std::string>{{"a.bmp", nom}, {"a.jpg", nom}, {"a.txt", nom}, {"s.txt", nom}}));
     EXPECT_TRUE(LignesNonGardees(b.page).empty());
     EXPECT_EQ(test.TexteResultatAffiche(), "OK");
 }

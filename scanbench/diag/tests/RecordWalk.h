@@ -608,7 +608,8 @@ class World
                                m_root.File("Parametres/scanbench_diag.ini"), diag.Donne_NomSection());
         // As the test's own preparation hands it the record's folder.
         control.Affecte_Manager(program.manager.get(), program.manager->Donne_DiagnosticFolder(),
-                                diag.GetResultFolder());
+                                diag.GetResultFolder(),
+                                [&diag](const std::string& made) { diag.FichierGarde(made); });
         control.Affecte_Dialogues(program.op.get());
         control.Execute(nullptr);
         fs::path made;

@@ -117,11 +117,13 @@ void CDiagLinearitySaturationType::Affecte_DiagnosticInterface(CDiagnosticInterf
 
 void CDiagLinearitySaturationType::Affecte_Manager(CScannerIdentity* identite,
                                                    const std::string& dossierDiagnostic,
-                                                   const std::string& dossierRecord)
+                                                   const std::string& dossierRecord,
+                                                   std::function<void(const std::string&)> dossierGarde)
 {
     m_pIdentite = identite;
     m_strDossierDiagnostic = dossierDiagnostic;
     m_strDossierRecord = dossierRecord;
+    m_DossierGarde = std::move(dossierGarde);
 }
 
 void CDiagLinearitySaturationType::AjoutePrescanBrut(const ALGImage* image, int vue)
@@ -235,6 +237,8 @@ bool CDiagLinearitySaturationType::PrepareDossier(const char* motif, const std::
     }
     m_Mesure.Affecte_Dossiers(dossier, m_pScanner ? m_pScanner->Donne_DossierDebug() : std::string(),
                               m_pScanner ? m_pScanner->Donne_RepertoireImages() : std::string());
+    if (m_DossierGarde)
+        m_DossierGarde(dossier);
     return true;
 }
 

@@ -129,11 +129,9 @@ class CDiagnosticManager : public CScannerIdentity,
     // The Save test's results saved or copied out only from a record this program holds; otherwise the
     // technician is told why.
     bool PeutSauverResultats();
-    // A file a test kept with its verdict.
-    void RetientFichierTest(int test, const std::string& chemin)
-    {
-        m_pSession->RetientFichierTest(chemin, test);
-    }
+    // A file (or a results folder) a test kept with its verdict: for this run, and named in its folder's
+    // index for the runs after.
+    void RetientFichierTest(int test, const std::string& chemin);
     // A test run that records nothing: it shows again what its record holds.
     void RendLigneEnregistree(CDiagnostic& test);
     // The pages of one run share one (the program's); a manager alone keeps its own.

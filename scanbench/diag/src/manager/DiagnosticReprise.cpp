@@ -2,6 +2,7 @@
 
 #include "LignesIdentite.h"
 #include "diag/FusionRecord.h"
+#include "diag/IndexFichiersTests.h"
 #include "diag/LigneResultat.h"
 
 #include "runtime/Tracer.h"
@@ -19,6 +20,7 @@
 #include <ctime>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -247,6 +249,21 @@ void CDiagnosticManager::RendLigneEnregistree(CDiagnostic& test)
     MarqueNonSauves();
 }
 
+void CDiagnosticManager::RetientFichierTest(int test, const std::string& chemin)
+{
+    m_pSession->RetientFichierTest(chemin, test);
+    const CDiagnostic* diagnostic = Donne_Diagnostic(test);
+    const fs::path fichier(chemin);
+    if (!diagnostic || fichier.filename().empty())
+        return;
+    // Unnamed, the file is as one of an older version at the naming: filed only where none has its name.
+    if (const int erreur = index_fichiers_tests::Retient(fichier.parent_path(), fichier.filename().string(),
+                                                         diagnostic->Donne_NomCatalogue());
+        erreur != 0)
+        TraceEchecFichier((fichier.parent_path() / index_fichiers_tests::NOM).string(),
+                          cause_fichier::DepuisErrno(erreur));
+}
+
 void CDiagnosticManager::ClasseDossierAttente(const fs::path& dossierRecord,
                                               const std::vector<bool>& reprises)
 {
@@ -331,6 +348,8 @@ int CDiagnosticManager::ClasseFichiers(const fs::path& source, const fs::path& d
          entree.increment(erreur))
         if (!EstFichierDuRecord(entree->path(), prefixe))
             entrees.push_back(entree->path());
+    // Which test kept each, where this run did not: the folder's index tells it.
+    const std::map<std::string, std::string> index = index_fichiers_tests::Lit(source);
     for (const fs::path& chemin : entrees)
     {
         std::string nom = chemin.filename().string();
@@ -338,7 +357,9 @@ int CDiagnosticManager::ClasseFichiers(const fs::path& source, const fs::path& d
         if (nom.starts_with(prefixe))
             nom = nomRecord + nom.substr(prefixe.size());
         const fs::path cible = dossierRecord / nom;
-        const int test = m_pSession->Donne_TestDuFichier(chemin.string());
+        int test = m_pSession->Donne_TestDuFichier(chemin.string());
+        if (const auto nomme = index.find(chemin.filename().string()); test < 0 && nomme != index.end())
+            test = Donne_IdDiagnostic(nomme->second);
         std::error_code existe;
         const bool prend = test >= 0 ? static_cast<std::size_t>(test) < reprises.size() && reprises[test]
                                      : !fs::exists(cible, existe);
@@ -384,6 +405,8 @@ int CDiagnosticManager::ClasseFichiers(const fs::path& source, const fs::path& d
             continue;
         }
         m_pSession->DeplaceFichierTest(chemin.string(), cible.string());
+        if (const CDiagnostic* diagnostic = Donne_Diagnostic(test))
+            index_fichiers_tests::Retient(dossierRecord, nom, diagnostic->Donne_NomCatalogue());
     }
     SynchroniseDossier(dossierRecord);
     return restes;
@@ -473,9 +496,11 @@ bool CDiagnosticManager::NommeScanner(CScannerIdentity& identite,
                  UpdateBatchStates();
              if (ensuite)
                  ensuite(fichier);
-             // What the record is written with: the page's verdicts it keeps take their files along.
+             // What the record is written with: the page's verdicts it keeps take their files along. A test
+             // set unknown since keeps none: its files were its verdict's.
              for (std::size_t id = 0; id < m_Tests.size(); ++id)
-                 reprises[id] = !EstEnCours(*m_Tests[id]) && m_Tests[id]->FormatResultLine() == tenues[id];
+                 reprises[id] = !EstEnCours(*m_Tests[id]) && m_Tests[id]->FormatResultLine() == tenues[id] &&
+                                fusion_record::EstVerdict(ligne_resultat::Lit(tenues[id]));
          },
          [&]
          {
@@ -537,9 +562,17 @@ void CDiagnosticManager::PrendFichiersDeLaCopie(const SFichierLu& flash, const s
             continue;
         TraceInfo(GetTracer(), "ScanDiag", __FILE__, __LINE__, "Fichiers de la copie de la flash pris de %s",
                   dossier.string().c_str());
-        // No test of this run kept them: each is taken where the page's folder has none of that name.
+        // The files of the verdicts the page took from the copy; a file its index does not name, where the
+        // page's folder has none of that name.
+        std::vector<bool> prises(m_Tests.size());
+        for (std::size_t id = 0; id < m_Tests.size(); ++id)
+        {
+            const std::string ligne = LigneDe(flash, *m_Tests[id]);
+            prises[id] = fusion_record::EstVerdict(ligne_resultat::Lit(ligne)) &&
+                         m_Tests[id]->FormatResultLine() == ligne;
+        }
         if (CreeDossierDurable(record.parent_path()).empty())
-            ClasseFichiers(dossier, record.parent_path(), false, {});
+            ClasseFichiers(dossier, record.parent_path(), false, prises);
         return;
     }
 }

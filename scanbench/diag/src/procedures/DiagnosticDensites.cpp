@@ -47,7 +47,8 @@ CDiagLinearitySaturationType& CDiagnostic::PrepareLinearite()
     partie.Affecte_Textes(m_pManager->Donne_FichierConstantes(), reglages, m_strSection);
     partie.Affecte_DiagnosticInterface(m_pInterface);
     partie.Affecte_Scanner(m_pScanner);
-    partie.Affecte_Manager(m_pManager, m_pManager->Donne_DiagnosticFolder(), GetResultFolder());
+    partie.Affecte_Manager(m_pManager, m_pManager->Donne_DiagnosticFolder(), GetResultFolder(),
+                           [this](const std::string& dossier) { FichierGarde(dossier); });
     partie.Affecte_Dialogues(&m_pManager->Donne_Operateur());
     return partie;
 }

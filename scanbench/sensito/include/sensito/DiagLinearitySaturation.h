@@ -88,9 +88,11 @@ class CDiagLinearitySaturationType
     void Affecte_DiagnosticInterface(CDiagnosticInterface* interface);
     void Affecte_Scanner(CScannerTq4400* scanner) { m_pScanner = scanner; }
     // The scanner's identity, the diagnostic folder, and the folder of the scanner's record the results
-    // folders go into (without one, the scanner's folder named after it).
+    // folders go into (without one, the scanner's folder named after it); dossierGarde hears of each results
+    // folder made, which goes with the test's verdict.
     void Affecte_Manager(CScannerIdentity* identite, const std::string& dossierDiagnostic,
-                         const std::string& dossierRecord = {});
+                         const std::string& dossierRecord = {},
+                         std::function<void(const std::string&)> dossierGarde = {});
     void Affecte_Dialogues(CDialoguesLinearite* dialogues) { m_pDialogues = dialogues; }
 
     CLinearitySaturationMeasure& Donne_Mesure() { return m_Mesure; }
@@ -163,6 +165,7 @@ class CDiagLinearitySaturationType
     // A run began (Execute) and has not ended (FinRun); the folder it made, and the file it copied there.
     bool m_bRunEnCours = false;
     std::string m_strDossierCree;
+    std::function<void(const std::string&)> m_DossierGarde;
     std::string m_strCopieCible;
 };
 
