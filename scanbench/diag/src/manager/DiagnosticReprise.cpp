@@ -557,8 +557,11 @@ void CDiagnosticManager::PrendFichiersDeLaCopie(const SFichierLu& flash, const s
     };
     for (const fs::path& dossier : dossiers)
     {
+        // The record this start set aside was the placeholder's until now: what the copy brought, if it kept
+        // files at all, kept them there, whatever was judged over it since.
         const SFichierLu lu = LitRecord((dossier / record.filename()).string());
-        if (lu.etat != SFichierLu::LU || (!EstDansRecord(lu, flash) && !gardeUnVerdict(lu)))
+        if (dossier != fs::path(misDeCote) &&
+            (lu.etat != SFichierLu::LU || (!EstDansRecord(lu, flash) && !gardeUnVerdict(lu))))
             continue;
         TraceInfo(GetTracer(), "ScanDiag", __FILE__, __LINE__, "Fichiers de la copie de la flash pris de %s",
                   dossier.string().c_str());
