@@ -413,11 +413,19 @@ class CDiagnosticManager : public CScannerIdentity,
     // the caller holds that record's lock. reprises: by test, whether the record takes the page's verdict.
     void ClasseDossierAttente(const std::filesystem::path& dossierRecord, const std::vector<bool>& reprises);
     // The test files of a folder of the placeholder's record, into the named record's folder under the
-    // serial's name: a file goes with its test's verdict where the named record takes it, and a file no test
-    // of this run kept where the record has none of that name. Each through the rewrite under its lock;
-    // moved, or copied when the source keeps its own. The number left behind.
+    // serial's name: a file goes with its test's verdict (by this run, or the folder's index) where the named
+    // record takes it, and (sansTest) a file nothing names where the record has none of that name. Each
+    // through the rewrite under its lock; moved, or copied when the source keeps its own. The number left
+    // behind. Without ecrase, a file the named folder has already stays.
     int ClasseFichiers(const std::filesystem::path& source, const std::filesystem::path& dossierRecord,
-                       bool deplace, const std::vector<bool>& reprises);
+                       bool deplace, const std::vector<bool>& reprises, bool sansTest = true,
+                       bool ecrase = true);
+    // The placeholder's folders set aside, newest first (misDeCote, when given, before them).
+    std::vector<std::filesystem::path> DossiersMisDeCote(const std::string& misDeCote);
+    // The files of the verdicts the named record takes (reprises, as the page held them: tenues) from the
+    // newest folder set aside whose record holds that very verdict; only files its index names.
+    void ClasseFichiersMisDeCote(const std::filesystem::path& dossierRecord,
+                                 const std::vector<bool>& reprises, const std::vector<std::string>& tenues);
     // The folders of programs that kept away from the placeholder's record and ended before their scanner was
     // named: nothing says which scanner they were on, so each is told once, not filed.
     void DitDossiersAttenteLaisses(const std::filesystem::path& dossierRecord);

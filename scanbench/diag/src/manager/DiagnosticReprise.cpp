@@ -21,6 +21,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -337,7 +338,7 @@ bool MemeContenu(const fs::path& source, const fs::path& cible)
 } // namespace
 
 int CDiagnosticManager::ClasseFichiers(const fs::path& source, const fs::path& dossierRecord, bool deplace,
-                                       const std::vector<bool>& reprises)
+                                       const std::vector<bool>& reprises, bool sansTest, bool ecrase)
 {
     const std::string prefixe = CScannerIdentity().Donne_NomScanner();
     const std::string nomRecord = dossierRecord.filename().string();
@@ -362,7 +363,10 @@ int CDiagnosticManager::ClasseFichiers(const fs::path& source, const fs::path& d
             test = Donne_IdDiagnostic(nomme->second);
         std::error_code existe;
         const bool prend = test >= 0 ? static_cast<std::size_t>(test) < reprises.size() && reprises[test]
-                                     : !fs::exists(cible, existe);
+                                     : sansTest && !fs::exists(cible, existe);
+        // A file this naming filed already is the page's own: one set aside never replaces it.
+        if (prend && !ecrase && fs::exists(cible, existe))
+            continue;
         if (!prend)
         {
             // Moved away, a file the record's folder holds already is filed: the source goes.
@@ -518,6 +522,9 @@ bool CDiagnosticManager::NommeScanner(CScannerIdentity& identite,
                  ClasseFichiers(fs::path(nonIdentifie).parent_path(), dossierRecord, true, reprises);
              }
              ClasseDossierAttente(dossierRecord, reprises);
+             // A verdict the page had back without its files (a record restored by hand, a flash copy): from
+             // the folder set aside whose record holds it.
+             ClasseFichiersMisDeCote(dossierRecord, reprises, tenues);
          },
          {}});
     if (sauve)
@@ -530,7 +537,7 @@ bool CDiagnosticManager::NommeScanner(CScannerIdentity& identite,
     return sauve;
 }
 
-void CDiagnosticManager::PrendFichiersDeLaCopie(const SFichierLu& flash, const std::string& misDeCote)
+std::vector<fs::path> CDiagnosticManager::DossiersMisDeCote(const std::string& misDeCote)
 {
     CScannerIdentity nonIdentifie;
     const fs::path record = CheminFichierDiagnostic(m_strDossier, nonIdentifie);
@@ -545,6 +552,45 @@ void CDiagnosticManager::PrendFichiersDeLaCopie(const SFichierLu& flash, const s
     std::sort(dossiers.begin(), dossiers.end(), std::greater<>());
     if (!misDeCote.empty())
         dossiers.insert(dossiers.begin(), misDeCote);
+    return dossiers;
+}
+
+void CDiagnosticManager::ClasseFichiersMisDeCote(const fs::path& dossierRecord,
+                                                 const std::vector<bool>& reprises,
+                                                 const std::vector<std::string>& tenues)
+{
+    CScannerIdentity nonIdentifie;
+    const fs::path nomRecord = fs::path(CheminFichierDiagnostic(m_strDossier, nonIdentifie)).filename();
+    std::vector<bool> restent = reprises;
+    for (const fs::path& dossier : DossiersMisDeCote({}))
+    {
+        if (std::none_of(restent.begin(), restent.end(), [](bool reste) { return reste; }))
+            return;
+        const SFichierLu lu = LitRecord((dossier / nomRecord).string());
+        if (lu.etat != SFichierLu::LU)
+            continue;
+        // That very verdict, in a record set aside whose folder's index names files of its test: they are
+        // the ones beside it.
+        std::set<std::string> nommes;
+        for (const auto& [entree, test] : index_fichiers_tests::Lit(dossier))
+            nommes.insert(test);
+        std::vector<bool> ici(m_Tests.size());
+        for (std::size_t id = 0; id < m_Tests.size(); ++id)
+        {
+            ici[id] = restent[id] && nommes.count(m_Tests[id]->Donne_NomCatalogue()) != 0 &&
+                      LigneDe(lu, *m_Tests[id]) == tenues[id];
+            restent[id] = restent[id] && !ici[id];
+        }
+        if (std::find(ici.begin(), ici.end(), true) != ici.end())
+            ClasseFichiers(dossier, dossierRecord, false, ici, false, false);
+    }
+}
+
+void CDiagnosticManager::PrendFichiersDeLaCopie(const SFichierLu& flash, const std::string& misDeCote)
+{
+    CScannerIdentity nonIdentifie;
+    const fs::path record = CheminFichierDiagnostic(m_strDossier, nonIdentifie);
+    const std::vector<fs::path> dossiers = DossiersMisDeCote(misDeCote);
     const auto gardeUnVerdict = [&](const SFichierLu& misDeCoteLu)
     {
         return std::any_of(m_Tests.begin(), m_Tests.end(),
