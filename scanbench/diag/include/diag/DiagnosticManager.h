@@ -120,6 +120,8 @@ class CDiagnosticManager : public CScannerIdentity,
     static std::string CheminFichierDiagnostic(const std::string& dossierDiagnostic,
                                                CScannerIdentity& identite);
     std::string Donne_FichierDiagnostic() { return CheminFichierDiagnostic(m_strDossier, *this); }
+    // The record of the scanners not yet identified (the placeholder serial's).
+    std::string Donne_FichierNonIdentifie() const;
     // Where this program's tests keep their files: the record's folder, or while the program keeps away from
     // another's record of a scanner not yet identified, a folder of its own filed under its scanner's once
     // named.

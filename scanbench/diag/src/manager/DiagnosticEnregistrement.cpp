@@ -310,10 +310,15 @@ std::string CDiagnosticManager::DefautVerrou(const std::string& verrou, int erre
     return "its lock file " + verrou + " cannot be taken: " + DefautEnClair(verrou, erreur, cause);
 }
 
-void CDiagnosticManager::DitNonIdentifieAilleurs()
+std::string CDiagnosticManager::Donne_FichierNonIdentifie() const
 {
     CScannerIdentity nonIdentifie;
-    if (!m_pSession->ADire(CheminFichierDiagnostic(m_strDossier, nonIdentifie), PLACEHOLDER_TENU_AILLEURS))
+    return CheminFichierDiagnostic(m_strDossier, nonIdentifie);
+}
+
+void CDiagnosticManager::DitNonIdentifieAilleurs()
+{
+    if (!m_pSession->ADire(Donne_FichierNonIdentifie(), PLACEHOLDER_TENU_AILLEURS))
         return;
     TraceInfo(
         GetTracer(), "ScanDiag", __FILE__, __LINE__,
@@ -324,15 +329,13 @@ void CDiagnosticManager::DitNonIdentifieAilleurs()
 bool CDiagnosticManager::Enregistre(const SEcriture& ecriture)
 {
     std::string defaut;
-    CScannerIdentity nonIdentifie;
     if (const int* cause = m_pSession->Protection(ecriture.chemin))
     {
         TraceEchecFichier(ecriture.chemin, *cause);
         defaut = "it holds the results of a scanner not yet identified, kept apart since they could not be "
                  "moved aside";
     }
-    else if (ecriture.chemin == CheminFichierDiagnostic(m_strDossier, nonIdentifie) &&
-             !PeutTenirNonIdentifie(&defaut))
+    else if (ecriture.chemin == Donne_FichierNonIdentifie() && !PeutTenirNonIdentifie(&defaut))
     {
         if (defaut.empty())
         {
@@ -441,8 +444,7 @@ void CDiagnosticManager::RameneRecordMisDeCote()
     const std::string misDeCote = m_pSession->Donne_RecordMisDeCote();
     if (misDeCote.empty() || !PeutTenirNonIdentifie())
         return;
-    CScannerIdentity nonIdentifie;
-    const std::string fichier = CheminFichierDiagnostic(m_strDossier, nonIdentifie);
+    const std::string fichier = Donne_FichierNonIdentifie();
     const fs::path dossier = fs::path(fichier).parent_path();
     {
         const platform::ExclusiveFileLock verrou(VerrouResultats(fichier));

@@ -539,8 +539,7 @@ bool CDiagnosticManager::NommeScanner(CScannerIdentity& identite,
 
 std::vector<fs::path> CDiagnosticManager::DossiersMisDeCote(const std::string& misDeCote)
 {
-    CScannerIdentity nonIdentifie;
-    const fs::path record = CheminFichierDiagnostic(m_strDossier, nonIdentifie);
+    const fs::path record = Donne_FichierNonIdentifie();
     const std::string debut = record.parent_path().filename().string() + "_set_aside_";
     std::vector<fs::path> dossiers;
     std::error_code erreur;
@@ -559,8 +558,7 @@ void CDiagnosticManager::ClasseFichiersMisDeCote(const fs::path& dossierRecord,
                                                  const std::vector<bool>& reprises,
                                                  const std::vector<std::string>& tenues)
 {
-    CScannerIdentity nonIdentifie;
-    const fs::path nomRecord = fs::path(CheminFichierDiagnostic(m_strDossier, nonIdentifie)).filename();
+    const fs::path nomRecord = fs::path(Donne_FichierNonIdentifie()).filename();
     std::vector<bool> restent = reprises;
     for (const fs::path& dossier : DossiersMisDeCote({}))
     {
@@ -588,8 +586,7 @@ void CDiagnosticManager::ClasseFichiersMisDeCote(const fs::path& dossierRecord,
 
 void CDiagnosticManager::PrendFichiersDeLaCopie(const SFichierLu& flash, const std::string& misDeCote)
 {
-    CScannerIdentity nonIdentifie;
-    const fs::path record = CheminFichierDiagnostic(m_strDossier, nonIdentifie);
+    const fs::path record = Donne_FichierNonIdentifie();
     const std::vector<fs::path> dossiers = DossiersMisDeCote(misDeCote);
     const auto gardeUnVerdict = [&](const SFichierLu& misDeCoteLu)
     {
