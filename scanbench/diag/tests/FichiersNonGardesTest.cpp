@@ -259,10 +259,10 @@ TEST_F(FichiersNonGardesTest, AFileKeptIsWholeAndAnAddedTextFollowsTheEarlierOne
     // Beside them, the folder's index names the test each goes with.
     EXPECT_EQ(Noms(dossier),
               (std::vector<std::string>{index_fichiers_tests::NOM, "a.bmp", "a.jpg", "a.txt", "s.txt"}));
-    const std::string nom = test.Donne_NomCatalogue();
-    EXPECT_EQ(
-        index_fichiers_tests::Lit(dossier),
-        (std::map<std::string, std::string>{{"a.bmp", nom}, {"a.jpg", nom}, {"a.txt", nom}, {"s.txt", nom}}));
+    const index_fichiers_tests::SEntree run{test.Donne_NomCatalogue(), test.Donne_HeureDebut()};
+    EXPECT_EQ(index_fichiers_tests::Lit(dossier),
+              (std::map<std::string, index_fichiers_tests::SEntree>{
+                  {"a.bmp", run}, {"a.jpg", run}, {"a.txt", run}, {"s.txt", run}}));
     EXPECT_TRUE(LignesNonGardees(b.page).empty());
     EXPECT_EQ(test.TexteResultatAffiche(), "OK");
 }

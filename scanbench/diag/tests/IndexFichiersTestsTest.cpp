@@ -1,11 +1,13 @@
 // The index a results folder keeps of which test kept each of its files.
 #include "diag/IndexFichiersTests.h"
+#include "diag/LigneResultat.h"
 
 #include "testsupport/Files.h"
 #include "testsupport/TempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -15,20 +17,64 @@ namespace
 
 namespace fs = std::filesystem;
 
-TEST(IndexFichiersTestsTest, EachEntryIsNamedByTheLastTestThatKeptIt)
+using index_fichiers_tests::SEntree;
+
+std::time_t At(const char* heure)
+{
+    return ligne_resultat::LitHeure(heure);
+}
+
+TEST(IndexFichiersTestsTest, EachEntryIsNamedByTheLastRunThatKeptIt)
 {
     const testsupport::TempFolder dossier("index");
     EXPECT_TRUE(index_fichiers_tests::Lit(dossier.path()).empty());
-    ASSERT_EQ(index_fichiers_tests::Retient(dossier.path(), "Scanner_07-12-0050_Lamp.txt", "Lamp"), 0);
-    ASSERT_EQ(index_fichiers_tests::Retient(dossier.path(), "graph;1.jpg", "135 Encoder"), 0);
-    ASSERT_EQ(index_fichiers_tests::Retient(dossier.path(), "[2026-01-01_00h00mn]MeasureOf[0007]", "Control"),
+    const std::time_t matin = At("2026-12-18_09:30:00");
+    ASSERT_EQ(index_fichiers_tests::Retient(dossier.path(), "Scanner_07-12-0050_Lamp.txt", {"Lamp", matin}),
               0);
-    // The same name kept again by another test is that test's now.
-    ASSERT_EQ(index_fichiers_tests::Retient(dossier.path(), "Scanner_07-12-0050_Lamp.txt", "Lamp 2"), 0);
-    const std::map<std::string, std::string> attendu = {{"Scanner_07-12-0050_Lamp.txt", "Lamp 2"},
-                                                        {"graph;1.jpg", "135 Encoder"},
-                                                        {"[2026-01-01_00h00mn]MeasureOf[0007]", "Control"}};
+    ASSERT_EQ(index_fichiers_tests::Retient(dossier.path(), "graph;1.jpg", {"135 Encoder", 0}), 0);
+    ASSERT_EQ(index_fichiers_tests::Retient(dossier.path(), "[2026-01-01_00h00mn]MeasureOf[0007]",
+                                            {"Control", matin + 60}),
+              0);
+    // The same name kept again by another run is that run's now.
+    ASSERT_EQ(
+        index_fichiers_tests::Retient(dossier.path(), "Scanner_07-12-0050_Lamp.txt", {"Lamp 2", matin + 120}),
+        0);
+    const std::map<std::string, SEntree> attendu = {
+        {"Scanner_07-12-0050_Lamp.txt", {"Lamp 2", matin + 120}},
+        {"graph;1.jpg", {"135 Encoder", 0}},
+        {"[2026-01-01_00h00mn]MeasureOf[0007]", {"Control", matin + 60}}};
     EXPECT_EQ(index_fichiers_tests::Lit(dossier.path()), attendu);
+}
+
+TEST(IndexFichiersTestsTest, AFileGoesWithItsOwnRunsVerdictOnly)
+{
+    const std::time_t debut = At("2026-12-18_09:30:00");
+    const struct
+    {
+        const char* name;
+        SEntree entree;
+        std::string ligne;
+        bool va;
+    } cas[] = {
+        {"that run's verdict",
+         {"Lamp", debut},
+         "Lamp;'1-1-1;Accepted;;StartTime;2026-12-18_09:30:00;Endtime;2026-12-18_09:31:00;nbr Measures;0;",
+         true},
+        {"a later run's",
+         {"Lamp", debut},
+         "Lamp;'1-1-1;Accepted;;StartTime;2026-12-18_09:40:00;Endtime;2026-12-18_09:41:00;nbr Measures;0;",
+         false},
+        {"a file no run dates",
+         {"Lamp", 0},
+         "Lamp;'1-1-1;Accepted;;StartTime;2026-12-18_09:40:00;Endtime;2026-12-18_09:41:00;nbr Measures;0;",
+         true},
+        {"a line of the older form", {"Lamp", debut}, "Lamp;'1-1-1;Accepted;OK", true},
+    };
+    for (const auto& c : cas)
+    {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(index_fichiers_tests::EstDuVerdict(c.entree, c.ligne), c.va);
+    }
 }
 
 TEST(IndexFichiersTestsTest, ABrokenIndexNamesWhatItCanAndIsWrittenWhole)
@@ -37,10 +83,13 @@ TEST(IndexFichiersTestsTest, ABrokenIndexNamesWhatItCanAndIsWrittenWhole)
     {
         const char* name;
         std::string contenu;
-        std::map<std::string, std::string> lu;
+        std::map<std::string, SEntree> lu;
     } cas[] = {
-        {"cut mid-line", "Lamp;a.txt\nCont", {{"a.txt", "Lamp"}}},
-        {"lines without a test or a file", ";a.txt\nLamp;\n\nLamp;b.txt\n", {{"b.txt", "Lamp"}}},
+        {"cut mid-line", "Lamp;a.txt\nCont", {{"a.txt", {"Lamp", 0}}}},
+        {"lines without a test or a file", ";a.txt\nLamp;\n\nLamp;b.txt\n", {{"b.txt", {"Lamp", 0}}}},
+        {"a start that is no time is the file's name",
+         "Lamp;2026-02-31_00:00:00;b.txt\nLamp;2026-12-18_09:30:00;\n",
+         {{"2026-02-31_00:00:00;b.txt", {"Lamp", 0}}, {"2026-12-18_09:30:00;", {"Lamp", 0}}}},
         {"not text at all", std::string("\0\xff\x01", 3), {}},
     };
     for (const auto& c : cas)
@@ -49,9 +98,9 @@ TEST(IndexFichiersTestsTest, ABrokenIndexNamesWhatItCanAndIsWrittenWhole)
         const testsupport::TempFolder dossier("index");
         dossier.write(index_fichiers_tests::NOM, c.contenu);
         EXPECT_EQ(index_fichiers_tests::Lit(dossier.path()), c.lu);
-        ASSERT_EQ(index_fichiers_tests::Retient(dossier.path(), "c.txt", "Lamp"), 0);
-        std::map<std::string, std::string> apres = c.lu;
-        apres["c.txt"] = "Lamp";
+        ASSERT_EQ(index_fichiers_tests::Retient(dossier.path(), "c.txt", {"Lamp", 0}), 0);
+        std::map<std::string, SEntree> apres = c.lu;
+        apres["c.txt"] = {"Lamp", 0};
         EXPECT_EQ(index_fichiers_tests::Lit(dossier.path()), apres);
     }
 }
@@ -59,11 +108,11 @@ TEST(IndexFichiersTestsTest, ABrokenIndexNamesWhatItCanAndIsWrittenWhole)
 TEST(IndexFichiersTestsTest, AFolderThatCannotTakeTheIndexSaysWhy)
 {
     const testsupport::TempFolder dossier("index");
-    EXPECT_NE(index_fichiers_tests::Retient(dossier.path() / "missing", "a.txt", "Lamp"), 0);
+    EXPECT_NE(index_fichiers_tests::Retient(dossier.path() / "missing", "a.txt", {"Lamp", 0}), 0);
     // A folder in the index's place is never taken for it.
     fs::create_directories(dossier.path() / index_fichiers_tests::NOM);
     EXPECT_TRUE(index_fichiers_tests::Lit(dossier.path()).empty());
-    EXPECT_NE(index_fichiers_tests::Retient(dossier.path(), "a.txt", "Lamp"), 0);
+    EXPECT_NE(index_fichiers_tests::Retient(dossier.path(), "a.txt", {"Lamp", 0}), 0);
 }
 
 } // namespace

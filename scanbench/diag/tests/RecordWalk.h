@@ -264,6 +264,8 @@ class World
         int scanner = 0;
         bool link = false;
         std::chrono::seconds offset{0};
+        // When each test's last run started: a run lasts, the next one of the test starts later.
+        std::map<int, std::time_t> runStarts;
         std::unique_ptr<ScriptedDiagOperator> op;
         std::unique_ptr<CScannerTq4400> device;
         std::unique_ptr<CSessionDiagnostic> session;
@@ -524,6 +526,13 @@ class World
         verdict.serials.insert(Serial(program));
         const std::string folder = program.manager->Donne_DossierResultats();
         const std::string kept = "stamp #" + std::to_string(stamp) + "\n";
+        // As a run starts: the files it keeps are that run's. A run lasts: the next one of the test starts
+        // later.
+        if (const auto last = program.runStarts.find(test);
+            last != program.runStarts.end() && Now() <= last->second)
+            m_root.clock.shiftWallTime(std::chrono::seconds(last->second + 1 - Now()));
+        program.runStarts[test] = Now();
+        diag.Affecte_HeureDebut(Now());
         if (test == TEST_LAMP || test == TEST_ENCODER)
         {
             // Lamp makes its folder itself; the encoder test keeps its graph in the folder it is given.

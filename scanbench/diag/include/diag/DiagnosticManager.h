@@ -412,22 +412,37 @@ class CDiagnosticManager : public CScannerIdentity,
                       const SFichierLu* flash, const std::function<void(const SFichierLu&)>& ensuite = {});
     void NommeParCopieFlash(const SFichierLu& flash);
     // The files this program's tests kept in its own folder while kept away, into the named record's folder;
-    // the caller holds that record's lock. reprises: by test, whether the record takes the page's verdict.
-    void ClasseDossierAttente(const std::filesystem::path& dossierRecord, const std::vector<bool>& reprises);
+    // the caller holds that record's lock. reprises: by test, the verdict's line the record takes from the
+    // page, empty where it takes none.
+    void ClasseDossierAttente(const std::filesystem::path& dossierRecord,
+                              const std::vector<std::string>& reprises);
+    // How ClasseFichiers files a folder's test files.
+    struct SClassement
+    {
+        // Moved, or copied when the source keeps its own.
+        bool deplace = false;
+        // A file nothing names goes where the named folder has none of that name.
+        bool sansTest = true;
+        // A file the named folder has already is replaced.
+        bool ecrase = true;
+        // Only files the index dates as kept by the very run of the verdict taken.
+        bool memeRun = false;
+        // The scanner name the source's files begin with; the placeholder's when empty.
+        std::string prefixe;
+    };
     // The test files of a folder of the placeholder's record, into the named record's folder under the
-    // serial's name: a file goes with its test's verdict (by this run, or the folder's index) where the named
-    // record takes it, and (sansTest) a file nothing names where the record has none of that name. Each
-    // through the rewrite under its lock; moved, or copied when the source keeps its own. The number left
-    // behind. Without ecrase, a file the named folder has already stays.
+    // serial's name: a file goes with its test's verdict (by this run, or the folder's index, which names the
+    // run that kept it) where the named record takes that verdict (reprises: by test, the verdict's line the
+    // record takes, empty where none). Each through the rewrite under its lock. The number left behind.
     int ClasseFichiers(const std::filesystem::path& source, const std::filesystem::path& dossierRecord,
-                       bool deplace, const std::vector<bool>& reprises, bool sansTest = true,
-                       bool ecrase = true);
+                       const std::vector<std::string>& reprises, const SClassement& comment);
     // The placeholder's folders set aside, newest first (misDeCote, when given, before them).
     std::vector<std::filesystem::path> DossiersMisDeCote(const std::string& misDeCote);
-    // The files of the verdicts the named record takes (reprises, as the page held them: tenues) from the
-    // newest folder set aside whose record holds that very verdict; only files its index names.
+    // The files of the verdicts the named record takes from the page (reprises) that the page had back
+    // without them: from the newest folder set aside whose record holds that very verdict, else from the
+    // folder of a scanner named since whose index names that very run; only files an index names.
     void ClasseFichiersMisDeCote(const std::filesystem::path& dossierRecord,
-                                 const std::vector<bool>& reprises, const std::vector<std::string>& tenues);
+                                 const std::vector<std::string>& reprises);
     // The folders of programs that kept away from the placeholder's record and ended before their scanner was
     // named: nothing says which scanner they were on, so each is told once, not filed.
     void DitDossiersAttenteLaisses(const std::filesystem::path& dossierRecord);

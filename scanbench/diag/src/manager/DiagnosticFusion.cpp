@@ -112,6 +112,8 @@ bool CDiagnosticManager::PrendDuFichier(const SFichierLu& fichier)
                       test->Donne_Nom().c_str(), fichier.chemin.c_str());
             test->ReprendLigne(ligne);
         }
+        // The page now shows what the file holds: saved, even if this write then fails.
+        m_LignesEnregistrees[id] = test->FormatResultLine();
         repris = true;
     }
     // A copy merged against another file than this one (replaced by hand, another PC's, another program's

@@ -258,21 +258,23 @@ void CDiagnosticManager::RetientFichierTest(int test, const std::string& chemin)
     if (!diagnostic || fichier.filename().empty())
         return;
     // Unnamed, the file is as one of an older version at the naming: filed only where none has its name.
-    if (const int erreur = index_fichiers_tests::Retient(fichier.parent_path(), fichier.filename().string(),
-                                                         diagnostic->Donne_NomCatalogue());
+    // Named with its run's start, it goes with that run's verdict only, never with a later one of its test.
+    if (const int erreur =
+            index_fichiers_tests::Retient(fichier.parent_path(), fichier.filename().string(),
+                                          {diagnostic->Donne_NomCatalogue(), diagnostic->Donne_HeureDebut()});
         erreur != 0)
         TraceEchecFichier((fichier.parent_path() / index_fichiers_tests::NOM).string(),
                           cause_fichier::DepuisErrno(erreur));
 }
 
 void CDiagnosticManager::ClasseDossierAttente(const fs::path& dossierRecord,
-                                              const std::vector<bool>& reprises)
+                                              const std::vector<std::string>& reprises)
 {
     const std::string attente = m_pSession->Donne_DossierAttenteCree();
     if (attente.empty())
         return;
     const fs::path source = fs::path(m_strDossier) / attente;
-    const int restes = ClasseFichiers(source, dossierRecord, true, reprises);
+    const int restes = ClasseFichiers(source, dossierRecord, reprises, {.deplace = true, .prefixe = {}});
     std::error_code erreur;
     if (restes == 0)
     {
@@ -337,10 +339,12 @@ bool MemeContenu(const fs::path& source, const fs::path& cible)
 
 } // namespace
 
-int CDiagnosticManager::ClasseFichiers(const fs::path& source, const fs::path& dossierRecord, bool deplace,
-                                       const std::vector<bool>& reprises, bool sansTest, bool ecrase)
+int CDiagnosticManager::ClasseFichiers(const fs::path& source, const fs::path& dossierRecord,
+                                       const std::vector<std::string>& reprises, const SClassement& comment)
 {
-    const std::string prefixe = CScannerIdentity().Donne_NomScanner();
+    const bool deplace = comment.deplace;
+    const std::string prefixe =
+        comment.prefixe.empty() ? CScannerIdentity().Donne_NomScanner() : comment.prefixe;
     const std::string nomRecord = dossierRecord.filename().string();
     std::error_code erreur;
     int restes = 0;
@@ -350,7 +354,7 @@ int CDiagnosticManager::ClasseFichiers(const fs::path& source, const fs::path& d
         if (!EstFichierDuRecord(entree->path(), prefixe))
             entrees.push_back(entree->path());
     // Which test kept each, where this run did not: the folder's index tells it.
-    const std::map<std::string, std::string> index = index_fichiers_tests::Lit(source);
+    const std::map<std::string, index_fichiers_tests::SEntree> index = index_fichiers_tests::Lit(source);
     for (const fs::path& chemin : entrees)
     {
         std::string nom = chemin.filename().string();
@@ -359,13 +363,24 @@ int CDiagnosticManager::ClasseFichiers(const fs::path& source, const fs::path& d
             nom = nomRecord + nom.substr(prefixe.size());
         const fs::path cible = dossierRecord / nom;
         int test = m_pSession->Donne_TestDuFichier(chemin.string());
-        if (const auto nomme = index.find(chemin.filename().string()); test < 0 && nomme != index.end())
-            test = Donne_IdDiagnostic(nomme->second);
+        const auto nomme = index.find(chemin.filename().string());
+        if (test < 0 && nomme != index.end())
+            test = Donne_IdDiagnostic(nomme->second.test);
+        // The run that kept it, where the index names it as this test's: a file of an earlier verdict of the
+        // test is not the taken verdict's.
+        index_fichiers_tests::SEntree deQui;
+        if (const CDiagnostic* diagnostic = Donne_Diagnostic(test))
+            deQui.test = diagnostic->Donne_NomCatalogue();
+        if (nomme != index.end() && nomme->second.test == deQui.test)
+            deQui.debut = nomme->second.debut;
         std::error_code existe;
-        const bool prend = test >= 0 ? static_cast<std::size_t>(test) < reprises.size() && reprises[test]
-                                     : sansTest && !fs::exists(cible, existe);
+        const bool duVerdict =
+            test >= 0 && static_cast<std::size_t>(test) < reprises.size() && !reprises[test].empty() &&
+            (comment.memeRun ? deQui.debut != 0 && deQui.debut == ligne_resultat::Lit(reprises[test]).debut
+                             : index_fichiers_tests::EstDuVerdict(deQui, reprises[test]));
+        const bool prend = test >= 0 ? duVerdict : comment.sansTest && !fs::exists(cible, existe);
         // A file this naming filed already is the page's own: one set aside never replaces it.
-        if (prend && !ecrase && fs::exists(cible, existe))
+        if (prend && !comment.ecrase && fs::exists(cible, existe))
             continue;
         if (!prend)
         {
@@ -409,8 +424,8 @@ int CDiagnosticManager::ClasseFichiers(const fs::path& source, const fs::path& d
             continue;
         }
         m_pSession->DeplaceFichierTest(chemin.string(), cible.string());
-        if (const CDiagnostic* diagnostic = Donne_Diagnostic(test))
-            index_fichiers_tests::Retient(dossierRecord, nom, diagnostic->Donne_NomCatalogue());
+        if (!deQui.test.empty())
+            index_fichiers_tests::Retient(dossierRecord, nom, deQui);
     }
     SynchroniseDossier(dossierRecord);
     return restes;
@@ -465,7 +480,7 @@ bool CDiagnosticManager::NommeScanner(CScannerIdentity& identite,
     std::vector<std::string> tenues(m_Tests.size());
     std::vector<bool> changees(m_Tests.size());
     // Whether the named record takes the page's verdict of a test, and with it the files that go with it.
-    std::vector<bool> reprises(m_Tests.size());
+    std::vector<std::string> reprises(m_Tests.size());
     for (std::size_t id = 0; id < m_Tests.size(); ++id)
     {
         tenues[id] = m_Tests[id]->FormatResultLine();
@@ -504,7 +519,9 @@ bool CDiagnosticManager::NommeScanner(CScannerIdentity& identite,
              // set unknown since keeps none: its files were its verdict's.
              for (std::size_t id = 0; id < m_Tests.size(); ++id)
                  reprises[id] = !EstEnCours(*m_Tests[id]) && m_Tests[id]->FormatResultLine() == tenues[id] &&
-                                fusion_record::EstVerdict(ligne_resultat::Lit(tenues[id]));
+                                        fusion_record::EstVerdict(ligne_resultat::Lit(tenues[id]))
+                                    ? tenues[id]
+                                    : std::string();
          },
          [&]
          {
@@ -513,18 +530,19 @@ bool CDiagnosticManager::NommeScanner(CScannerIdentity& identite,
              if (tenu && fs::exists(nonIdentifie, erreur) && !m_pSession->Protection(nonIdentifie))
              {
                  // The record set aside keeps its own files whole: the named one gets copies.
-                 ClasseFichiers(fs::path(nonIdentifie).parent_path(), dossierRecord, false, reprises);
+                 ClasseFichiers(fs::path(nonIdentifie).parent_path(), dossierRecord, reprises, {});
                  m_pSession->Affecte_RecordMisDeCote(MetDeCoteSousVerrou(nonIdentifie));
              }
              else if (tenu && !m_pSession->Protection(nonIdentifie))
              {
                  // No record to set aside: the files its tests kept are the named scanner's alone.
-                 ClasseFichiers(fs::path(nonIdentifie).parent_path(), dossierRecord, true, reprises);
+                 ClasseFichiers(fs::path(nonIdentifie).parent_path(), dossierRecord, reprises,
+                                {.deplace = true, .prefixe = {}});
              }
              ClasseDossierAttente(dossierRecord, reprises);
              // A verdict the page had back without its files (a record restored by hand, a flash copy): from
              // the folder set aside whose record holds it.
-             ClasseFichiersMisDeCote(dossierRecord, reprises, tenues);
+             ClasseFichiersMisDeCote(dossierRecord, reprises);
          },
          {}});
     if (sauve)
@@ -555,32 +573,67 @@ std::vector<fs::path> CDiagnosticManager::DossiersMisDeCote(const std::string& m
 }
 
 void CDiagnosticManager::ClasseFichiersMisDeCote(const fs::path& dossierRecord,
-                                                 const std::vector<bool>& reprises,
-                                                 const std::vector<std::string>& tenues)
+                                                 const std::vector<std::string>& reprises)
 {
-    const fs::path nomRecord = fs::path(Donne_FichierNonIdentifie()).filename();
-    std::vector<bool> restent = reprises;
-    for (const fs::path& dossier : DossiersMisDeCote({}))
+    const fs::path record = Donne_FichierNonIdentifie();
+    const std::string nonIdentifie = record.parent_path().filename().string();
+    std::vector<std::string> restent = reprises;
+    const auto aucunReste = [&]
     {
-        if (std::none_of(restent.begin(), restent.end(), [](bool reste) { return reste; }))
-            return;
-        const SFichierLu lu = LitRecord((dossier / nomRecord).string());
-        if (lu.etat != SFichierLu::LU)
-            continue;
-        // That very verdict, in a record set aside whose folder's index names files of its test: they are
-        // the ones beside it.
-        std::set<std::string> nommes;
-        for (const auto& [entree, test] : index_fichiers_tests::Lit(dossier))
-            nommes.insert(test);
-        std::vector<bool> ici(m_Tests.size());
+        return std::all_of(restent.begin(), restent.end(),
+                           [](const std::string& ligne) { return ligne.empty(); });
+    };
+    // The verdicts still without their files whose run the folder's index names files of, filed from there
+    // (only that run's); or, where the folder's record holds the verdict as it stands (lu), those an index
+    // entry no run dates goes with too.
+    const auto classeDe = [&](const fs::path& dossier, const std::string& prefixe, const SFichierLu* lu)
+    {
+        const std::map<std::string, index_fichiers_tests::SEntree> index = index_fichiers_tests::Lit(dossier);
+        std::vector<std::string> deCeRun(m_Tests.size());
+        std::vector<std::string> tenus(m_Tests.size());
         for (std::size_t id = 0; id < m_Tests.size(); ++id)
         {
-            ici[id] = restent[id] && nommes.count(m_Tests[id]->Donne_NomCatalogue()) != 0 &&
-                      LigneDe(lu, *m_Tests[id]) == tenues[id];
-            restent[id] = restent[id] && !ici[id];
+            if (restent[id].empty())
+                continue;
+            const std::time_t debut = ligne_resultat::Lit(restent[id]).debut;
+            const bool tenu = lu && LigneDe(*lu, *m_Tests[id]) == restent[id];
+            const auto nomme = [&](const auto& entree, bool toutRun)
+            {
+                return entree.second.test == m_Tests[id]->Donne_NomCatalogue() &&
+                       ((debut != 0 && entree.second.debut == debut) ||
+                        (toutRun && index_fichiers_tests::EstDuVerdict(entree.second, restent[id])));
+            };
+            if (std::any_of(index.begin(), index.end(),
+                            [&](const auto& entree) { return nomme(entree, tenu); }))
+                (tenu ? tenus : deCeRun)[id].swap(restent[id]);
         }
-        if (std::find(ici.begin(), ici.end(), true) != ici.end())
-            ClasseFichiers(dossier, dossierRecord, false, ici, false, false);
+        const auto unDe = [](const std::vector<std::string>& lignes) {
+            return std::any_of(lignes.begin(), lignes.end(), [](const std::string& l) { return !l.empty(); });
+        };
+        if (unDe(tenus))
+            ClasseFichiers(dossier, dossierRecord, tenus,
+                           {.sansTest = false, .ecrase = false, .prefixe = prefixe});
+        if (unDe(deCeRun))
+            ClasseFichiers(dossier, dossierRecord, deCeRun,
+                           {.sansTest = false, .ecrase = false, .memeRun = true, .prefixe = prefixe});
+    };
+    for (const fs::path& dossier : DossiersMisDeCote({}))
+    {
+        if (aucunReste())
+            return;
+        const SFichierLu lu = LitRecord((dossier / record.filename()).string());
+        classeDe(dossier, nonIdentifie, lu.etat == SFichierLu::LU ? &lu : nullptr);
+    }
+    // Filed since with a scanner named from a page that held it: the files of that very run, copied, as that
+    // record may keep the verdict too.
+    std::error_code erreur;
+    for (fs::directory_iterator entree(m_strDossier, erreur), fin; !erreur && entree != fin && !aucunReste();
+         entree.increment(erreur))
+    {
+        const std::string nom = entree->path().filename().string();
+        std::error_code type;
+        if (entree->is_directory(type) && !nom.starts_with(nonIdentifie) && entree->path() != dossierRecord)
+            classeDe(entree->path(), nom, nullptr);
     }
 }
 
@@ -610,15 +663,16 @@ void CDiagnosticManager::PrendFichiersDeLaCopie(const SFichierLu& flash, const s
                   dossier.string().c_str());
         // The files of the verdicts the page took from the copy; a file its index does not name, where the
         // page's folder has none of that name.
-        std::vector<bool> prises(m_Tests.size());
+        std::vector<std::string> prises(m_Tests.size());
         for (std::size_t id = 0; id < m_Tests.size(); ++id)
         {
             const std::string ligne = LigneDe(flash, *m_Tests[id]);
-            prises[id] = fusion_record::EstVerdict(ligne_resultat::Lit(ligne)) &&
-                         m_Tests[id]->FormatResultLine() == ligne;
+            if (fusion_record::EstVerdict(ligne_resultat::Lit(ligne)) &&
+                m_Tests[id]->FormatResultLine() == ligne)
+                prises[id] = ligne;
         }
         if (CreeDossierDurable(record.parent_path()).empty())
-            ClasseFichiers(dossier, record.parent_path(), false, prises);
+            ClasseFichiers(dossier, record.parent_path(), prises, {});
         return;
     }
 }
