@@ -33,6 +33,8 @@ std::map<std::string, SEntree> Lit(const std::filesystem::path& dossier);
 // keeping files in one folder both stay named. 0, or the errno.
 int Retient(const std::filesystem::path& dossier, const std::string& entree, const SEntree& deQui);
 
+// Whether the file of that entry was kept by the very run whose verdict is line: both dated, at one start.
+bool EstDuRun(const SEntree& entree, const std::string& ligne);
 // Whether the file of that entry goes with the verdict of its test in line: kept by that very run, or by a
 // run nothing dates.
 bool EstDuVerdict(const SEntree& entree, const std::string& ligne);

@@ -21,7 +21,6 @@
 #include <filesystem>
 #include <functional>
 #include <map>
-#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -309,6 +308,12 @@ int ClasseFichier(const fs::path& source, const fs::path& cible)
     return platform::rewrite_shared_file(cible, contenu).error;
 }
 
+// By test, no verdict's line: nothing to file.
+bool AucuneLigne(const std::vector<std::string>& lignes)
+{
+    return std::all_of(lignes.begin(), lignes.end(), [](const std::string& ligne) { return ligne.empty(); });
+}
+
 // A file, or a measure's folder, that holds the same as another: already filed there.
 bool MemeContenu(const fs::path& source, const fs::path& cible)
 {
@@ -374,10 +379,10 @@ int CDiagnosticManager::ClasseFichiers(const fs::path& source, const fs::path& d
         if (nomme != index.end() && nomme->second.test == deQui.test)
             deQui.debut = nomme->second.debut;
         std::error_code existe;
-        const bool duVerdict =
-            test >= 0 && static_cast<std::size_t>(test) < reprises.size() && !reprises[test].empty() &&
-            (comment.memeRun ? deQui.debut != 0 && deQui.debut == ligne_resultat::Lit(reprises[test]).debut
-                             : index_fichiers_tests::EstDuVerdict(deQui, reprises[test]));
+        const bool duVerdict = test >= 0 && static_cast<std::size_t>(test) < reprises.size() &&
+                               !reprises[test].empty() &&
+                               (comment.memeRun ? index_fichiers_tests::EstDuRun(deQui, reprises[test])
+                                                : index_fichiers_tests::EstDuVerdict(deQui, reprises[test]));
         const bool prend = test >= 0 ? duVerdict : comment.sansTest && !fs::exists(cible, existe);
         // A file this naming filed already is the page's own: one set aside never replaces it.
         if (prend && !comment.ecrase && fs::exists(cible, existe))
@@ -479,7 +484,8 @@ bool CDiagnosticManager::NommeScanner(CScannerIdentity& identite,
     // What this page held under the placeholder serial, and whether the technician changed it since.
     std::vector<std::string> tenues(m_Tests.size());
     std::vector<bool> changees(m_Tests.size());
-    // Whether the named record takes the page's verdict of a test, and with it the files that go with it.
+    // The page's verdict of each test the named record takes (empty where it takes none): the files of its
+    // run go with it.
     std::vector<std::string> reprises(m_Tests.size());
     for (std::size_t id = 0; id < m_Tests.size(); ++id)
     {
@@ -541,7 +547,7 @@ bool CDiagnosticManager::NommeScanner(CScannerIdentity& identite,
              }
              ClasseDossierAttente(dossierRecord, reprises);
              // A verdict the page had back without its files (a record restored by hand, a flash copy): from
-             // the folder set aside whose record holds it.
+             // a folder set aside, or a named scanner's, that keeps that run's files.
              ClasseFichiersMisDeCote(dossierRecord, reprises);
          },
          {}});
@@ -578,11 +584,6 @@ void CDiagnosticManager::ClasseFichiersMisDeCote(const fs::path& dossierRecord,
     const fs::path record = Donne_FichierNonIdentifie();
     const std::string nonIdentifie = record.parent_path().filename().string();
     std::vector<std::string> restent = reprises;
-    const auto aucunReste = [&]
-    {
-        return std::all_of(restent.begin(), restent.end(),
-                           [](const std::string& ligne) { return ligne.empty(); });
-    };
     // The verdicts still without their files whose run the folder's index names files of, filed from there
     // (only that run's); or, where the folder's record holds the verdict as it stands (lu), those an index
     // entry no run dates goes with too.
@@ -595,31 +596,26 @@ void CDiagnosticManager::ClasseFichiersMisDeCote(const fs::path& dossierRecord,
         {
             if (restent[id].empty())
                 continue;
-            const std::time_t debut = ligne_resultat::Lit(restent[id]).debut;
             const bool tenu = lu && LigneDe(*lu, *m_Tests[id]) == restent[id];
-            const auto nomme = [&](const auto& entree, bool toutRun)
+            const auto nomme = [&](const auto& entree)
             {
                 return entree.second.test == m_Tests[id]->Donne_NomCatalogue() &&
-                       ((debut != 0 && entree.second.debut == debut) ||
-                        (toutRun && index_fichiers_tests::EstDuVerdict(entree.second, restent[id])));
+                       (index_fichiers_tests::EstDuRun(entree.second, restent[id]) ||
+                        (tenu && index_fichiers_tests::EstDuVerdict(entree.second, restent[id])));
             };
-            if (std::any_of(index.begin(), index.end(),
-                            [&](const auto& entree) { return nomme(entree, tenu); }))
+            if (std::any_of(index.begin(), index.end(), nomme))
                 (tenu ? tenus : deCeRun)[id].swap(restent[id]);
         }
-        const auto unDe = [](const std::vector<std::string>& lignes) {
-            return std::any_of(lignes.begin(), lignes.end(), [](const std::string& l) { return !l.empty(); });
-        };
-        if (unDe(tenus))
+        if (!AucuneLigne(tenus))
             ClasseFichiers(dossier, dossierRecord, tenus,
                            {.sansTest = false, .ecrase = false, .prefixe = prefixe});
-        if (unDe(deCeRun))
+        if (!AucuneLigne(deCeRun))
             ClasseFichiers(dossier, dossierRecord, deCeRun,
                            {.sansTest = false, .ecrase = false, .memeRun = true, .prefixe = prefixe});
     };
     for (const fs::path& dossier : DossiersMisDeCote({}))
     {
-        if (aucunReste())
+        if (AucuneLigne(restent))
             return;
         const SFichierLu lu = LitRecord((dossier / record.filename()).string());
         classeDe(dossier, nonIdentifie, lu.etat == SFichierLu::LU ? &lu : nullptr);
@@ -627,8 +623,8 @@ void CDiagnosticManager::ClasseFichiersMisDeCote(const fs::path& dossierRecord,
     // Filed since with a scanner named from a page that held it: the files of that very run, copied, as that
     // record may keep the verdict too.
     std::error_code erreur;
-    for (fs::directory_iterator entree(m_strDossier, erreur), fin; !erreur && entree != fin && !aucunReste();
-         entree.increment(erreur))
+    for (fs::directory_iterator entree(m_strDossier, erreur), fin;
+         !erreur && entree != fin && !AucuneLigne(restent); entree.increment(erreur))
     {
         const std::string nom = entree->path().filename().string();
         std::error_code type;

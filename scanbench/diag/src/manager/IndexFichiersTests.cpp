@@ -76,12 +76,14 @@ int Retient(const std::filesystem::path& dossier, const std::string& entree, con
     return verrou.rewrite(Texte(entrees)).error;
 }
 
+bool EstDuRun(const SEntree& entree, const std::string& ligne)
+{
+    return entree.debut != 0 && entree.debut == ligne_resultat::Lit(ligne).debut;
+}
+
 bool EstDuVerdict(const SEntree& entree, const std::string& ligne)
 {
-    if (entree.debut == 0)
-        return true;
-    const SLigneResultat lue = ligne_resultat::Lit(ligne);
-    return lue.debut == 0 || lue.debut == entree.debut;
+    return entree.debut == 0 || ligne_resultat::Lit(ligne).debut == 0 || EstDuRun(entree, ligne);
 }
 
 } // namespace index_fichiers_tests
